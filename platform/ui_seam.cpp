@@ -1,0 +1,129 @@
+#include "ui_seam.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform::ui {
+namespace {
+
+Seam& FallbackSeam() {
+  // Used only when nothing was installed: never blocks, never shows.
+  static DefaultSeam seam;
+  return seam;
+}
+
+Seam* gInstalled = nullptr;
+
+QMessageBox::StandardButton ToStandard(int answer) {
+  switch (answer) {
+    case kOk: return QMessageBox::Ok;
+    case kCancel: return QMessageBox::Cancel;
+    case kAbort: return QMessageBox::Abort;
+    case kRetry: return QMessageBox::Retry;
+    case kIgnore: return QMessageBox::Ignore;
+    case kYes: return QMessageBox::Yes;
+    case kNo: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+  }
+}
+
+}  // namespace
+
+QList<int> Buttons(int style) {
+  switch (style & 7) {
+    case kOkCancel: return {kOk, kCancel};
+    case kAbortRetryIgnore: return {kAbort, kRetry, kIgnore};
+    case kYesNoCancel: return {kYes, kNo, kCancel};
+    case kYesNo: return {kYes, kNo};
+    case kRetryCancel: return {kRetry, kCancel};
+    default: return {kOk};
+  }
+}
+
+int DefaultAnswer(int style) {
+  const QList<int> buttons = Buttons(style);
+  qsizetype index = 0;
+  if (style & kDefaultButton3) {
+    index = 2;
+  } else if (style & kDefaultButton2) {
+    index = 1;
+  }
+  return buttons.value(index < buttons.size() ? index : 0);
+}
+
+Seam& Current() { return gInstalled ? *gInstalled : FallbackSeam(); }
+
+ScopedSeam::ScopedSeam(Seam& seam) : previous_(gInstalled) { gInstalled = &seam; }
+ScopedSeam::~ScopedSeam() { gInstalled = previous_; }
+
+int MsgBox(const QString& text, int style, const QString& title, QWidget* parent) {
+  return Current().Message(parent, MessageRequest{text, style, title});
+}
+
+int WidgetSeam::Message(QWidget* parent, const MessageRequest& request) {
+  QMessageBox box(parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(request.text);
+  box.setWindowTitle(request.title.isEmpty() ? QCoreApplication::applicationName() : request.title);
+  switch (request.style & 0x70) {
+    case kCritical: box.setIcon(QMessageBox::Critical); break;
+    case kQuestion: box.setIcon(QMessageBox::Question); break;
+    case kExclamation: box.setIcon(QMessageBox::Warning); break;
+    case kInformation: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+  }
+  const int defaultAnswer = DefaultAnswer(request.style);
+  for (int answer : Buttons(request.style)) {
+    QPushButton* button = box.addButton(ToStandard(answer));
+    if (answer == defaultAnswer) box.setDefaultButton(button);
+    if (answer == kCancel || (answer == kOk && Buttons(request.style).size() == 1)) box.setEscapeButton(button);
+  }
+  box.exec();
+  const auto clicked = box.standardButton(box.clickedButton());
+  for (int answer : Buttons(request.style)) {
+    if (ToStandard(answer) == clicked) return answer;
+  }
+  // Closed from the title bar: the escape answer, as a person would expect.
+  const QList<int> buttons = Buttons(request.style);
+  return buttons.contains(kCancel) ? int{kCancel} : buttons.back();
+}
+
+std::optional<QStringList> WidgetSeam::ChooseFiles(QWidget* parent, const FileRequest& request) {
+  QStringList files;
+  switch (request.mode) {
+    case FileRequest::Mode::Open: {
+      QString file = QFileDialog::getOpenFileName(parent, request.caption, request.directory, request.filter);
+      if (!file.isEmpty()) files << file;
+      break;
+    }
+    case FileRequest::Mode::OpenMany:
+      files = QFileDialog::getOpenFileNames(parent, request.caption, request.directory, request.filter);
+      break;
+    case FileRequest::Mode::Save: {
+      QString file = QFileDialog::getSaveFileName(parent, request.caption, request.directory, request.filter);
+      if (!file.isEmpty()) files << file;
+      break;
+    }
+  }
+  if (files.isEmpty()) return std::nullopt;
+  return files;
+}
+
+int WidgetSeam::RunModal(QDialog& dialog) { return dialog.exec(); }
+
+int DefaultSeam::Message(QWidget*, const MessageRequest& request) {
+  messages_.push_back(request);
+  return DefaultAnswer(request.style);
+}
+
+std::optional<QStringList> DefaultSeam::ChooseFiles(QWidget*, const FileRequest&) { return std::nullopt; }
+
+int DefaultSeam::RunModal(QDialog& dialog) {
+  dialog.accept();
+  return dialog.result();
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,15 @@
+#include "main_window.h"
+
+#include <QLabel>
+
+#include "shell/text_lookup.h"
+
+namespace shell {
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+  setObjectName("frmMain");
+  setWindowTitle(GetUIString(101));
+  resize(1024, 720);
+}
+
+}  // namespace shell

@@ -1,0 +1,105 @@
+#include "platform/ui_seam.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "platform/ui_seam_scripted.h"
+
+namespace {
+
+using namespace platform::ui;
+
+TEST(UiSeamTest, DefaultAnswerFollowsStyleButtonsAndDefaultFlag) {
+  struct Case {
+    int style;
+    int expected;
+  } const cases[] = {
+      {kOkOnly, kOk},
+      {kOkOnly | kInformation, kOk},
+      {kOkCancel, kOk},
+      {kOkCancel | kDefaultButton2, kCancel},
+      {kYesNo | kQuestion, kYes},
+      {kYesNo | kQuestion | kDefaultButton2, kNo},
+      {kYesNoCancel | kDefaultButton3, kCancel},
+      {kAbortRetryIgnore | kDefaultButton2, kRetry},
+      {kRetryCancel | kExclamation, kRetry},
+      // A default past the last button falls back to the first.
+      {kYesNo | kDefaultButton3, kYes},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DefaultAnswer(c.style), c.expected) << c.style;
+}
+
+TEST(UiSeamTest, WithoutAnInstalledSeamNothingBlocks) {
+  EXPECT_EQ(MsgBox("Anything?", kYesNo | kDefaultButton2), kNo);
+}
+
+TEST(UiSeamTest, ScriptedSeamAnswersInOrderAndRecords) {
+  ScriptedSeam script;
+  ScopedSeam installed(script);
+  script.AnswerMessage(kNo);
+  script.ChooseFilesAnswer(QStringList{"/data/a.dat", "/data/b.log"});
+  script.ChooseFilesAnswer(std::nullopt);
+
+  EXPECT_EQ(MsgBox("Overwrite?", kYesNo, "Lumivar"), kNo);
+  auto files = Current().ChooseFiles(nullptr, {FileRequest::Mode::OpenMany, "Select", "", "*.dat"});
+  ASSERT_TRUE(files);
+  EXPECT_EQ(files->size(), 2);
+  EXPECT_FALSE(Current().ChooseFiles(nullptr, {}));
+  EXPECT_EQ(script.pendingSteps(), 0u);
+
+  ASSERT_EQ(script.calls().size(), 3u);
+  EXPECT_EQ(script.calls()[0].message.title, "Lumivar");
+  EXPECT_EQ(script.calls()[1].file.caption, "Select");
+  EXPECT_EQ(script.messageTexts(), QStringList{"Overwrite?"});
+}
+
+TEST(UiSeamTest, UnscriptedCallFailsInsteadOfBlocking) {
+  ScriptedSeam script;
+  ScopedSeam installed(script);
+  EXPECT_THROW(MsgBox("Nobody answers this"), UnscriptedCall);
+  script.ChooseFilesAnswer(std::nullopt);
+  // The wrong kind of call for the next step fails too.
+  EXPECT_THROW(MsgBox("Not a file dialog"), UnscriptedCall);
+}
+
+TEST(UiSeamTest, ScopedSeamRestoresThePreviousOne) {
+  ScriptedSeam outer;
+  ScopedSeam first(outer);
+  {
+    DefaultSeam inner;
+    ScopedSeam second(inner);
+    MsgBox("inner");
+    EXPECT_EQ(inner.messages().size(), 1);
+  }
+  outer.AnswerMessage(kOk);
+  MsgBox("outer");
+  EXPECT_EQ(outer.messageTexts(), QStringList{"outer"});
+}
+
+TEST(UiSeamTest, ModalDialogsRunThroughTheScript) {
+  int argc = 1;
+  char name[] = "ui_seam_test";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+
+  ScriptedSeam script;
+  ScopedSeam installed(script);
+  QDialog dialog;
+  auto* edit = new QLineEdit(&dialog);
+  script.HandleModal([&](QDialog& d) {
+    edit->setText("typed");
+    d.accept();
+    return d.result();
+  });
+  EXPECT_EQ(Current().RunModal(dialog), QDialog::Accepted);
+  EXPECT_EQ(edit->text(), "typed");
+  EXPECT_EQ(script.calls().back().dialogClass, "QDialog");
+
+  DefaultSeam defaults;
+  ScopedSeam second(defaults);
+  EXPECT_EQ(Current().RunModal(dialog), QDialog::Accepted);
+}
+
+}  // namespace
