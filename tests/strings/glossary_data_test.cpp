@@ -148,10 +148,15 @@ TEST_F(GlossaryDataTest, NameOnlyEntriesRepeatTheName) {
 }
 
 TEST_F(GlossaryDataTest, ReferencesPointAtExplainedStatistics) {
+  // Every reference: the direction twin, a member of a family of rates or
+  // counts, or the same test figure of another voice-quality test.
   const std::map<std::uint16_t, std::uint16_t> required = {
-      {9206, 9205},   {16301, 16300}, {16302, 16300}, {16303, 16300}, {16304, 16300}, {16305, 16300},
-      {16306, 16300}, {16307, 16300}, {16308, 16300}, {16309, 16300}, {20106, 20105}, {21201, 21200},
-      {21202, 21200}};
+      {9206, 9205},   {9211, 9210},   {9229, 9228},   {9232, 9231},   {16301, 16300}, {16302, 16300},
+      {16303, 16300}, {16304, 16300}, {16305, 16300}, {16306, 16300}, {16307, 16300}, {16308, 16300},
+      {16309, 16300}, {17303, 17302}, {17404, 17403}, {20106, 20105}, {20107, 20105}, {20108, 20105},
+      {20111, 20110}, {20112, 20110}, {20113, 20110}, {20201, 20200}, {20202, 20200}, {20203, 20200},
+      {20206, 20205}, {20207, 20205}, {20208, 20205}, {21201, 21200}, {21202, 21200}, {21301, 21300},
+      {21302, 21300}, {24304, 24206}, {24305, 24208}, {24407, 24208}};
   struct Form {
     const Table* table;
     const IdSet* idSet;
@@ -176,7 +181,7 @@ TEST_F(GlossaryDataTest, ReferencesPointAtExplainedStatistics) {
         EXPECT_FALSE(isReference(form.table->at(static_cast<std::uint16_t>(target)))) << id << " -> " << target;
       }
     }
-    EXPECT_LE(references, 34u);
+    EXPECT_EQ(references, 34u);
     for (const auto& [id, target] : required) {
       ASSERT_TRUE(form.table->count(id)) << id;
       EXPECT_EQ(form.table->at(id), form.prefix + std::to_string(target) + form.suffix) << id;
