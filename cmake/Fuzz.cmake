@@ -1,0 +1,29 @@
+# Fuzz targets are built only in the fuzz configuration (tools/fuzz), which
+# compiles everything with clang and the address and undefined-behaviour
+# sanitizers.
+#
+# lumivar_fuzz_target(<name> SOURCES ... LIBS ...)
+#   Seeds come from tests/fuzz/corpus/<name>/ when that folder exists.
+option(LUMIVAR_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+
+if(LUMIVAR_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "LUMIVAR_FUZZ needs clang")
+  endif()
+  add_compile_options(-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  add_custom_target(lumivar_fuzzers)
+endif()
+
+function(lumivar_fuzz_target name)
+  if(NOT LUMIVAR_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  add_dependencies(lumivar_fuzzers ${name})
+endfunction()

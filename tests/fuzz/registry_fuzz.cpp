@@ -1,0 +1,37 @@
+// Fuzzes the hive reader: any bytes as a hive file must read without a crash,
+// and a write must keep every value that could be read.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/registry.h"
+
+namespace {
+
+const std::filesystem::path& Folder() {
+  static const std::filesystem::path folder = [] {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "lumivar-fuzz-XXXXXX").string();
+    const char* made = ::mkdtemp(tmpl.data());
+    ::setenv("LUMIVAR_REGISTRY_DIR", made ? made : "/tmp", 1);
+    return std::filesystem::path(made ? made : "/tmp");
+  }();
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace platform::registry;
+  Folder();
+  {
+    std::ofstream out(HiveFile(Hive::CurrentUser), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  const auto before = QueryValue(Hive::CurrentUser, "Software\\Velmora\\Lumivar\\Config", "MaxNodes");
+  SetValue(Hive::CurrentUser, "Software\\Velmora\\Lumivar\\Config", "PlotBy", DwordValue(1));
+  const auto after = QueryValue(Hive::CurrentUser, "Software\\Velmora\\Lumivar\\Config", "MaxNodes");
+  if (before != after) std::abort();
+  return 0;
+}
