@@ -3,6 +3,7 @@
 // name, and references point at real explanations.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -40,6 +41,17 @@ IdSet Union(std::initializer_list<IdSet> parts) {
   IdSet s;
   for (const auto& p : parts) s.insert(p.begin(), p.end());
   return s;
+}
+
+bool IsSpecial(const std::string& text) { return text.starts_with("---") || text.starts_with("*"); }
+
+bool HasJapanese(const std::string& utf8) {
+  // Hiragana, Katakana and CJK ideographs all start with lead byte E3..E9.
+  for (std::size_t i = 0; i + 2 < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c >= 0xE3 && c <= 0xE9) return true;
+  }
+  return false;
 }
 
 // The glossary's id list: one id or "first-last" per line.
@@ -177,15 +189,56 @@ TEST_F(GlossaryDataTest, ReferencesPointAtExplainedStatistics) {
       EXPECT_EQ(std::to_string(target), number) << id;
       EXPECT_NE(target, id) << id;
       ASSERT_TRUE(form.idSet->count(static_cast<std::uint16_t>(target))) << id << " -> " << target;
-      if (form.table->count(static_cast<std::uint16_t>(target))) {
-        EXPECT_FALSE(isReference(form.table->at(static_cast<std::uint16_t>(target)))) << id << " -> " << target;
-      }
+      ASSERT_TRUE(form.table->count(static_cast<std::uint16_t>(target))) << id << " -> " << target;
+      const std::string& explained = form.table->at(static_cast<std::uint16_t>(target));
+      EXPECT_FALSE(IsSpecial(explained)) << id << " -> " << target << " is not an explanation";
     }
     EXPECT_EQ(references, 34u);
     for (const auto& [id, target] : required) {
       ASSERT_TRUE(form.table->count(id)) << id;
       EXPECT_EQ(form.table->at(id), form.prefix + std::to_string(target) + form.suffix) << id;
     }
+  }
+}
+
+TEST_F(GlossaryDataTest, EveryStatisticIsExplained) {
+  // The name-only entries of the frame-length buckets need names that the
+  // interface table does not carry; they read as their numbers.
+  for (auto id : ids) {
+    const bool nameUnknown = kNameOnly.count(id) && !ui.count(id);
+    EXPECT_EQ(english.count(id), nameUnknown ? 0u : 1u) << "LV1033G " << id;
+    if (japaneseIds.count(id)) {
+      EXPECT_EQ(japanese.count(id), nameUnknown ? 0u : 1u) << "LV1041G " << id;
+    }
+  }
+}
+
+TEST_F(GlossaryDataTest, ExplanationsAreProse) {
+  for (const auto& [id, text] : english) {
+    if (IsSpecial(text)) continue;
+    EXPECT_GE(text.size(), 150u) << id;
+    // No explanation names a statistic by its bare number.
+    const std::string number = std::to_string(id);
+    for (auto pos = text.find(number); pos != std::string::npos; pos = text.find(number, pos + 1)) {
+      const bool digitBefore = pos > 0 && std::isdigit(static_cast<unsigned char>(text[pos - 1]));
+      const bool digitAfter = pos + number.size() < text.size() &&
+                              std::isdigit(static_cast<unsigned char>(text[pos + number.size()]));
+      EXPECT_TRUE(digitBefore || digitAfter) << id << " mentions its own number";
+    }
+    // Paragraphs are separated by LF CR, and by nothing else.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == '\r') << id;
+      }
+      if (text[i] == '\r') {
+        EXPECT_TRUE(i > 0 && text[i - 1] == '\n') << id;
+      }
+    }
+  }
+  for (const auto& [id, text] : japanese) {
+    if (IsSpecial(text)) continue;
+    EXPECT_TRUE(HasJapanese(text)) << id;
+    EXPECT_GE(text.size(), 100u) << id;
   }
 }
 
