@@ -2,8 +2,9 @@
 # compiles everything with clang and the address and undefined-behaviour
 # sanitizers.
 #
-# lumivar_fuzz_target(<name> SOURCES ... LIBS ...)
-#   Seeds come from tests/fuzz/corpus/<name>/ when that folder exists.
+# lumivar_fuzz_target(<name> SOURCES ... LIBS ... [SEEDS <generator target>])
+#   Seeds come from tests/fuzz/corpus/<name>/ when that folder exists, and
+#   from the generator, which is run with a folder to write them into.
 option(LUMIVAR_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 
 if(LUMIVAR_FUZZ)
@@ -20,10 +21,14 @@ function(lumivar_fuzz_target name)
   if(NOT LUMIVAR_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "SEEDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   add_dependencies(lumivar_fuzzers ${name})
+  if(F_SEEDS)
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-seeds/${name} CONTENT "$<TARGET_FILE:${F_SEEDS}>\n")
+    add_dependencies(lumivar_fuzzers ${F_SEEDS})
+  endif()
 endfunction()

@@ -1,0 +1,45 @@
+#include "sample_times.h"
+
+#include <limits>
+#include <string>
+
+#include "decoders/data_block.h"
+
+namespace decoders {
+
+shell::SampleTime FixedSampleTime(std::int32_t startTime, std::int64_t ticks, Tick tick) {
+  constexpr std::int64_t kBillion = 1'000'000'000;
+  std::int64_t total = 0;
+  if (__builtin_mul_overflow(ticks, static_cast<std::int64_t>(tick), &total)) {
+    throw DecodeError("tick count out of range");
+  }
+  // Floor division, so that a negative tick count keeps a positive sub-second part.
+  std::int64_t seconds = total / kBillion;
+  std::int64_t nanoseconds = total % kBillion;
+  if (nanoseconds < 0) {
+    nanoseconds += kBillion;
+    --seconds;
+  }
+  const std::int64_t at = seconds + startTime;
+  if (at < std::numeric_limits<std::int32_t>::min() || at > std::numeric_limits<std::int32_t>::max()) {
+    throw DecodeError("sample time out of range: tick count " + std::to_string(ticks));
+  }
+  shell::SampleTime time;
+  time.Seconds = static_cast<std::int32_t>(at);
+  time.Nanoseconds = static_cast<std::int32_t>(nanoseconds);
+  return time;
+}
+
+double IntervalBetween(const shell::SampleTime& previous, const shell::SampleTime& current) {
+  const auto seconds = static_cast<double>(std::int64_t{current.Seconds} - previous.Seconds);
+  const auto nanoseconds = static_cast<double>(std::int64_t{current.Nanoseconds} - previous.Nanoseconds);
+  return seconds + nanoseconds / 1e9;
+}
+
+void SetInterval(std::span<shell::SampleTime> times, std::int32_t n) {
+  if (n < 1 || static_cast<std::size_t>(n) >= times.size()) throw DecodeError("sample " + std::to_string(n));
+  const auto i = static_cast<std::size_t>(n);
+  times[i].Interval = n == 1 ? 0.0 : IntervalBetween(times[i - 1], times[i]);
+}
+
+}  // namespace decoders

@@ -1,0 +1,30 @@
+// Sample times. Record-list blocks take a sample's time from the record;
+// fixed-sample blocks carry a tick count t since the log's StartTime, in
+// milliseconds or, for the ATM blocks, in units of 1.024 ms. Every sample's
+// Interval is its time minus the previous sample's (0 for sample 1).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "shell/measurement_store.h"
+
+namespace decoders {
+
+// Nanoseconds per tick.
+enum class Tick : std::int64_t {
+  Millisecond = 1'000'000,  // 0.001 s
+  Atm = 1'024'000,          // 0.001024 s
+};
+
+// Seconds = StartTime + floor(t x tick), Nanoseconds = the rest, computed
+// exactly in integers; Interval 0. DecodeError when Seconds leaves 32 bits.
+shell::SampleTime FixedSampleTime(std::int32_t startTime, std::int64_t ticks, Tick tick);
+
+// (Seconds + Nanoseconds / 1e9) of current minus that of previous.
+double IntervalBetween(const shell::SampleTime& previous, const shell::SampleTime& current);
+
+// Sets times[n].Interval: 0 for n = 1, else the time since sample n - 1.
+void SetInterval(std::span<shell::SampleTime> times, std::int32_t n);
+
+}  // namespace decoders

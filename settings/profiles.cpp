@@ -1,0 +1,340 @@
+#include "profiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <limits>
+#include <system_error>
+
+#include "platform/atomic_file.h"
+#include "platform/ui_seam.h"
+#include "registry_calls.h"
+#include "settings_globals.h"
+#include "shell/text_lookup.h"
+
+settings::ProfileSet gProfiles;
+settings::ProfileSet gImportProfiles;
+settings::ProfileSet gExportProfiles;
+settings::ProfileFileHeader gProfileFileHeader;
+std::int16_t gProfileFileKind = 0;
+
+namespace settings {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBackupCount = 9;
+constexpr double kSecondsPerDay = 86400.0;
+constexpr double kLatestDateValue = 2958465.0;  // 31 December 9999
+
+// The list of `kind` in `set`, for operations that treat every kind alike.
+template <typename Set, typename Fn>
+void WithList(Set& set, std::int16_t kind, Fn&& fn) {
+  switch (kind) {
+    case kAutoReports: fn(set.AReports); break;
+    case kLineSpeeds: fn(set.LineSpeedProfiles); break;
+    case kChannels: fn(set.ChannelProfiles); break;
+    case kLayouts: fn(set.LayoutProfiles); break;
+    case kChartStyles: fn(set.ChartStyles); break;
+    default: break;
+  }
+}
+
+QString PathText(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+void ShowFileMessage(const QString& text) { platform::ui::MsgBox(text, platform::ui::kExclamation); }
+
+enum class FileRead { Missing, Read };
+
+// The bytes of a file that may be a profile file: the whole file when it
+// begins with the signature, else only its first bytes, which are enough to
+// refuse it (so a large file of another kind is never read whole).
+FileRead ReadProfileBytes(const fs::path& path, std::string& bytes) {
+  bytes.clear();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return FileRead::Missing;
+  char signature[3] = {};
+  in.read(signature, 3);
+  bytes.assign(signature, static_cast<std::size_t>(in.gcount()));
+  if (bytes == "KTW") {
+    std::ostringstream rest;
+    rest << in.rdbuf();
+    bytes += rest.str();
+  }
+  return in.bad() ? FileRead::Missing : FileRead::Read;
+}
+
+// True when the file holds exactly these bytes.
+bool FileHolds(const fs::path& path, std::string_view bytes) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (ec || size != bytes.size()) return false;
+  std::ifstream in(path, std::ios::binary);
+  std::string onDisk(bytes.size(), '\0');
+  return in.read(onDisk.data(), static_cast<std::streamsize>(onDisk.size())) && onDisk == bytes;
+}
+
+// Hands the list of `kind` over from one set to another.
+void MoveList(ProfileSet& to, ProfileSet& from, std::int16_t kind) {
+  switch (kind) {
+    case kAutoReports: to.AReports = std::move(from.AReports); break;
+    case kLineSpeeds: to.LineSpeedProfiles = std::move(from.LineSpeedProfiles); break;
+    case kChannels: to.ChannelProfiles = std::move(from.ChannelProfiles); break;
+    case kLayouts: to.LayoutProfiles = std::move(from.LayoutProfiles); break;
+    case kChartStyles: to.ChartStyles = std::move(from.ChartStyles); break;
+    default: break;
+  }
+}
+
+std::size_t ValidCount(std::int16_t count, std::size_t size) {
+  return std::min(static_cast<std::size_t>(std::max<std::int16_t>(count, 0)), size);
+}
+
+template <typename T>
+bool HasID(const std::vector<T>& list, double id) {
+  for (const auto& record : list) {
+    if (record.ID == id) return true;
+  }
+  return false;
+}
+
+// Shifts the valid elements after `index` down by one. The array is shrunk
+// to the new count while it stays above 0; at 0 the last element stays as a
+// stale one, as files written by every release show.
+template <typename T>
+void RemoveDetail(std::int16_t& count, std::vector<T>& items, std::int16_t index) {
+  const std::size_t valid = ValidCount(count, items.size());
+  if (index < 0 || static_cast<std::size_t>(index) >= valid) return;
+  for (std::size_t k = static_cast<std::size_t>(index) + 1; k < valid; ++k) {
+    items[k - 1] = items[k];
+  }
+  count = static_cast<std::int16_t>(valid - 1);
+  if (count > 0) items.resize(static_cast<std::size_t>(count));
+}
+
+}  // namespace
+
+std::int16_t ProfileCount(const ProfileSet& set, std::int16_t kind) {
+  std::size_t n = 0;
+  WithList(set, kind, [&](auto& list) { n = list.size(); });
+  return static_cast<std::int16_t>(std::min<std::size_t>(n, std::numeric_limits<std::int16_t>::max()));
+}
+
+void ClearProfiles(ProfileSet& set, std::int16_t kind) {
+  WithList(set, kind, [](auto& list) { list.clear(); });
+}
+
+std::string_view ProfileStem(std::int16_t kind) {
+  switch (kind) {
+    case kAutoReports: return "AutoReports";
+    case kLineSpeeds: return "LineSpeeds";
+    case kChannels: return "Channels";
+    case kLayouts: return "Layouts";
+    case kChartStyles: return "ChartStyles";
+    default: return {};
+  }
+}
+
+fs::path OwnProfileFile(std::int16_t kind) {
+  return UserDataFolder() / (std::string(ProfileStem(kind)) + ".lvf");
+}
+
+fs::path ProfileBackupFile(std::int16_t kind, int number) {
+  fs::path path = OwnProfileFile(kind);
+  path += ".00" + std::to_string(number);
+  return path;
+}
+
+fs::path DefaultProfileFile(std::int16_t kind) {
+  if (kind != kAutoReports && kind != kChartStyles) return {};
+  return ProgramFolder() / (std::string(ProfileStem(kind)) + "Default.lvf");
+}
+
+double DateValueNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  // Days from 1899-12-30 to 1970-01-01 are 25569; timegm of the local
+  // broken-down time gives the local date and time as if it were UTC.
+  const std::time_t asUtc = timegm(&local);
+  const auto seconds = static_cast<std::int64_t>(asUtc);
+  const std::int64_t days = (seconds >= 0 ? seconds : seconds - 86399) / 86400;
+  const std::int64_t secondOfDay = seconds - days * 86400;
+  return static_cast<double>(days + 25569) + static_cast<double>(secondOfDay) / kSecondsPerDay;
+}
+
+double UnusedProfileID(double candidate, const ProfileSet& set) {
+  auto inUse = [&](double id) {
+    const std::string text = FormatIDText(id);
+    auto same = [&](double other) { return other == id || FormatIDText(other) == text; };
+    for (const auto& p : set.LineSpeedProfiles) if (same(p.ID)) return true;
+    for (const auto& p : set.ChannelProfiles) if (same(p.ID)) return true;
+    for (const auto& p : set.LayoutProfiles) if (same(p.ID)) return true;
+    for (const auto& p : set.ChartStyles) if (same(p.ID)) return true;
+    for (const auto& d : set.AReports) {
+      if (same(d.ID) || same(d.Layout.ID)) return true;
+      for (const auto& s : d.EmbeddedChartStyles) if (same(s.ID)) return true;
+    }
+    return false;
+  };
+  // Only a date value moves on by seconds; anything else starts from now.
+  if (!std::isfinite(candidate) || std::abs(candidate) > kLatestDateValue) candidate = DateValueNow();
+  // Whole seconds from the candidate's day, so every step lands on a second.
+  const double day = std::floor(candidate);
+  auto second = static_cast<std::int64_t>(std::llround((candidate - day) * kSecondsPerDay));
+  double id = candidate;
+  while (inUse(id)) {
+    ++second;
+    id = day + static_cast<double>(second) / kSecondsPerDay;
+  }
+  return id;
+}
+
+}  // namespace settings
+
+using namespace settings;
+
+void InitProfileFileHeader() {
+  gProfileFileHeader = BuildProfileFileHeader(GetUIString(1000), GetUIString(1005), GetUIString(1006));
+}
+
+void LoadProfiles(std::int16_t& kind, bool fromUserFile, const fs::path& path) {
+  if (!fromUserFile && ProfileStem(kind).empty()) return;
+  fs::path file = fromUserFile ? path : OwnProfileFile(kind);
+  std::string bytes;
+  const FileRead read = ReadProfileBytes(file, bytes);
+  if (read == FileRead::Missing && fromUserFile) return;
+
+  // An empty (or missing) own file hands over to the kind's default file.
+  if (bytes.empty() && !fromUserFile) {
+    file = DefaultProfileFile(kind);
+    if (file.empty() || ReadProfileBytes(file, bytes) == FileRead::Missing) return;
+  }
+  if (bytes.empty()) return;
+
+  ProfileFileContents contents;
+  const ProfileReadResult result = ReadProfileFile(bytes, contents);
+  if (result == ProfileReadResult::NotProfileFile) {
+    ShowFileMessage(PathText(file) + QStringLiteral(" is not a valid Lumivar Config file."));
+    return;
+  }
+  if (result == ProfileReadResult::OldRelease) {
+    ShowFileMessage(PathText(file) +
+                    QStringLiteral(" was created by an earlier release of Lumivar software that cannot be imported."));
+    return;
+  }
+  gProfileFileHeader = contents.Header;
+  gProfileFileKind = contents.Kind;
+  if (fromUserFile) {
+    kind = contents.Kind;
+    MoveList(gImportProfiles, contents.Records, contents.Kind);
+    return;
+  }
+  if (contents.Kind != kind) {
+    ShowFileMessage(PathText(file) + QStringLiteral(" does not contain any ") +
+                    QString::fromLatin1(ProfileStem(kind).data(), static_cast<qsizetype>(ProfileStem(kind).size())) +
+                    QStringLiteral(" configurations."));
+    return;
+  }
+  MoveList(gProfiles, contents.Records, kind);
+}
+
+void SaveProfiles(std::int16_t kind, bool toUserFile, const fs::path& path) {
+  if (ProfileStem(kind).empty()) return;
+  const fs::path file = toUserFile ? path : OwnProfileFile(kind);
+  InitProfileFileHeader();
+  gProfileFileKind = kind;
+  const std::string bytes = WriteProfileFile(gProfileFileHeader, kind, toUserFile ? gExportProfiles : gProfiles);
+
+  if (FileHolds(file, bytes)) return;
+
+  if (!platform::WriteFileAtomically(file, bytes)) {
+    ShowFileMessage(PathText(file) +
+                    QStringLiteral(" could not be saved. The file and its backups are left as they were."));
+    return;
+  }
+  if (toUserFile) return;
+
+  // Backup 1 is the file just written; 2 to 9 hold the saves before it.
+  std::error_code ec;
+  for (int n = kBackupCount; n >= 2; --n) {
+    if (fs::exists(ProfileBackupFile(kind, n - 1), ec)) {
+      fs::rename(ProfileBackupFile(kind, n - 1), ProfileBackupFile(kind, n), ec);
+    }
+  }
+  platform::WriteFileAtomically(ProfileBackupFile(kind, 1), bytes);
+}
+
+void LoadAllProfiles() {
+  for (std::int16_t kind : {kAutoReports, kLineSpeeds, kChannels, kLayouts, kChartStyles}) {
+    LoadProfiles(kind, false);
+  }
+  MergeEmbeddedProfiles();
+}
+
+void MergeEmbeddedProfiles() {
+  for (const auto& definition : gProfiles.AReports) {
+    if (!HasID(gProfiles.LayoutProfiles, definition.Layout.ID)) gProfiles.LayoutProfiles.push_back(definition.Layout);
+    const std::size_t styles = ValidCount(definition.ChartStyleCount, definition.EmbeddedChartStyles.size());
+    for (std::size_t i = 0; i < styles; ++i) {
+      const ChartStyle& style = definition.EmbeddedChartStyles[i];
+      if (!HasID(gProfiles.ChartStyles, style.ID)) gProfiles.ChartStyles.push_back(style);
+    }
+  }
+}
+
+double NewProfileID() { return UnusedProfileID(DateValueNow(), gProfiles); }
+
+void DeleteProfile(std::int16_t kind, std::int16_t index) {
+  WithList(gProfiles, kind, [&](auto& list) {
+    if (index >= 0 && static_cast<std::size_t>(index) < list.size()) list.erase(list.begin() + index);
+  });
+}
+
+void DeleteProfileDetail(std::int16_t kind, std::int16_t index, std::int16_t detailIndex) {
+  if (index < 0) return;
+  const auto i = static_cast<std::size_t>(index);
+  if (kind == kAutoReports && i < gProfiles.AReports.size()) {
+    auto& definition = gProfiles.AReports[i];
+    RemoveDetail(definition.ChapterCount, definition.Chapters, detailIndex);
+  } else if (kind == kChannels && i < gProfiles.ChannelProfiles.size()) {
+    auto& profile = gProfiles.ChannelProfiles[i];
+    RemoveDetail(profile.EntryCount, profile.Entries, detailIndex);
+  }
+}
+
+std::int16_t FindProfileEntry(std::int16_t kind, std::int16_t profileIndex, std::int16_t a, std::int16_t b,
+                              std::int32_t id, std::int32_t vci) {
+  if (profileIndex < 0) return -1;
+  const auto p = static_cast<std::size_t>(profileIndex);
+  if (kind == kLineSpeeds && p < gProfiles.LineSpeedProfiles.size()) {
+    const auto& entries = gProfiles.LineSpeedProfiles[p].Entries;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      if (entries[k].InterfaceClass == a && entries[k].InterfaceType == b) return static_cast<std::int16_t>(k);
+    }
+  } else if (kind == kChannels && p < gProfiles.ChannelProfiles.size()) {
+    const auto& profile = gProfiles.ChannelProfiles[p];
+    const std::size_t valid = ValidCount(profile.EntryCount, profile.Entries.size());
+    for (std::size_t k = 0; k < valid; ++k) {
+      const auto& e = profile.Entries[k];
+      if (e.ChannelType == a && e.ChannelId == id && e.Vci == vci) return static_cast<std::int16_t>(k);
+    }
+  }
+  return -1;
+}
+
+std::int16_t FindProfileByID(std::int16_t kind, double id) {
+  const std::string text = FormatIDText(id);
+  auto find = [&](const auto& list) -> std::int16_t {
+    const auto n = std::min<std::size_t>(list.size(), std::numeric_limits<std::int16_t>::max());
+    for (std::size_t i = 0; i < n; ++i) {
+      if (FormatIDText(list[i].ID) == text) return static_cast<std::int16_t>(i);
+    }
+    return -1;
+  };
+  if (kind == kLayouts) return find(gProfiles.LayoutProfiles);
+  if (kind == kChartStyles) return find(gProfiles.ChartStyles);
+  return -1;
+}

@@ -1,0 +1,142 @@
+// The profile store: the five profile lists in memory, their profile files
+// (one per kind, with nine rotating backups, plus export and import files
+// of the same format), and the lookups, deletions and ID generation the
+// dialogs, the import driver and the decoders use.
+//
+// The program's own files and their backups live in the per-user data
+// folder; the default files that ship with the program (AutoReportsDefault,
+// ChartStylesDefault) lie read-only in the program folder. A missing own
+// file counts as an empty one.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "areport_records.h"
+#include "profile_records.h"
+#include "profiles_cs.h"
+
+namespace settings {
+
+enum ProfileKind : std::int16_t {
+  kAutoReports = 2,
+  kLineSpeeds = 4,
+  kChannels = 5,
+  kLayouts = 6,
+  kChartStyles = 7,
+};
+
+// The five lists together. A list's size is its count; files hold at most
+// 32767 records of a kind.
+struct ProfileSet {
+  std::vector<LineSpeedProfile> LineSpeedProfiles;
+  std::vector<ChannelProfile> ChannelProfiles;
+  std::vector<LayoutProfile> LayoutProfiles;
+  std::vector<ChartStyle> ChartStyles;
+  std::vector<AReportDefinition> AReports;
+  bool operator==(const ProfileSet&) const = default;
+};
+
+// Number of records of a kind; 0 for a kind that is not one of the five.
+std::int16_t ProfileCount(const ProfileSet& set, std::int16_t kind);
+// Empties the list of one kind.
+void ClearProfiles(ProfileSet& set, std::int16_t kind);
+
+// The file header: "KTW", a 200-byte banner, the end-of-file marker 26 and
+// the format version 4.0; then the 16-bit kind and the 16-bit record count.
+struct ProfileFileHeader {
+  std::string Signature;  // 3 bytes
+  std::string Banner;     // 200 bytes, in the code page of the locale
+  std::uint8_t EofMarker = 0;
+  float FormatVersion = 0;
+};
+
+inline constexpr std::size_t kProfileHeaderSize = 208;
+inline constexpr std::size_t kBannerSize = 200;
+
+// A header with the banner made of three lines (cut or padded to 200 bytes).
+ProfileFileHeader BuildProfileFileHeader(const QString& line1, const QString& line2, const QString& line3);
+
+// "AutoReports", "LineSpeeds", "Channels", "Layouts", "ChartStyles"; empty
+// for any other kind.
+std::string_view ProfileStem(std::int16_t kind);
+// The program's own file of a kind, its backups (1 to 9) and its default file.
+std::filesystem::path OwnProfileFile(std::int16_t kind);
+std::filesystem::path ProfileBackupFile(std::int16_t kind, int number);
+// Empty for the kinds that have no default file.
+std::filesystem::path DefaultProfileFile(std::int16_t kind);
+
+// Reading and writing a whole profile file in memory.
+enum class ProfileReadResult {
+  Ok,
+  NotProfileFile,  // wrong signature, or bytes that do not hold what they promise
+  OldRelease,      // format version outside 3.0 to 4.0
+};
+
+struct ProfileFileContents {
+  ProfileFileHeader Header;
+  std::int16_t Kind = 0;
+  ProfileSet Records;  // only the list of Kind is filled
+};
+
+// Reads every byte the header, kind, count and records claim, checking each
+// length, count and array bound against the bytes that are there. Bytes after
+// the last record are ignored. A file of another kind than the five reads
+// nothing after the kind.
+ProfileReadResult ReadProfileFile(std::string_view bytes, ProfileFileContents& out);
+// The file for the list of `kind` in `source`.
+std::string WriteProfileFile(const ProfileFileHeader& header, std::int16_t kind, const ProfileSet& source);
+
+// The ID of a record made now: days since 30 December 1899 plus the time of
+// day as a fraction, in whole seconds, local time.
+double DateValueNow();
+// `candidate`, or the first whole second after it, that no record of `set`
+// (embedded layouts and styles included) uses as its ID.
+double UnusedProfileID(double candidate, const ProfileSet& set);
+
+}  // namespace settings
+
+// The live lists, the lists of an import file (and the import dialog's
+// working copy), and the records chosen for export.
+extern settings::ProfileSet gProfiles;
+extern settings::ProfileSet gImportProfiles;
+extern settings::ProfileSet gExportProfiles;
+// The header written or read last, and the kind that followed it.
+extern settings::ProfileFileHeader gProfileFileHeader;
+extern std::int16_t gProfileFileKind;
+
+// Fills gProfileFileHeader for a write.
+void InitProfileFileHeader();
+
+// Reads one file. fromUserFile false: the program's own file of `kind` (or
+// its default file when the own file is empty or missing) into the live
+// list. fromUserFile true: the file at `path` into gImportProfiles, into the
+// list of the kind the file declares, which is returned in `kind`. A file
+// that is missing reads nothing; a bad file gets a message naming it. The
+// list is replaced only when the whole file was read.
+void LoadProfiles(std::int16_t& kind, bool fromUserFile, const std::filesystem::path& path = {});
+// Writes the live list of `kind` to the program's own file and rotates the
+// backups (toUserFile false), or the gExportProfiles list to `path`. The file
+// is replaced whole or not at all; a failure is reported naming the file.
+// When the bytes equal the file on disk, nothing is written or rotated.
+void SaveProfiles(std::int16_t kind, bool toUserFile, const std::filesystem::path& path = {});
+// Loads kinds 2, 4, 5, 6, 7 from the program's own files, then merges the
+// embedded profiles.
+void LoadAllProfiles();
+// Adds every layout and chart style embedded in an AutoReport definition to
+// the live lists unless a profile with the same ID (as a float) is there.
+void MergeEmbeddedProfiles();
+// A new record's ID: now, moved on by whole seconds past every ID in use.
+double NewProfileID();
+void DeleteProfile(std::int16_t kind, std::int16_t index);
+void DeleteProfileDetail(std::int16_t kind, std::int16_t index, std::int16_t detailIndex);
+// Kind 4: the line-speed entry of class a and type b; kind 5: the channel
+// entry of type a, id and vci. -1 when none matches.
+std::int16_t FindProfileEntry(std::int16_t kind, std::int16_t profileIndex, std::int16_t a, std::int16_t b,
+                              std::int32_t id, std::int32_t vci);
+// Kind 6 or 7: the first profile whose ID text equals the text of id; -1 when
+// none does.
+std::int16_t FindProfileByID(std::int16_t kind, double id);

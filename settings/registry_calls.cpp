@@ -1,0 +1,228 @@
+#include "registry_calls.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <limits>
+
+#include "settings_globals.h"
+
+namespace settings {
+namespace reg = platform::registry;
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// A decimal number in the C locale, the whole text and nothing else.
+std::optional<double> ParseDecimal(std::string_view text) {
+  text = Trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// A number as a 32-bit integer: fractions round to even, as the original
+// conversion does; a number outside the range has no value.
+std::optional<std::int32_t> ToInt32(double value) {
+  const double rounded = std::nearbyint(value);
+  if (!(rounded >= std::numeric_limits<std::int32_t>::min() && rounded <= std::numeric_limits<std::int32_t>::max())) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(rounded);
+}
+
+std::int32_t ReadNumber(std::string_view key, Hive root, std::string_view name) {
+  return RegistryNumber(GetRegistryValue(key, root, name));
+}
+
+// A limit that the configuration dialog could never have stored is what the
+// dialog makes of it: anything outside 0 to 1024 becomes 1024.
+std::int32_t StorableLimit(std::int32_t limit) {
+  return limit < 0 || limit > kDefaultEntityLimit ? kDefaultEntityLimit : limit;
+}
+
+}  // namespace
+
+std::optional<RegistryKey> RegistryKey::Open(Hive root, std::string_view subKey, KeyAccess access) {
+  try {
+    if (!reg::KeyExists(root, subKey)) return std::nullopt;
+    return RegistryKey(root, std::string(subKey), access);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+void CreateRegistryKey(std::string_view subKey, Hive root) {
+  try {
+    reg::CreateKey(root, subKey);
+  } catch (const std::exception&) {
+    // A key that cannot be created shows up as missing values later.
+  }
+}
+
+void SetRegistryValue(std::string_view subKey, Hive root, std::string_view valueName, const RegistryVariant& value,
+                      std::uint32_t valueType) {
+  auto key = RegistryKey::Open(root, subKey, KeyAccess::ReadWrite);
+  if (!key) return;
+  WriteKeyValue(*key, valueName, valueType, value);
+}
+
+RegistryVariant GetRegistryValue(std::string_view subKey, Hive root, std::string_view valueName) {
+  RegistryVariant value;
+  auto key = RegistryKey::Open(root, subKey, KeyAccess::Read);
+  if (key) ReadKeyValue(*key, valueName, value);
+  return value;
+}
+
+std::int32_t WriteKeyValue(const RegistryKey& key, std::string_view valueName, std::uint32_t valueType,
+                           const RegistryVariant& value) {
+  if (valueType != kRegSz && valueType != kRegDword) return reg::kSuccess;
+  if (!key.writable()) return kAccessDenied;
+  try {
+    if (valueType == kRegSz) {
+      return reg::SetValue(key.root(), key.path(), valueName, reg::StringValue(RegistryText(value)));
+    }
+    std::int32_t number = 0;
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      const auto parsed = ParseDecimal(*text);
+      const auto asInt = parsed ? ToInt32(*parsed) : std::nullopt;
+      if (!asInt) return kInvalidParameter;
+      number = *asInt;
+    } else if (const auto* n = std::get_if<std::int32_t>(&value)) {
+      number = *n;
+    }
+    return reg::SetValue(key.root(), key.path(), valueName, reg::DwordValue(static_cast<std::uint32_t>(number)));
+  } catch (const std::exception&) {
+    return reg::kWriteFailed;
+  }
+}
+
+std::int32_t ReadKeyValue(const RegistryKey& key, std::string_view valueName, RegistryVariant& value) {
+  value = std::monostate{};
+  try {
+    const auto stored = reg::QueryValue(key.root(), key.path(), valueName);
+    if (!stored) return reg::kFileNotFound;
+    if (stored->type == kRegSz) {
+      std::string text = stored->data;
+      // Only a terminating NUL is dropped: a writer that left it out keeps
+      // every character of its text.
+      if (!text.empty() && text.back() == '\0') text.pop_back();
+      value = std::move(text);
+      return reg::kSuccess;
+    }
+    if (stored->type == kRegDword) {
+      const auto number = reg::DwordOf(*stored);
+      if (!number) return kInvalidData;
+      value = static_cast<std::int32_t>(*number);
+      return reg::kSuccess;
+    }
+    return -1;
+  } catch (const std::exception&) {
+    value = std::monostate{};
+    return kInvalidData;
+  }
+}
+
+std::string RegistryText(const RegistryVariant& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  if (const auto* n = std::get_if<std::int32_t>(&value)) return std::to_string(*n);
+  return {};
+}
+
+std::int32_t RegistryNumber(const RegistryVariant& value) {
+  if (const auto* n = std::get_if<std::int32_t>(&value)) return *n;
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    if (const auto parsed = ParseDecimal(*text)) return ToInt32(*parsed).value_or(0);
+  }
+  return 0;
+}
+
+double RegistryDouble(const RegistryVariant& value) {
+  if (const auto* n = std::get_if<std::int32_t>(&value)) return *n;
+  if (const auto* text = std::get_if<std::string>(&value)) return ParseIDText(*text);
+  return 0;
+}
+
+std::string FormatIDText(double value) {
+  if (value == 0) return "0";  // also for -0
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.15G", value);
+  return buffer;
+}
+
+double ParseIDText(std::string_view text) { return ParseDecimal(text).value_or(0); }
+
+void WriteVersionStamp() {
+  SetRegistryValue(kProductKey, Hive::LocalMachine, "ExeRevision", std::string(kExeRevision), kRegSz);
+  SetRegistryValue(kProductKey, Hive::LocalMachine, "DateCode", std::string(kDateCode), kRegSz);
+}
+
+void LoadSettings() {
+  // 1-2. The product key.
+  gRevision = RegistryText(GetRegistryValue(kProductKey, Hive::LocalMachine, "Revision"));
+  gDateCode = RegistryText(GetRegistryValue(kProductKey, Hive::LocalMachine, "DateCode"));
+  gProgramDir = RegistryText(GetRegistryValue(kProductKey, Hive::LocalMachine, "ProgramDir"));
+  gExeRevision = RegistryText(GetRegistryValue(kProductKey, Hive::LocalMachine, "ExeRevision"));
+  gLCID = ReadNumber(kProductKey, Hive::LocalMachine, "LCID");
+
+  // 3. The string libraries of the locale (may set gLCID to 1033).
+  BindStringLibraries();
+
+  // 4-8. The Config key, with the defaults of older revisions.
+  const std::int32_t revision = ReadNumber(kConfigKey, Hive::CurrentUser, "ConfigRevision");
+  gPlotBy = ReadNumber(kConfigKey, Hive::CurrentUser, "PlotBy");
+  gMaxChannels = ReadNumber(kConfigKey, Hive::CurrentUser, "MaxChannels");
+  gMaxNodes = ReadNumber(kConfigKey, Hive::CurrentUser, "MaxNodes");
+  gMaxProtocols = ReadNumber(kConfigKey, Hive::CurrentUser, "MaxProtocols");
+  gMaxPrompt = ReadNumber(kConfigKey, Hive::CurrentUser, "MaxPrompt");
+  if (revision == 0) {
+    gPlotBy = 0;
+    gMaxChannels = gMaxNodes = gMaxProtocols = kDefaultEntityLimit;
+    gMaxPrompt = 1;
+  }
+  gMaxVoiceStreams = ReadNumber(kConfigKey, Hive::CurrentUser, "MaxVoiceStreams");
+  gMaxConnections = ReadNumber(kConfigKey, Hive::CurrentUser, "MaxConnections");
+  gDefaultLayoutID = RegistryDouble(GetRegistryValue(kConfigKey, Hive::CurrentUser, "DefaultLayout"));
+  if (revision < 30002) {
+    gMaxVoiceStreams = gMaxConnections = kDefaultEntityLimit;
+    gDefaultLayoutID = 0;
+  }
+  gDefaultChartStyleID = RegistryDouble(GetRegistryValue(kConfigKey, Hive::CurrentUser, "DefaultChartStyle"));
+  if (revision < 30100) gDefaultChartStyleID = 0;
+
+  // Values that only an edited registry can hold are taken as the
+  // configuration dialog would take them.
+  for (std::int32_t* limit : {&gMaxChannels, &gMaxNodes, &gMaxProtocols, &gMaxVoiceStreams, &gMaxConnections}) {
+    *limit = StorableLimit(*limit);
+  }
+  if (gPlotBy != 0 && gPlotBy != 1) gPlotBy = 0;
+  if (gMaxPrompt != 0 && gMaxPrompt != 1) gMaxPrompt = 1;
+}
+
+void SaveSettings() {
+  CreateRegistryKey(kConfigKey, Hive::CurrentUser);
+  auto number = [](std::string_view name, std::int32_t value) {
+    SetRegistryValue(kConfigKey, Hive::CurrentUser, name, value, kRegDword);
+  };
+  number("ConfigRevision", kConfigRevision);
+  number("PlotBy", gPlotBy);
+  number("MaxChannels", gMaxChannels);
+  number("MaxNodes", gMaxNodes);
+  number("MaxProtocols", gMaxProtocols);
+  number("MaxPrompt", gMaxPrompt);
+  number("MaxVoiceStreams", gMaxVoiceStreams);
+  number("MaxConnections", gMaxConnections);
+  SetRegistryValue(kConfigKey, Hive::CurrentUser, "DefaultLayout", FormatIDText(gDefaultLayoutID), kRegSz);
+  SetRegistryValue(kConfigKey, Hive::CurrentUser, "DefaultChartStyle", FormatIDText(gDefaultChartStyleID), kRegSz);
+}
+
+}  // namespace settings

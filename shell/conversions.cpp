@@ -1,0 +1,106 @@
+#include "conversions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "shell/code_page.h"
+#include "shell/data_files.h"
+#include "shell/text_lookup.h"
+
+double ConvertLogTimeToDate(std::int32_t seconds, std::int32_t zoneHours, std::int32_t nanoseconds, std::int32_t offset1,
+                            std::int32_t offset2) {
+  const double total = nanoseconds / 1e9 + static_cast<double>(seconds) + static_cast<double>(offset1) +
+                       static_cast<double>(offset2);
+  return total / 86400.0 + shell::kUnixEpochDate + zoneHours / 24.0;
+}
+
+std::int32_t ConvertToUnsigned16(std::int16_t value) { return value >= 0 ? value : value + 65536; }
+
+double ConvertToUnsigned32(std::int32_t value) {
+  return value >= 0 ? static_cast<double>(value) : static_cast<double>(value) + 4294967296.0;
+}
+
+double CombineUnsigned64(std::int32_t high, std::int32_t low) {
+  return 4294967296.0 * ConvertToUnsigned32(high) + ConvertToUnsigned32(low);
+}
+
+double ComputeCounterDelta(double previous, double current) {
+  if (current >= previous) return current - previous;
+  return 4294967296.0 - previous + current;
+}
+
+QString FormatIPv4Address(std::int32_t address, std::int16_t order) {
+  if (order != 0 && order != -1) return {};
+  const auto value = static_cast<std::uint32_t>(address);
+  const unsigned b[4] = {value >> 24 & 0xFFu, value >> 16 & 0xFFu, value >> 8 & 0xFFu, value & 0xFFu};
+  const QString dot = GetUIString(202);
+  QString out;
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) out += dot;
+    out += QString::number(order == 0 ? b[i] : b[3 - i]);
+  }
+  return out;
+}
+
+QString FormatIPv6Address(std::span<const std::uint8_t, 16> bytes) {
+  QString out;
+  bool inFirstZeroRun = false;
+  bool firstZeroRunDone = false;
+  for (std::size_t k = 0; k < 8; ++k) {
+    const unsigned group = static_cast<unsigned>(bytes[2 * k]) << 8 | bytes[2 * k + 1];
+    const bool last = k == 7;
+    if (group != 0) {
+      if (inFirstZeroRun) {
+        inFirstZeroRun = false;
+        firstZeroRunDone = true;
+      }
+      out += QString::number(group, 16).toUpper();
+      if (!last) out += ':';
+      continue;
+    }
+    if (inFirstZeroRun) continue;
+    if (!firstZeroRunDone) {
+      inFirstZeroRun = true;
+      out += out.endsWith(':') ? QStringLiteral(":") : QStringLiteral("::");
+      continue;
+    }
+    out += '0';
+    if (!last) out += ':';
+  }
+  return out;
+}
+
+double RoundUpToInteger(double x) {
+  const double whole = std::floor(x);
+  return x == whole ? x : whole + 1;
+}
+
+QString ReadZeroTerminatedString(std::int64_t position) {
+  shell::DataFile& file = shell::GetDataFile(gLogFileNumber);
+  if (position < 1) throw shell::FileError("Bad record number: " + std::to_string(position));
+  const auto bytes = file.bytes();
+  const auto start = static_cast<std::uint64_t>(position - 1);
+  if (start >= bytes.size()) {
+    file.set_position(position);
+    return {};
+  }
+  platform::ByteCursor cursor(bytes);
+  cursor.Seek(start);
+  QString text = shell::ReadZeroTerminatedText(cursor);
+  file.set_position(static_cast<std::int64_t>(cursor.offset()) + 1);
+  return text;
+}
+
+namespace shell {
+
+QString ReadZeroTerminatedText(platform::ByteCursor& cursor) {
+  const std::string_view rest = cursor.Rest().chars();
+  const std::size_t zero = rest.find('\0');
+  const std::size_t length = zero == std::string_view::npos ? rest.size() : zero;
+  QString text = FromAnsi(rest.substr(0, length));
+  cursor.Skip(zero == std::string_view::npos ? length : length + 1);
+  return text;
+}
+
+}  // namespace shell

@@ -1,0 +1,58 @@
+// Shared conversions for logged numbers, times and addresses, and the
+// reading of zero-terminated texts. Stateless except where they read the
+// open logfile (gLogFileNumber) or the locale's code page (gLCID).
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "platform/byte_cursor.h"
+
+// The date value (days since 1899-12-30, fraction = time of day) of a logged
+// time: (nanoseconds / 1e9 + seconds + offset1 + offset2) / 86400 + 25569 +
+// zoneHours / 24; 25569 is the day number of 1970-01-01.
+double ConvertLogTimeToDate(std::int32_t seconds, std::int32_t zoneHours, std::int32_t nanoseconds, std::int32_t offset1,
+                            std::int32_t offset2);
+
+// A logged signed word read as unsigned.
+std::int32_t ConvertToUnsigned16(std::int16_t value);
+double ConvertToUnsigned32(std::int32_t value);
+// A 64-bit counter from its two words (stored low word first in logfiles).
+double CombineUnsigned64(std::int32_t high, std::int32_t low);
+
+// current - previous; when the counter fell, it wrapped once at 2^32.
+double ComputeCounterDelta(double previous, double current);
+
+// The four bytes b1 (most significant) .. b4 joined with UI text 202: order 0
+// gives b1.b2.b3.b4, order -1 gives b4.b3.b2.b1 (an address stored in network
+// order and read as a little-endian number); any other order gives "".
+QString FormatIPv4Address(std::int32_t address, std::int16_t order);
+
+// Eight upper-case hexadecimal groups; the FIRST run of zero groups (not the
+// longest) is written "::", zero groups of later runs as "0".
+QString FormatIPv6Address(std::span<const std::uint8_t, 16> bytes);
+
+// x when x is whole, else floor(x) + 1.
+double RoundUpToInteger(double x);
+
+// Reads the open logfile (gLogFileNumber) from a 1-based position up to a
+// zero byte, each byte a character of the locale's code page; a text that
+// reaches the end of the file ends there. The file is left positioned after
+// the zero byte. Throws shell::FileError when no logfile is open or the
+// position lies before the file's first byte.
+QString ReadZeroTerminatedString(std::int64_t position);
+
+namespace shell {
+
+// The zero-terminated text at the cursor, read only inside its window: a
+// text that reaches the window's end without a zero byte ends there. The
+// cursor is left after the zero byte (or at the end).
+QString ReadZeroTerminatedText(platform::ByteCursor& cursor);
+
+// The day number of 1970-01-01 in date values.
+inline constexpr double kUnixEpochDate = 25569.0;
+
+}  // namespace shell

@@ -1,0 +1,161 @@
+#include "measurement_store.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "shell/status_bar.h"
+#include "shell/text_lookup.h"
+
+std::vector<shell::LogFileEntry> gLogFiles;
+std::int16_t gMeasurementAdded = 0;
+std::int16_t gCurrentLogFile = 0;
+std::int16_t gCurrentMeasurement = 0;
+std::int32_t gCurrentDirection = 0;
+std::int32_t gCurrentStat = 0;
+std::int32_t gCurrentStream = 0;
+std::int32_t gCurrentGroup = 0;
+std::int32_t gCurrentSample = 0;
+
+namespace shell {
+
+void MeasurementGroup::SetStatCount(std::int16_t count) {
+  if (count < 0) throw std::out_of_range("negative statistic count");
+  StatCount = count;
+  const auto n = static_cast<std::size_t>(count);
+  Units.resize(n);
+  StatNameIds.resize(n);
+  GlossaryIds.resize(n);
+  UserLabels.resize(n);
+}
+
+void MeasurementGroup::Define(std::int32_t s, std::int16_t unit, std::int32_t nameId, std::int32_t glossaryId) {
+  if (s < 1 || s > StatCount || static_cast<std::size_t>(s) > Units.size()) {
+    throw std::out_of_range("statistic " + std::to_string(s) + " outside the group");
+  }
+  const auto i = static_cast<std::size_t>(s - 1);
+  Units[i] = unit;
+  StatNameIds[i] = nameId;
+  GlossaryIds[i] = glossaryId != 0 ? glossaryId : nameId;
+}
+
+LogFileEntry& CurrentLogFile() {
+  if (gCurrentLogFile < 1 || static_cast<std::size_t>(gCurrentLogFile) > gLogFiles.size()) {
+    throw std::out_of_range("no logfile " + std::to_string(gCurrentLogFile));
+  }
+  return gLogFiles[static_cast<std::size_t>(gCurrentLogFile - 1)];
+}
+
+Measurement& CurrentMeasurement() {
+  LogFileEntry& entry = CurrentLogFile();
+  if (gCurrentMeasurement < 1 || static_cast<std::size_t>(gCurrentMeasurement) > entry.Measurements.size()) {
+    throw std::out_of_range("no measurement " + std::to_string(gCurrentMeasurement));
+  }
+  return entry.Measurements[static_cast<std::size_t>(gCurrentMeasurement - 1)];
+}
+
+void AllocateCube(Measurement& m) {
+  if (m.SampleCount < 0) throw CubeError("negative sample count");
+  try {
+    m.SampleTimes.assign(static_cast<std::size_t>(m.SampleCount) + 1, SampleTime{});
+  } catch (const std::bad_alloc&) {
+    throw CubeError("sample times cannot be allocated");
+  } catch (const std::length_error&) {
+    throw CubeError("sample times cannot be allocated");
+  }
+  switch (m.ValueSize) {
+    case 8:
+      m.SingleValues.Release();
+      m.Values.Allocate(m.MaxDirectionCount, m.MaxStatCount, m.StreamCount, m.GroupCount, m.SampleCount);
+      break;
+    case 4:
+      m.Values.Release();
+      m.SingleValues.Allocate(m.MaxDirectionCount, m.MaxStatCount, m.StreamCount, m.GroupCount, m.SampleCount);
+      break;
+    default:
+      throw CubeError("value size " + std::to_string(m.ValueSize));
+  }
+}
+
+bool IsRecordProgressShown(std::int32_t record, std::int32_t total) {
+  if (record == 1 || total < 0) return true;
+  std::int32_t step = 100;
+  if (total <= 100) {
+    step = 10;
+  } else if (total <= 500) {
+    step = 25;
+  } else if (total <= 1000) {
+    step = 50;
+  }
+  return record % step == 0;
+}
+
+}  // namespace shell
+
+std::int16_t AddMeasurement() {
+  shell::LogFileEntry& entry = shell::CurrentLogFile();
+  if (entry.Measurements.size() >= static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
+    throw std::overflow_error("too many measurements");
+  }
+  entry.Measurements.emplace_back();
+  gMeasurementAdded = -1;
+  return entry.MeasurementCount();
+}
+
+std::int16_t RemoveMeasurement() {
+  shell::LogFileEntry& entry = shell::CurrentLogFile();
+  if (!entry.Measurements.empty()) entry.Measurements.pop_back();
+  gMeasurementAdded = 0;
+  return entry.MeasurementCount();
+}
+
+void ShowMeasurementStatus() {
+  const shell::Measurement& m = shell::CurrentMeasurement();
+  StatusBar1().SetText(shell::StatusPanel::Text2, QStringLiteral("Measurement: ") + GetUIString(m.NameId));
+  RefreshStatusBar1();
+}
+
+void ShowRecordProgress(std::int32_t record, std::int32_t total) {
+  if (!shell::IsRecordProgressShown(record, total)) return;
+  StatusBar1().SetText(shell::StatusPanel::Text3,
+                       QStringLiteral("Record %1 of %2").arg(record).arg(total));
+  RefreshStatusBar1();
+}
+
+namespace {
+
+template <typename Field>
+std::int16_t LargestOverGroups(Field field) {
+  std::int16_t largest = 0;
+  for (const auto& group : shell::CurrentMeasurement().Groups) largest = std::max(largest, field(group));
+  return largest;
+}
+
+}  // namespace
+
+std::int16_t GetMaxStatCount() {
+  return LargestOverGroups([](const shell::MeasurementGroup& g) { return g.StatCount; });
+}
+
+std::int16_t GetMaxDirectionCount() {
+  return LargestOverGroups([](const shell::MeasurementGroup& g) { return g.DirectionCount; });
+}
+
+void ClearMeasurementValues() {
+  shell::Measurement& m = shell::CurrentMeasurement();
+  const auto noValue = shell::kNoValue;
+  for (gCurrentGroup = 1; gCurrentGroup <= m.GroupCount; ++gCurrentGroup) {
+    const shell::MeasurementGroup& group = m.Groups.at(static_cast<std::size_t>(gCurrentGroup - 1));
+    for (gCurrentStream = 1; gCurrentStream <= m.StreamCount; ++gCurrentStream) {
+      for (gCurrentStat = 1; gCurrentStat <= group.StatCount; ++gCurrentStat) {
+        for (gCurrentDirection = 1; gCurrentDirection <= group.DirectionCount; ++gCurrentDirection) {
+          auto series = m.Values.Series(gCurrentDirection, gCurrentStat, gCurrentStream, gCurrentGroup);
+          const auto last = std::min<std::size_t>(series.size(), static_cast<std::size_t>(std::max(m.SampleCount, 0)) + 1);
+          std::fill(series.begin() + 1, series.begin() + static_cast<std::ptrdiff_t>(last), noValue);
+          gCurrentSample = std::max(m.SampleCount, 0) + 1;
+        }
+      }
+    }
+  }
+}

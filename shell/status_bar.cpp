@@ -1,0 +1,38 @@
+#include "status_bar.h"
+
+namespace shell {
+
+std::vector<QString> RecordingStatusSink::Shown(StatusPanel panel) const {
+  std::vector<QString> out;
+  const QString* last = nullptr;
+  for (const auto& state : painted_) {
+    const QString& text = state.text(panel);
+    if (!last || *last != text) out.push_back(text);
+    last = &text;
+  }
+  return out;
+}
+
+void StatusBar::Refresh() {
+  if (sink_) sink_->Paint(state_);
+}
+
+ScopedStatusSink::ScopedStatusSink(StatusSink& sink) : previous_(StatusBar1().sink()) { StatusBar1().set_sink(&sink); }
+
+ScopedStatusSink::~ScopedStatusSink() { StatusBar1().set_sink(previous_); }
+
+}  // namespace shell
+
+shell::StatusBar& StatusBar1() {
+  static shell::StatusBar bar;
+  return bar;
+}
+
+void ClearStatusBar1(std::int16_t mbShow) {
+  shell::StatusBar& bar = StatusBar1();
+  for (std::size_t i = 0; i < shell::kStatusPanelCount; ++i) bar.SetText(static_cast<shell::StatusPanel>(i), {});
+  bar.SetVisible(mbShow != 0);
+  RefreshStatusBar1();
+}
+
+void RefreshStatusBar1() { StatusBar1().Refresh(); }

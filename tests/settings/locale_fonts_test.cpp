@@ -1,0 +1,178 @@
+#include "shell/locale_fonts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include "settings/registry_calls.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace reg = platform::registry;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "shell_ui_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+// A form with controls of several kinds, one of them a type the locale
+// fonts do not know and one a menu.
+struct Form {
+  explicit Form(const QString& name) {
+    window.setObjectName(name);
+    window.setFont(QFont("Liberation Sans", 11));
+    auto* layout = new QVBoxLayout(&window);  // owned by the window, as are the controls
+    menu = new QMenuBar(&window);
+    layout->setMenuBar(menu);
+    label = new QLabel("Title", &window);
+    combo = new QComboBox(&window);
+    frame = new QGroupBox("Processing", &window);
+    auto* inner = new QVBoxLayout(frame);
+    inFrame = new QLineEdit(frame);
+    inner->addWidget(inFrame);
+    tabs = new QTabWidget(&window);
+    auto* page = new QWidget;
+    onPage = new QLabel("on a page", page);
+    tabs->addTab(page, "one");
+    unknown = new QProgressBar(&window);
+    graph = new QWidget(&window);
+    graph->setProperty("controlType", "Pesgo");
+    status = new QStatusBar(&window);
+    for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(combo), static_cast<QWidget*>(frame),
+                       static_cast<QWidget*>(tabs), static_cast<QWidget*>(unknown), graph,
+                       static_cast<QWidget*>(status)}) {
+      layout->addWidget(w);
+    }
+  }
+  QWidget window;
+  QMenuBar* menu;
+  QLabel* label;
+  QComboBox* combo;
+  QGroupBox* frame;
+  QLineEdit* inFrame;
+  QTabWidget* tabs;
+  QLabel* onPage;
+  QProgressBar* unknown;
+  QWidget* graph;
+  QStatusBar* status;
+};
+
+class LocaleFontsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { App(); }
+  void SetLocale(std::uint32_t lcid) {
+    reg::SetValue(settings::Hive::LocalMachine, settings::kProductKey, "LCID", reg::DwordValue(lcid));
+  }
+  TempDir hives_;
+  ScopedEnv env_{"LUMIVAR_REGISTRY_DIR", hives_.path().string()};
+};
+
+bool IsJapanese(const QWidget& w) {
+  return w.font().family() == shell::JapaneseFontName() && w.font().pointSize() == 9 &&
+         w.property("Charset").toInt() == 128;
+}
+
+TEST_F(LocaleFontsTest, JapaneseLocaleSetsFontAndCharacterSetOnTheKnownControls) {
+  SetLocale(1041);
+  Form form("frmConfig");
+  const QFont menuFont = form.menu->font();
+  const QFont unknownFont = form.unknown->font();
+  ApplyLocaleFonts(form.window);
+
+  EXPECT_TRUE(IsJapanese(form.window));
+  for (QWidget* w : std::initializer_list<QWidget*>{form.label, form.combo, form.frame, form.inFrame, form.tabs,
+                                                     form.onPage, form.status}) {
+    EXPECT_TRUE(IsJapanese(*w)) << w->metaObject()->className();
+  }
+  // The menu and the control of an unknown type keep what they had.
+  EXPECT_EQ(form.menu->font(), menuFont);
+  EXPECT_EQ(form.unknown->font(), unknownFont);
+  EXPECT_FALSE(form.unknown->property("Charset").isValid());
+  // A graph on a form gets its label and title fonts and character set.
+  EXPECT_EQ(form.graph->property("LabelFont").toString(), shell::JapaneseFontName());
+  EXPECT_EQ(form.graph->property("SubTitleFont").toString(), shell::JapaneseFontName());
+  EXPECT_FALSE(form.graph->property("TableFont").isValid());
+  EXPECT_EQ(form.graph->property("CharacterSet").toInt(), 128);
+
+  // The Japanese name resolves to an installed Japanese font.
+  EXPECT_TRUE(QFontInfo(form.label->font()).family().contains("CJK")) << QFontInfo(form.label->font()).family().toStdString();
+}
+
+TEST_F(LocaleFontsTest, TheMainWindowKeepsItsOwnFont) {
+  SetLocale(1041);
+  Form form("FRMMAIN");
+  ApplyLocaleFonts(form.window);
+  EXPECT_EQ(form.window.font().family(), "Liberation Sans");
+  EXPECT_FALSE(form.window.property("Charset").isValid());
+  EXPECT_TRUE(IsJapanese(*form.status));
+}
+
+TEST_F(LocaleFontsTest, OtherLocalesChangeNothing) {
+  for (std::optional<std::uint32_t> lcid : {std::optional<std::uint32_t>(1033), std::optional<std::uint32_t>()}) {
+    TempDir hives;
+    ScopedEnv env("LUMIVAR_REGISTRY_DIR", hives.path().string());
+    if (lcid) SetLocale(*lcid);
+    Form form("frmConfig");
+    const QFont before = form.label->font();
+    ApplyLocaleFonts(form.window);
+    EXPECT_EQ(form.label->font(), before);
+    EXPECT_EQ(form.window.font().family(), "Liberation Sans");
+    EXPECT_FALSE(form.label->property("Charset").isValid());
+    QWidget graph;
+    graph.setProperty("controlType", "Pego");
+    ApplyLocaleGraphFonts(graph);
+    EXPECT_FALSE(graph.property("LabelFont").isValid());
+    EXPECT_EQ(LocaleFontName("Arial"), "Arial");
+    EXPECT_EQ(LocaleCharset(), 1);
+  }
+}
+
+TEST_F(LocaleFontsTest, LocaleIsReadAfreshAtEveryCall) {
+  SetLocale(1041);
+  EXPECT_EQ(GetLCID(), 1041);
+  EXPECT_EQ(LocaleFontName("Arial"), shell::JapaneseFontName());
+  EXPECT_EQ(LocaleCharset(), 128);
+  QWidget pie;
+  pie.setProperty("controlType", "Pepco");
+  QLabel notAGraph;
+  ApplyLocaleGraphFonts(pie);
+  ApplyLocaleGraphFonts(notAGraph);
+  EXPECT_EQ(pie.property("MainTitleFont").toString(), shell::JapaneseFontName());
+  EXPECT_EQ(pie.property("CharacterSet").toInt(), 128);
+  EXPECT_FALSE(notAGraph.property("MainTitleFont").isValid());
+
+  SetLocale(1033);
+  EXPECT_EQ(GetLCID(), 1033);
+  EXPECT_EQ(LocaleCharset(), 1);
+  reg::SetValue(settings::Hive::LocalMachine, settings::kProductKey, "LCID", reg::StringValue("Japanese"));
+  EXPECT_EQ(GetLCID(), 0);
+}
+
+TEST_F(LocaleFontsTest, JapaneseFontNameAndSubstitutions) {
+  EXPECT_EQ(shell::JapaneseFontName(), QString::fromUtf8("ＭＳ ゴシック"));
+  EXPECT_EQ(shell::JapaneseFontName().size(), 7);
+  shell::InstallFontSubstitutions();
+  shell::InstallFontSubstitutions();
+  const QStringList substitutes = QFont::substitutes(shell::JapaneseFontName());
+  ASSERT_EQ(substitutes.size(), 1);
+  EXPECT_EQ(substitutes[0].compare("Noto Sans CJK JP", Qt::CaseInsensitive), 0);
+  EXPECT_EQ(QFontInfo(QFont("Arial")).family(), "Liberation Sans");
+  EXPECT_EQ(QFontInfo(QFont("Times New Roman")).family(), "Liberation Serif");
+}
+
+}  // namespace

@@ -1,0 +1,638 @@
+#include "settings/profiles.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QDate>
+
+#include <cmath>
+#include <csignal>
+
+#include "platform/ui_seam_scripted.h"
+#include "profile_bytes.h"
+#include "settings/registry_calls.h"
+#include "settings/settings_globals.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace settings;
+using profile_bytes::Bytes;
+using testing_support::ReadFile;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+// ---- Records as a file holds them ----
+
+Bytes LineSpeedRecord(double id, std::string_view name) {
+  Bytes b;
+  b.F64(id).Text(name).Text("per site");
+  for (int k = 0; k < 24; ++k) b.I16(1 + k % 3).I16(k).I16(k % 3).I32(1000 * k).I32(k == 5 ? 2048 : 0);
+  return b;
+}
+
+Bytes ChannelEntry(std::int32_t type, std::int32_t id, std::int32_t vci, std::string_view name, std::int32_t rate) {
+  return Bytes().I16(type).I32(id).I32(vci).Text(name).I32(rate).I32(0);
+}
+
+Bytes LayoutRecord(double id, std::string_view name) {
+  return Bytes()
+      .F64(id).Text(name).Text("monthly").I16(2).Text("Network Analysis Report")
+      .Text("left").Text("").Text("right").I16(-1).I16(-1).I16(0).Text("0").I16(-1).I16(0);
+}
+
+// A style whose reserved blocks and texts hold bytes that nothing sets.
+Bytes ChartStyleRecord(double id, std::string_view name) {
+  return Bytes()
+      .F64(id).Text(name).Text("")
+      .I16(5).I16(1).I16(1).I16(0).Fill(260, 0xA5).I16(1).Fill(4, 0x01)
+      .Text("res\x81one").Fill(6, 0x02).Text("").Fill(6, 0x03).Text("three").Fill(21, 0x04)
+      .Fill(14, 0x05).I16(10).Fill(262, 0x06);
+}
+
+Bytes EmptySlot() {
+  return Bytes().Text("").Text("").I16(0).I16(0).I16(0).Text("").Text("").Text("").F64(0).I16(0).I16(0)
+      .NoArray().I16(0).I16(0).I16(0).I16(0).I16(0).I16(0).Fill(256);
+}
+
+Bytes SlotWithStatistics() {
+  return Bytes().Text("Chart 0").Text("utilisation").I16(-1).I16(-1).I16(3)
+      .Text("Utilisation").Text("by link").Text("").F64(38447.25).I16(-1).I16(2)
+      .ArrayOf(2).I32(24100).I32(0).I32(24101).I32(0)
+      .I16(1).I16(0).I16(0).I16(10).I16(90).I16(0).Fill(250).Fill(6, 0x7E);
+}
+
+Bytes Chapter(std::string_view name) {
+  Bytes b;
+  b.Text(name).Text("").I16(0).I16(-1).Append(SlotWithStatistics());
+  for (int k = 1; k < 20; ++k) b.Append(EmptySlot());
+  return b;
+}
+
+Bytes AReportRecord(double id, std::string_view name, double layoutID, double styleID) {
+  return Bytes()
+      .F64(id).Text(name).Text("")
+      .Append(LayoutRecord(layoutID, "embedded layout"))
+      .F64(styleID).I16(1).ArrayOf(1).Append(ChartStyleRecord(styleID, "embedded style"))
+      .I16(0).I16(1).ArrayOf(1).Append(Chapter("Vitals"));
+}
+
+// ---- The store around a test ----
+
+class ProfileStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gLCID = 1033;
+    BindStringLibraries();
+    gProgramDir = program_.path().string();
+    ClearLists();
+  }
+  void TearDown() override {
+    ClearLists();
+    gProgramDir.clear();
+    gLCID = 1033;
+  }
+  static void ClearLists() { gProfiles = gImportProfiles = gExportProfiles = {}; }
+
+  static std::string Banner() {
+    return (GetUIString(1000) + "\n" + GetUIString(1005) + "\n" + GetUIString(1006)).toStdString();
+  }
+  static Bytes File(std::int16_t kind, std::int16_t count, const Bytes& records = {}) {
+    return profile_bytes::Header(Banner()).I16(kind).I16(count).Append(records);
+  }
+  fs::path Own(std::int16_t kind) const { return OwnProfileFile(kind); }
+  static void Load(std::int16_t kind) { LoadProfiles(kind, false); }
+
+  // Loads a file as the program's own file and saves the list into a fresh
+  // own file; the bytes that save wrote.
+  std::string RoundTrip(std::int16_t kind, const Bytes& file) {
+    WriteFile(Own(kind), file.str());
+    Load(kind);
+    fs::remove(Own(kind));
+    SaveProfiles(kind, false);
+    return ReadFile(Own(kind));
+  }
+
+  TempDir data_;
+  TempDir program_;
+  ScopedEnv dataEnv_{"LUMIVAR_DATA_DIR", data_.path().string()};
+  platform::ui::ScriptedSeam seam_;
+  platform::ui::ScopedSeam installed_{seam_};
+};
+
+TEST_F(ProfileStoreTest, FilesLiveInTheDataFolderAndDefaultsInTheProgramFolder) {
+  EXPECT_EQ(Own(kChannels), data_ / "Channels.lvf");
+  EXPECT_EQ(ProfileBackupFile(kAutoReports, 9), data_ / "AutoReports.lvf.009");
+  EXPECT_EQ(DefaultProfileFile(kChartStyles), program_ / "ChartStylesDefault.lvf");
+  EXPECT_EQ(DefaultProfileFile(kAutoReports), program_ / "AutoReportsDefault.lvf");
+  EXPECT_EQ(DefaultProfileFile(kLayouts), fs::path());
+}
+
+TEST_F(ProfileStoreTest, EveryKindRoundTripsByteForByte) {
+  const Bytes twoChannels = Bytes()
+      .F64(38447.5).Text("Frame relay").Text("HQ").I16(2).I16(2).ArrayOf(2)
+      .Append(ChannelEntry(0, 16, 0, "Boston", 512)).Append(ChannelEntry(1, 1, 32, "ATM 1.32", 0));
+  struct Case {
+    const char* title;
+    std::int16_t kind;
+    Bytes file;
+  } const cases[] = {
+      {"line speeds", kLineSpeeds, File(kLineSpeeds, 2, LineSpeedRecord(38447.5, "Site A").Append(LineSpeedRecord(38448, "B")))},
+      {"channels with entries", kChannels, File(kChannels, 1, twoChannels)},
+      {"channel profile without entries", kChannels,
+       File(kChannels, 1, Bytes().F64(1).Text("none").Text("").I16(1).I16(0).NoArray())},
+      {"channel profile with a stale entry", kChannels,
+       File(kChannels, 1, Bytes().F64(2).Text("emptied").Text("").I16(2).I16(0).ArrayOf(1)
+                              .Append(ChannelEntry(2, 100, 7, "VLAN 100", 0)))},
+      {"layouts", kLayouts, File(kLayouts, 1, LayoutRecord(38447.75, "Board"))},
+      {"chart style with reserved bytes", kChartStyles, File(kChartStyles, 1, ChartStyleRecord(38447.1, "Bars"))},
+      {"AutoReport with a chapter, 20 slots and statistics", kAutoReports,
+       File(kAutoReports, 1, AReportRecord(38449, "Weekly", 38447.75, 38447.1))},
+      {"empty list", kLayouts, File(kLayouts, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(RoundTrip(c.kind, c.file), c.file.str());
+    EXPECT_EQ(ReadFile(ProfileBackupFile(c.kind, 1)), c.file.str());
+  }
+}
+
+TEST_F(ProfileStoreTest, RecordsReadIntoTheirFields) {
+  WriteFile(Own(kChannels), File(kChannels, 1, Bytes()
+      .F64(38447.5).Text("FR").Text("").I16(2).I16(2).ArrayOf(2)
+      .Append(ChannelEntry(0, 16, 0, "Boston", 512)).Append(ChannelEntry(1, 1, 32, "ATM", 0))).str());
+  WriteFile(Own(kAutoReports), File(kAutoReports, 1, AReportRecord(38449, "Weekly", 38447.75, 38447.1)).str());
+  Load(kChannels);
+  Load(kAutoReports);
+
+  ASSERT_EQ(gProfiles.ChannelProfiles.size(), 1u);
+  const ChannelProfile& channels = gProfiles.ChannelProfiles[0];
+  EXPECT_EQ(channels.UndefinedAction, 2);
+  ASSERT_EQ(channels.EntryCount, 2);
+  EXPECT_EQ(channels.Entries[0].DisplayName, "Boston");
+  EXPECT_EQ(channels.Entries[0].Rate, 512);
+  EXPECT_EQ(FindProfileEntry(kChannels, 0, 1, 0, 1, 32), 1);
+  EXPECT_EQ(FindProfileEntry(kChannels, 0, 1, 0, 1, 33), -1);
+  EXPECT_EQ(FindProfileEntry(kChannels, 3, 1, 0, 1, 32), -1);
+
+  ASSERT_EQ(gProfiles.AReports.size(), 1u);
+  const AReportDefinition& report = gProfiles.AReports[0];
+  EXPECT_EQ(report.Name, "Weekly");
+  EXPECT_EQ(report.Layout.Name, "embedded layout");
+  EXPECT_EQ(report.ChartStyleCount, 1);
+  EXPECT_EQ(report.EmbeddedChartStyles[0].PlotConstant, 10);
+  EXPECT_EQ(report.EmbeddedChartStyles[0].ReservedText1, "res\x81one");
+  ASSERT_EQ(report.ChapterCount, 1);
+  const AReportChart& slot = report.Chapters[0].Charts[0];
+  EXPECT_EQ(slot.StatCount, 2);
+  ASSERT_EQ(slot.StatIds.size(), 2u);
+  EXPECT_EQ(slot.StatIds[1].StatId, 24101);
+  EXPECT_EQ(slot.TopNCount, 10);
+  EXPECT_EQ(slot.Reserved[255], 0x7E);
+  EXPECT_TRUE(report.Chapters[0].Charts[19].StatIds.empty());
+}
+
+TEST_F(ProfileStoreTest, TextsFollowTheCodePageOfTheLocale) {
+  WriteFile(Own(kLayouts), File(kLayouts, 1, LayoutRecord(1, "D\xE9" "bit \x80")).str());
+  Load(kLayouts);
+  ASSERT_EQ(gProfiles.LayoutProfiles.size(), 1u);
+  EXPECT_EQ(gProfiles.LayoutProfiles[0].Name, QString::fromUtf8("Débit €"));
+
+  gLCID = 1041;
+  const Bytes japanese = File(kLayouts, 1, LayoutRecord(2, "\x89\xF1\x90\xFC"));
+  WriteFile(Own(kLayouts), japanese.str());
+  Load(kLayouts);
+  EXPECT_EQ(gProfiles.LayoutProfiles[0].Name, QString::fromUtf8("回線"));
+  gProfiles.LayoutProfiles[0].Name = QString::fromUtf8("回線");  // as typed by the user
+  fs::remove(Own(kLayouts));
+  SaveProfiles(kLayouts, false);
+  EXPECT_EQ(ReadFile(Own(kLayouts)), japanese.str());
+}
+
+TEST_F(ProfileStoreTest, HeaderRefusals) {
+  struct Case {
+    const char* title;
+    std::string file;
+    const char* message;  // after the path; empty: the file loads
+  } const cases[] = {
+      {"wrong signature", profile_bytes::Header(Banner(), 4.0f, "KTX").I16(kLayouts).I16(0).str(),
+       " is not a valid Lumivar Config file."},
+      {"version 2.9", profile_bytes::Header(Banner(), 2.9f).I16(kLayouts).I16(0).str(),
+       " was created by an earlier release of Lumivar software that cannot be imported."},
+      {"version 4.1", profile_bytes::Header(Banner(), 4.1f).I16(kLayouts).I16(0).str(),
+       " was created by an earlier release of Lumivar software that cannot be imported."},
+      {"another kind", File(kChannels, 0).str(), " does not contain any Layouts configurations."},
+      {"not a profile file at all", "%PDF-1.4", " is not a valid Lumivar Config file."},
+      {"only part of the header", File(kLayouts, 0).str().substr(0, 100), " is not a valid Lumivar Config file."},
+      {"version 3.5", profile_bytes::Header(Banner(), 3.5f).I16(kLayouts).I16(0).str(), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    LayoutProfile kept;
+    kept.Name = "kept";
+    gProfiles.LayoutProfiles = {kept};
+    WriteFile(Own(kLayouts), c.file);
+    const bool refused = *c.message != '\0';
+    platform::ui::ScriptedSeam seam;
+    platform::ui::ScopedSeam installed(seam);
+    if (refused) seam.AnswerMessage(platform::ui::kOk);
+    Load(kLayouts);
+    if (refused) {
+      ASSERT_EQ(seam.calls().size(), 1u);
+      EXPECT_EQ(seam.calls()[0].message.text, QString::fromStdString(Own(kLayouts).string()) + c.message);
+      EXPECT_EQ(seam.calls()[0].message.style, platform::ui::kExclamation);
+      EXPECT_EQ(gProfiles.LayoutProfiles, std::vector<LayoutProfile>{kept});
+    } else {
+      EXPECT_TRUE(seam.calls().empty());
+      EXPECT_TRUE(gProfiles.LayoutProfiles.empty());
+    }
+  }
+}
+
+TEST_F(ProfileStoreTest, HostileFilesAreRefusedAndKeepTheList) {
+  auto truncate = [](const Bytes& b, std::size_t cut) { return b.str().substr(0, b.size() - cut); };
+  const Bytes oneStyle = File(kChartStyles, 1, ChartStyleRecord(1, "one"));
+  struct Case {
+    const char* title;
+    std::int16_t kind;
+    std::string file;
+  } const cases[] = {
+      {"truncated in a record", kChartStyles, truncate(oneStyle, 100)},
+      {"truncated by one byte", kChartStyles, truncate(oneStyle, 1)},
+      {"no count after the kind", kChartStyles, File(kChartStyles, 0).str().substr(0, 210)},
+      {"more records than bytes", kChartStyles, File(kChartStyles, 32767, ChartStyleRecord(1, "one")).str()},
+      {"negative record count", kChartStyles, File(kChartStyles, -1, ChartStyleRecord(1, "one")).str()},
+      {"text longer than the file", kLayouts, File(kLayouts, 1, Bytes().F64(1).I16(60000).Raw("short")).str()},
+      {"array of two dimensions", kChannels,
+       File(kChannels, 1, Bytes().F64(1).Text("").Text("").I16(0).I16(1).I16(2).I32(1).I32(0)
+                              .Append(ChannelEntry(0, 1, 0, "", 0))).str()},
+      {"array from lower bound 5", kChannels,
+       File(kChannels, 1, Bytes().F64(1).Text("").Text("").I16(0).I16(1).ArrayOf(1, 5)
+                              .Append(ChannelEntry(0, 1, 0, "", 0))).str()},
+      {"huge element count", kChannels,
+       File(kChannels, 1, Bytes().F64(1).Text("").Text("").I16(0).I16(1).ArrayOf(0x7FFFFFFF)
+                              .Append(ChannelEntry(0, 1, 0, "", 0))).str()},
+      {"negative element count", kChannels,
+       File(kChannels, 1, Bytes().F64(1).Text("").Text("").I16(0).I16(1).ArrayOf(-1)).str()},
+      {"huge chapter count", kAutoReports,
+       [&] {
+         std::string file = File(kAutoReports, 1, AReportRecord(1, "r", 2, 3)).str();
+         // The chapters' array header sits right before the one chapter.
+         const std::size_t header = file.size() - Chapter("Vitals").size() - 8;
+         file.replace(header, 4, std::string("\xFF\xFF\xFF\x7F", 4));
+         return file;
+       }()},
+      {"huge statistics count", kAutoReports,
+       [&] {
+         std::string file = File(kAutoReports, 1, AReportRecord(1, "r", 2, 3)).str();
+         const std::string statHeader = Bytes().ArrayOf(2).str();
+         file.replace(file.find(statHeader) + 2, 4, std::string("\x00\x00\x00\x40", 4));
+         return file;
+       }()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    ClearLists();
+    ChartStyle keptStyle;
+    keptStyle.Name = "kept";
+    gProfiles.ChartStyles = {keptStyle};
+    ChannelProfile keptChannels;
+    keptChannels.Name = "kept";
+    gProfiles.ChannelProfiles = {keptChannels};
+    gProfiles.LayoutProfiles = {LayoutProfile{}};
+    gProfiles.AReports = {AReportDefinition{}};
+    const ProfileSet before = gProfiles;
+    WriteFile(Own(c.kind), c.file);
+    platform::ui::ScriptedSeam seam;
+    platform::ui::ScopedSeam installed(seam);
+    seam.AnswerMessage(platform::ui::kOk);
+    std::int16_t kind = c.kind;
+    LoadProfiles(kind, false);
+    EXPECT_EQ(seam.messageTexts(),
+              QStringList{QString::fromStdString(Own(c.kind).string()) + " is not a valid Lumivar Config file."});
+    EXPECT_EQ(gProfiles, before);
+  }
+}
+
+TEST_F(ProfileStoreTest, CountsNeverClaimMoreThanTheirArrays) {
+  // EntryCount 5 over one entry, ChartStyleCount 3 over one style, StatCount 9
+  // over no statistics.
+  WriteFile(Own(kChannels), File(kChannels, 1, Bytes().F64(1).Text("c").Text("").I16(0).I16(5).ArrayOf(1)
+                                                    .Append(ChannelEntry(0, 16, 0, "x", 0))).str());
+  Load(kChannels);
+  ASSERT_EQ(gProfiles.ChannelProfiles.size(), 1u);
+  EXPECT_EQ(gProfiles.ChannelProfiles[0].EntryCount, 1);
+  EXPECT_EQ(FindProfileEntry(kChannels, 0, 1, 0, 99, 0), -1);
+
+  std::string file = File(kAutoReports, 1, AReportRecord(1, "r", 2, 3)).str();
+  const std::size_t styleCount = 212 + 8 + 2 + 1 + 2 + LayoutRecord(2, "embedded layout").size() + 8;
+  file.replace(styleCount, 2, std::string("\x03\x00", 2));
+  WriteFile(Own(kAutoReports), file);
+  Load(kAutoReports);
+  ASSERT_EQ(gProfiles.AReports.size(), 1u);
+  EXPECT_EQ(gProfiles.AReports[0].ChartStyleCount, 1);
+  MergeEmbeddedProfiles();
+  EXPECT_EQ(gProfiles.ChartStyles.size(), 1u);
+}
+
+TEST_F(ProfileStoreTest, BytesAfterTheLastRecordAreIgnored) {
+  WriteFile(Own(kLayouts), File(kLayouts, 1, LayoutRecord(1, "new")).Append(LayoutRecord(2, "old tail")).str());
+  Load(kLayouts);
+  ASSERT_EQ(gProfiles.LayoutProfiles.size(), 1u);
+  EXPECT_EQ(gProfiles.LayoutProfiles[0].Name, "new");
+}
+
+TEST_F(ProfileStoreTest, EmptyOrMissingOwnFilesFallBackToTheDefaultFiles) {
+  WriteFile(program_ / "AutoReportsDefault.lvf", File(kAutoReports, 1, AReportRecord(5, "Default report", 6, 7)).str());
+  WriteFile(program_ / "ChartStylesDefault.lvf", File(kChartStyles, 1, ChartStyleRecord(8, "Default style")).str());
+  WriteFile(Own(kAutoReports), "");
+  WriteFile(Own(kLayouts), "");
+  LoadAllProfiles();
+  ASSERT_EQ(gProfiles.AReports.size(), 1u);
+  EXPECT_EQ(gProfiles.AReports[0].Name, "Default report");
+  // The missing own chart-style file counts as empty.
+  ASSERT_EQ(gProfiles.ChartStyles.size(), 2u);
+  EXPECT_EQ(gProfiles.ChartStyles[0].Name, "Default style");
+  EXPECT_EQ(gProfiles.ChartStyles[1].Name, "embedded style");  // merged from the AutoReport
+  EXPECT_EQ(gProfiles.LayoutProfiles.size(), 1u);             // only the embedded one
+  EXPECT_TRUE(gProfiles.LineSpeedProfiles.empty());
+  EXPECT_TRUE(seam_.calls().empty());
+  // The default files are never written.
+  SaveProfiles(kChartStyles, false);
+  EXPECT_EQ(ReadFile(program_ / "ChartStylesDefault.lvf"), File(kChartStyles, 1, ChartStyleRecord(8, "Default style")).str());
+}
+
+TEST_F(ProfileStoreTest, TheShippedChartStylesLoad) {
+  gProgramDir = fs::path(LUMIVAR_LIB_DIR).parent_path().string();
+  Load(kChartStyles);
+  ASSERT_GE(gProfiles.ChartStyles.size(), 3u);
+  for (std::size_t i = 0; i < gProfiles.ChartStyles.size(); ++i) {
+    const ChartStyle& style = gProfiles.ChartStyles[i];
+    SCOPED_TRACE(style.Name.toStdString());
+    EXPECT_FALSE(style.Name.isEmpty());
+    EXPECT_EQ(style.PlotConstant, MapChartStyleConstant(kMapPlotStyle, style.PlotStyleIndex, -1));
+    EXPECT_EQ(style.FontConstant, MapChartStyleConstant(kMapFontSize, style.FontSizeIndex, -1));
+    EXPECT_EQ(FindProfileByID(kChartStyles, style.ID), static_cast<std::int16_t>(i));
+  }
+}
+
+TEST_F(ProfileStoreTest, ImportFilesFillTheImportListsOfTheirKind) {
+  const fs::path file = data_ / "Exported Channels.lvf";
+  WriteFile(file, File(kChannels, 1, Bytes().F64(3).Text("imported").Text("").I16(0).I16(0).NoArray()).str());
+  std::int16_t kind = 0;
+  LoadProfiles(kind, true, file);
+  EXPECT_EQ(kind, kChannels);
+  ASSERT_EQ(gImportProfiles.ChannelProfiles.size(), 1u);
+  EXPECT_EQ(gImportProfiles.ChannelProfiles[0].Name, "imported");
+  EXPECT_TRUE(gProfiles.ChannelProfiles.empty());
+
+  // A kind nobody knows is returned and reads nothing.
+  WriteFile(file, File(3, 1, LayoutRecord(1, "x")).str());
+  LoadProfiles(kind, true, file);
+  EXPECT_EQ(kind, 3);
+
+  // A missing file reads nothing and says nothing.
+  kind = 0;
+  LoadProfiles(kind, true, data_ / "nowhere.lvf");
+  EXPECT_EQ(kind, 0);
+  EXPECT_TRUE(seam_.calls().empty());
+}
+
+TEST_F(ProfileStoreTest, ExportWritesTheChosenRecordsWithoutBackups) {
+  const fs::path file = data_ / "out" / "Exported ChartStyles.lvf";
+  ChartStyle style = MakeDefaultChartStyle(-1);
+  style.ID = 4;
+  style.Name = "chosen";
+  gExportProfiles.ChartStyles = {style};
+  SaveProfiles(kChartStyles, true, file);
+  std::int16_t kind = 0;
+  LoadProfiles(kind, true, file);
+  EXPECT_EQ(gImportProfiles.ChartStyles, std::vector<ChartStyle>{style});
+  EXPECT_FALSE(fs::exists(Own(kChartStyles)));
+  EXPECT_FALSE(fs::exists(fs::path(file.string() + ".001")));
+}
+
+TEST_F(ProfileStoreTest, NineBackupsRotate) {
+  auto saveNamed = [&](int n) {
+    LayoutProfile layout;
+    layout.Name = QString("save %1").arg(n);
+    gProfiles.LayoutProfiles = {layout};
+    SaveProfiles(kLayouts, false);
+    return ReadFile(Own(kLayouts));
+  };
+  const std::string first = saveNamed(1);
+  EXPECT_EQ(ReadFile(ProfileBackupFile(kLayouts, 1)), first);
+  EXPECT_FALSE(fs::exists(ProfileBackupFile(kLayouts, 2)));
+
+  // A save that changes nothing writes nothing and rotates nothing.
+  SaveProfiles(kLayouts, false);
+  EXPECT_FALSE(fs::exists(ProfileBackupFile(kLayouts, 2)));
+
+  std::vector<std::string> saves = {first};
+  for (int n = 2; n <= 10; ++n) saves.push_back(saveNamed(n));
+  for (int b = 1; b <= 9; ++b) {
+    EXPECT_EQ(ReadFile(ProfileBackupFile(kLayouts, b)), saves[static_cast<std::size_t>(10 - b)]) << b;
+  }
+  EXPECT_FALSE(fs::exists(ProfileBackupFile(kLayouts, 10)));
+  EXPECT_EQ(ReadFile(Own(kLayouts)), saves.back());
+}
+
+// Makes every write of more than a few bytes fail, even for root.
+class FileSizeLimit {
+ public:
+  FileSizeLimit() {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit tiny = previous_;
+    tiny.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(ProfileStoreTest, AFailedSaveIsReportedAndLeavesFileAndBackupsAlone) {
+  LayoutProfile layout;
+  layout.Name = "saved";
+  gProfiles.LayoutProfiles = {layout};
+  SaveProfiles(kLayouts, false);
+  const std::string saved = ReadFile(Own(kLayouts));
+
+  gProfiles.LayoutProfiles[0].Name = "never saved";
+  seam_.AnswerMessage(platform::ui::kOk);
+  {
+    FileSizeLimit limit;
+    SaveProfiles(kLayouts, false);
+  }
+  ASSERT_EQ(seam_.calls().size(), 1u);
+  EXPECT_TRUE(seam_.calls()[0].message.text.startsWith(QString::fromStdString(Own(kLayouts).string()) + " could not be saved"));
+  EXPECT_EQ(ReadFile(Own(kLayouts)), saved);
+  EXPECT_EQ(ReadFile(ProfileBackupFile(kLayouts, 1)), saved);
+  EXPECT_FALSE(fs::exists(ProfileBackupFile(kLayouts, 2)));
+  // Nothing was left behind beside the file.
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(data_.path())) ++files;
+  EXPECT_EQ(files, 2u);
+}
+
+TEST_F(ProfileStoreTest, NewIDsAreNeverInUse) {
+  const double day = 45000;
+  const double noon = day + 0.5;
+  const double second = 1.0 / 86400;
+  ProfileSet set;
+  EXPECT_EQ(UnusedProfileID(noon, set), noon);
+
+  LayoutProfile layout;
+  layout.ID = noon;
+  set.LayoutProfiles = {layout};
+  AReportDefinition report;
+  report.ID = 1;
+  report.Layout.ID = day + (43200 + 1) * second;  // an embedded layout counts too
+  ChartStyle style;
+  style.ID = day + (43200 + 2) * second;
+  report.EmbeddedChartStyles = {style};
+  set.AReports = {report};
+  const double id = UnusedProfileID(noon, set);
+  EXPECT_EQ(FormatIDText(id), FormatIDText(day + (43200 + 3) * second));
+
+  // The ID text is what lookups compare, so a text match is in use too.
+  ChannelProfile channels;
+  channels.ID = ParseIDText(FormatIDText(id));
+  set.ChannelProfiles = {channels};
+  EXPECT_NE(FormatIDText(UnusedProfileID(id, set)), FormatIDText(id));
+
+  const double now = DateValueNow();
+  const double fresh = NewProfileID();
+  EXPECT_GE(fresh, now);
+  EXPECT_LT(fresh, now + 2 * second + 1e-9);
+  EXPECT_EQ(std::floor(now), static_cast<double>(QDate(1899, 12, 30).daysTo(QDate::currentDate())));
+  gProfiles.ChartStyles.push_back(ChartStyle{});
+  gProfiles.ChartStyles.back().ID = NewProfileID();
+  EXPECT_NE(NewProfileID(), gProfiles.ChartStyles.back().ID);
+}
+
+TEST_F(ProfileStoreTest, DeletingProfilesAndDetails) {
+  gProfiles.LayoutProfiles.resize(3);
+  for (int i = 0; i < 3; ++i) gProfiles.LayoutProfiles[static_cast<std::size_t>(i)].ID = i;
+  DeleteProfile(kLayouts, 1);
+  ASSERT_EQ(gProfiles.LayoutProfiles.size(), 2u);
+  EXPECT_EQ(gProfiles.LayoutProfiles[1].ID, 2);
+  DeleteProfile(kLayouts, 5);
+  DeleteProfile(3, 0);
+  EXPECT_EQ(gProfiles.LayoutProfiles.size(), 2u);
+
+  // The only profile deleted: the file holds count 0 and no record.
+  gProfiles.ChartStyles.resize(1);
+  DeleteProfile(kChartStyles, 0);
+  SaveProfiles(kChartStyles, false);
+  EXPECT_EQ(ReadFile(Own(kChartStyles)), File(kChartStyles, 0).str());
+
+  ChannelProfile profile;
+  for (int k = 0; k < 3; ++k) profile.Entries.push_back({0, k, 0, QString::number(k), 0, 0});
+  profile.EntryCount = 3;
+  gProfiles.ChannelProfiles = {profile};
+  DeleteProfileDetail(kChannels, 0, 1);
+  ChannelProfile& p = gProfiles.ChannelProfiles[0];
+  EXPECT_EQ(p.EntryCount, 2);
+  ASSERT_EQ(p.Entries.size(), 2u);
+  EXPECT_EQ(p.Entries[1].ChannelId, 2);
+  DeleteProfileDetail(kChannels, 0, 2);  // past the valid entries
+  EXPECT_EQ(p.EntryCount, 2);
+  DeleteProfileDetail(kChannels, 0, 0);
+  DeleteProfileDetail(kChannels, 0, 0);
+  // Emptied by deletion: count 0 over one stale entry, which the file keeps.
+  EXPECT_EQ(p.EntryCount, 0);
+  EXPECT_EQ(p.Entries.size(), 1u);
+  p.ID = 9;
+  p.Name = "c";
+  SaveProfiles(kChannels, false);
+  EXPECT_EQ(ReadFile(Own(kChannels)),
+            File(kChannels, 1, Bytes().F64(9).Text("c").Text("").I16(0).I16(0).ArrayOf(1)
+                                   .Append(ChannelEntry(0, 2, 0, "2", 0))).str());
+
+  AReportDefinition report;
+  report.Chapters.resize(2);
+  report.Chapters[1].Name = "second";
+  report.ChapterCount = 2;
+  gProfiles.AReports = {report};
+  DeleteProfileDetail(kAutoReports, 0, 0);
+  EXPECT_EQ(gProfiles.AReports[0].ChapterCount, 1);
+  ASSERT_EQ(gProfiles.AReports[0].Chapters.size(), 1u);
+  EXPECT_EQ(gProfiles.AReports[0].Chapters[0].Name, "second");
+}
+
+TEST_F(ProfileStoreTest, EmbeddedLayoutsAndStylesAreMergedOnce) {
+  AReportDefinition first;
+  first.Layout.ID = 0;  // whatever the ID, a missing one is added
+  first.Layout.Name = "embedded";
+  ChartStyle style;
+  style.ID = 38447.5;
+  first.EmbeddedChartStyles = {style, style};
+  first.ChartStyleCount = 2;
+  AReportDefinition second = first;
+  second.EmbeddedChartStyles[1].ID = 38447.75;
+  second.ChartStyleCount = 1;  // the second style is not one of the valid ones
+  gProfiles.AReports = {first, second};
+  ChartStyle existing;
+  existing.ID = 1;
+  gProfiles.ChartStyles = {existing};
+
+  MergeEmbeddedProfiles();
+  ASSERT_EQ(gProfiles.LayoutProfiles.size(), 1u);
+  EXPECT_EQ(gProfiles.LayoutProfiles[0].Name, "embedded");
+  ASSERT_EQ(gProfiles.ChartStyles.size(), 2u);
+  EXPECT_EQ(gProfiles.ChartStyles[1].ID, 38447.5);
+}
+
+TEST_F(ProfileStoreTest, LookupByIDComparesTheRegistryText) {
+  LayoutProfile a, b;
+  a.ID = 38447.1;
+  b.ID = 38447.51236111111;  // 16 significant digits
+  gProfiles.LayoutProfiles = {a, b};
+  const double throughRegistry = ParseIDText(FormatIDText(b.ID));
+  EXPECT_NE(throughRegistry, b.ID);
+  EXPECT_EQ(FindProfileByID(kLayouts, throughRegistry), 1);
+  EXPECT_EQ(FindProfileByID(kChartStyles, throughRegistry), -1);
+  EXPECT_EQ(FindProfileByID(kLineSpeeds, a.ID), -1);
+
+  LineSpeedProfile speeds;
+  speeds.Entries[4] = {2, 3, 1, 1544, 1536};
+  speeds.Entries[9] = {2, 3, 0, 0, 0};
+  gProfiles.LineSpeedProfiles = {speeds};
+  EXPECT_EQ(FindProfileEntry(kLineSpeeds, 0, 2, 3, 0, 0), 4);
+  EXPECT_EQ(FindProfileEntry(kLineSpeeds, 0, 3, 3, 0, 0), -1);
+  EXPECT_EQ(FindProfileEntry(kLayouts, 0, 2, 3, 0, 0), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The seeds of the profile reader's fuzz target are written by a script of
+// their own; each must be a valid file that writes back byte for byte.
+TEST(ProfileFuzzSeedsTest, EachSeedReadsAndWritesBackUnchanged) {
+  const fs::path folder = fs::path(LUMIVAR_SOURCE_DIR) / "tests" / "fuzz" / "corpus" / "profile_fuzz";
+  std::size_t seeds = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::string bytes = ReadFile(entry.path());
+    settings::ProfileFileContents contents;
+    ASSERT_EQ(settings::ReadProfileFile(bytes, contents), settings::ProfileReadResult::Ok);
+    EXPECT_EQ(settings::ProfileCount(contents.Records, contents.Kind), 1 + (contents.Kind == settings::kChannels));
+    EXPECT_EQ(settings::WriteProfileFile(contents.Header, contents.Kind, contents.Records), bytes);
+    ++seeds;
+  }
+  EXPECT_EQ(seeds, 5u);
+}
+
+}  // namespace
