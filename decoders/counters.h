@@ -41,17 +41,14 @@ inline double IntervalValue64(double previous, double current, bool takeDifferen
 }
 
 // Logged counters: 32-bit read unsigned; 64-bit stored low word first (the
-// usual order) or high word first (the LAN interface blocks).
-inline double ReadCounter32(platform::ByteCursor& cursor) { return ConvertToUnsigned32(cursor.I32()); }
-inline double ReadCounter64(platform::ByteCursor& cursor) {
-  const std::int32_t low = cursor.I32();
-  const std::int32_t high = cursor.I32();
-  return CombineUnsigned64(high, low);
-}
+// usual order) or high word first (the LAN interface blocks). The values are
+// those of ConvertToUnsigned32 and CombineUnsigned64, read without a call.
+inline double ReadCounter32(platform::ByteCursor& cursor) { return static_cast<double>(cursor.U32()); }
+inline double ReadCounter64(platform::ByteCursor& cursor) { return static_cast<double>(cursor.U64()); }
 inline double ReadCounter64HighFirst(platform::ByteCursor& cursor) {
-  const std::int32_t high = cursor.I32();
-  const std::int32_t low = cursor.I32();
-  return CombineUnsigned64(high, low);
+  const std::uint64_t high = cursor.U32();
+  const std::uint64_t low = cursor.U32();
+  return static_cast<double>(high << 32 | low);
 }
 
 // count / interval when the interval is above 0, else otherwise.

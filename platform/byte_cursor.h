@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <stdexcept>
@@ -62,6 +63,10 @@ class ByteCursor {
   float F32() { return std::bit_cast<float>(U32()); }
   double F64() { return std::bit_cast<double>(U64()); }
 
+  // Values at an offset of the window, without moving.
+  std::uint32_t U32At(std::uint64_t offset) const { return ReadAt<std::uint32_t>(offset); }
+  std::uint64_t U64At(std::uint64_t offset) const { return ReadAt<std::uint64_t>(offset); }
+
   // The next count bytes, and the position moved past them.
   std::span<const std::uint8_t> Bytes(std::uint64_t count) {
     Need(count);
@@ -97,6 +102,25 @@ class ByteCursor {
   }
 
  private:
+  template <typename T>
+  T ReadAt(std::uint64_t offset) const {
+    if (offset > bytes_.size() || sizeof(T) > bytes_.size() - offset) Fail("read", offset, sizeof(T));
+    T value;
+    std::memcpy(&value, bytes_.data() + offset, sizeof(T));
+    if constexpr (std::endian::native == std::endian::big) value = ByteSwap(value);
+    return value;
+  }
+
+  template <typename T>
+  static T ByteSwap(T value) {
+    T out = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i) {
+      out = static_cast<T>(out << 8 | (value & 0xFF));
+      value = static_cast<T>(value >> 8);
+    }
+    return out;
+  }
+
   template <typename T>
   T Read() {
     Need(sizeof(T));

@@ -20,6 +20,8 @@ std::int32_t gCurrentSample = 0;
 
 namespace shell {
 
+
+
 void MeasurementGroup::SetStatCount(std::int16_t count) {
   if (count < 0) throw std::out_of_range("negative statistic count");
   StatCount = count;

@@ -12,7 +12,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <new>
+#include <type_traits>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -31,13 +35,29 @@ inline constexpr std::uint64_t kMaxCubeBytes = std::uint64_t{4} << 30;
 template <typename T>
 class ValueCube {
  public:
+  ValueCube() = default;
+  ValueCube(ValueCube&&) noexcept = default;
+  ValueCube& operator=(ValueCube&&) noexcept = default;
+  ValueCube(const ValueCube& other) { *this = other; }
+  ValueCube& operator=(const ValueCube& other) {
+    if (this == &other) return *this;
+    Release();
+    if (other.size_ != 0) {
+      T* memory = static_cast<T*>(std::malloc(other.size_ * sizeof(T)));
+      if (!memory) throw CubeError("a copy of the cube cannot be allocated");
+      std::memcpy(memory, other.cells_.get(), other.size_ * sizeof(T));
+      cells_.reset(memory);
+      size_ = other.size_;
+      dims_ = other.dims_;
+    }
+    return *this;
+  }
+
   // directions x stats x streams x groups x (samples + 1) cells, all 0; any
   // previous contents are dropped.
   void Allocate(std::int32_t directions, std::int32_t stats, std::int32_t streams, std::int32_t groups,
                 std::int32_t samples) {
-    cells_.clear();
-    cells_.shrink_to_fit();
-    dims_ = {};
+    Release();
     if (directions < 0 || stats < 0 || streams < 0 || groups < 0 || samples < 0) {
       throw CubeError("negative cube dimension");
     }
@@ -53,21 +73,25 @@ class ValueCube {
     if (__builtin_mul_overflow(cells, sizeof(T), &bytes) || bytes > kMaxCubeBytes) {
       throw CubeError("cube of " + std::to_string(cells) + " cells is too large");
     }
-    try {
-      cells_.assign(static_cast<std::size_t>(cells), T{0});
-    } catch (const std::bad_alloc&) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    // calloc hands out large blocks as untouched zero pages, so the cells a
+    // decoder never writes (statistics a group does not have) cost nothing.
+    void* memory = cells == 0 ? nullptr : std::calloc(static_cast<std::size_t>(cells), sizeof(T));
+    if (cells != 0 && !memory) {
       throw CubeError("cube of " + std::to_string(cells) + " cells cannot be allocated");
     }
+    cells_.reset(static_cast<T*>(memory));
+    size_ = static_cast<std::size_t>(cells);
     dims_ = {directions, stats, streams, groups, samples};
   }
 
   void Release() {
-    cells_.clear();
-    cells_.shrink_to_fit();
+    cells_.reset();
+    size_ = 0;
     dims_ = {};
   }
 
-  bool allocated() const { return !cells_.empty(); }
+  bool allocated() const { return size_ != 0; }
   std::int32_t directions() const { return dims_[0]; }
   std::int32_t stats() const { return dims_[1]; }
   std::int32_t streams() const { return dims_[2]; }
@@ -83,14 +107,15 @@ class ValueCube {
 
   // Samples 0..samples() of one statistic of one stream, group and direction.
   std::span<T> Series(std::int32_t d, std::int32_t s, std::int32_t r, std::int32_t g) {
-    return std::span<T>(cells_).subspan(Index(d, s, r, g, 0), static_cast<std::size_t>(dims_[4]) + 1);
+    return std::span<T>(cells_.get(), size_).subspan(Index(d, s, r, g, 0), static_cast<std::size_t>(dims_[4]) + 1);
   }
   std::span<const T> Series(std::int32_t d, std::int32_t s, std::int32_t r, std::int32_t g) const {
-    return std::span<const T>(cells_).subspan(Index(d, s, r, g, 0), static_cast<std::size_t>(dims_[4]) + 1);
+    return std::span<const T>(cells_.get(), size_)
+        .subspan(Index(d, s, r, g, 0), static_cast<std::size_t>(dims_[4]) + 1);
   }
 
   // Every cell, sample index fastest.
-  std::span<const T> data() const { return cells_; }
+  std::span<const T> data() const { return std::span<const T>(cells_.get(), size_); }
 
  private:
   std::size_t Index(std::int32_t d, std::int32_t s, std::int32_t r, std::int32_t g, std::int32_t n) const {
@@ -106,7 +131,11 @@ class ValueCube {
     return index * (static_cast<std::size_t>(dims_[4]) + 1) + static_cast<std::size_t>(n);
   }
 
-  std::vector<T> cells_;
+  struct Free {
+    void operator()(T* p) const { std::free(p); }
+  };
+  std::unique_ptr<T[], Free> cells_;
+  std::size_t size_ = 0;
   std::array<std::int32_t, 5> dims_{};
 };
 

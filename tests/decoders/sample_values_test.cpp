@@ -78,6 +78,23 @@ TEST(CountersTest, LoggedCounterWords) {
   EXPECT_THROW(ReadCounter32(c), platform::ReadPastEnd);
 }
 
+TEST(CountersTest, WordsReadAsTheConversionHelpersCombineThem) {
+  const std::uint32_t words[][2] = {{0, 0}, {1, 0}, {0xFFFFFFFFu, 0xFFFFFFFFu}, {0x9ABCDEF1u, 0x12345678u},
+                                    {0xFFFFFFFFu, 0x001FFFFFu}, {0x00000001u, 0x00200000u}};
+  for (const auto& [low, high] : words) {
+    std::uint8_t bytes[8];
+    for (int i = 0; i < 4; ++i) {
+      bytes[i] = static_cast<std::uint8_t>(low >> (8 * i));
+      bytes[4 + i] = static_cast<std::uint8_t>(high >> (8 * i));
+    }
+    platform::ByteCursor c(bytes);
+    EXPECT_EQ(ReadCounter64(c), CombineUnsigned64(static_cast<std::int32_t>(high), static_cast<std::int32_t>(low)))
+        << low << " " << high;
+    platform::ByteCursor c32(std::span<const std::uint8_t>(bytes, 4));
+    EXPECT_EQ(ReadCounter32(c32), ConvertToUnsigned32(static_cast<std::int32_t>(low))) << low;
+  }
+}
+
 TEST(CountersTest, RatesUtilisationAndStoredValues) {
   EXPECT_EQ(PerSecond(1000, 2), 500.0);
   EXPECT_EQ(PerSecond(1000, 0), 0.0);

@@ -1,0 +1,32 @@
+#include "decoders/dispatch.h"
+
+#include "decoders/vitals/wan_vitals.h"
+
+namespace decoders {
+namespace {
+
+constexpr std::int16_t kOnce[] = {0};
+
+// Adapts a decoder that runs once per block.
+template <bool (*Decode)(std::int16_t)>
+bool Once(std::int16_t h, std::int16_t) {
+  return Decode(h);
+}
+
+constexpr DispatchRow kTable[] = {
+    {6, 13, false, &Once<DecodeGigabitVitals>, kOnce},
+    {6, 31, false, &Once<DecodeWANVitals>, kOnce},
+};
+
+}  // namespace
+
+std::span<const DispatchRow> DispatchTable() { return kTable; }
+
+const DispatchRow* FindDispatchRow(std::span<const DispatchRow> table, std::uint16_t type, std::int16_t subtype) {
+  for (const DispatchRow& row : table) {
+    if (row.type == type && (row.subtype == kAnySubtype || row.subtype == subtype)) return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace decoders

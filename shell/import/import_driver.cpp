@@ -1,0 +1,233 @@
+#include "shell/import/import_driver.h"
+
+#include <QFileInfo>
+
+#include <exception>
+#include <limits>
+
+#include "platform/ui_seam.h"
+#include "settings/profiles.h"
+#include "shell/data_files.h"
+#include "shell/logfile_container.h"
+#include "shell/status_bar.h"
+#include "shell/text_lookup.h"
+
+namespace shell {
+namespace {
+
+constexpr std::int16_t kLinkProtocolAtm = 200;
+constexpr std::int16_t kRateModeUser = 1;
+
+enum InterfaceClass : std::int16_t { kNoClass = 0, kLanClass = 1, kWanClass = 2, kAtmClass = 3 };
+
+bool IsEthernet(std::int16_t type) { return type >= 10 && type <= 12; }
+bool IsTokenRingOrFddi(std::int16_t type) { return type == 13 || type == 15; }
+bool HasNoLineRates(std::int16_t type) { return type == 8 || type == 20 || type == 23 || type < 1 || type > 25; }
+
+// Step 3: a line-speed profile row with a user rate replaces both logged
+// line rates.
+void ApplyLineSpeedProfile(LogFileEntry& entry, LogfileConfig& config) {
+  if (entry.LineSpeedProfile < 0) return;
+  entry.UserRateApplied = 0;
+  const std::int16_t cls = InterfaceClassOf(config.InterfaceType, config.LinkProtocol);
+  if (cls == kNoClass) return;
+  const std::int16_t row =
+      ::FindProfileEntry(settings::kLineSpeeds, entry.LineSpeedProfile, cls, config.InterfaceType, 0, 0);
+  if (row < 0) return;
+  const auto& profiles = gProfiles.LineSpeedProfiles;
+  const auto profile = static_cast<std::size_t>(entry.LineSpeedProfile);
+  if (profile >= profiles.size() || static_cast<std::size_t>(row) >= profiles[profile].Entries.size()) return;
+  const settings::LineSpeedEntry& e = profiles[profile].Entries[static_cast<std::size_t>(row)];
+  if (e.RateMode != kRateModeUser || e.UserRate <= 0) return;
+
+  std::int64_t rate = 0;
+  switch (cls) {
+    case kLanClass: rate = std::int64_t{e.UserRate} * 1'000'000; break;  // Mbit/s
+    case kWanClass: rate = std::int64_t{e.UserRate} * 1'000; break;      // kbit/s
+    case kAtmClass:
+      if (config.IsAtmSignature()) {
+        rate = e.UserRate;  // cells per second
+      } else if (config.TechnologyCode() == kTechnology17) {
+        rate = std::int64_t{e.UserRate} * 424;  // 53-byte cells in bits
+      } else {
+        return;  // no rate of this form for other signatures: nothing replaced
+      }
+      break;
+    default: return;
+  }
+  config.LineRateEQ = rate;
+  config.LineRateLN = rate;
+  entry.UserRateApplied = -1;
+}
+
+// Step 4: the entry's header, directions and line rates.
+void FillEntryHeader(LogFileEntry& entry, const LogfileConfig& config) {
+  entry.StartTime = config.StartTime;
+  entry.TimeMode = config.TimeMode;
+  entry.ZoneHours = config.ZoneHours;
+  entry.FirstSecond = config.StartTime;
+  entry.TimeShift = config.TimeOffset != 0 ? config.StartTime - config.TimeOffset : 0;
+  entry.InterfaceType = config.InterfaceType;
+  entry.LinkProtocol = config.LinkProtocol;
+
+  const std::int16_t type = config.InterfaceType;
+  if (IsEthernet(type)) {
+    switch (config.LanMode) {
+      case 0: case 1: case 2: case 3:
+        entry.DirectionCount = 2;
+        entry.DirectionLabel1 = 5004;  // Hub
+        entry.DirectionLabel2 = 5003;  // Node
+        break;
+      case 4:
+        entry.DirectionCount = 1;
+        entry.DirectionLabel1 = 5004;
+        break;
+      case 5:
+        entry.DirectionCount = 1;
+        entry.DirectionLabel1 = 5003;
+        break;
+      default: break;
+    }
+    entry.LineRate1 = config.LineRateLN;
+    entry.LineRate2 = config.LineRateLN;
+    const std::int16_t mode = config.LanMode;
+    if (mode == 0 || mode == 2 || mode == 4 || mode == 5) {
+      entry.LineRate1 *= 2;
+      entry.LineRate2 *= 2;
+    }
+  } else if (IsTokenRingOrFddi(type)) {
+    entry.DirectionCount = 1;
+    entry.DirectionLabel1 = 5000;  // Uni
+    entry.LineRate1 = config.LineRateLN;
+  } else if (!HasNoLineRates(type)) {
+    entry.DirectionCount = 2;
+    entry.DirectionLabel1 = 5001;  // EQ
+    entry.DirectionLabel2 = 5002;  // LN
+    entry.LineRate1 = config.LineRateEQ;
+    entry.LineRate2 = config.LineRateLN;
+  }
+}
+
+// A block that gave a measurement widens the entry's time span.
+void KeepTimeSpan(LogFileEntry& entry, const BlockHeader& block) {
+  std::int32_t lastTime = block.LastTime;
+  if (block.FirstTime < entry.FirstSecond) entry.FirstSecond = block.FirstTime;
+  if (!entry.Measurements.empty()) {
+    const Measurement& last = entry.Measurements.back();
+    if (!last.SampleTimes.empty() && lastTime < last.SampleTimes.back().Seconds) {
+      lastTime = last.SampleTimes.back().Seconds;
+    }
+  }
+  if (entry.LastSecond < lastTime) entry.LastSecond = lastTime == std::numeric_limits<std::int32_t>::max() ? lastTime : lastTime + 1;
+}
+
+QString NoStatisticsMessage(const QString& path) {
+  return path + " does not contain any logged statistics that " +
+         "can be used with Lumivar. Please make sure you save statistics " +
+         "measurements with at least 3 samples and not just decode data when creating a log file.";
+}
+
+QString FileFailureMessage(const QString& path) {
+  return path + " can't be read and can't be included in this report.";
+}
+
+bool Walk(LogFileEntry& entry, std::span<const decoders::DispatchRow> table) {
+  bool imported = false;
+  const LogfileConfig& config = gLogConfig;
+  for (std::int32_t h = 1; h <= config.SectionCount; ++h) {
+    gMeasurementAdded = 0;
+    const auto i = static_cast<std::size_t>(h - 1);
+    if (i >= config.SectionNames.size() || i >= config.BlockHeaders.size()) break;
+    const SectionName& name = config.SectionNames[i];
+    if (IsConfigSection(name.Id)) continue;
+    const BlockHeader& block = config.BlockHeaders[i];
+    if (block.RecordCount < 2) continue;
+    const decoders::DispatchRow* row = decoders::FindDispatchRow(table, GetSectionType(name.Id), block.Subtype);
+    if (!row || (row->needsSectionName && name.Name.isEmpty())) continue;
+
+    for (const std::int16_t mode : row->modes) {
+      gMeasurementAdded = 0;
+      if (row->decode(static_cast<std::int16_t>(h), mode)) {
+        imported = true;
+        KeepTimeSpan(entry, block);
+      } else if (gMeasurementAdded == -1) {
+        RemoveMeasurement();
+      }
+    }
+  }
+  return imported;
+}
+
+}  // namespace
+
+std::int16_t InterfaceClassOf(std::int16_t interfaceType, std::int16_t linkProtocol) {
+  if (IsEthernet(interfaceType) || IsTokenRingOrFddi(interfaceType)) return kLanClass;
+  if (HasNoLineRates(interfaceType)) return kNoClass;
+  return linkProtocol == kLinkProtocolAtm ? kAtmClass : kWanClass;
+}
+
+LogFileEntry MakeLogFileEntry(const QString& path) {
+  LogFileEntry entry;
+  entry.Path = path;
+  entry.FileName = QFileInfo(path).fileName();
+  entry.Kind = path.contains(".dat", Qt::CaseInsensitive) ? 0 : 1;
+  return entry;
+}
+
+}  // namespace shell
+
+bool ImportLogfile() { return ImportLogfile(decoders::DispatchTable()); }
+
+bool ImportLogfile(std::span<const decoders::DispatchRow> table) {
+  using namespace shell;
+  QString path;
+  try {
+    LogFileEntry& entry = CurrentLogFile();
+    path = entry.Path;
+    gLogErrorCode = 0;
+    try {
+      gLogFileNumber = OpenDataFile(entry.Path, kOpenBinaryRead);
+    } catch (const FileError&) {
+      platform::ui::MsgBox(FileFailureMessage(path), platform::ui::kOkOnly | platform::ui::kExclamation,
+                           GetUIString(101));
+      return false;
+    }
+    if (!ReadLogfileConfig()) return false;
+
+    ApplyLineSpeedProfile(entry, gLogConfig);
+    FillEntryHeader(entry, gLogConfig);
+    if (Walk(CurrentLogFile(), table)) return true;
+    platform::ui::MsgBox(NoStatisticsMessage(path), platform::ui::kOkOnly | platform::ui::kInformation,
+                         GetUIString(101));
+    return false;
+  } catch (const std::exception&) {
+    // Something the reader and the decoders did not trap: say which file.
+    platform::ui::MsgBox(FileFailureMessage(path), platform::ui::kOkOnly | platform::ui::kExclamation,
+                         GetUIString(101));
+    return false;
+  }
+}
+
+namespace shell {
+
+bool ImportChosenLogfiles(const std::function<void(const LogFileEntry&, bool)>& afterEach) {
+  const auto n = gLogFiles.size();
+  gCurrentLogFile = 1;
+  for (std::size_t pass = 0; pass < n; ++pass) {
+    ClearStatusBar1(-1);
+    StatusBar1().SetText(StatusPanel::Text1, "Processing Log File - " + CurrentLogFile().FileName);
+    RefreshStatusBar1();
+    // Voice-quality logs have no importer yet: they fail without a message.
+    const bool imported = CurrentLogFile().Kind == 0 && ImportLogfile();
+    if (afterEach) afterEach(CurrentLogFile(), imported);
+    if (imported) {
+      ++gCurrentLogFile;
+    } else {
+      gLogFiles.erase(gLogFiles.begin() + (gCurrentLogFile - 1));
+      if (gLogFiles.empty()) return false;
+    }
+  }
+  return !gLogFiles.empty();
+}
+
+}  // namespace shell

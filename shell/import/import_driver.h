@@ -1,0 +1,43 @@
+// Importing logfiles into the measurement store: ImportLogfile for one
+// binary logfile, and the report's import of every chosen logfile.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "decoders/dispatch.h"
+#include "shell/measurement_store.h"
+
+// Imports the binary logfile gLogFiles[gCurrentLogFile]: opens it, lets the
+// container reader check it, applies its line-speed profile, fills the
+// entry's header, hands every data block to its decoder and keeps the time
+// span. True when at least one decoder added a measurement; False after the
+// container's refusal, after the "does not contain any logged statistics"
+// message, or after a failure that gets a message naming the file. The file
+// stays open either way (the report's import closes all files).
+bool ImportLogfile();
+// The same over another dispatch table (tests).
+bool ImportLogfile(std::span<const decoders::DispatchRow> table);
+
+namespace shell {
+
+// Interface class of a line-speed profile: 1 LAN, 2 WAN, 3 ATM; 0 for
+// interface types no profile covers.
+std::int16_t InterfaceClassOf(std::int16_t interfaceType, std::int16_t linkProtocol);
+
+// A new entry for a chosen file: Kind 0 when the name contains ".dat" (any
+// case), else 1; no profiles.
+LogFileEntry MakeLogFileEntry(const QString& path);
+
+// The report's import: every entry of gLogFiles in list order, each with
+// "Processing Log File - " and its file name in the status bar, binary
+// logfiles through ImportLogfile and the others through the voice-quality
+// importer. An entry whose import fails is removed and the later ones move
+// up. afterEach, when given, sees each entry as its import left it, with
+// the result, before a failed one is removed. False when no entry remains.
+bool ImportChosenLogfiles(const std::function<void(const LogFileEntry&, bool)>& afterEach = {});
+
+}  // namespace shell
