@@ -3,17 +3,11 @@
 // plain read.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <vector>
 
+#include "import_support.h"
 #include "logwriter/wan_vitals.h"
-#include "platform/ui_seam.h"
-#include "shell/data_files.h"
-#include "shell/import/import_driver.h"
-#include "shell/text_lookup.h"
 
 namespace {
 
@@ -40,43 +34,14 @@ const fs::path& Logfile(int megabytes) {
       for (std::uint32_t f = 0; f < 3; ++f) d.filters[f] = static_cast<std::uint32_t>(n * (10 + f));
     }
   }
-  std::string tmpl = (fs::temp_directory_path() / "lumivar-bench-XXXXXX").string();
-  const char* dir = ::mkdtemp(tmpl.data());
-  const fs::path path = fs::path(dir ? dir : "/tmp") / ("wan-" + std::to_string(megabytes) + "mb.dat");
+  const fs::path path = bench::NewBenchFolder() / ("wan-" + std::to_string(megabytes) + "mb.dat");
   lw::BuildWanLogfile(file).Write(path);
   return files.emplace(megabytes, path).first->second;
 }
 
-void BM_ReadBytes(benchmark::State& state) {
-  const fs::path& path = Logfile(static_cast<int>(state.range(0)));
-  const auto size = fs::file_size(path);
-  std::vector<char> buffer(size);
-  for (auto _ : state) {
-    std::ifstream in(path, std::ios::binary);
-    in.read(buffer.data(), static_cast<std::streamsize>(size));
-    benchmark::DoNotOptimize(buffer.data());
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
-}
+void BM_ReadBytes(benchmark::State& state) { bench::ReadBytesOnce(state, Logfile(static_cast<int>(state.range(0)))); }
 
-void BM_ImportWanVitals(benchmark::State& state) {
-  const fs::path& path = Logfile(static_cast<int>(state.range(0)));
-  const auto size = fs::file_size(path);
-  platform::ui::DefaultSeam seam;
-  platform::ui::ScopedSeam installed(seam);
-  gLCID = 1033;
-  BindStringLibraries();
-  for (auto _ : state) {
-    gLogFiles.clear();
-    gLogFiles.push_back(shell::MakeLogFileEntry(QString::fromStdString(path.string())));
-    gCurrentLogFile = 1;
-    if (!ImportLogfile()) state.SkipWithError("import failed");
-    shell::CloseAllDataFiles();
-    benchmark::DoNotOptimize(gLogFiles.front().Measurements.data());
-  }
-  gLogFiles.clear();
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
-}
+void BM_ImportWanVitals(benchmark::State& state) { bench::ImportOnce(state, Logfile(static_cast<int>(state.range(0)))); }
 
 BENCHMARK(BM_ReadBytes)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportWanVitals)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();

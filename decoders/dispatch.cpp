@@ -1,11 +1,15 @@
 #include "decoders/dispatch.h"
 
+#include "decoders/traffic/rtp_stats.h"
+#include "decoders/vitals/lan_vitals.h"
 #include "decoders/vitals/wan_vitals.h"
 
 namespace decoders {
 namespace {
 
 constexpr std::int16_t kOnce[] = {0};
+// LAN vitals: the single-interface measurement, then the multiport one.
+constexpr std::int16_t kVitalsCategories[] = {shell::kCategoryVitals, shell::kCategoryMultiportVitals};
 
 // Adapts a decoder that runs once per block.
 template <bool (*Decode)(std::int16_t)>
@@ -16,6 +20,8 @@ bool Once(std::int16_t h, std::int16_t) {
 constexpr DispatchRow kTable[] = {
     {6, 13, false, &Once<DecodeGigabitVitals>, kOnce},
     {6, 31, false, &Once<DecodeWANVitals>, kOnce},
+    {35, kAnySubtype, true, &DecodeVitals, kVitalsCategories},
+    {83, kAnySubtype, false, &Once<DecodeRTPStats>, kOnce},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "decoders/traffic/prefilter_ui/frm_prefilter.h"
 #include "main_window.h"
 #include "platform/named_object.h"
 #include "platform/ui_seam.h"
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
 
   shell::MainWindow window;
   ApplyLocaleFonts(window);
+  // Decoders whose entities exceed the user's limit ask through the pre-filter dialog.
+  decoders::PrefilterDialogChooser prefilter(&window);
+  decoders::ScopedStartRecordChooser prefilterInstalled(prefilter);
   window.show();
   return QApplication::exec();
 }

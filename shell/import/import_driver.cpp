@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 
+#include "decoders/traffic/voice_quality_reader.h"
 #include "platform/ui_seam.h"
 #include "settings/profiles.h"
 #include "shell/data_files.h"
@@ -217,8 +218,7 @@ bool ImportChosenLogfiles(const std::function<void(const LogFileEntry&, bool)>& 
     ClearStatusBar1(-1);
     StatusBar1().SetText(StatusPanel::Text1, "Processing Log File - " + CurrentLogFile().FileName);
     RefreshStatusBar1();
-    // Voice-quality logs have no importer yet: they fail without a message.
-    const bool imported = CurrentLogFile().Kind == 0 && ImportLogfile();
+    const bool imported = CurrentLogFile().Kind == 0 ? ImportLogfile() : ImportVoiceQualityLog();
     if (afterEach) afterEach(CurrentLogFile(), imported);
     if (imported) {
       ++gCurrentLogFile;

@@ -13,5 +13,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = argv[1];
   std::filesystem::create_directories(folder);
   logwriter::WriteWanSamples(folder);
+  logwriter::WriteLanSamples(folder);
+  logwriter::WriteRtpSamples(folder);
   return 0;
 }

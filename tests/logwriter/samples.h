@@ -22,5 +22,7 @@ class Noise {
 
 
 void WriteWanSamples(const std::filesystem::path& folder);
+void WriteLanSamples(const std::filesystem::path& folder);
+void WriteRtpSamples(const std::filesystem::path& folder);
 
 }  // namespace logwriter

@@ -1,0 +1,84 @@
+// Fuzzes the RTP statistics decoder through the whole road a logfile takes:
+// any bytes as a logfile, read by the container reader, every section of
+// type 83 decoded twice (the pre-filter off with the default limit, then
+// on with a small one, answered by its proposal). The decoder must succeed
+// or fail without a crash, a hang or an allocation out of proportion to the
+// file, and what it appends must be a whole measurement.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "decoders/traffic/prefilter.h"
+#include "decoders/traffic/rtp_stats.h"
+#include "logwriter/logfile_writer.h"
+#include "settings/settings_globals.h"
+#include "shell/data_files.h"
+#include "shell/logfile_container.h"
+#include "shell/measurement_store.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+const std::filesystem::path& InputPath() {
+  static const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("rtp_stats_fuzz-" + std::to_string(getpid()) + ".dat");
+  return path;
+}
+
+void CheckMeasurement(const shell::Measurement& m) {
+  Check(m.Category == shell::kCategoryVoice);
+  Check(m.StreamCount >= 1 && static_cast<std::size_t>(m.StreamCount) == m.Streams.size());
+  Check(m.Streams.back().Label == QStringLiteral("Total Interface"));
+  Check(m.StreamTotals.size() == m.Streams.size());
+  Check(m.GroupCount == 1 && m.Groups.size() == 1);
+  Check(m.SampleTimes.size() == static_cast<std::size_t>(m.SampleCount) + 1);
+  Check(m.Values.streams() == m.StreamCount && m.Values.samples() == m.SampleCount);
+}
+
+void Exercise(std::span<const std::uint8_t> data) {
+  shell::CloseAllDataFiles();
+  logwriter::WriteBytes(InputPath(), {data.begin(), data.end()});
+  try {
+    gLogFileNumber = OpenDataFile(QString::fromStdString(InputPath().string()), shell::kOpenBinaryRead);
+  } catch (const shell::FileError&) {
+    return;
+  }
+  gLogConfig = shell::LogfileConfig{};
+  if (!shell::ReadContainer(shell::LogfileBytes(), gLogConfig).accepted) return;
+
+  gLogFiles.assign(1, shell::LogFileEntry{});
+  gLogFiles[0].FileName = QStringLiteral("fuzz.dat");
+  gCurrentLogFile = 1;
+  const auto count = static_cast<std::int32_t>(std::min(gLogConfig.Sections.size(), gLogConfig.SectionNames.size()));
+  for (std::int32_t h = 1; h <= count; ++h) {
+    if (GetSectionType(gLogConfig.SectionNames[static_cast<std::size_t>(h - 1)].Id) != 83) continue;
+    for (const auto& [limit, prompt] : {std::pair{1024, 1}, std::pair{2, 0}}) {
+      gMaxVoiceStreams = limit;
+      gMaxPrompt = prompt;
+      gMeasurementAdded = 0;
+      if (decoders::DecodeRTPStats(static_cast<std::int16_t>(h))) {
+        const shell::Measurement& m = gLogFiles[0].Measurements.back();
+        CheckMeasurement(m);
+        Check(m.StreamCount <= limit + 1);
+      } else if (gMeasurementAdded == -1) {
+        RemoveMeasurement();
+      }
+      Check(gPrefilter.Applied == 0 && gPrefilter.StartRecord == 1);
+    }
+  }
+  gLogFiles.clear();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Exercise(std::span<const std::uint8_t>(data, size));
+  return 0;
+}
