@@ -44,20 +44,31 @@ void DataBlock::CheckRecordCount(std::uint64_t minimumRecordSize) const {
   }
 }
 
+namespace {
+
+// The length bytes at offset next of area, positioned just after their
+// header; next moves past them. A length shorter than the header or past the
+// area's end is a DecodeError (a zero length would otherwise walk in place).
+ByteCursor TakeFramed(const ByteCursor& area, std::uint64_t& next, std::int64_t length, std::uint64_t headerSize,
+                      const char* what, std::int64_t position) {
+  if (length < static_cast<std::int64_t>(headerSize) || static_cast<std::uint64_t>(length) > area.size() - next) {
+    throw DecodeError(std::string(what) + " length " + std::to_string(length) + " at position " +
+                      std::to_string(position));
+  }
+  ByteCursor bytes = area.Window(next, static_cast<std::uint64_t>(length));
+  bytes.Seek(headerSize);
+  next += static_cast<std::uint64_t>(length);
+  return bytes;
+}
+
+}  // namespace
+
 Record RecordWalk::Next() {
   ByteCursor at = records_.Window(next_, records_.size() - next_);
   Record record;
   record.position = static_cast<std::int64_t>(at.base()) + 1;
-  const RecordHeader header = ReadRecordHeader(at);
-  if (header.Length < static_cast<std::int32_t>(kRecordHeaderSize) ||
-      static_cast<std::uint64_t>(header.Length) > records_.size() - next_) {
-    throw DecodeError("record length " + std::to_string(header.Length) + " at position " +
-                      std::to_string(record.position));
-  }
-  record.header = header;
-  record.bytes = records_.Window(next_, static_cast<std::uint64_t>(header.Length));
-  record.bytes.Seek(kRecordHeaderSize);
-  next_ += static_cast<std::uint64_t>(header.Length);
+  record.header = ReadRecordHeader(at);
+  record.bytes = TakeFramed(records_, next_, record.header.Length, kRecordHeaderSize, "record", record.position);
   return record;
 }
 
@@ -69,17 +80,10 @@ SubRecord SubRecordWalk::Next() {
   ByteCursor at = record_.Window(next_, record_.size() - next_);
   SubRecord sub;
   sub.position = static_cast<std::int64_t>(at.base()) + 1;
-  const SubRecordHeader header = ReadSubRecordHeader(at);
-  const std::int64_t bytes = std::int64_t{header.Length} * 4;
-  if (bytes < static_cast<std::int64_t>(kSubRecordHeaderSize) ||
-      static_cast<std::uint64_t>(bytes) > record_.size() - next_) {
-    throw DecodeError("sub-record length " + std::to_string(header.Length) + " at position " +
-                      std::to_string(sub.position));
-  }
-  sub.header = header;
-  sub.bytes = record_.Window(next_, static_cast<std::uint64_t>(bytes));
-  sub.bytes.Seek(kSubRecordHeaderSize);
-  next_ += static_cast<std::uint64_t>(bytes);
+  sub.header = ReadSubRecordHeader(at);
+  // The length counts 32-bit words.
+  sub.bytes = TakeFramed(record_, next_, std::int64_t{sub.header.Length} * 4, kSubRecordHeaderSize, "sub-record",
+                         sub.position);
   return sub;
 }
 
@@ -94,16 +98,8 @@ HeadedSample SampleHeaderWalk::Next() {
   ByteCursor at = records_.Window(next_, records_.size() - next_);
   HeadedSample sample;
   sample.position = static_cast<std::int64_t>(at.base()) + 1;
-  const SampleHeader header = ReadSampleHeader(at);
-  if (header.SampleLength < static_cast<std::int32_t>(kSampleHeaderSize) ||
-      static_cast<std::uint64_t>(header.SampleLength) > records_.size() - next_) {
-    throw DecodeError("sample length " + std::to_string(header.SampleLength) + " at position " +
-                      std::to_string(sample.position));
-  }
-  sample.header = header;
-  sample.bytes = records_.Window(next_, static_cast<std::uint64_t>(header.SampleLength));
-  sample.bytes.Seek(kSampleHeaderSize);
-  next_ += static_cast<std::uint64_t>(header.SampleLength);
+  sample.header = ReadSampleHeader(at);
+  sample.bytes = TakeFramed(records_, next_, sample.header.SampleLength, kSampleHeaderSize, "sample", sample.position);
   return sample;
 }
 

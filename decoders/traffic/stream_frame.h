@@ -214,7 +214,7 @@ double ScaledChannelRate(std::int16_t channelType, std::int32_t rate);
 // Channel utilisation in percent: bitRate / channelRate x 100; -9999 (no
 // value) when the channel rate is below 1.
 inline double ChannelUtilisation(double bitRate, double channelRate) {
-  return channelRate >= 1 ? bitRate / channelRate * 100 : shell::kNoValue;
+  return Utilisation(bitRate, channelRate, shell::kNoValue);
 }
 
 // A channel's entry in the logfile's channel profile and the rate that
