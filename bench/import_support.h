@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/ui_seam.h"
-#include "shell/data_files.h"
+#include "core/data_files.h"
 #include "shell/import/import_driver.h"
-#include "shell/text_lookup.h"
+#include "core/text_lookup.h"
 
 namespace bench {
 
@@ -47,7 +47,7 @@ inline void ImportOnce(benchmark::State& state, const std::filesystem::path& pat
     gLogFiles.push_back(shell::MakeLogFileEntry(QString::fromStdString(path.string())));
     gCurrentLogFile = 1;
     if (!ImportLogfile()) state.SkipWithError("import failed");
-    shell::CloseAllDataFiles();
+    core::CloseAllDataFiles();
     benchmark::DoNotOptimize(gLogFiles.front().Measurements.data());
   }
   gLogFiles.clear();

@@ -2,7 +2,7 @@
 // measurement: one call into the library, one more on a miss.
 #include <benchmark/benchmark.h>
 
-#include "shell/text_lookup.h"
+#include "core/text_lookup.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "platform/byte_cursor.h"
-#include "shell/conversions.h"
-#include "shell/measurement_store.h"
+#include "core/conversions.h"
+#include "core/measurement_store.h"
 
 namespace decoders {
 
@@ -62,6 +62,6 @@ inline double Utilisation(double bitRate, double lineRate, double otherwise = 0)
 }
 
 // A double read from a file as stored in a cube: -9999 when not finite.
-inline double StoredValue(double value) { return std::isfinite(value) ? value : shell::kNoValue; }
+inline double StoredValue(double value) { return std::isfinite(value) ? value : core::kNoValue; }
 
 }  // namespace decoders

@@ -6,9 +6,9 @@ namespace decoders {
 
 using platform::ByteCursor;
 
-DataBlock DataBlock::Open(std::int32_t h) { return Open(gLogConfig, shell::LogfileBytes(), h); }
+DataBlock DataBlock::Open(std::int32_t h) { return Open(gLogConfig, core::LogfileBytes(), h); }
 
-DataBlock DataBlock::Open(const shell::LogfileConfig& config, std::span<const std::uint8_t> file, std::int32_t h) {
+DataBlock DataBlock::Open(const core::LogfileConfig& config, std::span<const std::uint8_t> file, std::int32_t h) {
   if (h < 1 || static_cast<std::size_t>(h) > config.Sections.size() ||
       static_cast<std::size_t>(h) > config.BlockHeaders.size() ||
       static_cast<std::size_t>(h) > config.FirstRecordOffsets.size() ||
@@ -22,7 +22,7 @@ DataBlock DataBlock::Open(const shell::LogfileConfig& config, std::span<const st
   block.index_ = h;
   block.sectionId_ = config.SectionNames[i].Id;
   block.header_ = config.BlockHeaders[i];
-  block.section_ = shell::SectionBytes(config, file, h);
+  block.section_ = core::SectionBytes(config, file, h);
   const auto start = static_cast<std::uint64_t>(first - 1);
   if (start < block.section_.base() || start - block.section_.base() > block.section_.size()) {
     throw DecodeError("first record of section " + std::to_string(h) + " outside the section");
@@ -109,10 +109,10 @@ std::optional<ByteCursor> FindDecoderConfig(std::int32_t type, std::int32_t inst
     throw DecodeError("no configuration section of type " + std::to_string(type) + ", instance " +
                       std::to_string(instance));
   }
-  const auto file = shell::LogfileBytes();
+  const auto file = core::LogfileBytes();
   gSectionOffset = gLogConfig.Sections[static_cast<std::size_t>(k - 1)].Offset;
   if (FindConfigObject(k, className) == 0) return std::nullopt;
-  ByteCursor section = shell::SectionBytes(gLogConfig, file, k);
+  ByteCursor section = core::SectionBytes(gLogConfig, file, k);
   section.Seek(static_cast<std::uint64_t>(gReadPosition - 1) - section.base());
   return section;
 }

@@ -15,7 +15,7 @@
 
 #include "decoders/record_headers.h"
 #include "platform/byte_cursor.h"
-#include "shell/logfile_container.h"
+#include "core/logfile_container.h"
 
 namespace decoders {
 
@@ -32,10 +32,10 @@ class DataBlock {
   // a usable header.
   static DataBlock Open(std::int32_t h);
   // The same over a given config and file (tests, tools).
-  static DataBlock Open(const shell::LogfileConfig& config, std::span<const std::uint8_t> file, std::int32_t h);
+  static DataBlock Open(const core::LogfileConfig& config, std::span<const std::uint8_t> file, std::int32_t h);
 
   std::int32_t index() const { return index_; }
-  const shell::BlockHeader& header() const { return header_; }
+  const core::BlockHeader& header() const { return header_; }
   std::int32_t RecordCount() const { return header_.RecordCount; }
   std::int16_t Subtype() const { return header_.Subtype; }
   // The id the import dispatches on (SectionNames entry h) and its instance.
@@ -57,7 +57,7 @@ class DataBlock {
 
   std::int32_t index_ = 0;
   std::int32_t sectionId_ = 0;
-  shell::BlockHeader header_;
+  core::BlockHeader header_;
   platform::ByteCursor section_;
   platform::ByteCursor records_;
 };

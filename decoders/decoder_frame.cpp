@@ -5,9 +5,9 @@
 
 namespace decoders {
 
-shell::Measurement& BeginMeasurement(std::int16_t category, std::int16_t subKind) {
+core::Measurement& BeginMeasurement(std::int16_t category, std::int16_t subKind) {
   gCurrentMeasurement = AddMeasurement();
-  shell::Measurement& m = shell::CurrentMeasurement();
+  core::Measurement& m = core::CurrentMeasurement();
   m.Category = category;
   m.SubKind = subKind;
   m.NameId = CategoryNameId(category);
@@ -20,8 +20,8 @@ std::int32_t SampleCountOf(const DataBlock& block, std::uint64_t minimumRecordSi
   return block.RecordCount();
 }
 
-shell::MeasurementGroup MakeGroup(const GroupDef& def) {
-  shell::MeasurementGroup group;
+core::MeasurementGroup MakeGroup(const GroupDef& def) {
+  core::MeasurementGroup group;
   group.GroupId = def.groupId;
   group.NameId = def.nameId;
   group.DirectionCount = def.directionCount;
@@ -35,25 +35,25 @@ shell::MeasurementGroup MakeGroup(const GroupDef& def) {
   return group;
 }
 
-shell::MeasurementGroup MakeLabelledGroup(std::int16_t groupId, std::int32_t nameId, std::int16_t directionCount,
+core::MeasurementGroup MakeLabelledGroup(std::int16_t groupId, std::int32_t nameId, std::int16_t directionCount,
                                           std::int16_t unit, std::int32_t glossaryId,
                                           std::span<const QString> labels) {
   if (labels.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
     throw DecodeError("too many labelled statistics");
   }
-  shell::MeasurementGroup group;
+  core::MeasurementGroup group;
   group.GroupId = groupId;
   group.NameId = nameId;
   group.DirectionCount = directionCount;
   group.SetStatCount(static_cast<std::int16_t>(labels.size()));
   for (std::size_t i = 0; i < labels.size(); ++i) {
-    group.Define(static_cast<std::int32_t>(i + 1), unit, static_cast<std::int32_t>(shell::kNoValue), glossaryId);
+    group.Define(static_cast<std::int32_t>(i + 1), unit, static_cast<std::int32_t>(core::kNoValue), glossaryId);
     group.UserLabels[i] = labels[i];
   }
   return group;
 }
 
-void SetGroups(shell::Measurement& m, std::vector<shell::MeasurementGroup> groups) {
+void SetGroups(core::Measurement& m, std::vector<core::MeasurementGroup> groups) {
   if (groups.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
     throw DecodeError("too many groups");
   }
@@ -61,7 +61,7 @@ void SetGroups(shell::Measurement& m, std::vector<shell::MeasurementGroup> group
   m.Groups = std::move(groups);
 }
 
-void SizeMeasurement(shell::Measurement& m, std::int16_t valueSize) {
+void SizeMeasurement(core::Measurement& m, std::int16_t valueSize) {
   m.MaxStatCount = 0;
   m.MaxDirectionCount = 0;
   for (const auto& group : m.Groups) {
@@ -69,7 +69,7 @@ void SizeMeasurement(shell::Measurement& m, std::int16_t valueSize) {
     m.MaxDirectionCount = std::max(m.MaxDirectionCount, group.DirectionCount);
   }
   m.ValueSize = valueSize;
-  shell::AllocateCube(m);
+  core::AllocateCube(m);
 }
 
 }  // namespace decoders

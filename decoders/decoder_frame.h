@@ -3,7 +3,7 @@
 //   bool DecodeSomething(std::int16_t h) {
 //     return RunDecoder([&] {
 //       const DataBlock block = DataBlock::Open(h);            // its own section only
-//       shell::Measurement& m = BeginMeasurement(kCategory);    // step 2
+//       core::Measurement& m = BeginMeasurement(kCategory);    // step 2
 //       m.SampleCount = SampleCountOf(block, kSampleSize);      // step 3
 //       m.StreamCount = 1;                                      // step 4
 //       SetGroups(m, {MakeGroup(kThroughput), ...});            // step 5, from tables
@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "decoders/data_block.h"
-#include "shell/measurement_store.h"
+#include "core/measurement_store.h"
 
 namespace decoders {
 
@@ -73,27 +73,27 @@ struct GroupDef {
 // Step 2: appends a measurement to the logfile gCurrentLogFile, stores its
 // index in gCurrentMeasurement, sets Category, SubKind and NameId (5200 +
 // Category), and shows its name in the status bar.
-shell::Measurement& BeginMeasurement(std::int16_t category, std::int16_t subKind = 0);
+core::Measurement& BeginMeasurement(std::int16_t category, std::int16_t subKind = 0);
 
 // Step 3: the block's RecordCount as the sample count, after checking that
 // the section can hold that many records of at least minimumRecordSize bytes.
 std::int32_t SampleCountOf(const DataBlock& block, std::uint64_t minimumRecordSize);
 
 // Step 5: a group from its table; DecodeError for a statistic outside it.
-shell::MeasurementGroup MakeGroup(const GroupDef& def);
+core::MeasurementGroup MakeGroup(const GroupDef& def);
 // A group whose statistics are named by labels from the logfile (the
 // logical filters): StatNameIds -9999, one statistic per label.
-shell::MeasurementGroup MakeLabelledGroup(std::int16_t groupId, std::int32_t nameId, std::int16_t directionCount,
+core::MeasurementGroup MakeLabelledGroup(std::int16_t groupId, std::int32_t nameId, std::int16_t directionCount,
                                           std::int16_t unit, std::int32_t glossaryId,
                                           std::span<const QString> labels);
-void SetGroups(shell::Measurement& m, std::vector<shell::MeasurementGroup> groups);
+void SetGroups(core::Measurement& m, std::vector<core::MeasurementGroup> groups);
 
 // Steps 6 and 7: SampleTimes 0..SampleCount, MaxStatCount and
 // MaxDirectionCount over the groups, ValueSize (8 doubles, 4 singles) and the
-// cube, all cells 0. Throws shell::CubeError when the cube cannot be had.
-void SizeMeasurement(shell::Measurement& m, std::int16_t valueSize);
+// cube, all cells 0. Throws core::CubeError when the cube cannot be had.
+void SizeMeasurement(core::Measurement& m, std::int16_t valueSize);
 
 // The name id of a category's measurements.
-constexpr std::int32_t CategoryNameId(std::int16_t category) { return shell::kCategoryNameBase + category; }
+constexpr std::int32_t CategoryNameId(std::int16_t category) { return core::kCategoryNameBase + category; }
 
 }  // namespace decoders

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::int16_t kOnce[] = {0};
 // LAN vitals: the single-interface measurement, then the multiport one.
-constexpr std::int16_t kVitalsCategories[] = {shell::kCategoryVitals, shell::kCategoryMultiportVitals};
+constexpr std::int16_t kVitalsCategories[] = {core::kCategoryVitals, core::kCategoryMultiportVitals};
 
 // Adapts a decoder that runs once per block.
 template <bool (*Decode)(std::int16_t)>

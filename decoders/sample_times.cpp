@@ -7,7 +7,7 @@
 
 namespace decoders {
 
-shell::SampleTime FixedSampleTime(std::int32_t startTime, std::int64_t ticks, Tick tick) {
+core::SampleTime FixedSampleTime(std::int32_t startTime, std::int64_t ticks, Tick tick) {
   constexpr std::int64_t kBillion = 1'000'000'000;
   std::int64_t total = 0;
   if (__builtin_mul_overflow(ticks, static_cast<std::int64_t>(tick), &total)) {
@@ -24,19 +24,19 @@ shell::SampleTime FixedSampleTime(std::int32_t startTime, std::int64_t ticks, Ti
   if (at < std::numeric_limits<std::int32_t>::min() || at > std::numeric_limits<std::int32_t>::max()) {
     throw DecodeError("sample time out of range: tick count " + std::to_string(ticks));
   }
-  shell::SampleTime time;
+  core::SampleTime time;
   time.Seconds = static_cast<std::int32_t>(at);
   time.Nanoseconds = static_cast<std::int32_t>(nanoseconds);
   return time;
 }
 
-double IntervalBetween(const shell::SampleTime& previous, const shell::SampleTime& current) {
+double IntervalBetween(const core::SampleTime& previous, const core::SampleTime& current) {
   const auto seconds = static_cast<double>(std::int64_t{current.Seconds} - previous.Seconds);
   const auto nanoseconds = static_cast<double>(std::int64_t{current.Nanoseconds} - previous.Nanoseconds);
   return seconds + nanoseconds / 1e9;
 }
 
-void SetInterval(std::span<shell::SampleTime> times, std::int32_t n) {
+void SetInterval(std::span<core::SampleTime> times, std::int32_t n) {
   if (n < 1 || static_cast<std::size_t>(n) >= times.size()) throw DecodeError("sample " + std::to_string(n));
   const auto i = static_cast<std::size_t>(n);
   times[i].Interval = n == 1 ? 0.0 : IntervalBetween(times[i - 1], times[i]);

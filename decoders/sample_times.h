@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "shell/measurement_store.h"
+#include "core/measurement_store.h"
 
 namespace decoders {
 
@@ -19,12 +19,12 @@ enum class Tick : std::int64_t {
 
 // Seconds = StartTime + floor(t x tick), Nanoseconds = the rest, computed
 // exactly in integers; Interval 0. DecodeError when Seconds leaves 32 bits.
-shell::SampleTime FixedSampleTime(std::int32_t startTime, std::int64_t ticks, Tick tick);
+core::SampleTime FixedSampleTime(std::int32_t startTime, std::int64_t ticks, Tick tick);
 
 // (Seconds + Nanoseconds / 1e9) of current minus that of previous.
-double IntervalBetween(const shell::SampleTime& previous, const shell::SampleTime& current);
+double IntervalBetween(const core::SampleTime& previous, const core::SampleTime& current);
 
 // Sets times[n].Interval: 0 for n = 1, else the time since sample n - 1.
-void SetInterval(std::span<shell::SampleTime> times, std::int32_t n);
+void SetInterval(std::span<core::SampleTime> times, std::int32_t n);
 
 }  // namespace decoders

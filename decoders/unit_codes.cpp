@@ -1,6 +1,6 @@
 #include "unit_codes.h"
 
-#include "shell/text_lookup.h"
+#include "core/text_lookup.h"
 
 namespace decoders {
 

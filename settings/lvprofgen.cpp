@@ -7,7 +7,7 @@
 
 #include "platform/atomic_file.h"
 #include "profiles.h"
-#include "shell/text_lookup.h"
+#include "core/text_lookup.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: lvprofgen <string library folder> <output file>\n");
     return 2;
   }
-  shell::TextLookup texts{std::filesystem::path(argv[1])};
+  core::TextLookup texts{std::filesystem::path(argv[1])};
   std::int32_t lcid = 1033;
   texts.Bind(lcid);
 

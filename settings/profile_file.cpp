@@ -12,7 +12,7 @@
 #include <stdexcept>
 
 #include "platform/byte_cursor.h"
-#include "shell/code_page.h"
+#include "core/code_page.h"
 #include "profiles.h"
 
 namespace settings {
@@ -47,7 +47,7 @@ class Reader {
     const std::uint16_t length = U16();
     return std::string(Take(length));
   }
-  QString Text() { return shell::FromAnsi(Take(U16())); }
+  QString Text() { return core::FromAnsi(Take(U16())); }
   template <std::size_t N>
   void Block(std::array<std::uint8_t, N>& out) {
     const auto b = Take(N);
@@ -97,7 +97,7 @@ class Writer {
     U16(static_cast<std::uint16_t>(n));
     Bytes(text.substr(0, n));
   }
-  void Text(const QString& text) { RawText(shell::ToAnsi(text, std::numeric_limits<std::uint16_t>::max())); }
+  void Text(const QString& text) { RawText(core::ToAnsi(text, std::numeric_limits<std::uint16_t>::max())); }
   template <std::size_t N>
   void Block(const std::array<std::uint8_t, N>& b) {
     out_.append(reinterpret_cast<const char*>(b.data()), N);
@@ -408,7 +408,7 @@ void WriteList(Writer& out, const std::vector<T>& list) {
 ProfileFileHeader BuildProfileFileHeader(const QString& line1, const QString& line2, const QString& line3) {
   ProfileFileHeader header;
   header.Signature = "KTW";
-  header.Banner = shell::ToAnsi(line1 + QChar(10) + line2 + QChar(10) + line3, kBannerSize);
+  header.Banner = core::ToAnsi(line1 + QChar(10) + line2 + QChar(10) + line3, kBannerSize);
   header.Banner.resize(kBannerSize, ' ');
   header.EofMarker = 26;
   header.FormatVersion = 4.0f;

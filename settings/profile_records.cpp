@@ -1,7 +1,7 @@
 #include "profile_records.h"
 
 #include "profiles.h"
-#include "shell/text_lookup.h"
+#include "core/text_lookup.h"
 
 namespace settings {
 

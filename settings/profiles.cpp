@@ -12,7 +12,7 @@
 #include "platform/ui_seam.h"
 #include "registry_calls.h"
 #include "settings_globals.h"
-#include "shell/text_lookup.h"
+#include "core/text_lookup.h"
 
 settings::ProfileSet gProfiles;
 settings::ProfileSet gImportProfiles;

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/text_lookup.h"  // gLCID, the locale id of the user interface
+#include "core/text_lookup.h"  // gLCID, the locale id of the user interface
 
 // From the product key (machine-wide).
 extern std::string gRevision;

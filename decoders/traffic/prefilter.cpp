@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "shell/conversions.h"
-#include "shell/text_lookup.h"
+#include "core/conversions.h"
+#include "core/text_lookup.h"
 
 decoders::PrefilterState gPrefilter;
 
@@ -67,7 +67,7 @@ void CommitPrefilterChoice(PrefilterState& state, std::int32_t candidate, bool k
 
 QString PrefilterDateText(double date) {
   if (!std::isfinite(date)) return {};
-  const double ms = std::round((date - shell::kUnixEpochDate) * 86'400'000.0);
+  const double ms = std::round((date - core::kUnixEpochDate) * 86'400'000.0);
   // Date values are already in the logfile's zone: shown as they are.
   const QDateTime at = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), QTimeZone::utc());
   const QLocale locale = QLocale::system();

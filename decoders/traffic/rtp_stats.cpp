@@ -33,8 +33,8 @@
 #include "decoders/decoder_frame.h"
 #include "decoders/traffic/stream_frame.h"
 #include "settings/settings_globals.h"
-#include "shell/conversions.h"
-#include "shell/text_lookup.h"
+#include "core/conversions.h"
+#include "core/text_lookup.h"
 
 namespace decoders {
 namespace {
@@ -205,7 +205,7 @@ QString StreamLabel(const Endpoint& at) {
 
 // The "Total Interface" row of sample n: per statistic, the mean or the sum
 // of the stream rows that hold a value.
-void FillInterfaceRow(shell::Measurement& m, std::int32_t streamRows, std::int32_t n) {
+void FillInterfaceRow(core::Measurement& m, std::int32_t streamRows, std::int32_t n) {
   const std::int32_t totalRow = streamRows + 1;
   for (const RtpStat& stat : kStats) {
     if (stat.total == Total::None) continue;
@@ -213,7 +213,7 @@ void FillInterfaceRow(shell::Measurement& m, std::int32_t streamRows, std::int32
     std::int32_t count = 0;
     for (std::int32_t row = 1; row <= streamRows; ++row) {
       const double value = m.Values(1, stat.def.stat, row, 1, n);
-      if (value == shell::kNoValue) continue;
+      if (value == core::kNoValue) continue;
       sum += value;
       ++count;
     }
@@ -256,17 +256,17 @@ bool DecodeRTPStats(std::int16_t h) {
     };
     SelectEntities({limit, kVoiceTextId}, scan, [&] { return RecordCandidateTimes(block); });
 
-    shell::Measurement& m = BeginMeasurement(shell::kCategoryVoice);
+    core::Measurement& m = BeginMeasurement(core::kCategoryVoice);
     m.SampleCount = recordCount;
-    std::vector<shell::StreamEntry> rows;
+    std::vector<core::StreamEntry> rows;
     rows.reserve(streams.size() + 1);
     for (const auto& stream : streams) {
-      shell::StreamEntry row;
+      core::StreamEntry row;
       row.Keys[0] = stream.key;
       row.Label = StreamLabel(stream.info);
       rows.push_back(std::move(row));
     }
-    shell::StreamEntry total;
+    core::StreamEntry total;
     total.Label = QStringLiteral("Total Interface");
     rows.push_back(std::move(total));
     SetStreams(m, std::move(rows));

@@ -7,7 +7,7 @@
 #include "decoders/sample_times.h"
 #include "settings/profiles.h"
 #include "settings/settings_globals.h"
-#include "shell/text_lookup.h"
+#include "core/text_lookup.h"
 
 namespace decoders {
 namespace {
@@ -57,7 +57,7 @@ void SelectEntities(const EntityLimit& limit, const EntityScan& scan, const Cand
   }
   gPrefilter.TimeCount = static_cast<std::int32_t>(times.size());
   gPrefilter.Times = std::move(times);
-  gPrefilter.Text1 = shell::CurrentLogFile().FileName;
+  gPrefilter.Text1 = core::CurrentLogFile().FileName;
   gPrefilter.Text2 = GetUIString(limit.categoryTextId);
   gPrefilter.Text3 = gPrefilter.Text2;
   CurrentStartRecordChooser().ChooseStartRecord(gPrefilter);
@@ -69,7 +69,7 @@ void SelectEntities(const EntityLimit& limit, const EntityScan& scan, const Cand
 }
 
 PrefilterTime LogfileCandidate(std::int32_t seconds, std::int32_t nanoseconds) {
-  const shell::LogFileEntry& entry = shell::CurrentLogFile();
+  const core::LogFileEntry& entry = core::CurrentLogFile();
   return MakePrefilterTime(seconds, nanoseconds, entry.ZoneHours, entry.TimeShift);
 }
 
@@ -86,7 +86,7 @@ std::vector<PrefilterTime> RecordCandidateTimes(const DataBlock& block) {
   return times;
 }
 
-void SetStreams(shell::Measurement& m, std::vector<shell::StreamEntry> streams) {
+void SetStreams(core::Measurement& m, std::vector<core::StreamEntry> streams) {
   if (streams.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
     throw DecodeError(std::to_string(streams.size()) + " rows do not fit in a measurement");
   }
@@ -95,10 +95,10 @@ void SetStreams(shell::Measurement& m, std::vector<shell::StreamEntry> streams) 
   m.StreamTotals.assign(m.Streams.size(), 0.0);
 }
 
-void SetLoggedTime(std::span<shell::SampleTime> times, std::int32_t n, std::int32_t seconds,
+void SetLoggedTime(std::span<core::SampleTime> times, std::int32_t n, std::int32_t seconds,
                    std::int32_t nanoseconds) {
   if (n < 1 || static_cast<std::size_t>(n) >= times.size()) throw DecodeError("sample " + std::to_string(n));
-  shell::SampleTime& time = times[static_cast<std::size_t>(n)];
+  core::SampleTime& time = times[static_cast<std::size_t>(n)];
   time.Seconds = seconds;
   time.Nanoseconds = nanoseconds;
   SetInterval(times, n);

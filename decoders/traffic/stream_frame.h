@@ -53,7 +53,7 @@
 #include "decoders/data_block.h"
 #include "decoders/traffic/prefilter.h"
 #include "settings/profile_records.h"
-#include "shell/measurement_store.h"
+#include "core/measurement_store.h"
 
 namespace decoders {
 
@@ -181,14 +181,14 @@ class EntityList {
 
 // Step 4: the rows, StreamCount and StreamTotals (all 0). DecodeError for
 // more rows than a measurement can hold.
-void SetStreams(shell::Measurement& m, std::vector<shell::StreamEntry> streams);
+void SetStreams(core::Measurement& m, std::vector<core::StreamEntry> streams);
 
 // ---------------------------------------------------------------------------
 // Value rules.
 
 // Sample n's time from a logged time (seconds since 1970, nanoseconds), and
 // its Interval since sample n - 1 (0 for sample 1).
-void SetLoggedTime(std::span<shell::SampleTime> times, std::int32_t n, std::int32_t seconds,
+void SetLoggedTime(std::span<core::SampleTime> times, std::int32_t n, std::int32_t seconds,
                    std::int32_t nanoseconds);
 
 // A running counter's value for the interval: its difference to the same
@@ -214,7 +214,7 @@ double ScaledChannelRate(std::int16_t channelType, std::int32_t rate);
 // Channel utilisation in percent: bitRate / channelRate x 100; -9999 (no
 // value) when the channel rate is below 1.
 inline double ChannelUtilisation(double bitRate, double channelRate) {
-  return Utilisation(bitRate, channelRate, shell::kNoValue);
+  return Utilisation(bitRate, channelRate, core::kNoValue);
 }
 
 // A channel's entry in the logfile's channel profile and the rate that

@@ -12,10 +12,10 @@
 
 #include "decoders/traffic/voice_quality_tests.h"
 #include "platform/ui_seam.h"
-#include "shell/conversions.h"
-#include "shell/data_files.h"
-#include "shell/measurement_store.h"
-#include "shell/text_lookup.h"
+#include "core/conversions.h"
+#include "core/data_files.h"
+#include "core/measurement_store.h"
+#include "core/text_lookup.h"
 
 namespace decoders::voice {
 namespace {
@@ -162,23 +162,23 @@ double DateSerial(std::int32_t year, std::int32_t month, std::int32_t day) {
   const std::int64_t doy = (153 * mp + 2) / 5 + day - 1;
   const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   const std::int64_t days = era * 146097 + doe - 719468;
-  return static_cast<double>(days) + shell::kUnixEpochDate;
+  return static_cast<double>(days) + core::kUnixEpochDate;
 }
 
 // The file's number for the life of the import: closed when it ends.
 class OpenLog {
  public:
-  explicit OpenLog(const QString& path) : number_(OpenDataFile(path, shell::kOpenTextInput)) {
+  explicit OpenLog(const QString& path) : number_(OpenDataFile(path, core::kOpenTextInput)) {
     gLogFileNumber = number_;
   }
   ~OpenLog() {
-    shell::CloseDataFile(number_);
+    core::CloseDataFile(number_);
     if (gLogFileNumber == number_) gLogFileNumber = 0;
   }
   OpenLog(const OpenLog&) = delete;
   OpenLog& operator=(const OpenLog&) = delete;
 
-  shell::DataFile& file() const { return shell::GetDataFile(number_); }
+  core::DataFile& file() const { return core::GetDataFile(number_); }
 
  private:
   std::int16_t number_;
@@ -215,13 +215,13 @@ std::optional<std::size_t> FindDataSection(FieldReader& reader) {
   return std::nullopt;
 }
 
-void WidenDates(shell::LogFileEntry& entry, const TestDates& dates) {
+void WidenDates(core::LogFileEntry& entry, const TestDates& dates) {
   if (entry.StartDate == 0 || entry.StartDate > dates.first) entry.StartDate = dates.first;
   if (entry.EndDate < dates.last) entry.EndDate = dates.last;
 }
 
 bool Import(const TestDecoder& decode) {
-  shell::LogFileEntry& entry = shell::CurrentLogFile();
+  core::LogFileEntry& entry = core::CurrentLogFile();
   const QString fileName = entry.FileName;
   std::optional<OpenLog> log;
   std::span<const std::uint8_t> bytes;
@@ -229,7 +229,7 @@ bool Import(const TestDecoder& decode) {
     log.emplace(entry.Path);
     if (log->file().size() == 0) return Refuse(fileName, Refusal::kEmpty);
     bytes = log->file().bytes();
-  } catch (const shell::FileError&) {
+  } catch (const core::FileError&) {
     return Refuse(fileName, Refusal::kUnreadable);
   }
 
@@ -255,7 +255,7 @@ bool Import(const TestDecoder& decode) {
     TestDates dates;
     if (decode(voiceLog, type, dates)) {
       added = true;
-      WidenDates(shell::CurrentLogFile(), dates);
+      WidenDates(core::CurrentLogFile(), dates);
     } else if (gMeasurementAdded == -1) {
       RemoveMeasurement();
     }

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "decoders/decoder_frame.h"
-#include "shell/measurement_store.h"
-#include "shell/text_lookup.h"
+#include "core/measurement_store.h"
+#include "core/text_lookup.h"
 
 namespace decoders::voice {
 namespace {
 
-constexpr double kNoValue = shell::kNoValue;
+constexpr double kNoValue = core::kNoValue;
 constexpr std::int32_t kMaxSamples = 32767;
 
 // Unit codes of the voice statistics.
@@ -310,9 +310,9 @@ std::optional<Plan> PlanTestType(const VoiceLog& log, std::int16_t testType) {
   return plan;
 }
 
-shell::Measurement& BuildVoiceQualityMeasurement(std::int32_t sampleCount, std::int16_t testType,
+core::Measurement& BuildVoiceQualityMeasurement(std::int32_t sampleCount, std::int16_t testType,
                                                  std::int16_t interfaceType) {
-  shell::Measurement& m = BeginMeasurement(shell::kCategoryVoice, 1);
+  core::Measurement& m = BeginMeasurement(core::kCategoryVoice, 1);
   m.SampleCount = sampleCount;
   m.StreamCount = 1;
   m.Streams.resize(1);
@@ -326,9 +326,9 @@ shell::Measurement& BuildVoiceQualityMeasurement(std::int32_t sampleCount, std::
 // Sample times of a block: its date, and in a Trend block of several
 // results the date plus each result's offset in seconds ("Duration", then
 // one field per further result; a missing offset counts as 0).
-void FillSampleTimes(shell::Measurement& m, FieldReader& reader, const PlannedBlock& block, std::int32_t first) {
-  auto at = [&](std::int32_t sample) -> shell::SampleTime& {
-    if (sample < 1 || sample > m.SampleCount) throw shell::CubeError("sample outside the measurement");
+void FillSampleTimes(core::Measurement& m, FieldReader& reader, const PlannedBlock& block, std::int32_t first) {
+  auto at = [&](std::int32_t sample) -> core::SampleTime& {
+    if (sample < 1 || sample > m.SampleCount) throw core::CubeError("sample outside the measurement");
     return m.SampleTimes[static_cast<std::size_t>(sample)];
   };
   if (block.results == 1) {
@@ -351,7 +351,7 @@ void FillSampleTimes(shell::Measurement& m, FieldReader& reader, const PlannedBl
 }
 
 // The values of a block, its first sample being first.
-void FillValues(shell::Measurement& m, FieldReader& reader, const PlannedBlock& block, std::int32_t first) {
+void FillValues(core::Measurement& m, FieldReader& reader, const PlannedBlock& block, std::int32_t first) {
   const BlockLayout& layout = *block.layout;
   const std::int32_t last = first + block.results - 1;
   const std::int32_t target = layout.trend ? last : first;
@@ -397,7 +397,7 @@ bool DecodeVoiceQualityTest(const VoiceLog& log, std::int16_t testType, TestDate
     const std::int32_t minimum = plan->lastBlockIsTrend ? 1 : 2;
     if (plan->samples < minimum) return false;
 
-    shell::Measurement& m = BuildVoiceQualityMeasurement(plan->samples, testType, log.interfaceType);
+    core::Measurement& m = BuildVoiceQualityMeasurement(plan->samples, testType, log.interfaceType);
     FieldReader reader(log.bytes);
     std::int32_t first = 1;
     for (const PlannedBlock& block : plan->blocks) {

@@ -117,18 +117,18 @@ const T* FindLine(const T (&table)[N], std::int16_t lineType) {
   return nullptr;
 }
 
-shell::MeasurementGroup Throughput(std::int16_t sides, bool lineStatus) {
+core::MeasurementGroup Throughput(std::int16_t sides, bool lineStatus) {
   std::array<StatDef, std::size(kThroughputStats)> stats;
   std::copy(std::begin(kThroughputStats), std::end(kThroughputStats), stats.begin());
   if (!lineStatus) stats[kLineStatus - 1].unit = 0;
   return MakeGroup(GroupDef{1, 9101, 11, sides, stats});
 }
 
-shell::MeasurementGroup Counts(std::int16_t sides) { return MakeGroup(GroupDef{2, 9102, 4, sides, kCountStats}); }
+core::MeasurementGroup Counts(std::int16_t sides) { return MakeGroup(GroupDef{2, 9102, 4, sides, kCountStats}); }
 
-std::vector<shell::MeasurementGroup> SingleInterfaceGroups(const VitalsSettings& settings, std::int16_t sides) {
+std::vector<core::MeasurementGroup> SingleInterfaceGroups(const VitalsSettings& settings, std::int16_t sides) {
   const LineTypeGroups* line = FindLine(kLineTypes, settings.lineType);
-  std::vector<shell::MeasurementGroup> groups = {Throughput(sides, line && line->lineStatus), Counts(sides)};
+  std::vector<core::MeasurementGroup> groups = {Throughput(sides, line && line->lineStatus), Counts(sides)};
   if (line && line->interfaceGroup != 0) {
     groups.push_back(lan::MakeVitalsGroup(line->interfaceGroup, line->interfaceName, sides, settings));
   }
@@ -149,9 +149,9 @@ std::vector<shell::MeasurementGroup> SingleInterfaceGroups(const VitalsSettings&
   return groups;
 }
 
-std::vector<shell::MeasurementGroup> MultiportGroups(const VitalsSettings& settings, const MultiportLine& line,
+std::vector<core::MeasurementGroup> MultiportGroups(const VitalsSettings& settings, const MultiportLine& line,
                                                      const lan::VitalsSection& section, std::int16_t sides) {
-  std::vector<shell::MeasurementGroup> groups = {Throughput(sides, FindLine(kLineTypes, line.lineType)->lineStatus),
+  std::vector<core::MeasurementGroup> groups = {Throughput(sides, FindLine(kLineTypes, line.lineType)->lineStatus),
                                                  Counts(sides)};
   groups.push_back(lan::MakeVitalsGroup(line.lineGroup.groupId, line.lineGroup.nameId, sides, settings));
   for (const PortLinkGroup& link : kPortLinkGroups) {
@@ -166,7 +166,7 @@ std::vector<shell::MeasurementGroup> MultiportGroups(const VitalsSettings& setti
 // broadcast and multicast percentages of every row, from the byte, frame and
 // peak cells the groups wrote. Every row uses the logfile's line rates.
 void DeriveRates(lan::VitalsCells& cells, std::int32_t n, double interval, std::int32_t rows,
-                 const shell::LogFileEntry& logfile) {
+                 const core::LogFileEntry& logfile) {
   const auto throughput = lan::kThroughputIndex;
   const auto counts = lan::kCountsIndex;
   for (std::int32_t d = 1; d <= cells.Directions(throughput); ++d) {
@@ -195,7 +195,7 @@ void DeriveRates(lan::VitalsCells& cells, std::int32_t n, double interval, std::
 
 }  // namespace
 
-std::int16_t VitalsSideCount(std::int16_t lineType, const shell::LogFileEntry& logfile) {
+std::int16_t VitalsSideCount(std::int16_t lineType, const core::LogFileEntry& logfile) {
   switch (lineType) {
     case 10:
     case 11:
@@ -206,18 +206,18 @@ std::int16_t VitalsSideCount(std::int16_t lineType, const shell::LogFileEntry& l
 }
 
 bool DecodeVitals(std::int16_t h, std::int16_t category) {
-  return RunDecoder([&] { return DecodeVitals(gLogConfig, shell::LogfileBytes(), h, category); });
+  return RunDecoder([&] { return DecodeVitals(gLogConfig, core::LogfileBytes(), h, category); });
 }
 
-bool DecodeVitals(shell::LogfileConfig& config, std::span<const std::uint8_t> file, std::int16_t h,
+bool DecodeVitals(core::LogfileConfig& config, std::span<const std::uint8_t> file, std::int16_t h,
                   std::int16_t category) {
   return RunDecoder([&] {
-    const bool multiport = category == shell::kCategoryMultiportVitals;
-    if (!multiport && category != shell::kCategoryVitals) {
+    const bool multiport = category == core::kCategoryMultiportVitals;
+    if (!multiport && category != core::kCategoryVitals) {
       throw DecodeError("no vitals category " + std::to_string(category));
     }
     const DataBlock block = DataBlock::Open(config, file, h);
-    shell::LogFileEntry& logfile = shell::CurrentLogFile();
+    core::LogFileEntry& logfile = core::CurrentLogFile();
 
     // Which sub-records the section carries; an OC12 logfile may become a
     // 4-Port OC3 one here.
@@ -239,13 +239,13 @@ bool DecodeVitals(shell::LogfileConfig& config, std::span<const std::uint8_t> fi
     if (multiport && !card) return false;
     block.CheckRecordCount(lan::kMinimumRecordSize);
 
-    shell::Measurement& m = BeginMeasurement(category);
+    core::Measurement& m = BeginMeasurement(category);
     m.SampleCount = block.RecordCount();
     const std::int16_t sides = VitalsSideCount(settings.lineType, logfile);
     if (card) {
       m.StreamCount = card->ports;
       for (std::int32_t r = 1; r <= card->ports; ++r) {
-        shell::StreamEntry row;
+        core::StreamEntry row;
         row.Keys[0] = r - 1;
         row.Label = QStringLiteral("Port %1").arg(r);
         m.Streams.push_back(row);

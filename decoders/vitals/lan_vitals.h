@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "shell/logfile_container.h"
-#include "shell/measurement_store.h"
+#include "core/logfile_container.h"
+#include "core/measurement_store.h"
 
 namespace decoders {
 
@@ -21,12 +21,12 @@ bool DecodeVitals(std::int16_t h, std::int16_t category);
 // The same over a given container and file (fuzzing); the measurement is
 // still appended to the logfile gCurrentLogFile, and the OC12 rule still
 // rewrites config.InterfaceType and that logfile's InterfaceType.
-bool DecodeVitals(shell::LogfileConfig& config, std::span<const std::uint8_t> file, std::int16_t h,
+bool DecodeVitals(core::LogfileConfig& config, std::span<const std::uint8_t> file, std::int16_t h,
                   std::int16_t category);
 
 // The number of directions of the vitals groups for a line type: 1 for
 // Ethernet, Fast Ethernet, Token Ring and FDDI (10, 11, 13, 15), else the
 // logfile's direction count.
-std::int16_t VitalsSideCount(std::int16_t lineType, const shell::LogFileEntry& logfile);
+std::int16_t VitalsSideCount(std::int16_t lineType, const core::LogFileEntry& logfile);
 
 }  // namespace decoders

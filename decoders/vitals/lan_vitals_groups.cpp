@@ -676,13 +676,13 @@ const CatalogueGroup* FindGroup(std::int16_t groupId) {
 
 // ---------------------------------------------------------------------------
 
-VitalsCells::VitalsCells(shell::Measurement& m)
+VitalsCells::VitalsCells(core::Measurement& m)
     : groups_(m.GroupCount), stats_(m.MaxStatCount), directions_(m.MaxDirectionCount), rows_(m.StreamCount) {
   const auto seriesCount = static_cast<std::size_t>(groups_) * static_cast<std::size_t>(stats_) *
                      static_cast<std::size_t>(directions_) * static_cast<std::size_t>(rows_);
   series_.resize(seriesCount);
   for (std::int32_t g = 1; g <= groups_; ++g) {
-    const shell::MeasurementGroup& group = m.Groups.at(static_cast<std::size_t>(g - 1));
+    const core::MeasurementGroup& group = m.Groups.at(static_cast<std::size_t>(g - 1));
     groupStats_.push_back(group.StatCount);
     groupDirections_.push_back(group.DirectionCount);
     for (std::int32_t s = 1; s <= group.StatCount; ++s) {
@@ -733,7 +733,7 @@ double VitalsCells::Get(std::int32_t g, std::int32_t s, std::int32_t d, std::int
 
 bool IsCatalogueGroup(std::int16_t groupId) { return FindGroup(groupId) != nullptr; }
 
-shell::MeasurementGroup MakeVitalsGroup(std::int16_t groupId, std::int32_t nameId, std::int16_t directions,
+core::MeasurementGroup MakeVitalsGroup(std::int16_t groupId, std::int32_t nameId, std::int16_t directions,
                                         const VitalsSettings& settings) {
   const CatalogueGroup* group = FindGroup(groupId);
   if (!group) throw DecodeError("no vitals group " + std::to_string(groupId));

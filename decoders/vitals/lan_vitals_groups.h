@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "decoders/vitals/lan_vitals_records.h"
-#include "shell/measurement_store.h"
+#include "core/measurement_store.h"
 
 namespace decoders::lan {
 
@@ -34,7 +34,7 @@ inline constexpr std::int32_t kCountsIndex = 2;
 // outside the measurement is a DecodeError.
 class VitalsCells {
  public:
-  explicit VitalsCells(shell::Measurement& m);
+  explicit VitalsCells(core::Measurement& m);
 
   std::int16_t Directions(std::int32_t g) const;
   void Set(std::int32_t g, std::int32_t s, std::int32_t d, std::int32_t r, std::int32_t n, double value);
@@ -60,7 +60,7 @@ bool IsCatalogueGroup(std::int16_t groupId);
 // (placeholders included), its unit and glossary entry from the catalogue.
 // The OC3 units follow the line type (7 or 26), and FECN, BECN and DE of the
 // WAN group are shown only for the frame relay link protocol (400).
-shell::MeasurementGroup MakeVitalsGroup(std::int16_t groupId, std::int32_t nameId, std::int16_t directions,
+core::MeasurementGroup MakeVitalsGroup(std::int16_t groupId, std::int32_t nameId, std::int16_t directions,
                                         const VitalsSettings& settings);
 
 // One group step: sample n of group index g for port p, writing row `row`.

@@ -162,9 +162,9 @@ std::optional<ByteCursor> Part(const VitalsSubRecord& sub, std::uint64_t offset,
   return sub.bytes.Window(offset, size);
 }
 
-shell::SampleTime ReadTime(const ByteCursor& bytes, std::uint64_t offset) {
+core::SampleTime ReadTime(const ByteCursor& bytes, std::uint64_t offset) {
   ByteCursor at = bytes.Window(offset, 8);
-  shell::SampleTime time;
+  core::SampleTime time;
   time.Seconds = at.I32();
   time.Nanoseconds = at.I32();
   return time;
@@ -274,18 +274,18 @@ std::int16_t PortOfSubRecord(std::uint32_t id) {
   return static_cast<std::int16_t>(static_cast<std::int32_t>(id) - BaseOf(family) + 1);
 }
 
-std::optional<VitalsConfig> ReadVitalsConfig(const shell::LogfileConfig& config, std::span<const std::uint8_t> file,
+std::optional<VitalsConfig> ReadVitalsConfig(const core::LogfileConfig& config, std::span<const std::uint8_t> file,
                                              std::uint16_t instance, std::int16_t recordFormat) {
   constexpr std::int32_t kConfigType = 47;
-  const std::int32_t k = shell::FindLogSection(config, 1, kConfigType, instance);
+  const std::int32_t k = core::FindLogSection(config, 1, kConfigType, instance);
   if (k == 0) return std::nullopt;
   gSectionOffset = config.Sections.at(static_cast<std::size_t>(k - 1)).Offset;
-  gReadPosition = shell::FindConfigObject(config, file, k, "LanVitalsConfig");
+  gReadPosition = core::FindConfigObject(config, file, k, "LanVitalsConfig");
   if (gReadPosition <= 0) return std::nullopt;
   if (recordFormat != kFormatShort && recordFormat != kFormatLong && recordFormat != kFormatSubRecords) {
     return std::nullopt;
   }
-  const ByteCursor section = shell::SectionBytes(config, file, k);
+  const ByteCursor section = core::SectionBytes(config, file, k);
   const auto at = static_cast<std::uint64_t>(gReadPosition - 1);
   if (at < section.base() || at - section.base() > section.size()) {
     throw DecodeError("LanVitalsConfig outside its section");
@@ -308,7 +308,7 @@ std::optional<VitalsConfig> ReadVitalsConfig(const shell::LogfileConfig& config,
   return out;
 }
 
-VitalsSection VitalsSection::Scan(const DataBlock& block, shell::LogfileConfig& config, shell::LogFileEntry& entry) {
+VitalsSection VitalsSection::Scan(const DataBlock& block, core::LogfileConfig& config, core::LogFileEntry& entry) {
   VitalsSection section;
   RecordWalk records(block);
   const Record first = records.Next();
@@ -334,8 +334,8 @@ bool VitalsSection::AnyPortPresent(std::int32_t base) const {
   return false;
 }
 
-std::optional<shell::SampleTime> VitalsSection::TakeSubRecords(const Record& record, FirstRecordScan* scan) {
-  std::optional<shell::SampleTime> time;
+std::optional<core::SampleTime> VitalsSection::TakeSubRecords(const Record& record, FirstRecordScan* scan) {
+  std::optional<core::SampleTime> time;
   SubRecordSteps steps(record.bytes);
   while (const std::optional<VitalsSubRecord> sub = steps.Next()) {
     const std::uint16_t id = sub->id;
@@ -355,7 +355,7 @@ std::optional<shell::SampleTime> VitalsSection::TakeSubRecords(const Record& rec
     // What this sub-record gives, checked to be whole before anything is
     // marked: a body that does not fit its sub-record ends the walk.
     std::optional<ByteCursor> interfaceBlock;
-    std::optional<shell::SampleTime> subTime;
+    std::optional<core::SampleTime> subTime;
     Body body;
     if (id == 0) {
       interfaceBlock = Part(*sub, kSubRecordBlockOffset, kLongLayout.size);
@@ -400,7 +400,7 @@ std::optional<shell::SampleTime> VitalsSection::TakeSubRecords(const Record& rec
   return time;
 }
 
-shell::SampleTime VitalsSection::ReadRecord(const Record& record) {
+core::SampleTime VitalsSection::ReadRecord(const Record& record) {
   const RecordLead lead = ReadLead(record);
   switch (lead.format) {
     case kFormatShort:
@@ -411,8 +411,8 @@ shell::SampleTime VitalsSection::ReadRecord(const Record& record) {
       return ReadTime(record.bytes, kTimeOffset);
     default:
       if (lead.format >= kFormatSubRecords)
-        return TakeSubRecords(record, nullptr).value_or(shell::SampleTime{});
-      return shell::SampleTime{};  // a format this decoder does not know: nothing read
+        return TakeSubRecords(record, nullptr).value_or(core::SampleTime{});
+      return core::SampleTime{};  // a format this decoder does not know: nothing read
   }
 }
 

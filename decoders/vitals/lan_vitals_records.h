@@ -31,8 +31,8 @@
 
 #include "decoders/data_block.h"
 #include "platform/byte_cursor.h"
-#include "shell/logfile_container.h"
-#include "shell/measurement_store.h"
+#include "core/logfile_container.h"
+#include "core/measurement_store.h"
 
 namespace decoders::lan {
 
@@ -82,7 +82,7 @@ struct VitalsConfig {
 // another; DecodeError when the object cannot be read (a list count of 0 or
 // less, bytes missing). Sets gSectionOffset and gReadPosition like every
 // configuration reader.
-std::optional<VitalsConfig> ReadVitalsConfig(const shell::LogfileConfig& config, std::span<const std::uint8_t> file,
+std::optional<VitalsConfig> ReadVitalsConfig(const core::LogfileConfig& config, std::span<const std::uint8_t> file,
                                              std::uint16_t instance, std::int16_t recordFormat);
 
 // How a getter reads a field: its per-interval difference, its current
@@ -132,7 +132,7 @@ class VitalsSection {
   // logfile a 4-Port OC3 one: config.InterfaceType and entry.InterfaceType
   // become 26, for the rest of this logfile's import. DecodeError when the
   // first record cannot be read.
-  static VitalsSection Scan(const DataBlock& block, shell::LogfileConfig& config, shell::LogFileEntry& entry);
+  static VitalsSection Scan(const DataBlock& block, core::LogfileConfig& config, core::LogFileEntry& entry);
 
   std::int16_t FirstRecordFormat() const { return firstFormat_; }
   bool HasPortData() const { return portData_; }
@@ -148,7 +148,7 @@ class VitalsSection {
   // The record read: every store the record renews moves its latest copy to
   // previous and takes the new data; returns the sample's time (0 when the
   // record carries none). DecodeError when the record's bytes are not there.
-  shell::SampleTime ReadRecord(const Record& record);
+  core::SampleTime ReadRecord(const Record& record);
 
   // One value of the latest interface block: field of table (tables 0-7,
   // fields 0-26; anything else is a DecodeError). A table or field that the
@@ -173,14 +173,14 @@ class VitalsSection {
   VitalsSection() = default;
   // What the first-record scan may change: the logfile's interface type.
   struct FirstRecordScan {
-    shell::LogfileConfig& config;
-    shell::LogFileEntry& entry;
+    core::LogfileConfig& config;
+    core::LogFileEntry& entry;
   };
   // Takes the sub-records of a format-8 record: with scan, the first-record
   // scan (bodies sized by the logfile's interface type, latest copies only,
   // flags set); without, the record read (bodies sized by the line type).
   // Returns the sample time of sub-record 0, when there is one.
-  std::optional<shell::SampleTime> TakeSubRecords(const Record& record, FirstRecordScan* scan);
+  std::optional<core::SampleTime> TakeSubRecords(const Record& record, FirstRecordScan* scan);
 
   std::int16_t firstFormat_ = 0;
   bool portData_ = false;

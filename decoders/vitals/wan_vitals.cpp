@@ -19,7 +19,7 @@
 #include "decoders/counters.h"
 #include "decoders/decoder_frame.h"
 #include "decoders/sample_times.h"
-#include "shell/logfile_container.h"
+#include "core/logfile_container.h"
 
 namespace decoders {
 namespace {
@@ -99,13 +99,13 @@ DirectionBlock ReadDirection(const platform::ByteCursor& sample, std::uint64_t o
 bool DecodeWANVitals(std::int16_t h) {
   return RunDecoder([&] {
     const DataBlock block = DataBlock::Open(h);
-    const shell::LogfileConfig& config = gLogConfig;
-    const bool userRate = shell::CurrentLogFile().UserRateApplied == -1;
+    const core::LogfileConfig& config = gLogConfig;
+    const bool userRate = core::CurrentLogFile().UserRateApplied == -1;
 
-    shell::Measurement& m = BeginMeasurement(shell::kCategoryVitals);
+    core::Measurement& m = BeginMeasurement(core::kCategoryVitals);
     m.SampleCount = SampleCountOf(block, kSampleSize);
     m.StreamCount = 1;
-    std::vector<shell::MeasurementGroup> groups = {MakeGroup(kThroughput), MakeGroup(kCounts), MakeGroup(kWan)};
+    std::vector<core::MeasurementGroup> groups = {MakeGroup(kThroughput), MakeGroup(kCounts), MakeGroup(kWan)};
     if (config.FilterCount > 0) {
       const auto filterGroupId = static_cast<std::int16_t>(kFilterGroupBase + gCurrentLogFile);
       groups.push_back(MakeLabelledGroup(filterGroupId, kFilterGroupName, 2, kFilterUnit, kFilterGlossary,

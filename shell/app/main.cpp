@@ -1,6 +1,11 @@
 // Lumivar: start-up and shut-down of the program.
 #include <QApplication>
+#include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include <algorithm>
 #include <optional>
 
 #include "decoders/traffic/prefilter_ui/frm_prefilter.h"
@@ -9,8 +14,28 @@
 #include "platform/ui_seam.h"
 #include "settings/profiles_cs.h"
 #include "settings/registry_calls.h"
-#include "shell/locale_fonts.h"
-#include "shell/text_lookup.h"
+#include "settings/locale_fonts.h"
+#include "core/text_lookup.h"
+
+namespace {
+
+// Test-only: with LUMIVAR_SMOKE_QUIT_MS set, the program says on standard
+// output that its main window is up and quits with status 0 that many
+// milliseconds later, so a script can check the run command end to end.
+void QuitSoonForSmokeTest(const QWidget& window) {
+  const char* value = std::getenv("LUMIVAR_SMOKE_QUIT_MS");
+  if (value == nullptr) return;
+  const int ms = std::clamp(std::atoi(value), 0, 60000);
+  QTimer::singleShot(ms, qApp, [&window] {
+    if (window.isVisible()) {
+      std::printf("lumivar: main window \"%s\" shown\n", qUtf8Printable(window.windowTitle()));
+      std::fflush(stdout);
+    }
+    QApplication::exit(window.isVisible() ? 0 : 1);
+  });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -21,7 +46,7 @@ int main(int argc, char** argv) {
   std::optional<platform::NamedObject> shutdownEvent =
       platform::NamedObject::Create(platform::NamedObjectKind::Event, "LumivarShutdownEvent");
 
-  shell::InstallFontSubstitutions();
+  settings::InstallFontSubstitutions();
   settings::WriteVersionStamp();
   settings::LoadSettings();  // also binds the string libraries by locale
   settings::BuildSeriesPalette(0);
@@ -34,5 +59,6 @@ int main(int argc, char** argv) {
   decoders::PrefilterDialogChooser prefilter(&window);
   decoders::ScopedStartRecordChooser prefilterInstalled(prefilter);
   window.show();
+  QuitSoonForSmokeTest(window);
   return QApplication::exec();
 }

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "shell/text_lookup.h"
+#include "core/text_lookup.h"
 
 namespace shell {
 

@@ -8,13 +8,15 @@
 #include "decoders/traffic/voice_quality_reader.h"
 #include "platform/ui_seam.h"
 #include "settings/profiles.h"
-#include "shell/data_files.h"
-#include "shell/logfile_container.h"
-#include "shell/status_bar.h"
-#include "shell/text_lookup.h"
+#include "core/data_files.h"
+#include "core/logfile_container.h"
+#include "core/status_bar.h"
+#include "core/text_lookup.h"
 
 namespace shell {
 namespace {
+
+using namespace core;
 
 constexpr std::int16_t kLinkProtocolAtm = 200;
 constexpr std::int16_t kRateModeUser = 1;
@@ -181,6 +183,7 @@ bool ImportLogfile() { return ImportLogfile(decoders::DispatchTable()); }
 
 bool ImportLogfile(std::span<const decoders::DispatchRow> table) {
   using namespace shell;
+  using namespace core;
   QString path;
   try {
     LogFileEntry& entry = CurrentLogFile();
@@ -210,6 +213,8 @@ bool ImportLogfile(std::span<const decoders::DispatchRow> table) {
 }
 
 namespace shell {
+
+using namespace core;
 
 bool ImportChosenLogfiles(const std::function<void(const LogFileEntry&, bool)>& afterEach) {
   const auto n = gLogFiles.size();

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "decoders/dispatch.h"
-#include "shell/measurement_store.h"
+#include "core/measurement_store.h"
 
 // Imports the binary logfile gLogFiles[gCurrentLogFile]: opens it, lets the
 // container reader check it, applies its line-speed profile, fills the
@@ -30,7 +30,7 @@ std::int16_t InterfaceClassOf(std::int16_t interfaceType, std::int16_t linkProto
 
 // A new entry for a chosen file: Kind 0 when the name contains ".dat" (any
 // case), else 1; no profiles.
-LogFileEntry MakeLogFileEntry(const QString& path);
+core::LogFileEntry MakeLogFileEntry(const QString& path);
 
 // The report's import: every entry of gLogFiles in list order, each with
 // "Processing Log File - " and its file name in the status bar, binary
@@ -38,6 +38,6 @@ LogFileEntry MakeLogFileEntry(const QString& path);
 // importer. An entry whose import fails is removed and the later ones move
 // up. afterEach, when given, sees each entry as its import left it, with
 // the result, before a failed one is removed. False when no entry remains.
-bool ImportChosenLogfiles(const std::function<void(const LogFileEntry&, bool)>& afterEach = {});
+bool ImportChosenLogfiles(const std::function<void(const core::LogFileEntry&, bool)>& afterEach = {});
 
 }  // namespace shell

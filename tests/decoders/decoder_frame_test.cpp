@@ -8,14 +8,14 @@
 #include "decoders/decoder_frame.h"
 #include "decoders/sample_times.h"
 #include "logwriter/example_logfiles.h"
-#include "shell/status_bar.h"
+#include "core/status_bar.h"
 #include "support/open_logfile.h"
 
 namespace {
 
 namespace lw = logwriter;
 using namespace decoders;
-using shell::Measurement;
+using core::Measurement;
 
 constexpr std::int32_t kStart = 1'100'000'000;
 constexpr std::uint64_t kSampleSize = 264;
@@ -30,10 +30,10 @@ constexpr GroupDef kCounts = {2, 9102, 4, 2, kCountStats};
 bool DecodeExample(std::int16_t h, std::uint64_t sampleSize = kSampleSize, std::int16_t streams = 1) {
   return RunDecoder([&] {
     const DataBlock block = DataBlock::Open(h);
-    Measurement& m = BeginMeasurement(shell::kCategoryVitals);
+    Measurement& m = BeginMeasurement(core::kCategoryVitals);
     m.SampleCount = SampleCountOf(block, sampleSize);
     m.StreamCount = streams;
-    std::vector<shell::MeasurementGroup> groups = {MakeGroup(kCounts)};
+    std::vector<core::MeasurementGroup> groups = {MakeGroup(kCounts)};
     if (gLogConfig.FilterCount > 0) {
       groups.push_back(
           MakeLabelledGroup(static_cast<std::int16_t>(60 + gCurrentLogFile), 9134, 2, 2, 9225, gLogConfig.FilterNames));
@@ -70,7 +70,7 @@ class DecoderFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing_support::BindEnglishTexts();
-    gLogFiles.assign(1, shell::LogFileEntry{});
+    gLogFiles.assign(1, core::LogFileEntry{});
     gCurrentLogFile = 1;
     gMeasurementAdded = 0;
   }
@@ -87,15 +87,15 @@ class DecoderFrameTest : public ::testing::Test {
 
 TEST_F(DecoderFrameTest, BuildsTheMeasurementStepByStep) {
   Open(lw::WanExample().Build());
-  shell::RecordingStatusSink sink;
-  shell::ScopedStatusSink attached(sink);
+  core::RecordingStatusSink sink;
+  core::ScopedStatusSink attached(sink);
   ASSERT_TRUE(DecodeExample(5));
 
   ASSERT_EQ(gLogFiles[0].MeasurementCount(), 1);
   EXPECT_EQ(gCurrentMeasurement, 1);
   EXPECT_EQ(gMeasurementAdded, -1);
   const Measurement& m = gLogFiles[0].Measurements[0];
-  EXPECT_EQ(m.Category, shell::kCategoryVitals);
+  EXPECT_EQ(m.Category, core::kCategoryVitals);
   EXPECT_EQ(m.NameId, 5200);
   EXPECT_EQ(m.SubKind, 0);
   EXPECT_EQ(m.SampleCount, 5);
@@ -105,12 +105,12 @@ TEST_F(DecoderFrameTest, BuildsTheMeasurementStepByStep) {
   EXPECT_EQ(m.ValueSize, 8);
   EXPECT_EQ(m.Values.samples(), 5);
 
-  const shell::MeasurementGroup& counts = m.Groups[0];
+  const core::MeasurementGroup& counts = m.Groups[0];
   EXPECT_EQ(counts.GroupId, 2);
   EXPECT_EQ(counts.Units, (std::vector<std::int16_t>{1, 2, 0, 0}));
   EXPECT_EQ(counts.StatNameIds, (std::vector<std::int32_t>{9202, 9207, 0, 0}));
   EXPECT_EQ(counts.GlossaryIds, (std::vector<std::int32_t>{9202, 9207, 0, 0}));
-  const shell::MeasurementGroup& filters = m.Groups[1];
+  const core::MeasurementGroup& filters = m.Groups[1];
   EXPECT_EQ(filters.GroupId, 61);
   EXPECT_EQ(filters.StatCount, 3);
   EXPECT_EQ(filters.StatNameIds, (std::vector<std::int32_t>{-9999, -9999, -9999}));
@@ -126,8 +126,8 @@ TEST_F(DecoderFrameTest, BuildsTheMeasurementStepByStep) {
       EXPECT_EQ(m.Values(d, 2, 1, 1, n), 100.0) << n;
     }
   }
-  EXPECT_EQ(sink.Shown(shell::StatusPanel::Text2), (std::vector<QString>{"Measurement: Vitals"}));
-  EXPECT_EQ(sink.Shown(shell::StatusPanel::Text3), (std::vector<QString>{"", "Record 1 of 5"}));
+  EXPECT_EQ(sink.Shown(core::StatusPanel::Text2), (std::vector<QString>{"Measurement: Vitals"}));
+  EXPECT_EQ(sink.Shown(core::StatusPanel::Text3), (std::vector<QString>{"", "Record 1 of 5"}));
 }
 
 TEST_F(DecoderFrameTest, WithIntervalCountersEverySampleIsAsLogged) {
@@ -191,7 +191,7 @@ TEST(DecoderTablesTest, GroupsFromTables) {
   constexpr StatDef bad[] = {{5, 1, 100}};
   EXPECT_THROW(MakeGroup(GroupDef{1, 9101, 4, 1, bad}), DecodeError);
   constexpr StatDef glossary[] = {{1, 6, 9203, 9999}};
-  const shell::MeasurementGroup g = MakeGroup(GroupDef{1, 9101, 11, 2, glossary});
+  const core::MeasurementGroup g = MakeGroup(GroupDef{1, 9101, 11, 2, glossary});
   EXPECT_EQ(g.StatCount, 11);
   EXPECT_EQ(g.Units.size(), 11u);
   EXPECT_EQ(g.UserLabels.size(), 11u);

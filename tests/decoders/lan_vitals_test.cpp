@@ -19,8 +19,8 @@
 namespace {
 
 namespace lw = logwriter;
-using shell::LogFileEntry;
-using shell::Measurement;
+using core::LogFileEntry;
+using core::Measurement;
 
 constexpr std::int32_t kT0 = 1'700'000'000;
 constexpr std::uint64_t k2To32 = std::uint64_t{1} << 32;
@@ -135,12 +135,12 @@ class LanVitalsTest : public testing_support::ImportFixture {
     return nullptr;
   }
   static const Measurement& Vitals(const LogFileEntry& entry) {
-    const Measurement* m = Find(entry, shell::kCategoryVitals);
+    const Measurement* m = Find(entry, core::kCategoryVitals);
     if (!m) throw std::runtime_error("no Vitals measurement");
     return *m;
   }
   static const Measurement& Multiport(const LogFileEntry& entry) {
-    const Measurement* m = Find(entry, shell::kCategoryMultiportVitals);
+    const Measurement* m = Find(entry, core::kCategoryMultiportVitals);
     if (!m) throw std::runtime_error("no Multiport Vitals measurement");
     return *m;
   }
@@ -286,8 +286,8 @@ TEST_F(LanVitalsTest, AnOC12LogfileWithPortDataBecomesA4PortOC3OneForThatFileOnl
   const LogFileEntry& oc3 = gLogFiles[0];
   EXPECT_EQ(oc3.InterfaceType, 26);
   ASSERT_EQ(oc3.MeasurementCount(), 2);
-  EXPECT_EQ(oc3.Measurements[0].Category, shell::kCategoryVitals);
-  EXPECT_EQ(oc3.Measurements[1].Category, shell::kCategoryMultiportVitals);
+  EXPECT_EQ(oc3.Measurements[0].Category, core::kCategoryVitals);
+  EXPECT_EQ(oc3.Measurements[1].Category, core::kCategoryMultiportVitals);
   const Measurement& single = Vitals(oc3);
   EXPECT_EQ(GroupIds(single), (std::vector<std::int16_t>{1, 2, 14, 26}));
   EXPECT_EQ(single.Groups[2].NameId, 5125);
@@ -354,8 +354,8 @@ TEST_F(LanVitalsTest, AMultiportMeasurementNeedsPortDataAndAPortCard) {
     UseCard(c.interfaceType, c.lineType);
     file.records = c.records;
     const LogFileEntry& entry = ImportLan();
-    ASSERT_NE(Find(entry, shell::kCategoryVitals), nullptr);
-    const Measurement* multi = Find(entry, shell::kCategoryMultiportVitals);
+    ASSERT_NE(Find(entry, core::kCategoryVitals), nullptr);
+    const Measurement* multi = Find(entry, core::kCategoryMultiportVitals);
     ASSERT_EQ(multi != nullptr, c.multiportGroups.has_value());
     if (multi) {
       EXPECT_EQ(GroupIds(*multi), *c.multiportGroups);
@@ -383,8 +383,8 @@ TEST_F(LanVitalsTest, FirstSampleDifferencesDependOnTheRecordFormat) {
     }
     const Measurement& m = Vitals(ImportLan());
     ASSERT_EQ(m.SampleCount, 2);
-    EXPECT_EQ(m.SampleTimes[1], (shell::SampleTime{kT0, 250'000'000, 0}));
-    EXPECT_EQ(m.SampleTimes[2], (shell::SampleTime{kT0 + 30, 750'000'000, 30.5}));
+    EXPECT_EQ(m.SampleTimes[1], (core::SampleTime{kT0, 250'000'000, 0}));
+    EXPECT_EQ(m.SampleTimes[2], (core::SampleTime{kT0 + 30, 750'000'000, 30.5}));
     EXPECT_EQ(m.Values(1, kBytes, 1, kCounts, 1), c.firstBytes);
     EXPECT_EQ(m.Values(1, kBytes, 1, kCounts, 2), 600);
     EXPECT_EQ(m.Values(1, kFrames, 1, kCounts, 2), 6);

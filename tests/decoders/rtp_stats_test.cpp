@@ -9,14 +9,14 @@
 #include "decoders/traffic/prefilter.h"
 #include "logwriter/rtp_stats.h"
 #include "settings/settings_globals.h"
-#include "shell/conversions.h"
+#include "core/conversions.h"
 #include "support/import_fixture.h"
 
 namespace {
 
 namespace lw = logwriter;
 using decoders::PrefilterState;
-using shell::Measurement;
+using core::Measurement;
 
 constexpr std::int32_t kStart = 1'700'000'000;
 constexpr double kNo = -9999;
@@ -190,8 +190,8 @@ TEST_F(RtpStatsTest, StreamValuesPerSnapshot) {
   EXPECT_EQ(m.StreamTotals, (std::vector<double>{500 + 0 + 300 + 200, 250 + 100, 0}));
 
   // Times come from the snapshot header.
-  EXPECT_EQ(m.SampleTimes[1], (shell::SampleTime{kStart, 0, 0}));
-  EXPECT_EQ(m.SampleTimes[4], (shell::SampleTime{kStart + 30, 0, 10}));
+  EXPECT_EQ(m.SampleTimes[1], (core::SampleTime{kStart, 0, 0}));
+  EXPECT_EQ(m.SampleTimes[4], (core::SampleTime{kStart + 30, 0, 10}));
 }
 
 TEST_F(RtpStatsTest, EachStreamFindsItsCall) {
@@ -266,8 +266,8 @@ TEST_F(RtpStatsTest, ARecordWithoutRtpStatisticsIsASampleWithoutValues) {
   for (std::int32_t row = 1; row <= 3; ++row) {
     for (std::int32_t k = 1; k <= 11; ++k) EXPECT_EQ(m.Values(1, k, row, 1, 2), kNo) << row << " " << k;
   }
-  EXPECT_EQ(m.SampleTimes[2], (shell::SampleTime{kStart + 10, 500'000'000, 10.5})) << "the record's own time";
-  EXPECT_EQ(m.SampleTimes[3], (shell::SampleTime{kStart + 21, 0, 10.5}));
+  EXPECT_EQ(m.SampleTimes[2], (core::SampleTime{kStart + 10, 500'000'000, 10.5})) << "the record's own time";
+  EXPECT_EQ(m.SampleTimes[3], (core::SampleTime{kStart + 21, 0, 10.5}));
   EXPECT_EQ(m.Values(1, kPackets, 1, 1, 3), 42);
 }
 

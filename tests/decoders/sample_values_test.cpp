@@ -30,7 +30,7 @@ TEST(SampleTimesTest, FixedSampleTimesFromTickCounts) {
       {-1, Tick::Millisecond, S - 1, 999'000'000},
   };
   for (const auto& c : cases) {
-    const shell::SampleTime t = FixedSampleTime(S, c.ticks, c.tick);
+    const core::SampleTime t = FixedSampleTime(S, c.ticks, c.tick);
     EXPECT_EQ(t.Seconds, c.seconds) << c.ticks;
     EXPECT_EQ(t.Nanoseconds, c.nanoseconds) << c.ticks;
     EXPECT_EQ(t.Interval, 0.0);
@@ -40,7 +40,7 @@ TEST(SampleTimesTest, FixedSampleTimesFromTickCounts) {
 }
 
 TEST(SampleTimesTest, IntervalsBetweenSamples) {
-  std::vector<shell::SampleTime> times(4);
+  std::vector<core::SampleTime> times(4);
   times[1] = FixedSampleTime(S, 1500, Tick::Millisecond);
   times[2] = FixedSampleTime(S, 2500, Tick::Millisecond);
   times[3] = {S + 3, 0, 0};

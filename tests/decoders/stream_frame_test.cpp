@@ -43,7 +43,7 @@ class FrameTest : public ::testing::Test {
  protected:
   FrameTest() {
     testing_support::BindEnglishTexts();
-    gLogFiles.assign(1, shell::LogFileEntry{});
+    gLogFiles.assign(1, core::LogFileEntry{});
     gLogFiles[0].FileName = "office.dat";
     gCurrentLogFile = 1;
     gPrefilter = PrefilterState{};
@@ -301,12 +301,12 @@ TEST_F(FrameTest, RunningCountersAndLoggedTimes) {
   EXPECT_EQ(BitRate(1000, 2), 4000);
   EXPECT_EQ(BitRate(1000, 0), 0);
 
-  std::vector<shell::SampleTime> times(4);
+  std::vector<core::SampleTime> times(4);
   SetLoggedTime(times, 1, 1000, 750'000'000);
   SetLoggedTime(times, 2, 1002, 250'000'000);
   SetLoggedTime(times, 3, 1002, 250'000'000);
-  EXPECT_EQ(times[1], (shell::SampleTime{1000, 750'000'000, 0}));
-  EXPECT_EQ(times[2], (shell::SampleTime{1002, 250'000'000, 1.5}));
+  EXPECT_EQ(times[1], (core::SampleTime{1000, 750'000'000, 0}));
+  EXPECT_EQ(times[2], (core::SampleTime{1002, 250'000'000, 1.5}));
   EXPECT_EQ(times[3].Interval, 0);
   EXPECT_THROW(SetLoggedTime(times, 4, 0, 0), DecodeError);
 }

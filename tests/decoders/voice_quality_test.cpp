@@ -23,7 +23,7 @@
 namespace {
 
 namespace voice = decoders::voice;
-using shell::Measurement;
+using core::Measurement;
 
 constexpr double kNoValue = -9999;
 const std::string kSeparator(61, '-');
@@ -84,7 +84,7 @@ std::string PesqTrend(const std::string& date, const std::string& completed, con
 
 int OpenFileCount() {
   int open = 0;
-  for (std::int16_t n = 1; n <= shell::kMaxFileNumber; ++n) open += shell::IsDataFileOpen(n) ? 1 : 0;
+  for (std::int16_t n = 1; n <= core::kMaxFileNumber; ++n) open += core::IsDataFileOpen(n) ? 1 : 0;
   return open;
 }
 
@@ -97,7 +97,7 @@ class VoiceQualityTest : public testing_support::ImportFixture {
     return ImportVoiceQualityLog(decode);
   }
 
-  static const shell::LogFileEntry& Entry() { return gLogFiles.at(0); }
+  static const core::LogFileEntry& Entry() { return gLogFiles.at(0); }
 
   // The test types of the entry's measurements, in order.
   static std::vector<int> TestTypes() {
@@ -325,7 +325,7 @@ TEST_F(VoiceQualityTest, EverySignatureGivesItsInterfaceType) {
     SCOPED_TRACE(signature);
     gLogFiles.clear();
     ASSERT_TRUE(ImportLog(Log(blocks, signature)));
-    const shell::LogFileEntry& e = Entry();
+    const core::LogFileEntry& e = Entry();
     EXPECT_EQ(e.InterfaceType, type);
     EXPECT_EQ(e.TimeMode, 2);
     EXPECT_EQ(e.TimeShift, 0);
@@ -354,7 +354,7 @@ TEST_F(VoiceQualityTest, OneMeasurementPerTestTypeInTypeOrder) {
                               Delay("03/17/2004 16:30:00"));
   ASSERT_TRUE(ImportLog(log));
   EXPECT_EQ(TestTypes(), (std::vector<int>{2, 5, 7}));
-  const shell::LogFileEntry& e = Entry();
+  const core::LogFileEntry& e = Entry();
   EXPECT_NEAR(e.StartDate, Date(2004, 3, 17, 13, 30), 1e-9);  // first date of type 5
   EXPECT_NEAR(e.EndDate, Date(2004, 3, 17, 16, 30), 1e-9);    // last date of type 7
 
@@ -408,7 +408,7 @@ TEST_F(VoiceQualityTest, MeasurementShapeOfEachTestType) {
     EXPECT_EQ(m.ValueSize, 8);
     EXPECT_EQ(m.MaxDirectionCount, 1);
     ASSERT_EQ(m.GroupCount, 1);
-    const shell::MeasurementGroup& g = m.Groups[0];
+    const core::MeasurementGroup& g = m.Groups[0];
     EXPECT_EQ(g.NameId, want.groupName);
     EXPECT_EQ(g.DirectionCount, 1);
     EXPECT_EQ(g.StatCount, static_cast<std::int16_t>(want.units.size()));
@@ -706,7 +706,7 @@ TEST_F(VoiceQualityTest, SameMeasurementsUnderAGermanLocale) {
           "Duration,0,45\r\nPESQ LQ,3.75,4.125\r\n") + Psqm("2004-03-17 14:30:00") +
           Delay("3/17/2004 14:40:00", "45.5"));
   ASSERT_TRUE(ImportLog(log));
-  const shell::LogFileEntry inC = Entry();
+  const core::LogFileEntry inC = Entry();
 
   const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new DecimalComma));
   const QLocale previousQt;
@@ -717,7 +717,7 @@ TEST_F(VoiceQualityTest, SameMeasurementsUnderAGermanLocale) {
   QLocale::setDefault(previousQt);
   ASSERT_TRUE(imported);
 
-  const shell::LogFileEntry& inGerman = Entry();
+  const core::LogFileEntry& inGerman = Entry();
   EXPECT_EQ(inGerman.StartDate, inC.StartDate);
   EXPECT_EQ(inGerman.EndDate, inC.EndDate);
   ASSERT_EQ(inGerman.MeasurementCount(), inC.MeasurementCount());

@@ -9,7 +9,7 @@
 namespace {
 
 namespace lw = logwriter;
-using shell::Measurement;
+using core::Measurement;
 
 constexpr std::uint64_t k2To32 = std::uint64_t{1} << 32;
 
@@ -124,9 +124,9 @@ TEST_F(WanVitalsTest, CountersRatesAndUtilisation) {
 
   // Times: ticks in milliseconds after StartTime.
   const std::int32_t start = file.config.Basic->StartTime;
-  EXPECT_EQ(m.SampleTimes[1], (shell::SampleTime{start + 1, 0, 0}));
-  EXPECT_EQ(m.SampleTimes[2], (shell::SampleTime{start + 61, 0, 60}));
-  EXPECT_EQ(m.SampleTimes[3], (shell::SampleTime{start + 121, 500'000'000, 60.5}));
+  EXPECT_EQ(m.SampleTimes[1], (core::SampleTime{start + 1, 0, 0}));
+  EXPECT_EQ(m.SampleTimes[2], (core::SampleTime{start + 61, 0, 60}));
+  EXPECT_EQ(m.SampleTimes[3], (core::SampleTime{start + 121, 500'000'000, 60.5}));
 
   // Sample 1: the counters as logged, rates of an interval of 0.
   EXPECT_EQ(v(1, kCounts, kBytes, 1), 64'000);

@@ -12,8 +12,8 @@
 #include "decoders/vitals/lan_vitals.h"
 #include "decoders/vitals/lan_vitals_records.h"
 #include "logwriter/lan_vitals.h"
-#include "shell/logfile_container.h"
-#include "shell/measurement_store.h"
+#include "core/logfile_container.h"
+#include "core/measurement_store.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-void CheckMeasurement(const shell::Measurement& m, std::int16_t category, std::size_t fileSize) {
+void CheckMeasurement(const core::Measurement& m, std::int16_t category, std::size_t fileSize) {
   Check(m.Category == category);
   Check(m.SampleCount >= 0);
   // Every record holds at least the smallest vitals record.
@@ -29,7 +29,7 @@ void CheckMeasurement(const shell::Measurement& m, std::int16_t category, std::s
   Check(m.SampleTimes.size() == static_cast<std::size_t>(m.SampleCount) + 1);
   Check(m.GroupCount >= 2 && m.Groups.size() == static_cast<std::size_t>(m.GroupCount));
   Check(m.Groups[0].GroupId == 1 && m.Groups[1].GroupId == 2);
-  if (category == shell::kCategoryMultiportVitals) {
+  if (category == core::kCategoryMultiportVitals) {
     Check((m.StreamCount == 4 || m.StreamCount == 8) && m.Streams.size() == static_cast<std::size_t>(m.StreamCount));
   } else {
     Check(m.StreamCount == 1);
@@ -38,10 +38,10 @@ void CheckMeasurement(const shell::Measurement& m, std::int16_t category, std::s
 }
 
 void Exercise(std::span<const std::uint8_t> file) {
-  shell::LogfileConfig config;
-  if (!shell::ReadContainer(file, config).accepted) return;
-  gLogFiles.assign(1, shell::LogFileEntry{});
-  shell::LogFileEntry& entry = gLogFiles[0];
+  core::LogfileConfig config;
+  if (!core::ReadContainer(file, config).accepted) return;
+  gLogFiles.assign(1, core::LogFileEntry{});
+  core::LogFileEntry& entry = gLogFiles[0];
   entry.InterfaceType = config.InterfaceType;
   entry.LinkProtocol = config.LinkProtocol;
   entry.DirectionCount = static_cast<std::int16_t>(file.size() % 3);
@@ -50,7 +50,7 @@ void Exercise(std::span<const std::uint8_t> file) {
   gCurrentLogFile = 1;
   for (std::size_t i = 0; i < config.Sections.size() && i < config.SectionNames.size(); ++i) {
     if (IsConfigSection(config.SectionNames[i].Id) != 0) continue;
-    for (const std::int16_t category : {shell::kCategoryVitals, shell::kCategoryMultiportVitals}) {
+    for (const std::int16_t category : {core::kCategoryVitals, core::kCategoryMultiportVitals}) {
       gMeasurementAdded = 0;
       if (decoders::DecodeVitals(config, file, static_cast<std::int16_t>(i + 1), category)) {
         CheckMeasurement(entry.Measurements.back(), category, file.size());

@@ -11,7 +11,7 @@
 #include "decoders/data_block.h"
 #include "decoders/decoder_frame.h"
 #include "logwriter/example_logfiles.h"
-#include "shell/logfile_container.h"
+#include "core/logfile_container.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-void WalkBlock(const shell::LogfileConfig& config, std::span<const std::uint8_t> file, std::int32_t h) {
+void WalkBlock(const core::LogfileConfig& config, std::span<const std::uint8_t> file, std::int32_t h) {
   using namespace decoders;
   RunDecoder([&] {
     const DataBlock block = DataBlock::Open(config, file, h);
@@ -48,8 +48,8 @@ void WalkBlock(const shell::LogfileConfig& config, std::span<const std::uint8_t>
 }
 
 void Exercise(std::span<const std::uint8_t> file) {
-  shell::LogfileConfig config;
-  const shell::ContainerVerdict verdict = shell::ReadContainer(file, config);
+  core::LogfileConfig config;
+  const core::ContainerVerdict verdict = core::ReadContainer(file, config);
   // Nothing is sized beyond what the file holds.
   Check(config.Sections.size() * 8 <= file.size());
   Check(config.FilterNames.size() <= 16);
@@ -63,7 +63,7 @@ void Exercise(std::span<const std::uint8_t> file) {
     const auto h = static_cast<std::int32_t>(i + 1);
     for (const char* name : {"CBasicConfig", "CATM", "LanVitalsConfig"}) {
       try {
-        const std::int64_t p = shell::FindConfigObject(config, file, h, name);
+        const std::int64_t p = core::FindConfigObject(config, file, h, name);
         Check(p == 0 || (p - 1 >= entry.Offset && p - 1 <= entry.Offset + entry.Length));
       } catch (const platform::ReadPastEnd&) {
         Check(entry.Length == 0);  // only a skipped section lies outside the file

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "settings/profiles.h"
-#include "shell/text_lookup.h"
+#include "core/text_lookup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace settings;

@@ -16,9 +16,9 @@
 #include "decoders/traffic/rtp_stats.h"
 #include "logwriter/logfile_writer.h"
 #include "settings/settings_globals.h"
-#include "shell/data_files.h"
-#include "shell/logfile_container.h"
-#include "shell/measurement_store.h"
+#include "core/data_files.h"
+#include "core/logfile_container.h"
+#include "core/measurement_store.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ const std::filesystem::path& InputPath() {
   return path;
 }
 
-void CheckMeasurement(const shell::Measurement& m) {
-  Check(m.Category == shell::kCategoryVoice);
+void CheckMeasurement(const core::Measurement& m) {
+  Check(m.Category == core::kCategoryVoice);
   Check(m.StreamCount >= 1 && static_cast<std::size_t>(m.StreamCount) == m.Streams.size());
   Check(m.Streams.back().Label == QStringLiteral("Total Interface"));
   Check(m.StreamTotals.size() == m.Streams.size());
@@ -43,17 +43,17 @@ void CheckMeasurement(const shell::Measurement& m) {
 }
 
 void Exercise(std::span<const std::uint8_t> data) {
-  shell::CloseAllDataFiles();
+  core::CloseAllDataFiles();
   logwriter::WriteBytes(InputPath(), {data.begin(), data.end()});
   try {
-    gLogFileNumber = OpenDataFile(QString::fromStdString(InputPath().string()), shell::kOpenBinaryRead);
-  } catch (const shell::FileError&) {
+    gLogFileNumber = OpenDataFile(QString::fromStdString(InputPath().string()), core::kOpenBinaryRead);
+  } catch (const core::FileError&) {
     return;
   }
-  gLogConfig = shell::LogfileConfig{};
-  if (!shell::ReadContainer(shell::LogfileBytes(), gLogConfig).accepted) return;
+  gLogConfig = core::LogfileConfig{};
+  if (!core::ReadContainer(core::LogfileBytes(), gLogConfig).accepted) return;
 
-  gLogFiles.assign(1, shell::LogFileEntry{});
+  gLogFiles.assign(1, core::LogFileEntry{});
   gLogFiles[0].FileName = QStringLiteral("fuzz.dat");
   gCurrentLogFile = 1;
   const auto count = static_cast<std::int32_t>(std::min(gLogConfig.Sections.size(), gLogConfig.SectionNames.size()));
@@ -64,7 +64,7 @@ void Exercise(std::span<const std::uint8_t> data) {
       gMaxPrompt = prompt;
       gMeasurementAdded = 0;
       if (decoders::DecodeRTPStats(static_cast<std::int16_t>(h))) {
-        const shell::Measurement& m = gLogFiles[0].Measurements.back();
+        const core::Measurement& m = gLogFiles[0].Measurements.back();
         CheckMeasurement(m);
         Check(m.StreamCount <= limit + 1);
       } else if (gMeasurementAdded == -1) {

@@ -10,7 +10,7 @@
 
 #include "decoders/traffic/voice_quality_reader.h"
 #include "decoders/traffic/voice_quality_tests.h"
-#include "shell/measurement_store.h"
+#include "core/measurement_store.h"
 
 namespace {
 
@@ -20,10 +20,10 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-void CheckMeasurement(const shell::Measurement& m, const voice::TestDates& dates) {
+void CheckMeasurement(const core::Measurement& m, const voice::TestDates& dates) {
   Check(m.SampleCount >= 1 && m.SampleCount <= 32767);
   Check(m.SampleTimes.size() == static_cast<std::size_t>(m.SampleCount) + 1);
-  for (const shell::SampleTime& t : m.SampleTimes) Check(std::isfinite(t.Interval));
+  for (const core::SampleTime& t : m.SampleTimes) Check(std::isfinite(t.Interval));
   for (const double v : m.Values.data()) Check(std::isfinite(v));
   Check(std::isfinite(dates.first) && std::isfinite(dates.last));
 }
@@ -45,7 +45,7 @@ void Exercise(std::span<const std::uint8_t> bytes) {
   }
 
   // The test blocks after the marker (from the start when there is none).
-  gLogFiles.assign(1, shell::LogFileEntry{});
+  gLogFiles.assign(1, core::LogFileEntry{});
   gCurrentLogFile = 1;
   const voice::VoiceLog log{bytes, dataStart, 41};
   for (std::int16_t type = voice::kFirstTestType; type <= voice::kLastTestType; ++type) {

@@ -1,4 +1,4 @@
-#include "shell/locale_fonts.h"
+#include "settings/locale_fonts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -83,7 +83,7 @@ class LocaleFontsTest : public ::testing::Test {
 };
 
 bool IsJapanese(const QWidget& w) {
-  return w.font().family() == shell::JapaneseFontName() && w.font().pointSize() == 9 &&
+  return w.font().family() == settings::JapaneseFontName() && w.font().pointSize() == 9 &&
          w.property("Charset").toInt() == 128;
 }
 
@@ -104,8 +104,8 @@ TEST_F(LocaleFontsTest, JapaneseLocaleSetsFontAndCharacterSetOnTheKnownControls)
   EXPECT_EQ(form.unknown->font(), unknownFont);
   EXPECT_FALSE(form.unknown->property("Charset").isValid());
   // A graph on a form gets its label and title fonts and character set.
-  EXPECT_EQ(form.graph->property("LabelFont").toString(), shell::JapaneseFontName());
-  EXPECT_EQ(form.graph->property("SubTitleFont").toString(), shell::JapaneseFontName());
+  EXPECT_EQ(form.graph->property("LabelFont").toString(), settings::JapaneseFontName());
+  EXPECT_EQ(form.graph->property("SubTitleFont").toString(), settings::JapaneseFontName());
   EXPECT_FALSE(form.graph->property("TableFont").isValid());
   EXPECT_EQ(form.graph->property("CharacterSet").toInt(), 128);
 
@@ -145,14 +145,14 @@ TEST_F(LocaleFontsTest, OtherLocalesChangeNothing) {
 TEST_F(LocaleFontsTest, LocaleIsReadAfreshAtEveryCall) {
   SetLocale(1041);
   EXPECT_EQ(GetLCID(), 1041);
-  EXPECT_EQ(LocaleFontName("Arial"), shell::JapaneseFontName());
+  EXPECT_EQ(LocaleFontName("Arial"), settings::JapaneseFontName());
   EXPECT_EQ(LocaleCharset(), 128);
   QWidget pie;
   pie.setProperty("controlType", "Pepco");
   QLabel notAGraph;
   ApplyLocaleGraphFonts(pie);
   ApplyLocaleGraphFonts(notAGraph);
-  EXPECT_EQ(pie.property("MainTitleFont").toString(), shell::JapaneseFontName());
+  EXPECT_EQ(pie.property("MainTitleFont").toString(), settings::JapaneseFontName());
   EXPECT_EQ(pie.property("CharacterSet").toInt(), 128);
   EXPECT_FALSE(notAGraph.property("MainTitleFont").isValid());
 
@@ -164,11 +164,11 @@ TEST_F(LocaleFontsTest, LocaleIsReadAfreshAtEveryCall) {
 }
 
 TEST_F(LocaleFontsTest, JapaneseFontNameAndSubstitutions) {
-  EXPECT_EQ(shell::JapaneseFontName(), QString::fromUtf8("ＭＳ ゴシック"));
-  EXPECT_EQ(shell::JapaneseFontName().size(), 7);
-  shell::InstallFontSubstitutions();
-  shell::InstallFontSubstitutions();
-  const QStringList substitutes = QFont::substitutes(shell::JapaneseFontName());
+  EXPECT_EQ(settings::JapaneseFontName(), QString::fromUtf8("ＭＳ ゴシック"));
+  EXPECT_EQ(settings::JapaneseFontName().size(), 7);
+  settings::InstallFontSubstitutions();
+  settings::InstallFontSubstitutions();
+  const QStringList substitutes = QFont::substitutes(settings::JapaneseFontName());
   ASSERT_EQ(substitutes.size(), 1);
   EXPECT_EQ(substitutes[0].compare("Noto Sans CJK JP", Qt::CaseInsensitive), 0);
   EXPECT_EQ(QFontInfo(QFont("Arial")).family(), "Liberation Sans");

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/profiles.h"
-#include "shell/text_lookup.h"
+#include "core/text_lookup.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "decoders/decoder_frame.h"
 #include "decoders/dispatch.h"
 #include "logwriter/wan_vitals.h"
-#include "shell/status_bar.h"
+#include "core/status_bar.h"
 #include "support/import_fixture.h"
 
 namespace {
@@ -26,13 +26,13 @@ std::vector<Call> gCalls;
 std::int32_t gLastSample = 0;
 bool Succeed(std::int16_t h, std::int16_t mode) {
   gCalls.push_back({h, mode});
-  shell::Measurement& m = decoders::BeginMeasurement(shell::kCategoryVitals);
-  m.SampleTimes = {shell::SampleTime{}, shell::SampleTime{gLastSample, 0, 0}};
+  core::Measurement& m = decoders::BeginMeasurement(core::kCategoryVitals);
+  m.SampleTimes = {core::SampleTime{}, core::SampleTime{gLastSample, 0, 0}};
   return true;
 }
 bool AppendThenFail(std::int16_t h, std::int16_t mode) {
   gCalls.push_back({h, mode});
-  decoders::BeginMeasurement(shell::kCategoryVitals);
+  decoders::BeginMeasurement(core::kCategoryVitals);
   return false;
 }
 bool FailQuietly(std::int16_t h, std::int16_t mode) {
@@ -163,7 +163,7 @@ TEST_F(ImportDriverTest, DirectionsAndLineRatesByInterface) {
     b.AddDataBlock(6, 0, Block(31), kRecords);
     AddLogfile(b);
     ASSERT_TRUE(Import(1, kTable));
-    const shell::LogFileEntry& e = gLogFiles[0];
+    const core::LogFileEntry& e = gLogFiles[0];
     EXPECT_EQ(e.DirectionCount, c.directions);
     EXPECT_EQ(e.DirectionLabel1, c.label1);
     EXPECT_EQ(e.DirectionLabel2, c.label2);
@@ -233,7 +233,7 @@ TEST_F(ImportDriverTest, HeaderAndTimeSpan) {
   AddLogfile(b);
   gLastSample = 1'000'900;
   ASSERT_TRUE(Import(1, kTable));
-  const shell::LogFileEntry& e = gLogFiles[0];
+  const core::LogFileEntry& e = gLogFiles[0];
   EXPECT_EQ(e.StartTime, 1'000'000);
   EXPECT_EQ(e.TimeShift, 996'400);
   EXPECT_EQ(e.FirstSecond, 999'000);
@@ -251,7 +251,7 @@ TEST_F(ImportDriverTest, FailedFilesLeaveTheListAndTheRestMoveUp) {
   AddLogfile(good, "c.dat");
   gLogFiles.push_back(shell::MakeLogFileEntry("voice.log"));
   std::vector<std::pair<QString, bool>> seen;
-  const bool any = shell::ImportChosenLogfiles([&](const shell::LogFileEntry& e, bool ok) {
+  const bool any = shell::ImportChosenLogfiles([&](const core::LogFileEntry& e, bool ok) {
     seen.emplace_back(e.FileName, ok);
   });
   EXPECT_TRUE(any);
@@ -261,7 +261,7 @@ TEST_F(ImportDriverTest, FailedFilesLeaveTheListAndTheRestMoveUp) {
   ASSERT_EQ(gLogFiles.size(), 2u);
   EXPECT_EQ(gLogFiles[0].FileName, "a.dat");
   EXPECT_EQ(gLogFiles[1].FileName, "c.dat");
-  EXPECT_EQ(StatusBar1().Text(shell::StatusPanel::Text1), "Processing Log File - voice.log");
+  EXPECT_EQ(StatusBar1().Text(core::StatusPanel::Text1), "Processing Log File - voice.log");
 }
 
 TEST(ImportTableTest, KindsAndDispatch) {

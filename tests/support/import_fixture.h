@@ -11,9 +11,9 @@
 #include "logwriter/logfile_writer.h"
 #include "platform/ui_seam.h"
 #include "settings/profiles.h"
-#include "shell/data_files.h"
+#include "core/data_files.h"
 #include "shell/import/import_driver.h"
-#include "shell/measurement_store.h"
+#include "core/measurement_store.h"
 #include "support/open_logfile.h"
 #include "support/qt_printers.h"
 
@@ -56,9 +56,9 @@ class ImportFixture : public ::testing::Test {
 
  private:
   static void Reset() {
-    shell::CloseAllDataFiles();
+    core::CloseAllDataFiles();
     gLogFiles.clear();
-    gLogConfig = shell::LogfileConfig{};
+    gLogConfig = core::LogfileConfig{};
     gProfiles = settings::ProfileSet{};
     gCurrentLogFile = 0;
   }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/data_files.h"
-#include "shell/logfile_container.h"
-#include "shell/text_lookup.h"
+#include "core/data_files.h"
+#include "core/logfile_container.h"
+#include "core/text_lookup.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {
@@ -26,12 +26,12 @@ class OpenLogfile {
   explicit OpenLogfile(const std::vector<std::uint8_t>& bytes, const std::string& name = "test.dat")
       : path_(dir_ / name) {
     WriteFile(path_, std::string(bytes.begin(), bytes.end()));
-    gLogFileNumber = OpenDataFile(QString::fromStdString(path_.string()), shell::kOpenBinaryRead);
+    gLogFileNumber = OpenDataFile(QString::fromStdString(path_.string()), core::kOpenBinaryRead);
   }
   ~OpenLogfile() {
-    shell::CloseAllDataFiles();
+    core::CloseAllDataFiles();
     gLogFileNumber = 0;
-    gLogConfig = shell::LogfileConfig{};
+    gLogConfig = core::LogfileConfig{};
   }
   OpenLogfile(const OpenLogfile&) = delete;
   OpenLogfile& operator=(const OpenLogfile&) = delete;

@@ -10,16 +10,16 @@
 #include "json_writer.h"
 #include "platform/ui_seam.h"
 #include "settings/registry_calls.h"
-#include "shell/data_files.h"
+#include "core/data_files.h"
 #include "shell/import/import_driver.h"
-#include "shell/measurement_store.h"
+#include "core/measurement_store.h"
 
 namespace {
 
 using lvdump::JsonWriter;
 
 template <typename T>
-void WriteCube(JsonWriter& json, const shell::ValueCube<T>& cube) {
+void WriteCube(JsonWriter& json, const core::ValueCube<T>& cube) {
   json.Key("Values");
   json.BeginObject();
   json.Key("dims");
@@ -38,7 +38,7 @@ void WriteCube(JsonWriter& json, const shell::ValueCube<T>& cube) {
   json.EndObject();
 }
 
-void WriteGroup(JsonWriter& json, const shell::MeasurementGroup& g) {
+void WriteGroup(JsonWriter& json, const core::MeasurementGroup& g) {
   json.BeginObject();
   json.Field("GroupId", g.GroupId);
   json.Field("NameId", g.NameId);
@@ -58,7 +58,7 @@ void WriteGroup(JsonWriter& json, const shell::MeasurementGroup& g) {
   json.EndObject();
 }
 
-void WriteBenchmarkTest(JsonWriter& json, const shell::BenchmarkTest& t) {
+void WriteBenchmarkTest(JsonWriter& json, const core::BenchmarkTest& t) {
   json.BeginObject();
   json.Field("Title", t.Title);
   json.Field("Subtitle", t.Subtitle);
@@ -79,7 +79,7 @@ void WriteBenchmarkTest(JsonWriter& json, const shell::BenchmarkTest& t) {
   json.EndObject();
 }
 
-void WriteMeasurement(JsonWriter& json, const shell::Measurement& m) {
+void WriteMeasurement(JsonWriter& json, const core::Measurement& m) {
   json.BeginObject();
   json.Field("Category", m.Category);
   json.Field("NameId", m.NameId);
@@ -93,7 +93,7 @@ void WriteMeasurement(JsonWriter& json, const shell::Measurement& m) {
   json.Field("ChartKind", m.ChartKind);
   json.Key("Streams");
   json.BeginArray();
-  for (const shell::StreamEntry& s : m.Streams) {
+  for (const core::StreamEntry& s : m.Streams) {
     json.BeginObject();
     json.Field("Label", s.Label);
     json.Field("RowKind", s.RowKind);
@@ -110,12 +110,12 @@ void WriteMeasurement(JsonWriter& json, const shell::Measurement& m) {
   json.EndArray();
   json.Key("Groups");
   json.BeginArray();
-  for (const shell::MeasurementGroup& g : m.Groups) WriteGroup(json, g);
+  for (const core::MeasurementGroup& g : m.Groups) WriteGroup(json, g);
   json.EndArray();
   json.Key("SampleTimes");
   json.BeginArray();
   for (std::size_t n = 1; n < m.SampleTimes.size(); ++n) {
-    const shell::SampleTime& t = m.SampleTimes[n];
+    const core::SampleTime& t = m.SampleTimes[n];
     json.BeginArray();
     json.Value(t.Seconds);
     json.Value(t.Nanoseconds);
@@ -130,12 +130,12 @@ void WriteMeasurement(JsonWriter& json, const shell::Measurement& m) {
   }
   json.Key("BenchmarkTests");
   json.BeginArray();
-  for (const shell::BenchmarkTest& t : m.BenchmarkTests) WriteBenchmarkTest(json, t);
+  for (const core::BenchmarkTest& t : m.BenchmarkTests) WriteBenchmarkTest(json, t);
   json.EndArray();
   json.EndObject();
 }
 
-void WriteEntry(JsonWriter& json, const shell::LogFileEntry& e, bool imported, const QStringList& messages) {
+void WriteEntry(JsonWriter& json, const core::LogFileEntry& e, bool imported, const QStringList& messages) {
   json.BeginObject();
   json.Field("Path", e.Path);
   json.Field("Kind", e.Kind);
@@ -166,7 +166,7 @@ void WriteEntry(JsonWriter& json, const shell::LogFileEntry& e, bool imported, c
   json.Field("MeasurementCount", e.MeasurementCount());
   json.Key("Measurements");
   json.BeginArray();
-  for (const shell::Measurement& m : e.Measurements) WriteMeasurement(json, m);
+  for (const core::Measurement& m : e.Measurements) WriteMeasurement(json, m);
   json.EndArray();
   json.EndObject();
 }
@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
   json.BeginObject();
   json.Key("logfiles");
   json.BeginArray();
-  shell::ImportChosenLogfiles([&](const shell::LogFileEntry& entry, bool imported) {
+  shell::ImportChosenLogfiles([&](const core::LogFileEntry& entry, bool imported) {
     QStringList messages;
     for (const auto& m : seam.messages()) messages << m.text;
     seam.clear();
@@ -201,6 +201,6 @@ int main(int argc, char** argv) {
   json.EndArray();
   json.EndObject();
   std::cout << "\n";
-  shell::CloseAllDataFiles();
+  core::CloseAllDataFiles();
   return 0;
 }

@@ -15,8 +15,8 @@
 #include <algorithm>
 
 #include "platform/ui_seam.h"
-#include "shell/locale_fonts.h"
-#include "shell/text_lookup.h"
+#include "settings/locale_fonts.h"
+#include "core/text_lookup.h"
 
 namespace decoders {
 namespace {

@@ -9,12 +9,12 @@
 
 #include "logwriter/example_logfiles.h"
 #include "platform/ui_seam_scripted.h"
-#include "shell/logfile_container.h"
+#include "core/logfile_container.h"
 #include "support/open_logfile.h"
 
 namespace {
 
-using shell::LogfileConfig;
+using core::LogfileConfig;
 
 enum class Outcome { Accepted, Damaged, Refused401, Refused403, AcceptedOr403 };
 
@@ -103,7 +103,7 @@ const std::map<std::string, Expectation>& Expectations() {
   return table;
 }
 
-Outcome OutcomeOf(const shell::ContainerVerdict& v) {
+Outcome OutcomeOf(const core::ContainerVerdict& v) {
   if (v.accepted) return Outcome::Accepted;
   if (v.reason == 0) return Outcome::Damaged;
   if (v.reason == 401) return Outcome::Refused401;
@@ -143,7 +143,7 @@ TEST(BrokenLogfilesTest, EachIsReadOrRefusedAsListed) {
     const Expectation expected = it != Expectations().end() ? it->second : Expectation{Outcome::AcceptedOr403, {}};
 
     LogfileConfig config;
-    const shell::ContainerVerdict verdict = shell::ReadContainer(file.bytes, config);
+    const core::ContainerVerdict verdict = core::ReadContainer(file.bytes, config);
     const Outcome outcome = OutcomeOf(verdict);
     if (expected.outcome == Outcome::AcceptedOr403) {
       EXPECT_TRUE(outcome == Outcome::Accepted || outcome == Outcome::Refused403);
@@ -161,14 +161,14 @@ TEST(BrokenLogfilesTest, EachIsReadOrRefusedAsListed) {
     EXPECT_EQ(ReadLogfileConfig(), verdict.accepted);
     EXPECT_EQ(script.pendingSteps(), 0u);
     EXPECT_EQ(gLogErrorCode, verdict.reason);
-    EXPECT_EQ(shell::IsDataFileOpen(gLogFileNumber), verdict.accepted);
+    EXPECT_EQ(core::IsDataFileOpen(gLogFileNumber), verdict.accepted);
   }
 }
 
 TEST(BrokenLogfilesTest, TheExamplesAreAccepted) {
   for (const auto& file : logwriter::ExampleLogfiles()) {
     LogfileConfig config;
-    const auto verdict = shell::ReadContainer(file.bytes, config);
+    const auto verdict = core::ReadContainer(file.bytes, config);
     EXPECT_TRUE(verdict.accepted) << file.name << ": " << verdict.reason << " " << verdict.detail;
     CheckBounded(file.bytes, config, verdict.accepted);
   }

@@ -4,7 +4,7 @@
 
 std::int32_t gLCID = 0;
 
-namespace shell {
+namespace core {
 namespace {
 constexpr const char* kMethod = "GetResourceString";
 }
@@ -70,10 +70,10 @@ QString TextLookup::GetGlossaryString(std::int32_t id) const {
   return Lookup(kGlossaryStrings, kGlossaryStringsEnglish, id);
 }
 
-}  // namespace shell
+}  // namespace core
 
-shell::TextLookup& ProgramTextLookup() {
-  static shell::TextLookup lookup(platform::ProgramLibraryFolder());
+core::TextLookup& ProgramTextLookup() {
+  static core::TextLookup lookup(platform::ProgramLibraryFolder());
   return lookup;
 }
 

@@ -18,7 +18,7 @@
 
 #include "platform/mapped_file.h"
 
-namespace shell {
+namespace core {
 
 // The platform's file error: a file that cannot be opened, a bad file
 // number, no free number. Callers trap it.
@@ -64,7 +64,7 @@ void CloseAllDataFiles();
 
 std::filesystem::path ToFilesystemPath(const QString& path);
 
-}  // namespace shell
+}  // namespace core
 
 // The number of the logfile being imported: set by the import driver, read
 // by the container reader and the decoders.
@@ -74,6 +74,6 @@ extern std::int16_t gLogFileNumber;
 // mode 0 binary read (shared), 1 binary read and write (a missing file is
 // created; writers replace files atomically through the platform, so the
 // number itself is only read), 2 text input (shared). Any other mode opens
-// nothing and fails with a bad-file-number error. Throws shell::FileError
+// nothing and fails with a bad-file-number error. Throws core::FileError
 // when the file cannot be opened.
 std::int16_t OpenDataFile(const QString& path, std::int16_t mode);

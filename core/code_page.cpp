@@ -1,13 +1,13 @@
-#include "shell/code_page.h"
+#include "core/code_page.h"
 
 #include <iconv.h>
 
 #include <array>
 #include <cerrno>
 
-#include "shell/text_lookup.h"
+#include "core/text_lookup.h"
 
-namespace shell {
+namespace core {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -131,4 +131,4 @@ std::string EncodeAnsi(const QString& text, int codePage, std::size_t maxBytes) 
 QString FromAnsi(std::string_view bytes) { return DecodeAnsi(bytes, AnsiCodePage()); }
 std::string ToAnsi(const QString& text, std::size_t maxBytes) { return EncodeAnsi(text, AnsiCodePage(), maxBytes); }
 
-}  // namespace shell
+}  // namespace core

@@ -1,24 +1,24 @@
-#include "shell/status_bar.h"
+#include "core/status_bar.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using shell::RecordingStatusSink;
-using shell::ScopedStatusSink;
-using shell::StatusPanel;
+using core::RecordingStatusSink;
+using core::ScopedStatusSink;
+using core::StatusPanel;
 
 TEST(StatusBarTest, NinePanelsInOrder) {
   const char* keys[] = {"IconLeft", "Spacer12", "Text1", "Spacer2", "Text2", "Spacer3", "Text3", "Spacer4", "IconRight"};
-  ASSERT_EQ(shell::kStatusPanelKeys.size(), 9u);
-  for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(shell::kStatusPanelKeys[i], keys[i]);
-  EXPECT_EQ(shell::kStatusPanelKeys[static_cast<std::size_t>(StatusPanel::Text2)], "Text2");
+  ASSERT_EQ(core::kStatusPanelKeys.size(), 9u);
+  for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(core::kStatusPanelKeys[i], keys[i]);
+  EXPECT_EQ(core::kStatusPanelKeys[static_cast<std::size_t>(StatusPanel::Text2)], "Text2");
 }
 
 TEST(StatusBarTest, ClearEmptiesEveryPanelAndShowsOrHides) {
   RecordingStatusSink sink;
   ScopedStatusSink attached(sink);
-  for (std::size_t i = 0; i < shell::kStatusPanelCount; ++i) {
+  for (std::size_t i = 0; i < core::kStatusPanelCount; ++i) {
     StatusBar1().SetText(static_cast<StatusPanel>(i), QString("panel %1").arg(i));
   }
   ClearStatusBar1(-1);

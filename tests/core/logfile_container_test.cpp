@@ -1,4 +1,4 @@
-#include "shell/logfile_container.h"
+#include "core/logfile_container.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include "logwriter/example_logfiles.h"
 #include "logwriter/logfile_writer.h"
 #include "platform/ui_seam_scripted.h"
-#include "shell/data_files.h"
+#include "core/data_files.h"
 #include "support/open_logfile.h"
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 namespace lw = logwriter;
 using platform::ui::ScopedSeam;
 using platform::ui::ScriptedSeam;
-using shell::LogfileConfig;
+using core::LogfileConfig;
 using testing_support::OpenLogfile;
 
 constexpr std::int32_t kStart = 1'100'000'000;
@@ -35,9 +35,9 @@ std::vector<std::uint8_t> File(std::uint8_t technology, const std::function<void
   return b.Build();
 }
 
-LogfileConfig Read(const std::vector<std::uint8_t>& bytes, shell::ContainerVerdict* verdict = nullptr) {
+LogfileConfig Read(const std::vector<std::uint8_t>& bytes, core::ContainerVerdict* verdict = nullptr) {
   LogfileConfig config;
-  const auto v = shell::ReadContainer(bytes, config);
+  const auto v = core::ReadContainer(bytes, config);
   if (verdict) *verdict = v;
   EXPECT_TRUE(v.accepted || verdict) << "refused: " << v.reason << " " << v.detail;
   return config;
@@ -46,7 +46,7 @@ LogfileConfig Read(const std::vector<std::uint8_t>& bytes, shell::ContainerVerdi
 class ContainerTest : public ::testing::Test {
  protected:
   void SetUp() override { testing_support::BindEnglishTexts(); }
-  void TearDown() override { shell::CloseAllDataFiles(); }
+  void TearDown() override { core::CloseAllDataFiles(); }
 };
 
 TEST_F(ContainerTest, RefusalsShowTheirTextAndCloseTheFile) {
@@ -95,7 +95,7 @@ TEST_F(ContainerTest, RefusalsShowTheirTextAndCloseTheFile) {
     EXPECT_EQ(message.text, GetUIString(c.reason));
     EXPECT_EQ(message.style, platform::ui::kOkOnly | platform::ui::kExclamation);
     EXPECT_TRUE(message.title.isEmpty()) << "the application title";
-    EXPECT_FALSE(shell::IsDataFileOpen(gLogFileNumber));
+    EXPECT_FALSE(core::IsDataFileOpen(gLogFileNumber));
   }
 }
 
@@ -107,7 +107,7 @@ TEST_F(ContainerTest, EveryVersionFromOneOnIsAcceptedSilently) {
     EXPECT_TRUE(ReadLogfileConfig()) << version;
     EXPECT_EQ(gLogErrorCode, 0);
     EXPECT_EQ(gLogConfig.SoftwareVersion, version);
-    EXPECT_TRUE(shell::IsDataFileOpen(gLogFileNumber));
+    EXPECT_TRUE(core::IsDataFileOpen(gLogFileNumber));
   }
 }
 
@@ -130,8 +130,8 @@ TEST_F(ContainerTest, TechnologiesAndTimeModes) {
     EXPECT_EQ(config.ZoneHours, 0);
   }
   // Refused codes still have their names.
-  EXPECT_EQ(shell::TechnologyName(0x21001321), "LAPV");
-  EXPECT_EQ(shell::TechnologyName(0x21000521), "");
+  EXPECT_EQ(core::TechnologyName(0x21001321), "LAPV");
+  EXPECT_EQ(core::TechnologyName(0x21000521), "");
 }
 
 TEST_F(ContainerTest, ALogfileOfTwoGigabytesOrMoreIsRefusedBeforeItIsRead) {
@@ -142,7 +142,7 @@ TEST_F(ContainerTest, ALogfileOfTwoGigabytesOrMoreIsRefusedBeforeItIsRead) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);  // sparse: no disk space used
     ::close(fd);
-    gLogFileNumber = OpenDataFile(QString::fromStdString(path.string()), shell::kOpenBinaryRead);
+    gLogFileNumber = OpenDataFile(QString::fromStdString(path.string()), core::kOpenBinaryRead);
     ScriptedSeam script;
     ScopedSeam installed(script);
     script.AnswerMessage(platform::ui::kOk);
@@ -150,7 +150,7 @@ TEST_F(ContainerTest, ALogfileOfTwoGigabytesOrMoreIsRefusedBeforeItIsRead) {
     EXPECT_EQ(gLogErrorCode, 407);
     ASSERT_EQ(script.messageTexts().size(), 1);
     EXPECT_EQ(script.messageTexts()[0], GetUIString(407));
-    EXPECT_FALSE(shell::IsDataFileOpen(gLogFileNumber));
+    EXPECT_FALSE(core::IsDataFileOpen(gLogFileNumber));
   }
 }
 
@@ -165,7 +165,7 @@ TEST_F(ContainerTest, ADamagedFileGetsAMessageNamingIt) {
   EXPECT_EQ(gLogErrorCode, 0);
   ASSERT_EQ(script.messageTexts().size(), 1);
   EXPECT_TRUE(script.messageTexts()[0].startsWith(file.qpath())) << script.messageTexts()[0].toStdString();
-  EXPECT_FALSE(shell::IsDataFileOpen(gLogFileNumber));
+  EXPECT_FALSE(core::IsDataFileOpen(gLogFileNumber));
 }
 
 TEST_F(ContainerTest, TheWritersLogfileReadsBackField_ByField) {
@@ -208,7 +208,7 @@ TEST_F(ContainerTest, TheWritersLogfileReadsBackField_ByField) {
   // Block headers: times in milliseconds converted; 5 records at 4 a page
   // make 2 index pages of 8 + 24 bytes; 3 records at 16 a page one of 24.
   ASSERT_EQ(c.BlockHeaders.size(), 7u);
-  const shell::BlockHeader& vitals = c.BlockHeaders[4];
+  const core::BlockHeader& vitals = c.BlockHeaders[4];
   EXPECT_EQ(vitals.Subtype, 31);
   EXPECT_EQ(vitals.RecordCount, 5);
   EXPECT_EQ(vitals.RecordsPerPage, 4);
@@ -221,7 +221,7 @@ TEST_F(ContainerTest, TheWritersLogfileReadsBackField_ByField) {
   EXPECT_EQ(c.BlockHeaders[5].LastTime, kStart + 2 + 1);
   EXPECT_EQ(c.FirstRecordOffsets[5], layout.offsets[5] + 28 + 24 + 1);
   for (std::size_t i : {0u, 1u, 2u, 3u, 6u}) {
-    EXPECT_EQ(c.BlockHeaders[i], shell::BlockHeader{}) << "configuration section " << i;
+    EXPECT_EQ(c.BlockHeaders[i], core::BlockHeader{}) << "configuration section " << i;
     EXPECT_EQ(c.FirstRecordOffsets[i], 0) << i;
   }
   // The first record really is there: the first sample's tick count.
@@ -366,7 +366,7 @@ TEST_F(ContainerTest, TheNamesSectionGivesIdsAndNames) {
   EXPECT_EQ(static_cast<std::uint32_t>(config.SectionNames[3].Id), lw::DataId(35, 2));
   EXPECT_EQ(config.SectionNames[3].Name, "Protocols");
   EXPECT_EQ(static_cast<std::uint32_t>(config.Sections[3].Id), lw::DataId(29, 2));
-  EXPECT_EQ(shell::FindLogSection(config, 0, 29, 2), 4);
+  EXPECT_EQ(core::FindLogSection(config, 0, 29, 2), 4);
 }
 
 TEST_F(ContainerTest, FilterNamesAreCappedAndTrimmed) {
@@ -425,16 +425,16 @@ TEST_F(ContainerTest, FindConfigObjectSkipsFalseOccurrences) {
   const auto bytes = b.Build(&layout);
   const LogfileConfig config = Read(bytes);
 
-  EXPECT_EQ(shell::FindConfigObject(config, bytes, 5, "CATM"), layout.offsets[4] + catmAt + 4 + 1);
+  EXPECT_EQ(core::FindConfigObject(config, bytes, 5, "CATM"), layout.offsets[4] + catmAt + 4 + 1);
   EXPECT_EQ(bytes[layout.offsets[4] + catmAt + 4], 0xAB);
-  EXPECT_EQ(shell::FindConfigObject(config, bytes, 5, "CATMT1"), layout.offsets[4] + t1At + 6 + 1);
-  EXPECT_EQ(shell::FindConfigObject(config, bytes, 5, "Missing"), 0);
-  EXPECT_EQ(shell::FindConfigObject(config, bytes, 5, ""), 0);
+  EXPECT_EQ(core::FindConfigObject(config, bytes, 5, "CATMT1"), layout.offsets[4] + t1At + 6 + 1);
+  EXPECT_EQ(core::FindConfigObject(config, bytes, 5, "Missing"), 0);
+  EXPECT_EQ(core::FindConfigObject(config, bytes, 5, ""), 0);
   // A name framed only in the next section is not this section's.
-  EXPECT_EQ(shell::FindConfigObject(config, bytes, 5, "CLogConfig2"), 0);
-  EXPECT_EQ(shell::FindConfigObject(config, bytes, 6, "CLogConfig2"), layout.offsets[5] + 2 + 11 + 1);
-  EXPECT_THROW(shell::FindConfigObject(config, bytes, 0, "CATM"), std::out_of_range);
-  EXPECT_THROW(shell::FindConfigObject(config, bytes, 7, "CATM"), std::out_of_range);
+  EXPECT_EQ(core::FindConfigObject(config, bytes, 5, "CLogConfig2"), 0);
+  EXPECT_EQ(core::FindConfigObject(config, bytes, 6, "CLogConfig2"), layout.offsets[5] + 2 + 11 + 1);
+  EXPECT_THROW(core::FindConfigObject(config, bytes, 0, "CATM"), std::out_of_range);
+  EXPECT_THROW(core::FindConfigObject(config, bytes, 7, "CATM"), std::out_of_range);
 }
 
 TEST_F(ContainerTest, FindConfigObjectOnTheOpenLogfileSetsTheReadPosition) {
@@ -476,11 +476,11 @@ TEST(SectionIdTest, FindLogSectionTakesTheFirstMatch) {
   for (std::uint32_t id : {lw::DataId(6), lw::ConfigId(6), lw::ConfigId(6, 2), lw::ConfigId(6)}) {
     config.Sections.push_back({static_cast<std::int32_t>(id), 0, 0, 0});
   }
-  EXPECT_EQ(shell::FindLogSection(config, 0, 6, 0), 1);
-  EXPECT_EQ(shell::FindLogSection(config, 1, 6, 0), 2);
-  EXPECT_EQ(shell::FindLogSection(config, 1, 6, 2), 3);
-  EXPECT_EQ(shell::FindLogSection(config, 1, 6, 1), 0);
-  EXPECT_EQ(shell::FindLogSection(config, 1, 7, 0), 0);
+  EXPECT_EQ(core::FindLogSection(config, 0, 6, 0), 1);
+  EXPECT_EQ(core::FindLogSection(config, 1, 6, 0), 2);
+  EXPECT_EQ(core::FindLogSection(config, 1, 6, 2), 3);
+  EXPECT_EQ(core::FindLogSection(config, 1, 6, 1), 0);
+  EXPECT_EQ(core::FindLogSection(config, 1, 7, 0), 0);
 }
 
 TEST(BlockHeaderTest, PageIndexArithmetic) {
@@ -500,7 +500,7 @@ TEST(BlockHeaderTest, PageIndexArithmetic) {
       {10, 4, -1, 0},
   };
   for (const auto& c : cases) {
-    shell::BlockHeader h;
+    core::BlockHeader h;
     h.RecordCount = c.records;
     h.RecordsPerPage = c.perPage;
     h.PageEntrySize = c.entrySize;
@@ -529,22 +529,22 @@ TEST(BlockHeaderTest, MillisecondTimesRoundHalvesToEven) {
     f.LastNanoseconds = 77;
     const auto bytes = lw::DataBlock(f, {}).Take();
     platform::ByteCursor cursor(bytes);
-    const shell::BlockHeader h = shell::ReadBlockHeader(cursor, 1, S);
+    const core::BlockHeader h = core::ReadBlockHeader(cursor, 1, S);
     EXPECT_EQ(h.FirstTime, c.first) << c.firstMs << " " << c.lastMs;
     EXPECT_EQ(h.LastTime, c.last) << c.firstMs << " " << c.lastMs;
     EXPECT_EQ(h.LastNanoseconds, 77);
     EXPECT_EQ(cursor.offset(), 28u);
     // Seconds (TimeMode 0) are taken as they are.
     platform::ByteCursor again(bytes);
-    EXPECT_EQ(shell::ReadBlockHeader(again, 0, S).FirstTime, static_cast<std::int32_t>(c.firstMs));
+    EXPECT_EQ(core::ReadBlockHeader(again, 0, S).FirstTime, static_cast<std::int32_t>(c.firstMs));
   }
   lw::BlockFields f;
   f.FirstTime = -1;
   const auto bytes = lw::DataBlock(f, {}).Take();
   platform::ByteCursor cursor(bytes);
-  EXPECT_THROW(shell::ReadBlockHeader(cursor, 1, 2'147'480'000), std::overflow_error);
+  EXPECT_THROW(core::ReadBlockHeader(cursor, 1, 2'147'480'000), std::overflow_error);
   platform::ByteCursor shortCursor(std::span<const std::uint8_t>(bytes).first(27));
-  EXPECT_THROW(shell::ReadBlockHeader(shortCursor, 0, 0), platform::ReadPastEnd);
+  EXPECT_THROW(core::ReadBlockHeader(shortCursor, 0, 0), platform::ReadPastEnd);
 }
 
 TEST_F(ContainerTest, ReadBlockHeaderOnTheOpenLogfile) {

@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "shell/status_bar.h"
-#include "shell/text_lookup.h"
+#include "core/status_bar.h"
+#include "core/text_lookup.h"
 
-std::vector<shell::LogFileEntry> gLogFiles;
+std::vector<core::LogFileEntry> gLogFiles;
 std::int16_t gMeasurementAdded = 0;
 std::int16_t gCurrentLogFile = 0;
 std::int16_t gCurrentMeasurement = 0;
@@ -18,7 +18,7 @@ std::int32_t gCurrentStream = 0;
 std::int32_t gCurrentGroup = 0;
 std::int32_t gCurrentSample = 0;
 
-namespace shell {
+namespace core {
 
 
 
@@ -93,10 +93,10 @@ bool IsRecordProgressShown(std::int32_t record, std::int32_t total) {
   return record % step == 0;
 }
 
-}  // namespace shell
+}  // namespace core
 
 std::int16_t AddMeasurement() {
-  shell::LogFileEntry& entry = shell::CurrentLogFile();
+  core::LogFileEntry& entry = core::CurrentLogFile();
   if (entry.Measurements.size() >= static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
     throw std::overflow_error("too many measurements");
   }
@@ -106,21 +106,21 @@ std::int16_t AddMeasurement() {
 }
 
 std::int16_t RemoveMeasurement() {
-  shell::LogFileEntry& entry = shell::CurrentLogFile();
+  core::LogFileEntry& entry = core::CurrentLogFile();
   if (!entry.Measurements.empty()) entry.Measurements.pop_back();
   gMeasurementAdded = 0;
   return entry.MeasurementCount();
 }
 
 void ShowMeasurementStatus() {
-  const shell::Measurement& m = shell::CurrentMeasurement();
-  StatusBar1().SetText(shell::StatusPanel::Text2, QStringLiteral("Measurement: ") + GetUIString(m.NameId));
+  const core::Measurement& m = core::CurrentMeasurement();
+  StatusBar1().SetText(core::StatusPanel::Text2, QStringLiteral("Measurement: ") + GetUIString(m.NameId));
   RefreshStatusBar1();
 }
 
 void ShowRecordProgress(std::int32_t record, std::int32_t total) {
-  if (!shell::IsRecordProgressShown(record, total)) return;
-  StatusBar1().SetText(shell::StatusPanel::Text3,
+  if (!core::IsRecordProgressShown(record, total)) return;
+  StatusBar1().SetText(core::StatusPanel::Text3,
                        QStringLiteral("Record %1 of %2").arg(record).arg(total));
   RefreshStatusBar1();
 }
@@ -130,25 +130,25 @@ namespace {
 template <typename Field>
 std::int16_t LargestOverGroups(Field field) {
   std::int16_t largest = 0;
-  for (const auto& group : shell::CurrentMeasurement().Groups) largest = std::max(largest, field(group));
+  for (const auto& group : core::CurrentMeasurement().Groups) largest = std::max(largest, field(group));
   return largest;
 }
 
 }  // namespace
 
 std::int16_t GetMaxStatCount() {
-  return LargestOverGroups([](const shell::MeasurementGroup& g) { return g.StatCount; });
+  return LargestOverGroups([](const core::MeasurementGroup& g) { return g.StatCount; });
 }
 
 std::int16_t GetMaxDirectionCount() {
-  return LargestOverGroups([](const shell::MeasurementGroup& g) { return g.DirectionCount; });
+  return LargestOverGroups([](const core::MeasurementGroup& g) { return g.DirectionCount; });
 }
 
 void ClearMeasurementValues() {
-  shell::Measurement& m = shell::CurrentMeasurement();
-  const auto noValue = shell::kNoValue;
+  core::Measurement& m = core::CurrentMeasurement();
+  const auto noValue = core::kNoValue;
   for (gCurrentGroup = 1; gCurrentGroup <= m.GroupCount; ++gCurrentGroup) {
-    const shell::MeasurementGroup& group = m.Groups.at(static_cast<std::size_t>(gCurrentGroup - 1));
+    const core::MeasurementGroup& group = m.Groups.at(static_cast<std::size_t>(gCurrentGroup - 1));
     for (gCurrentStream = 1; gCurrentStream <= m.StreamCount; ++gCurrentStream) {
       for (gCurrentStat = 1; gCurrentStat <= group.StatCount; ++gCurrentStat) {
         for (gCurrentDirection = 1; gCurrentDirection <= group.DirectionCount; ++gCurrentDirection) {

@@ -27,7 +27,7 @@
 
 #include "platform/byte_cursor.h"
 
-namespace shell {
+namespace core {
 
 inline constexpr std::uint64_t kLogfileHeaderSize = 104;
 inline constexpr std::uint64_t kBlockHeaderSize = 28;
@@ -152,13 +152,13 @@ std::int64_t FindConfigObject(const LogfileConfig& config, std::span<const std::
 BlockHeader ReadBlockHeader(platform::ByteCursor& cursor, std::int16_t timeMode, std::int32_t startTime);
 
 // The open logfile's bytes (the file on gLogFileNumber); throws
-// shell::FileError when none is open or it cannot be read.
+// core::FileError when none is open or it cannot be read.
 std::span<const std::uint8_t> LogfileBytes();
 
-}  // namespace shell
+}  // namespace core
 
 // What the container reader knows of the open logfile.
-extern shell::LogfileConfig gLogConfig;
+extern core::LogfileConfig gLogConfig;
 // The reason code (400-407) of the last refusal; 0 when none.
 extern std::int16_t gLogErrorCode;
 // Offset of the configuration section being read, and the result of the
@@ -172,15 +172,15 @@ extern std::int64_t gReadPosition;
 // closed.
 bool ReadLogfileConfig();
 
-QString GetTechnologyName(const shell::LogfileConfig& config);
+QString GetTechnologyName(const core::LogfileConfig& config);
 // The 28-byte block header at 0-based file offset of the open logfile,
 // times converted by gLogConfig's TimeMode and StartTime.
-shell::BlockHeader ReadBlockHeader(std::int64_t offset);
+core::BlockHeader ReadBlockHeader(std::int64_t offset);
 // offset + 28 + pages x (PageEntrySize + 24) + 1, pages = RecordCount /
 // RecordsPerPage rounded up: the 1-based position of the block's first
 // record. 0 when the header cannot give one (RecordsPerPage 0 or below, a
 // negative RecordCount or PageEntrySize).
-std::int64_t GetFirstRecordOffset(const shell::BlockHeader& header, std::int64_t offset);
+std::int64_t GetFirstRecordOffset(const core::BlockHeader& header, std::int64_t offset);
 // The first section index whose directory id has that configuration flag
 // (1 or 0), type and instance; 0 when none.
 std::int32_t FindLogSection(std::int16_t configFlag, std::int32_t type, std::int32_t instance);

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace shell {
+namespace core {
 
 enum class StatusPanel : std::size_t {
   IconLeft,
@@ -94,10 +94,10 @@ class ScopedStatusSink {
   StatusSink* previous_;
 };
 
-}  // namespace shell
+}  // namespace core
 
 // The main window's status bar.
-shell::StatusBar& StatusBar1();
+core::StatusBar& StatusBar1();
 
 // Empties every panel, shows (mbShow = -1) or hides (0) the bar and repaints it.
 void ClearStatusBar1(std::int16_t mbShow);

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <string>
 
-#include "shell/code_page.h"
-#include "shell/data_files.h"
-#include "shell/text_lookup.h"
+#include "core/code_page.h"
+#include "core/data_files.h"
+#include "core/text_lookup.h"
 
 double ConvertLogTimeToDate(std::int32_t seconds, std::int32_t zoneHours, std::int32_t nanoseconds, std::int32_t offset1,
                             std::int32_t offset2) {
   const double total = nanoseconds / 1e9 + static_cast<double>(seconds) + static_cast<double>(offset1) +
                        static_cast<double>(offset2);
-  return total / 86400.0 + shell::kUnixEpochDate + zoneHours / 24.0;
+  return total / 86400.0 + core::kUnixEpochDate + zoneHours / 24.0;
 }
 
 std::int32_t ConvertToUnsigned16(std::int16_t value) { return value >= 0 ? value : value + 65536; }
@@ -77,8 +77,8 @@ double RoundUpToInteger(double x) {
 }
 
 QString ReadZeroTerminatedString(std::int64_t position) {
-  shell::DataFile& file = shell::GetDataFile(gLogFileNumber);
-  if (position < 1) throw shell::FileError("Bad record number: " + std::to_string(position));
+  core::DataFile& file = core::GetDataFile(gLogFileNumber);
+  if (position < 1) throw core::FileError("Bad record number: " + std::to_string(position));
   const auto bytes = file.bytes();
   const auto start = static_cast<std::uint64_t>(position - 1);
   if (start >= bytes.size()) {
@@ -87,12 +87,12 @@ QString ReadZeroTerminatedString(std::int64_t position) {
   }
   platform::ByteCursor cursor(bytes);
   cursor.Seek(start);
-  QString text = shell::ReadZeroTerminatedText(cursor);
+  QString text = core::ReadZeroTerminatedText(cursor);
   file.set_position(static_cast<std::int64_t>(cursor.offset()) + 1);
   return text;
 }
 
-namespace shell {
+namespace core {
 
 QString ReadZeroTerminatedText(platform::ByteCursor& cursor) {
   const std::string_view rest = cursor.Rest().chars();
@@ -103,4 +103,4 @@ QString ReadZeroTerminatedText(platform::ByteCursor& cursor) {
   return text;
 }
 
-}  // namespace shell
+}  // namespace core

@@ -14,7 +14,7 @@
 
 #include "platform/class_object.h"
 
-namespace shell {
+namespace core {
 
 // Library kinds, the index of the four library objects:
 // 0 gUIStrings (user interface of the locale), 1 gUIStringsEnglish (LV1033),
@@ -55,14 +55,14 @@ class TextLookup {
   std::array<std::optional<platform::ClassObject>, 4> objects_;
 };
 
-}  // namespace shell
+}  // namespace core
 
 // The locale id of the user interface, read from the registry at start-up
 // (0 when missing); the binding may change it to 1033.
 extern std::int32_t gLCID;
 
 // The program's own libraries, from the program's library folder.
-shell::TextLookup& ProgramTextLookup();
+core::TextLookup& ProgramTextLookup();
 
 // The operations every other module uses, on the program's libraries.
 std::int16_t LoadStringLibrary(std::int16_t kind);  // with gLCID at the moment of the call

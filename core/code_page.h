@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace shell {
+namespace core {
 
 // The code page of the locale in force (gLCID).
 int AnsiCodePage();
@@ -29,4 +29,4 @@ std::string EncodeAnsi(const QString& text, int codePage, std::size_t maxBytes =
 QString FromAnsi(std::string_view bytes);
 std::string ToAnsi(const QString& text, std::size_t maxBytes = std::string::npos);
 
-}  // namespace shell
+}  // namespace core

@@ -1,4 +1,4 @@
-#include "shell/text_lookup.h"
+#include "core/text_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace shell;
+using namespace core;
 using testing_support::TempDir;
 
 const fs::path kRealLibs = LUMIVAR_LIB_DIR;

@@ -1,10 +1,10 @@
-#include "shell/code_page.h"
+#include "core/code_page.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace shell;
+using namespace core;
 
 TEST(CodePageTest, TextsConvertBothWays) {
   struct Case {

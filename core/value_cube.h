@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace shell {
+namespace core {
 
 class CubeError : public std::runtime_error {
  public:
@@ -139,4 +139,4 @@ class ValueCube {
   std::array<std::int32_t, 5> dims_{};
 };
 
-}  // namespace shell
+}  // namespace core

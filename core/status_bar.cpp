@@ -1,6 +1,6 @@
 #include "status_bar.h"
 
-namespace shell {
+namespace core {
 
 std::vector<QString> RecordingStatusSink::Shown(StatusPanel panel) const {
   std::vector<QString> out;
@@ -21,16 +21,16 @@ ScopedStatusSink::ScopedStatusSink(StatusSink& sink) : previous_(StatusBar1().si
 
 ScopedStatusSink::~ScopedStatusSink() { StatusBar1().set_sink(previous_); }
 
-}  // namespace shell
+}  // namespace core
 
-shell::StatusBar& StatusBar1() {
-  static shell::StatusBar bar;
+core::StatusBar& StatusBar1() {
+  static core::StatusBar bar;
   return bar;
 }
 
 void ClearStatusBar1(std::int16_t mbShow) {
-  shell::StatusBar& bar = StatusBar1();
-  for (std::size_t i = 0; i < shell::kStatusPanelCount; ++i) bar.SetText(static_cast<shell::StatusPanel>(i), {});
+  core::StatusBar& bar = StatusBar1();
+  for (std::size_t i = 0; i < core::kStatusPanelCount; ++i) bar.SetText(static_cast<core::StatusPanel>(i), {});
   bar.SetVisible(mbShow != 0);
   RefreshStatusBar1();
 }

@@ -1,17 +1,17 @@
-#include "shell/measurement_store.h"
+#include "core/measurement_store.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "shell/status_bar.h"
+#include "core/status_bar.h"
 #include "support/open_logfile.h"
 
 namespace {
 
-using shell::LogFileEntry;
-using shell::Measurement;
-using shell::MeasurementGroup;
+using core::LogFileEntry;
+using core::Measurement;
+using core::MeasurementGroup;
 
 class MeasurementStoreTest : public ::testing::Test {
  protected:
@@ -34,10 +34,10 @@ class MeasurementStoreTest : public ::testing::Test {
 TEST_F(MeasurementStoreTest, AddAndRemoveKeepEarlierMeasurements) {
   EXPECT_EQ(AddMeasurement(), 1);
   EXPECT_EQ(gMeasurementAdded, -1);
-  gLogFiles[0].Measurements[0].Category = shell::kCategoryBERT;
+  gLogFiles[0].Measurements[0].Category = core::kCategoryBERT;
   gLogFiles[0].Measurements[0].SampleCount = 7;
   EXPECT_EQ(AddMeasurement(), 2);
-  EXPECT_EQ(gLogFiles[0].Measurements[0].Category, shell::kCategoryBERT);
+  EXPECT_EQ(gLogFiles[0].Measurements[0].Category, core::kCategoryBERT);
   EXPECT_EQ(gLogFiles[0].Measurements[0].SampleCount, 7);
   EXPECT_EQ(gLogFiles[0].Measurements[1].Category, 0);
   EXPECT_TRUE(gLogFiles[1].Measurements.empty());
@@ -57,14 +57,14 @@ TEST_F(MeasurementStoreTest, MaximaOverTheGroups) {
   gCurrentMeasurement = AddMeasurement();
   EXPECT_EQ(GetMaxStatCount(), 0);
   EXPECT_EQ(GetMaxDirectionCount(), 0);
-  shell::CurrentMeasurement().Groups = {Group(4, 1), Group(11, 2), Group(6, 1)};
+  core::CurrentMeasurement().Groups = {Group(4, 1), Group(11, 2), Group(6, 1)};
   EXPECT_EQ(GetMaxStatCount(), 11);
   EXPECT_EQ(GetMaxDirectionCount(), 2);
 }
 
 TEST_F(MeasurementStoreTest, ClearMarksOnlyEachGroupsOwnCells) {
   gCurrentMeasurement = AddMeasurement();
-  Measurement& m = shell::CurrentMeasurement();
+  Measurement& m = core::CurrentMeasurement();
   m.SampleCount = 3;
   m.StreamCount = 2;
   m.GroupCount = 2;
@@ -72,7 +72,7 @@ TEST_F(MeasurementStoreTest, ClearMarksOnlyEachGroupsOwnCells) {
   m.MaxStatCount = GetMaxStatCount();
   m.MaxDirectionCount = GetMaxDirectionCount();
   m.ValueSize = 8;
-  shell::AllocateCube(m);
+  core::AllocateCube(m);
   ClearMeasurementValues();
 
   for (std::int32_t d = 1; d <= 2; ++d) {
@@ -98,7 +98,7 @@ TEST_F(MeasurementStoreTest, ClearMarksOnlyEachGroupsOwnCells) {
 
 TEST_F(MeasurementStoreTest, SingleCubesAreNotClearedAndDoublesMustExist) {
   gCurrentMeasurement = AddMeasurement();
-  Measurement& m = shell::CurrentMeasurement();
+  Measurement& m = core::CurrentMeasurement();
   m.SampleCount = 2;
   m.StreamCount = 1;
   m.GroupCount = 1;
@@ -106,27 +106,27 @@ TEST_F(MeasurementStoreTest, SingleCubesAreNotClearedAndDoublesMustExist) {
   m.MaxStatCount = 2;
   m.MaxDirectionCount = 1;
   m.ValueSize = 4;
-  shell::AllocateCube(m);
+  core::AllocateCube(m);
   EXPECT_FALSE(m.Values.allocated());
   ASSERT_TRUE(m.SingleValues.allocated());
   EXPECT_EQ(m.SampleTimes.size(), 3u);
   // No double cube: clearing it is an error, not a write elsewhere.
-  EXPECT_THROW(ClearMeasurementValues(), shell::CubeError);
+  EXPECT_THROW(ClearMeasurementValues(), core::CubeError);
   EXPECT_EQ(m.SingleValues(1, 2, 1, 1, 2), 0.0f);
 }
 
 TEST_F(MeasurementStoreTest, StatusTextsOfTheMeasurementAndItsRecords) {
   testing_support::BindEnglishTexts();
-  shell::RecordingStatusSink sink;
-  shell::ScopedStatusSink attached(sink);
+  core::RecordingStatusSink sink;
+  core::ScopedStatusSink attached(sink);
   gCurrentMeasurement = AddMeasurement();
-  shell::CurrentMeasurement().NameId = 5200;
+  core::CurrentMeasurement().NameId = 5200;
   ShowMeasurementStatus();
   ASSERT_EQ(sink.painted().size(), 1u);
-  EXPECT_EQ(sink.painted()[0].text(shell::StatusPanel::Text2), "Measurement: Vitals");
+  EXPECT_EQ(sink.painted()[0].text(core::StatusPanel::Text2), "Measurement: Vitals");
 
   ShowRecordProgress(20, 80);
-  EXPECT_EQ(sink.painted().back().text(shell::StatusPanel::Text3), "Record 20 of 80");
+  EXPECT_EQ(sink.painted().back().text(core::StatusPanel::Text3), "Record 20 of 80");
 }
 
 TEST(RecordProgressTest, StepsByBlockSize) {
@@ -148,7 +148,7 @@ TEST(RecordProgressTest, StepsByBlockSize) {
   for (const auto& c : cases) {
     std::vector<std::int32_t> shown;
     for (std::int32_t record = 1; record <= c.total; ++record) {
-      if (shell::IsRecordProgressShown(record, c.total)) shown.push_back(record);
+      if (core::IsRecordProgressShown(record, c.total)) shown.push_back(record);
     }
     ASSERT_GE(shown.size(), c.firstShown.size()) << c.total;
     EXPECT_EQ(std::vector<std::int32_t>(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(c.firstShown.size())),
@@ -157,11 +157,11 @@ TEST(RecordProgressTest, StepsByBlockSize) {
     EXPECT_EQ(static_cast<std::int32_t>(shown.size()), c.shownCount) << c.total;
   }
   // A negative total shows every record.
-  for (std::int32_t record : {1, 2, 3, 17}) EXPECT_TRUE(shell::IsRecordProgressShown(record, -1));
+  for (std::int32_t record : {1, 2, 3, 17}) EXPECT_TRUE(core::IsRecordProgressShown(record, -1));
 }
 
 TEST(ValueCubeTest, SampleIndexRunsFastest) {
-  shell::ValueCube<double> cube;
+  core::ValueCube<double> cube;
   cube.Allocate(2, 3, 2, 2, 4);  // samples 0..4
   cube(1, 1, 1, 1, 1) = 1;
   cube(1, 1, 1, 2, 0) = 2;
@@ -179,18 +179,18 @@ TEST(ValueCubeTest, SampleIndexRunsFastest) {
 }
 
 TEST(ValueCubeTest, OutsideCellsAndImpossibleSizesAreErrors) {
-  shell::ValueCube<float> cube;
+  core::ValueCube<float> cube;
   cube.Allocate(1, 2, 1, 1, 3);
-  EXPECT_THROW(cube(0, 1, 1, 1, 1), shell::CubeError);
-  EXPECT_THROW(cube(1, 3, 1, 1, 1), shell::CubeError);
-  EXPECT_THROW(cube(1, 1, 1, 1, 4), shell::CubeError);
-  EXPECT_THROW(cube(1, 1, 1, 1, -1), shell::CubeError);
+  EXPECT_THROW(cube(0, 1, 1, 1, 1), core::CubeError);
+  EXPECT_THROW(cube(1, 3, 1, 1, 1), core::CubeError);
+  EXPECT_THROW(cube(1, 1, 1, 1, 4), core::CubeError);
+  EXPECT_THROW(cube(1, 1, 1, 1, -1), core::CubeError);
 
   const std::int32_t big = std::numeric_limits<std::int32_t>::max();
-  shell::ValueCube<double> huge;
-  EXPECT_THROW(huge.Allocate(big, big, big, big, big), shell::CubeError);   // overflows 64 bits
-  EXPECT_THROW(huge.Allocate(2, 100, 32767, 100, 100000), shell::CubeError);  // beyond the cap
-  EXPECT_THROW(huge.Allocate(-1, 1, 1, 1, 1), shell::CubeError);
+  core::ValueCube<double> huge;
+  EXPECT_THROW(huge.Allocate(big, big, big, big, big), core::CubeError);   // overflows 64 bits
+  EXPECT_THROW(huge.Allocate(2, 100, 32767, 100, 100000), core::CubeError);  // beyond the cap
+  EXPECT_THROW(huge.Allocate(-1, 1, 1, 1, 1), core::CubeError);
   EXPECT_FALSE(huge.allocated());
 }
 

@@ -10,7 +10,7 @@
 
 std::int16_t gLogFileNumber = 0;
 
-namespace shell {
+namespace core {
 namespace {
 
 // The process's open files by number.
@@ -52,10 +52,10 @@ void CloseAllDataFiles() { OpenFiles().clear(); }
 
 std::filesystem::path ToFilesystemPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
 
-}  // namespace shell
+}  // namespace core
 
 std::int16_t OpenDataFile(const QString& path, std::int16_t mode) {
-  using namespace shell;
+  using namespace core;
   if (mode != kOpenBinaryRead && mode != kOpenBinaryReadWrite && mode != kOpenTextInput) {
     throw FileError("Bad file name or number: mode " + std::to_string(mode));
   }

@@ -16,9 +16,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/value_cube.h"
+#include "core/value_cube.h"
 
-namespace shell {
+namespace core {
 
 // The value that means "no value" in a cube.
 inline constexpr double kNoValue = -9999;
@@ -156,10 +156,10 @@ void AllocateCube(Measurement& measurement);
 // every record for a negative total.
 bool IsRecordProgressShown(std::int32_t record, std::int32_t total);
 
-}  // namespace shell
+}  // namespace core
 
 // The logfiles of the report; gLogFileCount is gLogFiles.size().
-extern std::vector<shell::LogFileEntry> gLogFiles;
+extern std::vector<core::LogFileEntry> gLogFiles;
 // -1 after AddMeasurement, 0 after RemoveMeasurement; cleared by the import
 // driver before each data block.
 extern std::int16_t gMeasurementAdded;

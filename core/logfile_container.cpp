@@ -7,17 +7,17 @@
 #include <stdexcept>
 
 #include "platform/ui_seam.h"
-#include "shell/code_page.h"
-#include "shell/conversions.h"
-#include "shell/data_files.h"
-#include "shell/text_lookup.h"
+#include "core/code_page.h"
+#include "core/conversions.h"
+#include "core/data_files.h"
+#include "core/text_lookup.h"
 
-shell::LogfileConfig gLogConfig;
+core::LogfileConfig gLogConfig;
 std::int16_t gLogErrorCode = 0;
 std::int64_t gSectionOffset = 0;
 std::int64_t gReadPosition = 0;
 
-namespace shell {
+namespace core {
 namespace {
 
 using platform::ByteCursor;
@@ -489,10 +489,10 @@ BlockHeader ReadBlockHeader(platform::ByteCursor& cursor, std::int16_t timeMode,
 
 std::span<const std::uint8_t> LogfileBytes() { return GetDataFile(gLogFileNumber).bytes(); }
 
-}  // namespace shell
+}  // namespace core
 
 bool ReadLogfileConfig() {
-  using namespace shell;
+  using namespace core;
   gLogErrorCode = 0;
   gLogConfig = LogfileConfig{};
   QString path;
@@ -531,24 +531,24 @@ bool ReadLogfileConfig() {
   return false;
 }
 
-QString GetTechnologyName(const shell::LogfileConfig& config) { return shell::TechnologyName(config.Signature); }
+QString GetTechnologyName(const core::LogfileConfig& config) { return core::TechnologyName(config.Signature); }
 
-shell::BlockHeader ReadBlockHeader(std::int64_t offset) {
+core::BlockHeader ReadBlockHeader(std::int64_t offset) {
   if (offset < 0) throw platform::ReadPastEnd("negative offset");
-  platform::ByteCursor file(shell::LogfileBytes());
+  platform::ByteCursor file(core::LogfileBytes());
   file.Seek(static_cast<std::uint64_t>(offset));
-  return shell::ReadBlockHeader(file, gLogConfig.TimeMode, gLogConfig.StartTime);
+  return core::ReadBlockHeader(file, gLogConfig.TimeMode, gLogConfig.StartTime);
 }
 
-std::int64_t GetFirstRecordOffset(const shell::BlockHeader& header, std::int64_t offset) {
+std::int64_t GetFirstRecordOffset(const core::BlockHeader& header, std::int64_t offset) {
   if (header.RecordsPerPage <= 0 || header.RecordCount < 0 || header.PageEntrySize < 0) return 0;
   std::int64_t pages = header.RecordCount / header.RecordsPerPage;
   if (header.RecordCount % header.RecordsPerPage > 0) ++pages;
-  return offset + static_cast<std::int64_t>(shell::kBlockHeaderSize) + pages * (header.PageEntrySize + 24) + 1;
+  return offset + static_cast<std::int64_t>(core::kBlockHeaderSize) + pages * (header.PageEntrySize + 24) + 1;
 }
 
 std::int32_t FindLogSection(std::int16_t configFlag, std::int32_t type, std::int32_t instance) {
-  return shell::FindLogSection(gLogConfig, configFlag, type, instance);
+  return core::FindLogSection(gLogConfig, configFlag, type, instance);
 }
 
 std::uint16_t GetSectionType(std::int32_t id) { return static_cast<std::uint16_t>(static_cast<std::uint32_t>(id) & 0xFFFFu); }
@@ -562,6 +562,6 @@ std::int16_t IsConfigSection(std::int32_t id) {
 }
 
 std::int64_t FindConfigObject(std::int32_t sectionIndex, std::string_view className) {
-  gReadPosition = shell::FindConfigObject(gLogConfig, shell::LogfileBytes(), sectionIndex, className);
+  gReadPosition = core::FindConfigObject(gLogConfig, core::LogfileBytes(), sectionIndex, className);
   return gReadPosition;
 }

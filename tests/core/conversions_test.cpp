@@ -1,4 +1,4 @@
-#include "shell/conversions.h"
+#include "core/conversions.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "shell/data_files.h"
+#include "core/data_files.h"
 #include "support/open_logfile.h"
 #include "support/temp_dir.h"
 
@@ -110,7 +110,7 @@ TEST(ConversionsTest, ZeroTerminatedStringsFromTheOpenLogfile) {
   gLCID = 1033;
   const std::vector<std::uint8_t> bytes = {'a', 'b', 0, 0, 0x80, 'x', 0, 'e', 'n', 'd'};
   OpenLogfile file(bytes);
-  shell::DataFile& open = shell::GetDataFile(gLogFileNumber);
+  core::DataFile& open = core::GetDataFile(gLogFileNumber);
 
   struct Case {
     std::int64_t position;
@@ -128,14 +128,14 @@ TEST(ConversionsTest, ZeroTerminatedStringsFromTheOpenLogfile) {
     EXPECT_EQ(ReadZeroTerminatedString(c.position), QString::fromUtf8(c.text)) << c.position;
     EXPECT_EQ(open.position(), c.after) << c.position;
   }
-  EXPECT_THROW(ReadZeroTerminatedString(0), shell::FileError);
+  EXPECT_THROW(ReadZeroTerminatedString(0), core::FileError);
 }
 
 TEST(ConversionsTest, ZeroTerminatedTextStaysInsideItsWindow) {
   const std::vector<std::uint8_t> bytes = {'n', 'a', 'm', 'e', 'X', 0};
   platform::ByteCursor whole(bytes);
   platform::ByteCursor window = whole.Window(0, 4);
-  EXPECT_EQ(shell::ReadZeroTerminatedText(window), "name");
+  EXPECT_EQ(core::ReadZeroTerminatedText(window), "name");
   EXPECT_TRUE(window.AtEnd());
 }
 
@@ -145,32 +145,32 @@ TEST(DataFilesTest, NumbersModesAndFailures) {
   testing_support::WriteFile(dir / "b.dat", "defg");
   auto q = [&](const char* name) { return QString::fromStdString((dir / name).string()); };
 
-  const std::int16_t a = OpenDataFile(q("a.dat"), shell::kOpenBinaryRead);
-  const std::int16_t b = OpenDataFile(q("b.dat"), shell::kOpenTextInput);
+  const std::int16_t a = OpenDataFile(q("a.dat"), core::kOpenBinaryRead);
+  const std::int16_t b = OpenDataFile(q("b.dat"), core::kOpenTextInput);
   EXPECT_EQ(a, 1);
   EXPECT_EQ(b, 2);
-  EXPECT_EQ(shell::GetDataFile(b).size(), 4u);
-  EXPECT_EQ(shell::GetDataFile(b).position(), 1);
-  shell::CloseDataFile(a);
-  EXPECT_FALSE(shell::IsDataFileOpen(a));
+  EXPECT_EQ(core::GetDataFile(b).size(), 4u);
+  EXPECT_EQ(core::GetDataFile(b).position(), 1);
+  core::CloseDataFile(a);
+  EXPECT_FALSE(core::IsDataFileOpen(a));
   // The next free number is taken again.
-  EXPECT_EQ(OpenDataFile(q("a.dat"), shell::kOpenBinaryRead), 1);
+  EXPECT_EQ(OpenDataFile(q("a.dat"), core::kOpenBinaryRead), 1);
 
   // Mode 1 creates a missing file; the read modes refuse one.
-  EXPECT_THROW(OpenDataFile(q("missing.dat"), shell::kOpenBinaryRead), shell::FileError);
-  EXPECT_THROW(OpenDataFile(q("missing.txt"), shell::kOpenTextInput), shell::FileError);
-  EXPECT_NO_THROW(OpenDataFile(q("created.lvf"), shell::kOpenBinaryReadWrite));
+  EXPECT_THROW(OpenDataFile(q("missing.dat"), core::kOpenBinaryRead), core::FileError);
+  EXPECT_THROW(OpenDataFile(q("missing.txt"), core::kOpenTextInput), core::FileError);
+  EXPECT_NO_THROW(OpenDataFile(q("created.lvf"), core::kOpenBinaryReadWrite));
   EXPECT_TRUE(std::filesystem::exists(dir / "created.lvf"));
   // Other modes open nothing; neither do folders or pipes (which would block).
-  EXPECT_THROW(OpenDataFile(q("a.dat"), 3), shell::FileError);
-  EXPECT_THROW(OpenDataFile(QString::fromStdString(dir.path().string()), shell::kOpenBinaryRead), shell::FileError);
+  EXPECT_THROW(OpenDataFile(q("a.dat"), 3), core::FileError);
+  EXPECT_THROW(OpenDataFile(QString::fromStdString(dir.path().string()), core::kOpenBinaryRead), core::FileError);
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-  EXPECT_THROW(OpenDataFile(q("pipe"), shell::kOpenBinaryRead), shell::FileError);
-  EXPECT_THROW(shell::GetDataFile(99), shell::FileError);
+  EXPECT_THROW(OpenDataFile(q("pipe"), core::kOpenBinaryRead), core::FileError);
+  EXPECT_THROW(core::GetDataFile(99), core::FileError);
 
-  shell::CloseAllDataFiles();
-  EXPECT_FALSE(shell::IsDataFileOpen(1));
-  EXPECT_FALSE(shell::IsDataFileOpen(2));
+  core::CloseAllDataFiles();
+  EXPECT_FALSE(core::IsDataFileOpen(1));
+  EXPECT_FALSE(core::IsDataFileOpen(2));
 }
 
 }  // namespace

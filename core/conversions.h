@@ -41,11 +41,11 @@ double RoundUpToInteger(double x);
 // Reads the open logfile (gLogFileNumber) from a 1-based position up to a
 // zero byte, each byte a character of the locale's code page; a text that
 // reaches the end of the file ends there. The file is left positioned after
-// the zero byte. Throws shell::FileError when no logfile is open or the
+// the zero byte. Throws core::FileError when no logfile is open or the
 // position lies before the file's first byte.
 QString ReadZeroTerminatedString(std::int64_t position);
 
-namespace shell {
+namespace core {
 
 // The zero-terminated text at the cursor, read only inside its window: a
 // text that reaches the window's end without a zero byte ends there. The
@@ -55,4 +55,4 @@ QString ReadZeroTerminatedText(platform::ByteCursor& cursor);
 // The day number of 1970-01-01 in date values.
 inline constexpr double kUnixEpochDate = 25569.0;
 
-}  // namespace shell
+}  // namespace core

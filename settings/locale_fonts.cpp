@@ -10,7 +10,7 @@
 
 #include "settings/registry_calls.h"
 
-namespace shell {
+namespace settings {
 namespace {
 
 // Qt classes and the control type names they stand for. A class not listed
@@ -132,7 +132,7 @@ QString ControlTypeName(const QObject& control) {
   return {};
 }
 
-}  // namespace shell
+}  // namespace settings
 
 std::int32_t GetLCID() {
   using namespace settings;
@@ -140,15 +140,15 @@ std::int32_t GetLCID() {
 }
 
 QString LocaleFontName(const QString& fontName) {
-  return GetLCID() == shell::kJapaneseLcid ? shell::JapaneseFontName() : fontName;
+  return GetLCID() == settings::kJapaneseLcid ? settings::JapaneseFontName() : fontName;
 }
 
 std::int32_t LocaleCharset() {
-  return GetLCID() == shell::kJapaneseLcid ? shell::kCharsetShiftJis : shell::kCharsetDefault;
+  return GetLCID() == settings::kJapaneseLcid ? settings::kCharsetShiftJis : settings::kCharsetDefault;
 }
 
 void ApplyLocaleFonts(QWidget& window) {
-  using namespace shell;
+  using namespace settings;
   if (GetLCID() != kJapaneseLcid) return;
   InstallFontSubstitutions();
 
@@ -186,10 +186,10 @@ void ApplyLocaleFonts(QWidget& window) {
 }
 
 void ApplyLocaleGraphFonts(QObject& graph) {
-  if (GetLCID() != shell::kJapaneseLcid) return;
-  const QString type = shell::ControlTypeName(graph).toLower();
+  if (GetLCID() != settings::kJapaneseLcid) return;
+  const QString type = settings::ControlTypeName(graph).toLower();
   if (type == "pesgo" || type == "pego" || type == "pepco") {
-    shell::InstallFontSubstitutions();
-    shell::SetGraphFonts(graph, false);
+    settings::InstallFontSubstitutions();
+    settings::SetGraphFonts(graph, false);
   }
 }

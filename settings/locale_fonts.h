@@ -19,7 +19,7 @@
 class QObject;
 class QWidget;
 
-namespace shell {
+namespace settings {
 
 // The Japanese name of the MS Gothic font.
 QString JapaneseFontName();
@@ -38,7 +38,7 @@ void InstallFontSubstitutions();
 // The type name the locale fonts go by.
 QString ControlTypeName(const QObject& control);
 
-}  // namespace shell
+}  // namespace settings
 
 // The registry value LCID of the product key (0 when missing or not a number).
 std::int32_t GetLCID();

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# tools/check-layers on small trees: each case writes a few files and says
+# whether the check must pass or fail (and what the failure must name).
+set -uo pipefail
+script=$1
+failures=0
+
+# case <name> <pass|fail> <expected text or ""> <file=content>...
+case_() {
+  local name=$1 want=$2 expect=$3; shift 3
+  local root; root=$(mktemp -d)
+  mkdir -p "$root/tools"
+  cp "$(dirname "$script")/layers" "$root/tools/layers"
+  local spec file
+  for spec in "$@"; do
+    file=${spec%%=*}
+    mkdir -p "$root/$(dirname "$file")"
+    printf '%b\n' "${spec#*=}" > "$root/$file"
+  done
+  local out rc
+  out=$("$script" "$root" 2>&1); rc=$?
+  local ok=1
+  if [ "$want" = pass ] && [ $rc -ne 0 ]; then ok=0; fi
+  if [ "$want" = fail ] && [ $rc -eq 0 ]; then ok=0; fi
+  if [ -n "$expect" ] && ! grep -qF -- "$expect" <<<"$out"; then ok=0; fi
+  if [ $ok -eq 0 ]; then
+    echo "FAILED: $name (wanted $want${expect:+ naming \"$expect\"}); the check said:"; echo "$out"
+    failures=$((failures + 1))
+  else
+    echo "ok: $name"
+  fi
+  rm -rf "$root"
+}
+
+case_ "downward include" pass "" \
+  'decoders/a.h=#include "core/b.h"' 'core/b.h=int b;'
+case_ "same layer, relative path" pass "" \
+  'decoders/vitals/a.cpp=#include "../data_block.h"' 'decoders/data_block.h=int b;'
+case_ "upward include" fail 'core/value_cube.h:2: #include "decoders/dispatch.h" runs upward: core (layer 3) -> decoders (layer 6)' \
+  'core/value_cube.h=// cube\n#include "decoders/dispatch.h"' 'decoders/dispatch.h=int d;'
+case_ "upward through a relative path" fail 'settings/x.cpp:1' \
+  'settings/x.cpp=#include "../shell/app/main_window.h"' 'shell/app/main_window.h=int w;'
+case_ "into the update wizard" fail 'into a folder that stands apart' \
+  'shell/a.cpp=#include "update_wizard/wizard.h"' 'update_wizard/wizard.h=int w;'
+case_ "update wizard on the platform" pass "" \
+  'update_wizard/a.cpp=#include "platform/registry.h"' 'platform/registry.h=int r;'
+case_ "update wizard into the program" fail 'out of a folder that stands apart' \
+  'update_wizard/a.cpp=#include "core/text_lookup.h"' 'core/text_lookup.h=int t;'
+case_ "tests include anything" pass "" \
+  'tests/a.cpp=#include "shell/app/main_window.h"\n#include "update_wizard/w.h"' \
+  'shell/app/main_window.h=int w;' 'update_wizard/w.h=int u;'
+case_ "a layer includes a test helper" fail 'into a folder of tools and tests' \
+  'decoders/a.cpp=#include "tests/support/temp_dir.h"' 'tests/support/temp_dir.h=int t;'
+case_ "upward link" fail 'links lumivar_decoders' \
+  'core/CMakeLists.txt=add_library(lumivar_core STATIC a.cpp)\ntarget_link_libraries(lumivar_core\n  PUBLIC lumivar_platform lumivar_decoders)' \
+  'decoders/CMakeLists.txt=add_library(lumivar_decoders STATIC d.cpp)\ntarget_link_libraries(lumivar_decoders PUBLIC lumivar_core)'
+case_ "system and generated headers are not folders" pass "" \
+  'core/a.cpp=#include "string_table.h"\n#include <QString>'
+
+[ $failures -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
