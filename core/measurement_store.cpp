@@ -59,12 +59,18 @@ Measurement& CurrentMeasurement() {
 
 void AllocateCube(Measurement& m) {
   if (m.SampleCount < 0) throw CubeError("negative sample count");
+  if (m.StreamCount < 0) throw CubeError("negative stream count");
   try {
+    // Every measurement has its StreamCount rows, blank where the decoder
+    // names none; totals are either absent or one per row.
+    const auto rows = static_cast<std::size_t>(m.StreamCount);
+    m.Streams.resize(rows);
+    if (!m.StreamTotals.empty()) m.StreamTotals.resize(rows);
     m.SampleTimes.assign(static_cast<std::size_t>(m.SampleCount) + 1, SampleTime{});
   } catch (const std::bad_alloc&) {
-    throw CubeError("sample times cannot be allocated");
+    throw CubeError("rows or sample times cannot be allocated");
   } catch (const std::length_error&) {
-    throw CubeError("sample times cannot be allocated");
+    throw CubeError("rows or sample times cannot be allocated");
   }
   switch (m.ValueSize) {
     case 8:

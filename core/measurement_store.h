@@ -99,7 +99,7 @@ struct Measurement {
   std::int32_t SampleCount = 0;
   std::int16_t StreamCount = 0;
   std::int16_t GroupCount = 0;
-  std::vector<StreamEntry> Streams;       // may stay empty for single-stream measurements
+  std::vector<StreamEntry> Streams;       // StreamCount rows once the cube is allocated
   std::vector<MeasurementGroup> Groups;
   std::vector<SampleTime> SampleTimes;    // 0..SampleCount, element 0 unused
   std::int16_t MaxStatCount = 0;
@@ -107,7 +107,7 @@ struct Measurement {
   std::int16_t ValueSize = 0;             // 8: Values holds the cube; 4: SingleValues
   ValueCube<double> Values;
   ValueCube<float> SingleValues;
-  std::vector<double> StreamTotals;       // running total per stream of the ranking statistic
+  std::vector<double> StreamTotals;       // running total per stream of the ranking statistic, or none
   std::int16_t ChartKind = 0;             // 1: benchmark chart
   std::vector<BenchmarkTest> BenchmarkTests;
 };
@@ -146,7 +146,8 @@ struct LogFileEntry {
 LogFileEntry& CurrentLogFile();
 Measurement& CurrentMeasurement();
 
-// Sizes SampleTimes (0..SampleCount) and allocates the cube that ValueSize
+// Makes Streams exactly StreamCount rows (blank rows added) and StreamTotals
+// empty or StreamCount long, sizes SampleTimes (0..SampleCount) and allocates the cube that ValueSize
 // names from MaxDirectionCount, MaxStatCount, StreamCount, GroupCount and
 // SampleCount, all cells 0. Throws CubeError when it cannot.
 void AllocateCube(Measurement& measurement);

@@ -27,6 +27,18 @@ std::filesystem::path ProgramFolder() {
   return platform::ProgramLibraryFolder().parent_path();
 }
 
+void ApplyFreshSettings() {
+  gLCID = 1033;
+  BindStringLibraries();
+  gPlotBy = 0;
+  for (std::int32_t* limit : {&gMaxChannels, &gMaxNodes, &gMaxProtocols, &gMaxVoiceStreams, &gMaxConnections}) {
+    *limit = kDefaultEntityLimit;
+  }
+  gMaxPrompt = 1;
+  gDefaultLayoutID = 0;
+  gDefaultChartStyleID = 0;
+}
+
 std::filesystem::path UserDataFolder() {
   if (const char* dir = std::getenv("LUMIVAR_DATA_DIR"); dir && *dir) return dir;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "lumivar";

@@ -34,6 +34,12 @@ inline constexpr std::int32_t kDefaultEntityLimit = 1024;
 // the registry names none. Read-only data lives here.
 std::filesystem::path ProgramFolder();
 
+// The settings of a fresh registry, whatever the hives hold: English texts
+// (the libraries bound), PlotBy 0, every entity limit 1024, the pre-filter
+// prompt off, no default layout or chart style. For tools whose output must
+// not depend on the person's settings.
+void ApplyFreshSettings();
+
 // The per-user data folder for the program's own profile files and their
 // backups: $LUMIVAR_DATA_DIR, else $XDG_DATA_HOME/lumivar, else
 // ~/.local/share/lumivar.

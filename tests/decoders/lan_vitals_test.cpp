@@ -204,7 +204,10 @@ TEST_F(LanVitalsTest, GroupListsFollowTheLineTypeAndLinkProtocol) {
     const Measurement& m = Vitals(entry);
     EXPECT_EQ(m.NameId, 5200);
     EXPECT_EQ(m.StreamCount, 1);
-    EXPECT_TRUE(m.Streams.empty());
+    // The interface itself is the one row, blank.
+    ASSERT_EQ(m.Streams.size(), 1u);
+    EXPECT_EQ(m.Streams[0].Label, QString());
+    EXPECT_EQ(m.Streams[0].Keys, (std::array<std::int32_t, 8>{}));
     EXPECT_EQ(GroupIds(m), c.ids);
     ASSERT_EQ(m.Groups.size(), c.names.size() + 2);
     EXPECT_EQ(m.Groups[0].NameId, 9101);

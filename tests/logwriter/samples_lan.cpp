@@ -60,6 +60,13 @@ void GrowProtocols(LanInterfaceValues& v, Noise& noise, double frames, double by
   }
 }
 
+// Writes a sample whose header start time is its first record's, as an
+// instrument writes it.
+void WriteSample(LanLogfile& file, const std::filesystem::path& path) {
+  if (!file.records.empty()) file.config.Basic->StartTime = file.records.front().seconds;
+  BuildLanLogfile(file).Write(path);
+}
+
 // ---------------------------------------------------------------------------
 
 // Fast Ethernet, both directions of a hub, format-4 records every minute.
@@ -116,7 +123,7 @@ void WriteFastEthernet(const std::filesystem::path& path) {
     record.interface = v;
     file.records.push_back(std::move(record));
   }
-  BuildLanLogfile(file).Write(path);
+  WriteSample(file, path);
 }
 
 // A 16 Mbit/s Token Ring, format-3 records every minute.
@@ -169,7 +176,7 @@ void WriteTokenRing(const std::filesystem::path& path) {
     record.interface = v;
     file.records.push_back(std::move(record));
   }
-  BuildLanLogfile(file).Write(path);
+  WriteSample(file, path);
 }
 
 // An 8-Port T1 frame relay card with six ports in use, format-8 records
@@ -260,7 +267,7 @@ void Write8PortT1(const std::filesystem::path& path) {
     record.subRecords = std::move(subs);
     file.records.push_back(std::move(record));
   }
-  BuildLanLogfile(file).Write(path);
+  WriteSample(file, path);
 }
 
 // An OC12 interface logged by a 4-Port OC3 ATM card: line, convergence
@@ -361,7 +368,7 @@ void WriteOc12Atm(const std::filesystem::path& path) {
     record.subRecords = std::move(subs);
     file.records.push_back(std::move(record));
   }
-  BuildLanLogfile(file).Write(path);
+  WriteSample(file, path);
 }
 
 }  // namespace

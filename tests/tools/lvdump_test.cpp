@@ -14,14 +14,15 @@ namespace {
 namespace lw = logwriter;
 using testing_support::TempDir;
 
-QJsonObject RunLvdump(const QStringList& files, TempDir& registry) {
+QJsonObject RunLvdump(const QStringList& files, TempDir& registry, int wantStatus = 0) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("LUMIVAR_REGISTRY_DIR", QString::fromStdString(registry.path().string()));
   p.setProcessEnvironment(env);
   p.start(QString(LUMIVAR_BIN_DIR) + "/lvdump", files);
   EXPECT_TRUE(p.waitForFinished(60000));
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  EXPECT_EQ(p.exitCode(), wantStatus) << p.readAllStandardError().toStdString();
+  if (wantStatus != 0) return {};
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson(p.readAllStandardOutput(), &error);
   EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
@@ -81,6 +82,119 @@ TEST(LvdumpTest, PrintsEveryFileWithItsWholeCube) {
   ASSERT_EQ(bad["Messages"].toArray().size(), 1);
   EXPECT_TRUE(bad["Messages"].toArray()[0].toString().startsWith(QString::fromStdString(broken.string())));
   EXPECT_TRUE(bad["Measurements"].toArray().isEmpty());
+}
+
+// A WAN vitals logfile of three samples with one logical filter.
+std::filesystem::path WriteWanLink(TempDir& dir, const std::string& name, std::int16_t interfaceType) {
+  lw::WanLogfile file;
+  file.config.Basic->InterfaceType = interfaceType;
+  file.filters = {"IP"};
+  file.samples.resize(3);
+  for (std::uint32_t n = 0; n < 3; ++n) file.samples[n].ticks = n * 3000;
+  const auto path = dir / name;
+  lw::BuildWanLogfile(file).Write(path);
+  return path;
+}
+
+QStringList Keys(const QJsonValue& v) { return v.toObject().keys(); }
+
+TEST(LvdumpModelTest, PrintsTheModelOfTheImportedFilesInTheSchemaKeys) {
+  TempDir dir;
+  const auto t1 = WriteWanLink(dir, "a.dat", 3);
+  const auto broken = dir / "broken.dat";
+  lw::WriteBytes(broken, {1, 2, 3});
+  const auto e1 = WriteWanLink(dir, "b.dat", 4);
+  TempDir registry;
+  const QJsonObject root = RunLvdump({"--model", QString::fromStdString(t1.string()),
+                                      QString::fromStdString(broken.string()), QString::fromStdString(e1.string())},
+                                     registry);
+  const QJsonArray files = root["logfiles"].toArray();
+  ASSERT_EQ(files.size(), 3);
+  // Every measurement has its rows: one, blank, for the WAN vitals.
+  const QJsonArray streams = files[0].toObject()["Measurements"].toArray()[0].toObject()["Streams"].toArray();
+  ASSERT_EQ(streams.size(), 1);
+  EXPECT_EQ(streams[0].toObject()["Label"].toString(), "");
+
+  const QJsonObject model = root["model"].toObject();
+  QStringList modelKeys = {"gChartSortMode", "gReportInterfaces", "gMeasPages"};
+  modelKeys.sort();
+  EXPECT_EQ(model.keys(), modelKeys);
+  EXPECT_EQ(model["gChartSortMode"].toInt(), 0);
+  const QJsonArray interfaces = model["gReportInterfaces"].toArray();
+  ASSERT_EQ(interfaces.size(), 2);
+  QStringList interfaceKeys = {"File index", "Interface type", "Display name", "File name", "Direction count",
+                               "Direction label 1", "Direction label 2", "Time offset", "Start date", "End date",
+                               "Time shift"};
+  interfaceKeys.sort();
+  EXPECT_EQ(Keys(interfaces[0]), interfaceKeys);
+  // The failed file is not counted: the E1 is the second imported logfile.
+  EXPECT_EQ(interfaces[1].toObject()["File index"].toInt(), 2);
+  EXPECT_EQ(interfaces[1].toObject()["Display name"].toString(), "E1");
+  EXPECT_EQ(interfaces[1].toObject()["File name"].toString(), "b.dat");
+
+  const QJsonArray pages = model["gMeasPages"].toArray();
+  ASSERT_EQ(pages.size(), 1);
+  const QJsonObject vitals = pages[0].toObject();
+  QStringList pageKeys = {"Category", "Name", "Tree mode", "Chart kind", "Present", "Statistic groups",
+                          "Stream groups"};
+  pageKeys.sort();
+  EXPECT_EQ(vitals.keys(), pageKeys);
+  EXPECT_EQ(vitals["Name"].toString(), "Vitals");
+  EXPECT_EQ(vitals["Present"].toArray(), (QJsonArray{-1, -1}));
+  const QJsonArray groups = vitals["Statistic groups"].toArray();
+  QStringList groupKeys = {"Group id", "Name", "Present", "Qualify flag", "Statistics"};
+  groupKeys.sort();
+  EXPECT_EQ(Keys(groups[0]), groupKeys);
+  QStringList statKeys = {"Name", "Unit code", "Statistic id", "Glossary id"};
+  statKeys.sort();
+  EXPECT_EQ(Keys(groups[0].toObject()["Statistics"].toArray()[0]), statKeys);
+  // The two files' filter groups stay apart, each named after its interface.
+  QStringList filterNames;
+  for (const QJsonValue& g : groups) {
+    if (g.toObject()["Group id"].toInt() >= 60) filterNames << g.toObject()["Name"].toString();
+  }
+  EXPECT_EQ(filterNames.size(), 2);
+  EXPECT_TRUE(filterNames[0].endsWith(" : T1")) << filterNames[0].toStdString();
+  EXPECT_TRUE(filterNames[1].endsWith(" : E1")) << filterNames[1].toStdString();
+}
+
+TEST(LvdumpModelTest, StreamGroupsInTheSchemaKeys) {
+  TempDir registry;
+  const QString sample = QString(LUMIVAR_BIN_DIR) + "/samples/lan-rtp-voice.dat";
+  const QJsonObject root = RunLvdump({"--model", sample}, registry);
+  const QJsonArray groups = root["model"].toObject()["gMeasPages"].toArray()[0].toObject()["Stream groups"].toArray();
+  ASSERT_FALSE(groups.isEmpty());
+  QStringList groupKeys = {"Group id", "Name", "Present", "Creating interface", "Fixed-stream flag", "Streams",
+                           "Throughput order"};
+  groupKeys.sort();
+  EXPECT_EQ(Keys(groups[0]), groupKeys);
+  const QJsonObject group = groups[0].toObject();
+  QStringList streamKeys = {"Display name", "Selected", "Keys", "Label"};
+  streamKeys.sort();
+  ASSERT_FALSE(group["Streams"].toArray().isEmpty());
+  EXPECT_EQ(Keys(group["Streams"].toArray()[0]), streamKeys);
+  EXPECT_EQ(group["Streams"].toArray()[0].toObject()["Keys"].toArray().size(), 7);
+  EXPECT_EQ(group["Throughput order"].toArray().size(), group["Streams"].toArray().size());
+  QStringList rankKeys = {"Value", "Stream"};
+  rankKeys.sort();
+  EXPECT_EQ(Keys(group["Throughput order"].toArray()[0]), rankKeys);
+}
+
+TEST(LvdumpModelTest, NullWhenEveryFileFailsAndNineFilesAreRefused) {
+  TempDir dir;
+  const auto broken = dir / "broken.dat";
+  lw::WriteBytes(broken, {1, 2, 3});
+  TempDir registry;
+  const QJsonObject root = RunLvdump({"--model", QString::fromStdString(broken.string())}, registry);
+  ASSERT_TRUE(root.contains("model"));
+  EXPECT_TRUE(root["model"].isNull());
+
+  const auto link = WriteWanLink(dir, "a.dat", 3);
+  QStringList nine = {"--model"};
+  for (int i = 0; i < 9; ++i) nine << QString::fromStdString(link.string());
+  RunLvdump(nine, registry, 2);
+  nine.removeLast();
+  EXPECT_EQ(RunLvdump(nine, registry)["model"].toObject()["gReportInterfaces"].toArray().size(), 8);
 }
 
 }  // namespace

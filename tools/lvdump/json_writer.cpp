@@ -60,6 +60,11 @@ void JsonWriter::Value(bool value) {
   out_ << (value ? "true" : "false");
 }
 
+void JsonWriter::Null() {
+  BeforeValue();
+  out_ << "null";
+}
+
 void JsonWriter::Integer(std::int64_t value) {
   BeforeValue();
   out_ << value;

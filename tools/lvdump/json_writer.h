@@ -26,6 +26,7 @@ class JsonWriter {
   void Value(const QString& text);
   void Value(std::string_view text);
   void Value(bool value);
+  void Null();
   template <std::integral T>
     requires(!std::same_as<T, bool>)
   void Value(T value) {

@@ -1,8 +1,11 @@
 // lvdump: imports logfiles as the program does and prints what they decode
 // to as one JSON document (format: README.md beside this file). Every modal
 // prompt takes its default answer; message boxes are collected per file.
+// With --model it also builds the interactive report's model as the report
+// does, on the settings of a fresh registry, and prints it.
 //
 //   lvdump <logfile> [<logfile> ...]
+//   lvdump --model <logfile> [... up to eight]
 #include <QCoreApplication>
 
 #include <iostream>
@@ -13,6 +16,10 @@
 #include "core/data_files.h"
 #include "shell/import/import_driver.h"
 #include "core/measurement_store.h"
+#include "core/report_model.h"
+#include "core/report_road.h"
+#include "ireport/model_build.h"
+#include "settings/settings_globals.h"
 
 namespace {
 
@@ -171,18 +178,138 @@ void WriteEntry(JsonWriter& json, const core::LogFileEntry& e, bool imported, co
   json.EndObject();
 }
 
+template <typename T>
+void WriteFlags(JsonWriter& json, std::string_view name, const std::vector<T>& flags) {
+  json.Key(name);
+  json.BeginArray();
+  for (const bool flag : flags) json.Value(flag ? -1 : 0);
+  json.EndArray();
+}
+
+void WriteStatGroup(JsonWriter& json, const core::StatGroup& g) {
+  json.BeginObject();
+  json.Field("Group id", g.GroupId);
+  json.Field("Name", g.Name);
+  WriteFlags(json, "Present", g.Present);
+  json.Field("Qualify flag", g.QualifyFlag ? -1 : 0);
+  json.Key("Statistics");
+  json.BeginArray();
+  for (const core::StatItem& s : g.Statistics) {
+    json.BeginObject();
+    json.Field("Name", s.Name);
+    json.Field("Unit code", s.UnitCode);
+    json.Field("Statistic id", s.StatisticId);
+    json.Field("Glossary id", s.GlossaryId);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+}
+
+void WriteStreamGroup(JsonWriter& json, const core::StreamGroup& g) {
+  json.BeginObject();
+  json.Field("Group id", g.GroupId);
+  json.Field("Name", g.Name);
+  WriteFlags(json, "Present", g.Present);
+  json.Field("Creating interface", g.CreatingInterface);
+  json.Field("Fixed-stream flag", g.FixedStreamFlag ? -1 : 0);
+  json.Key("Streams");
+  json.BeginArray();
+  for (const core::StreamItem& s : g.Streams) {
+    json.BeginObject();
+    json.Field("Display name", s.DisplayName);
+    json.Field("Selected", s.Selected ? -1 : 0);
+    json.Key("Keys");
+    json.BeginArray();
+    for (std::int32_t key : s.Keys) json.Value(key);
+    json.EndArray();
+    json.Field("Label", s.Label);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Key("Throughput order");
+  json.BeginArray();
+  for (const core::StreamRank& r : g.ThroughputOrder) {
+    json.BeginObject();
+    json.Field("Value", r.Value);
+    json.Field("Stream", r.Stream);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+}
+
+// The installed model, or null when the report would stop.
+void WriteModel(JsonWriter& json, bool built) {
+  json.Key("model");
+  if (!built) {
+    json.Null();
+    return;
+  }
+  json.BeginObject();
+  json.Field("gChartSortMode", gChartSortMode);
+  json.Key("gReportInterfaces");
+  json.BeginArray();
+  for (const core::ReportInterface& i : gReportInterfaces) {
+    json.BeginObject();
+    json.Field("File index", i.FileIndex);
+    json.Field("Interface type", i.InterfaceType);
+    json.Field("Display name", i.DisplayName);
+    json.Field("File name", i.FileName);
+    json.Field("Direction count", i.DirectionCount);
+    json.Field("Direction label 1", i.DirectionLabel1);
+    json.Field("Direction label 2", i.DirectionLabel2);
+    json.Field("Time offset", i.TimeOffset);
+    json.Field("Start date", i.StartDate);
+    json.Field("End date", i.EndDate);
+    json.Field("Time shift", i.TimeShift);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Key("gMeasPages");
+  json.BeginArray();
+  for (const core::MeasPage& p : gMeasPages) {
+    json.BeginObject();
+    json.Field("Category", p.Category);
+    json.Field("Name", p.Name);
+    json.Field("Tree mode", static_cast<std::int16_t>(p.Tree));
+    json.Field("Chart kind", p.ChartKind);
+    WriteFlags(json, "Present", p.Present);
+    json.Key("Statistic groups");
+    json.BeginArray();
+    for (const core::StatGroup& g : p.StatGroups) WriteStatGroup(json, g);
+    json.EndArray();
+    json.Key("Stream groups");
+    json.BeginArray();
+    for (const core::StreamGroup& g : p.StreamGroups) WriteStreamGroup(json, g);
+    json.EndArray();
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+}
+
+constexpr qsizetype kMaxReportLogfiles = 8;  // as the logfile selection allows
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const QStringList args = QCoreApplication::arguments().mid(1);
-  if (args.isEmpty() || args.first().startsWith("-")) {
-    std::cerr << "usage: lvdump <logfile> [<logfile> ...]\n";
+  QStringList args = QCoreApplication::arguments().mid(1);
+  const bool model = !args.isEmpty() && args.first() == "--model";
+  if (model) args.removeFirst();
+  if (args.isEmpty() || args.first().startsWith("-") || (model && args.size() > kMaxReportLogfiles)) {
+    std::cerr << "usage: lvdump <logfile> [<logfile> ...]\n"
+                 "       lvdump --model <logfile> [... at most 8 logfiles]\n";
     return 2;
   }
   platform::ui::DefaultSeam seam;
   platform::ui::ScopedSeam installed(seam);
-  settings::LoadSettings();  // limits, locale and the string libraries, as the program has them
+  if (model) {
+    settings::ApplyFreshSettings();  // the model must not depend on the person's settings
+  } else {
+    settings::LoadSettings();  // limits, locale and the string libraries, as the program has them
+  }
 
   gLogFiles.clear();
   for (const QString& path : args) gLogFiles.push_back(shell::MakeLogFileEntry(path));
@@ -199,6 +326,10 @@ int main(int argc, char** argv) {
     WriteEntry(json, entry, imported, messages);
   });
   json.EndArray();
+  if (model) {
+    gIfUserLabels = 0;
+    WriteModel(json, BuildIReportModel() == -1);
+  }
   json.EndObject();
   std::cout << "\n";
   core::CloseAllDataFiles();
