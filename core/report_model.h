@@ -101,6 +101,70 @@ struct MeasPage {
   std::int16_t ChartKind = 0;  // of the measurement that created the page; 1 benchmark chart
 };
 
+// One series of a chart: a reference to a slot of the page's series cache.
+struct SeriesRef {
+  QString Label;              // legend label, unique within the chart
+  std::int16_t UnitCode = 0;  // of the statistic
+  std::int32_t Slot = 0;      // 1-based index into the page's series cache
+  std::int16_t ColorIndex = 0;   // 0..47, column of the series palette
+  std::int16_t PaletteBank = 0;  // 0 or 1, row of the series palette
+};
+
+// One chart (tab) of a page. Charts and tabs are tied by Key only.
+struct ChartEntry {
+  QString Title;
+  QString Key;  // Title and a suffix; unique among the page's charts
+  std::vector<SeriesRef> Series;
+  // The committed selection when the chart was created.
+  std::int32_t Interface = 0;
+  std::int32_t StreamGroup = 0;
+  std::int32_t Stream = 0;
+  std::int32_t StatGroup = 0;
+  std::int32_t Stat = 0;
+
+  std::int32_t SeriesCount() const { return static_cast<std::int32_t>(Series.size()); }
+};
+
+struct SeriesPoint {
+  double Time = 0;   // OLE date
+  double Value = 0;  // -9999: no value recorded
+};
+
+// One slot of a page's series cache: the points of one selection, copied
+// from the measurement's cube inside the trim window.
+struct ChartSeries {
+  bool InUse = false;
+  std::int32_t DisplayIntervalKey = 0;  // interval seconds of the display interval when filled
+  double LogInterval = 0;               // seconds between samples
+  std::int32_t TimeShift = 0;           // seconds added to every point's time
+  double WindowStart = 0;               // trim window when filled (OLE dates)
+  double WindowEnd = 0;
+  std::vector<SeriesPoint> Points;
+  // The selection keys.
+  std::int32_t Interface = 0;
+  std::int32_t Direction = 0;
+  std::int32_t Page = 0;
+  std::int32_t StreamGroup = 0;
+  std::int32_t Stream = 0;
+  std::int32_t StatGroup = 0;
+  std::int32_t Stat = 0;  // also the statistic's index in the measurement's group
+  // Where the data come from (1-based).
+  std::int32_t LogFile = 0;
+  std::int32_t Measurement = 0;
+  std::int32_t Entity = 0;
+  std::int32_t Group = 0;
+  bool DirectionFlag = false;  // the measurement group has two directions
+  // Of the values that are not -9999; -9999 when there is none.
+  double Minimum = -9999;
+  double Mean = -9999;
+  double Maximum = -9999;
+  double Sum = -9999;
+  std::int32_t StatNameId = 0;
+  std::int32_t GlossaryId = 0;
+
+  std::int32_t PointCount() const { return static_cast<std::int32_t>(Points.size()); }
+};
+
 // Sort modes of a chart page.
 inline constexpr std::int16_t kChartStatsTogether = 0;
 inline constexpr std::int16_t kChartStatsSeparately = 1;
@@ -111,6 +175,10 @@ struct ChartPage {
   std::vector<std::int16_t> PickedDirectionCounts;  // per report interface
   std::int16_t SortMode = kChartStatsSeparately;
   std::int16_t ChartType = 0;  // 0 trend, 1 summary, 2 pie
+  std::vector<ChartEntry> Charts;  // one per chart tab
+  std::vector<ChartSeries> Series;  // the page's series cache; only grows
+
+  std::int32_t ChartCount() const { return static_cast<std::int32_t>(Charts.size()); }
 };
 
 // One report's model. A new report is built into a context of its own and

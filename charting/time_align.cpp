@@ -1,0 +1,200 @@
+#include "time_align.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/report_model.h"
+#include "core/report_road.h"
+
+charting::TimeAlignSettings gTimeAlign;
+
+namespace charting {
+namespace {
+
+constexpr double kSecondsPerDay = 86400;
+
+std::int32_t ToShift(double seconds) {
+  const double rounded = std::nearbyint(seconds);
+  return static_cast<std::int32_t>(std::clamp(rounded, double{std::numeric_limits<std::int32_t>::min()},
+                                              double{std::numeric_limits<std::int32_t>::max()}));
+}
+
+std::int32_t AddShift(std::int32_t shift, double seconds) { return ToShift(static_cast<double>(shift) + seconds); }
+
+const core::ReportInterface& Interface(std::int32_t i) {
+  return gReportInterfaces.at(static_cast<std::size_t>(i - 1));
+}
+
+}  // namespace
+
+TimeAlignment::TimeAlignment() {
+  const auto n = static_cast<std::int16_t>(gReportInterfaces.size());
+  for (const core::ReportInterface& i : gReportInterfaces) shifts_.push_back(i.TimeShift);
+  working_ = gTimeAlign;
+  // A primary kept from a report with more interfaces names none here.
+  const std::int16_t primary = working_.PrimaryInterface >= 0 && working_.PrimaryInterface <= n
+                                   ? working_.PrimaryInterface
+                                   : std::int16_t{0};
+  working_.PrimaryInterface = primary;
+  working_.SelectedInterface = primary;
+  if (n == 1) {
+    working_.SelectedInterface = 1;
+    working_.PrimaryInterface = 1;
+  }
+  if (gFileOverlay == -1) {
+    working_.PrimaryInterface = 1;
+    working_.Align = AlignMode::Start;
+    gFileOverlay = 0;
+  }
+  Apply();
+}
+
+double TimeAlignment::BarStart(std::int32_t i) const {
+  return Interface(i).StartDate + Shift(i) / kSecondsPerDay;
+}
+
+double TimeAlignment::BarEnd(std::int32_t i) const { return Interface(i).EndDate + Shift(i) / kSecondsPerDay; }
+
+void TimeAlignment::SelectInterface(std::int16_t p) {
+  working_.SelectedInterface = p;
+  if (p == 0) {
+    ZoomAll();
+  } else {
+    ClickBar(p - 1);
+  }
+}
+
+void TimeAlignment::Apply() {
+  const std::int32_t primary = working_.PrimaryInterface;
+  for (std::int32_t i = 1; i <= InterfaceCount(); ++i) {
+    std::int32_t& shift = shifts_[static_cast<std::size_t>(i - 1)];
+    if (primary == 0) {
+      shift = 0;
+    } else if (i == primary) {
+      continue;
+    } else if (working_.Align == AlignMode::Start) {
+      shift = AddShift(Shift(primary), (Interface(primary).StartDate - Interface(i).StartDate) * kSecondsPerDay);
+    } else if (working_.Align == AlignMode::Timezones) {
+      shift = ToShift(static_cast<double>(Interface(i).TimeOffset) - static_cast<double>(Interface(primary).TimeOffset));
+    } else {
+      shift = 0;
+    }
+  }
+  RefreshGraph();
+}
+
+void TimeAlignment::RefreshGraph() {
+  if (InterfaceCount() > 0) {
+    fullStart_ = BarStart(1);
+    fullEnd_ = BarEnd(1);
+    for (std::int32_t k = 2; k <= InterfaceCount(); ++k) {
+      fullStart_ = std::min(fullStart_, BarStart(k));
+      fullEnd_ = std::max(fullEnd_, BarEnd(k));
+    }
+  }
+  SetRange(fullStart_, fullEnd_);
+  lines_ = {fullStart_, fullEnd_};
+  if (const std::int32_t p = working_.PrimaryInterface; p >= 1 && p <= InterfaceCount()) {
+    if (working_.Trim == TrimMode::All || working_.Trim == TrimMode::Starts) lines_[0] = BarStart(p);
+    if (working_.Trim == TrimMode::All || working_.Trim == TrimMode::Ends) lines_[1] = BarEnd(p);
+  }
+  if (working_.SelectedInterface > InterfaceCount()) working_.SelectedInterface = 0;
+  SelectInterface(working_.SelectedInterface);
+}
+
+void TimeAlignment::SetRange(double min, double max) {
+  rangeMin_ = min;
+  rangeMax_ = max;
+  zoomed_ = min != fullStart_ || max != fullEnd_;
+}
+
+void TimeAlignment::ZoomAll() { SetRange(fullStart_, fullEnd_); }
+
+void TimeAlignment::ZoomIn() {
+  const double width = rangeMax_ - rangeMin_;
+  const double centre = rangeMax_ - width / 2;
+  SetRange(centre - width / 4, centre + width / 4);
+}
+
+void TimeAlignment::ZoomOut() {
+  const double width = rangeMax_ - rangeMin_;
+  const double centre = rangeMax_ - width / 2;
+  SetRange(std::max(centre - width, fullStart_), std::min(centre + width, fullEnd_));
+}
+
+void TimeAlignment::ZoomTrim() { SetRange(lines_[0], lines_[1]); }
+
+void TimeAlignment::ClickBar(std::int32_t subset) {
+  const std::int32_t i = subset + 1;
+  if (i < 1 || i > InterfaceCount()) return;
+  const double width = BarEnd(i) - BarStart(i);
+  rangeMin_ = BarStart(i) - 0.05 * width;
+  rangeMax_ = BarEnd(i) + 0.05 * width;
+  zoomed_ = true;
+}
+
+void TimeAlignment::GrabLine(std::int32_t n) {
+  if (n != 0 && n != 1) return;
+  dragging_ = true;
+  draggedLine_ = n;
+}
+
+void TimeAlignment::MoveMouse(double x) {
+  if (!dragging_) return;
+  lines_[static_cast<std::size_t>(draggedLine_)] = std::clamp(x, rangeMin_, rangeMax_);
+}
+
+double TimeAlignment::FineTuneBase() const {
+  const std::int32_t p = working_.SelectedInterface;
+  return p >= 1 && p <= InterfaceCount() ? BarStart(p) : 0;
+}
+
+void TimeAlignment::FineTuneDate(double date) {
+  const std::int32_t p = working_.SelectedInterface;
+  if (p < 1 || p > InterfaceCount()) return;
+  std::int32_t& shift = shifts_[static_cast<std::size_t>(p - 1)];
+  shift = AddShift(shift, (std::floor(date) - std::floor(FineTuneBase())) * kSecondsPerDay);
+  RefreshGraph();
+}
+
+void TimeAlignment::FineTuneTime(double timeOfDay) {
+  const std::int32_t p = working_.SelectedInterface;
+  if (p < 1 || p > InterfaceCount()) return;
+  const double base = FineTuneBase();
+  std::int32_t& shift = shifts_[static_cast<std::size_t>(p - 1)];
+  shift = AddShift(shift, (timeOfDay - (base - std::floor(base))) * kSecondsPerDay);
+  RefreshGraph();
+}
+
+void TimeAlignment::Reset() {
+  const std::int16_t one = InterfaceCount() == 1 ? 1 : 0;
+  working_.SelectedInterface = one;
+  working_.PrimaryInterface = one;
+  working_.Align = AlignMode::None;
+  working_.Trim = TrimMode::None;
+  working_.AutoSync = {};
+  std::fill(shifts_.begin(), shifts_.end(), 0);
+  Apply();
+}
+
+void TimeAlignment::Commit() const {
+  gTimeAlign = working_;
+  // Lines dragged across each other still give a window from the earlier.
+  gTimeAlign.TrimStart = std::min(lines_[0], lines_[1]);
+  gTimeAlign.TrimEnd = std::max(lines_[0], lines_[1]);
+  for (std::size_t i = 0; i < shifts_.size() && i < gReportInterfaces.size(); ++i) {
+    gReportInterfaces[i].TimeShift = shifts_[i];
+  }
+}
+
+void CommitTimeAlignmentUnseen() { TimeAlignment().Commit(); }
+
+std::int32_t ExpandTwoDigitYear(std::int32_t year) {
+  if (year < 0) return 1900 + (year % 100 + 100) % 100;
+  if (year <= 75) return 2000 + year;
+  if (year <= 99) return 1900 + year;
+  return year;
+}
+
+}  // namespace charting

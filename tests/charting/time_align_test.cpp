@@ -1,0 +1,236 @@
+// The time alignment without its window: the unseen commit after a model
+// build, the overlay of the logfile selection, Apply's rules, trim modes,
+// zoom, dragging, fine-tuning, Reset, and what Cancel leaves.
+#include "charting/series_cache.h"
+#include "chart_fixture.h"
+
+namespace {
+
+using namespace testing_support;
+using charting::AlignMode;
+using charting::TimeAlignment;
+using charting::TrimMode;
+
+constexpr std::int32_t kHour = 3600;
+
+class TimeAlignTest : public ChartFixture {
+ protected:
+  // Three logfiles: 08:00-09:00, 10:30-12:00 and 07:00-08:00 (offset +2 h).
+  void ThreeFiles() {
+    std::vector<core::LogFileEntry> files = {
+        MakeLogFile(3, {MakeMeasurement(0, 3, {{1, 1, 2}})}, kT0, kT0 + kHour),
+        MakeLogFile(4, {Shifted(MakeMeasurement(0, 3, {{1, 1, 2}}), 150 * 60)}, kT0 + 150 * 60, kT0 + 4 * kHour),
+        MakeLogFile(11, {Shifted(MakeMeasurement(0, 3, {{1, 1, 2}}), -kHour)}, kT0 - kHour, kT0)};
+    files[2].TimeShift = 2 * kHour;  // the logfile's own offset
+    gLogFiles = std::move(files);
+    ASSERT_EQ(BuildIReportModel(), -1);
+  }
+  static double Start(std::int32_t i) { return gReportInterfaces[static_cast<std::size_t>(i - 1)].StartDate; }
+  static double End(std::int32_t i) { return gReportInterfaces[static_cast<std::size_t>(i - 1)].EndDate; }
+};
+
+TEST_F(TimeAlignTest, UnseenCommitOfOneLogfileTrimsToItsSpan) {
+  Report({MakeLogFile(3, {MakeMeasurement(0, 3, {{1, 1, 2}})}, kT0, kT0 + kHour)});
+  EXPECT_EQ(gTimeAlign.TrimStart, DateOf(kT0));
+  EXPECT_EQ(gTimeAlign.TrimEnd, DateOf(kT0 + kHour));
+  EXPECT_EQ(gReportInterfaces[0].TimeShift, 0);
+  EXPECT_EQ(gTimeAlign.PrimaryInterface, 1);
+  EXPECT_EQ(gTimeAlign.SelectedInterface, 1);
+}
+
+TEST_F(TimeAlignTest, OverlayAlignsEveryStartOnTheFirstOnce) {
+  ThreeFiles();
+  gFileOverlay = -1;
+  charting::CommitTimeAlignmentUnseen();
+  EXPECT_EQ(gFileOverlay, 0);
+  EXPECT_EQ(gTimeAlign.PrimaryInterface, 1);
+  EXPECT_EQ(gTimeAlign.Align, AlignMode::Start);
+  EXPECT_EQ(gReportInterfaces[0].TimeShift, 0);
+  EXPECT_EQ(gReportInterfaces[1].TimeShift, -150 * 60);
+  // Interface 3's dates carry its own offset of two hours: 09:00 is moved to 08:00.
+  EXPECT_EQ(gReportInterfaces[2].TimeShift, -kHour);
+  EXPECT_DOUBLE_EQ(gTimeAlign.TrimStart, Start(1));
+  EXPECT_DOUBLE_EQ(gTimeAlign.TrimEnd, End(2) - 150 * 60 / 86400.0);
+}
+
+TEST_F(TimeAlignTest, ApplyRules) {
+  ThreeFiles();
+  TimeAlignment t;
+  // No primary: every shift 0, fine-tuned ones too.
+  t.SelectInterface(2);
+  t.FineTuneTime(0.5);
+  EXPECT_NE(t.Shift(2), 0);
+  t.Apply();
+  EXPECT_EQ(t.Shift(2), 0);
+
+  // Timezones: the difference of the offsets to the primary's.
+  t.SetPrimary(1);
+  t.SetAlignMode(AlignMode::Timezones);
+  t.Apply();
+  EXPECT_EQ(t.Shift(3), 2 * kHour);
+  EXPECT_EQ(t.Shift(2), 0);
+
+  // The primary keeps its own shift; Start moves the others with it.
+  t.SelectInterface(1);
+  t.FineTuneTime(9.0 / 24);  // 08:00 -> 09:00
+  EXPECT_EQ(t.Shift(1), kHour);
+  t.SetAlignMode(AlignMode::Start);
+  t.Apply();
+  EXPECT_EQ(t.Shift(1), kHour);
+  EXPECT_EQ(t.Shift(2), -150 * 60 + kHour);
+  EXPECT_DOUBLE_EQ(t.BarStart(2), t.BarStart(1));
+  EXPECT_DOUBLE_EQ(t.BarStart(3), t.BarStart(1));
+
+  t.SetAlignMode(AlignMode::None);
+  t.Apply();
+  EXPECT_EQ(t.Shift(1), kHour);
+  EXPECT_EQ(t.Shift(2), 0);
+}
+
+TEST_F(TimeAlignTest, TrimModesPlaceTheLinesOnThePrimary) {
+  ThreeFiles();
+  struct Case {
+    TrimMode mode;
+    double line0;
+    double line1;
+  } const cases[] = {
+      {TrimMode::None, Start(1), End(2)},
+      {TrimMode::All, Start(3), End(3)},
+      {TrimMode::Starts, Start(3), End(2)},
+      {TrimMode::Ends, Start(1), End(3)},
+  };
+  for (const Case& c : cases) {
+    TimeAlignment t;
+    t.SetPrimary(3);
+    t.SetTrimMode(c.mode);
+    t.Apply();
+    EXPECT_DOUBLE_EQ(t.Line(0), c.line0);
+    EXPECT_DOUBLE_EQ(t.Line(1), c.line1);
+    t.Commit();
+    EXPECT_DOUBLE_EQ(gTimeAlign.TrimStart, c.line0);
+    EXPECT_DOUBLE_EQ(gTimeAlign.TrimEnd, c.line1);
+  }
+}
+
+TEST_F(TimeAlignTest, ZoomStaysInsideTheFullRange) {
+  ThreeFiles();
+  TimeAlignment t;
+  t.SelectInterface(0);
+  const double width = t.FullEnd() - t.FullStart();
+  const double centre = t.FullEnd() - width / 2;
+  EXPECT_FALSE(t.Zoomed());
+  t.ZoomIn();
+  t.ZoomIn();
+  EXPECT_NEAR(t.RangeMax() - t.RangeMin(), width / 4, 1e-9);
+  EXPECT_NEAR(t.RangeMax() - (t.RangeMax() - t.RangeMin()) / 2, centre, 1e-9);
+  EXPECT_TRUE(t.Zoomed());
+  for (int i = 0; i < 3; ++i) t.ZoomOut();
+  EXPECT_EQ(t.RangeMin(), t.FullStart());
+  EXPECT_EQ(t.RangeMax(), t.FullEnd());
+  EXPECT_FALSE(t.Zoomed());
+  // A bar: its span and 5 % of its width on either side.
+  t.ClickBar(1);
+  EXPECT_DOUBLE_EQ(t.RangeMin(), Start(2) - 0.05 * (End(2) - Start(2)));
+  EXPECT_DOUBLE_EQ(t.RangeMax(), End(2) + 0.05 * (End(2) - Start(2)));
+  t.SelectInterface(0);
+  t.ZoomTrim();
+  EXPECT_EQ(t.RangeMin(), t.Line(0));
+  EXPECT_EQ(t.RangeMax(), t.Line(1));
+}
+
+TEST_F(TimeAlignTest, DraggedLinesAreClampedKeptByOkAndResetByApply) {
+  ThreeFiles();
+  TimeAlignment t;
+  t.SelectInterface(0);
+  t.GrabLine(1);
+  t.MoveMouse(t.FullEnd() + 5);  // beyond the range shown: clamped
+  EXPECT_EQ(t.Line(1), t.FullEnd());
+  t.MoveMouse(Start(1));  // across line 0's side is allowed while dragging
+  t.ReleaseMouse();
+  t.MoveMouse(End(2));  // not dragging: nothing moves
+  EXPECT_EQ(t.Line(1), Start(1));
+  t.GrabLine(0);
+  t.MoveMouse(End(1));
+  t.ReleaseMouse();
+  // Lines dragged across each other give the window from the earlier one.
+  t.Commit();
+  EXPECT_EQ(gTimeAlign.TrimStart, Start(1));
+  EXPECT_EQ(gTimeAlign.TrimEnd, End(1));
+  t.GrabLine(0);
+  t.MoveMouse(End(1));
+  t.Apply();
+  EXPECT_EQ(t.Line(0), t.FullStart());
+}
+
+TEST_F(TimeAlignTest, ResetAndCancel) {
+  ThreeFiles();
+  {
+    TimeAlignment t;
+    t.SetPrimary(1);
+    t.SetAlignMode(AlignMode::Start);
+    t.SetTrimMode(TrimMode::All);
+    t.SetAutoSync(2, true);
+    t.Apply();
+    t.Commit();
+  }
+  const std::int32_t shift2 = gReportInterfaces[1].TimeShift;
+  ASSERT_NE(shift2, 0);
+  {
+    // Changes that are not committed (Cancel) leave the shifts alone.
+    TimeAlignment t;
+    t.Reset();
+    EXPECT_EQ(t.Working().PrimaryInterface, 0);
+    EXPECT_EQ(t.Working().Align, AlignMode::None);
+    EXPECT_EQ(t.Working().Trim, TrimMode::None);
+    EXPECT_FALSE(t.Working().AutoSync[2]);
+    EXPECT_EQ(t.Shift(2), 0);
+  }
+  EXPECT_EQ(gReportInterfaces[1].TimeShift, shift2);
+  EXPECT_EQ(gTimeAlign.Align, AlignMode::Start);
+  EXPECT_TRUE(gTimeAlign.AutoSync[2]);
+}
+
+TEST_F(TimeAlignTest, APrimaryBeyondTheNewReportCountsAsNone) {
+  ThreeFiles();
+  gTimeAlign.PrimaryInterface = 3;
+  gTimeAlign.Align = AlignMode::Start;
+  Report({MakeLogFile(3, {MakeMeasurement(0, 3, {{1, 1, 2}})}, kT0, kT0 + kHour),
+          MakeLogFile(4, {MakeMeasurement(0, 3, {{1, 1, 2}})}, kT0 + kHour, kT0 + 2 * kHour)});
+  EXPECT_EQ(gTimeAlign.PrimaryInterface, 0);
+  EXPECT_EQ(gTimeAlign.SelectedInterface, 0);
+  EXPECT_EQ(gReportInterfaces[1].TimeShift, 0);
+  EXPECT_EQ(gTimeAlign.Align, AlignMode::Start);  // the mode is kept for the next report
+  EXPECT_EQ(gTimeAlign.TrimStart, DateOf(kT0));
+  EXPECT_EQ(gTimeAlign.TrimEnd, DateOf(kT0 + 2 * kHour));
+}
+
+TEST_F(TimeAlignTest, RefreshingAllSeriesTakesTheNewAlignment) {
+  ThreeFiles();
+  charting::CommitTimeAlignmentUnseen();
+  Commit({.iface = 2});
+  gChartPages[0].Charts.push_back({});
+  gChartPages[0].Charts[0].Series.push_back({"E1:EQ", 1, charting::GetSeriesSlot(), 0, 0});
+  ASSERT_EQ(gChartPages[0].Series[0].PointCount(), 2);
+  const double before = gChartPages[0].Series[0].Points[0].Time;
+  TimeAlignment t;
+  t.SetPrimary(1);
+  t.SetAlignMode(AlignMode::Start);
+  t.Apply();
+  t.Commit();
+  Commit({.page = 1, .iface = 1, .stat = 1});
+  charting::RefreshAllSeries();
+  EXPECT_EQ(gChartInterface, 1);
+  ASSERT_EQ(gChartPages[0].Series[0].PointCount(), 2);
+  EXPECT_DOUBLE_EQ(gChartPages[0].Series[0].Points[0].Time, before - 150 * 60 / 86400.0);
+}
+
+TEST(TwoDigitYearTest, CenturyRule) {
+  EXPECT_EQ(charting::ExpandTwoDigitYear(76), 1976);
+  EXPECT_EQ(charting::ExpandTwoDigitYear(99), 1999);
+  EXPECT_EQ(charting::ExpandTwoDigitYear(0), 2000);
+  EXPECT_EQ(charting::ExpandTwoDigitYear(75), 2075);
+  EXPECT_EQ(charting::ExpandTwoDigitYear(-5), 1995);
+  EXPECT_EQ(charting::ExpandTwoDigitYear(2026), 2026);
+}
+
+}  // namespace
