@@ -1,5 +1,9 @@
 #include "string_data.h"
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
 namespace strings {
 
 bool IsValidUtf8(std::string_view text) {
@@ -91,6 +95,41 @@ ParseResult ParseStringData(std::string_view contents) {
     }
   }
   return result;
+}
+
+std::string CppStringLiteral(std::string_view text) {
+  std::string out = "\"";
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c >= 0x20 && c < 0x7f && c != '?') {
+      out += ch;
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\%03o", c);
+      out += buf;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return buf.str();
+}
+
+bool WriteGeneratedFile(const std::string& path, const std::string& contents) {
+  if (const auto old = ReadWholeFile(path); old && *old == contents) return true;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << contents;
+  return static_cast<bool>(file);
 }
 
 }  // namespace strings

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,16 @@ struct ParseResult {
 
 ParseResult ParseStringData(std::string_view contents);
 bool IsValidUtf8(std::string_view text);
+
+// A text as a C++ string literal in plain ASCII (octal escapes for
+// everything else), for the generators that compile data files in.
+std::string CppStringLiteral(std::string_view text);
+
+// The whole of a file; nullopt when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+// Writes a generated file, leaving it alone when it already holds exactly
+// these contents (so that nothing rebuilds needlessly). False when it cannot
+// be written.
+bool WriteGeneratedFile(const std::string& path, const std::string& contents);
 
 }  // namespace strings
