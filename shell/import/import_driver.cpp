@@ -7,6 +7,7 @@
 
 #include "decoders/traffic/voice_quality_reader.h"
 #include "platform/ui_seam.h"
+#include "protocol_names/protocol_ini.h"
 #include "settings/profiles.h"
 #include "core/data_files.h"
 #include "core/logfile_container.h"
@@ -189,6 +190,8 @@ bool ImportLogfile(std::span<const decoders::DispatchRow> table) {
     LogFileEntry& entry = CurrentLogFile();
     path = entry.Path;
     gLogErrorCode = 0;
+    // Each logfile's stream names see PROTOCOL.INI as it is now.
+    protocol_names::ForgetProtocolIni();
     try {
       gLogFileNumber = OpenDataFile(entry.Path, kOpenBinaryRead);
     } catch (const FileError&) {

@@ -14,7 +14,8 @@
 // Imports the binary logfile gLogFiles[gCurrentLogFile]: opens it, lets the
 // container reader check it, applies its line-speed profile, fills the
 // entry's header, hands every data block to its decoder and keeps the time
-// span. True when at least one decoder added a measurement; False after the
+// span. It first drops the parsed PROTOCOL.INI, so that the logfile's stream
+// names see the file as it is now. True when at least one decoder added a measurement; False after the
 // container's refusal, after the "does not contain any logged statistics"
 // message, or after a failure that gets a message naming the file. The file
 // stays open either way (the report's import closes all files).
