@@ -174,7 +174,8 @@ LogFileEntry MakeLogFileEntry(const QString& path) {
   LogFileEntry entry;
   entry.Path = path;
   entry.FileName = QFileInfo(path).fileName();
-  entry.Kind = path.contains(".dat", Qt::CaseInsensitive) ? 0 : 1;
+  // The kind follows the file's name: a log in a folder named "x.dat" is no binary logfile.
+  entry.Kind = entry.FileName.contains(".dat", Qt::CaseInsensitive) ? 0 : 1;
   return entry;
 }
 

@@ -13,6 +13,7 @@
 #include "logwriter/rtp_stats.h"
 #include "platform/ui_seam_scripted.h"
 #include "settings/settings_globals.h"
+#include "support/qt_app.h"
 #include "support/import_fixture.h"
 #include "support/temp_dir.h"
 
@@ -22,13 +23,7 @@ using decoders::FrmPreFilter;
 using decoders::PrefilterState;
 using platform::ui::ScriptedSeam;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "prefilter_dialog_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+using testing_support::App;
 
 template <typename T>
 T& Control(QDialog& dialog, const char* name) {

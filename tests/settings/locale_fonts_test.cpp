@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/registry_calls.h"
+#include "support/qt_app.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -22,13 +23,7 @@ namespace reg = platform::registry;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "shell_ui_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+using testing_support::App;
 
 // A form with controls of several kinds, one of them a type the locale
 // fonts do not know and one a menu.

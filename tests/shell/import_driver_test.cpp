@@ -269,6 +269,9 @@ TEST(ImportTableTest, KindsAndDispatch) {
   EXPECT_EQ(shell::MakeLogFileEntry("/x/link.dat.bak").Kind, 0);
   EXPECT_EQ(shell::MakeLogFileEntry("/x/voice.csv").Kind, 1);
   EXPECT_EQ(shell::MakeLogFileEntry("/x/voice.csv").FileName, "voice.csv");
+  // A folder named like a binary logfile does not make its files binary logfiles.
+  EXPECT_EQ(shell::MakeLogFileEntry("/data/site.dat/calls.log").Kind, 1);
+  EXPECT_EQ(shell::MakeLogFileEntry("/data/my.data.csv").Kind, 0);
   const auto table = decoders::DispatchTable();
   EXPECT_NE(decoders::FindDispatchRow(table, 6, 31), nullptr);
   EXPECT_NE(decoders::FindDispatchRow(table, 6, 13), nullptr);
