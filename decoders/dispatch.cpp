@@ -2,6 +2,7 @@
 
 #include "decoders/traffic/rtp_stats.h"
 #include "decoders/vitals/lan_vitals.h"
+#include "decoders/vitals/line_status.h"
 #include "decoders/vitals/wan_vitals.h"
 
 namespace decoders {
@@ -22,6 +23,10 @@ constexpr DispatchRow kTable[] = {
     {6, 31, false, &Once<DecodeWANVitals>, kOnce},
     {35, kAnySubtype, true, &DecodeVitals, kVitalsCategories},
     {83, kAnySubtype, false, &Once<DecodeRTPStats>, kOnce},
+    {7, 32, false, &Once<DecodeWANLineStatus>, kOnce},
+    {7, 2, false, &Once<DecodeATMLineStatus>, kOnce},
+    {7, 5, false, &Once<DecodeATMLineStatus>, kOnce},
+    {7, 18, false, &Once<DecodeATMLineStatus>, kOnce},
 };
 
 }  // namespace
