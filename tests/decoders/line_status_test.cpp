@@ -34,7 +34,8 @@ std::vector<lw::LineSample> Rising(int count, std::int32_t step = 1000) {
     auto& s = out[static_cast<std::size_t>(n - 1)];
     s.ticks = (n - 1) * step;
     for (int d = 1; d <= 2; ++d) {
-      for (std::size_t c = 0; c < s.directions[0].size(); ++c) s.directions[static_cast<std::size_t>(d - 1)][c] = Logged(c, d, n);
+      auto& counters = s.directions[static_cast<std::size_t>(d - 1)];
+      for (std::size_t c = 0; c < counters.size(); ++c) counters[c] = Logged(c, d, n);
     }
   }
   return out;

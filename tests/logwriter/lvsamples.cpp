@@ -15,5 +15,6 @@ int main(int argc, char** argv) {
   logwriter::WriteWanSamples(folder);
   logwriter::WriteLanSamples(folder);
   logwriter::WriteRtpSamples(folder);
+  logwriter::WriteLineStatusSamples(folder);
   return 0;
 }

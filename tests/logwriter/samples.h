@@ -24,5 +24,6 @@ class Noise {
 void WriteWanSamples(const std::filesystem::path& folder);
 void WriteLanSamples(const std::filesystem::path& folder);
 void WriteRtpSamples(const std::filesystem::path& folder);
+void WriteLineStatusSamples(const std::filesystem::path& folder);
 
 }  // namespace logwriter
