@@ -4,19 +4,14 @@
 // on with a small one, answered by its proposal). The decoder must succeed
 // or fail without a crash, a hang or an allocation out of proportion to the
 // file, and what it appends must be a whole measurement.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <span>
-#include <string>
 
 #include "decoders/traffic/prefilter.h"
 #include "decoders/traffic/rtp_stats.h"
-#include "logwriter/logfile_writer.h"
+#include "open_fuzz_logfile.h"
 #include "settings/settings_globals.h"
-#include "core/data_files.h"
 #include "core/logfile_container.h"
 #include "core/measurement_store.h"
 
@@ -24,12 +19,6 @@ namespace {
 
 void Check(bool condition) {
   if (!condition) std::abort();
-}
-
-const std::filesystem::path& InputPath() {
-  static const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("rtp_stats_fuzz-" + std::to_string(getpid()) + ".dat");
-  return path;
 }
 
 void CheckMeasurement(const core::Measurement& m) {
@@ -43,20 +32,8 @@ void CheckMeasurement(const core::Measurement& m) {
 }
 
 void Exercise(std::span<const std::uint8_t> data) {
-  core::CloseAllDataFiles();
-  logwriter::WriteBytes(InputPath(), {data.begin(), data.end()});
-  try {
-    gLogFileNumber = OpenDataFile(QString::fromStdString(InputPath().string()), core::kOpenBinaryRead);
-  } catch (const core::FileError&) {
-    return;
-  }
-  gLogConfig = core::LogfileConfig{};
-  if (!core::ReadContainer(core::LogfileBytes(), gLogConfig).accepted) return;
-
-  gLogFiles.assign(1, core::LogFileEntry{});
-  gLogFiles[0].FileName = QStringLiteral("fuzz.dat");
-  gCurrentLogFile = 1;
-  const auto count = static_cast<std::int32_t>(std::min(gLogConfig.Sections.size(), gLogConfig.SectionNames.size()));
+  if (!fuzzing::OpenFuzzLogfile(data, "rtp_stats_fuzz")) return;
+  const std::int32_t count = fuzzing::FuzzSectionCount();
   for (std::int32_t h = 1; h <= count; ++h) {
     if (GetSectionType(gLogConfig.SectionNames[static_cast<std::size_t>(h - 1)].Id) != 83) continue;
     for (const auto& [limit, prompt] : {std::pair{1024, 1}, std::pair{2, 0}}) {
