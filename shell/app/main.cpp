@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "decoders/traffic/prefilter_ui/frm_prefilter.h"
-#include "main_window.h"
+#include "shell/forms/main_window.h"
 #include "platform/named_object.h"
 #include "platform/ui_seam.h"
 #include "settings/profiles_cs.h"

@@ -1,0 +1,116 @@
+#include "main_window.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStatusBar>
+
+#include "core/report_road.h"
+#include "core/text_lookup.h"
+#include "platform/ui_seam.h"
+#include "settings/profiles_cs.h"
+#include "shell/road/main_commands.h"
+
+namespace shell {
+namespace {
+
+QAction* AddItem(QMenu* menu, const char* name, const QString& text) {
+  QAction* action = menu->addAction(text);
+  action->setObjectName(QString::fromLatin1(name));
+  return action;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), sinkInstalled_(*this) {
+  setObjectName("frmMain");
+  setWindowTitle(GetUIString(101));
+  resize(1280, 860);
+
+  auto* bar = new QStatusBar;
+  bar->setObjectName("StatusBar1");
+  for (std::size_t p = 0; p < panels_.size(); ++p) {
+    panels_[p] = new QLabel;
+    panels_[p]->setObjectName(QString::fromLatin1(core::kStatusPanelKeys[p]));
+    panels_[p]->setTextFormat(Qt::PlainText);
+    bar->addWidget(panels_[p], p == 2 || p == 4 || p == 6 ? 1 : 0);
+  }
+  setStatusBar(bar);
+  ClearStatusBar1(0);
+  gCancelled = 0;
+
+  QMenu* file = menuBar()->addMenu(GetUIString(1900));
+  file->setObjectName("MnuFile");
+  AddItem(file, "MnuRunFileAReport", QStringLiteral("New AutoReport"));
+  AddItem(file, "MnuRunFileIReport", QStringLiteral("New Interactive Report"));
+  // Shown once the configuration dialog exists.
+  AddItem(file, "MnuGlobalConfig", GetUIString(1917))->setVisible(false);
+  connect(AddItem(file, "MnuPrintSetup", GetUIString(1902)), &QAction::triggered, this, [this] { PrinterSetup(); });
+  connect(AddItem(file, "MnuExit", GetUIString(1903)), &QAction::triggered, this, &QWidget::close);
+
+  mnuChart_ = menuBar()->addMenu(GetUIString(1904));
+  mnuChart_->setObjectName("MnuChart");
+  AddItem(mnuChart_, "MnuChartCopy", GetUIString(1905));
+  AddItem(mnuChart_, "MnuChartPrint", GetUIString(1908));
+  AddItem(mnuChart_, "MnuChartPrintCustom", GetUIString(1909));
+  AddItem(mnuChart_, "MnuChartExport", GetUIString(1906));
+  mnuChart_->addSeparator();
+  AddItem(mnuChart_, "MnuChartFullScreen", GetUIString(1907));
+  mnuChart_->addSeparator();
+  QMenu* palette = mnuChart_->addMenu(GetUIString(1913));
+  palette->setObjectName("MnuColorPalette");
+  for (int i = 0; i < 2; ++i) {
+    palette_[static_cast<std::size_t>(i)] =
+        AddItem(palette, i == 0 ? "MnuColorPaletteSelection0" : "MnuColorPaletteSelection1", GetUIString(1914 + i));
+    palette_[static_cast<std::size_t>(i)]->setCheckable(true);
+    connect(palette_[static_cast<std::size_t>(i)], &QAction::triggered, this,
+            [this, i] { MnuColorPaletteSelection_Click(i); });
+  }
+  palette_[static_cast<std::size_t>(gCurrentChartStyle.PaletteIndex == 1 ? 1 : 0)]->setChecked(true);
+  mnuChart_->menuAction()->setVisible(false);
+
+  QMenu* help = menuBar()->addMenu(GetUIString(1910));
+  help->setObjectName("MnuHelp");
+  connect(AddItem(help, "MnuUpdate", QStringLiteral("Look for Software Updates")), &QAction::triggered, this,
+          [] { OpenWebLink(WebLink::Update, OpenWithDesktop); });
+  help->addSeparator();
+  connect(AddItem(help, "MnuManual", GetUIString(1916)), &QAction::triggered, this,
+          [] { OpenGettingStartedGuide(OpenWithDesktop); });
+  help->addSeparator();
+  connect(AddItem(help, "MnuVelmora", QStringLiteral("Visit Velmora on the Web")), &QAction::triggered, this,
+          [] { OpenWebLink(WebLink::Velmora, OpenWithDesktop); });
+  connect(AddItem(help, "MnuContact", QStringLiteral("Contact Velmora on the Web")), &QAction::triggered, this,
+          [] { OpenWebLink(WebLink::Contact, OpenWithDesktop); });
+  connect(AddItem(help, "MnuAbout", GetUIString(1912) + QStringLiteral(" Lumivar")), &QAction::triggered, this,
+          [this] {
+            platform::ui::MsgBox(AboutText(), platform::ui::kOkOnly | platform::ui::kInformation,
+                                 QStringLiteral("Velmora Lumivar"), this);
+          });
+}
+
+MainWindow::~MainWindow() = default;
+
+QAction* MainWindow::Item(const char* name) const { return findChild<QAction*>(QString::fromLatin1(name)); }
+
+void MainWindow::Paint(const core::StatusBarState& state) {
+  for (std::size_t p = 0; p < panels_.size(); ++p) panels_[p]->setText(state.texts[p]);
+  statusBar()->setVisible(state.visible);
+  statusBar()->repaint();
+}
+
+void MainWindow::MnuColorPaletteSelection_Click(int index) {
+  settings::BuildSeriesPalette(static_cast<std::int16_t>(index));
+  for (std::size_t i = 0; i < palette_.size(); ++i) palette_[i]->setChecked(static_cast<int>(i) == index);
+}
+
+void MainWindow::PrinterSetup() {
+  gCancelled = 0;
+  QPrinter printer;
+  QPrintDialog dialog(&printer, this);
+  dialog.setWindowTitle(GetUIString(1902));
+  if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) gCancelled = -1;
+}
+
+}  // namespace shell

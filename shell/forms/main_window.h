@@ -1,0 +1,41 @@
+// frmMain: the main window. It holds the menus and the status bar (it is
+// the sink StatusBar1 paints on), and runs the commands of its menus.
+#pragma once
+
+#include <QMainWindow>
+
+#include <array>
+
+#include "core/status_bar.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace shell {
+
+class MainWindow final : public QMainWindow, public core::StatusSink {
+ public:
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // StatusBar1's panels, painted at once.
+  void Paint(const core::StatusBarState& state) override;
+
+  // Builds palette `index` and checks its menu item; the configuration
+  // dialog calls it with the saved palette too.
+  void MnuColorPaletteSelection_Click(int index);
+
+  QMenu* MnuChart() const { return mnuChart_; }
+  QAction* Item(const char* name) const;
+
+ private:
+  void PrinterSetup();
+
+  QMenu* mnuChart_ = nullptr;
+  std::array<QAction*, 2> palette_{};
+  std::array<QLabel*, core::kStatusPanelCount> panels_{};
+  core::ScopedStatusSink sinkInstalled_;
+};
+
+}  // namespace shell

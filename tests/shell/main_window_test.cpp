@@ -1,0 +1,167 @@
+// The main window at start-up (caption, status bar, menus and their texts,
+// palette check) and the commands of its Help menu: which guide opens and
+// what a failed open says, the web links' failure text, the About text.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/text_lookup.h"
+#include "platform/class_object.h"
+#include "platform/ui_seam_scripted.h"
+#include "settings/registry_calls.h"
+#include "settings/settings_globals.h"
+#include "shell/forms/main_window.h"
+#include "shell/road/main_commands.h"
+#include "support/open_logfile.h"
+#include "support/qt_app.h"
+#include "support/qt_printers.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() {
+    testing_support::App();
+    testing_support::BindEnglishTexts();
+  }
+  ~MainWindowTest() override { gProgramDir.clear(); }
+  TempDir registry_;
+  ScopedEnv registryEnv_{"LUMIVAR_REGISTRY_DIR", registry_.path().string()};
+};
+
+TEST_F(MainWindowTest, StartUpState) {
+  shell::MainWindow w;
+  EXPECT_EQ(w.windowTitle(), "Lumivar");
+  EXPECT_FALSE(w.statusBar()->isVisibleTo(&w));
+  EXPECT_FALSE(w.MnuChart()->menuAction()->isVisible());
+  EXPECT_TRUE(w.Item("MnuColorPaletteSelection0")->isChecked());
+  EXPECT_FALSE(w.Item("MnuColorPaletteSelection1")->isChecked());
+  EXPECT_EQ(w.Item("MnuRunFileAReport")->text(), "New AutoReport");
+  EXPECT_EQ(w.Item("MnuChartCopy")->text(), "Copy to Clipboard");
+  EXPECT_EQ(w.Item("MnuAbout")->text(), "About Lumivar");
+  // The window paints StatusBar1.
+  StatusBar1().SetText(core::StatusPanel::Text1, "Processing Log File - a.dat");
+  ClearStatusBar1(-1);
+  EXPECT_TRUE(w.statusBar()->isVisibleTo(&w));
+  StatusBar1().SetText(core::StatusPanel::Text2, "Measurement: Vitals");
+  RefreshStatusBar1();
+  EXPECT_EQ(w.findChild<QLabel*>("Text2")->text(), "Measurement: Vitals");
+  ClearStatusBar1(0);
+  // The palette items follow the last choice.
+  w.Item("MnuColorPaletteSelection1")->trigger();
+  EXPECT_FALSE(w.Item("MnuColorPaletteSelection0")->isChecked());
+  EXPECT_TRUE(w.Item("MnuColorPaletteSelection1")->isChecked());
+  w.MnuColorPaletteSelection_Click(0);
+}
+
+TEST_F(MainWindowTest, WithoutStringLibrariesTheNumbersShow) {
+  TempDir empty;
+  ProgramTextLookup() = core::TextLookup(empty.path());
+  gLCID = 1033;
+  BindStringLibraries();
+  {
+    shell::MainWindow w;
+    EXPECT_EQ(w.Item("MnuPrintSetup")->text(), "1902");
+    EXPECT_EQ(w.windowTitle(), "101");
+  }
+  ProgramTextLookup() = core::TextLookup(platform::ProgramLibraryFolder());
+  testing_support::BindEnglishTexts();
+}
+
+TEST_F(MainWindowTest, GuideFilesAndFailedOpens) {
+  TempDir program;
+  std::filesystem::create_directories(program / "Literature");
+  const QString folder = QString::fromStdString(program.path().string());
+  const QString english = folder + "/Literature/Lumivar Getting Started Guide.pdf";
+  const QString japanese = folder + "/Literature/Lumivar Getting Started Guide JP.pdf";
+  std::ofstream(english.toStdString()) << "%PDF";
+  EXPECT_EQ(shell::GuideFile(1033, folder), english);
+  EXPECT_EQ(shell::GuideFile(1036, folder), english);  // no guide of its own
+  EXPECT_EQ(shell::GuideFile(1041, folder), english);  // the Japanese guide is missing
+  std::ofstream(japanese.toStdString()) << "%PDF";
+  EXPECT_EQ(shell::GuideFile(1041, folder), japanese);
+
+  struct Case {
+    int result;
+    const char* message;
+  } const cases[] = {{2, "File not found"}, {5, "Access denied"}, {31, "No association for file extension"},
+                     {32, "DLL not found"}, {0, "Unknown error"}, {33, nullptr}};
+  gProgramDir = program.path().string();
+  gLCID = 1033;
+  for (const Case& c : cases) {
+    platform::ui::ScriptedSeam seam;
+    platform::ui::ScopedSeam installed(seam);
+    if (c.message) seam.AnswerMessage(platform::ui::kOk);
+    QString opened;
+    shell::OpenGettingStartedGuide([&](const QString& file) {
+      opened = file;
+      return c.result;
+    });
+    EXPECT_EQ(opened, english);
+    EXPECT_EQ(seam.messageTexts(), c.message ? QStringList{c.message} : QStringList{});
+  }
+  // A missing guide says so without asking the desktop.
+  std::filesystem::remove(english.toStdString());
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  seam.AnswerMessage(platform::ui::kOk);
+  bool asked = false;
+  shell::OpenGettingStartedGuide([&](const QString&) {
+    asked = true;
+    return 33;
+  });
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(seam.messageTexts(), QStringList{"File not found"});
+}
+
+TEST_F(MainWindowTest, WebLinksOpenUnderTheSiteOrSayWhereToBrowse) {
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  // No site set: the failure message, no opener call.
+  seam.AnswerMessage(platform::ui::kOk);
+  int calls = 0;
+  shell::OpenWebLink(shell::WebLink::Update, [&](const QString&) { return ++calls, 33; });
+  EXPECT_EQ(calls, 0);
+  ASSERT_EQ(seam.calls().size(), 1u);
+  EXPECT_EQ(seam.calls()[0].message.style, platform::ui::kOkOnly | platform::ui::kExclamation);
+  EXPECT_EQ(seam.calls()[0].message.title, "Lumivar");
+
+  settings::CreateRegistryKey(settings::kProductKey, settings::Hive::LocalMachine);
+  settings::SetRegistryValue(settings::kProductKey, settings::Hive::LocalMachine, "WebSite",
+                             std::string("https://www.velmora.example/"), settings::kRegSz);
+  QString opened;
+  shell::OpenWebLink(shell::WebLink::Contact, [&](const QString& url) { return opened = url, 33; });
+  EXPECT_EQ(opened, "https://www.velmora.example/comms/contactus");
+  seam.AnswerMessage(platform::ui::kOk);
+  shell::OpenWebLink(shell::WebLink::Update, [](const QString&) { return 0; });
+  EXPECT_EQ(seam.messageTexts().last(),
+            "Unable to locate the Lumivar Software Updates website. This feature requires Internet Explorer and an "
+            "active internet connection to function.\n\nYou can try manually browsing to "
+            "https://www.velmora.example/comms/networkquorbit to look at all Lumivar related information.");
+}
+
+TEST_F(MainWindowTest, AboutText) {
+  gRevision = "4.6.4";
+  gExeRevision = "4.6.4.1";
+  gDateCode = "20261214";
+  const QStringList lines = shell::AboutText().split('\n');
+  ASSERT_EQ(lines.size(), 8);
+  EXPECT_EQ(lines[0], "Velmora Lumivar");
+  EXPECT_EQ(lines[1], "");
+  EXPECT_EQ(lines[2], "Product Revision: 4.6.4");
+  EXPECT_EQ(lines[3], "Executable Revision: 4.6.4.1");
+  EXPECT_EQ(lines[4], "Date Code: 20261214");
+  EXPECT_FALSE(lines[6].isEmpty());
+  EXPECT_NE(lines[6], "1005");
+  EXPECT_NE(lines[7], "1006");
+}
+
+}  // namespace
