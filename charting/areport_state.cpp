@@ -6,6 +6,7 @@ std::int32_t gAReportChart = 0;
 bool gAReportChartActive = false;
 bool gAReportTrendWanted = false;
 QString gAReportTitleSuffix;
+std::int16_t gAReportFromIReport = 0;
 
 namespace charting {
 

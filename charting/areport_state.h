@@ -15,6 +15,9 @@ extern std::int32_t gAReportChart;      // 0..19, the chart slot being run
 extern bool gAReportChartActive;        // the runner produces one slot's charts
 extern bool gAReportTrendWanted;        // the slot asks for trend charts
 extern QString gAReportTitleSuffix;     // the Top-N suffix of chart titles
+// -1 when the AutoReport dialog was opened from the interactive window; the
+// report road sets it to 0 before it opens the dialog for a new report.
+extern std::int16_t gAReportFromIReport;
 
 namespace charting {
 

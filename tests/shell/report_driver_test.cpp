@@ -1,0 +1,169 @@
+// The road of one report with scripted windows over logfiles the writer
+// makes: which windows it opens and closes in which order, a failing file in
+// the middle, every file failing, a cancelled selection or AutoReport, and
+// what each ending leaves of the previous report.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "charting/time_align.h"
+#include "core/report_model.h"
+#include "core/report_road.h"
+#include "core/status_bar.h"
+#include "logwriter/wan_vitals.h"
+#include "shell/road/report_driver.h"
+#include "support/import_fixture.h"
+
+namespace {
+
+namespace lw = logwriter;
+
+lw::LogfileBuilder WanLink(std::int16_t interfaceType) {
+  lw::WanLogfile file;
+  file.config.Basic->InterfaceType = interfaceType;
+  file.samples.resize(4);
+  for (std::uint32_t n = 0; n < 4; ++n) file.samples[n].ticks = n * 60000;
+  return lw::BuildWanLogfile(file);
+}
+
+// Windows that answer from the test and record what the road asked.
+class ScriptedWindows final : public shell::ReportWindows {
+ public:
+  void ChooseLogfiles() override {
+    calls.push_back("ChooseLogfiles");
+    if (chosen) {
+      gLogFiles = *chosen;
+    } else {
+      gCancelled = -1;
+    }
+  }
+  void ChooseAutoReport() override {
+    calls.push_back("ChooseAutoReport");
+    if (!runAutoReport) gAutoReportMode = 0;
+  }
+  void SetBusy(bool busy) override { calls.push_back(busy ? "Busy" : "NotBusy"); }
+  void UnloadReport() override { calls.push_back("UnloadReport"); }
+  void LoadReport() override {
+    calls.push_back("LoadReport");
+    if (loadFails) throw std::runtime_error("cannot load");
+  }
+  void ShowChartMenu() override { calls.push_back("ShowChartMenu"); }
+
+  std::optional<std::vector<core::LogFileEntry>> chosen;
+  bool runAutoReport = true;
+  bool loadFails = false;
+  std::vector<std::string> calls;
+};
+
+class ReportDriverTest : public testing_support::ImportFixture {
+ protected:
+  ReportDriverTest() {
+    gReport = {};
+    gAutoReportMode = 0;
+  }
+  ~ReportDriverTest() override { gReport = {}; }
+
+ public:
+  // The entries of these files, as the selection makes them.
+  std::vector<core::LogFileEntry> Choose(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& files) {
+    const std::vector<core::LogFileEntry> current = gLogFiles;
+    std::vector<core::LogFileEntry> entries;
+    for (const auto& [name, bytes] : files) {
+      AddLogfile(bytes, name);
+      entries.push_back(gLogFiles.back());
+    }
+    gLogFiles = current;
+    return entries;
+  }
+
+ protected:
+  // A first report of one T1 link, installed as the road leaves it.
+  void PreviousReport() {
+    ScriptedWindows w;
+    w.chosen = Choose({{"first.dat", WanLink(3).Build()}});
+    shell::MainReport(w);
+    ASSERT_EQ(gCancelled, 0);
+    ASSERT_EQ(gReportInterfaces.size(), 1u);
+  }
+  static void ExpectPreviousReport() {
+    ASSERT_EQ(gLogFiles.size(), 1u);
+    EXPECT_EQ(gLogFiles[0].FileName, "first.dat");
+    ASSERT_EQ(gReportInterfaces.size(), 1u);
+    EXPECT_EQ(gReportInterfaces[0].FileName, "first.dat");
+    EXPECT_FALSE(gLogFiles[0].Measurements.empty());
+  }
+};
+
+TEST_F(ReportDriverTest, ThreeFilesTheSecondFailing) {
+  ScriptedWindows w;
+  w.chosen = Choose({{"a.dat", WanLink(3).Build()}, {"b.dat", {1, 2, 3}}, {"c.dat", WanLink(4).Build()}});
+  w.chosen->at(2).LineSpeedProfile = 5;  // the third keeps its own fields when it moves up
+  shell::MainReport(w);
+  EXPECT_EQ(gCancelled, 0);
+  EXPECT_EQ(w.calls, (std::vector<std::string>{"ChooseLogfiles", "Busy", "UnloadReport", "NotBusy", "LoadReport",
+                                               "ShowChartMenu"}));
+  ASSERT_EQ(gLogFiles.size(), 2u);
+  EXPECT_EQ(gLogFiles[1].FileName, "c.dat");
+  EXPECT_EQ(gLogFiles[1].LineSpeedProfile, 5);
+  ASSERT_EQ(gReportInterfaces.size(), 2u);
+  EXPECT_EQ(Messages().size(), 1);
+  // The time alignment was committed for the new report.
+  EXPECT_EQ(gTimeAlign.TrimStart, gReportInterfaces[0].StartDate);
+  EXPECT_FALSE(StatusBar1().Visible());
+}
+
+TEST_F(ReportDriverTest, EndingsLeaveThePreviousReport) {
+  struct Case {
+    const char* name;
+    std::function<void(ScriptedWindows&, ReportDriverTest&)> setup;
+    std::vector<std::string> calls;
+  } const cases[] = {
+      {"selection cancelled", [](ScriptedWindows&, ReportDriverTest&) {}, {"ChooseLogfiles", "NotBusy"}},
+      {"every file fails",
+       [](ScriptedWindows& w, ReportDriverTest& t) {
+         w.chosen = t.Choose({{"x.dat", {1, 2, 3}}, {"y.dat", {4, 5}}});
+       },
+       {"ChooseLogfiles", "Busy", "NotBusy"}},
+      {"AutoReport not chosen",
+       [](ScriptedWindows& w, ReportDriverTest& t) {
+         w.chosen = t.Choose({{"z.dat", WanLink(4).Build()}});
+         w.runAutoReport = false;
+         gAutoReportMode = -1;
+       },
+       {"ChooseLogfiles", "ChooseAutoReport", "NotBusy"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PreviousReport();
+    ScriptedWindows w;
+    c.setup(w, *this);
+    shell::MainReport(w);
+    EXPECT_EQ(gCancelled, -1);
+    EXPECT_EQ(gAutoReportMode, 0);
+    EXPECT_EQ(w.calls, c.calls);
+    ExpectPreviousReport();
+    EXPECT_FALSE(StatusBar1().Visible());
+    seam.clear();
+  }
+}
+
+TEST_F(ReportDriverTest, AnAutoReportRoadKeepsItsMode) {
+  ScriptedWindows w;
+  w.chosen = Choose({{"a.dat", WanLink(3).Build()}});
+  gAutoReportMode = -1;
+  shell::MainReport(w);
+  EXPECT_EQ(gCancelled, 0);
+  EXPECT_EQ(gAutoReportMode, -1);
+  EXPECT_EQ(w.calls[1], "ChooseAutoReport");
+}
+
+TEST_F(ReportDriverTest, AWindowThatCannotLoadEndsTheRoad) {
+  ScriptedWindows w;
+  w.chosen = Choose({{"a.dat", WanLink(3).Build()}});
+  w.loadFails = true;
+  shell::MainReport(w);
+  EXPECT_EQ(gCancelled, -1);
+  EXPECT_EQ(w.calls.back(), "NotBusy");
+}
+
+}  // namespace
