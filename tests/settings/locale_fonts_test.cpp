@@ -9,10 +9,16 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "platform/controls_buttons.h"
+#include "platform/controls_list.h"
+#include "platform/controls_panel.h"
+#include "platform/controls_tabs.h"
+#include "platform/controls_tree.h"
 #include "settings/registry_calls.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
@@ -106,6 +112,33 @@ TEST_F(LocaleFontsTest, JapaneseLocaleSetsFontAndCharacterSetOnTheKnownControls)
 
   // The Japanese name resolves to an installed Japanese font.
   EXPECT_TRUE(QFontInfo(form.label->font()).family().contains("CJK")) << QFontInfo(form.label->font()).family().toStdString();
+}
+
+// The report window's own controls, down to what sits inside them.
+TEST_F(LocaleFontsTest, JapaneseLocaleReachesTheWindowControls) {
+  using namespace platform::controls;
+  SetLocale(1041);
+  QWidget window;
+  window.setObjectName("frmIReport");
+  auto* panel = new Panel(&window);
+  auto* ribbon = new RibbonButton("Trend", panel);
+  auto* list = new ListBox(&window);
+  auto* tabs = new TabControl(&window);
+  tabs->addTab("one", "k1");
+  auto* onPanel = new QLabel("on a tab panel");
+  tabs->tab(1)->setPanel(onPanel);
+  auto* tree = new TreeView(tabs);
+  ApplyLocaleFonts(window);
+
+  EXPECT_TRUE(IsJapanese(*ribbon));
+  EXPECT_TRUE(IsJapanese(*panel));
+  EXPECT_TRUE(IsJapanese(*tabs));
+  EXPECT_TRUE(IsJapanese(*onPanel));
+  EXPECT_TRUE(IsJapanese(*tree));
+  EXPECT_TRUE(IsJapanese(*list->findChild<QComboBox*>()));
+  for (const QWidget* part : std::initializer_list<const QWidget*>{tabs->findChild<QTabBar*>(), tree->findChildren<QWidget*>().front()}) {
+    EXPECT_EQ(part->font().family(), settings::JapaneseFontName()) << part->metaObject()->className();
+  }
 }
 
 TEST_F(LocaleFontsTest, TheMainWindowKeepsItsOwnFont) {
