@@ -656,6 +656,7 @@ TEST(ControlLooksTest, PressedRibbonsAndOwnTabColoursShow) {
   tabs->tab(2)->setUseOwnBackColor(true);
   tabs->tab(2)->setUseOwnTextColor(true);
   tabs->tab(3)->setEnabled(false);
+  tabs->setSelectedTab(tabs->tab(2));
 
   auto* tree = new TreeView(tabs);
   tree->setGeometry(tabs->clientArea().adjusted(8, 8, -8, -8));
