@@ -9,7 +9,10 @@
 #include <optional>
 
 #include "decoders/traffic/prefilter_ui/frm_prefilter.h"
+#include "core/report_road.h"
+#include "shell/forms/frm_background.h"
 #include "shell/forms/main_window.h"
+#include "shell/forms/report_windows.h"
 #include "platform/named_object.h"
 #include "platform/ui_seam.h"
 #include "settings/profiles_cs.h"
@@ -55,10 +58,20 @@ int main(int argc, char** argv) {
 
   shell::MainWindow window;
   ApplyLocaleFonts(window);
+  shell::ProgramReportWindows reportWindows(window);
+  auto runReport = [&reportWindows] { shell::MainReport(reportWindows); };
+  window.setCentralWidget(new shell::FrmBackground(runReport, {}));
+  window.SetReportStarter(runReport);
   // Decoders whose entities exceed the user's limit ask through the pre-filter dialog.
   decoders::PrefilterDialogChooser prefilter(&window);
   decoders::ScopedStartRecordChooser prefilterInstalled(prefilter);
   window.show();
+  // Logfiles named on the command line open at once as an interactive report.
+  if (const QStringList files = QCoreApplication::arguments().mid(1); !files.isEmpty()) {
+    reportWindows.ChooseNext(files);
+    gAutoReportMode = 0;
+    QTimer::singleShot(0, &window, runReport);
+  }
   QuitSoonForSmokeTest(window);
   return QApplication::exec();
 }

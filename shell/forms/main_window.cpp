@@ -43,8 +43,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), sinkInstalled_(*t
 
   QMenu* file = menuBar()->addMenu(GetUIString(1900));
   file->setObjectName("MnuFile");
-  AddItem(file, "MnuRunFileAReport", QStringLiteral("New AutoReport"));
-  AddItem(file, "MnuRunFileIReport", QStringLiteral("New Interactive Report"));
+  connect(AddItem(file, "MnuRunFileAReport", QStringLiteral("New AutoReport")), &QAction::triggered, this, [this] {
+    gAutoReportMode = -1;
+    if (startReport_) startReport_();
+  });
+  connect(AddItem(file, "MnuRunFileIReport", QStringLiteral("New Interactive Report")), &QAction::triggered, this,
+          [this] {
+            gAutoReportMode = 0;
+            if (startReport_) startReport_();
+          });
   // Shown once the configuration dialog exists.
   AddItem(file, "MnuGlobalConfig", GetUIString(1917))->setVisible(false);
   connect(AddItem(file, "MnuPrintSetup", GetUIString(1902)), &QAction::triggered, this, [this] { PrinterSetup(); });

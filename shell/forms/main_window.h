@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 
 #include "core/status_bar.h"
 
@@ -26,12 +27,16 @@ class MainWindow final : public QMainWindow, public core::StatusSink {
   // dialog calls it with the saved palette too.
   void MnuColorPaletteSelection_Click(int index);
 
+  // What the File menu's two report items run (after setting gAutoReportMode).
+  void SetReportStarter(std::function<void()> start) { startReport_ = std::move(start); }
+
   QMenu* MnuChart() const { return mnuChart_; }
   QAction* Item(const char* name) const;
 
  private:
   void PrinterSetup();
 
+  std::function<void()> startReport_;
   QMenu* mnuChart_ = nullptr;
   std::array<QAction*, 2> palette_{};
   std::array<QLabel*, core::kStatusPanelCount> panels_{};

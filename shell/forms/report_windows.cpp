@@ -1,0 +1,62 @@
+#include "report_windows.h"
+
+#include <QApplication>
+#include <QMenu>
+
+#include <stdexcept>
+
+#include "core/measurement_store.h"
+#include "core/report_road.h"
+#include "platform/ui_seam.h"
+#include "shell/forms/frm_file_importer.h"
+#include "shell/forms/main_window.h"
+#include "shell/import/import_driver.h"
+#include "shell/road/file_importer.h"
+
+namespace shell {
+
+ProgramReportWindows::ProgramReportWindows(MainWindow& main) : main_(main) {}
+
+ProgramReportWindows::~ProgramReportWindows() { SetBusy(false); }
+
+void ProgramReportWindows::ChooseLogfiles() {
+  if (!preset_.isEmpty()) {
+    gFileOverlay = 0;
+    gIfUserLabels = 0;
+    gLogFiles.clear();
+    for (const QString& path : preset_.mid(0, static_cast<qsizetype>(kFileSlotCount))) {
+      gLogFiles.push_back(MakeLogFileEntry(path));
+    }
+    preset_.clear();
+    return;
+  }
+  FrmFileImporter dialog(&main_);
+  if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) gCancelled = -1;
+}
+
+void ProgramReportWindows::ChooseAutoReport() {
+  // No AutoReport definitions can be run yet.
+  platform::ui::MsgBox(QStringLiteral("There are no AutoReport definitions to run."),
+                       platform::ui::kOkOnly | platform::ui::kInformation, {}, &main_);
+  gAutoReportMode = 0;
+}
+
+void ProgramReportWindows::SetBusy(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void ProgramReportWindows::UnloadReport() {}
+
+void ProgramReportWindows::LoadReport() {
+  throw std::runtime_error("the interactive report window is not available");
+}
+
+void ProgramReportWindows::ShowChartMenu() { main_.MnuChart()->menuAction()->setVisible(true); }
+
+}  // namespace shell

@@ -1,0 +1,40 @@
+// The program's side of the report road: the real dialogs and windows that
+// MainReport opens and closes.
+#pragma once
+
+#include <QStringList>
+
+#include <memory>
+
+#include "shell/road/report_driver.h"
+
+class QWidget;
+
+namespace shell {
+
+class MainWindow;
+
+class ProgramReportWindows final : public ReportWindows {
+ public:
+  explicit ProgramReportWindows(MainWindow& main);
+  ~ProgramReportWindows() override;
+
+  // The next road takes these logfiles (at most eight, in order, no
+  // profiles, options off) instead of asking; the program passes its
+  // command line.
+  void ChooseNext(QStringList paths) { preset_ = std::move(paths); }
+
+  void ChooseLogfiles() override;
+  void ChooseAutoReport() override;
+  void SetBusy(bool busy) override;
+  void UnloadReport() override;
+  void LoadReport() override;
+  void ShowChartMenu() override;
+
+ private:
+  MainWindow& main_;
+  QStringList preset_;
+  bool busy_ = false;
+};
+
+}  // namespace shell
