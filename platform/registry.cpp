@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <system_error>
 #include <vector>
 
 #include "atomic_file.h"
+#include "file_calls.h"
 
 namespace platform::registry {
 namespace {
@@ -48,11 +48,6 @@ std::string NormaliseKeyPath(std::string_view path) {
   }
   return out;
 }
-
-struct NamedValue {
-  std::string name;
-  Value value;
-};
 
 struct Key {
   std::string path;  // as first written
@@ -277,41 +272,82 @@ std::string Format(const HiveData& hive, Hive which) {
   return out.str();
 }
 
-HiveData Load(Hive which) {
-  std::ifstream in(HiveFile(which), std::ios::binary);
-  if (!in) return {};
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  return Parse(buf.str());
+// The hive as stored; a missing file is an empty hive. False (with the
+// reason) when the file exists but could not be read to its end.
+bool Load(Hive which, HiveData& hive, std::error_code& error) {
+  std::string text;
+  if (files::ReadFile(HiveFile(which), text, error) == files::ReadOutcome::Failed) return false;
+  hive = Parse(text);
+  return true;
 }
 
-// Serialises read-modify-write cycles of one hive between processes.
+NewFileAccess AccessOf(Hive which) {
+  return which == Hive::LocalMachine ? NewFileAccess::EveryoneReads : NewFileAccess::OwnerOnly;
+}
+
+// Serialises read-modify-write cycles of one hive between processes. The
+// lock file is opened for reading only and made readable by everyone, so
+// that every user who may write the hive can lock it.
 class HiveLock {
  public:
   explicit HiveLock(Hive which) {
-    std::error_code ec;
-    std::filesystem::create_directories(HiveDirectory(), ec);
+    std::error_code ignored;
+    std::filesystem::create_directories(HiveDirectory(), ignored);
     auto path = HiveFile(which);
     path += ".lock";
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-  }
-  ~HiveLock() {
-    if (fd_ >= 0) ::close(fd_);
+    fd_ = files::Descriptor(files::Open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW, 0644));
+    if (!fd_.valid()) {
+      error_ = files::LastError();
+      return;
+    }
+    struct stat st{};
+    if (files::Fstat(fd_.get(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0644) != 0644) {
+      files::Fchmod(fd_.get(), (st.st_mode | 0644) & 07777);
+    }
+    if (files::Flock(fd_.get(), LOCK_EX) != 0) {
+      error_ = files::LastError();
+      fd_ = files::Descriptor();
+      return;
+    }
+    held_ = true;
   }
   HiveLock(const HiveLock&) = delete;
   HiveLock& operator=(const HiveLock&) = delete;
 
+  bool held() const { return held_; }
+  const std::error_code& error() const { return error_; }
+
  private:
-  int fd_ = -1;
+  files::Descriptor fd_;  // closing it releases the lock
+  std::error_code error_;
+  bool held_ = false;
 };
 
+// One locked read-modify-write. `change` returns false when it left the hive
+// as it was, which then is not written again.
 template <typename Change>
-std::int32_t Modify(Hive which, Change&& change) {
+std::int32_t Modify(Hive which, std::error_code* error, Change&& change) {
+  std::error_code local;
+  std::error_code& reason = error ? *error : local;
+  reason.clear();
   HiveLock lock(which);
-  HiveData hive = Load(which);
-  change(hive);
-  return WriteFileAtomically(HiveFile(which), Format(hive, which)) ? kSuccess : kWriteFailed;
+  if (!lock.held()) {
+    reason = lock.error();
+    return kWriteFailed;
+  }
+  HiveData hive;
+  if (!Load(which, hive, reason)) return kWriteFailed;
+  if (!change(hive)) return kSuccess;
+  return WriteFileAtomically(HiveFile(which), Format(hive, which), AccessOf(which), &reason) ? kSuccess
+                                                                                             : kWriteFailed;
+}
+
+void Store(Key& key, std::string_view name, const Value& value) {
+  if (auto* existing = FindValue(key, name)) {
+    existing->value = value;
+  } else {
+    key.values.push_back({std::string(name), value});
+  }
 }
 
 }  // namespace
@@ -329,31 +365,56 @@ std::filesystem::path HiveFile(Hive hive) {
   return HiveDirectory() / (hive == Hive::LocalMachine ? "HKEY_LOCAL_MACHINE.reg" : "HKEY_CURRENT_USER.reg");
 }
 
-std::int32_t CreateKey(Hive hive, std::string_view keyPath) {
+std::int32_t CreateKey(Hive hive, std::string_view keyPath, std::error_code* error) {
   const std::string path = NormaliseKeyPath(keyPath);
   if (KeyExists(hive, path)) return kSuccess;
-  return Modify(hive, [&](HiveData& data) { data.Ensure(path); });
-}
-
-bool KeyExists(Hive hive, std::string_view keyPath) {
-  HiveData data = Load(hive);
-  return data.Find(NormaliseKeyPath(keyPath)) != nullptr;
-}
-
-std::int32_t SetValue(Hive hive, std::string_view keyPath, std::string_view name, const Value& value) {
-  const std::string path = NormaliseKeyPath(keyPath);
-  return Modify(hive, [&](HiveData& data) {
-    Key& key = data.Ensure(path);
-    if (auto* existing = FindValue(key, name)) {
-      existing->value = value;
-    } else {
-      key.values.push_back({std::string(name), value});
-    }
+  return Modify(hive, error, [&](HiveData& data) {
+    if (data.Find(path)) return false;
+    data.Ensure(path);
+    return true;
   });
 }
 
-std::optional<Value> QueryValue(Hive hive, std::string_view keyPath, std::string_view name) {
-  HiveData data = Load(hive);
+bool KeyExists(Hive hive, std::string_view keyPath) {
+  HiveData data;
+  std::error_code ignored;
+  return Load(hive, data, ignored) && data.Find(NormaliseKeyPath(keyPath)) != nullptr;
+}
+
+std::int32_t SetValue(Hive hive, std::string_view keyPath, std::string_view name, const Value& value,
+                      std::error_code* error) {
+  return SetValues(hive, keyPath, {NamedValue{std::string(name), value}}, error);
+}
+
+std::int32_t SetValueIfMissing(Hive hive, std::string_view keyPath, std::string_view name, const Value& value,
+                               bool* written, std::error_code* error) {
+  const std::string path = NormaliseKeyPath(keyPath);
+  bool added = false;
+  const std::int32_t status = Modify(hive, error, [&](HiveData& data) {
+    Key& key = data.Ensure(path);
+    if (FindValue(key, name)) return false;
+    key.values.push_back({std::string(name), value});
+    added = true;
+    return true;
+  });
+  if (written) *written = added && status == kSuccess;
+  return status;
+}
+
+std::int32_t SetValues(Hive hive, std::string_view keyPath, const std::vector<NamedValue>& values,
+                       std::error_code* error) {
+  const std::string path = NormaliseKeyPath(keyPath);
+  return Modify(hive, error, [&](HiveData& data) {
+    Key& key = data.Ensure(path);
+    for (const auto& v : values) Store(key, v.name, v.value);
+    return true;
+  });
+}
+
+std::optional<Value> QueryValue(Hive hive, std::string_view keyPath, std::string_view name, std::error_code* error) {
+  HiveData data;
+  std::error_code local;
+  if (!Load(hive, data, error ? *error : local)) return std::nullopt;
   Key* key = data.Find(NormaliseKeyPath(keyPath));
   if (!key) return std::nullopt;
   if (auto* v = FindValue(*key, name)) return v->value;

@@ -3,8 +3,14 @@
 //
 // The hives live in one folder: $LUMIVAR_REGISTRY_DIR when set, otherwise
 // $XDG_CONFIG_HOME/lumivar/registry (~/.config/lumivar/registry). A missing
-// hive file is an empty registry. Every write replaces the hive file
-// atomically (a new file, then a rename).
+// hive file is an empty registry; a hive file that exists but cannot be read
+// reads as missing and refuses every write, so that what it holds is never
+// replaced by what little could be read. Every write is one read-modify-write
+// of the whole hive under a lock on "<hive file>.lock" (taken by every
+// writer, in every process; a lock that cannot be taken fails the write) and
+// replaces the hive file atomically (a new file, then a rename, see
+// atomic_file.h). The machine hive is created readable by every user, the
+// user's hive for its owner only; an existing hive keeps its permissions.
 //
 // Key paths and value names compare without regard to ASCII case, as on the
 // system the file layout comes from. Values keep their raw bytes and type
@@ -17,6 +23,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 namespace platform::registry {
 
@@ -38,20 +46,44 @@ struct Value {
 // Status codes in the form the registry routines report them.
 inline constexpr std::int32_t kSuccess = 0;
 inline constexpr std::int32_t kFileNotFound = 2;  // key or value missing
+inline constexpr std::int32_t kReadFailed = 1012;  // the hive exists but could not be read
 inline constexpr std::int32_t kWriteFailed = 1021;
 
 // The folder that holds both hive files.
 std::filesystem::path HiveDirectory();
 std::filesystem::path HiveFile(Hive hive);
 
+// Writes report kSuccess or kWriteFailed; on failure nothing was written and
+// `error`, when given, says why (the hive could not be read, locked or
+// replaced).
+
 // Creates the key (and its parents) when missing.
-std::int32_t CreateKey(Hive hive, std::string_view keyPath);
+std::int32_t CreateKey(Hive hive, std::string_view keyPath, std::error_code* error = nullptr);
 // True when the key exists.
 bool KeyExists(Hive hive, std::string_view keyPath);
 // Writes one value; the key is created when missing.
-std::int32_t SetValue(Hive hive, std::string_view keyPath, std::string_view name, const Value& value);
-// Reads one value; nullopt when the key or the value is missing.
-std::optional<Value> QueryValue(Hive hive, std::string_view keyPath, std::string_view name);
+std::int32_t SetValue(Hive hive, std::string_view keyPath, std::string_view name, const Value& value,
+                      std::error_code* error = nullptr);
+// Writes one value unless the key already holds a value of that name; the
+// look and the write are one step under the hive's lock. `written` tells
+// which happened.
+std::int32_t SetValueIfMissing(Hive hive, std::string_view keyPath, std::string_view name, const Value& value,
+                               bool* written = nullptr, std::error_code* error = nullptr);
+
+struct NamedValue {
+  std::string name;
+  Value value;
+  bool operator==(const NamedValue&) const = default;
+};
+// Writes several values of one key (created when missing) in one replacement
+// of the hive: whatever happens, the hive holds all of them or none.
+std::int32_t SetValues(Hive hive, std::string_view keyPath, const std::vector<NamedValue>& values,
+                       std::error_code* error = nullptr);
+
+// Reads one value; nullopt when the key or the value is missing, and when the
+// hive could not be read (then `error`, when given, says why).
+std::optional<Value> QueryValue(Hive hive, std::string_view keyPath, std::string_view name,
+                                std::error_code* error = nullptr);
 
 // Convenience forms used by set-up and tools: a text stored with its
 // terminating NUL, and a little-endian 32-bit number.

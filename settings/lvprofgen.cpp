@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   const auto header =
       settings::BuildProfileFileHeader(texts.GetUIString(1000), texts.GetUIString(1005), texts.GetUIString(1006));
   const std::string bytes = settings::WriteProfileFile(header, settings::kChartStyles, set);
-  if (!platform::WriteFileAtomically(argv[2], bytes)) {
+  if (!platform::WriteFileAtomically(argv[2], bytes, platform::NewFileAccess::EveryoneReads)) {
     std::fprintf(stderr, "lvprofgen: cannot write %s\n", argv[2]);
     return 1;
   }

@@ -1,14 +1,16 @@
 #include "profiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <limits>
+#include <set>
 #include <system_error>
+#include <utility>
 
 #include "platform/atomic_file.h"
+#include "platform/file_calls.h"
 #include "platform/ui_seam.h"
 #include "registry_calls.h"
 #include "settings_globals.h"
@@ -46,34 +48,156 @@ QString PathText(const fs::path& path) { return QString::fromStdString(path.stri
 
 void ShowFileMessage(const QString& text) { platform::ui::MsgBox(text, platform::ui::kExclamation); }
 
-enum class FileRead { Missing, Read };
+fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+
+QString ReasonText(const std::error_code& error) { return QString::fromStdString(error.message()); }
+
+QString StemText(std::int16_t kind) {
+  const std::string_view stem = ProfileStem(kind);
+  return QString::fromLatin1(stem.data(), static_cast<qsizetype>(stem.size()));
+}
+
+// The program's own files that could not be read at their last load. Saving
+// one of them would replace profiles nobody has seen with the few in memory,
+// so it is refused until a load of its kind has read it.
+std::set<fs::path>& HeldBackFiles() {
+  static std::set<fs::path> files;
+  return files;
+}
 
 // The bytes of a file that may be a profile file: the whole file when it
 // begins with the signature, else only its first bytes, which are enough to
 // refuse it (so a large file of another kind is never read whole).
-FileRead ReadProfileBytes(const fs::path& path, std::string& bytes) {
-  bytes.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return FileRead::Missing;
-  char signature[3] = {};
-  in.read(signature, 3);
-  bytes.assign(signature, static_cast<std::size_t>(in.gcount()));
-  if (bytes == "KTW") {
-    std::ostringstream rest;
-    rest << in.rdbuf();
-    bytes += rest.str();
-  }
-  return in.bad() ? FileRead::Missing : FileRead::Read;
+platform::files::ReadOutcome ReadProfileBytes(const fs::path& path, std::string& bytes, std::error_code& error) {
+  using platform::files::ReadOutcome;
+  const ReadOutcome start = platform::files::ReadFile(path, bytes, error, 3);
+  if (start != ReadOutcome::Read || bytes != "KTW") return start;
+  return platform::files::ReadFile(path, bytes, error);
 }
 
-// True when the file holds exactly these bytes.
-bool FileHolds(const fs::path& path, std::string_view bytes) {
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (ec || size != bytes.size()) return false;
-  std::ifstream in(path, std::ios::binary);
-  std::string onDisk(bytes.size(), '\0');
-  return in.read(onDisk.data(), static_cast<std::streamsize>(onDisk.size())) && onDisk == bytes;
+// A file that could not be read: said once, naming the file. For the kind's
+// own profiles the own file is held back from saves.
+void ReportUnreadable(const fs::path& file, const std::error_code& error, std::int16_t kind, bool own) {
+  QString text = PathText(file) + QStringLiteral(" could not be read (") + ReasonText(error) + QStringLiteral(").");
+  if (own) {
+    HeldBackFiles().insert(OwnProfileFile(kind));
+    text += QStringLiteral(" The ") + StemText(kind) +
+            QStringLiteral(" profiles are not loaded, and are not saved until the file can be read.");
+  }
+  ShowFileMessage(text);
+}
+
+enum class OnDisk { Same, Differs, Unreadable };
+
+// Whether the file holds exactly these bytes. A missing file differs; a file
+// that exists but cannot be read is Unreadable.
+OnDisk Compare(const fs::path& path, std::string_view bytes, std::error_code& error) {
+  std::string onDisk;
+  switch (platform::files::ReadFile(path, onDisk, error)) {
+    case platform::files::ReadOutcome::Missing: return OnDisk::Differs;
+    case platform::files::ReadOutcome::Failed: return OnDisk::Unreadable;
+    case platform::files::ReadOutcome::Read: break;
+  }
+  return onDisk == bytes ? OnDisk::Same : OnDisk::Differs;
+}
+
+// Moves backups 1 to 8 one place up and the 9th (the oldest, which a save
+// drops) aside under a temporary name, remembering every move so that a save
+// that fails later can put the chain back as it was.
+class BackupRotation {
+ public:
+  explicit BackupRotation(std::int16_t kind) : kind_(kind) {}
+
+  bool Run(std::error_code& error) {
+    const fs::path oldest = ProfileBackupFile(kind_, kBackupCount);
+    aside_ = platform::UnusedTemporaryName(oldest);
+    if (!Move(oldest, aside_, error)) return false;
+    for (int n = kBackupCount - 1; n >= 1; --n) {
+      if (!Move(ProfileBackupFile(kind_, n), ProfileBackupFile(kind_, n + 1), error)) return false;
+    }
+    return true;
+  }
+  // True when a first backup existed and now is the second.
+  bool movedFirst() const {
+    return !moves_.empty() && moves_.back().first == ProfileBackupFile(kind_, 1);
+  }
+  void Undo() {
+    for (auto it = moves_.rbegin(); it != moves_.rend(); ++it) {
+      platform::files::Rename(it->second.c_str(), it->first.c_str());
+    }
+    moves_.clear();
+  }
+  void DropOldest() {
+    if (!moves_.empty() && moves_.front().second == aside_) platform::files::Unlink(aside_.c_str());
+  }
+
+ private:
+  // A backup that does not exist (yet) is skipped.
+  bool Move(const fs::path& from, const fs::path& to, std::error_code& error) {
+    if (platform::files::Rename(from.c_str(), to.c_str()) == 0) {
+      moves_.emplace_back(from, to);
+      return true;
+    }
+    if (errno == ENOENT) return true;
+    error = platform::files::LastError();
+    return false;
+  }
+
+  std::int16_t kind_;
+  fs::path aside_;
+  std::vector<std::pair<fs::path, fs::path>> moves_;
+};
+
+void ReportSaveFailure(const fs::path& file, const std::error_code& error, bool withBackups) {
+  ShowFileMessage(PathText(file) + QStringLiteral(" could not be saved (") + ReasonText(error) +
+                  (withBackups ? QStringLiteral("). The file and its backups are left as they were.")
+                               : QStringLiteral("). The file is left as it was.")));
+}
+
+// The new contents are in place, but the folder could not be flushed.
+void ReportUnconfirmedSave(const fs::path& file, const std::error_code& error) {
+  ShowFileMessage(PathText(file) + QStringLiteral(" was saved, but the disk reported an error while confirming it (") +
+                  ReasonText(error) + QStringLiteral("); the save may not survive a power failure."));
+}
+
+// The program's own file and its nine backups. The new file and the new
+// first backup are written to temporary files first; only then are the
+// backups moved up, the new first backup and the file renamed into place and
+// the folder flushed. A failure before the file's rename puts everything back.
+bool SaveWithBackups(std::int16_t kind, const fs::path& file, const std::string& bytes) {
+  platform::ReplacementFile newFile(file, bytes, platform::NewFileAccess::OwnerOnly);
+  if (!newFile.ok()) {
+    ReportSaveFailure(file, newFile.error(), true);
+    return false;
+  }
+  platform::ReplacementFile newFirst(ProfileBackupFile(kind, 1), bytes, platform::NewFileAccess::OwnerOnly);
+  if (!newFirst.ok()) {
+    ReportSaveFailure(file, newFirst.error(), true);
+    return false;
+  }
+  BackupRotation rotation(kind);
+  std::error_code error;
+  bool done = rotation.Run(error);
+  if (done && !newFirst.Commit()) {
+    error = newFirst.error();
+    done = false;
+  }
+  if (done && !newFile.Commit()) {
+    error = newFile.error();
+    if (!rotation.movedFirst()) platform::files::Unlink(ProfileBackupFile(kind, 1).c_str());
+    done = false;
+  }
+  if (!done) {
+    rotation.Undo();
+    ReportSaveFailure(file, error, true);
+    return false;
+  }
+  rotation.DropOldest();
+  if (!platform::SyncFolder(FolderOf(file), error)) {
+    ReportUnconfirmedSave(file, error);
+    return false;
+  }
+  return true;
 }
 
 // Hands the list of `kind` over from one set to another.
@@ -201,16 +325,31 @@ void InitProfileFileHeader() {
 }
 
 void LoadProfiles(std::int16_t& kind, bool fromUserFile, const fs::path& path) {
+  using platform::files::ReadOutcome;
   if (!fromUserFile && ProfileStem(kind).empty()) return;
   fs::path file = fromUserFile ? path : OwnProfileFile(kind);
   std::string bytes;
-  const FileRead read = ReadProfileBytes(file, bytes);
-  if (read == FileRead::Missing && fromUserFile) return;
+  std::error_code error;
+  ReadOutcome read = ReadProfileBytes(file, bytes, error);
+  if (read == ReadOutcome::Failed) {
+    ReportUnreadable(file, error, kind, !fromUserFile);
+    return;
+  }
+  if (read == ReadOutcome::Missing && fromUserFile) return;
 
   // An empty (or missing) own file hands over to the kind's default file.
   if (bytes.empty() && !fromUserFile) {
+    const fs::path own = file;
     file = DefaultProfileFile(kind);
-    if (file.empty() || ReadProfileBytes(file, bytes) == FileRead::Missing) return;
+    read = file.empty() ? ReadOutcome::Missing : ReadProfileBytes(file, bytes, error);
+    if (read == ReadOutcome::Failed) {
+      ReportUnreadable(file, error, kind, true);
+      return;
+    }
+    HeldBackFiles().erase(own);
+    if (read == ReadOutcome::Missing) return;
+  } else if (!fromUserFile) {
+    HeldBackFiles().erase(file);
   }
   if (bytes.empty()) return;
 
@@ -241,30 +380,46 @@ void LoadProfiles(std::int16_t& kind, bool fromUserFile, const fs::path& path) {
   MoveList(gProfiles, contents.Records, kind);
 }
 
-void SaveProfiles(std::int16_t kind, bool toUserFile, const fs::path& path) {
-  if (ProfileStem(kind).empty()) return;
+bool SaveProfiles(std::int16_t kind, bool toUserFile, const fs::path& path) {
+  if (ProfileStem(kind).empty()) return false;
   const fs::path file = toUserFile ? path : OwnProfileFile(kind);
+  if (!toUserFile && HeldBackFiles().contains(file)) {
+    ShowFileMessage(PathText(file) + QStringLiteral(" was not saved: the ") + StemText(kind) +
+                    QStringLiteral(" profiles could not be read when they were loaded, and saving now would replace them."));
+    return false;
+  }
   InitProfileFileHeader();
   gProfileFileKind = kind;
   const std::string bytes = WriteProfileFile(gProfileFileHeader, kind, toUserFile ? gExportProfiles : gProfiles);
 
-  if (FileHolds(file, bytes)) return;
-
-  if (!platform::WriteFileAtomically(file, bytes)) {
-    ShowFileMessage(PathText(file) +
-                    QStringLiteral(" could not be saved. The file and its backups are left as they were."));
-    return;
+  // What interrupted saves left behind goes first, even when nothing changed.
+  platform::RemoveStaleTemporaries(file);
+  if (!toUserFile) {
+    platform::RemoveStaleTemporaries(ProfileBackupFile(kind, 1));
+    platform::RemoveStaleTemporaries(ProfileBackupFile(kind, kBackupCount));
   }
-  if (toUserFile) return;
-
-  // Backup 1 is the file just written; 2 to 9 hold the saves before it.
-  std::error_code ec;
-  for (int n = kBackupCount; n >= 2; --n) {
-    if (fs::exists(ProfileBackupFile(kind, n - 1), ec)) {
-      fs::rename(ProfileBackupFile(kind, n - 1), ProfileBackupFile(kind, n), ec);
-    }
+  std::error_code error;
+  switch (Compare(file, bytes, error)) {
+    case OnDisk::Same: return true;
+    case OnDisk::Differs: break;
+    case OnDisk::Unreadable:
+      // The user chose to replace an export file; the own file is kept.
+      if (toUserFile) break;
+      ReportUnreadable(file, error, kind, true);
+      return false;
   }
-  platform::WriteFileAtomically(ProfileBackupFile(kind, 1), bytes);
+  if (!toUserFile) return SaveWithBackups(kind, file, bytes);
+
+  platform::ReplacementFile newFile(file, bytes, platform::NewFileAccess::EveryoneReads);
+  if (!newFile.Commit()) {
+    ReportSaveFailure(file, newFile.error(), false);
+    return false;
+  }
+  if (!platform::SyncFolder(FolderOf(file), error)) {
+    ReportUnconfirmedSave(file, error);
+    return false;
+  }
+  return true;
 }
 
 void LoadAllProfiles() {

@@ -116,13 +116,21 @@ void InitProfileFileHeader();
 // list. fromUserFile true: the file at `path` into gImportProfiles, into the
 // list of the kind the file declares, which is returned in `kind`. A file
 // that is missing reads nothing; a bad file gets a message naming it. The
-// list is replaced only when the whole file was read.
+// list is replaced only when the whole file was read. A file that exists but
+// cannot be read (no permission, an I/O error part-way) gets a message
+// naming it; for the program's own profiles the own file of the kind is then
+// not saved over until a later load of the kind has read it.
 void LoadProfiles(std::int16_t& kind, bool fromUserFile, const std::filesystem::path& path = {});
 // Writes the live list of `kind` to the program's own file and rotates the
-// backups (toUserFile false), or the gExportProfiles list to `path`. The file
-// is replaced whole or not at all; a failure is reported naming the file.
-// When the bytes equal the file on disk, nothing is written or rotated.
-void SaveProfiles(std::int16_t kind, bool toUserFile, const std::filesystem::path& path = {});
+// backups (toUserFile false), or the gExportProfiles list to `path`. The new
+// file and the new first backup are written to temporary files before any
+// backup moves; a failure on the way is reported naming the file and leaves
+// the file and all nine backups as they were. An own file that exists but
+// cannot be read is never saved over. When the bytes equal the file on disk,
+// nothing is written or rotated. A new own file is readable by its owner
+// only, an export file by everyone; an existing file keeps its permissions.
+// True when the file now holds the list and the save is on disk.
+bool SaveProfiles(std::int16_t kind, bool toUserFile, const std::filesystem::path& path = {});
 // Loads kinds 2, 4, 5, 6, 7 from the program's own files, then merges the
 // embedded profiles.
 void LoadAllProfiles();

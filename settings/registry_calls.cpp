@@ -6,6 +6,7 @@
 #include <exception>
 #include <limits>
 
+#include "platform/ui_seam.h"
 #include "settings_globals.h"
 
 namespace settings {
@@ -83,24 +84,55 @@ RegistryVariant GetRegistryValue(std::string_view subKey, Hive root, std::string
   return value;
 }
 
+namespace {
+
+// The stored form of a value of type 1 or 4; nullopt (with the status) for a
+// number given as text that is no 32-bit number.
+std::optional<reg::Value> StoredForm(std::uint32_t valueType, const RegistryVariant& value, std::int32_t& status) {
+  if (valueType == kRegSz) return reg::StringValue(RegistryText(value));
+  std::int32_t number = 0;
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    const auto parsed = ParseDecimal(*text);
+    const auto asInt = parsed ? ToInt32(*parsed) : std::nullopt;
+    if (!asInt) {
+      status = kInvalidParameter;
+      return std::nullopt;
+    }
+    number = *asInt;
+  } else if (const auto* n = std::get_if<std::int32_t>(&value)) {
+    number = *n;
+  }
+  return reg::DwordValue(static_cast<std::uint32_t>(number));
+}
+
+}  // namespace
+
 std::int32_t WriteKeyValue(const RegistryKey& key, std::string_view valueName, std::uint32_t valueType,
                            const RegistryVariant& value) {
   if (valueType != kRegSz && valueType != kRegDword) return reg::kSuccess;
   if (!key.writable()) return kAccessDenied;
   try {
-    if (valueType == kRegSz) {
-      return reg::SetValue(key.root(), key.path(), valueName, reg::StringValue(RegistryText(value)));
+    std::int32_t status = reg::kSuccess;
+    const auto stored = StoredForm(valueType, value, status);
+    if (!stored) return status;
+    return reg::SetValue(key.root(), key.path(), valueName, *stored);
+  } catch (const std::exception&) {
+    return reg::kWriteFailed;
+  }
+}
+
+std::int32_t SetRegistryValues(std::string_view subKey, Hive root, const std::vector<RegistryWrite>& values,
+                               std::error_code* error) {
+  try {
+    std::vector<reg::NamedValue> stored;
+    for (const auto& v : values) {
+      if (v.valueType != kRegSz && v.valueType != kRegDword) continue;
+      std::int32_t status = reg::kSuccess;
+      auto one = StoredForm(v.valueType, v.value, status);
+      if (!one) return status;
+      stored.push_back({std::string(v.name), std::move(*one)});
     }
-    std::int32_t number = 0;
-    if (const auto* text = std::get_if<std::string>(&value)) {
-      const auto parsed = ParseDecimal(*text);
-      const auto asInt = parsed ? ToInt32(*parsed) : std::nullopt;
-      if (!asInt) return kInvalidParameter;
-      number = *asInt;
-    } else if (const auto* n = std::get_if<std::int32_t>(&value)) {
-      number = *n;
-    }
-    return reg::SetValue(key.root(), key.path(), valueName, reg::DwordValue(static_cast<std::uint32_t>(number)));
+    return reg::SetValues(root, subKey, stored, error);
   } catch (const std::exception&) {
     return reg::kWriteFailed;
   }
@@ -208,21 +240,27 @@ void LoadSettings() {
   if (gMaxPrompt != 0 && gMaxPrompt != 1) gMaxPrompt = 1;
 }
 
-void SaveSettings() {
-  CreateRegistryKey(kConfigKey, Hive::CurrentUser);
-  auto number = [](std::string_view name, std::int32_t value) {
-    SetRegistryValue(kConfigKey, Hive::CurrentUser, name, value, kRegDword);
+bool SaveSettings() {
+  const std::vector<RegistryWrite> values = {
+      {"ConfigRevision", kConfigRevision, kRegDword},
+      {"PlotBy", gPlotBy, kRegDword},
+      {"MaxChannels", gMaxChannels, kRegDword},
+      {"MaxNodes", gMaxNodes, kRegDword},
+      {"MaxProtocols", gMaxProtocols, kRegDword},
+      {"MaxPrompt", gMaxPrompt, kRegDword},
+      {"MaxVoiceStreams", gMaxVoiceStreams, kRegDword},
+      {"MaxConnections", gMaxConnections, kRegDword},
+      {"DefaultLayout", FormatIDText(gDefaultLayoutID), kRegSz},
+      {"DefaultChartStyle", FormatIDText(gDefaultChartStyleID), kRegSz},
   };
-  number("ConfigRevision", kConfigRevision);
-  number("PlotBy", gPlotBy);
-  number("MaxChannels", gMaxChannels);
-  number("MaxNodes", gMaxNodes);
-  number("MaxProtocols", gMaxProtocols);
-  number("MaxPrompt", gMaxPrompt);
-  number("MaxVoiceStreams", gMaxVoiceStreams);
-  number("MaxConnections", gMaxConnections);
-  SetRegistryValue(kConfigKey, Hive::CurrentUser, "DefaultLayout", FormatIDText(gDefaultLayoutID), kRegSz);
-  SetRegistryValue(kConfigKey, Hive::CurrentUser, "DefaultChartStyle", FormatIDText(gDefaultChartStyleID), kRegSz);
+  std::error_code error;
+  if (SetRegistryValues(kConfigKey, Hive::CurrentUser, values, &error) == reg::kSuccess) return true;
+  const QString reason = error ? QString::fromStdString(error.message()) : QStringLiteral("unknown error");
+  platform::ui::MsgBox(QStringLiteral("The settings could not be saved to ") +
+                           QString::fromStdString(reg::HiveFile(Hive::CurrentUser).string()) + QStringLiteral(" (") +
+                           reason + QStringLiteral(")."),
+                       platform::ui::kExclamation);
+  return false;
 }
 
 }  // namespace settings

@@ -2,7 +2,7 @@
 // the installer fills and the program stamps with its version, and the
 // per-user Config key with the user's preferences. The small registry
 // routines below are the only road to the registry for the whole program;
-// none of them reports an error to the user.
+// none of them reports an error to the user (SaveSettings does).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <system_error>
+#include <vector>
 
 #include "platform/registry.h"
 
@@ -62,6 +64,16 @@ void CreateRegistryKey(std::string_view subKey, Hive root);
 // Writes one value (valueType 1 text, 4 number); failures are dropped.
 void SetRegistryValue(std::string_view subKey, Hive root, std::string_view valueName, const RegistryVariant& value,
                       std::uint32_t valueType);
+// Writes several values (each a type 1 text or type 4 number) into one key,
+// created when missing, in one replacement of the hive: all of them or, on
+// failure, none. The status of the write; `error` says why it failed.
+struct RegistryWrite {
+  std::string_view name;
+  RegistryVariant value;
+  std::uint32_t valueType;
+};
+std::int32_t SetRegistryValues(std::string_view subKey, Hive root, const std::vector<RegistryWrite>& values,
+                               std::error_code* error = nullptr);
 // Reads one value: text for a text value, a number for a 32-bit value,
 // nothing when the key or value is missing, unreadable or of another type.
 RegistryVariant GetRegistryValue(std::string_view subKey, Hive root, std::string_view valueName);
@@ -89,6 +101,9 @@ double ParseIDText(std::string_view text);
 // Settings operations.
 void WriteVersionStamp();
 void LoadSettings();
-void SaveSettings();
+// Writes the whole Config key in one replacement of the user's hive, so that
+// an interrupted save leaves the settings as they were or as saved, never a
+// mix. A failure is shown to the person and returned as false.
+bool SaveSettings();
 
 }  // namespace settings

@@ -4,10 +4,17 @@
 //   lvreg get  HKLM|HKCU <key> <value>
 //   lvreg set  HKLM|HKCU <key> <value> sz|dword <data> [--if-missing]
 //   lvreg path
+//
+// A value that is missing makes "get" exit with 1. A hive that cannot be
+// read, locked or written makes "get" and "set" say why on standard error
+// and exit with 3; "set" then has written nothing. With --if-missing the look
+// and the write are one step under the hive's lock, so a value that another
+// writer sets in the meantime is never overwritten.
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/registry.h"
 
@@ -20,6 +27,13 @@ int Usage() {
                "       lvreg set HKLM|HKCU <key> <value> sz|dword <data> [--if-missing]\n"
                "       lvreg path\n";
   return 2;
+}
+
+constexpr int kHiveFailed = 3;
+
+int HiveFailure(Hive hive, const char* what, const std::error_code& error) {
+  std::cerr << "lvreg: " << HiveFile(hive).string() << ": " << what << ": " << error.message() << "\n";
+  return kHiveFailed;
 }
 
 bool ParseHive(std::string_view s, Hive& hive) {
@@ -49,7 +63,9 @@ int main(int argc, char** argv) {
   const std::string name = argv[4];
 
   if (verb == "get" && argc == 5) {
-    auto value = QueryValue(hive, key, name);
+    std::error_code error;
+    auto value = QueryValue(hive, key, name, &error);
+    if (error) return HiveFailure(hive, "cannot be read", error);
     if (!value) return 1;
     if (auto n = DwordOf(*value)) {
       std::cout << *n << "\n";
@@ -63,10 +79,8 @@ int main(int argc, char** argv) {
   if (verb == "set" && (argc == 7 || argc == 8)) {
     const std::string_view type = argv[5];
     const std::string data = argv[6];
-    if (argc == 8) {
-      if (std::string_view(argv[7]) != "--if-missing") return Usage();
-      if (QueryValue(hive, key, name)) return 0;
-    }
+    const bool ifMissing = argc == 8;
+    if (ifMissing && std::string_view(argv[7]) != "--if-missing") return Usage();
     Value value;
     if (type == "sz") {
       value = StringValue(data);
@@ -78,7 +92,11 @@ int main(int argc, char** argv) {
     } else {
       return Usage();
     }
-    return SetValue(hive, key, name, value) == kSuccess ? 0 : 1;
+    std::error_code error;
+    const std::int32_t status = ifMissing ? SetValueIfMissing(hive, key, name, value, nullptr, &error)
+                                          : SetValue(hive, key, name, value, &error);
+    if (status != kSuccess) return HiveFailure(hive, "nothing was written", error);
+    return 0;
   }
   return Usage();
 }
