@@ -84,7 +84,7 @@ int Close(int fd) {
 }
 
 int Rename(const char* from, const char* to) {
-  if (const int e = Injected(Call::Rename, from)) return Fail<int>(e);
+  if (const int e = Injected(Call::Rename, to)) return Fail<int>(e);
   return ::rename(from, to);
 }
 

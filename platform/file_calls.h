@@ -24,9 +24,10 @@ std::string_view CallName(Call call);
 class Hook {
  public:
   virtual ~Hook() = default;
-  // Called before each call, with the path it names (empty for calls on an
-  // open file). 0 lets the call run; any other value is the errno it fails
-  // with instead. A failed close still releases the descriptor.
+  // Called before each call, with the path it names (a rename names its
+  // destination; calls on an open file name nothing). 0 lets the call run;
+  // any other value is the errno it fails with instead. A failed close
+  // still releases the descriptor.
   virtual int Before(Call call, std::string_view path) = 0;
 };
 

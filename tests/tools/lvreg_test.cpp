@@ -1,0 +1,116 @@
+// lvreg as set-up scripts run it: many at once, and on hives it cannot use.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+constexpr const char* kKey = "Software\\Velmora\\Lumivar";
+
+// Starts lvreg; its standard output and error go to files when given.
+pid_t Start(std::vector<std::string> args, const fs::path& errors = {}, const fs::path& output = "/dev/null") {
+  static std::string program = std::string(LUMIVAR_BIN_DIR) + "/lvreg";
+  std::vector<char*> argv = {program.data()};
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (!errors.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class LvregTest : public ::testing::Test {
+ protected:
+  fs::path Hive() const { return hives_ / "HKEY_LOCAL_MACHINE.reg"; }
+  std::string Get(const std::string& name) {
+    const fs::path out = scratch_ / "out";
+    if (Wait(Start({"get", "HKLM", kKey, name}, "/dev/null", out)) != 0) return "(missing)";
+    std::string text = ReadFile(out);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  }
+
+  TempDir hives_;
+  TempDir scratch_;
+  ScopedEnv env_{"LUMIVAR_REGISTRY_DIR", hives_.path().string()};
+};
+
+// Each value gets a plain set and an --if-missing set at the same moment.
+// Whichever runs first, the plain set's value must be the one that stays;
+// and no write, of any name, may undo another.
+TEST_F(LvregTest, IfMissingNeverOverwritesAPlainSetAndConcurrentWritesLoseNothing) {
+  constexpr int kValues = 40;
+  std::vector<pid_t> started;
+  for (int i = 0; i < kValues; ++i) {
+    const std::string name = "V" + std::to_string(i);
+    const std::vector<std::string> plain = {"set", "HKLM", kKey, name, "dword", "1"};
+    const std::vector<std::string> ifMissing = {"set", "HKLM", kKey, name, "dword", "2", "--if-missing"};
+    started.push_back(Start(i % 2 ? plain : ifMissing));
+    started.push_back(Start(i % 2 ? ifMissing : plain));
+  }
+  for (const pid_t pid : started) EXPECT_EQ(Wait(pid), 0);
+  int overwritten = 0;
+  for (int i = 0; i < kValues; ++i) overwritten += Get("V" + std::to_string(i)) != "1";
+  EXPECT_EQ(overwritten, 0);
+}
+
+TEST_F(LvregTest, AHiveThatCannotBeUsedIsReportedAndKept) {
+  ASSERT_EQ(Wait(Start({"set", "HKLM", kKey, "Revision", "sz", "4.6.4"})), 0);
+  const std::string before = ReadFile(Hive());
+  const fs::path errors = scratch_ / "errors";
+  struct Case {
+    const char* title;
+    fs::path blocked;  // made a folder, which nobody can read as a file or lock
+    const char* says;
+  } const cases[] = {
+      {"the hive cannot be read", Hive(), ": nothing was written: Is a directory"},
+      {"the lock cannot be taken", fs::path(Hive().string() + ".lock"), ": nothing was written: Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    fs::remove_all(c.blocked);
+    fs::create_directory(c.blocked);
+    EXPECT_EQ(Wait(Start({"set", "HKLM", kKey, "LCID", "dword", "1041"}, errors)), 3);
+    EXPECT_NE(ReadFile(errors).find(Hive().string() + c.says), std::string::npos) << ReadFile(errors);
+    EXPECT_EQ(Wait(Start({"set", "HKLM", kKey, "LCID", "dword", "1041", "--if-missing"}, errors)), 3);
+    fs::remove_all(c.blocked);
+    if (c.blocked == Hive()) {
+      EXPECT_EQ(Wait(Start({"get", "HKLM", kKey, "Revision"}, errors)), 1);  // nothing there now
+      fs::create_directory(c.blocked);
+      EXPECT_EQ(Wait(Start({"get", "HKLM", kKey, "Revision"}, errors)), 3);
+      EXPECT_NE(ReadFile(errors).find(": cannot be read: Is a directory"), std::string::npos) << ReadFile(errors);
+      fs::remove_all(c.blocked);
+    }
+    WriteFile(Hive(), before);
+  }
+}
+
+}  // namespace
