@@ -179,8 +179,10 @@ bool ReplacementFile::Commit() {
 }
 
 bool SyncFolder(const fs::path& folder, std::error_code& error) {
+  // Closing a folder opened for reading cannot lose anything; its result is
+  // not looked at.
   files::Descriptor fd(files::Open(folder.c_str(), O_RDONLY | O_DIRECTORY));
-  if (!fd.valid() || files::Fsync(fd.get()) != 0 || !fd.CloseNow()) {
+  if (!fd.valid() || files::Fsync(fd.get()) != 0) {
     error = files::LastError();
     return false;
   }

@@ -75,8 +75,8 @@ platform::files::ReadOutcome ReadProfileBytes(const fs::path& path, std::string&
   return platform::files::ReadFile(path, bytes, error);
 }
 
-// A file that could not be read: said once, naming the file. For the kind's
-// own profiles the own file is held back from saves.
+// A file that could not be loaded: said once, naming the file. For the
+// kind's own profiles the own file is held back from saves.
 void ReportUnreadable(const fs::path& file, const std::error_code& error, std::int16_t kind, bool own) {
   QString text = PathText(file) + QStringLiteral(" could not be read (") + ReasonText(error) + QStringLiteral(").");
   if (own) {
@@ -405,7 +405,8 @@ bool SaveProfiles(std::int16_t kind, bool toUserFile, const fs::path& path) {
     case OnDisk::Unreadable:
       // The user chose to replace an export file; the own file is kept.
       if (toUserFile) break;
-      ReportUnreadable(file, error, kind, true);
+      ShowFileMessage(PathText(file) + QStringLiteral(" could not be read (") + ReasonText(error) +
+                      QStringLiteral("), so it was not saved over."));
       return false;
   }
   if (!toUserFile) return SaveWithBackups(kind, file, bytes);

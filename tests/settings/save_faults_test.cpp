@@ -1,0 +1,539 @@
+// Profile files, their nine backups and the settings on a bad disk: files
+// that cannot be read, and a fault or a crash at every file call of a save.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "platform/file_calls.h"
+#include "platform/registry.h"
+#include "platform/ui_seam_scripted.h"
+#include "settings/profiles.h"
+#include "settings/registry_calls.h"
+#include "settings/settings_globals.h"
+#include "support/fault_injection.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace files = platform::files;
+namespace reg = platform::registry;
+using namespace settings;
+using testing_support::FailWhere;
+using testing_support::FaultInjector;
+using testing_support::ReadFile;
+using testing_support::ScopedEnv;
+using testing_support::SweepFigures;
+using testing_support::TempDir;
+using testing_support::Trial;
+using testing_support::WriteFile;
+
+// A process id no system gives out: its temporary files are stale.
+const std::string kGonePid = "4194305";
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat st{};
+  ::stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+bool IsTemporary(const fs::path& file) { return file.filename().string().find(".tmp.") != std::string::npos; }
+
+std::set<std::string> Temporaries(const fs::path& folder) {
+  std::set<std::string> out;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (IsTemporary(entry.path())) out.insert(entry.path().filename().string());
+  }
+  return out;
+}
+
+void ExpectNothingLost(const SweepFigures& figures) {
+  EXPECT_GT(figures.trials, 10u);
+  EXPECT_EQ(figures.faults, figures.trials);
+  for (const auto& line : figures.lost) ADD_FAILURE() << line;
+}
+
+// A fresh scripted seam for each trial: a failure may show one message.
+class MessageSeam {
+ public:
+  void Reset() {
+    installed_.reset();
+    seam_ = std::make_unique<platform::ui::ScriptedSeam>();
+    seam_->AnswerMessage(platform::ui::kOk);
+    installed_ = std::make_unique<platform::ui::ScopedSeam>(*seam_);
+  }
+  QStringList texts() const { return seam_->messageTexts(); }
+
+ private:
+  std::unique_ptr<platform::ui::ScriptedSeam> seam_;
+  std::unique_ptr<platform::ui::ScopedSeam> installed_;
+};
+
+class SaveFaultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gLCID = 1033;
+    BindStringLibraries();
+    gProgramDir = program_.path().string();
+    gProfiles = {};
+    messages_.Reset();
+  }
+  void TearDown() override {
+    gProfiles = {};
+    gProgramDir.clear();
+  }
+
+  // The layouts file of save number k: 50 layouts that name it.
+  static ProfileSet Layouts(int k) {
+    ProfileSet set;
+    for (int i = 0; i < 50; ++i) {
+      LayoutProfile layout;
+      layout.ID = 40000 + k + i / 100.0;
+      layout.Name = QString("save %1, layout %2").arg(k).arg(i);
+      set.LayoutProfiles.push_back(layout);
+    }
+    return set;
+  }
+  static std::string LayoutsFile(int k) {
+    InitProfileFileHeader();
+    return WriteProfileFile(gProfileFileHeader, kLayouts, Layouts(k));
+  }
+
+  TempDir data_;
+  TempDir program_;
+  ScopedEnv dataEnv_{"LUMIVAR_DATA_DIR", data_.path().string()};
+  MessageSeam messages_;
+};
+
+// ---- Files that cannot be read ----
+
+// A file of 200 profiles, larger than one read.
+std::string LineSpeedsFile(int profiles) {
+  ProfileSet set;
+  for (int i = 0; i < profiles; ++i) {
+    LineSpeedProfile p;
+    p.ID = 40000 + i;
+    p.Name = QString("site %1").arg(i);
+    set.LineSpeedProfiles.push_back(p);
+  }
+  InitProfileFileHeader();
+  return WriteProfileFile(gProfileFileHeader, kLineSpeeds, set);
+}
+
+// Fails opening `path`, or every second read of an open file.
+std::function<int(files::Call, std::string_view)> NoPermission(const fs::path& path) {
+  return [path = path.string()](files::Call call, std::string_view p) {
+    return call == files::Call::Open && p == path ? EACCES : 0;
+  };
+}
+std::function<int(files::Call, std::string_view)> IoErrorPartWay() {
+  return [reads = 0](files::Call call, std::string_view) mutable {
+    if (call == files::Call::Open) reads = 0;
+    return call == files::Call::Read && ++reads == 2 ? EIO : 0;
+  };
+}
+
+TEST_F(SaveFaultsTest, AnOwnFileThatCannotBeReadIsNeverSavedOver) {
+  const fs::path own = OwnProfileFile(kLineSpeeds);
+  const std::string file = LineSpeedsFile(200);
+  ASSERT_GT(file.size(), 64u * 1024);
+  struct Case {
+    const char* title;
+    std::function<int(files::Call, std::string_view)> fault;
+    const char* reason;
+  } const cases[] = {
+      {"no permission to read it", NoPermission(own), "Permission denied"},
+      {"an I/O error part-way", IoErrorPartWay(), "Input/output error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    gProfiles = {};
+    WriteFile(own, file);
+    messages_.Reset();
+    {
+      FailWhere fault(c.fault);
+      files::ScopedHook hook(fault);
+      std::int16_t kind = kLineSpeeds;
+      LoadProfiles(kind, false);
+    }
+    EXPECT_TRUE(gProfiles.LineSpeedProfiles.empty());
+    const QString path = QString::fromStdString(own.string());
+    EXPECT_EQ(messages_.texts(), QStringList{path + " could not be read (" + c.reason +
+                                             "). The LineSpeeds profiles are not loaded, and are not saved until "
+                                             "the file can be read."});
+
+    // The one profile the person adds is not saved over the 200 unseen ones,
+    // even once the file could be read again.
+    gProfiles.LineSpeedProfiles.resize(1);
+    messages_.Reset();
+    EXPECT_FALSE(SaveProfiles(kLineSpeeds, false));
+    EXPECT_EQ(messages_.texts(),
+              QStringList{path + " was not saved: the LineSpeeds profiles could not be read when they were loaded, "
+                                 "and saving now would replace them."});
+    EXPECT_TRUE(ReadFile(own) == file) << "the file was saved over";
+    EXPECT_FALSE(fs::exists(ProfileBackupFile(kLineSpeeds, 1)));
+
+    // A load that reads the file lifts the hold.
+    std::int16_t kind = kLineSpeeds;
+    LoadProfiles(kind, false);
+    ASSERT_EQ(gProfiles.LineSpeedProfiles.size(), 200u);
+    gProfiles.LineSpeedProfiles.resize(201);
+    EXPECT_TRUE(SaveProfiles(kLineSpeeds, false));
+    LoadProfiles(kind, false);
+    EXPECT_EQ(gProfiles.LineSpeedProfiles.size(), 201u);
+    for (const auto& entry : fs::directory_iterator(data_.path())) fs::remove_all(entry.path());
+  }
+}
+
+TEST_F(SaveFaultsTest, UnreadableDefaultAndImportFilesAreNamed) {
+  // A default file that cannot be read holds back the own file, which would
+  // otherwise hide the defaults for good.
+  const fs::path defaults = DefaultProfileFile(kChartStyles);
+  InitProfileFileHeader();
+  WriteFile(defaults, WriteProfileFile(gProfileFileHeader, kChartStyles, ProfileSet{}));
+  {
+    FailWhere fault(NoPermission(defaults));
+    files::ScopedHook hook(fault);
+    std::int16_t kind = kChartStyles;
+    LoadProfiles(kind, false);
+  }
+  ASSERT_EQ(messages_.texts().size(), 1);
+  EXPECT_TRUE(messages_.texts()[0].startsWith(QString::fromStdString(defaults.string()) + " could not be read"));
+  messages_.Reset();
+  EXPECT_FALSE(SaveProfiles(kChartStyles, false));
+  EXPECT_FALSE(fs::exists(OwnProfileFile(kChartStyles)));
+
+  // An import file: named, nothing imported, nothing held back.
+  const fs::path import = data_ / "Exported Layouts.lvf";
+  WriteFile(import, LayoutsFile(1));
+  messages_.Reset();
+  std::int16_t kind = 0;
+  {
+    FailWhere fault(NoPermission(import));
+    files::ScopedHook hook(fault);
+    LoadProfiles(kind, true, import);
+  }
+  EXPECT_EQ(kind, 0);
+  EXPECT_TRUE(gImportProfiles.LayoutProfiles.empty());
+  EXPECT_EQ(messages_.texts(),
+            QStringList{QString::fromStdString(import.string()) + " could not be read (Permission denied)."});
+  gProfiles = Layouts(2);
+  EXPECT_TRUE(SaveProfiles(kLayouts, false));
+}
+
+TEST_F(SaveFaultsTest, AFileThatCannotBeReadAtSaveTimeIsKept) {
+  gProfiles = Layouts(1);
+  ASSERT_TRUE(SaveProfiles(kLayouts, false));
+  gProfiles = Layouts(2);
+  {
+    FailWhere fault(NoPermission(OwnProfileFile(kLayouts)));
+    files::ScopedHook hook(fault);
+    EXPECT_FALSE(SaveProfiles(kLayouts, false));
+  }
+  EXPECT_EQ(messages_.texts(), QStringList{QString::fromStdString(OwnProfileFile(kLayouts).string()) +
+                                           " could not be read (Permission denied), so it was not saved over."});
+  EXPECT_EQ(ReadFile(OwnProfileFile(kLayouts)), LayoutsFile(1));
+  EXPECT_EQ(ReadFile(ProfileBackupFile(kLayouts, 1)), LayoutsFile(1));
+}
+
+TEST_F(SaveFaultsTest, PermissionsAreKept) {
+  gProfiles = Layouts(1);
+  ASSERT_TRUE(SaveProfiles(kLayouts, false));
+  EXPECT_EQ(ModeOf(OwnProfileFile(kLayouts)), 0600u);  // per-user data
+  EXPECT_EQ(ModeOf(ProfileBackupFile(kLayouts, 1)), 0600u);
+
+  ::chmod(OwnProfileFile(kLayouts).c_str(), 0640);
+  ::chmod(ProfileBackupFile(kLayouts, 1).c_str(), 0604);
+  gProfiles = Layouts(2);
+  ASSERT_TRUE(SaveProfiles(kLayouts, false));
+  EXPECT_EQ(ModeOf(OwnProfileFile(kLayouts)), 0640u);
+  // The backup moved up with its mode, and the new first backup kept it.
+  EXPECT_EQ(ModeOf(ProfileBackupFile(kLayouts, 2)), 0604u);
+  EXPECT_EQ(ModeOf(ProfileBackupFile(kLayouts, 1)), 0604u);
+
+  // Export files are for others to read; one that exists keeps its mode.
+  const fs::path exported = data_ / "out" / "Exported.lvf";
+  gExportProfiles = Layouts(3);
+  ASSERT_TRUE(SaveProfiles(kLayouts, true, exported));
+  EXPECT_EQ(ModeOf(exported), 0644u);
+  ::chmod(exported.c_str(), 0600);
+  gExportProfiles = Layouts(4);
+  ASSERT_TRUE(SaveProfiles(kLayouts, true, exported));
+  EXPECT_EQ(ModeOf(exported), 0600u);
+}
+
+// ---- A fault or a crash at every call of a profile save ----
+
+// Which save each of the file and its nine backups holds (0: missing, -1: a
+// file that does not load as any save).
+using Chain = std::array<int, 10>;
+
+class ProfileSweepTest : public SaveFaultsTest {
+ protected:
+  void SetUp() override {
+    SaveFaultsTest::SetUp();
+    for (int k = 1; k <= 10; ++k) saves_[LayoutsFile(k)] = k;
+  }
+
+  fs::path Slot(std::size_t i) const { return i == 0 ? OwnProfileFile(kLayouts) : ProfileBackupFile(kLayouts, static_cast<int>(i)); }
+
+  Chain Read() const {
+    Chain chain{};
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+      if (!fs::exists(Slot(i))) continue;
+      const auto it = saves_.find(ReadFile(Slot(i)));
+      chain[i] = it == saves_.end() ? -1 : it->second;
+    }
+    return chain;
+  }
+
+  // The file and its backups as `before`, with the modes of a person who
+  // chmodded them and what crashed saves of gone processes left.
+  void Lay(const Chain& before) {
+    fs::remove_all(data_.path());
+    fs::create_directories(data_.path());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      if (before[i] > 0) WriteFile(Slot(i), LayoutsFile(before[i]));
+    }
+    if (before[0] > 0) ::chmod(Slot(0).c_str(), 0640);
+    if (before[5] > 0) ::chmod(Slot(5).c_str(), 0604);
+    WriteFile(data_ / ("Layouts.lvf.tmp." + kGonePid + ".Ab3xYz"), "left by a crash");
+    WriteFile(data_ / ("Layouts.lvf.001.tmp." + kGonePid + ".Ab3xYz"), "left by a crash");
+    gProfiles = Layouts(saveNumber_);
+    messages_.Reset();
+  }
+
+  testing_support::Sweep MakeSweep(std::string name, Chain before, Chain after) {
+    before_ = before;
+    after_ = after;
+    saveNumber_ = after[0];
+    return {std::move(name), [this] { Lay(before_); }, [] { return SaveProfiles(kLayouts, false); },
+            [this](const Trial& trial) { return Check(trial); }};
+  }
+
+  // No save that was on disk before may be gone, but the oldest backup's,
+  // which every save drops.
+  std::string Lost(const Chain& now) const {
+    std::set<int> present(now.begin(), now.end());
+    for (std::size_t i = 0; i + 1 < before_.size(); ++i) {
+      if (before_[i] > 0 && !present.contains(before_[i])) return "save " + std::to_string(before_[i]) + " is gone";
+    }
+    return {};
+  }
+
+  bool ModesKept() const {
+    return ModeOf(Slot(0)) == (before_[0] > 0 ? 0640u : 0600u) && (before_[5] <= 0 || ModeOf(Slot(6)) == 0604u);
+  }
+
+  std::string Check(const Trial& trial) {
+    const Chain now = Read();
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      if (now[i] < 0) return Slot(i).filename().string() + " does not load";
+    }
+    if (now[0] != before_[0] && now[0] != after_[0]) return "the file holds neither the old nor the new save";
+    if (auto lost = Lost(now); !lost.empty()) return lost;
+    const bool temporariesLeft = !Temporaries(data_.path()).empty();
+    const bool removalMayFail = trial.call.call == files::Call::Unlink || trial.action == FaultInjector::Action::FailFromThen;
+
+    if (trial.crashed) {
+      // The next save finishes the job and clears what the crash left.
+      messages_.Reset();
+      if (!SaveProfiles(kLayouts, false)) return "the save after the crash failed";
+      const Chain next = Read();
+      if (next[0] != after_[0] || next[1] != after_[0]) return "the save after the crash did not take";
+      if (!Temporaries(data_.path()).empty()) return "temporary files outlived the next save";
+      if (ModeOf(Slot(0)) != (before_[0] > 0 ? 0640u : 0600u)) return "permissions changed";
+      return {};
+    }
+    const QStringList texts = messages_.texts();
+    if (trial.reportedSuccess) {
+      if (!texts.isEmpty()) return "success reported with a message";
+      if (now != after_) return "success reported, but the file and its nine backups are not the new chain";
+      if (!ModesKept()) return "permissions changed";
+      if (temporariesLeft && !removalMayFail) return "temporary files left";
+      return {};
+    }
+    if (texts.size() != 1) return "a failure without exactly one message";
+    const QString path = QString::fromStdString(Slot(0).string());
+    if (now == before_) {
+      // The file could not be written, or not even read to compare.
+      if (!texts[0].startsWith(path + " could not be saved (") && !texts[0].startsWith(path + " could not be read (")) {
+        return "a failure with the wrong message";
+      }
+      if (temporariesLeft && !removalMayFail) return "temporary files left";
+      return {};
+    }
+    if (now == after_) {
+      // Only the flush of the folder comes after the file's rename.
+      if (!trial.After(files::Call::Rename, Slot(0).string())) return "failure reported, new chain in place";
+      if (!texts[0].startsWith(path + " was saved, but the disk reported an error")) return "the wrong message";
+      return {};
+    }
+    // A disk that fails for good from some call on cannot even put the
+    // backups back; nothing may be lost all the same.
+    if (trial.action != FaultInjector::Action::FailFromThen) return "a failure that left a mixed chain";
+    return {};
+  }
+
+  std::map<std::string, int> saves_;
+  Chain before_{}, after_{};
+  int saveNumber_ = 0;
+};
+
+const Chain kFullChain = {9, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+const Chain kNextChain = {10, 10, 9, 8, 7, 6, 5, 4, 3, 2};
+const Chain kNothing = {};
+const Chain kFirstSave = {1, 1};
+
+TEST_F(ProfileSweepTest, AnErrorAtAnyCall) {
+  ExpectNothingLost(SweepFailures(MakeSweep("profile save, nine backups, one I/O error", kFullChain, kNextChain),
+                                  FaultInjector::Action::FailOnce, EIO));
+  ExpectNothingLost(SweepFailures(MakeSweep("profile save, first save, one I/O error", kNothing, kFirstSave),
+                                  FaultInjector::Action::FailOnce, EIO));
+}
+
+TEST_F(ProfileSweepTest, ADiskThatFillsUpAtAnyCall) {
+  ExpectNothingLost(SweepFailures(MakeSweep("profile save, nine backups, disk full from then on", kFullChain, kNextChain),
+                                  FaultInjector::Action::FailFromThen, ENOSPC));
+}
+
+TEST_F(ProfileSweepTest, ACrashAtAnyCall) {
+  ExpectNothingLost(SweepCrashes(MakeSweep("profile save, nine backups, crash", kFullChain, kNextChain)));
+  ExpectNothingLost(SweepCrashes(MakeSweep("profile save, first save, crash", kNothing, kFirstSave)));
+}
+
+// ---- A fault or a crash at every call of SaveSettings ----
+
+struct Preferences {
+  std::int32_t plotBy, channels, nodes, protocols, prompt, voice, connections;
+  double layout, style;
+  bool operator==(const Preferences&) const = default;
+};
+
+Preferences Loaded() {
+  LoadSettings();
+  return {gPlotBy, gMaxChannels, gMaxNodes, gMaxProtocols, gMaxPrompt, gMaxVoiceStreams, gMaxConnections,
+          gDefaultLayoutID, gDefaultChartStyleID};
+}
+
+void Adopt(const Preferences& p) {
+  gPlotBy = p.plotBy;
+  gMaxChannels = p.channels;
+  gMaxNodes = p.nodes;
+  gMaxProtocols = p.protocols;
+  gMaxPrompt = p.prompt;
+  gMaxVoiceStreams = p.voice;
+  gMaxConnections = p.connections;
+  gDefaultLayoutID = p.layout;
+  gDefaultChartStyleID = p.style;
+}
+
+class SettingsSweepTest : public SaveFaultsTest {
+ protected:
+  // A user hive of 200 other values, with or without stored settings.
+  void SetUp() override {
+    SaveFaultsTest::SetUp();
+    std::vector<reg::NamedValue> bulk;
+    for (int i = 0; i < 200; ++i) bulk.push_back({"Value" + std::to_string(i), reg::DwordValue(static_cast<std::uint32_t>(i))});
+    ASSERT_EQ(reg::SetValues(Hive::CurrentUser, "Software\\Velmora\\Other", bulk), reg::kSuccess);
+    firstRunHive_ = ReadFile(reg::HiveFile(Hive::CurrentUser));
+    Adopt(kStored);
+    ASSERT_TRUE(SaveSettings());
+    storedHive_ = ReadFile(reg::HiveFile(Hive::CurrentUser));
+  }
+  void TearDown() override {
+    Adopt({});
+    SaveFaultsTest::TearDown();
+  }
+
+  testing_support::Sweep MakeSweep(std::string name, const std::string& hive, Preferences before) {
+    hive_ = hive;
+    before_ = before;
+    return {std::move(name),
+            [this] {
+              for (const auto& entry : fs::directory_iterator(hives_.path())) fs::remove_all(entry.path());
+              WriteFile(reg::HiveFile(Hive::CurrentUser), hive_);
+              Adopt(kSaved);
+              messages_.Reset();
+            },
+            [] { return SaveSettings(); }, [this](const Trial& trial) { return Check(trial); }};
+  }
+
+  std::string Check(const Trial& trial) {
+    const QStringList texts = messages_.texts();
+    const Preferences now = Loaded();
+    for (const std::int32_t limit : {now.channels, now.nodes, now.protocols, now.voice, now.connections}) {
+      if (limit == 0) return "an entity limit reads back as 0";
+    }
+    if (now != before_ && now != kSaved) return "a mix of old and new settings";
+    if (reg::QueryValue(Hive::CurrentUser, "Software\\Velmora\\Other", "Value199") != reg::DwordValue(199)) {
+      return "other values of the hive are gone";
+    }
+    if (trial.crashed) {
+      messages_.Reset();
+      Adopt(kSaved);
+      if (!SaveSettings() || Loaded() != kSaved) return "the save after the crash did not take";
+      return {};
+    }
+    if (trial.reportedSuccess) {
+      if (now != kSaved) return "success reported, old settings on disk";
+      return texts.isEmpty() ? std::string() : "success reported with a message";
+    }
+    if (texts.size() != 1 || !texts[0].startsWith("The settings could not be saved to ")) {
+      return "a failure without its message";
+    }
+    if (now == kSaved && !trial.After(files::Call::Rename, reg::HiveFile(Hive::CurrentUser).string())) {
+      return "failure reported, new settings on disk";
+    }
+    return {};
+  }
+
+  static constexpr Preferences kFirstRun{0, 1024, 1024, 1024, 1, 1024, 1024, 0, 0};
+  static constexpr Preferences kStored{1, 100, 200, 300, 0, 400, 500, 38447.5, 38448.25};
+  static constexpr Preferences kSaved{0, 7, 8, 9, 1, 10, 11, 45000.5, 45001};
+
+  TempDir hives_;
+  ScopedEnv hivesEnv_{"LUMIVAR_REGISTRY_DIR", hives_.path().string()};
+  std::string firstRunHive_, storedHive_, hive_;
+  Preferences before_{};
+};
+
+TEST_F(SettingsSweepTest, AnErrorAtAnyCall) {
+  ExpectNothingLost(SweepFailures(MakeSweep("SaveSettings, first save, one I/O error", firstRunHive_, kFirstRun),
+                                  FaultInjector::Action::FailOnce, EIO));
+  ExpectNothingLost(SweepFailures(MakeSweep("SaveSettings, later save, one I/O error", storedHive_, kStored),
+                                  FaultInjector::Action::FailOnce, EIO));
+}
+
+TEST_F(SettingsSweepTest, ADiskThatFillsUpOrIsReadOnlyAtAnyCall) {
+  ExpectNothingLost(SweepFailures(MakeSweep("SaveSettings, later save, disk full", storedHive_, kStored),
+                                  FaultInjector::Action::FailFromThen, ENOSPC));
+  ExpectNothingLost(SweepFailures(MakeSweep("SaveSettings, later save, read-only disk", storedHive_, kStored),
+                                  FaultInjector::Action::FailFromThen, EROFS));
+}
+
+TEST_F(SettingsSweepTest, ACrashAtAnyCall) {
+  ExpectNothingLost(SweepCrashes(MakeSweep("SaveSettings, first save, crash", firstRunHive_, kFirstRun)));
+  ExpectNothingLost(SweepCrashes(MakeSweep("SaveSettings, later save, crash", storedHive_, kStored)));
+}
+
+TEST_F(SettingsSweepTest, AFailureNamesTheHiveAndTheReason) {
+  Adopt(kSaved);
+  const std::string hive = reg::HiveFile(Hive::CurrentUser).string();
+  FailWhere readOnly([&](files::Call call, std::string_view path) {
+    return call == files::Call::Open && path.starts_with(hive + ".tmp.") ? EROFS : 0;
+  });
+  {
+    files::ScopedHook hook(readOnly);
+    EXPECT_FALSE(SaveSettings());
+  }
+  EXPECT_EQ(messages_.texts(), QStringList{QString::fromStdString("The settings could not be saved to " + hive +
+                                                                  " (Read-only file system).")});
+  EXPECT_EQ(Loaded(), kStored);
+}
+
+}  // namespace
