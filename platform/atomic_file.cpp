@@ -84,7 +84,10 @@ bool IsStale(pid_t writer, const fs::path& file) {
 }  // namespace
 
 fs::path UnusedTemporaryName(const fs::path& target) {
-  thread_local std::mt19937 random{std::random_device{}()};
+  // Seeded afresh each time, so that a forked process never repeats its
+  // parent's names.
+  std::random_device device;
+  std::mt19937 random{device()};
   std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
   const std::string stem = TemporaryPrefix(target) + std::to_string(::getpid()) + ".";
   for (;;) {
