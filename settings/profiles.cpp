@@ -373,7 +373,7 @@ void LoadProfiles(std::int16_t& kind, bool fromUserFile, const fs::path& path) {
   }
   if (contents.Kind != kind) {
     ShowFileMessage(PathText(file) + QStringLiteral(" does not contain any ") +
-                    QString::fromLatin1(ProfileStem(kind).data(), static_cast<qsizetype>(ProfileStem(kind).size())) +
+                    StemText(kind) +
                     QStringLiteral(" configurations."));
     return;
   }
