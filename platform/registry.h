@@ -46,7 +46,6 @@ struct Value {
 // Status codes in the form the registry routines report them.
 inline constexpr std::int32_t kSuccess = 0;
 inline constexpr std::int32_t kFileNotFound = 2;  // key or value missing
-inline constexpr std::int32_t kReadFailed = 1012;  // the hive exists but could not be read
 inline constexpr std::int32_t kWriteFailed = 1021;
 
 // The folder that holds both hive files.
