@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "charting/chart_rules.h"
+
 namespace charting {
 
 // Sets the colour index and bank of series reference r (1-based) of chart
@@ -24,13 +26,6 @@ SeriesColour SeriesColourFor(std::int16_t sortMode, std::int16_t treeMode, std::
                              std::int32_t direction, std::int32_t streamGroup, std::int32_t stream,
                              std::int32_t statGroup, std::int32_t stat, std::int32_t interfaceCount,
                              std::int32_t streamGroupCount);
-
-// One pie per distinct statistic among the current chart's series.
-struct PieSubset {
-  std::int32_t StatGroup = 0;
-  std::int32_t Stat = 0;
-  std::vector<std::int32_t> Series;  // 1-based series reference indexes, in chart order
-};
 
 }  // namespace charting
 
