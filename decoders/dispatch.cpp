@@ -4,6 +4,10 @@
 #include "decoders/vitals/lan_vitals.h"
 #include "decoders/vitals/line_status.h"
 #include "decoders/vitals/wan_vitals.h"
+#include "decoders/vitals/atm_vitals.h"
+#include "decoders/vitals/cell_loss_delay.h"
+#include "decoders/vitals/lmi_stats.h"
+#include "decoders/vitals/wan_bert.h"
 
 namespace decoders {
 namespace {
@@ -27,6 +31,13 @@ constexpr DispatchRow kTable[] = {
     {7, 2, false, &Once<DecodeATMLineStatus>, kOnce},
     {7, 5, false, &Once<DecodeATMLineStatus>, kOnce},
     {7, 18, false, &Once<DecodeATMLineStatus>, kOnce},
+    {6, 1, false, &Once<DecodeATMVitals>, kOnce},
+    {6, 17, false, &Once<DecodeATMVitals>, kOnce},
+    {6, 18, false, &Once<DecodeATMVitals>, kOnce},
+    {6, 4, false, &Once<DecodeATMT1E1Vitals>, kOnce},
+    {27, kAnySubtype, false, &Once<DecodeBERTResults>, kOnce},
+    {50, kAnySubtype, false, &Once<DecodeCellLossDelay>, kOnce},
+    {73, kAnySubtype, false, &Once<DecodeLMIStats>, kOnce},
 };
 
 }  // namespace
