@@ -16,5 +16,6 @@ int main(int argc, char** argv) {
   logwriter::WriteLanSamples(folder);
   logwriter::WriteRtpSamples(folder);
   logwriter::WriteLineStatusSamples(folder);
+  logwriter::WriteAtmBertLmiSamples(folder);
   return 0;
 }

@@ -25,5 +25,6 @@ void WriteWanSamples(const std::filesystem::path& folder);
 void WriteLanSamples(const std::filesystem::path& folder);
 void WriteRtpSamples(const std::filesystem::path& folder);
 void WriteLineStatusSamples(const std::filesystem::path& folder);
+void WriteAtmBertLmiSamples(const std::filesystem::path& folder);
 
 }  // namespace logwriter
