@@ -119,8 +119,10 @@ TEST_F(AtmVitalsTest, GroupsOfBothDecoders) {
   EXPECT_EQ(ImportOne().GroupCount, 3);
 }
 
-TEST_F(AtmVitalsTest, DirectionsPerSubtype) {
-  // Direction 2 counts twice the cells of direction 1.
+TEST_F(AtmVitalsTest, DirectionsPerSubtypeAndRunningCounters) {
+  // Direction 2 counts twice the cells of direction 1. The blocks hold
+  // running counters even when the logfile says its counters are per interval.
+  file.config.IntervalCounters = 1;
   for (const std::int16_t subtype : std::initializer_list<std::int16_t>{1, 17, 18, 4}) {
     SCOPED_TRACE(subtype);
     gLogFiles.clear();
