@@ -1,6 +1,10 @@
 #include "decoders/dispatch.h"
 
+#include "decoders/traffic/atm_channels.h"
+#include "decoders/traffic/cir_stats.h"
+#include "decoders/traffic/frame_relay_channels.h"
 #include "decoders/traffic/rtp_stats.h"
+#include "decoders/traffic/x25_channels.h"
 #include "decoders/vitals/lan_vitals.h"
 #include "decoders/vitals/line_status.h"
 #include "decoders/vitals/wan_vitals.h"
@@ -38,6 +42,11 @@ constexpr DispatchRow kTable[] = {
     {27, kAnySubtype, false, &Once<DecodeBERTResults>, kOnce},
     {50, kAnySubtype, false, &Once<DecodeCellLossDelay>, kOnce},
     {73, kAnySubtype, false, &Once<DecodeLMIStats>, kOnce},
+    {88, kAnySubtype, false, &Once<DecodeATMChannels>, kOnce},
+    {89, kAnySubtype, false, &Once<DecodeATMChannels>, kOnce},
+    {77, 41, false, &Once<DecodeFrameRelayChannels>, kOnce},
+    {77, 34, false, &Once<DecodeX25Channels>, kOnce},
+    {75, kAnySubtype, false, &Once<DecodeCIRStats>, kOnce},
 };
 
 }  // namespace

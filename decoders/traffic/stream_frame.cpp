@@ -47,8 +47,10 @@ void SelectEntities(const EntityLimit& limit, const EntityScan& scan, const Cand
   const PrefilterCall call;
   const auto most = static_cast<std::size_t>(limit.limit);
   const EntityScanRule first = RuleInForce(limit.limit);
-  if (scan(first) <= most) return;
-  if (first.Capped()) throw DecodeError("the entity list outgrew its limit");
+  const std::size_t found = scan(first);
+  if (found > most && first.Capped()) throw DecodeError("the entity list outgrew its limit");
+  const bool ask = found > most || (limit.asksAtLimit && found == most);
+  if (first.Capped() || !ask) return;
 
   // More entities than the user allows, and the prompt is on: ask once.
   std::vector<PrefilterTime> times = candidates();

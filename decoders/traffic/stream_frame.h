@@ -21,7 +21,7 @@
 //       record rule.TableRecord(RecordCount), of which rule.KeptTableEntries
 //       are kept.
 //   With the prompt on (gMaxPrompt 0), a scan that finds more than the limit
-//   fills gPrefilter with the candidate times and asks the installed
+//   (or, with EntityLimit::asksAtLimit, the limit itself) fills gPrefilter with the candidate times and asks the installed
 //   StartRecordChooser (the dialog), then scans once more from the chosen
 //   record with the list capped at the limit: the user is asked at most
 //   once per measurement.
@@ -116,6 +116,10 @@ class EntityScanRule {
 struct EntityLimit {
   std::int32_t limit;           // the gMax* setting the decoder obeys
   std::int32_t categoryTextId;  // UI text of the pre-filter's Text2 and Text3
+  // The user is asked as soon as a scan finds the limit itself, not only
+  // when it finds more (the channel decoders, whose table "reaches" the
+  // limit). A capped scan may still return exactly the limit.
+  bool asksAtLimit = false;
 };
 
 // A scan pass: collects the entities under the rule and returns how many it

@@ -11,6 +11,7 @@
 #include "settings/settings_globals.h"
 #include "core/conversions.h"
 #include "support/import_fixture.h"
+#include "support/scripted_chooser.h"
 
 namespace {
 
@@ -45,19 +46,7 @@ lw::RtpRecord Snapshot(std::int32_t n, std::vector<lw::RtpStream> streams, std::
   return r;
 }
 
-// Answers the pre-filter from a script and keeps what it was shown.
-class ScriptedChooser final : public decoders::StartRecordChooser {
- public:
-  void ChooseStartRecord(PrefilterState& state) override {
-    seen.push_back(state);
-    proposals.push_back(decoders::ProposedCandidate(state));
-    decoders::CommitPrefilterChoice(state, choice, keep);
-  }
-  std::int32_t choice = 1;
-  bool keep = false;
-  std::vector<PrefilterState> seen;
-  std::vector<std::int32_t> proposals;
-};
+using testing_support::ScriptedChooser;
 
 class RtpStatsTest : public testing_support::ImportFixture {
  protected:

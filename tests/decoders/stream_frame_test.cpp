@@ -14,30 +14,14 @@
 #include "settings/settings_globals.h"
 #include "support/open_logfile.h"
 #include "support/qt_printers.h"
+#include "support/scripted_chooser.h"
 
 namespace {
 
 using namespace decoders;
 
-// Answers the pre-filter from a script and keeps a copy of every state it
-// was shown.
-class ScriptedChooser final : public StartRecordChooser {
- public:
-  explicit ScriptedChooser(std::function<void(PrefilterState&)> answer) : answer_(std::move(answer)) {}
-  void ChooseStartRecord(PrefilterState& state) override {
-    seen.push_back(state);
-    answer_(state);
-  }
-  std::vector<PrefilterState> seen;
-
- private:
-  std::function<void(PrefilterState&)> answer_;
-};
-
-// Choose candidate k, as the dialog's OK would.
-std::function<void(PrefilterState&)> Choose(std::int32_t k, bool keep = false) {
-  return [=](PrefilterState& s) { CommitPrefilterChoice(s, k, keep); };
-}
+using testing_support::Choose;
+using testing_support::ScriptedChooser;
 
 class FrameTest : public ::testing::Test {
  protected:
@@ -138,10 +122,10 @@ TEST_F(FrameTest, CollectedEntitiesAndWhenTheUserIsAsked) {
 TEST_F(FrameTest, TableOfOneRecord) {
   // Each record carries a table; the entities are those of one table.
   const Records tables = {{1, 2, 3, 4, 5}, {6, 7}, {8, 9, 10}};
-  auto select = [&](std::int32_t limit, std::vector<std::int32_t>* from) {
+  auto select = [&](std::int32_t limit, bool atLimit, std::vector<std::int32_t>* from) {
     std::vector<int> kept;
     SelectEntities(
-        {limit, 5201},
+        {limit, 5201, atLimit},
         [&](const EntityScanRule& rule) -> std::size_t {
           const std::int32_t record = rule.TableRecord(static_cast<std::int32_t>(tables.size()));
           from->push_back(record);
@@ -157,12 +141,17 @@ TEST_F(FrameTest, TableOfOneRecord) {
     std::int32_t prompt;
     std::int32_t limit;
     std::int32_t choice;
+    bool atLimit;  // the user is asked when a table reaches the limit
     std::vector<int> kept;
     std::vector<std::int32_t> from;
   } const cases[] = {
-      {"prompt off: the last table, cut", 1, 2, 0, {8, 9}, {3}},
-      {"prompt on, the last table fits", 0, 3, 0, {8, 9, 10}, {3}},
-      {"prompt on, too long: the chosen table, cut", 0, 2, 1, {1, 2}, {3, 1}},
+      {"prompt off: the last table, cut", 1, 2, 0, false, {8, 9}, {3}},
+      {"prompt on, the last table fits", 0, 3, 0, false, {8, 9, 10}, {3}},
+      {"prompt on, too long: the chosen table, cut", 0, 2, 1, false, {1, 2}, {3, 1}},
+      {"reaching the limit asks", 0, 3, 2, true, {6, 7}, {3, 2}},
+      {"reaching the limit, the chosen table cut", 0, 3, 1, true, {1, 2, 3}, {3, 1}},
+      {"below the limit does not ask", 0, 4, 0, true, {8, 9, 10}, {3}},
+      {"reaching the limit with the prompt off does not ask", 1, 3, 0, true, {8, 9, 10}, {3}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -170,7 +159,7 @@ TEST_F(FrameTest, TableOfOneRecord) {
     ScriptedChooser chooser(Choose(c.choice));
     ScopedStartRecordChooser installed(chooser);
     std::vector<std::int32_t> from;
-    EXPECT_EQ(select(c.limit, &from), c.kept);
+    EXPECT_EQ(select(c.limit, c.atLimit, &from), c.kept);
     EXPECT_EQ(from, c.from);
     EXPECT_EQ(chooser.seen.size(), c.from.size() - 1);
   }
