@@ -140,7 +140,9 @@ struct ChannelVisit {
     return m.SingleValues(direction, stat, static_cast<std::int32_t>(row + 1), group, sample);
   }
   // Stores a value there (StoreSingle) and returns what derived values use.
-  double Store(std::int32_t stat, std::int32_t group, double value) const { return StoreSingle(Cell(stat, group), value); }
+  double Store(std::int32_t stat, std::int32_t group, double value) const {
+    return StoreSingle(Cell(stat, group), value);
+  }
 };
 
 // The sample pass: every record from the first is sample n = 1, 2, ... up

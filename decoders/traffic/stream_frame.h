@@ -21,10 +21,10 @@
 //       record rule.TableRecord(RecordCount), of which rule.KeptTableEntries
 //       are kept.
 //   With the prompt on (gMaxPrompt 0), a scan that finds more than the limit
-//   (or, with EntityLimit::asksAtLimit, the limit itself) fills gPrefilter with the candidate times and asks the installed
-//   StartRecordChooser (the dialog), then scans once more from the chosen
-//   record with the list capped at the limit: the user is asked at most
-//   once per measurement.
+//   (or, with EntityLimit::asksAtLimit, the limit itself) fills gPrefilter
+//   with the candidate times and asks the installed StartRecordChooser (the
+//   dialog), then scans once more from the chosen record with the list
+//   capped at the limit: the user is asked at most once per measurement.
 // - The build order of the measurement: BeginMeasurement, SampleCountOf,
 //   SetStreams (rows, then the decoder's aggregate row), SetGroups,
 //   SizeMeasurement, ClearMeasurementValues for a cube of doubles, then one

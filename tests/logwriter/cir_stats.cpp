@@ -29,9 +29,9 @@ LogfileBuilder BuildCirLogfile(const CirLogfile& file) {
   ByteWriter samples;
   for (const CirSample& s : file.samples) samples.Append(CirSampleBytes(s));
   const auto count = static_cast<std::int32_t>(file.samples.size());
-  const BlockFields fields = file.samples.empty()
-                                 ? MillisecondBlockFields(0, count, 0, 0)
-                                 : MillisecondBlockFields(0, count, file.samples.front().ticks, file.samples.back().ticks);
+  const std::uint32_t first = file.samples.empty() ? 0 : file.samples.front().ticks;
+  const std::uint32_t last = file.samples.empty() ? 0 : file.samples.back().ticks;
+  const BlockFields fields = MillisecondBlockFields(0, count, first, last);
   LogfileBuilder b(kFrameRelay);
   b.AddConfiguration(file.config);
   b.AddDataBlock(75, 0, fields, samples, "CIR Stats");

@@ -17,5 +17,6 @@ int main(int argc, char** argv) {
   logwriter::WriteRtpSamples(folder);
   logwriter::WriteLineStatusSamples(folder);
   logwriter::WriteAtmBertLmiSamples(folder);
+  logwriter::WriteChannelSamples(folder);
   return 0;
 }

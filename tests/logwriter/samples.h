@@ -26,5 +26,6 @@ void WriteLanSamples(const std::filesystem::path& folder);
 void WriteRtpSamples(const std::filesystem::path& folder);
 void WriteLineStatusSamples(const std::filesystem::path& folder);
 void WriteAtmBertLmiSamples(const std::filesystem::path& folder);
+void WriteChannelSamples(const std::filesystem::path& folder);
 
 }  // namespace logwriter
