@@ -197,4 +197,35 @@ TEST(LvdumpModelTest, NullWhenEveryFileFailsAndNineFilesAreRefused) {
   EXPECT_EQ(RunLvdump(nine, registry)["model"].toObject()["gReportInterfaces"].toArray().size(), 8);
 }
 
+TEST(LvdumpTest, ChannelSamplesDecodeToChannelsAndCir) {
+  TempDir registry;
+  const QString samples = QString(LUMIVAR_BIN_DIR) + "/samples/";
+  const QJsonObject root = RunLvdump(
+      {samples + "atm-e1-channels.dat", samples + "frame-relay-dlci-cir.dat", samples + "x25-lcn.dat"}, registry);
+  const QJsonArray files = root["logfiles"].toArray();
+  ASSERT_EQ(files.size(), 3);
+  // Per file: (category, sub-kind) of each measurement.
+  const std::vector<std::vector<std::pair<int, int>>> expected = {{{3, 3}}, {{3, 1}, {5, 0}}, {{3, 2}}};
+  for (qsizetype f = 0; f < files.size(); ++f) {
+    const QJsonObject file = files[f].toObject();
+    SCOPED_TRACE(file["FileName"].toString().toStdString());
+    EXPECT_TRUE(file["Imported"].toBool());
+    const QJsonArray measurements = file["Measurements"].toArray();
+    std::vector<std::pair<int, int>> kinds;
+    for (const auto& m : measurements) {
+      const QJsonObject o = m.toObject();
+      kinds.emplace_back(o["Category"].toInt(), o["SubKind"].toInt());
+      EXPECT_GE(o["StreamCount"].toInt(), 3);
+      EXPECT_EQ(o["ValueSize"].toInt(), 4);
+      EXPECT_EQ(o["Values"].toObject()["data"].toArray().size(),
+                [&] {
+                  int cells = 1;
+                  for (const auto& d : o["Values"].toObject()["dims"].toArray()) cells *= d.toInt();
+                  return cells;
+                }());
+    }
+    EXPECT_EQ(kinds, expected[static_cast<std::size_t>(f)]);
+  }
+}
+
 }  // namespace
