@@ -1,0 +1,34 @@
+// A graph snapshot on paper and in files: onto any painter's rectangle
+// (printer, PDF page), into an image, a PNG file, an SVG file or SVG bytes,
+// and onto the clipboard. Every road goes through the one painter.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+
+#include "platform/graph.h"
+
+class QPainter;
+
+namespace platform::graph {
+
+// Draws the snapshot into rect of an open painter (a printer or PDF page).
+void RenderOnto(QPainter& painter, const QRectF& rect, const GraphState& state);
+
+// The snapshot as an image of size pixels.
+QImage RenderImage(const GraphState& state, QSize size);
+bool SavePng(const GraphState& state, QSize size, const QString& path);
+
+// The snapshot as an SVG picture of size units (1 unit = 1 point).
+QByteArray RenderSvg(const GraphState& state, QSizeF size, const QString& title = {});
+// Written through a temporary file and renamed; false when it cannot be written.
+bool SaveSvg(const GraphState& state, QSizeF size, const QString& path, const QString& title = {});
+
+// The snapshot on the clipboard, as an image and as SVG.
+void CopyToClipboard(const GraphState& state, QSize size);
+
+}  // namespace platform::graph

@@ -1,0 +1,1274 @@
+#include "platform/graph_painter.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QLineF>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace platform::graph {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+int Index(std::size_t value) { return static_cast<int>(value); }
+std::size_t Size(int value) { return static_cast<std::size_t>(std::max(value, 0)); }
+
+// ---------------------------------------------------------------- fonts
+
+struct Fonts {
+  double base = 10;  // label font size, logical units
+  QFont title;
+  QFont subTitle;
+  QFont label;
+  QFont small;
+};
+
+QFont MakeFont(const QString& family, double size, bool bold = false) {
+  QFont font(family.isEmpty() ? QStringLiteral("Arial") : family);
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+  font.setBold(bold);
+  font.setStyleStrategy(QFont::PreferAntialias);
+  return font;
+}
+
+Fonts MakeFonts(const GraphState& state, const QRectF& target) {
+  double factor = 0.0135;
+  if (state.fontSize == kFontMedium) factor = 0.0155;
+  if (state.fontSize == kFontLarge) factor = 0.018;
+  Fonts fonts;
+  fonts.base = std::clamp(std::sqrt(std::max(0.0, target.width() * target.height())) * factor, 8.0, 40.0);
+  fonts.title = MakeFont(state.mainTitleFont, fonts.base * 1.35, true);
+  fonts.subTitle = MakeFont(state.subTitleFont, fonts.base * 1.1);
+  fonts.label = MakeFont(state.labelFont, fonts.base);
+  fonts.small = MakeFont(state.labelFont, fonts.base * 0.9);
+  return fonts;
+}
+
+double LineHeight(const QFont& font) { return QFontMetricsF(font).height(); }
+double TextWidth(const QFont& font, const QString& text) { return QFontMetricsF(font).horizontalAdvance(text); }
+
+// ---------------------------------------------------------------- scales
+
+bool IsNull(double value, double nullValue) { return value == nullValue || !std::isfinite(value); }
+
+double NiceStep(double span, int ticks) {
+  if (!(span > 0) || ticks < 1) return 1;
+  const double raw = span / ticks;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  const double fraction = raw / power;
+  double nice = 10;
+  if (fraction <= 1) nice = 1;
+  else if (fraction <= 2) nice = 2;
+  else if (fraction <= 2.5) nice = 2.5;
+  else if (fraction <= 5) nice = 5;
+  return nice * power;
+}
+
+struct Range {
+  double min = 0;
+  double max = 1;
+};
+
+// A range around lo..hi with ends on the step, except for fixed ends.
+Range NiceRange(double lo, double hi, int ticks, std::optional<double> fixedMin, std::optional<double> fixedMax) {
+  if (fixedMin) lo = *fixedMin;
+  if (fixedMax) hi = *fixedMax;
+  if (!(lo < hi)) {
+    if (fixedMin && !fixedMax) hi = lo + std::max(std::abs(lo) * 0.1, 1.0);
+    else if (fixedMax && !fixedMin) lo = hi - std::max(std::abs(hi) * 0.1, 1.0);
+    else {
+      const double pad = std::max(std::abs(lo) * 0.1, 1.0);
+      lo -= pad;
+      hi += pad;
+    }
+  }
+  const double step = NiceStep(hi - lo, ticks);
+  Range range{lo, hi};
+  if (!fixedMin) range.min = std::floor(lo / step) * step;
+  if (!fixedMax) range.max = std::ceil(hi / step) * step;
+  if (!(range.min < range.max)) range.max = range.min + step;
+  return range;
+}
+
+std::vector<double> Ticks(const Range& range, int ticks) {
+  const double step = NiceStep(range.max - range.min, ticks);
+  std::vector<double> out;
+  const double first = std::ceil(range.min / step - 1e-9) * step;
+  for (double v = first; v <= range.max + step * 1e-9 && out.size() < 200; v += step) {
+    out.push_back(std::abs(v) < step * 1e-9 ? 0.0 : v);
+  }
+  return out;
+}
+
+QString NumberLabel(double value, double step) {
+  int decimals = 0;
+  if (step > 0 && step < 1) decimals = std::min(12, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
+  if (std::abs(value) >= 1e15 || (value != 0 && std::abs(value) < 1e-12)) return QString::number(value, 'g', 4);
+  return QLocale(QLocale::English).toString(value, 'f', decimals);
+}
+
+// OLE dates: days since 1899-12-30 00:00.
+QDateTime FromOleDate(double days) {
+  const double whole = std::floor(days);
+  const auto seconds = static_cast<qint64>(std::llround((days - whole) * 86400.0));
+  const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(whole));
+  return QDateTime(date, QTime(0, 0), Qt::UTC).addSecs(seconds);
+}
+
+struct DateTick {
+  double x;
+  QString time;
+  QString date;  // shown at the first tick and where the date changes
+};
+
+std::vector<DateTick> DateTicks(const Range& range, double width, double labelWidth) {
+  static constexpr std::array<double, 27> kSteps = {
+      1,     2,     5,     10,     15,     30,     60,     120,     300,     600,      900,      1800,    3600, 7200,
+      10800, 21600, 43200, 86400, 172800, 432000, 604800, 1209600, 2592000, 7776000, 15552000, 31536000, 315360000};
+  const double spanSeconds = (range.max - range.min) * 86400.0;
+  const int maxTicks = std::max(2, static_cast<int>(width / std::max(labelWidth, 1.0)));
+  double step = kSteps.back();
+  for (double candidate : kSteps) {
+    if (spanSeconds / candidate <= maxTicks) {
+      step = candidate;
+      break;
+    }
+  }
+  std::vector<DateTick> ticks;
+  const double startSeconds = std::ceil(range.min * 86400.0 / step - 1e-9) * step;
+  QString lastDate;
+  for (double t = startSeconds; t <= range.max * 86400.0 + 1e-6 && ticks.size() < 400; t += step) {
+    const QDateTime when = FromOleDate(t / 86400.0);
+    DateTick tick{t / 86400.0, {}, {}};
+    const QString date = when.date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (step >= 86400) {
+      tick.time = date;
+    } else {
+      tick.time = when.time().toString(step < 60 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+      if (date != lastDate) tick.date = date;
+    }
+    lastDate = date;
+    ticks.push_back(tick);
+  }
+  return ticks;
+}
+
+// ---------------------------------------------------------------- data mapping
+
+// Data to the painter's device coordinates through the logical panel rect.
+struct Mapper {
+  double ax = 1, bx = 0, ay = 1, by = 0;  // data -> logical
+  QTransform device;                      // logical -> device
+  bool affine = true;
+
+  QPointF Logical(double x, double y) const { return {ax * x + bx, ay * y + by}; }
+  QPointF Device(double x, double y) const {
+    const QPointF p = Logical(x, y);
+    if (affine) return {device.m11() * p.x() + device.dx(), device.m22() * p.y() + device.dy()};
+    return device.map(p);
+  }
+};
+
+Mapper MakeMapper(const QRectF& panel, double xMin, double xMax, double yMin, double yMax, const QTransform& device) {
+  Mapper m;
+  m.ax = panel.width() / (xMax - xMin);
+  m.bx = panel.left() - xMin * m.ax;
+  m.ay = -panel.height() / (yMax - yMin);
+  m.by = panel.bottom() - yMin * m.ay;
+  m.device = device;
+  m.affine = device.m12() == 0 && device.m21() == 0 && device.type() <= QTransform::TxScale;
+  return m;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- reduction
+
+std::vector<std::vector<QPointF>> ReduceToColumns(const std::vector<QPointF>& points, bool reduce) {
+  std::vector<std::vector<QPointF>> runs;
+  std::vector<QPointF> run;
+  auto push = [&run](QPointF p) {
+    if (run.empty() || run.back() != p) run.push_back(p);
+  };
+  // The column being gathered.
+  bool open = false;
+  double column = 0;
+  QPointF first, low, high, last;
+  int lowOrder = 0, highOrder = 0, order = 0;
+  auto flush = [&]() {
+    if (!open) return;
+    push(first);
+    if (lowOrder <= highOrder) {
+      push(low);
+      push(high);
+    } else {
+      push(high);
+      push(low);
+    }
+    push(last);
+    open = false;
+  };
+  auto endRun = [&]() {
+    flush();
+    if (!run.empty()) runs.push_back(std::move(run));
+    run.clear();
+  };
+  for (const QPointF& raw : points) {
+    if (std::isnan(raw.x()) || std::isnan(raw.y())) {
+      endRun();
+      continue;
+    }
+    const double col = std::floor(raw.x());
+    const QPointF p(col + 0.5, std::floor(raw.y()) + 0.5);
+    if (!reduce) {
+      push(p);
+      continue;
+    }
+    if (open && col == column) {
+      ++order;
+      if (p.y() < low.y()) {
+        low = p;
+        lowOrder = order;
+      }
+      if (p.y() > high.y()) {
+        high = p;
+        highOrder = order;
+      }
+      last = p;
+      continue;
+    }
+    flush();
+    open = true;
+    column = col;
+    first = low = high = last = p;
+    lowOrder = highOrder = order = 0;
+  }
+  endRun();
+  return runs;
+}
+
+namespace {
+
+// ---------------------------------------------------------------- series drawing
+
+struct SeriesContext {
+  const GraphState& state;
+  QPainter& painter;
+  const Fonts& fonts;
+  const PaintOptions& options;
+  double lineWidth = 1;  // device pixels
+  double deviceScale = 1;
+};
+
+void DrawMarkers(QPainter& painter, const std::vector<QPointF>& points, const QColor& color, double size) {
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(color);
+  for (const QPointF& p : points) painter.drawRect(QRectF(p.x() - size / 2, p.y() - size / 2, size, size));
+}
+
+QPainterPath SplinePath(const std::vector<QPointF>& pts) {
+  QPainterPath path(pts.front());
+  for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+    const QPointF p0 = i > 0 ? pts[i - 1] : pts[i];
+    const QPointF p1 = pts[i];
+    const QPointF p2 = pts[i + 1];
+    const QPointF p3 = i + 2 < pts.size() ? pts[i + 2] : pts[i + 1];
+    path.cubicTo(p1 + (p2 - p0) / 6.0, p2 - (p3 - p1) / 6.0, p2);
+  }
+  return path;
+}
+
+std::vector<QPointF> StepPoints(const std::vector<QPointF>& pts) {
+  std::vector<QPointF> out;
+  out.reserve(pts.size() * 2);
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    if (i > 0) out.emplace_back(pts[i].x(), pts[i - 1].y());
+    out.push_back(pts[i]);
+  }
+  return out;
+}
+
+// Least-squares polynomial of the given degree through the full data.
+std::optional<std::array<double, 4>> FitPolynomial(const std::vector<std::pair<double, double>>& data, int degree) {
+  const int n = degree + 1;
+  if (static_cast<int>(data.size()) < n) return std::nullopt;
+  // Centre X for conditioning.
+  double meanX = 0;
+  for (const auto& d : data) meanX += d.first;
+  meanX /= static_cast<double>(data.size());
+  std::array<std::array<double, 4>, 3> m{};
+  for (const auto& [x0, y] : data) {
+    const double x = x0 - meanX;
+    const std::array<double, 5> powers = {1, x, x * x, x * x * x, x * x * x * x};
+    for (std::size_t r = 0; r < Size(n); ++r) {
+      for (std::size_t c = 0; c < Size(n); ++c) m[r][c] += powers[r + c];
+      m[r][Size(n)] += powers[r] * y;
+    }
+  }
+  // Gaussian elimination.
+  for (std::size_t col = 0; col < Size(n); ++col) {
+    std::size_t pivot = col;
+    for (std::size_t r = col + 1; r < Size(n); ++r) {
+      if (std::abs(m[r][col]) > std::abs(m[pivot][col])) pivot = r;
+    }
+    if (std::abs(m[pivot][col]) < 1e-300) return std::nullopt;
+    std::swap(m[col], m[pivot]);
+    for (std::size_t r = 0; r < Size(n); ++r) {
+      if (r == col) continue;
+      const double f = m[r][col] / m[col][col];
+      for (std::size_t c = col; c <= Size(n); ++c) m[r][c] -= f * m[col][c];
+    }
+  }
+  // Coefficients of (x - meanX), then meanX.
+  std::array<double, 4> coef{};
+  for (std::size_t r = 0; r < Size(n); ++r) coef[r] = m[r][Size(n)] / m[r][r];
+  coef[3] = meanX;
+  return coef;
+}
+
+void DrawSeries(SeriesContext& ctx, int subset, const AxisPanel& panel, const Mapper& map, double xMin,
+                double xMax) {
+  const GraphState& state = ctx.state;
+  QPainter& painter = ctx.painter;
+  const int method = state.axes[Size(panel.axis)].plottingMethod;
+  const QColor color = state.ColorOfSubset(subset);
+
+  // The series in device pixels, NaN where a gap breaks it.
+  std::vector<QPointF> device;
+  device.reserve(Size(state.points));
+  std::vector<std::pair<double, double>> fitData;
+  const bool wantsFit = method == method::kPointsBestFitLine || method == method::kPointsBestFitCurve;
+  int valid = 0;
+  for (int j = 0; j < state.points; ++j) {
+    const double x = state.X(subset, j);
+    const double y = state.Y(subset, j);
+    if (IsNull(x, state.nullDataValueX) || IsNull(y, state.nullDataValue)) {
+      if (!device.empty() && !std::isnan(device.back().x())) device.emplace_back(kNaN, kNaN);
+      continue;
+    }
+    device.push_back(map.Device(x, y));
+    if (wantsFit) fitData.emplace_back(x, y);
+    ++valid;
+  }
+  if (valid == 0) return;
+
+  const QRectF deviceRect = map.device.mapRect(panel.rect);
+  const double columns = std::max(1.0, deviceRect.width());
+  const bool dense = valid > 2 * static_cast<int>(columns);
+  const double lw = ctx.lineWidth;
+
+  std::vector<std::vector<QPointF>> runs;
+  if (dense) {
+    runs = ReduceToColumns(device, ctx.options.decimate);
+  } else {
+    std::vector<QPointF> run;
+    for (const QPointF& p : device) {
+      if (std::isnan(p.x())) {
+        if (!run.empty()) runs.push_back(std::move(run));
+        run.clear();
+      } else {
+        run.push_back(p);
+      }
+    }
+    if (!run.empty()) runs.push_back(std::move(run));
+  }
+
+  painter.setRenderHint(QPainter::Antialiasing, !dense);
+  QPen pen(color, lw, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+  if (dense) pen.setCapStyle(Qt::SquareCap);
+  const double y0 = std::clamp(0.0, panel.yMin, panel.yMax);
+  const double baseline = map.Device(xMin, y0).y();
+  const double markerSize = std::max(3.0, ctx.fonts.base * 0.4 * ctx.deviceScale);
+
+  auto strokeRuns = [&](bool spline, bool step) {
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(pen);
+    for (const auto& run : runs) {
+      if (run.size() == 1) {
+        painter.drawPoint(run.front());
+      } else if (spline && !dense && run.size() > 2) {
+        painter.drawPath(SplinePath(run));
+      } else if (step && !dense) {
+        const auto steps = StepPoints(run);
+        painter.drawPolyline(steps.data(), Index(steps.size()));
+      } else if (dense) {
+        // Separate segments, each with both end pixels: the pixels of a
+        // column are then exactly its span from lowest to highest point,
+        // however many points reach it.
+        std::vector<QLineF> lines;
+        lines.reserve(run.size());
+        for (std::size_t i = 0; i + 1 < run.size(); ++i) lines.emplace_back(run[i], run[i + 1]);
+        painter.drawLines(lines.data(), Index(lines.size()));
+      } else {
+        painter.drawPolyline(run.data(), Index(run.size()));
+      }
+    }
+  };
+  auto markers = [&]() {
+    if (dense) {
+      // Every column's span of points.
+      painter.setPen(pen);
+      for (const auto& run : runs) {
+        for (std::size_t i = 0; i + 1 < run.size(); ++i) {
+          if (run[i].x() == run[i + 1].x()) painter.drawLine(run[i], run[i + 1]);
+        }
+        painter.drawPoints(run.data(), Index(run.size()));
+      }
+      return;
+    }
+    for (const auto& run : runs) DrawMarkers(painter, run, color, markerSize);
+  };
+  auto sticks = [&](double width) {
+    painter.setBrush(color);
+    if (width <= lw || dense) {
+      painter.setPen(pen);
+      for (const auto& run : runs) {
+        for (const QPointF& p : run) painter.drawLine(QPointF(p.x(), baseline), p);
+      }
+      return;
+    }
+    painter.setPen(Qt::NoPen);
+    for (const auto& run : runs) {
+      for (const QPointF& p : run) {
+        painter.drawRect(QRectF(p.x() - width / 2, std::min(p.y(), baseline), width, std::abs(baseline - p.y())));
+      }
+    }
+  };
+
+  switch (method) {
+    case method::kPoint: markers(); break;
+    case method::kStick: sticks(0); break;
+    case method::kBar: {
+      double spacing = columns;
+      for (const auto& run : runs) {
+        for (std::size_t i = 0; i + 1 < run.size(); ++i) spacing = std::min(spacing, run[i + 1].x() - run[i].x());
+      }
+      sticks(std::max(lw, spacing * 0.7));
+      break;
+    }
+    case method::kArea: {
+      QColor fill = color;
+      fill.setAlpha(90);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(fill);
+      for (const auto& run : runs) {
+        QPolygonF polygon;
+        polygon.reserve(Index(run.size() + 2));
+        polygon << QPointF(run.front().x(), baseline);
+        for (const QPointF& p : run) polygon << p;
+        polygon << QPointF(run.back().x(), baseline);
+        painter.drawPolygon(polygon, Qt::WindingFill);
+      }
+      strokeRuns(false, false);
+      break;
+    }
+    case method::kStep: strokeRuns(false, true); break;
+    case method::kSpline: strokeRuns(true, false); break;
+    case method::kPointsSpline:
+      strokeRuns(true, false);
+      markers();
+      break;
+    case method::kPointsLine:
+      strokeRuns(false, false);
+      markers();
+      break;
+    case method::kRibbon: {
+      pen.setWidthF(std::max(4.0, ctx.fonts.base * 0.7 * ctx.deviceScale));
+      pen.setCapStyle(Qt::FlatCap);
+      strokeRuns(false, false);
+      break;
+    }
+    case method::kPointsBestFitLine:
+    case method::kPointsBestFitCurve: {
+      markers();
+      const auto coef = FitPolynomial(fitData, method == method::kPointsBestFitLine ? 1 : 2);
+      if (!coef) break;
+      double lo = fitData.front().first, hi = lo;
+      for (const auto& d : fitData) {
+        lo = std::min(lo, d.first);
+        hi = std::max(hi, d.first);
+      }
+      lo = std::max(lo, xMin);
+      hi = std::min(hi, xMax);
+      std::vector<QPointF> curve;
+      for (int i = 0; i <= 100; ++i) {
+        const double x = lo + (hi - lo) * i / 100.0;
+        const double u = x - (*coef)[3];
+        curve.push_back(map.Device(x, (*coef)[0] + (*coef)[1] * u + (*coef)[2] * u * u));
+      }
+      painter.setRenderHint(QPainter::Antialiasing, true);
+      painter.setPen(QPen(color.darker(130), lw, Qt::SolidLine));
+      painter.drawPolyline(curve.data(), Index(curve.size()));
+      break;
+    }
+    case method::kLine:
+    default: strokeRuns(false, false); break;
+  }
+}
+
+// ---------------------------------------------------------------- tables
+
+struct TableBlock {
+  const TableAnnotation* table = nullptr;
+  const TableAnnotation* caption = nullptr;
+  double scale = 1;  // font scale
+  // Measured.
+  std::vector<double> widths;
+  double rowHeight = 0;
+  double captionHeight = 0;
+  double width = 0;
+  double height = 0;
+};
+
+QFont CellFont(const GraphState& state, const TableAnnotation& table, const TableCell* c, double base, bool bold) {
+  const QString family = c && !c->font.isEmpty() ? c->font : state.labelFont;
+  return MakeFont(family, base * std::clamp(table.textSize, 20, 400) / 100.0, bold);
+}
+
+void MeasureBlock(const GraphState& state, TableBlock& block, double base) {
+  const TableAnnotation& t = *block.table;
+  const double size = base * block.scale;
+  const QFont font = CellFont(state, t, nullptr, size, false);
+  const QFontMetricsF metrics(font);
+  const double charWidth = metrics.averageCharWidth();
+  block.rowHeight = metrics.height() * 1.2;
+  block.widths.assign(Size(t.columns), 0.0);
+  for (const auto& [key, c] : t.cells) {
+    const auto [row, column] = key;
+    if (row >= t.rows || column >= t.columns || row < 0 || column < 0) continue;
+    double w = 0;
+    if (c.type != cell::kText) {
+      w = metrics.height() * 0.9;
+    } else if (!c.text.isEmpty()) {
+      const bool bold = row < t.headerRows;
+      w = QFontMetricsF(CellFont(state, t, &c, size, bold)).horizontalAdvance(c.text) + charWidth * 0.4;
+    }
+    block.widths[Size(column)] = std::max(block.widths[Size(column)], w);
+  }
+  for (const auto& [column, chars] : t.columnWidth) {
+    if (column < 0 || column >= t.columns) continue;
+    block.widths[Size(column)] = std::max(block.widths[Size(column)], chars * charWidth);
+  }
+  block.width = 0;
+  for (double w : block.widths) block.width += w;
+  block.captionHeight = 0;
+  if (block.caption) {
+    block.captionHeight = block.rowHeight;
+    const TableCell* c = block.caption->Cell(0, 0);
+    if (c) block.width = std::max(block.width, TextWidth(CellFont(state, *block.caption, c, size, true), c->text));
+  }
+  block.height = block.captionHeight + block.rowHeight * std::max(t.rows, 0);
+}
+
+// Tables in drawing order: the axis tables with their caption lines, then the rest.
+std::vector<TableBlock> CollectTables(const GraphState& state) {
+  std::vector<TableBlock> blocks;
+  std::vector<const TableAnnotation*> used;
+  for (int axis = 0; axis < 100; ++axis) {
+    const TableAnnotation* table = nullptr;
+    const TableAnnotation* caption = nullptr;
+    for (const auto& [index, t] : state.tables) {
+      if (!t.show) continue;
+      if (t.location == 100 + axis) table = &t;
+      if (t.location == 200 + axis || t.location == 400 + axis) caption = &t;
+    }
+    if (!table) continue;
+    used.push_back(table);
+    if (caption) used.push_back(caption);
+    TableBlock block;
+    block.table = table;
+    block.caption = caption;
+    blocks.push_back(block);
+  }
+  for (const auto& [index, t] : state.tables) {
+    if (!t.show || std::find(used.begin(), used.end(), &t) != used.end()) continue;
+    // A caption whose axis has no table is drawn as a one-cell table.
+    TableBlock block;
+    block.table = &t;
+    blocks.push_back(block);
+  }
+  return blocks;
+}
+
+struct TableArea {
+  std::vector<TableBlock> blocks;
+  std::vector<QPointF> origins;  // relative to the area's top left
+  double height = 0;
+};
+
+TableArea LayoutTables(const GraphState& state, double width, double maxHeight, double base) {
+  TableArea area;
+  area.blocks = CollectTables(state);
+  if (area.blocks.empty()) return area;
+  const double gap = base;
+  double scale = 1;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    double x = 0, y = 0, rowHeight = 0;
+    area.origins.clear();
+    for (auto& block : area.blocks) {
+      block.scale = scale;
+      MeasureBlock(state, block, base);
+      if (x > 0 && x + block.width > width) {
+        x = 0;
+        y += rowHeight + gap * 0.5;
+        rowHeight = 0;
+      }
+      area.origins.emplace_back(x, y);
+      x += block.width + gap * 1.5;
+      rowHeight = std::max(rowHeight, block.height);
+    }
+    area.height = y + rowHeight;
+    double widest = 0;
+    for (const auto& block : area.blocks) widest = std::max(widest, block.width);
+    const double fit = std::min(maxHeight / std::max(area.height, 1.0), width / std::max(widest, 1.0));
+    if (fit >= 1 || scale * fit < 0.35) break;
+    scale *= std::max(fit, 0.5);
+  }
+  return area;
+}
+
+void DrawSymbol(QPainter& painter, const QRectF& box, int type, const QColor& color) {
+  const double s = std::min(box.width(), box.height()) * 0.7;
+  const QRectF r(box.center().x() - s / 2, box.center().y() - s / 2, s, s);
+  const QColor c = color.isValid() ? color : QColor(Qt::black);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  switch (type) {
+    case cell::kNoDataSymbol:
+      painter.setPen(QPen(c, std::max(1.0, s / 8)));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawRect(r);
+      break;
+    case cell::kZeroSymbol:
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(c);
+      painter.drawRect(QRectF(r.left(), r.center().y() - s / 8, s, s / 4));
+      break;
+    default:
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(c);
+      painter.drawRect(r);
+      break;
+  }
+}
+
+void DrawBlock(QPainter& painter, const GraphState& state, const TableBlock& block, QPointF origin, double base) {
+  const TableAnnotation& t = *block.table;
+  const double size = base * block.scale;
+  double y = origin.y();
+  if (block.caption) {
+    if (const TableCell* c = block.caption->Cell(0, 0)) {
+      painter.setFont(CellFont(state, *block.caption, c, size, true));
+      painter.setPen(Qt::black);
+      painter.drawText(QRectF(origin.x(), y, std::max(block.width, 1.0), block.rowHeight),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, c->text);
+    }
+    y += block.captionHeight;
+  }
+  const QRectF frame(origin.x(), y, block.width, block.rowHeight * t.rows);
+  if (t.headerRows > 0) {
+    painter.fillRect(QRectF(frame.left(), y, frame.width(), block.rowHeight * std::min(t.headerRows, t.rows)),
+                     QColor(236, 240, 245));
+  }
+  for (const auto& [key, c] : t.cells) {
+    const auto [row, column] = key;
+    if (row < 0 || column < 0 || row >= t.rows || column >= t.columns) continue;
+    double x = origin.x();
+    for (int k = 0; k < column; ++k) x += block.widths[Size(k)];
+    const QRectF box(x, y + row * block.rowHeight, block.widths[Size(column)], block.rowHeight);
+    if (c.type != cell::kText) {
+      DrawSymbol(painter, box, c.type, c.color);
+      continue;
+    }
+    if (c.text.isEmpty()) continue;
+    painter.setFont(CellFont(state, t, &c, size, row < t.headerRows));
+    painter.setPen(c.color.isValid() ? c.color : QColor(Qt::black));
+    Qt::Alignment align = Qt::AlignLeft;
+    if (c.justification == 1) align = Qt::AlignHCenter;
+    if (c.justification == 2) align = Qt::AlignRight;
+    const QString text = QFontMetricsF(painter.font()).elidedText(c.text, Qt::ElideRight, box.width() + 1);
+    painter.drawText(box, static_cast<int>((align | Qt::AlignVCenter).toInt()) | Qt::TextSingleLine, text);
+  }
+  if (t.border > 0 && t.rows > 0) {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(QColor(150, 150, 150), 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame);
+    if (t.headerRows > 0 && t.headerRows < t.rows) {
+      const double hy = y + block.rowHeight * t.headerRows;
+      painter.drawLine(QPointF(frame.left(), hy), QPointF(frame.right(), hy));
+    }
+  }
+}
+
+// ---------------------------------------------------------------- legend
+
+struct LegendItem {
+  QColor color;
+  QString text;
+};
+
+double LegendHeight(const std::vector<LegendItem>& items, const QFont& font, double width) {
+  if (items.empty()) return 0;
+  const QFontMetricsF m(font);
+  double x = 0;
+  int lines = 1;
+  for (const auto& item : items) {
+    const double w = m.height() * 1.3 + m.horizontalAdvance(item.text) + m.height();
+    if (x > 0 && x + w > width) {
+      ++lines;
+      x = 0;
+    }
+    x += w;
+  }
+  return lines * m.height() * 1.3;
+}
+
+void DrawLegend(QPainter& painter, const std::vector<LegendItem>& items, const QFont& font, const QRectF& area) {
+  const QFontMetricsF m(font);
+  painter.setFont(font);
+  double x = area.left(), y = area.top();
+  for (const auto& item : items) {
+    const double w = m.height() * 1.3 + m.horizontalAdvance(item.text) + m.height();
+    if (x > area.left() && x + w > area.right()) {
+      x = area.left();
+      y += m.height() * 1.3;
+    }
+    const double s = m.height() * 0.7;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(item.color);
+    painter.drawRect(QRectF(x, y + (m.height() - s) / 2, s, s));
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(x + m.height() * 1.1, y + m.ascent()), item.text);
+    x += w;
+  }
+}
+
+std::vector<LegendItem> SubsetLegend(const GraphState& state) {
+  std::vector<LegendItem> items;
+  bool any = false;
+  for (int s = 0; s < state.subsets; ++s) {
+    QString text = state.Text(state.subsetLabels, s);
+    if (text.isEmpty()) text = state.Text(state.graphAnnotationText, s);
+    any = any || !text.isEmpty();
+    items.push_back({state.ColorOfSubset(s), text});
+  }
+  if (!any) items.clear();
+  return items;
+}
+
+bool AnyTableShown(const GraphState& state) {
+  return std::any_of(state.tables.begin(), state.tables.end(), [](const auto& t) { return t.second.show; });
+}
+
+// ---------------------------------------------------------------- titles
+
+// Draws the titles from the top of the area and returns the height used.
+double DrawTitles(QPainter& painter, const GraphState& state, const Fonts& fonts, const QRectF& area, bool draw) {
+  double y = area.top();
+  auto line = [&](const QString& text, const QFont& font) {
+    if (text.isEmpty()) return;
+    const double h = LineHeight(font);
+    if (draw) {
+      painter.setFont(font);
+      painter.setPen(Qt::black);
+      const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, area.width());
+      painter.drawText(QRectF(area.left(), y, area.width(), h), Qt::AlignHCenter | Qt::AlignVCenter, shown);
+    }
+    y += h * 1.1;
+  };
+  line(state.mainTitle, fonts.title);
+  line(state.subTitle, fonts.subTitle);
+  for (const QString& text : state.multiSubTitles) line(text, fonts.label);
+  return y - area.top();
+}
+
+// ---------------------------------------------------------------- X-Y and bar graphs
+
+QString AxisTitle(const AxisSettings& axis) {
+  if (axis.scaleForYData == 0) return axis.label;
+  const QString scale = QStringLiteral("(x10^%1)").arg(axis.scaleForYData);
+  return axis.label.isEmpty() ? scale : axis.label + QLatin1Char(' ') + scale;
+}
+
+struct AxisData {
+  double lo = std::numeric_limits<double>::infinity();
+  double hi = -std::numeric_limits<double>::infinity();
+  bool any() const { return lo <= hi; }
+  void add(double v) {
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+};
+
+GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphState& state,
+                           const PaintOptions& options, const Fonts& fonts) {
+  GraphLayout layout;
+  const bool bars = state.kind == GraphKind::Pego;
+  const double m = fonts.base * 0.8;
+  QRectF area = target.adjusted(m, m * 0.6, -m, -m * 0.6);
+
+  area.setTop(area.top() + DrawTitles(painter, state, fonts, area, true) + m * 0.3);
+
+  // Bottom: tables or legend.
+  const TableArea tables = LayoutTables(state, area.width(), target.height() * 0.45, fonts.base);
+  std::vector<LegendItem> legend;
+  double bottomHeight = tables.height;
+  if (tables.blocks.empty() && state.showLegend && !AnyTableShown(state)) {
+    legend = SubsetLegend(state);
+    bottomHeight = LegendHeight(legend, fonts.small, area.width());
+  }
+  const QRectF bottomArea(area.left(), area.bottom() - bottomHeight, area.width(), bottomHeight);
+  if (bottomHeight > 0) area.setBottom(bottomArea.top() - m * 0.6);
+
+  // X axis labels below the plot.
+  const double labelLine = LineHeight(fonts.small);
+  double xAxisHeight = labelLine * (state.dateTimeMode && !bars ? 2.1 : 1.2) + m * 0.3;
+  if (!state.xAxisLabel.isEmpty()) xAxisHeight += LineHeight(fonts.label) * 1.1;
+
+  // Data ranges per axis.
+  const int axisCount = std::clamp(state.AxisCount(), 1, kMaxAxes);
+  std::array<AxisData, kMaxAxes> data{};
+  AxisData xData;
+  for (int s = 0; s < state.subsets; ++s) {
+    const int axis = std::clamp(state.AxisOfSubset(s), 0, axisCount - 1);
+    for (int j = 0; j < state.points; ++j) {
+      const double y = state.Y(s, j);
+      if (IsNull(y, state.nullDataValue)) continue;
+      if (!bars) {
+        const double x = state.X(s, j);
+        if (IsNull(x, state.nullDataValueX)) continue;
+        xData.add(x);
+      }
+      data[Size(axis)].add(y);
+    }
+  }
+
+  const double plotTop = area.top();
+  const double plotBottom = area.bottom() - xAxisHeight;
+  const double panelGap = axisCount > 1 ? labelLine * 0.8 : 0;
+  const double panelHeight = std::max(4.0, (plotBottom - plotTop - panelGap * (axisCount - 1)) / axisCount);
+  const int yTickTarget = std::max(2, static_cast<int>(panelHeight / (labelLine * 3.2)));
+
+  // Y ranges and tick labels.
+  std::array<Range, kMaxAxes> ranges{};
+  std::array<std::vector<double>, kMaxAxes> yTicks{};
+  double tickLabelWidth = 0;
+  bool anyAxisTitle = false;
+  for (int a = 0; a < axisCount; ++a) {
+    const AxisSettings& axis = state.axes[Size(a)];
+    AxisData d = data[Size(a)];
+    if (bars && d.any()) d.add(0);
+    if (!d.any()) d = AxisData{0, 1};
+    std::optional<double> fixedMin, fixedMax;
+    if (axis.manualScaleControl == kScaleMinFixed || axis.manualScaleControl == kScaleBothFixed) {
+      fixedMin = axis.manualMin;
+    }
+    if (axis.manualScaleControl == kScaleMaxFixed || axis.manualScaleControl == kScaleBothFixed) {
+      fixedMax = axis.manualMax;
+    }
+    ranges[Size(a)] = NiceRange(d.lo, d.hi, yTickTarget, fixedMin, fixedMax);
+    yTicks[Size(a)] = Ticks(ranges[Size(a)], yTickTarget);
+    const double scale = std::pow(10.0, axis.scaleForYData);
+    const double step = NiceStep(ranges[Size(a)].max - ranges[Size(a)].min, yTickTarget) / scale;
+    for (double v : yTicks[Size(a)]) tickLabelWidth = std::max(tickLabelWidth, TextWidth(fonts.small, NumberLabel(v / scale, step)));
+    anyAxisTitle = anyAxisTitle || !AxisTitle(axis).isEmpty();
+  }
+
+  const double left = area.left() + tickLabelWidth + m * 0.5 + (anyAxisTitle ? LineHeight(fonts.label) * 1.2 : 0);
+  const double right = area.right() - (bars ? 0 : TextWidth(fonts.small, QStringLiteral("00:00:00")) * 0.5);
+  const double plotWidth = std::max(4.0, right - left);
+  layout.plotRect = QRectF(left, plotTop, plotWidth, panelHeight * axisCount + panelGap * (axisCount - 1));
+
+  // X range.
+  if (bars) {
+    layout.xMin = 0;
+    layout.xMax = std::max(1, state.points);
+    layout.barSlots = state.subsets * std::max(state.points, 1);
+  } else {
+    std::optional<double> fixedMin, fixedMax;
+    if (state.manualScaleControlX == kScaleMinFixed || state.manualScaleControlX == kScaleBothFixed) {
+      fixedMin = state.manualMinX;
+    }
+    if (state.manualScaleControlX == kScaleMaxFixed || state.manualScaleControlX == kScaleBothFixed) {
+      fixedMax = state.manualMaxX;
+    }
+    AxisData xd = xData.any() ? xData : AxisData{0, 1};
+    if (state.dateTimeMode) {
+      Range r{fixedMin.value_or(xd.lo), fixedMax.value_or(xd.hi)};
+      if (!(r.min < r.max)) {
+        r.min -= 1.0 / 24;
+        r.max += 1.0 / 24;
+      }
+      layout.xMin = r.min;
+      layout.xMax = r.max;
+    } else {
+      const int xTickTarget = std::max(2, static_cast<int>(plotWidth / (TextWidth(fonts.small, QStringLiteral("0000000")))));
+      const Range r = NiceRange(xd.lo, xd.hi, xTickTarget, fixedMin, fixedMax);
+      layout.xMin = r.min;
+      layout.xMax = r.max;
+    }
+  }
+
+  // Panels.
+  for (int a = 0; a < axisCount; ++a) {
+    AxisPanel panel;
+    panel.axis = a;
+    panel.rect = QRectF(left, plotTop + a * (panelHeight + panelGap), plotWidth, panelHeight);
+    panel.yMin = ranges[Size(a)].min;
+    panel.yMax = ranges[Size(a)].max;
+    layout.panels.push_back(panel);
+  }
+
+  // X ticks.
+  std::vector<std::pair<double, std::pair<QString, QString>>> xTicks;
+  if (!bars) {
+    if (state.dateTimeMode) {
+      const double labelWidth = TextWidth(fonts.small, QStringLiteral("0000-00-00")) * 1.4;
+      for (const auto& t : DateTicks({layout.xMin, layout.xMax}, plotWidth, labelWidth)) {
+        xTicks.push_back({t.x, {t.time, t.date}});
+      }
+    } else {
+      const int xTickTarget = std::max(2, static_cast<int>(plotWidth / (TextWidth(fonts.small, QStringLiteral("0000000")))));
+      const Range r{layout.xMin, layout.xMax};
+      const double step = NiceStep(r.max - r.min, xTickTarget);
+      for (double v : Ticks(r, xTickTarget)) xTicks.push_back({v, {NumberLabel(v, step), QString()}});
+    }
+  } else if (state.points > 1) {
+    for (int j = 0; j < state.points; ++j) xTicks.push_back({j + 0.5, {QString::number(j + 1), QString()}});
+  }
+
+  // Panels: background, grid, frame.
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  const QPen gridPen(QColor(222, 222, 222), 0);
+  for (const AxisPanel& panel : layout.panels) {
+    painter.fillRect(panel.rect, QColor(252, 252, 252));
+    painter.setPen(gridPen);
+    for (double v : yTicks[Size(panel.axis)]) {
+      const double py = panel.rect.bottom() - (v - panel.yMin) / (panel.yMax - panel.yMin) * panel.rect.height();
+      painter.drawLine(QPointF(panel.rect.left(), py), QPointF(panel.rect.right(), py));
+    }
+    for (const auto& tick : xTicks) {
+      const double px = layout.XToPixel(tick.first);
+      painter.drawLine(QPointF(px, panel.rect.top()), QPointF(px, panel.rect.bottom()));
+    }
+  }
+
+  // Series (X-Y) or bars.
+  const QTransform device = painter.deviceTransform();
+  const double deviceScale = std::max(1e-6, std::abs(device.m11()));
+  SeriesContext ctx{state, painter, fonts, options};
+  ctx.deviceScale = deviceScale;
+  ctx.lineWidth = std::max(1.0, std::floor(fonts.base * deviceScale / 11.0));
+  if (!bars) {
+    for (const AxisPanel& panel : layout.panels) {
+      if (!(layout.xMax > layout.xMin) || !(panel.yMax > panel.yMin)) continue;
+      const Mapper map = MakeMapper(panel.rect, layout.xMin, layout.xMax, panel.yMin, panel.yMax, device);
+      painter.save();
+      painter.resetTransform();
+      painter.setClipRect(device.mapRect(panel.rect).adjusted(-1, -1, 1, 1));
+      for (int s = 0; s < state.subsets; ++s) {
+        if (std::clamp(state.AxisOfSubset(s), 0, axisCount - 1) != panel.axis) continue;
+        DrawSeries(ctx, s, panel, map, layout.xMin, layout.xMax);
+      }
+      painter.restore();
+    }
+  } else if (state.subsets > 0) {
+    const int groups = std::max(state.points, 1);
+    const double groupWidth = plotWidth / groups;
+    const double barWidth = groupWidth * 0.8 / state.subsets;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (int s = 0; s < state.subsets; ++s) {
+      const AxisPanel& panel = layout.panels[Size(std::clamp(state.AxisOfSubset(s), 0, axisCount - 1))];
+      const double base = std::clamp(0.0, panel.yMin, panel.yMax);
+      auto toY = [&](double v) {
+        return panel.rect.bottom() - (std::clamp(v, panel.yMin, panel.yMax) - panel.yMin) / (panel.yMax - panel.yMin) *
+                                         panel.rect.height();
+      };
+      for (int j = 0; j < groups; ++j) {
+        const double v = state.Y(s, j);
+        if (IsNull(v, state.nullDataValue)) continue;
+        const double x = left + j * groupWidth + groupWidth * 0.1 + s * barWidth;
+        const QRectF bar(QPointF(x, std::min(toY(v), toY(base))), QPointF(x + barWidth * 0.92, std::max(toY(v), toY(base))));
+        const QColor color = state.ColorOfSubset(s);
+        painter.fillRect(bar, color);
+        painter.setPen(QPen(color.darker(140), 0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(bar);
+      }
+    }
+  }
+
+  // Frames, Y ticks, axis titles.
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  for (const AxisPanel& panel : layout.panels) {
+    painter.setPen(QPen(QColor(90, 90, 90), 0));
+    painter.drawRect(panel.rect);
+    const AxisSettings& axis = state.axes[Size(panel.axis)];
+    const double scale = std::pow(10.0, axis.scaleForYData);
+    const double step = NiceStep(panel.yMax - panel.yMin, yTickTarget) / scale;
+    painter.setFont(fonts.small);
+    painter.setPen(Qt::black);
+    for (double v : yTicks[Size(panel.axis)]) {
+      const double py = panel.rect.bottom() - (v - panel.yMin) / (panel.yMax - panel.yMin) * panel.rect.height();
+      painter.drawLine(QPointF(panel.rect.left() - m * 0.25, py), QPointF(panel.rect.left(), py));
+      painter.drawText(QRectF(area.left(), py - labelLine / 2, panel.rect.left() - area.left() - m * 0.35, labelLine),
+                       Qt::AlignRight | Qt::AlignVCenter, NumberLabel(v / scale, step));
+    }
+    const QString title = AxisTitle(axis);
+    if (!title.isEmpty()) {
+      painter.save();
+      painter.setFont(fonts.label);
+      painter.translate(area.left(), panel.rect.center().y());
+      painter.rotate(-90);
+      const QString shown = QFontMetricsF(fonts.label).elidedText(title, Qt::ElideRight, panel.rect.height() + panelGap);
+      painter.drawText(QRectF(-panel.rect.height(), 0, panel.rect.height() * 2, LineHeight(fonts.label)),
+                       Qt::AlignHCenter | Qt::AlignTop, shown);
+      painter.restore();
+    }
+  }
+
+  // X tick labels under the last panel.
+  const double xLabelTop = layout.plotRect.bottom() + m * 0.3;
+  painter.setFont(fonts.small);
+  painter.setPen(Qt::black);
+  for (const auto& tick : xTicks) {
+    const double px = layout.XToPixel(tick.first);
+    painter.drawLine(QPointF(px, layout.plotRect.bottom()), QPointF(px, layout.plotRect.bottom() + m * 0.25));
+    const double w = TextWidth(fonts.small, tick.second.first) + labelLine;
+    painter.drawText(QRectF(px - w / 2, xLabelTop, w, labelLine), Qt::AlignHCenter | Qt::AlignTop, tick.second.first);
+    if (!tick.second.second.isEmpty()) {
+      const double dw = TextWidth(fonts.small, tick.second.second) + labelLine;
+      painter.drawText(QRectF(px - dw / 2, xLabelTop + labelLine, dw, labelLine), Qt::AlignHCenter | Qt::AlignTop,
+                       tick.second.second);
+    }
+  }
+  if (!state.xAxisLabel.isEmpty()) {
+    painter.setFont(fonts.label);
+    const double h = LineHeight(fonts.label);
+    painter.drawText(QRectF(layout.plotRect.left(), area.bottom() - h, layout.plotRect.width(), h),
+                     Qt::AlignHCenter | Qt::AlignVCenter, state.xAxisLabel);
+  }
+
+  // Vertical lines across every panel.
+  if (!bars) {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(QColor(170, 0, 0), std::max(2.0, fonts.base / 6.0)));
+    for (double x : state.verticalLines) {
+      if (x < layout.xMin || x > layout.xMax) continue;
+      const double px = layout.XToPixel(x);
+      painter.drawLine(QPointF(px, layout.plotRect.top()), QPointF(px, layout.plotRect.bottom()));
+    }
+  }
+
+  // Tables or legend.
+  if (!tables.blocks.empty()) {
+    for (std::size_t i = 0; i < tables.blocks.size(); ++i) {
+      DrawBlock(painter, state, tables.blocks[i], bottomArea.topLeft() + tables.origins[i], fonts.base);
+    }
+  } else if (!legend.empty()) {
+    DrawLegend(painter, legend, fonts.small, bottomArea);
+  }
+  return layout;
+}
+
+// ---------------------------------------------------------------- pies
+
+GraphLayout PaintPie(QPainter& painter, const QRectF& target, const GraphState& state, const PaintOptions& options,
+                     const Fonts& fonts) {
+  GraphLayout layout;
+  const double m = fonts.base * 0.8;
+  QRectF area = target.adjusted(m, m * 0.6, -m, -m * 0.6);
+  area.setTop(area.top() + DrawTitles(painter, state, fonts, area, true) + m * 0.3);
+  if (state.subsets <= 0) return layout;
+  const int pie = std::clamp(state.pieShown, 1, state.subsets) - 1;
+
+  const QString pieLabel = state.Text(state.subsetLabels, pie);
+  const double navHeight = (options.interactive && state.subsets > 1) || !pieLabel.isEmpty() ? LineHeight(fonts.label) * 1.4 : 0;
+  const QRectF pieArea(area.left(), area.top(), area.width() * 0.58, area.height() - navHeight);
+  const QRectF legendArea(pieArea.right() + m, area.top(), area.right() - pieArea.right() - m, area.height());
+
+  double total = 0;
+  for (int j = 0; j < state.points; ++j) {
+    const double v = state.Y(pie, j);
+    if (v > 0 && std::isfinite(v) && v != state.nullDataValue) total += v;
+  }
+  auto colorOf = [&](int j) {
+    const QColor c = state.pointColors.size() > Size(j) ? state.pointColors[Size(j)] : QColor();
+    return c.isValid() ? c : state.ColorOfSubset(j);
+  };
+
+  const double d = std::max(4.0, std::min(pieArea.width(), pieArea.height()) * 0.92);
+  const QRectF circle(pieArea.center().x() - d / 2, pieArea.center().y() - d / 2, d, d);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  if (total > 0) {
+    double angle = 90 * 16;
+    for (int j = 0; j < state.points; ++j) {
+      const double v = state.Y(pie, j);
+      if (!(v > 0) || !std::isfinite(v) || v == state.nullDataValue) continue;
+      const double span = -v / total * 360 * 16;
+      painter.setPen(QPen(Qt::white, std::max(1.0, fonts.base / 10)));
+      painter.setBrush(colorOf(j));
+      painter.drawPie(circle, static_cast<int>(std::lround(angle)), static_cast<int>(std::lround(span)));
+      angle += span;
+    }
+  } else {
+    painter.setPen(QPen(QColor(160, 160, 160), 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(circle);
+  }
+
+  // Legend of the slices.
+  const QFontMetricsF metrics(fonts.small);
+  double y = legendArea.top() + std::max(0.0, (legendArea.height() - state.points * metrics.height() * 1.3) / 2);
+  painter.setFont(fonts.small);
+  for (int j = 0; j < state.points && y + metrics.height() <= legendArea.bottom() + 1; ++j) {
+    const double v = state.Y(pie, j);
+    const double share = total > 0 && v > 0 && v != state.nullDataValue ? v / total * 100 : 0;
+    const double s = metrics.height() * 0.7;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colorOf(j));
+    painter.drawRect(QRectF(legendArea.left(), y + (metrics.height() - s) / 2, s, s));
+    painter.setPen(Qt::black);
+    const QString text = state.Text(state.pointLabels, j) + QStringLiteral("  ") +
+                         QLocale(QLocale::English).toString(share, 'f', 1) + QLatin1Char('%');
+    painter.drawText(QRectF(legendArea.left() + metrics.height(), y, legendArea.width() - metrics.height(), metrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(text, Qt::ElideMiddle, legendArea.width() - metrics.height()));
+    y += metrics.height() * 1.3;
+  }
+
+  // The pie's label and, on screen, the navigation between pies.
+  const QRectF nav(pieArea.left(), pieArea.bottom(), pieArea.width(), navHeight);
+  painter.setFont(fonts.label);
+  painter.setPen(Qt::black);
+  QString caption = pieLabel;
+  if (options.interactive && state.subsets > 1) {
+    const QString count = QStringLiteral("%1 / %2").arg(pie + 1).arg(state.subsets);
+    caption = caption.isEmpty() ? count : caption + QStringLiteral("  ") + count;
+    const double w = nav.height() * 1.4;
+    layout.piePrevious = QRectF(nav.left(), nav.top(), w, nav.height());
+    layout.pieNext = QRectF(nav.right() - w, nav.top(), w, nav.height());
+    painter.setBrush(QColor(230, 234, 240));
+    painter.setPen(QPen(QColor(120, 120, 120), 0));
+    painter.drawRect(layout.piePrevious.adjusted(1, 1, -1, -1));
+    painter.drawRect(layout.pieNext.adjusted(1, 1, -1, -1));
+    painter.setPen(Qt::black);
+    painter.drawText(layout.piePrevious, Qt::AlignCenter, QStringLiteral("<"));
+    painter.drawText(layout.pieNext, Qt::AlignCenter, QStringLiteral(">"));
+  }
+  if (!caption.isEmpty()) painter.drawText(nav, Qt::AlignCenter, caption);
+  return layout;
+}
+
+double DistanceToSegment(QPointF p, QPointF a, QPointF b) {
+  const QPointF ab = b - a;
+  const double len2 = QPointF::dotProduct(ab, ab);
+  double t = len2 > 0 ? QPointF::dotProduct(p - a, ab) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const QPointF q = a + ab * t;
+  return std::hypot(p.x() - q.x(), p.y() - q.y());
+}
+
+}  // namespace
+
+double GraphLayout::XToPixel(double x) const {
+  if (!(xMax > xMin)) return plotRect.left();
+  return plotRect.left() + (x - xMin) / (xMax - xMin) * plotRect.width();
+}
+
+double GraphLayout::PixelToX(double pixel) const {
+  if (plotRect.width() <= 0) return xMin;
+  return xMin + (pixel - plotRect.left()) / plotRect.width() * (xMax - xMin);
+}
+
+const AxisPanel* GraphLayout::PanelAt(QPointF point) const {
+  for (const AxisPanel& panel : panels) {
+    if (panel.rect.contains(point)) return &panel;
+  }
+  return nullptr;
+}
+
+GraphLayout PaintGraph(QPainter& painter, const QRectF& target, const GraphState& state, const PaintOptions& options) {
+  painter.save();
+  painter.setClipRect(target, Qt::IntersectClip);
+  painter.fillRect(target, Qt::white);
+  const Fonts fonts = MakeFonts(state, target);
+  GraphLayout layout = state.kind == GraphKind::Pepco ? PaintPie(painter, target, state, options, fonts)
+                                                       : PaintAxesGraph(painter, target, state, options, fonts);
+  painter.restore();
+  return layout;
+}
+
+int HitVerticalLine(const GraphState& state, const GraphLayout& layout, QPointF point, double tolerance) {
+  if (!layout.HasXAxis() || state.kind != GraphKind::Pesgo) return -1;
+  if (point.y() < layout.plotRect.top() - tolerance || point.y() > layout.plotRect.bottom() + tolerance) return -1;
+  int best = -1;
+  double bestDistance = tolerance;
+  for (std::size_t i = 0; i < state.verticalLines.size(); ++i) {
+    const double x = state.verticalLines[i];
+    if (x < layout.xMin || x > layout.xMax) continue;
+    const double distance = std::abs(layout.XToPixel(x) - point.x());
+    if (distance <= bestDistance) {
+      best = Index(i);
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+int HitSubset(const GraphState& state, const GraphLayout& layout, QPointF point, double tolerance) {
+  const AxisPanel* panel = layout.PanelAt(point);
+  if (!panel) return -1;
+  const int axisCount = static_cast<int>(layout.panels.size());
+  if (state.kind == GraphKind::Pego) {
+    const int groups = std::max(state.points, 1);
+    const double groupWidth = layout.plotRect.width() / groups;
+    if (state.subsets <= 0) return -1;
+    const double barWidth = groupWidth * 0.8 / state.subsets;
+    const double offset = point.x() - layout.plotRect.left();
+    const int group = static_cast<int>(std::floor(offset / groupWidth));
+    const int s = static_cast<int>(std::floor((offset - group * groupWidth - groupWidth * 0.1) / barWidth));
+    if (s < 0 || s >= state.subsets) return -1;
+    return std::clamp(state.AxisOfSubset(s), 0, axisCount - 1) == panel->axis ? s : -1;
+  }
+  int best = -1;
+  double bestDistance = tolerance;
+  auto toPixel = [&](double x, double y) {
+    return QPointF(layout.XToPixel(x),
+                   panel->rect.bottom() - (y - panel->yMin) / (panel->yMax - panel->yMin) * panel->rect.height());
+  };
+  for (int s = 0; s < state.subsets; ++s) {
+    if (std::clamp(state.AxisOfSubset(s), 0, axisCount - 1) != panel->axis) continue;
+    std::optional<QPointF> previous;
+    for (int j = 0; j < state.points; ++j) {
+      const double x = state.X(s, j);
+      const double y = state.Y(s, j);
+      if (IsNull(x, state.nullDataValueX) || IsNull(y, state.nullDataValue)) {
+        previous.reset();
+        continue;
+      }
+      const QPointF p = toPixel(x, y);
+      const double distance = previous ? DistanceToSegment(point, *previous, p) : std::hypot(point.x() - p.x(), point.y() - p.y());
+      if (distance <= bestDistance) {
+        best = s;
+        bestDistance = distance;
+      }
+      previous = p;
+    }
+  }
+  return best;
+}
+
+}  // namespace platform::graph
