@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace platform::graph {
@@ -85,6 +86,28 @@ QColor GraphState::ColorOfSubset(int subset) const {
   return QColor::fromRgb(kDefaultColors[static_cast<std::size_t>(((subset % kCount) + kCount) % kCount)]);
 }
 
+void GraphState::ComputeExtents() {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  extents.assign(static_cast<std::size_t>(subsets), Extent{kInf, -kInf, kInf, -kInf});
+  const bool withX = kind != GraphKind::Pego;
+  for (int s = 0; s < subsets; ++s) {
+    Extent& e = extents[static_cast<std::size_t>(s)];
+    const std::size_t row = static_cast<std::size_t>(s) * static_cast<std::size_t>(points);
+    for (std::size_t j = row; j < row + static_cast<std::size_t>(points); ++j) {
+      const double yv = y[j];
+      if (yv == nullDataValue || !std::isfinite(yv)) continue;
+      if (withX) {
+        const double xv = x[j];
+        if (xv == nullDataValueX || !std::isfinite(xv)) continue;
+        e.xMin = std::min(e.xMin, xv);
+        e.xMax = std::max(e.xMax, xv);
+      }
+      e.yMin = std::min(e.yMin, yv);
+      e.yMax = std::max(e.yMax, yv);
+    }
+  }
+}
+
 QString GraphState::Text(const std::vector<QString>& list, int index) const { return Get(list, index, QString()); }
 
 Graph::Graph(GraphKind kind, QObject* parent) : QObject(parent) {
@@ -114,7 +137,7 @@ void Graph::SetGeometry(const QRect& rect) {
 
 void Graph::Action(int code) {
   if (code == kActionApply) {
-    published_ = std::make_shared<const GraphState>(state_);
+    Publish();
     emit published(false);
   } else if (code == kActionReset) {
     const GraphKind kind = state_.kind;
@@ -123,8 +146,14 @@ void Graph::Action(int code) {
   }
 }
 
+void Graph::Publish() {
+  auto snapshot = std::make_shared<GraphState>(state_);
+  snapshot->ComputeExtents();
+  published_ = std::move(snapshot);
+}
+
 void Graph::RepaintNow() {
-  published_ = std::make_shared<const GraphState>(state_);
+  Publish();
   emit published(true);
 }
 

@@ -164,6 +164,14 @@ struct GraphState {
   std::vector<double> verticalLines;  // X positions
   bool showLegend = true;  // a legend of subsets when no table annotation is shown
 
+  // Filled in published snapshots only: per subset the lowest and highest
+  // drawn Y and X, so that a redraw need not walk the data for its scales.
+  struct Extent {
+    double yMin, yMax, xMin, xMax;  // +inf/-inf when the subset has no point
+  };
+  std::vector<Extent> extents;
+  void ComputeExtents();
+
   double Y(int subset, int point) const;
   double X(int subset, int point) const;
   // The axis a subset is drawn on (subsets taken in order by MultiAxesSubsets,
@@ -379,6 +387,7 @@ class Graph : public QObject {
   TableCell& WorkCell(int row, int column);
   const TableCell& ReadCell(int row, int column) const;
   void Reshape(int subsets, int points);
+  void Publish();
 
   GraphState state_;
   GraphSnapshot published_;

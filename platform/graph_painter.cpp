@@ -195,67 +195,80 @@ Mapper MakeMapper(const QRectF& panel, double xMin, double xMax, double yMin, do
 
 // ---------------------------------------------------------------- reduction
 
-std::vector<std::vector<QPointF>> ReduceToColumns(const std::vector<QPointF>& points, bool reduce) {
+namespace {
+
+// Gathers device points into unbroken runs, keeping per pixel column the
+// first, lowest, highest and last point in the order met (or every point
+// when not reducing); X goes to the column's centre, Y to the pixel row's.
+// point(j, px, py) gives point j in device pixels, or false for a gap. The
+// loop keeps its column in locals: it runs once per point of every series.
+template <typename PointAt>
+std::vector<std::vector<QPointF>> ReduceRuns(std::size_t count, bool reduce, PointAt&& point) {
   std::vector<std::vector<QPointF>> runs;
   std::vector<QPointF> run;
-  auto push = [&run](QPointF p) {
+  auto push = [&run](double x, double y) {
+    const QPointF p(x + 0.5, std::floor(y) + 0.5);
     if (run.empty() || run.back() != p) run.push_back(p);
   };
-  // The column being gathered.
+  auto endRun = [&] {
+    if (!run.empty()) runs.push_back(std::move(run));
+    run = {};
+  };
+  run.reserve(std::min<std::size_t>(count, 4096));
   bool open = false;
-  double column = 0;
-  QPointF first, low, high, last;
-  int lowOrder = 0, highOrder = 0, order = 0;
-  auto flush = [&]() {
+  double column = 0, first = 0, low = 0, high = 0, last = 0;
+  std::size_t lowAt = 0, highAt = 0;
+  auto flush = [&] {
     if (!open) return;
-    push(first);
-    if (lowOrder <= highOrder) {
-      push(low);
-      push(high);
-    } else {
-      push(high);
-      push(low);
-    }
-    push(last);
+    push(column, first);
+    push(column, lowAt <= highAt ? low : high);
+    push(column, lowAt <= highAt ? high : low);
+    push(column, last);
     open = false;
   };
-  auto endRun = [&]() {
-    flush();
-    if (!run.empty()) runs.push_back(std::move(run));
-    run.clear();
-  };
-  for (const QPointF& raw : points) {
-    if (std::isnan(raw.x()) || std::isnan(raw.y())) {
+  for (std::size_t j = 0; j < count; ++j) {
+    double px = 0, py = 0;
+    if (!point(j, px, py)) {
+      flush();
       endRun();
       continue;
     }
-    const double col = std::floor(raw.x());
-    const QPointF p(col + 0.5, std::floor(raw.y()) + 0.5);
+    double col = static_cast<double>(static_cast<std::int64_t>(px));
+    if (col > px) col -= 1;
     if (!reduce) {
-      push(p);
+      push(col, py);
       continue;
     }
     if (open && col == column) {
-      ++order;
-      if (p.y() < low.y()) {
-        low = p;
-        lowOrder = order;
-      }
-      if (p.y() > high.y()) {
-        high = p;
-        highOrder = order;
-      }
-      last = p;
+      // Without branches: the data decide them at random.
+      const bool lower = py < low;
+      const bool higher = py > high;
+      low = lower ? py : low;
+      lowAt = lower ? j : lowAt;
+      high = higher ? py : high;
+      highAt = higher ? j : highAt;
+      last = py;
       continue;
     }
     flush();
     open = true;
     column = col;
-    first = low = high = last = p;
-    lowOrder = highOrder = order = 0;
+    first = low = high = last = py;
+    lowAt = highAt = j;
   }
+  flush();
   endRun();
   return runs;
+}
+
+}  // namespace
+
+std::vector<std::vector<QPointF>> ReduceToColumns(const std::vector<QPointF>& points, bool reduce) {
+  return ReduceRuns(points.size(), reduce, [&points](std::size_t j, double& px, double& py) {
+    px = points[j].x();
+    py = points[j].y();
+    return !std::isnan(px) && !std::isnan(py);
+  });
 }
 
 namespace {
@@ -344,45 +357,58 @@ void DrawSeries(SeriesContext& ctx, int subset, const AxisPanel& panel, const Ma
   const int method = state.axes[Size(panel.axis)].plottingMethod;
   const QColor color = state.ColorOfSubset(subset);
 
-  // The series in device pixels, NaN where a gap breaks it.
-  std::vector<QPointF> device;
-  device.reserve(Size(state.points));
-  std::vector<std::pair<double, double>> fitData;
   const bool wantsFit = method == method::kPointsBestFitLine || method == method::kPointsBestFitCurve;
-  int valid = 0;
-  for (int j = 0; j < state.points; ++j) {
-    const double x = state.X(subset, j);
-    const double y = state.Y(subset, j);
-    if (IsNull(x, state.nullDataValueX) || IsNull(y, state.nullDataValue)) {
-      if (!device.empty() && !std::isnan(device.back().x())) device.emplace_back(kNaN, kNaN);
-      continue;
-    }
-    device.push_back(map.Device(x, y));
-    if (wantsFit) fitData.emplace_back(x, y);
-    ++valid;
-  }
-  if (valid == 0) return;
-
+  const std::size_t offset = static_cast<std::size_t>(subset) * Size(state.points);
+  const double* xs = state.x.data() + offset;
+  const double* ys = state.y.data() + offset;
+  const auto isNull = [&](std::size_t j) {
+    return IsNull(xs[j], state.nullDataValueX) || IsNull(ys[j], state.nullDataValue);
+  };
   const QRectF deviceRect = map.device.mapRect(panel.rect);
   const double columns = std::max(1.0, deviceRect.width());
-  const bool dense = valid > 2 * static_cast<int>(columns);
+  const bool dense = static_cast<double>(state.points) > 2 * columns;
   const double lw = ctx.lineWidth;
 
+  // Unbroken runs in device pixels: reduced per column when dense.
   std::vector<std::vector<QPointF>> runs;
-  if (dense) {
-    runs = ReduceToColumns(device, ctx.options.decimate);
+  std::vector<std::pair<double, double>> fitData;
+  if (wantsFit) {
+    for (std::size_t j = 0; j < Size(state.points); ++j) {
+      if (!isNull(j)) fitData.emplace_back(xs[j], ys[j]);
+    }
+  }
+  if (dense && map.affine) {
+    const double sx = map.ax * map.device.m11(), tx = map.bx * map.device.m11() + map.device.dx();
+    const double sy = map.ay * map.device.m22(), ty = map.by * map.device.m22() + map.device.dy();
+    const double nullX = state.nullDataValueX, nullY = state.nullDataValue;
+    runs = ReduceRuns(Size(state.points), ctx.options.decimate, [&](std::size_t j, double& px, double& py) {
+      const double x = xs[j], y = ys[j];
+      if (x == nullX || y == nullY || !std::isfinite(x) || !std::isfinite(y)) return false;
+      px = sx * x + tx;
+      py = sy * y + ty;
+      return true;
+    });
+  } else if (dense) {
+    runs = ReduceRuns(Size(state.points), ctx.options.decimate, [&](std::size_t j, double& px, double& py) {
+      if (isNull(j)) return false;
+      const QPointF p = map.Device(xs[j], ys[j]);
+      px = p.x();
+      py = p.y();
+      return true;
+    });
   } else {
     std::vector<QPointF> run;
-    for (const QPointF& p : device) {
-      if (std::isnan(p.x())) {
+    for (std::size_t j = 0; j < Size(state.points); ++j) {
+      if (isNull(j)) {
         if (!run.empty()) runs.push_back(std::move(run));
         run.clear();
-      } else {
-        run.push_back(p);
+        continue;
       }
+      run.push_back(map.Device(xs[j], ys[j]));
     }
     if (!run.empty()) runs.push_back(std::move(run));
   }
+  if (runs.empty()) return;
 
   painter.setRenderHint(QPainter::Antialiasing, !dense);
   QPen pen(color, lw, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
@@ -408,7 +434,21 @@ void DrawSeries(SeriesContext& ctx, int subset, const AxisPanel& panel, const Ma
         // however many points reach it.
         std::vector<QLineF> lines;
         lines.reserve(run.size());
-        for (std::size_t i = 0; i + 1 < run.size(); ++i) lines.emplace_back(run[i], run[i + 1]);
+        if (ctx.options.decimate) {
+          // Per column its span as one line, and the step to the next column.
+          for (std::size_t i = 0; i < run.size();) {
+            const std::size_t from = i;
+            double top = run[i].y(), bottom = run[i].y();
+            for (; i < run.size() && run[i].x() == run[from].x(); ++i) {
+              top = std::min(top, run[i].y());
+              bottom = std::max(bottom, run[i].y());
+            }
+            if (top != bottom) lines.emplace_back(run[from].x(), top, run[from].x(), bottom);
+            if (i < run.size()) lines.emplace_back(run[i - 1], run[i]);
+          }
+        } else {
+          for (std::size_t i = 0; i + 1 < run.size(); ++i) lines.emplace_back(run[i], run[i + 1]);
+        }
         painter.drawLines(lines.data(), Index(lines.size()));
       } else {
         painter.drawPolyline(run.data(), Index(run.size()));
@@ -460,6 +500,26 @@ void DrawSeries(SeriesContext& ctx, int subset, const AxisPanel& panel, const Ma
     case method::kArea: {
       QColor fill = color;
       fill.setAlpha(90);
+      if (dense) {
+        // One fill line per pixel column, from the baseline to the column's
+        // farthest point: what a polygon fill covers, at a fraction of the cost.
+        std::vector<QLineF> lines;
+        for (const auto& run : runs) {
+          for (std::size_t i = 0; i < run.size();) {
+            double top = baseline, bottom = baseline;
+            const double x = run[i].x();
+            for (; i < run.size() && run[i].x() == x; ++i) {
+              top = std::min(top, run[i].y());
+              bottom = std::max(bottom, run[i].y());
+            }
+            lines.emplace_back(x, top, x, bottom);
+          }
+        }
+        painter.setPen(QPen(fill, 1, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLines(lines.data(), Index(lines.size()));
+        strokeRuns(false, false);
+        break;
+      }
       painter.setPen(Qt::NoPen);
       painter.setBrush(fill);
       for (const auto& run : runs) {
@@ -840,8 +900,21 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
   const int axisCount = std::clamp(state.AxisCount(), 1, kMaxAxes);
   std::array<AxisData, kMaxAxes> data{};
   AxisData xData;
+  const bool haveExtents = state.extents.size() == Size(state.subsets);
   for (int s = 0; s < state.subsets; ++s) {
     const int axis = std::clamp(state.AxisOfSubset(s), 0, axisCount - 1);
+    if (haveExtents) {
+      const GraphState::Extent& e = state.extents[Size(s)];
+      if (e.yMin <= e.yMax) {
+        data[Size(axis)].add(e.yMin);
+        data[Size(axis)].add(e.yMax);
+        if (!bars) {
+          xData.add(e.xMin);
+          xData.add(e.xMax);
+        }
+      }
+      continue;
+    }
     for (int j = 0; j < state.points; ++j) {
       const double y = state.Y(s, j);
       if (IsNull(y, state.nullDataValue)) continue;

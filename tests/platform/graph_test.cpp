@@ -299,6 +299,11 @@ TEST_F(GraphTest, SampleChartsDrawAxesSeriesAndTables) {
   MaybeWrite(*summary.Snapshot(), {1000, 700}, "summary");
   MaybeWrite(*pie.Snapshot(), {900, 500}, "pie");
   MaybeWrite(*align.Snapshot(), {900, 300}, "timealign");
+  Pesgo dense;
+  graph_samples::BuildTrend(dense, method::kArea, 200000);
+  MaybeWrite(*dense.Snapshot(), {1600, 900}, "trend_dense_area");
+  graph_samples::BuildTrend(dense, method::kPointsBestFitCurve, 60);
+  MaybeWrite(*dense.Snapshot(), {800, 600}, "trend_points_fit");
   for (const Graph* g : {static_cast<const Graph*>(&trend), static_cast<const Graph*>(&summary),
                          static_cast<const Graph*>(&pie), static_cast<const Graph*>(&align)}) {
     const QImage image = RenderImage(*g->Snapshot(), {800, 500});

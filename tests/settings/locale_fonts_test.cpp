@@ -19,6 +19,7 @@
 #include "platform/controls_panel.h"
 #include "platform/controls_tabs.h"
 #include "platform/controls_tree.h"
+#include "platform/graph.h"
 #include "settings/registry_calls.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
@@ -189,6 +190,24 @@ TEST_F(LocaleFontsTest, LocaleIsReadAfreshAtEveryCall) {
   EXPECT_EQ(LocaleCharset(), 1);
   reg::SetValue(settings::Hive::LocalMachine, settings::kProductKey, "LCID", reg::StringValue("Japanese"));
   EXPECT_EQ(GetLCID(), 0);
+}
+
+TEST_F(LocaleFontsTest, JapaneseLocaleSetsTheFontsOfTheThreeGraphControls) {
+  SetLocale(1041);
+  platform::graph::Pesgo trend;
+  platform::graph::Pego summary;
+  platform::graph::Pepco pie;
+  for (platform::graph::Graph* graph : {static_cast<platform::graph::Graph*>(&trend),
+                                        static_cast<platform::graph::Graph*>(&summary),
+                                        static_cast<platform::graph::Graph*>(&pie)}) {
+    ApplyLocaleGraphFonts(*graph);
+    EXPECT_EQ(graph->MainTitleFont(), settings::JapaneseFontName()) << graph->ControlType().toStdString();
+    EXPECT_EQ(graph->LabelFont(), settings::JapaneseFontName());
+    EXPECT_EQ(graph->SubTitleFont(), settings::JapaneseFontName());
+    EXPECT_EQ(graph->CharacterSet(), 128);
+    graph->Action(platform::graph::kActionApply);
+    EXPECT_EQ(graph->Snapshot()->labelFont, settings::JapaneseFontName());  // what the painter draws with
+  }
 }
 
 TEST_F(LocaleFontsTest, JapaneseFontNameAndSubstitutions) {
