@@ -8,8 +8,8 @@
 namespace platform::graph {
 namespace {
 
-// Beyond this many data cells a graph refuses to grow (2 GB of doubles).
-constexpr std::int64_t kMaxCells = std::int64_t{1} << 28;
+// Beyond this many data cells (512 MB of each of X and Y) a graph refuses to grow.
+constexpr std::int64_t kMaxCells = std::int64_t{1} << 26;
 // Per-subset, per-point and per-line lists grow on demand up to this index.
 constexpr int kMaxListIndex = 1 << 20;
 

@@ -596,6 +596,12 @@ QFont CellFont(const GraphState& state, const TableAnnotation& table, const Tabl
   return MakeFont(family, base * std::clamp(table.textSize, 20, 400) / 100.0, bold);
 }
 
+// Tables are drawn up to this many rows and columns.
+constexpr int kMaxTableCells = 4096;
+
+int Rows(const TableAnnotation& t) { return std::clamp(t.rows, 0, kMaxTableCells); }
+int Columns(const TableAnnotation& t) { return std::clamp(t.columns, 0, kMaxTableCells); }
+
 void MeasureBlock(const GraphState& state, TableBlock& block, double base) {
   const TableAnnotation& t = *block.table;
   const double size = base * block.scale;
@@ -603,10 +609,10 @@ void MeasureBlock(const GraphState& state, TableBlock& block, double base) {
   const QFontMetricsF metrics(font);
   const double charWidth = metrics.averageCharWidth();
   block.rowHeight = metrics.height() * 1.2;
-  block.widths.assign(Size(t.columns), 0.0);
+  block.widths.assign(Size(Columns(t)), 0.0);
   for (const auto& [key, c] : t.cells) {
     const auto [row, column] = key;
-    if (row >= t.rows || column >= t.columns || row < 0 || column < 0) continue;
+    if (row >= Rows(t) || column >= Columns(t) || row < 0 || column < 0) continue;
     double w = 0;
     if (c.type != cell::kText) {
       w = metrics.height() * 0.9;
@@ -617,7 +623,7 @@ void MeasureBlock(const GraphState& state, TableBlock& block, double base) {
     block.widths[Size(column)] = std::max(block.widths[Size(column)], w);
   }
   for (const auto& [column, chars] : t.columnWidth) {
-    if (column < 0 || column >= t.columns) continue;
+    if (column < 0 || column >= Columns(t)) continue;
     block.widths[Size(column)] = std::max(block.widths[Size(column)], chars * charWidth);
   }
   block.width = 0;
@@ -628,7 +634,7 @@ void MeasureBlock(const GraphState& state, TableBlock& block, double base) {
     const TableCell* c = block.caption->Cell(0, 0);
     if (c) block.width = std::max(block.width, TextWidth(CellFont(state, *block.caption, c, size, true), c->text));
   }
-  block.height = block.captionHeight + block.rowHeight * std::max(t.rows, 0);
+  block.height = block.captionHeight + block.rowHeight * Rows(t);
 }
 
 // Tables in drawing order: the axis tables with their caption lines, then the rest.
@@ -735,14 +741,14 @@ void DrawBlock(QPainter& painter, const GraphState& state, const TableBlock& blo
     }
     y += block.captionHeight;
   }
-  const QRectF frame(origin.x(), y, block.width, block.rowHeight * t.rows);
+  const QRectF frame(origin.x(), y, block.width, block.rowHeight * Rows(t));
   if (t.headerRows > 0) {
-    painter.fillRect(QRectF(frame.left(), y, frame.width(), block.rowHeight * std::min(t.headerRows, t.rows)),
+    painter.fillRect(QRectF(frame.left(), y, frame.width(), block.rowHeight * std::min(t.headerRows, Rows(t))),
                      QColor(236, 240, 245));
   }
   for (const auto& [key, c] : t.cells) {
     const auto [row, column] = key;
-    if (row < 0 || column < 0 || row >= t.rows || column >= t.columns) continue;
+    if (row < 0 || column < 0 || row >= Rows(t) || column >= Columns(t)) continue;
     double x = origin.x();
     for (int k = 0; k < column; ++k) x += block.widths[Size(k)];
     const QRectF box(x, y + row * block.rowHeight, block.widths[Size(column)], block.rowHeight);
@@ -759,12 +765,12 @@ void DrawBlock(QPainter& painter, const GraphState& state, const TableBlock& blo
     const QString text = QFontMetricsF(painter.font()).elidedText(c.text, Qt::ElideRight, box.width() + 1);
     painter.drawText(box, static_cast<int>((align | Qt::AlignVCenter).toInt()) | Qt::TextSingleLine, text);
   }
-  if (t.border > 0 && t.rows > 0) {
+  if (t.border > 0 && Rows(t) > 0) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(QColor(150, 150, 150), 0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(frame);
-    if (t.headerRows > 0 && t.headerRows < t.rows) {
+    if (t.headerRows > 0 && t.headerRows < Rows(t)) {
       const double hy = y + block.rowHeight * t.headerRows;
       painter.drawLine(QPointF(frame.left(), hy), QPointF(frame.right(), hy));
     }

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <random>
 
 #include "platform/graph_export.h"
@@ -324,6 +325,63 @@ TEST_F(GraphTest, SampleChartsDrawAxesSeriesAndTables) {
   const QRect below(0, static_cast<int>(layout.plotRect.bottom()) + 40, 1200,
                     800 - static_cast<int>(layout.plotRect.bottom()) - 41);
   EXPECT_GT(PixelsOfColor(image, below, qRgb(204, 0, 0)), 20);  // the first series' colour cell
+}
+
+TEST_F(GraphTest, EveryPlottingMethodDrawsSparseAndDenseSeries) {
+  const int methods[] = {method::kLine, method::kPoint, method::kStick, method::kPointsBestFitLine,
+                         method::kPointsBestFitCurve, method::kPointsSpline, method::kSpline, method::kPointsLine,
+                         method::kArea, method::kBar, method::kStep, method::kRibbon, 77};
+  for (int m : methods) {
+    for (int points : {40, 20000}) {
+      Pesgo g;
+      graph_samples::BuildTrend(g, m, points);
+      const QImage image = RenderImage(*g.Snapshot(), {640, 480});
+      // The ink of the series: the same chart without its data has less.
+      g.SetSubsets(0);
+      g.Action(kActionApply);
+      const QImage bare = RenderImage(*g.Snapshot(), {640, 480});
+      EXPECT_GT(InkPixels(image, image.rect()), InkPixels(bare, bare.rect()) + 200) << m << " " << points;
+    }
+  }
+}
+
+TEST_F(GraphTest, OddSettingsAndDevicesDrawWithoutHarm) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (GraphKind kind : {GraphKind::Pesgo, GraphKind::Pego, GraphKind::Pepco}) {
+    Graph g(kind);
+    g.Action(kActionApply);  // nothing at all
+    RenderImage(*g.Snapshot(), {300, 200});
+    g.SetSubsets(3);
+    g.SetPoints(4);
+    g.SetYData(0, 0, inf);
+    g.SetYData(0, 1, nan);
+    g.SetYData(1, 2, -5);
+    g.SetYData(2, 3, 1e300);
+    g.SetXData(1, 2, 3);
+    g.SetXData(2, 3, 3);  // one X for all: a range of width 0
+    g.SetMultiAxesSubsets(0, 7);  // more than there are
+    g.SetPieShown(9);
+    g.SetWorkingAxis(0);
+    g.SetManualScaleControlY(kScaleBothFixed);  // minimum = maximum
+    g.SetWorkingTable(0);
+    g.SetTARows(1 << 20);
+    g.SetTAColumns(1 << 30);
+    g.SetTAText(0, 0, "x");
+    g.SetTAColumnWidth(0, 1 << 30);
+    g.SetShowTableAnnotation(true);
+    g.SetTALocation(100);
+    g.SetVerticalLine(3, nan);
+    g.Action(kActionApply);
+    for (QSize size : {QSize(1, 1), QSize(40, 30), QSize(640, 480)}) RenderImage(*g.Snapshot(), size);
+    // A painter turned and scaled, as a printer page may be.
+    QImage page(500, 500, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&page);
+    painter.translate(250, 0);
+    painter.rotate(30);
+    painter.scale(0.5, 0.5);
+    RenderOnto(painter, QRectF(0, 0, 600, 400), *g.Snapshot());
+  }
 }
 
 // One red line series; returns the image and its layout.
