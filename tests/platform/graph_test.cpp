@@ -24,17 +24,9 @@ namespace {
 
 using namespace platform::graph;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "graph_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
 class GraphTest : public testing::Test {
  protected:
-  void SetUp() override { App(); }
+  void SetUp() override { ASSERT_NE(QApplication::instance(), nullptr); }
 };
 
 // Pixels of an image that are not background (white or the panel's near-white).
@@ -595,3 +587,11 @@ TEST_F(GraphTest, ExportsToSvgAndPng) {
 }
 
 }  // namespace
+
+// The application lives in main's scope, so that it is gone before the
+// program's exit handlers run (the input devices of the mouse events are its).
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
