@@ -592,6 +592,8 @@ TEST_F(GraphTest, ExportsToSvgAndPng) {
 // program's exit handlers run (the input devices of the mouse events are its).
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  // Listing the tests happens without a window system too.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }
