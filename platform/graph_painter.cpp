@@ -43,11 +43,11 @@ QFont MakeFont(const QString& family, double size, bool bold = false) {
 }
 
 Fonts MakeFonts(const GraphState& state, const QRectF& target) {
-  double factor = 0.0135;
-  if (state.fontSize == kFontMedium) factor = 0.0155;
-  if (state.fontSize == kFontLarge) factor = 0.018;
+  double factor = 0.015;
+  if (state.fontSize == kFontMedium) factor = 0.0175;
+  if (state.fontSize == kFontLarge) factor = 0.02;
   Fonts fonts;
-  fonts.base = std::clamp(std::sqrt(std::max(0.0, target.width() * target.height())) * factor, 8.0, 40.0);
+  fonts.base = std::clamp(std::sqrt(std::max(0.0, target.width() * target.height())) * factor, 9.0, 40.0);
   fonts.title = MakeFont(state.mainTitleFont, fonts.base * 1.35, true);
   fonts.subTitle = MakeFont(state.subTitleFont, fonts.base * 1.1);
   fonts.label = MakeFont(state.labelFont, fonts.base);
@@ -762,8 +762,10 @@ void DrawBlock(QPainter& painter, const GraphState& state, const TableBlock& blo
     Qt::Alignment align = Qt::AlignLeft;
     if (c.justification == 1) align = Qt::AlignHCenter;
     if (c.justification == 2) align = Qt::AlignRight;
-    const QString text = QFontMetricsF(painter.font()).elidedText(c.text, Qt::ElideRight, box.width() + 1);
-    painter.drawText(box, static_cast<int>((align | Qt::AlignVCenter).toInt()) | Qt::TextSingleLine, text);
+    const double pad = std::min(box.width() * 0.1, QFontMetricsF(painter.font()).averageCharWidth() * 0.2);
+    const QRectF inner = box.adjusted(pad, 0, -pad, 0);
+    const QString text = QFontMetricsF(painter.font()).elidedText(c.text, Qt::ElideRight, inner.width() + 1);
+    painter.drawText(inner, static_cast<int>((align | Qt::AlignVCenter).toInt()) | Qt::TextSingleLine, text);
   }
   if (t.border > 0 && Rows(t) > 0) {
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -1209,9 +1211,9 @@ GraphLayout PaintPie(QPainter& painter, const QRectF& target, const GraphState& 
   }
 
   // Legend of the slices.
-  const QFontMetricsF metrics(fonts.small);
+  const QFontMetricsF metrics(fonts.label);
   double y = legendArea.top() + std::max(0.0, (legendArea.height() - state.points * metrics.height() * 1.3) / 2);
-  painter.setFont(fonts.small);
+  painter.setFont(fonts.label);
   for (int j = 0; j < state.points && y + metrics.height() <= legendArea.bottom() + 1; ++j) {
     const double v = state.Y(pie, j);
     const double share = total > 0 && v > 0 && v != state.nullDataValue ? v / total * 100 : 0;

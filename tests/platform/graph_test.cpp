@@ -528,6 +528,7 @@ TEST_F(GraphTest, PieNavigationReportsThePieShown) {
   view.resize(700, 400);
   view.show();
   view.grab();
+  if (const char* dir = std::getenv("LUMIVAR_GRAPH_PNG_DIR")) view.grab().save(QString("%1/pie_view.png").arg(dir));
   QSignalSpy changed(&pie, &Graph::pieChanged);
   pie.SetPieShown(1);  // from code: no event
   EXPECT_EQ(changed.count(), 0);
