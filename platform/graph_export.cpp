@@ -30,7 +30,8 @@ bool SavePng(const GraphState& state, QSize size, const QString& path) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   if (!RenderImage(state, size).save(&buffer, "PNG")) return false;
-  return WriteFileAtomically(path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  return WriteFileAtomically(path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                             NewFileAccess::EveryoneReads);
 }
 
 QByteArray RenderSvg(const GraphState& state, QSizeF size, const QString& title) {
@@ -51,7 +52,8 @@ QByteArray RenderSvg(const GraphState& state, QSizeF size, const QString& title)
 
 bool SaveSvg(const GraphState& state, QSizeF size, const QString& path, const QString& title) {
   const QByteArray bytes = RenderSvg(state, size, title);
-  return WriteFileAtomically(path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  return WriteFileAtomically(path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                             NewFileAccess::EveryoneReads);
 }
 
 void CopyToClipboard(const GraphState& state, QSize size) {
