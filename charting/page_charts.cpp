@@ -19,11 +19,6 @@ std::map<std::int32_t, ChartTabs*>& InstalledTabs() {
   return tabs;
 }
 
-ChartTabs* TabsOf(std::int32_t page) {
-  const auto it = InstalledTabs().find(page);
-  return it == InstalledTabs().end() ? nullptr : it->second;
-}
-
 QString QualifiedStatName(const core::StatGroup& group, const core::StatItem& stat) {
   return group.QualifyFlag ? stat.Name + QStringLiteral(" (") + group.Name + QStringLiteral(")") : stat.Name;
 }
@@ -39,6 +34,11 @@ void InstallChartTabs(std::int32_t page, ChartTabs* tabs) {
 }
 
 void ClearChartTabs() { InstalledTabs().clear(); }
+
+ChartTabs* ChartTabsOf(std::int32_t page) {
+  const auto it = InstalledTabs().find(page);
+  return it == InstalledTabs().end() ? nullptr : it->second;
+}
 
 QString ChartTitle() {
   const core::ChartPage& chart = CommittedChartPage();
@@ -90,7 +90,7 @@ void AddChart(const QString& keySuffix) {
   entry.Stat = gChartStat;
   chart.Charts.push_back(std::move(entry));
   gCurChart = chart.ChartCount();
-  if (ChartTabs* tabs = TabsOf(gChartPage)) {
+  if (ChartTabs* tabs = ChartTabsOf(gChartPage)) {
     if (gCurChart == 1) {
       tabs->SetVisible(true);
       tabs->SetFirstTab(title, key);
@@ -111,7 +111,7 @@ void RemoveChart(const QString& keySuffix) {
       chart.Series[static_cast<std::size_t>(ref.Slot - 1)].InUse = false;
     }
   }
-  ChartTabs* tabs = TabsOf(gChartPage);
+  ChartTabs* tabs = ChartTabsOf(gChartPage);
   if (chart.Charts.size() == 1) {
     // Tab 1 stays, hidden, for the next chart.
     chart.Charts.clear();

@@ -4,6 +4,7 @@
 // tied to it by its key; the window installs the page's tabs as a ChartTabs.
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -24,12 +25,17 @@ class ChartTabs {
   virtual std::int32_t SelectedTab() const = 0;
   virtual void SelectTab(std::int32_t index) = 0;
   virtual std::int32_t TabIndexOfKey(const QString& key) const = 0;  // 0 when none
+  virtual QString KeyOfTab(std::int32_t index) const = 0;             // empty when none
+  // Where the page's graphs go: the client area, in the graphs' parent's pixels.
+  virtual QRect ClientArea() const = 0;
 };
 
 // The tabs of page p (1-based), installed by the window; pages without
 // installed tabs are operated without tabs (tools, tests of the model).
 void InstallChartTabs(std::int32_t page, ChartTabs* tabs);
 void ClearChartTabs();
+// The installed tabs of page p; nullptr when none.
+ChartTabs* ChartTabsOf(std::int32_t page);
 
 QString ChartTitle();
 std::int32_t FindChart(const QString& key);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -121,6 +122,47 @@ inline void Commit(const Pick& p) {
   gChartStatGroup = p.statGroup;
   gChartStat = p.stat;
 }
+
+// A tab control that keeps its tabs as (caption, key) and records what the
+// chart list did to it.
+class FakeTabs final : public charting::ChartTabs {
+ public:
+  struct Tab {
+    QString caption;
+    QString key;
+  };
+  void SetVisible(bool v) override { visible = v; }
+  void SetFirstTab(const QString& caption, const QString& key) override {
+    if (tabs.empty()) tabs.push_back({});
+    tabs[0] = {caption, key};
+    if (selected == 0) selected = 1;
+  }
+  void AddTab(const QString& caption, const QString& key) override { tabs.push_back({caption, key}); }
+  void RemoveTab(const QString& key) override {
+    const std::int32_t i = TabIndexOfKey(key);
+    const QString selectedKey = tabs[static_cast<std::size_t>(selected - 1)].key;
+    tabs.erase(tabs.begin() + (i - 1));
+    selected = std::max(1, TabIndexOfKey(selectedKey));
+  }
+  std::int32_t TabCount() const override { return static_cast<std::int32_t>(tabs.size()); }
+  std::int32_t SelectedTab() const override { return selected; }
+  void SelectTab(std::int32_t index) override { selected = index; }
+  std::int32_t TabIndexOfKey(const QString& key) const override {
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+      if (tabs[i].key == key) return static_cast<std::int32_t>(i + 1);
+    }
+    return 0;
+  }
+  QString KeyOfTab(std::int32_t index) const override {
+    return index >= 1 && index <= TabCount() ? tabs[static_cast<std::size_t>(index - 1)].key : QString();
+  }
+  QRect ClientArea() const override { return QRect(0, 0, 900, 500); }
+  QString SelectedKey() const { return KeyOfTab(selected); }
+
+  std::vector<Tab> tabs;
+  std::int32_t selected = 0;
+  bool visible = false;
+};
 
 class ChartFixture : public ::testing::Test {
  protected:

@@ -13,43 +13,7 @@ namespace {
 
 using namespace testing_support;
 using namespace charting;
-
-// A tab control that keeps its tabs as (caption, key) and records what the
-// chart list did to it.
-class FakeTabs final : public ChartTabs {
- public:
-  struct Tab {
-    QString caption;
-    QString key;
-  };
-  void SetVisible(bool v) override { visible = v; }
-  void SetFirstTab(const QString& caption, const QString& key) override {
-    if (tabs.empty()) tabs.push_back({});
-    tabs[0] = {caption, key};
-    if (selected == 0) selected = 1;
-  }
-  void AddTab(const QString& caption, const QString& key) override { tabs.push_back({caption, key}); }
-  void RemoveTab(const QString& key) override {
-    const std::int32_t i = TabIndexOfKey(key);
-    const QString selectedKey = tabs[static_cast<std::size_t>(selected - 1)].key;
-    tabs.erase(tabs.begin() + (i - 1));
-    selected = std::max(1, TabIndexOfKey(selectedKey));
-  }
-  std::int32_t TabCount() const override { return static_cast<std::int32_t>(tabs.size()); }
-  std::int32_t SelectedTab() const override { return selected; }
-  void SelectTab(std::int32_t index) override { selected = index; }
-  std::int32_t TabIndexOfKey(const QString& key) const override {
-    for (std::size_t i = 0; i < tabs.size(); ++i) {
-      if (tabs[i].key == key) return static_cast<std::int32_t>(i + 1);
-    }
-    return 0;
-  }
-  QString SelectedKey() const { return tabs[static_cast<std::size_t>(selected - 1)].key; }
-
-  std::vector<Tab> tabs;
-  std::int32_t selected = 0;
-  bool visible = false;
-};
+using testing_support::FakeTabs;
 
 class PageChartsTest : public ChartFixture {
  protected:

@@ -1,0 +1,48 @@
+// The charts of a page drawn on its three graphs: the trend graph (one
+// subset per series against time, up to five Y axes by unit code, with the
+// statistics table), the summary graph (one bar per series: the sum of a
+// count, the mean of a rate) and the pie graph (one pie per statistic).
+// The builders run in that order; the later ones reuse what the earlier
+// left: axes, titles, colours, and the means written over rate sums.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "charting/chart_rules.h"
+#include "platform/graph.h"
+
+namespace charting {
+
+// The three graphs of one measurement page (Pesgo1, Pego1, Pepco1).
+struct PageGraphs {
+  platform::graph::Pesgo Trend;
+  platform::graph::Pego Summary;
+  platform::graph::Pepco Pie;
+};
+
+// Makes the graphs of pages 1..pageCount afresh (the window's load does,
+// and tools that draw charts without a window); the previous ones go.
+void CreatePageGraphs(std::int32_t pageCount);
+// The graphs of page p; nullptr when there are none.
+PageGraphs* GraphsOf(std::int32_t page);
+
+// Put page gSelPage's graphs in their default state with the chart style in
+// effect (or the AutoReport chart slot's plot style).
+void InitTrendGraph();
+void InitSummaryGraph();
+void InitPieGraph();
+
+void DrawTrendChart(bool reinit, bool defer);
+// The legend table under each axis of the trend (kind 0) or summary (1) graph.
+void AddStatsTable(std::int16_t graphKind);
+void DrawSummaryChart(bool reinit);
+void DrawPieChart(bool reinit);
+// Colours and labels the slices of pie n (1-based) on the shown page's pie graph.
+void ColorPieSlices(std::int32_t n);
+
+}  // namespace charting
+
+// The axes of the last trend build (read by the summary and the table).
+extern std::vector<charting::AxisGroup> gAxisGroups;
