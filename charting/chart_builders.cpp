@@ -66,6 +66,14 @@ void CommonFonts(pg::Graph& graph) {
   graph.SetFontSize(gCurrentChartStyle.FontConstant);
 }
 
+void EmptyTitles(pg::Graph& graph, bool axes) {
+  graph.SetMainTitle({});
+  graph.SetSubTitle({});
+  if (!axes) return;
+  graph.SetXAxisLabel({});
+  graph.SetYAxisLabel({});
+}
+
 // The scale exponent and the Y-scale rule of the working axis.
 void ScaleAxis(pg::Graph& graph, std::int16_t unitCode, double maximum, double minimum) {
   if (unitCode > 100) graph.SetScaleForYData(ScaleExponent(maximum));
@@ -121,10 +129,7 @@ void InitTrendGraph() {
   }
   g.SetNullDataValueX(kNoValue);
   g.SetNullDataValue(kNoValue);
-  g.SetMainTitle({});
-  g.SetSubTitle({});
-  g.SetXAxisLabel({});
-  g.SetYAxisLabel({});
+  EmptyTitles(g, true);
   CommonFonts(g);
   g.SetDateTimeMode(true);
   g.Action(kActionApply);
@@ -137,10 +142,7 @@ void InitSummaryGraph() {
   g.Action(kActionApply);
   g.SetPlottingMethod(pg::method::kPoint);
   g.SetNullDataValue(kNoValue);
-  g.SetMainTitle({});
-  g.SetSubTitle({});
-  g.SetXAxisLabel({});
-  g.SetYAxisLabel({});
+  EmptyTitles(g, true);
   CommonFonts(g);
   g.Action(kActionApply);
 }
@@ -150,8 +152,7 @@ void InitPieGraph() {
   if (!graphs) return;
   pg::Graph& g = graphs->Pie;
   g.Action(kActionApply);
-  g.SetMainTitle({});
-  g.SetSubTitle({});
+  EmptyTitles(g, false);
   CommonFonts(g);
   g.SetPoints(1);
   g.Action(kActionApply);
