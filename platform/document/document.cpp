@@ -1,0 +1,485 @@
+#include "document.h"
+
+#include <QFontMetricsF>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace platform::doc {
+namespace {
+
+constexpr Twips kCellPadX = 60;
+constexpr Twips kCellPadY = 30;
+constexpr Twips kMinTextWidth = 200;
+
+Twips Round(qreal v) { return static_cast<Twips>(std::lround(v)); }
+
+// Tabs print as a space; a line break inside a paragraph is a forced line end.
+QString Printable(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  for (QChar& c : text) {
+    if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+      c = QChar(QChar::LineSeparator);
+    } else if (c == QLatin1Char('\t')) {
+      c = QLatin1Char(' ');
+    } else if (c.unicode() < 0x20) {
+      c = QLatin1Char(' ');
+    }
+  }
+  return text;
+}
+
+Twips AlignOffset(Align align, Twips free) {
+  if (free <= 0) return 0;
+  switch (align) {
+    case Align::Center:
+      return free / 2;
+    case Align::Right:
+      return free;
+    case Align::Left:
+      break;
+  }
+  return 0;
+}
+
+// The longest beginning of the text that fits the width.
+QString CutToWidth(const QString& text, const QFontMetricsF& metrics, qreal width) {
+  if (metrics.horizontalAdvance(text) <= width) return text;
+  qsizetype lo = 0;
+  qsizetype hi = text.size();
+  while (lo < hi) {
+    const qsizetype mid = (lo + hi + 1) / 2;
+    if (metrics.horizontalAdvance(text.left(mid)) <= width) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  if (lo > 0 && text[lo - 1].isHighSurrogate()) --lo;
+  return text.left(lo);
+}
+
+}  // namespace
+
+CharFormat Settings::Format() const {
+  CharFormat f;
+  f.fontName = fontName;
+  f.pointSize = fontSize;
+  f.bold = bold;
+  f.italic = italic;
+  f.underline = underline;
+  f.color = textColor;
+  return f;
+}
+
+QFont TwipFont(const CharFormat& format) {
+  QFont font(format.fontName);
+  const double size = std::clamp(format.pointSize, 1.0, 1638.0);
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(size * kTwipsPerPoint))));
+  font.setBold(format.bold);
+  font.setItalic(format.italic);
+  font.setUnderline(format.underline);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
+}
+
+struct Document::Line {
+  struct Fragment {
+    QString text;
+    CharFormat format;
+    Twips x;
+    Twips width;
+  };
+  Twips x = 0;  // first-line indent
+  Twips height = 0;
+  Twips ascent = 0;
+  Twips width = 0;  // natural width
+  std::vector<Fragment> fragments;
+};
+
+Document::Document() = default;
+Document::~Document() = default;
+
+void Document::SetPageSize(Twips width, Twips height) {
+  pageWidth_ = std::max<Twips>(width, kTwipsPerInch);
+  pageHeight_ = std::max<Twips>(height, kTwipsPerInch);
+}
+
+void Document::StartDoc() {
+  KillDoc();
+  open_ = true;
+  pages_.push_back(std::make_unique<Page>());
+  Renumber();
+  x_ = settings_.marginLeft;
+  y_ = settings_.marginTop;
+}
+
+void Document::EndDoc() {
+  open_ = false;
+  openTags_.clear();
+}
+
+void Document::KillDoc() {
+  open_ = false;
+  overlay_ = nullptr;
+  openTags_.clear();
+  tagIndex_.clear();
+  pages_.clear();
+}
+
+void Document::NewPage() {
+  if (!open_) return;
+  pages_.push_back(std::make_unique<Page>());
+  pages_.back()->number = pageCount();
+}
+
+void Document::MovePagesToFront(int first, int last) {
+  if (first < 1 || last < first || last > pageCount()) return;
+  std::rotate(pages_.begin(), pages_.begin() + (first - 1), pages_.begin() + last);
+  Renumber();
+}
+
+const Page& Document::page(int number) const {
+  if (number < 1 || number > pageCount()) throw std::out_of_range("no such page");
+  return *pages_[static_cast<std::size_t>(number - 1)];
+}
+
+void Document::Renumber() {
+  for (std::size_t i = 0; i < pages_.size(); ++i) pages_[i]->number = static_cast<int>(i + 1);
+}
+
+void Document::DefineStyle(const QString& name) { styles_[name] = settings_; }
+
+bool Document::ApplyStyle(const QString& name) {
+  auto it = styles_.find(name);
+  if (it == styles_.end()) return false;
+  settings_ = it->second;
+  return true;
+}
+
+Page& Document::Target() { return overlay_ ? *overlay_ : *pages_.back(); }
+
+void Document::Add(Item item) {
+  if (pages_.empty() || (!open_ && !overlay_)) return;
+  std::visit([this](const auto& i) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(i)>, PictureItem>) {
+      Extend(i.rect);
+    } else if constexpr (std::is_same_v<std::decay_t<decltype(i)>, TextItem>) {
+      Extend(i.box);
+    } else {
+      Extend(i.rect);
+    }
+  }, item);
+  Target().items.push_back(std::move(item));
+}
+
+void Document::Extend(const QRect& rect) {
+  Page* target = &Target();
+  for (const OpenTagRef& ref : openTags_) {
+    if (ref.page != target) continue;
+    QRect& r = ref.page->tags[ref.index].rect;
+    r = r.isNull() ? rect : r.united(rect);
+  }
+}
+
+bool Document::NeedsBreak(Twips height) const {
+  if (overlay_ || !open_) return false;
+  return y_ > settings_.marginTop && y_ + height > pageHeight_ - settings_.marginBottom;
+}
+
+void Document::BreakPage() {
+  NewPage();
+  y_ = settings_.marginTop;
+}
+
+std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& paragraph, Twips width) const {
+  std::vector<Line> lines;
+  QString text;
+  QList<QTextLayout::FormatRange> ranges;
+  std::vector<std::pair<qsizetype, const CharFormat*>> runStarts;
+  for (const TextRun& run : paragraph.runs) {
+    if (run.text.isEmpty()) continue;
+    QTextLayout::FormatRange range;
+    range.start = static_cast<int>(text.size());
+    range.length = static_cast<int>(run.text.size());
+    range.format.setFont(TwipFont(run.format));
+    ranges << range;
+    runStarts.emplace_back(text.size(), &run.format);
+    text += Printable(run.text);
+  }
+  const CharFormat base = paragraph.runs.empty() ? settings_.Format() : paragraph.runs.front().format;
+  if (text.isEmpty()) {
+    const QFontMetricsF metrics(TwipFont(base));
+    Line line;
+    line.height = Round(metrics.height());
+    line.ascent = Round(metrics.ascent());
+    lines.push_back(line);
+    return lines;
+  }
+
+  QTextLayout layout(text, TwipFont(base));
+  layout.setFormats(ranges);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  bool first = true;
+  while (true) {
+    QTextLine tl = layout.createLine();
+    if (!tl.isValid()) break;
+    const Twips indent = first ? paragraph.firstLineIndent : 0;
+    tl.setLineWidth(std::max<Twips>(width - indent, kMinTextWidth));
+    Line line;
+    line.x = indent;
+    line.height = Round(tl.height());
+    line.ascent = Round(tl.ascent());
+    line.width = Round(tl.naturalTextWidth());
+    const qsizetype start = tl.textStart();
+    const qsizetype end = start + tl.textLength();
+    for (std::size_t r = 0; r < runStarts.size(); ++r) {
+      const qsizetype rs = runStarts[r].first;
+      const qsizetype re = r + 1 < runStarts.size() ? runStarts[r + 1].first : text.size();
+      const qsizetype s = std::max(start, rs);
+      qsizetype e = std::min(end, re);
+      while (e > s && text[e - 1] == QChar(QChar::LineSeparator)) --e;
+      if (e <= s) continue;
+      const qreal x0 = tl.cursorToX(static_cast<int>(s));
+      const qreal x1 = tl.cursorToX(static_cast<int>(e));
+      line.fragments.push_back({text.mid(s, e - s), *runStarts[r].second, Round(x0), Round(x1 - x0)});
+    }
+    lines.push_back(std::move(line));
+    first = false;
+  }
+  layout.endLayout();
+  return lines;
+}
+
+void Document::PrintLines(const std::vector<RichParagraph>& paragraphs, const Settings& base) {
+  for (const RichParagraph& p : paragraphs) {
+    y_ += p.spaceBefore;
+    const Twips left = base.marginLeft + base.indent + p.leftIndent;
+    const Twips right = pageWidth_ - base.marginRight - p.rightIndent;
+    const Twips width = std::max<Twips>(right - left, kMinTextWidth);
+    for (const Line& line : LayoutParagraph(p, width)) {
+      if (NeedsBreak(line.height)) BreakPage();
+      const Twips x = left + line.x + AlignOffset(p.align, width - line.x - line.width);
+      for (const Line::Fragment& f : line.fragments) {
+        Add(TextItem{QRect(x + f.x, y_, std::max<Twips>(f.width, 1), line.height), y_ + line.ascent, f.text,
+                     f.format});
+      }
+      if (line.fragments.empty()) Extend(QRect(x, y_, 1, line.height));
+      y_ += line.height;
+    }
+    y_ += p.spaceAfter;
+  }
+}
+
+void Document::PrintParagraph(const QString& text) {
+  RichParagraph p;
+  p.align = settings_.align;
+  p.spaceAfter = settings_.paragraphSpacing;
+  if (!text.isEmpty()) p.runs.push_back({text, settings_.Format()});
+  PrintLines({p}, settings_);
+}
+
+Twips Document::MeasureText(const QString& text) const {
+  const QFontMetricsF metrics(TwipFont(settings_.Format()));
+  qreal widest = 0;
+  for (const QString& line : QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split('\n')) {
+    widest = std::max(widest, metrics.horizontalAdvance(Printable(line)));
+  }
+  return static_cast<Twips>(std::ceil(widest));
+}
+
+void Document::PrintRichText(const RichText& text) {
+  Settings base = settings_;
+  base.indent = 0;
+  PrintLines(text.paragraphs, base);
+}
+
+// ---- tables ----
+
+Twips Document::RowHeight(const Table& table, const std::vector<QString>& cells) const {
+  const CharFormat format = settings_.Format();
+  const QFontMetricsF metrics(TwipFont(format));
+  Twips tallest = Round(metrics.height());
+  for (std::size_t i = 0; i < table.columns.size() && i < cells.size(); ++i) {
+    const TableColumn& col = table.columns[i];
+    if (col.oneLine || cells[i].isEmpty()) continue;
+    RichParagraph p;
+    p.runs.push_back({cells[i], format});
+    Twips h = 0;
+    for (const Line& line : LayoutParagraph(p, std::max<Twips>(col.width - 2 * kCellPadX, kMinTextWidth))) {
+      h += line.height;
+    }
+    tallest = std::max(tallest, h);
+  }
+  return tallest + 2 * kCellPadY;
+}
+
+void Document::PrintRow(const Table& table, const std::vector<QString>& cells, const std::optional<QColor>& shade,
+                        Twips y, Twips height) {
+  const CharFormat format = settings_.Format();
+  const QFontMetricsF metrics(TwipFont(format));
+  Twips x = x_;
+  for (std::size_t i = 0; i < table.columns.size(); ++i) {
+    const TableColumn& col = table.columns[i];
+    const QRect cell(x, y, std::max<Twips>(col.width, 1), height);
+    if (shade) Add(BoxItem{cell, *shade, false});
+    if (settings_.tableBorder == TableBorder::Grid) Add(BoxItem{cell, std::nullopt, true});
+    const QString text = i < cells.size() ? cells[i] : QString();
+    const Twips inner = std::max<Twips>(col.width - 2 * kCellPadX, 1);
+    if (!text.isEmpty()) {
+      RichParagraph p;
+      p.align = col.align;
+      p.runs.push_back({col.oneLine ? CutToWidth(Printable(text).replace(QChar(QChar::LineSeparator), ' '),
+                                                 metrics, inner)
+                                    : text,
+                        format});
+      Twips ly = y + kCellPadY;
+      const std::vector<Line> lines =
+          col.oneLine ? std::vector<Line>{} : LayoutParagraph(p, std::max<Twips>(inner, kMinTextWidth));
+      if (col.oneLine) {
+        const qreal w = metrics.horizontalAdvance(p.runs.front().text);
+        const Twips lx = x + kCellPadX + AlignOffset(col.align, inner - Round(w));
+        Add(TextItem{QRect(lx, ly, std::max<Twips>(Round(w), 1), Round(metrics.height())), ly + Round(metrics.ascent()),
+                     p.runs.front().text, format});
+      }
+      for (const Line& line : lines) {
+        const Twips lx = x + kCellPadX + AlignOffset(col.align, inner - line.width);
+        for (const Line::Fragment& f : line.fragments) {
+          Add(TextItem{QRect(lx + f.x, ly, std::max<Twips>(f.width, 1), line.height), ly + line.ascent, f.text,
+                       f.format});
+        }
+        ly += line.height;
+      }
+    }
+    x += col.width;
+  }
+  const QRect row(x_, y, std::max<Twips>(x - x_, 1), height);
+  if (settings_.tableBorder == TableBorder::BoxRows) Add(BoxItem{row, std::nullopt, true});
+  Extend(row);
+}
+
+Twips Document::MeasureTable(const Table& table) const {
+  Twips total = 0;
+  if (!table.append && !table.header.empty()) total += RowHeight(table, table.header);
+  for (const auto& row : table.body) total += RowHeight(table, row);
+  return total;
+}
+
+void Document::AddTable(const Table& table) {
+  if (table.columns.empty()) return;
+  Twips width = 0;
+  for (const TableColumn& c : table.columns) width += c.width;
+  Twips segmentTop = y_;
+  auto closeSegment = [&] {
+    if (settings_.tableBorder == TableBorder::Box && y_ > segmentTop) {
+      Add(BoxItem{QRect(x_, segmentTop, std::max<Twips>(width, 1), y_ - segmentTop), std::nullopt, true});
+    }
+  };
+  auto printHeader = [&] {
+    const Twips h = RowHeight(table, table.header);
+    PrintRow(table, table.header, table.headerShade, y_, h);
+    y_ += h;
+  };
+  if (!table.append && !table.header.empty()) {
+    if (NeedsBreak(RowHeight(table, table.header))) BreakPage();
+    segmentTop = y_;
+    printHeader();
+  }
+  for (const auto& row : table.body) {
+    const Twips h = RowHeight(table, row);
+    if (NeedsBreak(h)) {
+      closeSegment();
+      BreakPage();
+      segmentTop = y_;
+      if (!table.header.empty()) printHeader();
+    }
+    PrintRow(table, row, table.bodyShade, y_, h);
+    y_ += h;
+  }
+  closeSegment();
+}
+
+// ---- tags ----
+
+void Document::OpenTag(const QString& name) {
+  if (pages_.empty() || (!open_ && !overlay_)) return;
+  Page& target = Target();
+  target.tags.push_back(Tag{name, QRect(x_, y_, 0, 0)});
+  const OpenTagRef ref{&target, target.tags.size() - 1};
+  openTags_.push_back(ref);
+  tagIndex_.emplace(name, ref);
+}
+
+void Document::CloseTag() {
+  if (!openTags_.empty()) openTags_.pop_back();
+}
+
+void Document::AddTag(const QString& name) {
+  OpenTag(name);
+  CloseTag();
+}
+
+bool Document::Earlier(const OpenTagRef& a, const OpenTagRef& b) const {
+  if (a.page->number != b.page->number) return a.page->number < b.page->number;
+  return a.index < b.index;
+}
+
+std::optional<TagHit> Document::FindTag(const QString& prefix) const {
+  const OpenTagRef* best = nullptr;
+  for (auto it = tagIndex_.lower_bound(prefix); it != tagIndex_.end() && it->first.startsWith(prefix); ++it) {
+    if (!best || Earlier(it->second, *best)) best = &it->second;
+  }
+  if (!best) return std::nullopt;
+  const Tag& tag = best->page->tags[best->index];
+  return TagHit{tag.name, best->page->number, tag.rect};
+}
+
+std::vector<TagHit> Document::TagsWithPrefix(const QString& prefix) const {
+  std::vector<OpenTagRef> refs;
+  for (auto it = tagIndex_.lower_bound(prefix); it != tagIndex_.end() && it->first.startsWith(prefix); ++it) {
+    refs.push_back(it->second);
+  }
+  std::sort(refs.begin(), refs.end(), [this](const OpenTagRef& a, const OpenTagRef& b) { return Earlier(a, b); });
+  std::vector<TagHit> hits;
+  hits.reserve(refs.size());
+  for (const OpenTagRef& ref : refs) {
+    const Tag& tag = ref.page->tags[ref.index];
+    hits.push_back(TagHit{tag.name, ref.page->number, tag.rect});
+  }
+  return hits;
+}
+
+QString Document::TagAt(int pageNumber, QPoint point) const {
+  if (pageNumber < 1 || pageNumber > pageCount()) return {};
+  const Tag* best = nullptr;
+  qint64 bestArea = 0;
+  for (const Tag& tag : page(pageNumber).tags) {
+    if (tag.rect.isEmpty() || !tag.rect.contains(point)) continue;
+    const qint64 area = static_cast<qint64>(tag.rect.width()) * tag.rect.height();
+    if (!best || area <= bestArea) {
+      best = &tag;
+      bestArea = area;
+    }
+  }
+  return best ? best->name : QString();
+}
+
+// ---- pictures and overlays ----
+
+void Document::DrawPicture(const PicturePtr& picture, const QRect& rect, PictureFit fit) {
+  Add(PictureItem{rect, picture ? picture : Picture::FromImage(QImage(), QString()), fit});
+}
+
+void Document::BeginOverlay(int pageNumber) {
+  if (pageNumber < 1 || pageNumber > pageCount()) return;
+  overlay_ = pages_[static_cast<std::size_t>(pageNumber - 1)].get();
+}
+
+void Document::EndOverlay() { overlay_ = nullptr; }
+
+}  // namespace platform::doc

@@ -1,0 +1,349 @@
+#include "pdf.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QRawFont>
+#include <QSet>
+#include <QTextLayout>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <algorithm>
+#include <exception>
+#include <set>
+
+#include "platform/atomic_file.h"
+#include "platform/document/render.h"
+
+namespace platform::doc {
+namespace {
+
+bool IsRadical(char32_t c) { return (c >= 0x2E80 && c <= 0x2EF3) || (c >= 0x2F00 && c <= 0x2FD5); }
+bool IsIdeograph(char32_t c) { return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF); }
+
+void SetError(QString* error, const QString& text) {
+  if (error) *error = text;
+}
+
+// ---- the outline ----
+
+struct OutlineNode {
+  OutlineEntry entry;
+  std::vector<std::size_t> children;
+  QPDFObjectHandle object;
+};
+
+int VisibleCount(const std::vector<OutlineNode>& nodes, const std::vector<std::size_t>& children) {
+  int count = 0;
+  for (std::size_t c : children) count += 1 + VisibleCount(nodes, nodes[c].children);
+  return count;
+}
+
+void LinkChildren(std::vector<OutlineNode>& nodes, const std::vector<std::size_t>& children,
+                  QPDFObjectHandle parent) {
+  if (children.empty()) return;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    QPDFObjectHandle item = nodes[children[i]].object;
+    item.replaceKey("/Parent", parent);
+    if (i > 0) item.replaceKey("/Prev", nodes[children[i - 1]].object);
+    if (i + 1 < children.size()) item.replaceKey("/Next", nodes[children[i + 1]].object);
+    LinkChildren(nodes, nodes[children[i]].children, item);
+  }
+  parent.replaceKey("/First", nodes[children.front()].object);
+  parent.replaceKey("/Last", nodes[children.back()].object);
+  parent.replaceKey("/Count", QPDFObjectHandle::newInteger(VisibleCount(nodes, children)));
+}
+
+void AddOutline(QPDF& pdf, const std::vector<OutlineEntry>& entries) {
+  if (entries.empty()) return;
+  std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+  std::vector<OutlineNode> nodes;
+  nodes.reserve(entries.size());
+  std::vector<std::size_t> roots;
+  std::vector<std::size_t> stack;  // the open ancestors, by level
+  for (const OutlineEntry& e : entries) {
+    if (e.page < 1 || static_cast<std::size_t>(e.page) > pages.size()) continue;
+    while (!stack.empty() && nodes[stack.back()].entry.level >= e.level) stack.pop_back();
+    const std::size_t index = nodes.size();
+    nodes.push_back(OutlineNode{e, {}, {}});
+    (stack.empty() ? roots : nodes[stack.back()].children).push_back(index);
+    stack.push_back(index);
+
+    QPDFObjectHandle page = pages[static_cast<std::size_t>(e.page - 1)].getObjectHandle();
+    double height = 0;
+    QPDFObjectHandle box = page.getKey("/MediaBox");
+    if (box.isArray() && box.getArrayNItems() == 4 && box.getArrayItem(3).isNumber()) {
+      height = box.getArrayItem(3).getNumericValue();
+    }
+    QPDFObjectHandle dest = QPDFObjectHandle::newArray();
+    dest.appendItem(page);
+    dest.appendItem(QPDFObjectHandle::newName("/XYZ"));
+    dest.appendItem(QPDFObjectHandle::newNull());
+    dest.appendItem(QPDFObjectHandle::newReal(std::max(0.0, height - e.top / static_cast<double>(kTwipsPerPoint)), 2));
+    dest.appendItem(QPDFObjectHandle::newNull());
+    QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(e.title.toStdString()));
+    item.replaceKey("/Dest", dest);
+    nodes.back().object = item;
+  }
+  if (roots.empty()) return;
+  QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+  outlines.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
+  LinkChildren(nodes, roots, outlines);
+  QPDFObjectHandle root = pdf.getRoot();
+  root.replaceKey("/Outlines", outlines);
+  root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+}
+
+void MendTextMaps(QPDF& pdf, const RadicalMap& radicals) {
+  if (radicals.empty()) return;
+  for (QPDFObjectHandle object : pdf.getAllObjects()) {
+    if (!object.isDictionary() || !object.hasKey("/ToUnicode")) continue;
+    QPDFObjectHandle map = object.getKey("/ToUnicode");
+    if (!map.isStream()) continue;
+    std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
+    const QByteArray before(reinterpret_cast<const char*>(data->getBuffer()), static_cast<qsizetype>(data->getSize()));
+    const QByteArray after = MendToUnicodeMap(before, radicals);
+    if (after != before) {
+      map.replaceStreamData(after.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    }
+  }
+}
+
+// ---- CMap tokens ----
+
+struct Token {
+  enum Kind { Hex, Other } kind;
+  QByteArray text;  // hex digits for Hex, the raw text otherwise
+};
+
+std::vector<Token> Tokenize(const QByteArray& s) {
+  std::vector<Token> tokens;
+  qsizetype i = 0;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (c == '<' && i + 1 < s.size() && s[i + 1] != '<') {
+      const qsizetype end = s.indexOf('>', i);
+      if (end < 0) break;
+      tokens.push_back({Token::Hex, s.mid(i + 1, end - i - 1).trimmed()});
+      i = end + 1;
+    } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+      ++i;
+    } else if (c == '[' || c == ']') {
+      tokens.push_back({Token::Other, QByteArray(1, c)});
+      ++i;
+    } else {
+      qsizetype j = i;
+      while (j < s.size() && !QByteArray(" \n\r\t<[]").contains(s[j])) ++j;
+      if (j == i) j = i + 1;
+      tokens.push_back({Token::Other, s.mid(i, j - i)});
+      i = j;
+    }
+  }
+  return tokens;
+}
+
+QByteArray Hex4(unsigned v) { return QByteArray::number(v, 16).toUpper().rightJustified(4, '0'); }
+
+// A destination value with radicals replaced (only single UTF-16 units are touched).
+QByteArray MendValue(const QByteArray& hex, const RadicalMap& radicals) {
+  if (hex.size() != 4) return hex;
+  bool ok = false;
+  const unsigned v = hex.toUInt(&ok, 16);
+  if (!ok) return hex;
+  auto it = radicals.find(static_cast<char16_t>(v));
+  return it == radicals.end() ? hex : Hex4(it->second);
+}
+
+QByteArray MendSection(const QByteArray& body, bool ranges, const RadicalMap& radicals) {
+  const std::vector<Token> tokens = Tokenize(body);
+  QByteArray out = "\n";
+  std::size_t i = 0;
+  while (i < tokens.size()) {
+    if (!ranges && i + 1 < tokens.size() && tokens[i].kind == Token::Hex && tokens[i + 1].kind == Token::Hex) {
+      out += "<" + tokens[i].text + "> <" + MendValue(tokens[i + 1].text, radicals) + ">\n";
+      i += 2;
+    } else if (ranges && i + 2 < tokens.size() && tokens[i].kind == Token::Hex && tokens[i + 1].kind == Token::Hex) {
+      const QByteArray lo = tokens[i].text;
+      const QByteArray hi = tokens[i + 1].text;
+      out += "<" + lo + "> <" + hi + "> ";
+      if (tokens[i + 2].kind == Token::Hex) {
+        const QByteArray start = tokens[i + 2].text;
+        const unsigned from = lo.toUInt(nullptr, 16);
+        const unsigned to = hi.toUInt(nullptr, 16);
+        const unsigned first = start.toUInt(nullptr, 16);
+        bool touched = false;
+        if (start.size() == 4 && to >= from && to - from < 256) {
+          for (unsigned k = 0; k <= to - from; ++k) touched |= radicals.count(static_cast<char16_t>(first + k)) > 0;
+        }
+        if (touched) {
+          out += "[";
+          for (unsigned k = 0; k <= to - from; ++k) out += "<" + MendValue(Hex4(first + k), radicals) + "> ";
+          out += "]\n";
+        } else {
+          out += "<" + start + ">\n";
+        }
+        i += 3;
+      } else {
+        i += 2;
+        if (tokens[i].kind == Token::Other && tokens[i].text == "[") ++i;
+        out += "[";
+        while (i < tokens.size() && !(tokens[i].kind == Token::Other && tokens[i].text == "]")) {
+          out += tokens[i].kind == Token::Hex ? "<" + MendValue(tokens[i].text, radicals) + "> " : tokens[i].text + " ";
+          ++i;
+        }
+        out += "]\n";
+        ++i;
+      }
+    } else {
+      out += (tokens[i].kind == Token::Hex ? "<" + tokens[i].text + ">" : tokens[i].text) + "\n";
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+QByteArray MendToUnicodeMap(const QByteArray& cmap, const RadicalMap& radicals) {
+  if (radicals.empty()) return cmap;
+  QByteArray out;
+  qsizetype pos = 0;
+  while (true) {
+    const qsizetype a = cmap.indexOf("beginbf", pos);
+    if (a < 0) break;
+    const bool ranges = cmap.mid(a, 12) == "beginbfrange";
+    const QByteArray open = ranges ? "beginbfrange" : "beginbfchar";
+    const QByteArray close = ranges ? "endbfrange" : "endbfchar";
+    const qsizetype bodyStart = a + open.size();
+    const qsizetype b = cmap.indexOf(close, bodyStart);
+    if (b < 0) break;
+    out += cmap.mid(pos, bodyStart - pos);
+    out += MendSection(cmap.mid(bodyStart, b - bodyStart), ranges, radicals);
+    pos = b;
+  }
+  out += cmap.mid(pos);
+  return out;
+}
+
+RadicalMap SharedRadicals(const Document& document) {
+  std::set<char16_t> ideographs;
+  std::vector<QRawFont> fonts;
+  QSet<QString> seen;
+  for (int n = 1; n <= document.pageCount(); ++n) {
+    for (const Item& item : document.page(n).items) {
+      const TextItem* text = std::get_if<TextItem>(&item);
+      if (!text) continue;
+      bool cjk = false;
+      for (QChar c : text->text) {
+        if (IsIdeograph(c.unicode())) {
+          ideographs.insert(c.unicode());
+          cjk = true;
+        }
+      }
+      if (!cjk) continue;
+      QTextLayout layout(text->text, TwipFont(text->format));
+      layout.beginLayout();
+      layout.createLine();
+      layout.endLayout();
+      for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QString key = font.familyName() + QLatin1Char('/') + font.styleName();
+        if (!seen.contains(key)) {
+          seen.insert(key);
+          fonts.push_back(font);
+        }
+      }
+    }
+  }
+  RadicalMap map;
+  if (ideographs.empty()) return map;
+  for (const QRawFont& font : fonts) {
+    std::map<quint32, char16_t> glyphOf;
+    for (char16_t c : ideographs) {
+      const QChar ch(c);
+      quint32 glyph = 0;
+      int count = 1;
+      if (font.glyphIndexesForChars(&ch, 1, &glyph, &count) && glyph != 0) glyphOf.emplace(glyph, c);
+    }
+    for (char16_t r = 0x2E80; r <= 0x2FD5; ++r) {
+      if (!IsRadical(r) || map.count(r)) continue;
+      const QChar ch(r);
+      quint32 glyph = 0;
+      int count = 1;
+      if (!font.glyphIndexesForChars(&ch, 1, &glyph, &count) || glyph == 0) continue;
+      auto it = glyphOf.find(glyph);
+      if (it != glyphOf.end()) map.emplace(r, it->second);
+    }
+  }
+  return map;
+}
+
+std::vector<OutlineEntry> OutlineOf(const Document& document, const QString& prefix) {
+  std::vector<OutlineEntry> entries;
+  for (const TagHit& hit : document.TagsWithPrefix(prefix)) {
+    const QString rest = hit.name.mid(prefix.size());
+    const qsizetype bar = rest.indexOf(QLatin1Char('|'));
+    bool ok = false;
+    const int level = rest.left(bar).toInt(&ok);
+    if (bar < 0 || !ok || level < 1) continue;
+    entries.push_back(OutlineEntry{level, rest.mid(bar + 1), hit.page, hit.rect.top()});
+  }
+  return entries;
+}
+
+QByteArray MakePdf(const Document& document, const PdfInfo& info, QString* error) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setResolution(kTwipsPerInch);
+    writer.setCreator(info.creator);
+    writer.setTitle(info.title);
+    const QSizeF points(document.pageWidth() / static_cast<qreal>(kTwipsPerPoint),
+                        document.pageHeight() / static_cast<qreal>(kTwipsPerPoint));
+    writer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                     QPageLayout::Portrait, QMarginsF()));
+    if (!RenderDocument(document, writer)) {
+      SetError(error, QStringLiteral("The pages could not be drawn."));
+      return {};
+    }
+  }
+  const QByteArray drawn = buffer.data();
+  try {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processMemoryFile("document", drawn.constData(), static_cast<std::size_t>(drawn.size()));
+    AddOutline(pdf, OutlineOf(document, info.outlinePrefix));
+    MendTextMaps(pdf, SharedRadicals(document));
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setObjectStreamMode(qpdf_o_generate);
+    writer.write();
+    std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(out->getBuffer()), static_cast<qsizetype>(out->getSize()));
+  } catch (const std::exception& e) {
+    SetError(error, QString::fromLocal8Bit(e.what()));
+    return {};
+  }
+}
+
+bool WritePdf(const Document& document, const std::filesystem::path& path, const PdfInfo& info, QString* error) {
+  const QByteArray bytes = MakePdf(document, info, error);
+  if (bytes.isEmpty()) return false;
+  std::error_code failure;
+  if (!WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                           NewFileAccess::EveryoneReads, &failure)) {
+    SetError(error, QStringLiteral("The file could not be written: %1").arg(QString::fromStdString(failure.message())));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform::doc

@@ -1,0 +1,26 @@
+// Drawing the document: one path for every device. The painter is set up
+// so that one unit is one twip of the page; the preview scales it to the
+// window, the printer and the PDF writer to their resolution.
+#pragma once
+
+#include "platform/document/document.h"
+
+class QPainter;
+class QPagedPaintDevice;
+class QPrinter;
+
+namespace platform::doc {
+
+// Draws page `number` (1-based) with the painter in twips.
+void RenderPage(const Document& document, int number, QPainter& painter);
+
+// Draws every page on a paged device (printer or PDF writer), one device
+// page per document page, scaled from twips to the device's resolution.
+// False when the device could not be painted on.
+bool RenderDocument(const Document& document, QPagedPaintDevice& device);
+
+// Prints the whole document: the printer is put in full-page mode with the
+// document's page size, and the job is named after the document.
+bool PrintDocument(const Document& document, QPrinter& printer);
+
+}  // namespace platform::doc

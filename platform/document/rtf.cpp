@@ -1,0 +1,605 @@
+#include "rtf.h"
+
+#include <QChar>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <vector>
+
+namespace platform::doc {
+namespace {
+
+constexpr int kCharsetShiftJis = 128;
+constexpr std::size_t kMaxDepth = 512;          // deeper groups are skipped whole
+constexpr Twips kMaxIndent = 22 * kTwipsPerInch;  // wider than any page
+constexpr double kDefaultPointSize = 12;        // RTF's own default size (\fs24)
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+Twips ClampIndent(long long v) {
+  return static_cast<Twips>(std::clamp<long long>(v, -kMaxIndent, kMaxIndent));
+}
+
+int CodePageOfCharset(int charset, int documentCodePage) {
+  if (charset == kCharsetShiftJis) return 932;
+  if (charset == 0) return 1252;
+  return documentCodePage;
+}
+
+enum class Dest { Text, FontTable, ColorTable, Skip };
+
+struct FontEntry {
+  QString name;
+  int charset = -1;  // -1: not given
+};
+
+struct Group {
+  Dest dest = Dest::Text;
+  CharFormat format;
+  int font = -1;  // font number of the run format, -1 none
+  int ucSkip = 1;
+};
+
+class Reader {
+ public:
+  Reader(std::string_view in, const AnsiCodec& codec) : in_(in), codec_(codec) {
+    groups_.push_back(Group{});
+    groups_.back().format.pointSize = kDefaultPointSize;
+  }
+
+  RichText Read() {
+    while (pos_ < in_.size()) {
+      const char c = in_[pos_];
+      if (c == '{') {
+        ++pos_;
+        OpenGroup();
+      } else if (c == '}') {
+        ++pos_;
+        CloseGroup();
+      } else if (c == '\\') {
+        ++pos_;
+        ControlWord();
+      } else if (c == '\r' || c == '\n') {
+        ++pos_;  // line ends in RTF source are not text
+      } else {
+        ++pos_;
+        TextByte(static_cast<unsigned char>(c));
+      }
+    }
+    FlushBytes();
+    if (!paragraph_.runs.empty()) EndParagraph();
+    out_.Normalize();
+    return std::move(out_);
+  }
+
+ private:
+  Group& G() { return groups_.back(); }
+
+  void OpenGroup() {
+    FlushBytes();
+    if (groups_.size() >= kMaxDepth) {
+      ++excessDepth_;
+      return;
+    }
+    Group copy = G();
+    groups_.push_back(copy);
+    ignorableNext_ = false;
+  }
+
+  void CloseGroup() {
+    FlushBytes();
+    if (excessDepth_ > 0) {
+      --excessDepth_;
+      return;
+    }
+    if (groups_.size() > 1) {
+      if (G().dest == Dest::FontTable && pendingFont_) EndFontEntry();
+      groups_.pop_back();
+    }
+    skipChars_ = 0;
+  }
+
+  bool Skipping() const { return excessDepth_ > 0 || groups_.back().dest == Dest::Skip; }
+
+  // One byte of text (or of a \'hh escape).
+  void TextByte(unsigned char b) {
+    if (Skipping()) return;
+    if (skipChars_ > 0) {
+      --skipChars_;
+      return;
+    }
+    switch (G().dest) {
+      case Dest::FontTable:
+        if (b == ';') {
+          EndFontEntry();
+        } else {
+          fontBytes_.push_back(static_cast<char>(b));
+          pendingFont_ = true;
+        }
+        return;
+      case Dest::ColorTable:
+        if (b == ';') EndColorEntry();
+        return;
+      case Dest::Skip:
+        return;
+      case Dest::Text:
+        break;
+    }
+    if (b < 0x20) return;
+    if (b < 0x80 && pendingBytes_.empty()) {
+      AppendText(QString(QChar(b)));
+      return;
+    }
+    // Bytes of the code page are gathered and decoded together: the second
+    // byte of a Shift-JIS character may be an ASCII byte.
+    pendingBytes_.push_back(static_cast<char>(b));
+  }
+
+  int CurrentCodePage() const {
+    const int font = groups_.back().font;
+    auto it = fonts_.find(font);
+    const int charset = it == fonts_.end() ? -1 : it->second.charset;
+    return CodePageOfCharset(charset, documentCodePage_);
+  }
+
+  void FlushBytes() {
+    if (pendingBytes_.empty()) return;
+    const std::string bytes = std::move(pendingBytes_);
+    pendingBytes_.clear();
+    AppendText(codec_.Decode(bytes, CurrentCodePage()));
+  }
+
+  void AppendText(const QString& text) {
+    if (text.isEmpty()) return;
+    const CharFormat& f = G().format;
+    if (!paragraph_.runs.empty() && paragraph_.runs.back().format == f) {
+      paragraph_.runs.back().text += text;
+    } else {
+      paragraph_.runs.push_back({text, f});
+    }
+  }
+
+  void EndParagraph() {
+    RichParagraph p = paraProps_;
+    p.runs = std::move(paragraph_.runs);
+    paragraph_.runs.clear();
+    out_.paragraphs.push_back(std::move(p));
+  }
+
+  void EndFontEntry() {
+    QString name = codec_.Decode(fontBytes_, CodePageOfCharset(fontEntry_.charset, documentCodePage_)).trimmed();
+    fontEntry_.name = name;
+    if (fontNumber_ >= 0) fonts_[fontNumber_] = fontEntry_;
+    fontBytes_.clear();
+    fontEntry_ = FontEntry{};
+    pendingFont_ = false;
+  }
+
+  void EndColorEntry() {
+    colors_.push_back(colorSet_ ? color_ : QColor(0, 0, 0));
+    color_ = QColor(0, 0, 0);
+    colorSet_ = false;
+  }
+
+  void SetFont(int number) {
+    G().font = number;
+    auto it = fonts_.find(number);
+    if (it != fonts_.end() && !it->second.name.isEmpty()) G().format.fontName = it->second.name;
+  }
+
+  // Reads a control word or symbol after its backslash.
+  void ControlWord() {
+    if (pos_ >= in_.size()) return;
+    const char c = in_[pos_];
+    if (!IsLetter(c)) {
+      ++pos_;
+      ControlSymbol(c);
+      return;
+    }
+    std::string word;
+    while (pos_ < in_.size() && IsLetter(in_[pos_])) {
+      if (word.size() < 32) word.push_back(in_[pos_]);
+      ++pos_;
+    }
+    bool hasParam = false;
+    bool negative = false;
+    long long param = 0;
+    if (pos_ < in_.size() && in_[pos_] == '-' && pos_ + 1 < in_.size() && IsDigit(in_[pos_ + 1])) {
+      negative = true;
+      ++pos_;
+    }
+    while (pos_ < in_.size() && IsDigit(in_[pos_])) {
+      hasParam = true;
+      if (param < 100000000000LL) param = param * 10 + (in_[pos_] - '0');
+      ++pos_;
+    }
+    if (negative) param = -param;
+    if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;  // the delimiter belongs to the word
+    Word(word, hasParam, param);
+  }
+
+  void ControlSymbol(char c) {
+    switch (c) {
+      case '\'': {
+        if (pos_ + 1 < in_.size()) {
+          const int hi = HexValue(in_[pos_]);
+          const int lo = HexValue(in_[pos_ + 1]);
+          if (hi >= 0 && lo >= 0) {
+            pos_ += 2;
+            TextByte(static_cast<unsigned char>(hi * 16 + lo));
+          }
+        }
+        return;
+      }
+      case '\\':
+      case '{':
+      case '}':
+        TextByte(static_cast<unsigned char>(c));
+        return;
+      case '~':
+        Special(QChar(0x00A0));
+        return;
+      case '_':
+        Special(QChar(0x2011));
+        return;
+      case '*':
+        ignorableNext_ = true;
+        return;
+      case '\r':
+      case '\n':
+        Word("par", false, 0);
+        return;
+      default:
+        return;  // \- (optional hyphen) and unknown symbols print nothing
+    }
+  }
+
+  void Special(QChar c) {
+    FlushBytes();
+    if (Skipping() || G().dest != Dest::Text) return;
+    if (skipChars_ > 0) {
+      --skipChars_;
+      return;
+    }
+    AppendText(QString(c));
+  }
+
+  static bool On(bool hasParam, long long param) { return !hasParam || param != 0; }
+
+  void Word(const std::string& w, bool hasParam, long long param) {
+    FlushBytes();
+    const bool ignorable = ignorableNext_;
+    ignorableNext_ = false;
+    if (excessDepth_ > 0) return;
+    Group& g = G();
+    const int iparam = static_cast<int>(std::clamp<long long>(param, std::numeric_limits<int>::min(),
+                                                              std::numeric_limits<int>::max()));
+
+    // Destinations.
+    if (w == "fonttbl") {
+      g.dest = Dest::FontTable;
+      return;
+    }
+    if (w == "colortbl") {
+      g.dest = Dest::ColorTable;
+      colors_.clear();
+      return;
+    }
+    static const char* const kSkipped[] = {
+        "stylesheet", "info", "pict", "header", "headerl", "headerr", "headerf", "footer", "footerl",
+        "footerr", "footerf", "object", "fldinst", "listtable", "listoverridetable", "rsidtbl",
+        "generator", "themedata", "colorschememapping", "latentstyles", "datastore", "filetbl",
+        "revtbl", "xmlnstbl", "pgdsctbl", "footnote", "annotation", "bkmkstart", "bkmkend"};
+    for (const char* s : kSkipped) {
+      if (w == s) {
+        g.dest = Dest::Skip;
+        return;
+      }
+    }
+    if (g.dest == Dest::Skip) return;
+
+    if (g.dest == Dest::FontTable) {
+      if (w == "f") {
+        if (pendingFont_) EndFontEntry();
+        fontNumber_ = iparam;
+      } else if (w == "fcharset") {
+        fontEntry_.charset = iparam;
+      }
+      if (ignorable) g.dest = Dest::Skip;  // alternate names and the like
+      return;
+    }
+    if (g.dest == Dest::ColorTable) {
+      const int v = std::clamp(iparam, 0, 255);
+      if (w == "red") {
+        color_.setRed(v);
+        colorSet_ = true;
+      } else if (w == "green") {
+        color_.setGreen(v);
+        colorSet_ = true;
+      } else if (w == "blue") {
+        color_.setBlue(v);
+        colorSet_ = true;
+      }
+      return;
+    }
+
+    // Document.
+    if (w == "ansicpg") {
+      documentCodePage_ = iparam == 932 ? 932 : 1252;
+    } else if (w == "deff") {
+      defaultFont_ = iparam;
+      SetFont(iparam);
+    } else if (w == "uc") {
+      g.ucSkip = std::clamp(iparam, 0, 8);
+    } else if (w == "u") {
+      int unit = iparam;
+      if (unit < 0) unit += 65536;
+      if (unit >= 0 && unit <= 0xFFFF) Special(QChar(static_cast<char16_t>(unit)));
+      skipChars_ = g.ucSkip;
+    }
+    // Characters.
+    else if (w == "par" || w == "row") {
+      if (g.dest == Dest::Text) EndParagraph();
+    } else if (w == "line") {
+      Special(QChar(QChar::LineSeparator));
+    } else if (w == "tab" || w == "cell") {
+      Special(QChar('\t'));
+    } else if (w == "emdash") {
+      Special(QChar(0x2014));
+    } else if (w == "endash") {
+      Special(QChar(0x2013));
+    } else if (w == "lquote") {
+      Special(QChar(0x2018));
+    } else if (w == "rquote") {
+      Special(QChar(0x2019));
+    } else if (w == "ldblquote") {
+      Special(QChar(0x201C));
+    } else if (w == "rdblquote") {
+      Special(QChar(0x201D));
+    } else if (w == "bullet") {
+      Special(QChar(0x2022));
+    }
+    // Character formatting.
+    else if (w == "plain") {
+      const int font = defaultFont_;
+      g.format = CharFormat{};
+      g.format.pointSize = kDefaultPointSize;
+      g.font = -1;
+      SetFont(font);
+    } else if (w == "f") {
+      SetFont(iparam);
+    } else if (w == "fs") {
+      if (iparam >= 2 && iparam <= 3276) g.format.pointSize = iparam / 2.0;
+    } else if (w == "b") {
+      g.format.bold = On(hasParam, param);
+    } else if (w == "i") {
+      g.format.italic = On(hasParam, param);
+    } else if (w == "ul") {
+      g.format.underline = On(hasParam, param);
+    } else if (w == "ulnone") {
+      g.format.underline = false;
+    } else if (w == "cf") {
+      const int index = iparam;
+      g.format.color = index >= 1 && static_cast<std::size_t>(index) < colors_.size()
+                           ? colors_[static_cast<std::size_t>(index)]
+                           : QColor(0, 0, 0);
+    }
+    // Paragraph formatting.
+    else if (w == "pard") {
+      paraProps_ = RichParagraph{};
+    } else if (w == "ql" || w == "qj") {
+      paraProps_.align = Align::Left;
+    } else if (w == "qc") {
+      paraProps_.align = Align::Center;
+    } else if (w == "qr") {
+      paraProps_.align = Align::Right;
+    } else if (w == "li") {
+      paraProps_.leftIndent = ClampIndent(param);
+    } else if (w == "ri") {
+      paraProps_.rightIndent = ClampIndent(param);
+    } else if (w == "fi") {
+      paraProps_.firstLineIndent = ClampIndent(param);
+    } else if (w == "sb") {
+      paraProps_.spaceBefore = std::clamp<Twips>(ClampIndent(param), 0, kMaxIndent);
+    } else if (w == "sa") {
+      paraProps_.spaceAfter = std::clamp<Twips>(ClampIndent(param), 0, kMaxIndent);
+    } else if (ignorable) {
+      g.dest = Dest::Skip;  // an unknown destination marked \*
+    }
+  }
+
+  std::string_view in_;
+  const AnsiCodec& codec_;
+  std::size_t pos_ = 0;
+  std::vector<Group> groups_;
+  std::size_t excessDepth_ = 0;
+  bool ignorableNext_ = false;
+  int skipChars_ = 0;
+  int documentCodePage_ = 1252;
+  int defaultFont_ = 0;
+  std::string pendingBytes_;
+
+  std::map<int, FontEntry> fonts_;
+  int fontNumber_ = -1;
+  FontEntry fontEntry_;
+  std::string fontBytes_;
+  bool pendingFont_ = false;
+
+  std::vector<QColor> colors_;
+  QColor color_ = QColor(0, 0, 0);
+  bool colorSet_ = false;
+
+  RichParagraph paraProps_;
+  RichParagraph paragraph_;
+  RichText out_;
+};
+
+// ---- writing ----
+
+void AppendNumber(std::string& out, const char* word, long long value) {
+  out += '\\';
+  out += word;
+  out += std::to_string(value);
+}
+
+void AppendEscapedAscii(std::string& out, char c) {
+  if (c == '\\' || c == '{' || c == '}') out += '\\';
+  out += c;
+}
+
+class Writer {
+ public:
+  Writer(int codePage, const AnsiCodec& codec) : codePage_(codePage == 932 ? 932 : 1252), codec_(codec) {}
+
+  std::string Write(const RichText& text) {
+    for (const RichParagraph& p : text.paragraphs) {
+      for (const TextRun& run : p.runs) {
+        FontIndex(run.format.fontName);
+        ColorIndex(run.format.color);
+      }
+    }
+    std::string out = "{\\rtf1\\ansi";
+    AppendNumber(out, "ansicpg", codePage_);
+    out += "\\deff0\\uc1\n{\\fonttbl";
+    const int charset = codePage_ == 932 ? kCharsetShiftJis : 0;
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
+      out += '{';
+      AppendNumber(out, "f", static_cast<long long>(i));
+      out += "\\fnil";
+      AppendNumber(out, "fcharset", charset);
+      out += ' ';
+      AppendText(out, fonts_[i]);
+      out += ";}";
+    }
+    out += "}\n{\\colortbl ;";
+    for (const QColor& c : colors_) {
+      AppendNumber(out, "red", c.red());
+      AppendNumber(out, "green", c.green());
+      AppendNumber(out, "blue", c.blue());
+      out += ';';
+    }
+    out += "}\n";
+    for (const RichParagraph& p : text.paragraphs) {
+      out += "\\pard";
+      out += p.align == Align::Center ? "\\qc" : p.align == Align::Right ? "\\qr" : "\\ql";
+      AppendNumber(out, "li", p.leftIndent);
+      AppendNumber(out, "ri", p.rightIndent);
+      AppendNumber(out, "fi", p.firstLineIndent);
+      AppendNumber(out, "sb", p.spaceBefore);
+      AppendNumber(out, "sa", p.spaceAfter);
+      for (const TextRun& run : p.runs) {
+        out += '{';
+        AppendNumber(out, "f", FontIndex(run.format.fontName));
+        AppendNumber(out, "fs", std::lround(run.format.pointSize * 2));
+        if (run.format.bold) out += "\\b";
+        if (run.format.italic) out += "\\i";
+        if (run.format.underline) out += "\\ul";
+        AppendNumber(out, "cf", ColorIndex(run.format.color) + 1);
+        out += ' ';
+        AppendText(out, run.text);
+        out += '}';
+      }
+      out += "\\par\n";
+    }
+    out += "}\n";
+    return out;
+  }
+
+ private:
+  int FontIndex(const QString& name) {
+    auto it = std::find(fonts_.begin(), fonts_.end(), name);
+    if (it != fonts_.end()) return static_cast<int>(it - fonts_.begin());
+    fonts_.push_back(name);
+    return static_cast<int>(fonts_.size() - 1);
+  }
+
+  int ColorIndex(const QColor& color) {
+    const QColor c = color.toRgb();
+    auto it = std::find_if(colors_.begin(), colors_.end(), [&](const QColor& x) { return x.rgb() == c.rgb(); });
+    if (it != colors_.end()) return static_cast<int>(it - colors_.begin());
+    colors_.push_back(c);
+    return static_cast<int>(colors_.size() - 1);
+  }
+
+  void AppendText(std::string& out, const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text[i];
+      const char16_t u = c.unicode();
+      if (u == '\t') {
+        out += "\\tab ";
+      } else if (u == QChar::LineSeparator || u == '\n') {
+        out += "\\line ";
+      } else if (u >= 0x20 && u < 0x80) {
+        AppendEscapedAscii(out, static_cast<char>(u));
+      } else if (u < 0x20) {
+        continue;
+      } else {
+        QString one(c);
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (pair) one += text[i + 1];
+        std::string bytes;
+        // Bytes only where they read back as the same character (code page
+        // 932 maps a few characters to bytes that read as another one).
+        if (!pair && codec_.Encode(one, codePage_, bytes) && !bytes.empty() && codec_.Decode(bytes, codePage_) == one) {
+          for (const char byte : bytes) {
+          const auto b = static_cast<unsigned char>(byte);
+            static const char kHex[] = "0123456789abcdef";
+            out += "\\'";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+          }
+        } else {
+          for (QChar unit : one) {
+            AppendNumber(out, "u", static_cast<std::int16_t>(unit.unicode()));
+            out += '?';
+          }
+          if (pair) ++i;
+        }
+      }
+    }
+  }
+
+  int codePage_;
+  const AnsiCodec& codec_;
+  std::vector<QString> fonts_;
+  std::vector<QColor> colors_;
+};
+
+}  // namespace
+
+bool LooksLikeRtf(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) ++i;
+  return bytes.substr(i).starts_with("{\\rtf");
+}
+
+RichText ReadRtf(std::string_view bytes, const AnsiCodec& codec) { return Reader(bytes, codec).Read(); }
+
+RichText ReadRichTextFile(std::string_view bytes, int plainCodePage, const CharFormat& plainFormat,
+                          const AnsiCodec& codec) {
+  if (LooksLikeRtf(bytes)) return ReadRtf(bytes, codec);
+  QString text;
+  if (bytes.starts_with("\xEF\xBB\xBF")) {
+    bytes.remove_prefix(3);
+    text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  } else {
+    text = codec.Decode(bytes, plainCodePage);
+  }
+  return PlainToRich(text, plainFormat);
+}
+
+std::string WriteRtf(const RichText& text, int codePage, const AnsiCodec& codec) {
+  return Writer(codePage, codec).Write(text);
+}
+
+}  // namespace platform::doc

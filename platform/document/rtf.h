@@ -1,0 +1,37 @@
+// RTF reading and writing for the rich-text subset a text box produces:
+// fonts, sizes, bold, italic, underline, colours, alignment, indents,
+// paragraph spacing, \uN characters, and 8-bit text in code page 1252 or
+// 932. Everything else (pictures, tables, fields' instructions, style
+// sheets, document information) is skipped; its visible text, where it has
+// any, is kept as plain runs.
+//
+// RTF files come from outside: the reader never trusts a number, a nesting
+// depth or a font or colour index in them. Whatever the bytes, it returns
+// some rich text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/document/ansi_codec.h"
+#include "platform/document/rich_text.h"
+
+namespace platform::doc {
+
+// True when the bytes begin (after white space) with "{\rtf".
+bool LooksLikeRtf(std::string_view bytes);
+
+// The rich text of RTF bytes.
+RichText ReadRtf(std::string_view bytes, const AnsiCodec& codec = DefaultAnsiCodec());
+
+// The rich text of a file's bytes: RTF when they look like it; otherwise
+// plain text, read as UTF-8 when it starts with a UTF-8 byte-order mark and
+// else in the given code page, one paragraph per line in `plainFormat`.
+RichText ReadRichTextFile(std::string_view bytes, int plainCodePage, const CharFormat& plainFormat = {},
+                          const AnsiCodec& codec = DefaultAnsiCodec());
+
+// RTF for the text. Characters the code page holds are written as its bytes
+// (\'hh), the others as \uN, so that readers of either kind get the text.
+std::string WriteRtf(const RichText& text, int codePage, const AnsiCodec& codec = DefaultAnsiCodec());
+
+}  // namespace platform::doc

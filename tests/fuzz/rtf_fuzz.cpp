@@ -1,0 +1,47 @@
+// Fuzzes the RTF reader: any bytes, as RTF or as a plain-text file in either
+// code page, must read without a crash, a hang or output out of proportion
+// to the input, and what was read must come back unchanged through the
+// writer and the reader.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/document/rtf.h"
+
+namespace {
+
+using namespace platform::doc;
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// The text as the writer can express it: line breaks as line separators,
+// other control characters dropped.
+QString Writable(const QString& text) {
+  QString out;
+  for (QChar c : text) {
+    if (c == QLatin1Char('\n')) {
+      out += QChar(QChar::LineSeparator);
+    } else if (c.unicode() >= 0x20 || c == QLatin1Char('\t')) {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  for (int codePage : {1252, 932}) {
+    const RichText text = ReadRichTextFile(bytes, codePage);
+    Check(static_cast<std::size_t>(text.PlainText().size()) <= size + 1);
+    const RichText back = ReadRtf(WriteRtf(text, codePage));
+    Check(back.paragraphs.size() == text.paragraphs.size());
+    for (std::size_t i = 0; i < text.paragraphs.size(); ++i) {
+      Check(Writable(back.paragraphs[i].PlainText()) == Writable(text.paragraphs[i].PlainText()));
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,347 @@
+// The page model: pages, positions, styles, text flow, tables, tags, page
+// moves, overlays and pictures.
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include "document_fixture.h"
+#include "platform/document/document.h"
+#include "platform/document/document_view.h"
+#include "platform/document/render.h"
+#include "support/qt_printers.h"
+
+namespace {
+
+using namespace platform::doc;
+using document_fixture::App;
+
+// All text of a page, fragment by fragment.
+std::vector<QString> Texts(const Page& page) {
+  std::vector<QString> out;
+  for (const Item& item : page.items) {
+    if (const auto* t = std::get_if<TextItem>(&item)) out.push_back(t->text);
+  }
+  return out;
+}
+
+// Page 1 drawn at a tenth of a twip per pixel (144 dpi).
+QImage RenderFirstPageAtATenth(const Document& doc) {
+  QImage page(1224, 1584, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QPainter painter(&page);
+  painter.scale(0.1, 0.1);
+  RenderPage(doc, 1, painter);
+  painter.end();
+  return page;
+}
+
+QString Joined(const Page& page) {
+  QString all;
+  for (const QString& t : Texts(page)) all += t;
+  return all;
+}
+
+TEST(DocumentTest, StartsOnALetterPageWithTheReportMargins) {
+  App();
+  Document doc;
+  doc.StartDoc();
+  EXPECT_EQ(doc.pageCount(), 1);
+  EXPECT_EQ(doc.pageWidth(), 12240);
+  EXPECT_EQ(doc.pageHeight(), 15840);
+  EXPECT_EQ(doc.settings().marginLeft, 720);
+  EXPECT_EQ(doc.settings().marginRight, 720);
+  EXPECT_EQ(doc.settings().marginBottom, 1800);
+  EXPECT_EQ(doc.textWidth(), 12240 - 1440);
+  doc.NewPage();
+  doc.NewPage();
+  EXPECT_EQ(doc.pageCount(), 3);
+  doc.KillDoc();
+  EXPECT_EQ(doc.pageCount(), 0);
+  EXPECT_FALSE(doc.FindTag(""));
+}
+
+TEST(DocumentTest, StylesKeepAndRestoreEverySetting) {
+  App();
+  Document doc;
+  doc.settings().fontSize = 24;
+  doc.settings().bold = true;
+  doc.settings().align = Align::Center;
+  doc.settings().marginBottom = -1000;
+  doc.DefineStyle("Title");
+  doc.settings() = Settings{};
+  doc.DefineStyle("Normal");
+  ASSERT_TRUE(doc.ApplyStyle("Title"));
+  EXPECT_EQ(doc.settings().fontSize, 24);
+  EXPECT_TRUE(doc.settings().bold);
+  EXPECT_EQ(doc.settings().align, Align::Center);
+  EXPECT_EQ(doc.settings().marginBottom, -1000);
+  ASSERT_TRUE(doc.ApplyStyle("Normal"));
+  EXPECT_FALSE(doc.settings().bold);
+  EXPECT_FALSE(doc.ApplyStyle("Missing"));
+  EXPECT_FALSE(doc.settings().bold);
+}
+
+TEST(DocumentTest, ParagraphsMoveThePositionDownAndWrapBetweenTheMargins) {
+  App();
+  Document doc;
+  doc.StartDoc();
+  doc.SetPosition(0, 2000);
+  doc.PrintParagraph("One line");
+  const Twips afterOne = doc.currentY();
+  EXPECT_GT(afterOne, 2000 + 150);  // a 10 point line is about 230 twips
+  EXPECT_LT(afterOne, 2000 + 400);
+
+  doc.PrintParagraph(QString("word ").repeated(300));
+  const Page& page = doc.page(1);
+  int lines = 0;
+  for (const Item& item : page.items) {
+    const auto* t = std::get_if<TextItem>(&item);
+    ASSERT_TRUE(t);
+    EXPECT_GE(t->box.left(), 720);
+    EXPECT_LE(t->box.right(), 12240 - 720 + 20) << t->text.toStdString();
+    ++lines;
+  }
+  EXPECT_GT(lines, 5);
+
+  doc.settings().align = Align::Right;
+  doc.PrintParagraph("right");
+  const auto& last = std::get<TextItem>(doc.page(1).items.back());
+  EXPECT_NEAR(last.box.right(), 12240 - 720, 40);
+}
+
+TEST(DocumentTest, MeasuredWidthGrowsWithTheFontSize) {
+  App();
+  Document doc;
+  doc.settings().fontSize = 24;
+  const Twips at24 = doc.MeasureText("Printed report title");
+  doc.settings().fontSize = 12;
+  const Twips at12 = doc.MeasureText("Printed report title");
+  EXPECT_GT(at24, 0);
+  EXPECT_NEAR(at24, 2 * at12, at12 / 10);
+}
+
+TEST(DocumentTest, RichTextFlowsOverPagesBelowTheTopMargin) {
+  App();
+  Document doc;
+  doc.StartDoc();
+  doc.SetPosition(720, 1440);
+  RichText text;
+  for (int i = 0; i < 200; ++i) {
+    RichParagraph p;
+    p.runs.push_back({QString("Paragraph %1").arg(i), CharFormat{"Arial", 12, i % 2 == 0, false, false, QColor(0, 0, 150)}});
+    text.paragraphs.push_back(p);
+  }
+  doc.PrintRichText(text);
+  ASSERT_GT(doc.pageCount(), 1);
+  for (int n = 1; n <= doc.pageCount(); ++n) {
+    for (const Item& item : doc.page(n).items) {
+      const auto& t = std::get<TextItem>(item);
+      EXPECT_GE(t.box.top(), 1440);
+      EXPECT_LE(t.box.bottom(), 15840 - 1800);
+    }
+  }
+  EXPECT_EQ(Texts(doc.page(2)).front().left(10), "Paragraph ");
+  EXPECT_TRUE(Texts(doc.page(doc.pageCount())).back() == "Paragraph 199");
+}
+
+TEST(DocumentTest, TableCellsPrintTheirTextLiterally) {
+  App();
+  Document doc;
+  doc.StartDoc();
+  doc.SetPosition(720, 2000);
+  Table table;
+  table.columns = {{2000, Align::Left, false}, {2000, Align::Center, false}, {3000, Align::Right, false}};
+  table.header = {"Interface", "Ports", "Source Logfile"};
+  table.headerShade = QColor(255, 255, 0);
+  table.body = {{"WAN | 1", "A & B", "trace;01|x.dat"}, {"only one cell"}};
+  const Twips height = doc.MeasureTable(table);
+  doc.AddTable(table);
+  EXPECT_EQ(doc.currentY(), 2000 + height);
+  const std::vector<QString> texts = Texts(doc.page(1));
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "WAN | 1"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "trace;01|x.dat"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "only one cell"), texts.end());
+
+  // Appended rows continue the table without a second header.
+  Table more = table;
+  more.append = true;
+  more.body = {{"LAN", "A", "b.dat"}};
+  doc.AddTable(more);
+  const std::vector<QString> all = Texts(doc.page(1));
+  EXPECT_EQ(std::count(all.begin(), all.end(), "Interface"), 1);
+  EXPECT_NE(std::find(all.begin(), all.end(), "LAN"), all.end());
+}
+
+TEST(DocumentTest, OneLineColumnsCutWhatDoesNotFit) {
+  App();
+  Document doc;
+  doc.StartDoc();
+  doc.SetPosition(720, 2000);
+  Table table;
+  table.columns = {{3000, Align::Left, true}, {500, Align::Right, false}};
+  table.header = {"Heading" + QString(" . . . . . . . . .").repeated(8), "12"};
+  const Twips oneRow = doc.MeasureTable(table);
+  doc.AddTable(table);
+  const auto& cut = std::get<TextItem>(doc.page(1).items.front());
+  EXPECT_TRUE(cut.text.startsWith("Heading . ."));
+  EXPECT_LT(cut.text.size(), table.header[0].size());
+  EXPECT_LE(cut.box.right(), 720 + 3000);
+  EXPECT_LT(oneRow, 400);
+}
+
+TEST(DocumentTest, TagsAreFoundByTheWholeBeginningOfTheirName) {
+  App();
+  Document doc;
+  doc.StartDoc();
+  doc.AddTag("%TAG_HEADER|1|10|Tenth");
+  doc.NewPage();
+  doc.SetPosition(720, 3000);
+  doc.OpenTag("%TAG_HEADER|1|1|First");
+  doc.PrintParagraph("First");
+  doc.CloseTag();
+  doc.AddTag("%TAG_HEADER|1|1|Later duplicate");
+
+  const auto first = doc.FindTag("%TAG_HEADER|1|1|");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->name, "%TAG_HEADER|1|1|First");
+  EXPECT_EQ(first->page, 2);
+  EXPECT_EQ(first->rect.top(), 3000);
+  EXPECT_GT(first->rect.height(), 100);
+  EXPECT_EQ(doc.FindTag("%TAG_HEADER|1|10|")->page, 1);
+  EXPECT_FALSE(doc.FindTag("%TAG_HEADER|2|"));
+  EXPECT_EQ(doc.TagsWithPrefix("%TAG_HEADER|1|").size(), 3u);
+
+  EXPECT_EQ(doc.TagAt(2, first->rect.center()), "%TAG_HEADER|1|1|First");
+  EXPECT_EQ(doc.TagAt(2, QPoint(100, 100)), "");
+  EXPECT_EQ(doc.TagAt(1, first->rect.center()), "");
+}
+
+TEST(DocumentTest, TagNumbersHaveNoCeiling) {
+  App();
+  Document doc;
+  doc.StartDoc();
+  constexpr int kTags = 40000;
+  for (int i = 1; i <= kTags; ++i) {
+    if (i % 100 == 0) doc.NewPage();
+    doc.AddTag(QString("%TAG_HEADER|2|%1|Chart").arg(i));
+  }
+  EXPECT_EQ(doc.TagsWithPrefix("%TAG_HEADER|").size(), static_cast<std::size_t>(kTags));
+  for (int i : {1, 20000, 20001, 32768, 39999, kTags}) {
+    const auto hit = doc.FindTag(QString("%TAG_HEADER|2|%1|").arg(i));
+    ASSERT_TRUE(hit) << i;
+    EXPECT_EQ(hit->page, i / 100 + 1) << i;
+  }
+}
+
+TEST(DocumentTest, MovedPagesTakeTheirTagsAndOverlaysAlong) {
+  App();
+  Document doc;
+  doc.StartDoc();
+  for (int i = 1; i <= 5; ++i) {
+    if (i > 1) doc.NewPage();
+    doc.SetPosition(720, 2000);
+    doc.OpenTag(QString("P%1|").arg(i));
+    doc.PrintParagraph(QString("Page %1").arg(i));
+    doc.CloseTag();
+  }
+  doc.EndDoc();
+  doc.MovePagesToFront(4, 5);  // cover and contents built last
+  EXPECT_EQ(Joined(doc.page(1)), "Page 4");
+  EXPECT_EQ(Joined(doc.page(2)), "Page 5");
+  EXPECT_EQ(Joined(doc.page(3)), "Page 1");
+  EXPECT_EQ(doc.FindTag("P4|")->page, 1);
+  EXPECT_EQ(doc.FindTag("P1|")->page, 3);
+  EXPECT_EQ(doc.TagsWithPrefix("P").front().name, "P4|");
+
+  for (int n = 1; n <= doc.pageCount(); ++n) {
+    doc.BeginOverlay(n);
+    doc.SetPosition(720, 15840 - 1440);
+    doc.PrintParagraph(QString("Footer %1").arg(n));
+    doc.EndOverlay();
+  }
+  EXPECT_EQ(Joined(doc.page(3)), "Page 1Footer 3");
+  EXPECT_EQ(doc.pageCount(), 5);  // an overlay never begins a page
+
+  doc.MovePagesToFront(0, 2);  // out of range: nothing moves
+  doc.MovePagesToFront(3, 9);
+  EXPECT_EQ(Joined(doc.page(1)), "Page 4Footer 1");
+}
+
+TEST(DocumentTest, APictureThatCannotBeLoadedIsALabelledEmptyBox) {
+  App();
+  Document doc;
+  doc.StartDoc();
+  QImage red(40, 20, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  doc.DrawPicture(Picture::FromImage(red, "red.bmp"), QRect(720, 1440, 4000, 2000), PictureFit::Stretch);
+  const PicturePtr missing = Picture::Load("/nonexistent/7wmf.tmp");
+  EXPECT_FALSE(missing->ok());
+  EXPECT_EQ(missing->label(), "7wmf.tmp");
+  doc.DrawPicture(missing, QRect(720, 5000, 4000, 2000), PictureFit::Stretch);
+
+  const QImage page = RenderFirstPageAtATenth(doc);
+  EXPECT_EQ(page.pixelColor(272, 244), QColor(Qt::red));
+  // Inside the empty box: white, never the previous picture.
+  EXPECT_EQ(page.pixelColor(100, 520), QColor(Qt::white));
+  // Its frame is drawn.
+  EXPECT_NE(page.pixelColor(72, 600), QColor(Qt::white));
+}
+
+TEST(DocumentTest, ContainKeepsThePictureProportions) {
+  App();
+  Document doc;
+  doc.StartDoc();
+  QImage wide(200, 100, QImage::Format_RGB32);
+  wide.fill(Qt::blue);
+  doc.DrawPicture(Picture::FromImage(wide, "logo.gif"), QRect(0, 0, 4000, 4000), PictureFit::Contain);
+  const QImage page = RenderFirstPageAtATenth(doc);
+  EXPECT_EQ(page.pixelColor(200, 200), QColor(Qt::blue));
+  EXPECT_EQ(page.pixelColor(200, 50), QColor(Qt::white));  // above the centred picture
+}
+
+TEST(DocumentViewTest, ShowsPagesAndHandsOnPressesInTwips) {
+  App();
+  Document doc;
+  document_fixture::BuildSample(doc);
+  DocumentView view;
+  view.resize(612 + 24 + view.verticalScrollBar()->sizeHint().width(), 600);
+  view.SetDocument(&doc);
+  view.show();
+  view.ShowPage(2);
+  EXPECT_EQ(view.shownPage(), 2);
+  view.ShowPage(99);
+  EXPECT_EQ(view.shownPage(), doc.pageCount());
+  view.ShowPage(2);
+
+  // A right click on the first contents line finds its tag.
+  const auto line = doc.FindTag("TOC|");
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->page, 2);
+  view.ScrollIntoView(line->rect);
+  std::vector<QString> pressed;
+  view.onMousePress = [&](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint twips) {
+    if (button == Qt::RightButton) pressed.push_back(doc.TagAt(view.shownPage(), twips));
+  };
+  const double scale = view.viewport()->width() > 0 ? (view.viewport()->width() - 24) / 12240.0 : 0;
+  const QPoint inLine(12 + static_cast<int>(line->rect.center().x() * scale),
+                      12 + static_cast<int>(line->rect.center().y() * scale) - view.verticalScrollBar()->value());
+  for (QPoint at : {inLine, QPoint(5, 5)}) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, view.viewport()->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &press);
+  }
+  QMouseEvent left(QEvent::MouseButtonPress, inLine, view.viewport()->mapToGlobal(inLine), Qt::LeftButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view.viewport(), &left);
+  ASSERT_EQ(pressed.size(), 2u);
+  EXPECT_TRUE(pressed[0].startsWith("TOC|1|")) << pressed[0].toStdString();
+  EXPECT_EQ(pressed[1], "");
+  const QPoint back = view.ToTwips(inLine);
+  EXPECT_NEAR(back.y(), line->rect.center().y(), 40);
+}
+
+}  // namespace

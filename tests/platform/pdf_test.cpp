@@ -1,0 +1,164 @@
+// The PDF file: information, page size, outline, fonts, text, the mended
+// text maps of CJK fonts, and writing that never leaves a partial file.
+// Checked with the command-line tools of poppler and qpdf.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "document_fixture.h"
+#include "platform/document/pdf.h"
+#include "support/qt_printers.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace platform::doc;
+using document_fixture::App;
+using testing_support::TempDir;
+
+struct ToolResult {
+  int exitCode = -1;
+  QString out;
+};
+
+ToolResult RunTool(const QString& program, const QStringList& args) {
+  QProcess process;
+  process.start(program, args);
+  process.waitForFinished(60000);
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          QString::fromUtf8(process.readAllStandardOutput())};
+}
+
+class PdfTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    document_fixture::BuildSample(doc_);
+    path_ = QString::fromStdString((dir_ / "sample.pdf").string());
+    QString error;
+    ASSERT_TRUE(WritePdf(doc_, path_.toStdString(), info_, &error)) << error.toStdString();
+    if (const char* keep = std::getenv("LUMIVAR_DOCUMENT_SAMPLE_DIR")) {
+      std::filesystem::copy_file(path_.toStdString(), std::filesystem::path(keep) / "sample.pdf",
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+  }
+
+  Document doc_;
+  PdfInfo info_{"Lumivar 4.6.4", "Sample report"};
+  TempDir dir_;
+  QString path_;
+};
+
+TEST_F(PdfTest, CarriesTitleCreatorPagesAndLetterSize) {
+  const ToolResult info = RunTool("pdfinfo", {path_});
+  ASSERT_EQ(info.exitCode, 0);
+  EXPECT_TRUE(info.out.contains(QRegularExpression("Title: +Sample report\n"))) << info.out.toStdString();
+  EXPECT_TRUE(info.out.contains(QRegularExpression("Creator: +Lumivar 4.6.4\n"))) << info.out.toStdString();
+  EXPECT_TRUE(info.out.contains(QRegularExpression("Pages: +5\n"))) << info.out.toStdString();
+  EXPECT_TRUE(info.out.contains("612 x 792 pts (letter)")) << info.out.toStdString();
+  EXPECT_EQ(RunTool("qpdf", {"--check", path_}).exitCode, 0);
+}
+
+TEST_F(PdfTest, OutlineFollowsTheTagsWithTheirLevelsAndPages) {
+  const ToolResult json = RunTool("qpdf", {"--json", "--json-key=outlines", path_});
+  ASSERT_EQ(json.exitCode, 0);
+  const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
+  struct Seen {
+    QString title;
+    int level;
+    int page;
+  };
+  std::vector<Seen> seen;
+  std::function<void(const QJsonArray&, int)> walk = [&](const QJsonArray& items, int level) {
+    for (const auto& v : items) {
+      const QJsonObject o = v.toObject();
+      seen.push_back({o["title"].toString(), level, o["destpageposfrom1"].toInt()});
+      walk(o["kids"].toArray(), level + 1);
+    }
+  };
+  walk(root["outlines"].toArray(), 1);
+
+  const std::vector<Seen> expected = {
+      {"Sample report", 1, 1},        {"Table of Contents", 1, 2}, {"WAN Vitals | Link 1", 1, 3},
+      {"Utilisation", 2, 3},          {"Errors", 2, 3},            {"RTP Streams; Voice", 1, 4},
+      {"Jitter", 2, 4},               {QString::fromUtf8("用語集"), 2, 5}};
+  ASSERT_EQ(seen.size(), expected.size()) << json.out.toStdString();
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(seen[i].title, expected[i].title) << i;
+    EXPECT_EQ(seen[i].level, expected[i].level) << i;
+    EXPECT_EQ(seen[i].page, expected[i].page) << i;
+  }
+}
+
+TEST_F(PdfTest, EveryFontIsEmbedded) {
+  const ToolResult fonts = RunTool("pdffonts", {path_});
+  ASSERT_EQ(fonts.exitCode, 0);
+  const QStringList lines = fonts.out.split('\n', Qt::SkipEmptyParts).mid(2);
+  ASSERT_FALSE(lines.isEmpty());
+  for (const QString& line : lines) {
+    EXPECT_TRUE(line.contains(QRegularExpression(" yes +(yes|no) +(yes|no) +\\d+ +\\d+$"))) << line.toStdString();
+  }
+}
+
+TEST_F(PdfTest, TextComesBackAsPrinted) {
+  const ToolResult cover = RunTool("pdftotext", {"-f", "1", "-l", "1", "-layout", path_, "-"});
+  EXPECT_TRUE(cover.out.contains("trace|01;a.dat")) << cover.out.toStdString();
+  EXPECT_TRUE(cover.out.contains("DTE & DCE"));
+  const ToolResult contents = RunTool("pdftotext", {"-f", "2", "-l", "2", path_, "-"});
+  EXPECT_TRUE(contents.out.contains("WAN Vitals | Link 1")) << contents.out.toStdString();
+  // The Japanese glossary text, character for character: 用 is U+7528, not the radical U+2F64.
+  const ToolResult glossary = RunTool("pdftotext", {"-f", "5", "-l", "5", path_, "-"});
+  QString text = glossary.out;
+  text.remove(QRegularExpression("\\s"));
+  QString expected = document_fixture::kJapanese;
+  expected.remove(QRegularExpression("\\s"));
+  EXPECT_TRUE(text.contains(expected)) << text.toStdString();
+  EXPECT_FALSE(text.contains(QChar(0x2F64)));
+}
+
+TEST(PdfWriteTest, AFailedWriteLeavesNoFile) {
+  App();
+  Document doc;
+  document_fixture::BuildSample(doc);
+  TempDir dir;
+  // The target is a folder: the finished file cannot be renamed over it.
+  std::filesystem::create_directory(dir / "report.pdf");
+  QString error;
+  EXPECT_FALSE(WritePdf(doc, dir / "report.pdf", PdfInfo{}, &error));
+  EXPECT_FALSE(error.isEmpty());
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    ++files;
+    EXPECT_TRUE(entry.is_directory()) << entry.path();
+  }
+  EXPECT_EQ(files, 1);
+
+  // An old file of the same name stays as it was.
+  testing_support::WriteFile(dir / "old.pdf", "old");
+  EXPECT_FALSE(WritePdf(doc, dir / "old.pdf" / "inside.pdf", PdfInfo{}, &error));
+  EXPECT_EQ(testing_support::ReadFile(dir / "old.pdf"), "old");
+}
+
+TEST(PdfTextMapTest, RadicalsBecomeTheIdeographsTheyShareAGlyphWith) {
+  const RadicalMap radicals = {{0x2F64, 0x7528}, {0x2E9F, 0x6BCD}};
+  const QByteArray cmap =
+      "/CIDInit /ProcSet findresource begin\n2 beginbfchar\n<0001> <2F64>\n<0002> <0041>\nendbfchar\n"
+      "2 beginbfrange\n<0003> <0004> [<2F64> <8A9E> ]\n<0005> <0006> <2E9E>\nendbfrange\nendcmap\n";
+  const QByteArray mended = MendToUnicodeMap(cmap, radicals);
+  EXPECT_TRUE(mended.contains("<0001> <7528>")) << mended.toStdString();
+  EXPECT_TRUE(mended.contains("<0002> <0041>"));
+  EXPECT_TRUE(mended.contains("<0003> <0004> [<7528> <8A9E> ]")) << mended.toStdString();
+  EXPECT_TRUE(mended.contains("<0005> <0006> [<2E9E> <6BCD> ]")) << mended.toStdString();
+  EXPECT_TRUE(mended.startsWith("/CIDInit /ProcSet findresource begin\n2 beginbfchar"));
+  EXPECT_TRUE(mended.endsWith("endbfrange\nendcmap\n"));
+  EXPECT_FALSE(mended.contains("2F64"));
+  EXPECT_EQ(MendToUnicodeMap(cmap, {}), cmap);
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+// The private picture folder of the process.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/document/picture_folder.h"
+#include "support/qt_printers.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using platform::doc::PictureFolder;
+
+TEST(PictureFolderTest, IsTheUsersAloneAndGoesWithItsFiles) {
+  std::filesystem::path where;
+  {
+    PictureFolder folder;
+    where = folder.path();
+    ASSERT_FALSE(where.empty());
+    struct stat st {};
+    ASSERT_EQ(::stat(where.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    const QString third = folder.PictureFile(3);
+    EXPECT_EQ(third, QString::fromStdString((where / "3wmf.tmp").string()));
+    testing_support::WriteFile(third.toStdString(), "<svg/>");
+    testing_support::WriteFile(where / "keep.txt", "x");
+    folder.RemovePictures();
+    EXPECT_FALSE(std::filesystem::exists(third.toStdString()));
+    EXPECT_TRUE(std::filesystem::exists(where / "keep.txt"));
+    testing_support::WriteFile(folder.PictureFile(4).toStdString(), "<svg/>");
+    PictureFolder other;
+    EXPECT_NE(other.path(), where);
+  }
+  EXPECT_FALSE(std::filesystem::exists(where));
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// RTF reading and writing of the rich-text subset, and plain-text files.
+#include <gtest/gtest.h>
+
+#include "platform/document/rtf.h"
+#include "support/qt_printers.h"
+
+namespace {
+
+using namespace platform::doc;
+
+RichText Sample() {
+  RichText text;
+  RichParagraph title;
+  title.align = Align::Center;
+  title.spaceAfter = 120;
+  title.runs.push_back({"Summary of the ", CharFormat{"Arial", 14, true, false, false, QColor(0, 0, 0)}});
+  title.runs.push_back({"week", CharFormat{"Arial", 14, true, true, true, QColor(200, 0, 0)}});
+  RichParagraph body;
+  body.leftIndent = 720;
+  body.rightIndent = 360;
+  body.firstLineIndent = -360;
+  body.runs.push_back({"Braces {} and \\ back-slash, caf\u00e9, 50\u20ac, tab\there. ", CharFormat{"Times New Roman", 10.5}});
+  body.runs.push_back({QString::fromUtf8("日本語 ⺟ and \U0001F600 emoji"), CharFormat{"MS Gothic", 9}});
+  RichParagraph right;
+  right.align = Align::Right;
+  right.runs.push_back({"right", CharFormat{}});
+  text.paragraphs = {title, body, RichParagraph{}, right};
+  return text;
+}
+
+TEST(RtfTest, RoundTripKeepsTextAndFormattingInBothCodePages) {
+  for (int codePage : {1252, 932}) {
+    const RichText original = Sample();
+    const std::string rtf = WriteRtf(original, codePage);
+    EXPECT_TRUE(LooksLikeRtf(rtf));
+    const RichText back = ReadRtf(rtf);
+    ASSERT_EQ(back.paragraphs.size(), original.paragraphs.size()) << rtf;
+    for (std::size_t i = 0; i < original.paragraphs.size(); ++i) {
+      EXPECT_EQ(back.paragraphs[i], original.paragraphs[i]) << codePage << " paragraph " << i << "\n" << rtf;
+    }
+  }
+}
+
+TEST(RtfTest, WritesCodePageBytesWhereTheyExistAndUnicodeElsewhere) {
+  RichText text = PlainToRich(QString::fromUtf8("café 日本"));
+  const std::string western = WriteRtf(text, 1252);
+  EXPECT_NE(western.find("caf\\'e9"), std::string::npos) << western;
+  EXPECT_NE(western.find("\\u26085?"), std::string::npos) << western;  // 日 has no 1252 byte
+  const std::string japanese = WriteRtf(text, 932);
+  EXPECT_NE(japanese.find("\\ansicpg932"), std::string::npos);
+  EXPECT_NE(japanese.find("\\'93\\'fa"), std::string::npos) << japanese;  // 日 in Shift-JIS
+}
+
+TEST(RtfTest, ReadsWhatARichTextBoxWrites) {
+  const std::string rtf =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+      "{\\f1\\fnil\\fcharset128 \\'82\\'6c\\'82\\'72 \\'83\\'53\\'83\\'56\\'83\\'62\\'83\\'4e;}}\r\n"
+      "{\\colortbl ;\\red0\\green0\\blue255;}\r\n"
+      "{\\*\\generator Riched20 10.0;}\\viewkind4\\uc1 \r\n"
+      "\\pard\\qc\\li720\\f0\\fs20 Caf\\'e9 \\b bold\\b0  \\cf1\\ul blue\\ulnone\\cf0\\par\r\n"
+      "\\pard\\f1\\fs18 \\'93\\'fa\\'96\\'7b \\u8364?\\par\r\n"
+      "{\\pict\\wmetafile8 0123456789abcdef}\\par\r\n}";
+  const RichText text = ReadRtf(rtf);
+  ASSERT_EQ(text.paragraphs.size(), 3u);
+  const RichParagraph& first = text.paragraphs[0];
+  EXPECT_EQ(first.align, Align::Center);
+  EXPECT_EQ(first.leftIndent, 720);
+  EXPECT_EQ(first.PlainText(), QString::fromUtf8("Café bold blue"));
+  ASSERT_EQ(first.runs.size(), 4u);
+  EXPECT_TRUE(first.runs[1].format.bold);
+  EXPECT_EQ(first.runs[3].format.color, QColor(0, 0, 255));
+  EXPECT_TRUE(first.runs[3].format.underline);
+  EXPECT_EQ(first.runs[0].format.pointSize, 10);
+  const RichParagraph& second = text.paragraphs[1];
+  EXPECT_EQ(second.align, Align::Left);
+  EXPECT_EQ(second.PlainText(), QString::fromUtf8("日本 €"));
+  EXPECT_EQ(second.runs[0].format.fontName, QString::fromUtf8("ＭＳ ゴシック"));
+  EXPECT_EQ(text.paragraphs[2].PlainText(), "");
+}
+
+TEST(RtfTest, TextThatIsNotRtfIsReadAsPlainText) {
+  const RichText latin = ReadRichTextFile("Line one\r\ncaf\xe9\n", 1252);
+  ASSERT_EQ(latin.paragraphs.size(), 3u);
+  EXPECT_EQ(latin.paragraphs[1].PlainText(), QString::fromUtf8("café"));
+  const RichText sjis = ReadRichTextFile("\x93\xfa\x96\x7b", 932);
+  EXPECT_EQ(sjis.PlainText(), QString::fromUtf8("日本"));
+  const RichText utf8 = ReadRichTextFile("\xEF\xBB\xBF\xE7\x94\xA8", 1252);
+  EXPECT_EQ(utf8.PlainText(), QString::fromUtf8("用"));
+  EXPECT_TRUE(ReadRichTextFile("{\\rtf1 {\\b }\\par}", 1252).IsBlank());
+  EXPECT_FALSE(ReadRichTextFile("  x ", 1252).IsBlank());
+}
+
+TEST(RtfTest, BrokenRtfStillGivesText) {
+  struct Case {
+    const char* name;
+    std::string rtf;
+    QString text;
+  };
+  const std::vector<Case> cases = {
+      {"unclosed groups", "{\\rtf1 {\\b open {\\i deeper", "open deeper"},
+      {"extra closing braces", "{\\rtf1 a}}}} b", "a b"},
+      {"huge numbers", "{\\rtf1\\fs99999999999999999\\li-99999999999\\cf2147483647\\f-5 text}", "text"},
+      {"deep nesting", "{\\rtf1 " + std::string(100000, '{') + "x" + std::string(100000, '}') + "y}", "y"},
+      {"cut escape", "{\\rtf1 a\\'", "a"},
+      {"unicode skip", "{\\rtf1\\uc2 \\u-3913\\'82\\'a0z}", QString::fromUtf8("\uF0B7z")},
+      {"ignorable destination", "{\\rtf1 {\\*\\unknown hidden}shown}", "shown"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadRtf(c.rtf).PlainText(), c.text) << c.name;
+  }
+}
+
+}  // namespace
