@@ -111,8 +111,8 @@ class Reader {
 
   bool Skipping() const { return excessDepth_ > 0 || groups_.back().dest == Dest::Skip; }
 
-  // One byte of text (or of a \'hh escape).
-  void TextByte(unsigned char b) {
+  // One byte of text, or of a \'hh escape (which never ends a table entry).
+  void TextByte(unsigned char b, bool escaped = false) {
     if (Skipping()) return;
     if (skipChars_ > 0) {
       --skipChars_;
@@ -120,7 +120,7 @@ class Reader {
     }
     switch (G().dest) {
       case Dest::FontTable:
-        if (b == ';') {
+        if (b == ';' && !escaped) {
           EndFontEntry();
         } else {
           fontBytes_.push_back(static_cast<char>(b));
@@ -128,7 +128,7 @@ class Reader {
         }
         return;
       case Dest::ColorTable:
-        if (b == ';') EndColorEntry();
+        if (b == ';' && !escaped) EndColorEntry();
         return;
       case Dest::Skip:
         return;
@@ -236,7 +236,7 @@ class Reader {
           const int lo = HexValue(in_[pos_ + 1]);
           if (hi >= 0 && lo >= 0) {
             pos_ += 2;
-            TextByte(static_cast<unsigned char>(hi * 16 + lo));
+            TextByte(static_cast<unsigned char>(hi * 16 + lo), true);
           }
         }
         return;
@@ -244,7 +244,7 @@ class Reader {
       case '\\':
       case '{':
       case '}':
-        TextByte(static_cast<unsigned char>(c));
+        TextByte(static_cast<unsigned char>(c), true);
         return;
       case '~':
         Special(QChar(0x00A0));
@@ -478,7 +478,7 @@ class Writer {
       out += "\\fnil";
       AppendNumber(out, "fcharset", charset);
       out += ' ';
-      AppendText(out, fonts_[i]);
+      AppendText(out, fonts_[i], true);
       out += ";}";
     }
     out += "}\n{\\colortbl ;";
@@ -531,7 +531,8 @@ class Writer {
     return static_cast<int>(colors_.size() - 1);
   }
 
-  void AppendText(std::string& out, const QString& text) {
+  // In a font name, ";" would end the name: it is written as a byte escape.
+  void AppendText(std::string& out, const QString& text, bool fontName = false) {
     for (qsizetype i = 0; i < text.size(); ++i) {
       const QChar c = text[i];
       const char16_t u = c.unicode();
@@ -539,6 +540,8 @@ class Writer {
         out += "\\tab ";
       } else if (u == QChar::LineSeparator || u == '\n') {
         out += "\\line ";
+      } else if (fontName && u == ';') {
+        out += "\\'3b";
       } else if (u >= 0x20 && u < 0x80) {
         AppendEscapedAscii(out, static_cast<char>(u));
       } else if (u < 0x20) {

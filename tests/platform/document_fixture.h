@@ -17,9 +17,10 @@ inline QApplication& App() {
   static int argc = 1;
   static char name[] = "document_test";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
+  // Never destroyed: Qt's input devices must not outlive it at exit.
+  static QApplication* app = new QApplication(argc, argv);
   settings::InstallFontSubstitutions();
-  return app;
+  return *app;
 }
 
 inline const QString kJapanese = QString::fromUtf8("用語集: 平均使用率は回線の用量を示します。");
@@ -128,6 +129,7 @@ inline void BuildSample(platform::doc::Document& doc) {
   doc.MovePagesToFront(n - 1, n);
   for (int page = 1; page <= doc.pageCount(); ++page) {
     doc.BeginOverlay(page);
+    doc.settings() = Settings{};
     doc.settings().fontSize = 8;
     doc.SetPosition(720, 1440 - 400);
     Table header;

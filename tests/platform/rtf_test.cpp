@@ -24,6 +24,7 @@ RichText Sample() {
   RichParagraph right;
   right.align = Align::Right;
   right.runs.push_back({"right", CharFormat{}});
+  right.runs.push_back({" odd font", CharFormat{"Font; {with} \\ marks", 8}});
   text.paragraphs = {title, body, RichParagraph{}, right};
   return text;
 }
