@@ -333,6 +333,12 @@ class Reader {
       return;
     }
 
+    // Binary data (inside pictures): its bytes are skipped unread, whatever they are.
+    if (w == "bin") {
+      const std::size_t count = param > 0 ? static_cast<std::size_t>(std::min<long long>(param, static_cast<long long>(in_.size()))) : 0;
+      pos_ += std::min(count, in_.size() - pos_);
+      return;
+    }
     // Document.
     if (w == "ansicpg") {
       documentCodePage_ = iparam == 932 ? 932 : 1252;

@@ -58,9 +58,11 @@ inline void BuildSample(platform::doc::Document& doc) {
   doc.StartDoc();
   Heading(doc, 1, 1, "WAN Vitals | Link 1");
   const int slotWidth = doc.pageWidth() - 1440;
+  doc.SetPosition(720, 2880);
   doc.AddTag("%PDF_HEADER|2|Utilisation");
   doc.DrawPicture(Picture::FromSvg(SolidSvg("#3060c0", 1080, 522), "1wmf.tmp"), QRect(720, 2880, slotWidth, 5220),
                   PictureFit::Stretch);
+  doc.SetPosition(720, 8460);
   doc.AddTag("%PDF_HEADER|2|Errors");
   doc.DrawPicture(Picture::FromSvg(SolidSvg("#c03030", 1080, 522), "2wmf.tmp"), QRect(720, 8460, slotWidth, 5220),
                   PictureFit::Stretch);

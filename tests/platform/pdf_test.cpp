@@ -73,12 +73,13 @@ TEST_F(PdfTest, OutlineFollowsTheTagsWithTheirLevelsAndPages) {
     QString title;
     int level;
     int page;
+    double top = 0;  // points from the page's bottom
   };
   std::vector<Seen> seen;
   std::function<void(const QJsonArray&, int)> walk = [&](const QJsonArray& items, int level) {
     for (const auto& v : items) {
       const QJsonObject o = v.toObject();
-      seen.push_back({o["title"].toString(), level, o["destpageposfrom1"].toInt()});
+      seen.push_back({o["title"].toString(), level, o["destpageposfrom1"].toInt(), o["dest"].toArray().at(3).toDouble()});
       walk(o["kids"].toArray(), level + 1);
     }
   };
@@ -94,6 +95,10 @@ TEST_F(PdfTest, OutlineFollowsTheTagsWithTheirLevelsAndPages) {
     EXPECT_EQ(seen[i].level, expected[i].level) << i;
     EXPECT_EQ(seen[i].page, expected[i].page) << i;
   }
+  // Each entry leads to its tag's place: a 792-point page, tags at 1800 (heading), 2880 and 8460 twips.
+  EXPECT_DOUBLE_EQ(seen[2].top, 792 - 1800 / 20.0);
+  EXPECT_DOUBLE_EQ(seen[3].top, 792 - 2880 / 20.0);
+  EXPECT_DOUBLE_EQ(seen[4].top, 792 - 8460 / 20.0);
 }
 
 TEST_F(PdfTest, EveryFontIsEmbedded) {

@@ -105,6 +105,8 @@ TEST(RtfTest, BrokenRtfStillGivesText) {
       {"cut escape", "{\\rtf1 a\\'", "a"},
       {"unicode skip", "{\\rtf1\\uc2 \\u-3913\\'82\\'a0z}", QString::fromUtf8("\uF0B7z")},
       {"ignorable destination", "{\\rtf1 {\\*\\unknown hidden}shown}", "shown"},
+      {"binary data", std::string("{\\rtf1 {\\pict\\bin4 }{}\0}after}", 30), "after"},
+      {"binary count past the end", "{\\rtf1 a\\bin999999999 bcd}", "a"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReadRtf(c.rtf).PlainText(), c.text) << c.name;
