@@ -190,8 +190,33 @@ bool Document::NeedsBreak(Twips height) const {
 }
 
 void Document::BreakPage() {
+  Page* old = pages_.back().get();
   NewPage();
   y_ = settings_.marginTop;
+  // Tags opened just before the break that hold nothing yet (a contents
+  // line whose row did not fit) go along to the new page, where their
+  // content is printed.
+  Page* now = pages_.back().get();
+  std::vector<OpenTagRef*> movable;
+  for (auto it = openTags_.rbegin(); it != openTags_.rend(); ++it) {
+    if (it->page != old || it->index + 1 + movable.size() != old->tags.size() || !old->tags[it->index].rect.isNull()) {
+      break;
+    }
+    movable.push_back(&*it);
+  }
+  std::reverse(movable.begin(), movable.end());
+  for (OpenTagRef* ref : movable) {
+    Tag tag = old->tags[ref->index];
+    tag.rect = QRect(x_, y_, 0, 0);
+    now->tags.push_back(tag);
+    const OpenTagRef moved{now, now->tags.size() - 1};
+    auto [first, last] = tagIndex_.equal_range(tag.name);
+    for (auto it = first; it != last; ++it) {
+      if (it->second.page == ref->page && it->second.index == ref->index) it->second = moved;
+    }
+    *ref = moved;
+  }
+  old->tags.resize(old->tags.size() - movable.size());
 }
 
 std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& paragraph, Twips width) const {

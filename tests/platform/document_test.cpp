@@ -220,6 +220,28 @@ TEST(DocumentTest, TagsAreFoundByTheWholeBeginningOfTheirName) {
   EXPECT_EQ(doc.TagAt(1, first->rect.center()), "");
 }
 
+TEST(DocumentTest, ATagWhoseContentBreaksToANewPageGoesAlong) {
+  App();
+  Document doc;
+  doc.StartDoc();
+  doc.SetPosition(720, 15840 - 1800 - 100);  // room for no row
+  doc.AddTag("%TAG_HEADER|1|1|Before");
+  doc.OpenTag("TOC|5|100|200");
+  Table line;
+  line.columns = {{5000, Align::Left, true}, {500, Align::Right, false}};
+  line.header = {"Heading", "5"};
+  doc.AddTable(line);
+  doc.CloseTag();
+  ASSERT_EQ(doc.pageCount(), 2);
+  const auto hit = doc.FindTag("TOC|");
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->page, 2);
+  EXPECT_EQ(hit->rect.top(), doc.settings().marginTop);
+  EXPECT_EQ(doc.TagAt(2, hit->rect.center()), "TOC|5|100|200");
+  EXPECT_EQ(doc.page(1).tags.size(), 1u);
+  EXPECT_EQ(doc.FindTag("%TAG_HEADER|1|1|")->page, 1);
+}
+
 TEST(DocumentTest, TagNumbersHaveNoCeiling) {
   App();
   Document doc;
