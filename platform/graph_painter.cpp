@@ -1046,7 +1046,10 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
   }
 
   // Series (X-Y) or bars.
-  const QTransform device = painter.deviceTransform();
+  // Series are drawn in device pixels (one reduced column per pixel): the
+  // painter's own transform, without the offset of a child widget inside
+  // its window, which stays in force after resetTransform().
+  const QTransform device = painter.combinedTransform();
   const double deviceScale = std::max(1e-6, std::abs(device.m11()));
   SeriesContext ctx{state, painter, fonts, options};
   ctx.deviceScale = deviceScale;

@@ -17,6 +17,7 @@
 #include "platform/graph_painter.h"
 #include "platform/graph_view.h"
 #include "platform/graph_samples.h"
+#include "support/qt_app.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 
@@ -597,4 +598,49 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
+}
+
+namespace {
+
+// The row of the first pixel of `colour` in column x, or -1.
+int FirstRowOf(const QImage& image, int x, QColor colour) {
+  for (int y = 0; y < image.height(); ++y) {
+    if (image.pixelColor(x, y) == colour) return y;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// A view inside a window draws its series where it draws its axes: painted
+// with its window (as on screen), the series sit exactly where they sit when
+// the view is painted alone.
+TEST(GraphViewPlacementTest, SeriesOfAViewInsideAWindowStayOnItsAxes) {
+  using namespace platform::graph;
+  testing_support::App();
+  Pesgo graph;
+  graph.SetSubsets(1);
+  graph.SetPoints(2);
+  graph.SetWorkingAxis(0);
+  graph.SetPlottingMethod(method::kRibbon);
+  graph.SetXData(0, 0, 1);
+  graph.SetXData(0, 1, 2);
+  graph.SetYData(0, 0, 8);
+  graph.SetYData(0, 1, 8);
+  graph.SetSubsetColors(0, Qt::blue);
+  graph.SetManualScaleControlY(kScaleBothFixed);
+  graph.SetManualMinY(0);
+  graph.SetManualMaxY(9);
+  graph.SetShowLegend(false);
+  graph.Action(kActionApply);
+  QWidget window;
+  window.resize(700, 560);
+  GraphView view(graph, &window);
+  view.setGeometry(20, 170, 600, 300);
+  window.show();
+  QApplication::processEvents();
+  const int alone = FirstRowOf(view.grab().toImage(), 300, Qt::blue);
+  const int inWindow = FirstRowOf(window.grab().toImage(), 320, Qt::blue);
+  ASSERT_GE(alone, 0);
+  EXPECT_EQ(inWindow, alone + 170);
 }
