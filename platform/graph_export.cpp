@@ -13,6 +13,15 @@
 #include "platform/graph_painter.h"
 
 namespace platform::graph {
+namespace {
+
+// Exported pictures are documents: readable by others, like any saved file.
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+  return WriteFileAtomically(path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                             NewFileAccess::EveryoneReads);
+}
+
+}  // namespace
 
 void RenderOnto(QPainter& painter, const QRectF& rect, const GraphState& state) { PaintGraph(painter, rect, state); }
 
@@ -30,8 +39,7 @@ bool SavePng(const GraphState& state, QSize size, const QString& path) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   if (!RenderImage(state, size).save(&buffer, "PNG")) return false;
-  return WriteFileAtomically(path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                             NewFileAccess::EveryoneReads);
+  return WriteBytes(path, bytes);
 }
 
 QByteArray RenderSvg(const GraphState& state, QSizeF size, const QString& title) {
@@ -51,9 +59,7 @@ QByteArray RenderSvg(const GraphState& state, QSizeF size, const QString& title)
 }
 
 bool SaveSvg(const GraphState& state, QSizeF size, const QString& path, const QString& title) {
-  const QByteArray bytes = RenderSvg(state, size, title);
-  return WriteFileAtomically(path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                             NewFileAccess::EveryoneReads);
+  return WriteBytes(path, RenderSvg(state, size, title));
 }
 
 void CopyToClipboard(const GraphState& state, QSize size) {

@@ -112,8 +112,13 @@ std::vector<double> Ticks(const Range& range, int ticks) {
 }
 
 QString NumberLabel(double value, double step) {
+  // As many decimals as the step needs (2.5 needs one).
   int decimals = 0;
-  if (step > 0 && step < 1) decimals = std::min(12, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
+  if (step > 0 && std::isfinite(step)) {
+    for (double scaled = step; decimals < 12 && std::abs(scaled - std::round(scaled)) > 1e-6 * scaled; scaled *= 10) {
+      ++decimals;
+    }
+  }
   if (std::abs(value) >= 1e15 || (value != 0 && std::abs(value) < 1e-12)) return QString::number(value, 'g', 4);
   return QLocale(QLocale::English).toString(value, 'f', decimals);
 }
@@ -501,10 +506,13 @@ void DrawSeries(SeriesContext& ctx, int subset, const AxisPanel& panel, const Ma
       QColor fill = color;
       fill.setAlpha(90);
       if (dense) {
-        // One fill line per pixel column, from the baseline to the column's
-        // farthest point: what a polygon fill covers, at a fraction of the cost.
-        std::vector<QLineF> lines;
+        // Per pixel column the band from the baseline to the column's
+        // farthest point, as one polygon per run: what the polygon through
+        // every point covers, at a fraction of the cost.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
         for (const auto& run : runs) {
+          std::vector<QPointF> upper, lower;
           for (std::size_t i = 0; i < run.size();) {
             double top = baseline, bottom = baseline;
             const double x = run[i].x();
@@ -512,11 +520,14 @@ void DrawSeries(SeriesContext& ctx, int subset, const AxisPanel& panel, const Ma
               top = std::min(top, run[i].y());
               bottom = std::max(bottom, run[i].y());
             }
-            lines.emplace_back(x, top, x, bottom);
+            upper.emplace_back(x - 0.5, top);
+            upper.emplace_back(x + 0.5, top);
+            lower.emplace_back(x - 0.5, bottom);
+            lower.emplace_back(x + 0.5, bottom);
           }
+          upper.insert(upper.end(), lower.rbegin(), lower.rend());
+          painter.drawPolygon(upper.data(), Index(upper.size()), Qt::OddEvenFill);
         }
-        painter.setPen(QPen(fill, 1, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLines(lines.data(), Index(lines.size()));
         strokeRuns(false, false);
         break;
       }

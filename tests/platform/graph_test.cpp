@@ -27,7 +27,7 @@ using namespace platform::graph;
 
 class GraphTest : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_NE(QApplication::instance(), nullptr); }
+  void SetUp() override { testing_support::App(); }
 };
 
 // Pixels of an image that are not background (white or the panel's near-white).
@@ -589,16 +589,6 @@ TEST_F(GraphTest, ExportsToSvgAndPng) {
 }
 
 }  // namespace
-
-// The application lives in main's scope, so that it is gone before the
-// program's exit handlers run (the input devices of the mouse events are its).
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  // Listing the tests happens without a window system too.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
-}
 
 namespace {
 
