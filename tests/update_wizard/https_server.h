@@ -1,0 +1,53 @@
+// A small HTTPS server on 127.0.0.1 for the update wizard's tests and for
+// trying the wizard by hand: canned answers by path, or the files of a
+// folder. It runs on a thread of its own and records the paths asked for.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+struct HttpReply {
+  int status = 200;
+  QByteArray body;
+  QList<QPair<QByteArray, QByteArray>> headers;
+  bool contentLength = true;  // false: the length header is left out
+};
+
+class HttpsServer {
+ public:
+  // certFolder holds server.pem and server.key (tests/update_wizard/make-test-ca).
+  // port 0: any free port.
+  explicit HttpsServer(const std::filesystem::path& certFolder, quint16 port = 0);
+  ~HttpsServer();
+  HttpsServer(const HttpsServer&) = delete;
+  HttpsServer& operator=(const HttpsServer&) = delete;
+
+  // Canned answer for one path ("/list.txt"); thread-safe.
+  void Set(const QString& path, HttpReply reply);
+  // Paths without a canned answer are served from this folder (404 when missing).
+  void ServeFolder(const std::filesystem::path& folder);
+
+  quint16 port() const;
+  // "https://127.0.0.1:<port><path>"
+  std::string Url(std::string_view path) const;
+  QStringList requests() const;
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A port on 127.0.0.1 where nobody listens.
+quint16 ClosedPort();
+
+}  // namespace testing_support

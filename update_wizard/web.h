@@ -1,0 +1,103 @@
+// HTTPS downloads of update lists and packages, and the reachability test of
+// the update site, on libcurl. Only https:// addresses are fetched, with the
+// server's certificate verified; any other address fails like an
+// unreachable server. $SKYLATCH_CA_FILE may name a PEM file of certificate
+// authorities to trust (a test site, or a company's own authority).
+//
+// Bodies are handed on in reads of 16 384 bytes, the last read being
+// shorter (possibly empty); a progress bar given to a download moves by
+// one position every "step" reads, step = (length / 16384 + 1) / units + 1,
+// so that the whole download moves it by fewer than units positions.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <stop_token>
+#include <string>
+
+namespace skylatch {
+
+inline constexpr const char* kCaFileVariable = "SKYLATCH_CA_FILE";
+inline constexpr std::size_t kReadSize = 16384;
+
+// A download failed (the connection, the server's answer, or the local file).
+class DownloadException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The connection failed or the server answered with an error status.
+class InternetException : public DownloadException {
+ public:
+  // status: the HTTP status, or 0 when no answer arrived.
+  InternetException(long status, const std::string& what) : DownloadException(what), status_(status) {}
+  long status() const { return status_; }
+
+ private:
+  long status_;
+};
+
+// The file was not found on the server (404), or the local file could not
+// be created or written.
+class FileException : public DownloadException {
+ public:
+  enum class Cause { Generic, FileNotFound };
+  FileException(Cause cause, const std::string& what) : DownloadException(what), cause_(cause) {}
+  Cause cause() const { return cause_; }
+
+ private:
+  Cause cause_;
+};
+
+// What a request is for: lists are always fetched from the server itself.
+enum class RequestKind { UpdateList, Package, SiteTest };
+
+// Where a download goes; Write may throw FileException.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void Write(const char* data, std::size_t size) = 0;
+};
+
+class StringSink final : public ByteSink {
+ public:
+  void Write(const char* data, std::size_t size) override { text.append(data, size); }
+  std::string text;
+};
+
+// A progress bar as a download sees it.
+class ProgressBar {
+ public:
+  virtual ~ProgressBar() = default;
+  virtual int Position() const = 0;
+  virtual void SetPosition(int position) = 0;
+};
+
+// The reads of one body: counts them and moves the bar.
+class ReadCounter {
+ public:
+  ReadCounter(ProgressBar* bar, int units, long long contentLength);
+  // One read of n bytes has been written.
+  void Count();
+  long long reads() const { return reads_; }
+  long long step() const { return step_; }
+
+ private:
+  ProgressBar* bar_;
+  long long step_ = 0;
+  long long reads_ = 0;
+  int position_ = 0;
+};
+
+// Writes the body of the answer into destination. A status from 400 to 599
+// throws (404: FileException with FileNotFound; others: InternetException);
+// a failed connection throws InternetException; StopRequested when stop
+// was requested.
+void DownloadUrl(const std::string& url, ByteSink& destination, RequestKind kind, ProgressBar* bar, int units,
+                 std::stop_token stop = {});
+
+// True when the site answers with a status below 400 (redirections are
+// followed); never throws.
+bool IsSiteReachable(const std::string& url, std::stop_token stop = {});
+
+}  // namespace skylatch
