@@ -36,7 +36,6 @@ CWizard::CWizard(WizardState& state, const QPixmap& watermark, const QPixmap& he
   setSubTitleFormat(Qt::PlainText);
   setPixmap(QWizard::LogoPixmap, header);
   setWindowTitle(QStringLiteral("Velmora Skylatch"));
-  setOption(QWizard::NoDefaultButton, false);
 
   setPage(kPageWelcome, new CWizPageWelcome(*this));
   setPage(kPageCheckSystem, new CWizPageCheckSystem(*this));
