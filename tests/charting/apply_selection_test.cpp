@@ -4,6 +4,7 @@
 // summary and pie graphs those charts are drawn on.
 #include "charting/apply_selection.h"
 
+#include "charting/areport_state.h"
 #include "charting/chart_builders.h"
 #include "charting/series_cache.h"
 #include "chart_fixture.h"
@@ -253,6 +254,74 @@ TEST_F(ApplySelectionTest, SixUnitsFiveAxesAndEmptySeries) {
   EXPECT_EQ(trend.Points(), 3);  // every series counts, the left-out one too
   // Statistic 5 (unit 5) is the last on the graph; statistic 6 (unit 6) has no axis.
   EXPECT_EQ(trend.SubsetLabel(4), GetUIString(9205));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ApplySelectionTest, TrendTitlesSubtitlesEmptySeriesAndColourClashes) {
+  auto empty = [](int, int s, int, int, int) { return s == 2 ? -9999.0 : 1.0; };
+  Report({MakeLogFile(3, {MakeMeasurement(0, 4, {{1, 2, 2}}, {}, 0, 60, empty)}),
+          MakeLogFile(4, {MakeMeasurement(0, 4, {{1, 2, 2}}, {}, 0, 60, empty)})});
+  CreatePageGraphs(1);
+  InstallChartTabs(1, &tabs[0]);
+  ShowPage(1);
+  PickDirection(1, 1, true);
+  PickDirection(2, 1, true);
+  PickStat(1, 2, true);  // no value at all: one black point at 0 at its first time
+  const pg::Graph& trend = GraphsOf(1)->Trend;
+  ASSERT_EQ(trend.Subsets(), 2);
+  EXPECT_EQ(trend.YData(0, 0), 0);
+  EXPECT_EQ(trend.SubsetColors(0), QColor(Qt::black));
+
+  // The log interval rounds half to even; below one half there is no new subtitle.
+  Page().Series[0].LogInterval = 2.5;
+  DrawCurrentChart(true, false);
+  EXPECT_EQ(trend.SubTitle(), "Log Interval = 2 Seconds");
+  Page().Series[0].LogInterval = 0.4;
+  DrawCurrentChart(false, false);
+  EXPECT_EQ(trend.SubTitle(), "Log Interval = 2 Seconds");
+  DrawCurrentChart(true, false);
+  EXPECT_EQ(trend.SubTitle(), "");
+
+  // In an AutoReport run the slot's title (or its name) comes first.
+  gAutoReportMode = -1;
+  gRunAReport.Chapters.resize(1);
+  gRunAReport.Chapters[0].Charts[3].Name = "Errors";
+  gAReportChapter = 0;
+  gAReportChart = 3;
+  gAReportTitleSuffix = " (Top 5)";
+  DrawCurrentChart(false, false);
+  EXPECT_EQ(trend.MainTitle(), "Errors : " + GetUIString(9202) + " (Top 5)");
+  gRunAReport.Chapters[0].Charts[3].MainTitle = "Line errors";
+  gClearingSelection = true;
+  DrawCurrentChart(false, false);
+  EXPECT_EQ(trend.MainTitle(), GetUIString(9202));
+  gClearingSelection = false;
+  DrawCurrentChart(false, false);
+  EXPECT_EQ(trend.MainTitle(), "Line errors : " + GetUIString(9202) + " (Top 5)");
+  gAutoReportMode = 0;
+  gRunAReport = {};
+  gAReportTitleSuffix.clear();
+}
+
+TEST_F(ApplySelectionTest, SeriesOfOneColourTakeTheNextFreeOne) {
+  // Statistic 1 of group 1 and statistic 10 of group 3 both colour 0 (49 wraps to 0).
+  Report({MakeLogFile(3, {MakeMeasurement(0, 4, {{1, 1, 1}, {2, 1, 1}, {3, 10, 1}})})});
+  CreatePageGraphs(1);
+  InstallChartTabs(1, &tabs[0]);
+  ShowPage(1);
+  Page().SortMode = core::kChartStatsTogether;
+  Meas().StatGroups[0].Statistics[0].Selected = true;
+  Meas().StatGroups[2].Statistics[9].Selected = true;
+  PickDirection(1, 1, true);
+  ASSERT_EQ(Page().Charts.size(), 1u);
+  ASSERT_EQ(Page().Charts[0].Series.size(), 2u);
+  EXPECT_EQ(Page().Charts[0].Series[0].ColorIndex, 0);
+  EXPECT_EQ(Page().Charts[0].Series[1].ColorIndex, 1);
+  const pg::Graph& trend = GraphsOf(1)->Trend;
+  EXPECT_EQ(trend.SubsetColors(1), settings::SeriesColor(1, 0));
 }
 
 }  // namespace
