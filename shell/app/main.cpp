@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   ApplyLocaleFonts(window);
   shell::ProgramReportWindows reportWindows(window);
   auto runReport = [&reportWindows] { shell::MainReport(reportWindows); };
-  window.setCentralWidget(new shell::FrmBackground(runReport, {}));
+  window.SetBackground(new shell::FrmBackground(runReport, {}));
   window.SetReportStarter(runReport);
   // Decoders whose entities exceed the user's limit ask through the pre-filter dialog.
   decoders::PrefilterDialogChooser prefilter(&window);

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStackedWidget>
 #include <QStatusBar>
 
 #include "core/report_road.h"
@@ -28,6 +29,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), sinkInstalled_(*t
   setObjectName("frmMain");
   setWindowTitle(GetUIString(101));
   resize(1280, 860);
+  client_ = new QStackedWidget;
+  setCentralWidget(client_);
 
   auto* bar = new QStatusBar;
   bar->setObjectName("StatusBar1");
@@ -98,6 +101,28 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), sinkInstalled_(*t
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::SetBackground(QWidget* background) {
+  client_->insertWidget(0, background);
+  client_->setCurrentIndex(0);
+}
+
+void MainWindow::ShowReportWindow(QWidget* report) {
+  CloseReportWindow();
+  client_->addWidget(report);
+  client_->setCurrentWidget(report);
+}
+
+void MainWindow::CloseReportWindow() {
+  while (client_->count() > 1) {
+    QWidget* old = client_->widget(client_->count() - 1);
+    client_->removeWidget(old);
+    delete old;
+  }
+  client_->setCurrentIndex(0);
+}
+
+QWidget* MainWindow::ReportWindow() const { return client_->count() > 1 ? client_->widget(client_->count() - 1) : nullptr; }
 
 QAction* MainWindow::Item(const char* name) const { return findChild<QAction*>(QString::fromLatin1(name)); }
 

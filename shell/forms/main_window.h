@@ -10,6 +10,7 @@
 #include "core/status_bar.h"
 
 class QAction;
+class QStackedWidget;
 class QLabel;
 class QMenu;
 
@@ -31,12 +32,20 @@ class MainWindow final : public QMainWindow, public core::StatusSink {
   void SetReportStarter(std::function<void()> start) { startReport_ = std::move(start); }
 
   QMenu* MnuChart() const { return mnuChart_; }
+
+  // The client area: the background form, covered by the report window
+  // while one is loaded.
+  void SetBackground(QWidget* background);
+  void ShowReportWindow(QWidget* report);  // takes ownership
+  void CloseReportWindow();
+  QWidget* ReportWindow() const;
   QAction* Item(const char* name) const;
 
  private:
   void PrinterSetup();
 
   std::function<void()> startReport_;
+  QStackedWidget* client_ = nullptr;
   QMenu* mnuChart_ = nullptr;
   std::array<QAction*, 2> palette_{};
   std::array<QLabel*, core::kStatusPanelCount> panels_{};

@@ -3,9 +3,8 @@
 #include <QApplication>
 #include <QMenu>
 
-#include <stdexcept>
-
 #include "core/measurement_store.h"
+#include "ireport/window/frm_ireport.h"
 #include "core/report_road.h"
 #include "platform/ui_seam.h"
 #include "shell/forms/frm_file_importer.h"
@@ -51,11 +50,9 @@ void ProgramReportWindows::SetBusy(bool busy) {
   }
 }
 
-void ProgramReportWindows::UnloadReport() {}
+void ProgramReportWindows::UnloadReport() { main_.CloseReportWindow(); }
 
-void ProgramReportWindows::LoadReport() {
-  throw std::runtime_error("the interactive report window is not available");
-}
+void ProgramReportWindows::LoadReport() { main_.ShowReportWindow(new ireport::FrmIReport); }
 
 void ProgramReportWindows::ShowChartMenu() { main_.MnuChart()->menuAction()->setVisible(true); }
 

@@ -1,0 +1,909 @@
+#include "frm_ireport.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "charting/apply_selection.h"
+#include "charting/chart_builders.h"
+#include "charting/page_charts.h"
+#include "core/measurement_store.h"
+#include "core/report_model.h"
+#include "core/report_road.h"
+#include "core/text_lookup.h"
+#include "platform/graph_view.h"
+#include "platform/ui_seam.h"
+#include "settings/locale_fonts.h"
+#include "settings/profiles.h"
+#include "settings/profiles_cs.h"
+#include "settings/settings_globals.h"
+
+namespace ireport {
+
+using platform::controls::ListBox;
+using platform::controls::RibbonButton;
+using platform::controls::Tab;
+using platform::controls::TabControl;
+using platform::controls::TreeNode;
+using platform::controls::TreeView;
+
+namespace {
+
+constexpr int kStreamKeyBase = 10000;
+constexpr int kMaxTopN = 20;
+constexpr int kMinStatButtons = 20;
+constexpr int kStatColumns = 5;
+constexpr std::int16_t kLayoutKind = 6;
+constexpr std::int16_t kChartStyleKind = 7;
+constexpr std::int16_t kAReportKind = 2;
+const char* const kChecked = "CHECKED";
+const char* const kUnchecked = "UNCHECKED";
+
+const QColor kPressedBlue(2, 98, 158);
+const QColor kPressedDark(35, 83, 119);
+const QColor kTabBack(204, 220, 236);
+const QColor kTopNText(26, 65, 94);
+
+core::MeasPage& ShownPage() { return gMeasPages.at(static_cast<std::size_t>(gSelPage - 1)); }
+
+template <typename T>
+T& Item(std::vector<T>& items, int index) {
+  return items.at(static_cast<std::size_t>(index - 1));
+}
+
+RibbonButton* NewButton(const QString& caption, QWidget* parent = nullptr) {
+  auto* button = new RibbonButton(parent);
+  button->setCaption(caption);
+  return button;
+}
+
+QLabel* PanelLabel(const QString& text) {
+  auto* label = new QLabel(text);
+  label->setTextFormat(Qt::PlainText);
+  QFont font = label->font();
+  font.setBold(true);
+  label->setFont(font);
+  return label;
+}
+
+}  // namespace
+
+void ToggleControlColor(RibbonButton& button, int type) {
+  if (!button.isPressed()) {
+    button.setBackColor({});
+    button.setTextColor({});
+    return;
+  }
+  const bool blue = type == 0 || type == 2;
+  button.setBackColor(blue ? kPressedBlue : kPressedDark);
+  button.setTextColor(Qt::white);
+}
+
+void ToggleControlColor(Tab& tab, int, int selectedCount) {
+  tab.setBackColor(kTabBack);
+  tab.setTextColor(Qt::black);
+  tab.setUseOwnBackColor(selectedCount != 0);
+  tab.setUseOwnTextColor(selectedCount != 0);
+}
+
+// A page's chart tab control as the chart lists operate it.
+class ChartTabsAdapter final : public charting::ChartTabs {
+ public:
+  explicit ChartTabsAdapter(TabControl& tabs) : tabs_(tabs) {}
+  void SetVisible(bool visible) override { tabs_.setVisible(visible); }
+  void SetFirstTab(const QString& caption, const QString& key) override {
+    if (tabs_.count() == 0) {
+      tabs_.addTab(caption, key);
+      return;
+    }
+    Tab* first = tabs_.tab(1);
+    first->setKey({});
+    first->setCaption(caption);
+    first->setKey(key);
+  }
+  void AddTab(const QString& caption, const QString& key) override { tabs_.addTab(caption, key); }
+  void RemoveTab(const QString& key) override { tabs_.removeTab(key); }
+  std::int32_t TabCount() const override { return tabs_.count(); }
+  std::int32_t SelectedTab() const override { return tabs_.selectedTab() ? tabs_.selectedTab()->index() : 0; }
+  void SelectTab(std::int32_t index) override { tabs_.setSelectedTab(tabs_.tab(index)); }
+  std::int32_t TabIndexOfKey(const QString& key) const override {
+    Tab* tab = tabs_.tab(key);
+    return tab ? tab->index() : 0;
+  }
+  QString KeyOfTab(std::int32_t index) const override {
+    Tab* tab = tabs_.tab(index);
+    return tab ? tab->key() : QString();
+  }
+  QRect ClientArea() const override { return tabs_.clientArea(); }
+
+ private:
+  TabControl& tabs_;
+};
+
+struct FrmIReport::PageWidgets {
+  QWidget* panel = nullptr;
+  TabControl* charts = nullptr;
+  std::unique_ptr<ChartTabsAdapter> adapter;
+  std::array<platform::graph::GraphView*, 3> views{};
+};
+
+FrmIReport::FrmIReport(QWidget* parent) : QWidget(parent) {
+  setObjectName("frmIReport");
+  setWindowTitle(GetUIString(1500));
+  autoReportTimer_ = new QTimer(this);
+  autoReportTimer_->setSingleShot(true);
+  connect(autoReportTimer_, &QTimer::timeout, this, [this] {
+    if (gAutoReportMode != -1 || !autoReport_) return;
+    auto run = std::move(autoReport_);
+    autoReport_ = nullptr;
+    run();
+  });
+  BuildLayout();
+  Load();
+}
+
+FrmIReport::~FrmIReport() {
+  charting::ClearChartTabs();
+  charting::CreatePageGraphs(0);
+}
+
+void FrmIReport::BuildLayout() {
+  // Top panel: measurement buttons, interface rows, display options, report buttons.
+  auto* top = new QWidget;
+  auto* topGrid = new QGridLayout(top);
+  topGrid->addWidget(PanelLabel(GetUIString(1501)), 0, 0);
+  measGroup_ = std::make_unique<platform::controls::RibbonGroup>();
+  const auto pageCount = static_cast<int>(gMeasPages.size());
+  auto* measRow = new QHBoxLayout;
+  for (int p = 1; p <= std::max(pageCount, 1); ++p) {
+    RibbonButton* b = NewButton({});
+    b->setObjectName(QStringLiteral("BtnMeas%1").arg(p));
+    measGroup_->add(*b);
+    b->setClickHandler([this, p] { BtnMeas_Click(p); });
+    btnMeas_.push_back(b);
+    measRow->addWidget(b);
+  }
+  measRow->addStretch();
+  topGrid->addLayout(measRow, 0, 1, 1, 8);
+  topGrid->addWidget(PanelLabel(GetUIString(1502)), 1, 0);
+  for (int i = 1; i <= 8; ++i) {
+    const auto k = static_cast<std::size_t>(i - 1);
+    auto* column = new QVBoxLayout;
+    barIf_[k] = new QLabel;
+    barIf_[k]->setFixedHeight(6);
+    barIf_[k]->setAutoFillBackground(true);
+    QPalette palette = barIf_[k]->palette();
+    palette.setColor(QPalette::Window, settings::SeriesColor(i - 1, 0));
+    barIf_[k]->setPalette(palette);
+    btnIf_[k] = NewButton({});
+    btnIf_[k]->setObjectName(QStringLiteral("BtnIf%1").arg(i));
+    btnIf_[k]->setClickHandler([this, i] { BtnIf_Click(i); });
+    auto* directions = new QHBoxLayout;
+    btnIfEq_[k] = NewButton({});
+    btnIfEq_[k]->setClickHandler([this, i] { BtnDirection_Click(i, 1); });
+    btnIfLn_[k] = NewButton({});
+    btnIfLn_[k]->setClickHandler([this, i] { BtnDirection_Click(i, 2); });
+    directions->addWidget(btnIfEq_[k]);
+    directions->addWidget(btnIfLn_[k]);
+    column->addWidget(barIf_[k]);
+    column->addWidget(btnIf_[k]);
+    column->addLayout(directions);
+    topGrid->addLayout(column, 1, i);
+  }
+  // Display options and report buttons.
+  auto* options = new QHBoxLayout;
+  options->addWidget(PanelLabel(GetUIString(1528)));
+  btnTimeAlign_ = NewButton(GetUIString(1504));
+  btnDisplayInterval_ = NewButton(GetUIString(1503));
+  comboChartStyles_ = new ListBox;
+  comboChartStyles_->setObjectName("comboChartStyles");
+  comboChartStyles_->setClickHandler([this] { comboChartStyles_Click(); });
+  comboChartSort_ = new ListBox;
+  comboChartSort_->setObjectName("ComboChartSort");
+  comboChartSort_->addItem(GetUIString(1519));
+  comboChartSort_->addItem(GetUIString(1518));
+  comboChartSort_->setClickHandler([this] { ComboChartSort_Click(); });
+  for (QWidget* w : std::initializer_list<QWidget*>{btnTimeAlign_, btnDisplayInterval_, comboChartStyles_,
+                                                     comboChartSort_}) {
+    options->addWidget(w);
+  }
+  options->addSpacing(24);
+  const QString reportCaptions[] = {GetUIString(1514), QStringLiteral("AutoReports"), GetUIString(1526),
+                                    GetUIString(1516)};
+  for (std::size_t r = 0; r < 4; ++r) {
+    reportButtons_[r] = NewButton(reportCaptions[r]);
+    options->addWidget(reportButtons_[r]);
+  }
+  options->addStretch();
+  topGrid->addLayout(options, 2, 0, 1, 9);
+
+  // Left: Top-N and streams.
+  topNPanel_ = new QWidget;
+  topNPanel_->setObjectName("TopNPanel");
+  auto* topN = new QGridLayout(topNPanel_);
+  topN->addWidget(PanelLabel(GetUIString(1520)), 0, 0, 1, 4);
+  comboTreeSort_ = new ListBox;
+  comboTreeSort_->setObjectName("ComboTreeSort");
+  comboTreeSort_->addItem(GetUIString(1521));
+  comboTreeSort_->addItem(GetUIString(1522));
+  comboTreeSort_->setClickHandler([this] { ComboTreeSort_Click(); });
+  btnTreeClear_ = NewButton(GetUIString(302));
+  btnTreeClear_->setClickHandler([this] { BtnTreeClear_Click(); });
+  combo1_ = new ListBox;
+  combo1_->setObjectName("Combo1");
+  for (int n = 1; n <= kMaxTopN; ++n) combo1_->addItem(QStringLiteral("N = %1").arg(n));
+  topN->addWidget(comboTreeSort_, 1, 0, 1, 2);
+  topN->addWidget(btnTreeClear_, 1, 2, 1, 2);
+  const char* topNCaptions[] = {"|<<", "<", ">", ">>|"};
+  for (int t = 0; t < 4; ++t) {
+    btnTopN_[static_cast<std::size_t>(t)] = NewButton(QString::fromLatin1(topNCaptions[t]));
+    RibbonButton* b = btnTopN_[static_cast<std::size_t>(t)];
+    b->setToolTipText(GetUIString(309 + t));
+    b->setTextColor(kTopNText);
+    QFont font = b->font();
+    font.setBold(true);
+    b->setFont(font);
+    b->setClickHandler([this, t] { BtnTopN_Click(t); });
+    topN->addWidget(b, 2, t);
+  }
+  topN->addWidget(combo1_, 3, 0, 1, 4);
+  streamsPanel_ = new QWidget;
+  auto* streams = new QVBoxLayout(streamsPanel_);
+  tabsStreams_ = new TabControl;
+  tabsStreams_->setObjectName("SSActiveTabsStreams");
+  tabsStreams_->setTabClickHandler([this](Tab& tab) {
+    if (filling_) return;
+    ShowStreamGroup(tab);
+  });
+  tabsStreams_->setTabChangeHandler([this] {
+    if (filling_) return;
+    UncheckStreamGroup();
+  });
+  tree_ = new TreeView;
+  tree_->setObjectName("SSTree1");
+  tree_->setNodeClickHandler([this](TreeNode& node) { ToggleStreamNode(node); });
+  tree_->setAfterLabelEditHandler([this](const QString& text) { RenameStreamNode(text); });
+  tree_->installEventFilter(this);
+  auto* treeHost = new QVBoxLayout(tabsStreams_);
+  treeHost->setContentsMargins(8, 8, 8, 8);
+  treeHost->addWidget(tree_);
+  streams->addWidget(tabsStreams_);
+  auto* left = new QSplitter(Qt::Vertical);
+  left->addWidget(topNPanel_);
+  left->addWidget(streamsPanel_);
+  left->setStretchFactor(1, 1);
+
+  // Right: statistics, chart bar, measurement tabs.
+  auto* statsPanel = new QWidget;
+  auto* statsLayout = new QVBoxLayout(statsPanel);
+  statsLayout->addWidget(PanelLabel(GetUIString(1507)));
+  tabsStats_ = new TabControl;
+  tabsStats_->setObjectName("SSActiveTabsStats");
+  tabsStats_->setTabClickHandler([this](Tab& tab) {
+    if (filling_) return;
+    ShowStatGroup(tab);
+  });
+  tabsStats_->setTabChangeHandler([this] {
+    if (filling_) return;
+    ReleaseStatButtons();
+  });
+  statGrid_ = new QWidget;
+  auto* grid = new QGridLayout(statGrid_);
+  std::int32_t statButtons = kMinStatButtons;
+  for (const core::MeasPage& page : gMeasPages) {
+    for (const core::StatGroup& g : page.StatGroups) statButtons = std::max(statButtons, g.StatisticCount());
+  }
+  for (int s = 1; s <= statButtons; ++s) {
+    RibbonButton* b = NewButton({});
+    b->setObjectName(QStringLiteral("BtnStat%1").arg(s));
+    b->setClickHandler([this, s] { BtnStat_Click(s); });
+    btnStat_.push_back(b);
+    grid->addWidget(b, (s - 1) / kStatColumns, (s - 1) % kStatColumns);
+  }
+  auto* statsHost = new QVBoxLayout(tabsStats_);
+  statsHost->setContentsMargins(6, 6, 6, 6);
+  statsHost->addWidget(statGrid_);
+  statsLayout->addWidget(tabsStats_);
+
+  auto* chartBar = new QWidget;
+  auto* bar = new QHBoxLayout(chartBar);
+  chartTypeGroup_ = std::make_unique<platform::controls::RibbonGroup>();
+  for (int t = 0; t < 3; ++t) {
+    btnChartType_[static_cast<std::size_t>(t)] = NewButton(GetUIString(1523 + t));
+    RibbonButton* b = btnChartType_[static_cast<std::size_t>(t)];
+    b->setObjectName(QStringLiteral("btnChartType%1").arg(t));
+    chartTypeGroup_->add(*b);
+    b->setClickHandler([this, t] { btnChartType_Click(t); });
+    bar->addWidget(b);
+  }
+  bar->addStretch();
+  reportButtons_[4] = NewButton(GetUIString(1527));
+  bar->addWidget(reportButtons_[4]);
+
+  tabsMeas_ = new TabControl;
+  tabsMeas_->setObjectName("SSActiveTabsMeas");
+  for (int p = 1; p <= pageCount; ++p) {
+    const core::MeasPage& page = gMeasPages[static_cast<std::size_t>(p - 1)];
+    Tab* tab = tabsMeas_->addTab(page.Name, QString::number(p) + page.Name);
+    auto widgets = std::make_unique<PageWidgets>();
+    widgets->panel = new QWidget;
+    auto* panelLayout = new QVBoxLayout(widgets->panel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    widgets->charts = new TabControl;
+    widgets->charts->setObjectName(QStringLiteral("SSActiveTabsChart%1").arg(p));
+    widgets->charts->setTabClickHandler([this](Tab& t) { ShowSelectedChart(t); });
+    widgets->charts->setClientAreaHandler([this] { FitChartToTab(); });
+    panelLayout->addWidget(widgets->charts);
+    widgets->adapter = std::make_unique<ChartTabsAdapter>(*widgets->charts);
+    tab->setPanel(widgets->panel);
+    pages_.push_back(std::move(widgets));
+  }
+  auto* right = new QSplitter(Qt::Vertical);
+  right->addWidget(statsPanel);
+  right->addWidget(chartBar);
+  right->addWidget(tabsMeas_);
+  right->setStretchFactor(2, 1);
+
+  auto* bottom = new QSplitter(Qt::Horizontal);
+  bottom->addWidget(left);
+  bottom->addWidget(right);
+  bottom->setStretchFactor(1, 1);
+  bottom->setSizes({280, 1000});
+  auto* whole = new QSplitter(Qt::Vertical);
+  whole->addWidget(top);
+  whole->addWidget(bottom);
+  whole->setStretchFactor(1, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->addWidget(whole);
+}
+
+void FrmIReport::Load() {
+  ApplyLocaleFonts(*this);
+  gIReportLoading = true;
+
+  // The chart style is chosen before the graphs are set up.
+  for (std::int16_t kind : {kLayoutKind, kChartStyleKind, kAReportKind}) LoadProfiles(kind, false);
+  MergeEmbeddedProfiles();
+  const std::int16_t style = FindProfileByID(kChartStyleKind, gDefaultChartStyleID);
+  gCurrentChartStyle = settings::MakeDefaultChartStyle(style);
+  comboChartStyles_->clear();
+  comboChartStyles_->addItem(QStringLiteral("Default"));
+  for (const settings::ChartStyle& s : gProfiles.ChartStyles) comboChartStyles_->addItem(s.Name);
+
+  // The pages' graphs, set up.
+  const auto pageCount = static_cast<std::int32_t>(gMeasPages.size());
+  charting::CreatePageGraphs(pageCount);
+  for (std::int32_t p = 1; p <= pageCount; ++p) {
+    PageWidgets& w = *pages_[static_cast<std::size_t>(p - 1)];
+    charting::InstallChartTabs(p, w.adapter.get());
+    charting::PageGraphs& graphs = *charting::GraphsOf(p);
+    platform::graph::Graph* kinds[] = {&graphs.Trend, &graphs.Summary, &graphs.Pie};
+    for (std::size_t k = 0; k < 3; ++k) {
+      w.views[k] = new platform::graph::GraphView(*kinds[k], w.charts);
+      kinds[k]->SetVisible(false);
+    }
+    connect(&graphs.Pie, &platform::graph::Graph::pieChanged, this, [](int pie) { charting::ColorPieSlices(pie); });
+    w.charts->setVisible(false);
+    gSelPage = p;
+    charting::InitTrendGraph();
+    charting::InitSummaryGraph();
+    charting::InitPieGraph();
+  }
+  gSelPage = 1;
+
+  comboTreeSort_->setSelectedIndex(0);
+  combo1_->setSelectedIndex(9);
+
+  // Interface rows; pressing each interface picks all its directions.
+  for (std::size_t k = 0; k < 8; ++k) {
+    barIf_[k]->setVisible(false);
+    btnIf_[k]->setVisible(false);
+    btnIfEq_[k]->setVisible(false);
+    btnIfLn_[k]->setVisible(false);
+    btnIfEq_[k]->setEnabled(false);
+    btnIfLn_[k]->setEnabled(false);
+  }
+  for (std::size_t k = 0; k < gReportInterfaces.size() && k < 8; ++k) {
+    const core::ReportInterface& iface = gReportInterfaces[k];
+    btnIf_[k]->setCaption(iface.DisplayName);
+    btnIf_[k]->setToolTipText(iface.FileName);
+    btnIf_[k]->setVisible(true);
+    btnIfEq_[k]->setCaption(iface.DirectionLabel1);
+    btnIfEq_[k]->setToolTipText(iface.DirectionLabel1);
+    btnIfEq_[k]->setVisible(true);
+    btnIfEq_[k]->setEnabled(true);
+    if (iface.DirectionCount == 2) {
+      btnIfLn_[k]->setCaption(iface.DirectionLabel2);
+      btnIfLn_[k]->setToolTipText(iface.DirectionLabel2);
+      btnIfLn_[k]->setVisible(true);
+      btnIfLn_[k]->setEnabled(true);
+    }
+    btnIf_[k]->setValue(RibbonButton::kPressed);
+  }
+
+  for (std::size_t p = 0; p < btnMeas_.size(); ++p) {
+    const bool shown = p < gMeasPages.size();
+    btnMeas_[p]->setVisible(shown);
+    if (shown) {
+      btnMeas_[p]->setCaption(gMeasPages[p].Name);
+      btnMeas_[p]->setToolTipText(gMeasPages[p].Name);
+    }
+  }
+  if (!btnMeas_.empty() && !gMeasPages.empty()) btnMeas_[0]->setValue(RibbonButton::kPressed);
+  comboChartSort_->setSelectedIndex(gChartSortMode);
+  for (RibbonButton* b : btnChartType_) b->setValue(RibbonButton::kReleased);
+  if (!gChartPages.empty()) PressChartType(gChartPages.front().ChartType);
+
+  gIReportLoading = false;
+  btnDisplayInterval_->setVisible(false);
+  comboChartStyles_->setSelectedIndex(style + 1);
+}
+
+// --- Pages, interfaces and directions -----------------------------------------
+
+void FrmIReport::LeavePage() {
+  tree_->endLabelEdit();
+  filling_ = true;
+  while (tabsStats_->count() > 0) tabsStats_->removeTab(tabsStats_->count());
+  while (tabsStreams_->count() > 0) tabsStreams_->removeTab(tabsStreams_->count());
+  tree_->clear();
+  filling_ = false;
+}
+
+void FrmIReport::BtnMeas_Click(int index) {
+  RibbonButton& button = BtnMeas(index);
+  ToggleControlColor(button, 1);
+  if (!button.isPressed()) {
+    LeavePage();
+    return;
+  }
+  gSelPage = index;
+  const core::MeasPage& page = ShownPage();
+  for (std::size_t i = 0; i < barIf_.size(); ++i) {
+    barIf_[i]->setVisible(i < page.Present.size() && page.Present[i]);
+  }
+  LeavePage();
+  filling_ = true;
+  for (std::size_t g = 0; g < page.StatGroups.size(); ++g) {
+    const core::StatGroup& group = page.StatGroups[g];
+    Tab* tab = tabsStats_->addTab(group.Name, QString::number(g + 1) + group.Name);
+    ToggleControlColor(*tab, 6, group.SelectedCount);
+  }
+  if (tabsStats_->count() > 0) tabsStats_->setSelectedTab(tabsStats_->tab(1));
+  filling_ = false;
+  if (tabsStats_->count() > 0) ShowStatGroup(*tabsStats_->tab(1));
+
+  tabsStreams_->setVisible(false);
+  topNPanel_->setVisible(false);
+  Tab* first = nullptr;
+  filling_ = true;
+  for (std::size_t k = 0; k < page.StreamGroups.size(); ++k) {
+    const core::StreamGroup& group = page.StreamGroups[k];
+    Tab* tab = tabsStreams_->addTab(group.Name, QString::number(k + 1) + group.Name);
+    ToggleControlColor(*tab, 7, group.SelectedCount);
+    if (group.FixedStreamFlag) {
+      if (page.Category == core::kCategoryVoice && group.GroupId == 1) tab->setEnabled(false);
+    } else if (!first) {
+      first = tab;
+    }
+  }
+  if (first) {
+    tabsStreams_->setSelectedTab(first);
+    tabsStreams_->setVisible(true);
+    topNPanel_->setVisible(true);
+  }
+  filling_ = false;
+  if (first) ShowStreamGroup(*first);
+
+  tabsMeas_->setSelectedTab(tabsMeas_->tab(gSelPage));
+  const core::ChartPage& chart = gChartPages.at(static_cast<std::size_t>(gSelPage - 1));
+  const bool ordinary = page.ChartKind == 0;
+  for (RibbonButton* b : btnChartType_) b->setVisible(ordinary);
+  if (page.ChartKind == 0) PressChartType(chart.ChartType);
+  if (page.ChartKind == 1) PressChartType(0);
+  CommitSelection();
+  charting::SyncPageCharts();
+  FitChartToTab();
+}
+
+void FrmIReport::BtnIf_Click(int index) {
+  interfaceClick_ = true;
+  RibbonButton& button = BtnIf(index);
+  ToggleControlColor(button, 0);
+  gSelInterface = index;
+  if (!directionClick_) {
+    const int v = button.value();
+    if (BtnIfEq(index).isEnabled()) BtnIfEq(index).setValue(v);
+    if (BtnIfLn(index).isEnabled()) BtnIfLn(index).setValue(v);
+  }
+  interfaceClick_ = false;
+}
+
+void FrmIReport::BtnDirection_Click(int index, int direction) {
+  directionClick_ = true;
+  RibbonButton& button = direction == 1 ? BtnIfEq(index) : BtnIfLn(index);
+  RibbonButton& other = direction == 1 ? BtnIfLn(index) : BtnIfEq(index);
+  ToggleControlColor(button, 0);
+  gSelInterface = index;
+  gSelDirection = direction;
+  core::ReportInterface& iface = Item(gReportInterfaces, index);
+  bool& picked = direction == 1 ? iface.Direction1Selected : iface.Direction2Selected;
+  if (button.isPressed()) {
+    iface.Selected = true;
+    picked = true;
+  } else {
+    if (!other.isPressed()) iface.Selected = false;
+    picked = false;
+  }
+  if (!interfaceClick_) BtnIf(index).setValue(iface.Selected ? RibbonButton::kPressed : RibbonButton::kReleased);
+  CommitSelection();
+  charting::ApplyInterfaceSelection();
+  directionClick_ = false;
+}
+
+// --- Statistics ---------------------------------------------------------------
+
+void FrmIReport::ShowStatGroup(Tab& tab) {
+  filling_ = true;
+  gSelStatGroup = tab.index();
+  const core::StatGroup& group = Item(ShownPage().StatGroups, gSelStatGroup);
+  for (int s = 1; s <= StatButtonCount(); ++s) {
+    RibbonButton& b = BtnStat(s);
+    if (s > group.StatisticCount() || group.Statistics[static_cast<std::size_t>(s - 1)].UnitCode <= 0) {
+      b.setVisible(false);
+      continue;
+    }
+    const core::StatItem& stat = group.Statistics[static_cast<std::size_t>(s - 1)];
+    b.setCaption(stat.Name);
+    b.setToolTipText(stat.Name);
+    b.setVisible(true);
+    b.setValue(stat.Selected ? RibbonButton::kPressed : RibbonButton::kReleased);
+    ToggleControlColor(b, 2);
+  }
+  ToggleControlColor(tab, 6, group.SelectedCount);
+  filling_ = false;
+}
+
+void FrmIReport::ReleaseStatButtons() {
+  if (gSelStatGroup < 1 || gSelStatGroup > static_cast<int>(ShownPage().StatGroups.size())) return;
+  const int count = Item(ShownPage().StatGroups, gSelStatGroup).StatisticCount();
+  for (int s = 1; s <= count && s <= StatButtonCount(); ++s) BtnStat(s).setValue(RibbonButton::kReleased);
+}
+
+void FrmIReport::BtnStat_Click(int index) {
+  RibbonButton& button = BtnStat(index);
+  ToggleControlColor(button, 2);
+  if (filling_) return;
+  gSelStat = index;
+  QString key = SelectedChartKey();
+  core::MeasPage& page = ShownPage();
+  core::StatGroup& group = Item(page.StatGroups, gSelStatGroup);
+  const int d = button.isPressed() ? 1 : -1;
+  group.SelectedCount += d;
+  Item(group.Statistics, index).Selected = button.isPressed();
+  if (Tab* tab = tabsStats_->selectedTab()) ToggleControlColor(*tab, 6, group.SelectedCount);
+  page.SelectedStatCount += d;
+  CommitSelection();
+  charting::ApplyStatSelection();
+  const core::ChartPage& chart = gChartPages.at(static_cast<std::size_t>(gSelPage - 1));
+  if (chart.SortMode == core::kChartStatsSeparately && button.isPressed()) {
+    key = pages_[static_cast<std::size_t>(gSelPage - 1)]->adapter->KeyOfTab(
+        pages_[static_cast<std::size_t>(gSelPage - 1)]->charts->count());
+  }
+  SelectChartAndDraw(key);
+}
+
+// --- Streams ------------------------------------------------------------------
+
+TreeNode* FrmIReport::NodeOfStream(int stream) const {
+  return tree_->node(QString::number(kStreamKeyBase + stream));
+}
+
+std::vector<int> FrmIReport::ShownStreams() const {
+  std::vector<int> out;
+  for (const TreeNode* node : tree_->shownOrder()) out.push_back(node->key().toInt() - kStreamKeyBase);
+  return out;
+}
+
+void FrmIReport::ShowStreamGroup(Tab& tab) {
+  filling_ = true;
+  gSelStreamGroup = tab.index();
+  ComboTreeSort_Click();
+  ToggleControlColor(tab, 7, Item(ShownPage().StreamGroups, gSelStreamGroup).SelectedCount);
+  filling_ = false;
+}
+
+void FrmIReport::ComboTreeSort_Click() {
+  if (gSelPage < 1 || gSelStreamGroup < 1 || gSelStreamGroup > static_cast<int>(ShownPage().StreamGroups.size())) {
+    return;
+  }
+  const core::StreamGroup& group = Item(ShownPage().StreamGroups, gSelStreamGroup);
+  // The nodes go in in the order shown: by throughput position, or by name.
+  std::vector<int> order;
+  for (const core::StreamRank& r : group.ThroughputOrder) order.push_back(r.Stream);
+  if (comboTreeSort_->selectedIndex() == 1) {
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      return QString::compare(group.Streams[static_cast<std::size_t>(a - 1)].DisplayName,
+                              group.Streams[static_cast<std::size_t>(b - 1)].DisplayName, Qt::CaseInsensitive) < 0;
+    });
+  }
+  const bool wasFilling = filling_;
+  filling_ = true;
+  tree_->clear();
+  tree_->setSorted(false);
+  for (std::size_t position = 0; position < order.size(); ++position) {
+    const int s = order[position];
+    const core::StreamItem& item = group.Streams[static_cast<std::size_t>(s - 1)];
+    TreeNode* node = tree_->addNode(QString::number(kStreamKeyBase + s), item.DisplayName);
+    node->setSecondText(item.DisplayName);
+    node->setImage(QString::fromLatin1(item.Selected ? kChecked : kUnchecked));
+  }
+  for (std::size_t r = 0; r < group.ThroughputOrder.size(); ++r) {
+    if (TreeNode* node = NodeOfStream(group.ThroughputOrder[r].Stream)) node->setValue(static_cast<int>(r + 1));
+  }
+  filling_ = wasFilling;
+}
+
+void FrmIReport::ToggleStreamNode(TreeNode& node) {
+  if (filling_) return;
+  gSelStream = node.key().toInt() - kStreamKeyBase;
+  if (Tab* tab = tabsStreams_->selectedTab()) gSelStreamGroup = tab->index();
+  const bool checked = node.image() != QString::fromLatin1(kChecked);
+  node.setImage(QString::fromLatin1(checked ? kChecked : kUnchecked));
+  QString key = SelectedChartKey();
+  core::MeasPage& page = ShownPage();
+  core::StreamGroup& group = Item(page.StreamGroups, gSelStreamGroup);
+  const int d = checked ? 1 : -1;
+  group.SelectedCount += d;
+  Item(group.Streams, gSelStream).Selected = checked;
+  if (Tab* tab = tabsStreams_->selectedTab()) ToggleControlColor(*tab, 7, group.SelectedCount);
+  page.SelectedStreamCount += d;
+  CommitSelection();
+  charting::ApplyStreamSelection();
+  const core::ChartPage& chart = gChartPages.at(static_cast<std::size_t>(gSelPage - 1));
+  if (chart.SortMode == core::kChartStatsTogether && checked) {
+    key = pages_[static_cast<std::size_t>(gSelPage - 1)]->adapter->KeyOfTab(
+        pages_[static_cast<std::size_t>(gSelPage - 1)]->charts->count());
+  }
+  SelectChartAndDraw(key);
+}
+
+void FrmIReport::UncheckStreamGroup() {
+  if (Tab* tab = tabsStreams_->selectedTab()) gSelStreamGroup = tab->index();
+  if (gSelStreamGroup < 1 || gSelStreamGroup > static_cast<int>(ShownPage().StreamGroups.size())) return;
+  core::MeasPage& page = ShownPage();
+  core::StreamGroup& group = Item(page.StreamGroups, gSelStreamGroup);
+  {
+    charting::ScopedRedrawBatch batch;
+    for (TreeNode* node : tree_->shownOrder()) {
+      gSelStream = node->key().toInt() - kStreamKeyBase;
+      const bool was = node->image() == QString::fromLatin1(kChecked);
+      node->setImage(QString::fromLatin1(kUnchecked));
+      Item(group.Streams, gSelStream).Selected = false;
+      if (!was) continue;
+      --group.SelectedCount;
+      --page.SelectedStreamCount;
+      CommitSelection();
+      charting::ApplyStreamSelection();
+    }
+  }
+  if (Tab* tab = tabsStreams_->selectedTab()) ToggleControlColor(*tab, 7, group.SelectedCount);
+  charting::DrawCurrentChart(true, false);
+}
+
+void FrmIReport::BtnTreeClear_Click() {
+  if (!btnTreeClear_->isPressed()) return;
+  btnTreeClear_->setValue(RibbonButton::kReleased);
+  charting::ScopedRedrawBatch batch;
+  for (TreeNode* node : tree_->shownOrder()) {
+    if (node->image() == QString::fromLatin1(kChecked)) ToggleStreamNode(*node);
+  }
+}
+
+void FrmIReport::BtnTopN_Click(int index) {
+  RibbonButton& button = *btnTopN_.at(static_cast<std::size_t>(index));
+  if (!button.isPressed()) return;
+  button.setValue(RibbonButton::kReleased);
+  charting::ScopedRedrawBatch batch;
+  if (gAutoReportMode == -1) gClearingSelection = true;
+  int low = 0;
+  int high = 0;
+  for (TreeNode* node : tree_->shownOrder()) {
+    if (node->image() != QString::fromLatin1(kChecked)) continue;
+    const int p = node->value();
+    if (low == 0) low = p;
+    ToggleStreamNode(*node);
+    low = std::min(low, p);
+    high = std::max(high, p);
+  }
+  if (gAutoReportMode == -1) gClearingSelection = false;
+  const int n = combo1_->selectedIndex() + 1;
+  const int count = tree_->count();
+  int start = 1;
+  switch (index) {
+    case 1: start = low >= 2 ? low - n : 1; break;
+    case 2: start = high > 0 && high < count ? high + 1 : 1; break;
+    case 3: start = count - n + 1; break;
+    default: start = 1; break;
+  }
+  const int end = start + n - 1;
+  std::vector<TreeNode*> byPosition(static_cast<std::size_t>(count) + 1, nullptr);
+  for (TreeNode* node : tree_->shownOrder()) {
+    if (node->value() >= 1 && node->value() <= count) byPosition[static_cast<std::size_t>(node->value())] = node;
+  }
+  for (int i = std::max(start, 1); i <= end && i <= count; ++i) {
+    if (TreeNode* node = byPosition[static_cast<std::size_t>(i)]) ToggleStreamNode(*node);
+  }
+}
+
+void FrmIReport::RenameStreamNode(const QString& name) {
+  TreeNode* node = tree_->selectedNode();
+  if (!node || gSelStreamGroup < 1) return;
+  const int s = node->key().toInt() - kStreamKeyBase;
+  core::StreamGroup& group = Item(ShownPage().StreamGroups, gSelStreamGroup);
+  const QString trimmed = name.trimmed();
+  const bool used = std::any_of(group.Streams.begin(), group.Streams.end(), [&](const core::StreamItem& item) {
+    return &item != &group.Streams[static_cast<std::size_t>(s - 1)] && item.DisplayName == trimmed;
+  });
+  if (trimmed.isEmpty() || used) {
+    // Names key the charts' series: they stay unique and never empty.
+    node->setText(node->secondText());
+    platform::ui::MsgBox(trimmed.isEmpty() ? QStringLiteral("A stream needs a name.")
+                                           : QStringLiteral("\"%1\" is already the name of another stream.").arg(trimmed),
+                         platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
+    return;
+  }
+  Item(group.Streams, s).DisplayName = trimmed;
+  node->setText(trimmed);
+  node->setSecondText(trimmed);
+}
+
+// --- Charts -------------------------------------------------------------------
+
+QString FrmIReport::SelectedChartKey() const {
+  if (gSelPage < 1 || static_cast<std::size_t>(gSelPage) > pages_.size()) return {};
+  const TabControl& charts = *pages_[static_cast<std::size_t>(gSelPage - 1)]->charts;
+  return charts.selectedTab() ? charts.selectedTab()->key() : QString();
+}
+
+void FrmIReport::SelectChartAndDraw(QString key) {
+  TabControl& charts = *pages_[static_cast<std::size_t>(gSelPage - 1)]->charts;
+  Tab* tab = charts.tab(key);
+  if (!tab && charts.count() > 0) tab = charts.tab(charts.count());
+  if (tab) {
+    charts.setSelectedTab(tab);
+    key = tab->key();
+  }
+  gCurChart = charting::FindChart(key);
+  CommitSelection();
+  charting::DrawCurrentChart(false, false);
+}
+
+void FrmIReport::ShowSelectedChart(Tab& tab) {
+  if (gRebuildingCharts) return;
+  charting::PageGraphs* graphs = charting::GraphsOf(gSelPage);
+  const int pie = graphs ? graphs->Pie.PieShown() : 1;
+  gCurChart = charting::FindChart(tab.key());
+  CommitSelection();
+  charting::DrawCurrentChart(false, false);
+  if (graphs) graphs->Pie.SetPieShown(pie);
+  charting::ColorPieSlices(pie);
+}
+
+void FrmIReport::btnChartType_Click(int index) {
+  RibbonButton& button = btnChartType(index);
+  ToggleControlColor(button, 5);
+  if (!button.isPressed() || gSelPage < 1) return;
+  charting::PageGraphs* graphs = charting::GraphsOf(gSelPage);
+  if (!graphs) return;
+  platform::graph::Graph* all[] = {&graphs->Trend, &graphs->Summary, &graphs->Pie};
+  const bool anyVisible = std::any_of(std::begin(all), std::end(all), [](auto* g) { return g->Visible(); });
+  for (auto* g : all) g->SetVisible(false);
+  gChartPages.at(static_cast<std::size_t>(gSelPage - 1)).ChartType = static_cast<std::int16_t>(index);
+  if (anyVisible) {
+    all[index]->SetVisible(true);
+    FitChartToTab();
+  }
+}
+
+void FrmIReport::FitChartToTab() {
+  if (gSelPage < 1 || static_cast<std::size_t>(gSelPage) > pages_.size()) return;
+  charting::PageGraphs* graphs = charting::GraphsOf(gSelPage);
+  if (!graphs) return;
+  const QRect area = pages_[static_cast<std::size_t>(gSelPage - 1)]->charts->clientArea();
+  for (platform::graph::Graph* g :
+       std::initializer_list<platform::graph::Graph*>{&graphs->Trend, &graphs->Summary, &graphs->Pie}) {
+    if (g->Visible()) g->SetGeometry(area);
+  }
+}
+
+void FrmIReport::ComboChartSort_Click() {
+  gChartSortMode = static_cast<std::int16_t>(comboChartSort_->selectedIndex());
+  CommitSelection();
+  charting::RebuildPageCharts();
+}
+
+void FrmIReport::comboChartStyles_Click() {
+  const int k = comboChartStyles_->selectedIndex();
+  if (k <= 0 || static_cast<std::size_t>(k) > gProfiles.ChartStyles.size()) {
+    gCurrentChartStyle = settings::MakeDefaultChartStyle(-1);
+  } else {
+    gCurrentChartStyle = gProfiles.ChartStyles[static_cast<std::size_t>(k - 1)];
+  }
+}
+
+// --- The driver ---------------------------------------------------------------
+
+void FrmIReport::ShowPage(int page) { BtnMeas(page).setValue(RibbonButton::kPressed); }
+void FrmIReport::PressInterface(int i, bool pressed) { BtnIf(i).setValue(pressed ? -1 : 0); }
+void FrmIReport::PressDirection(int i, int d, bool pressed) {
+  (d == 1 ? BtnIfEq(i) : BtnIfLn(i)).setValue(pressed ? -1 : 0);
+}
+void FrmIReport::ShowStatTab(int group) { tabsStats_->setSelectedTab(tabsStats_->tab(group)); }
+void FrmIReport::PressStat(int s, bool pressed) { BtnStat(s).setValue(pressed ? -1 : 0); }
+void FrmIReport::ShowStreamTab(int group) { tabsStreams_->setSelectedTab(tabsStreams_->tab(group)); }
+void FrmIReport::ClickStream(int stream) {
+  if (TreeNode* node = NodeOfStream(stream)) ToggleStreamNode(*node);
+}
+void FrmIReport::RenameStream(int stream, const QString& name) {
+  TreeNode* node = NodeOfStream(stream);
+  if (!node || node->image() == QString::fromLatin1(kChecked)) return;
+  tree_->setSelectedNode(node);
+  RenameStreamNode(name);
+}
+void FrmIReport::SetTreeSort(int item) { comboTreeSort_->setSelectedIndex(item); }
+void FrmIReport::ClearTree() { btnTreeClear_->setValue(RibbonButton::kPressed); }
+void FrmIReport::SetTopN(int n) { combo1_->setSelectedIndex(n - 1); }
+void FrmIReport::StepTopN(int index) { btnTopN_.at(static_cast<std::size_t>(index))->setValue(RibbonButton::kPressed); }
+void FrmIReport::SetSortMode(int mode) { comboChartSort_->setSelectedIndex(mode); }
+void FrmIReport::SetChartStyle(int item) { comboChartStyles_->setSelectedIndex(item); }
+void FrmIReport::PressChartType(int type) { btnChartType(type).setValue(RibbonButton::kPressed); }
+void FrmIReport::SelectChartTab(const QString& key) {
+  TabControl& charts = SSActiveTabsChart(gSelPage);
+  charts.setSelectedTab(charts.tab(key));
+}
+
+TabControl& FrmIReport::SSActiveTabsChart(int p) { return *pages_.at(static_cast<std::size_t>(p - 1))->charts; }
+
+void FrmIReport::SetAutoReportRunner(std::function<void()> run, int delayMs) {
+  autoReport_ = std::move(run);
+  autoReportDelayMs_ = delayMs;
+  if (isVisible() && gAutoReportMode == -1 && autoReport_) autoReportTimer_->start(autoReportDelayMs_);
+}
+
+void FrmIReport::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The AutoReport waits a moment after the window appears, once.
+  if (gAutoReportMode == -1 && autoReport_ && !autoReportTimer_->isActive()) {
+    autoReportTimer_->start(autoReportDelayMs_);
+  }
+}
+
+bool FrmIReport::eventFilter(QObject* watched, QEvent* event) {
+  // F2 renames the selected stream, unless it is checked.
+  if (watched == tree_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
+    TreeNode* node = tree_->selectedNode();
+    if (node && node->image() == QString::fromLatin1(kUnchecked)) tree_->startLabelEdit();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void FrmIReport::closeEvent(QCloseEvent* event) {
+  autoReportTimer_->stop();
+  autoReport_ = nullptr;
+  QWidget::closeEvent(event);
+}
+
+}  // namespace ireport

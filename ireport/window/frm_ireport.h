@@ -1,0 +1,154 @@
+// frmIReport: the interactive report window. Buttons for the measurement
+// pages and the interfaces with their directions, the statistics of the
+// shown group as buttons, the streams of the shown group as a tree with
+// Top-N stepping, and per page a tab control of charts over the page's
+// trend, summary and pie graphs.
+//
+// Everything the person can do is also a call of the window's driver
+// methods (ShowPage, PressStat, ClickStream, StepTopN, ...), which operate
+// the same controls: the AutoReport runner and the tests use them.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/controls_buttons.h"
+#include "platform/controls_list.h"
+#include "platform/controls_tabs.h"
+#include "platform/controls_tree.h"
+
+class QLabel;
+class QTimer;
+
+namespace platform::graph {
+class GraphView;
+}
+
+namespace ireport {
+
+class ChartTabsAdapter;
+
+// Colours of buttons and tabs by their state (types 0-7).
+void ToggleControlColor(platform::controls::RibbonButton& button, int type);
+void ToggleControlColor(platform::controls::Tab& tab, int type, int selectedCount);
+
+class FrmIReport final : public QWidget {
+ public:
+  // Loads the window from the installed model (gMeasPages, ...).
+  explicit FrmIReport(QWidget* parent = nullptr);
+  ~FrmIReport() override;
+
+  // --- The driver: each operates the control a person would use.
+  void ShowPage(int page);                       // BtnMeas(page)
+  void PressInterface(int i, bool pressed);      // BtnIf(i)
+  void PressDirection(int i, int d, bool pressed);  // BtnIfEq(i), BtnIfLn(i)
+  void ShowStatTab(int group);                   // tab of SSActiveTabsStats
+  void PressStat(int s, bool pressed);           // BtnStat(s) of the shown group
+  void ShowStreamTab(int group);                 // tab of SSActiveTabsStreams
+  void ClickStream(int stream);                  // the node of stream s in SSTree1
+  void RenameStream(int stream, const QString& name);
+  void SetTreeSort(int item);                    // ComboTreeSort
+  void ClearTree();                              // BtnTreeClear
+  void SetTopN(int n);                           // Combo1: N = n
+  void StepTopN(int index);                      // BtnTopN(index)
+  void SetSortMode(int mode);                    // ComboChartSort
+  void SetChartStyle(int item);                  // comboChartStyles
+  void PressChartType(int type);                 // btnChartType(type)
+  void SelectChartTab(const QString& key);       // a tab of SSActiveTabsChart(gSelPage)
+
+  // Runs `run` once, a while after the window is shown, when an AutoReport
+  // is pending (gAutoReportMode -1); closing the window cancels it.
+  void SetAutoReportRunner(std::function<void()> run, int delayMs = 3000);
+
+  // --- What tests and the runner read.
+  platform::controls::RibbonButton& BtnMeas(int p) { return *btnMeas_.at(static_cast<std::size_t>(p - 1)); }
+  platform::controls::RibbonButton& BtnIf(int i) { return *btnIf_.at(static_cast<std::size_t>(i - 1)); }
+  platform::controls::RibbonButton& BtnIfEq(int i) { return *btnIfEq_.at(static_cast<std::size_t>(i - 1)); }
+  platform::controls::RibbonButton& BtnIfLn(int i) { return *btnIfLn_.at(static_cast<std::size_t>(i - 1)); }
+  platform::controls::RibbonButton& BtnStat(int s) { return *btnStat_.at(static_cast<std::size_t>(s - 1)); }
+  platform::controls::RibbonButton& btnChartType(int t) { return *btnChartType_.at(static_cast<std::size_t>(t)); }
+  platform::controls::TabControl& SSActiveTabsStats() { return *tabsStats_; }
+  platform::controls::TabControl& SSActiveTabsStreams() { return *tabsStreams_; }
+  platform::controls::TabControl& SSActiveTabsChart(int p);
+  platform::controls::TreeView& SSTree1() { return *tree_; }
+  QLabel* BarIF(int i) const { return barIf_.at(static_cast<std::size_t>(i - 1)); }
+  QWidget* TopNPanel() const { return topNPanel_; }
+  // The streams shown, top to bottom, as stream indexes of the group.
+  std::vector<int> ShownStreams() const;
+  int StatButtonCount() const { return static_cast<int>(btnStat_.size()); }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct PageWidgets;
+
+  void BuildLayout();
+  void Load();
+  void BtnMeas_Click(int index);
+  void BtnIf_Click(int index);
+  void BtnDirection_Click(int index, int direction);
+  void BtnStat_Click(int index);
+  void ShowStatGroup(platform::controls::Tab& tab);
+  void ReleaseStatButtons();
+  void ShowStreamGroup(platform::controls::Tab& tab);
+  void UncheckStreamGroup();
+  void ToggleStreamNode(platform::controls::TreeNode& node);
+  void ComboTreeSort_Click();
+  void BtnTreeClear_Click();
+  void BtnTopN_Click(int index);
+  void RenameStreamNode(const QString& name);
+  void btnChartType_Click(int index);
+  void ShowSelectedChart(platform::controls::Tab& tab);
+  void ComboChartSort_Click();
+  void comboChartStyles_Click();
+  void FitChartToTab();
+  void LeavePage();
+  // After a pick: the chart tab with `key`, else the last; it becomes current and is drawn.
+  void SelectChartAndDraw(QString key);
+  QString SelectedChartKey() const;
+  platform::controls::TreeNode* NodeOfStream(int stream) const;
+
+  std::vector<platform::controls::RibbonButton*> btnMeas_;
+  std::unique_ptr<platform::controls::RibbonGroup> measGroup_;
+  std::array<QLabel*, 8> barIf_{};
+  std::array<platform::controls::RibbonButton*, 8> btnIf_{};
+  std::array<platform::controls::RibbonButton*, 8> btnIfEq_{};
+  std::array<platform::controls::RibbonButton*, 8> btnIfLn_{};
+  std::vector<platform::controls::RibbonButton*> btnStat_;
+  std::array<platform::controls::RibbonButton*, 3> btnChartType_{};
+  std::unique_ptr<platform::controls::RibbonGroup> chartTypeGroup_;
+  std::array<platform::controls::RibbonButton*, 4> btnTopN_{};
+  platform::controls::RibbonButton* btnTreeClear_ = nullptr;
+  platform::controls::RibbonButton* btnTimeAlign_ = nullptr;
+  platform::controls::RibbonButton* btnDisplayInterval_ = nullptr;
+  std::array<platform::controls::RibbonButton*, 5> reportButtons_{};
+  platform::controls::ListBox* comboChartStyles_ = nullptr;
+  platform::controls::ListBox* comboChartSort_ = nullptr;
+  platform::controls::ListBox* comboTreeSort_ = nullptr;
+  platform::controls::ListBox* combo1_ = nullptr;
+  platform::controls::TabControl* tabsStats_ = nullptr;
+  platform::controls::TabControl* tabsStreams_ = nullptr;
+  platform::controls::TabControl* tabsMeas_ = nullptr;
+  platform::controls::TreeView* tree_ = nullptr;
+  QWidget* statGrid_ = nullptr;
+  QWidget* topNPanel_ = nullptr;
+  QWidget* streamsPanel_ = nullptr;
+  std::vector<std::unique_ptr<PageWidgets>> pages_;
+
+  bool filling_ = false;
+  bool interfaceClick_ = false;
+  bool directionClick_ = false;
+  std::function<void()> autoReport_;
+  int autoReportDelayMs_ = 3000;
+  QTimer* autoReportTimer_ = nullptr;
+};
+
+}  // namespace ireport

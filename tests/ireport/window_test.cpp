@@ -1,0 +1,236 @@
+// The interactive report window offscreen, through its driver and through
+// its controls: the load, page switches, interfaces and directions, the
+// statistic buttons and the chart tabs, the streams tree in both orders, the
+// Top-N stepping, renaming, and the AutoReport that waits for the window.
+#include <QLabel>
+
+#include "charting/chart_builders.h"
+#include "ireport/window/frm_ireport.h"
+#include "platform/graph_export.h"
+#include "platform/ui_seam_scripted.h"
+#include "settings/settings_globals.h"
+#include "support/qt_app.h"
+#include "../charting/chart_fixture.h"
+
+namespace {
+
+using namespace testing_support;
+using ireport::FrmIReport;
+
+class WindowTest : public ChartFixture {
+ protected:
+  WindowTest() {
+    App();
+    gPlotBy = 1;
+  }
+  ~WindowTest() override { gPlotBy = 0; }
+};
+
+TEST_F(WindowTest, LoadShowsInterfacesDirectionsAndPagePicked) {
+  core::LogFileEntry one = MakeLogFile(4, {MakeMeasurement(0, 4, {{1, 2, 1}})});
+  one.DirectionCount = 1;
+  Report({MakeLogFile(3, {MakeMeasurement(0, 4, {{1, 2, 2}}), MakeMeasurement(core::kCategoryProtocols, 4, {{1, 1, 2}}, {"IP"}, 1)}),
+          one, MakeLogFile(11, {MakeMeasurement(0, 4, {{1, 2, 2}})})});
+  FrmIReport w;
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_TRUE(w.BtnIf(i).isVisibleTo(&w)) << i;
+    EXPECT_TRUE(w.BtnIf(i).isPressed()) << i;
+    EXPECT_TRUE(w.BtnIfEq(i).isPressed()) << i;
+  }
+  EXPECT_FALSE(w.BtnIfLn(2).isVisibleTo(&w));
+  EXPECT_TRUE(w.BtnIfLn(3).isPressed());
+  EXPECT_FALSE(w.BtnIf(4).isVisibleTo(&w));
+  EXPECT_TRUE(gReportInterfaces[1].Direction1Selected);
+  EXPECT_FALSE(gReportInterfaces[1].Direction2Selected);
+  EXPECT_TRUE(w.BtnMeas(1).isPressed());
+  EXPECT_TRUE(w.BtnMeas(2).isVisibleTo(&w));
+  EXPECT_EQ(gSelPage, 1);
+  EXPECT_EQ(w.SSActiveTabsStats().count(), 1);
+  // A page switch: the new page's groups, swatches of its interfaces only.
+  w.ShowPage(2);
+  EXPECT_FALSE(w.BtnMeas(1).isPressed());
+  EXPECT_EQ(gSelPage, 2);
+  EXPECT_TRUE(w.BarIF(1)->isVisibleTo(&w));
+  EXPECT_FALSE(w.BarIF(2)->isVisibleTo(&w));
+  EXPECT_TRUE(w.TopNPanel()->isVisibleTo(&w));
+  EXPECT_EQ(w.SSActiveTabsStreams().count(), 1);
+  // Releasing one of two directions keeps the interface pressed; the second releases it.
+  w.PressDirection(3, 1, false);
+  EXPECT_TRUE(w.BtnIf(3).isPressed());
+  w.PressDirection(3, 2, false);
+  EXPECT_FALSE(w.BtnIf(3).isPressed());
+  EXPECT_FALSE(gReportInterfaces[2].Selected);
+}
+
+TEST_F(WindowTest, StatisticPicksMakeChartsAndSelectTheNewestTab) {
+  Report({MakeLogFile(3, {MakeMeasurement(0, 6, {{1, 3, 2}})}), MakeLogFile(4, {MakeMeasurement(0, 6, {{1, 3, 2}})})});
+  FrmIReport w;
+  ASSERT_EQ(gChartPages[0].SortMode, 1);
+  w.PressStat(1, true);
+  w.PressStat(3, true);
+  auto& tabs = w.SSActiveTabsChart(1);
+  ASSERT_EQ(tabs.count(), 2);
+  EXPECT_EQ(tabs.selectedTab()->index(), 2);
+  EXPECT_EQ(gCurChart, 2);
+  const charting::PageGraphs& graphs = *charting::GraphsOf(1);
+  EXPECT_TRUE(graphs.Trend.Visible());
+  EXPECT_EQ(graphs.Trend.Subsets(), 4);  // two interfaces, two directions
+  // Releasing the newest: the last tab is selected.
+  w.PressStat(3, false);
+  EXPECT_EQ(tabs.count(), 1);
+  EXPECT_EQ(tabs.selectedTab()->index(), 1);
+  // Summary and pie of the chart.
+  w.PressChartType(1);
+  EXPECT_TRUE(graphs.Summary.Visible());
+  EXPECT_FALSE(graphs.Trend.Visible());
+  // Together: one chart per interface.
+  w.SetSortMode(0);
+  EXPECT_EQ(tabs.count(), 2);
+  EXPECT_EQ(gChartPages[0].Charts[0].Title, "T1");
+
+  if (const char* shot = std::getenv("LUMIVAR_WINDOW_SHOT")) {
+    w.PressChartType(0);
+    w.resize(1280, 860);
+    w.show();
+    QApplication::processEvents();
+    w.grab().save(QString::fromLocal8Bit(shot));
+  }
+}
+
+TEST_F(WindowTest, VoicePagesWithOnlyFixedStreamsShowNoTree) {
+  Report({MakeLogFile(41, {MakeMeasurement(core::kCategoryVoice, 4, {{1, 2, 1}}, {""}, 1),
+                           MakeMeasurement(core::kCategoryVoice, 4, {{2, 2, 1}}, {""}, 1)})});
+  FrmIReport w;
+  EXPECT_FALSE(w.TopNPanel()->isVisibleTo(&w));
+  EXPECT_FALSE(w.SSActiveTabsStreams().isVisibleTo(&w));
+  EXPECT_FALSE(w.SSActiveTabsStreams().tab(1)->isEnabled());
+}
+
+TEST_F(WindowTest, BenchmarkPagesHideTheChartTypes) {
+  core::Measurement bench = MakeMeasurement(core::kCategoryBenchmarking, 4, {{1, 4, 1}});
+  bench.ChartKind = 1;
+  Report({MakeLogFile(11, {MakeMeasurement(0, 4, {{1, 2, 2}}), bench})});
+  FrmIReport w;
+  EXPECT_TRUE(w.btnChartType(0).isVisibleTo(&w));
+  w.ShowPage(2);
+  EXPECT_FALSE(w.btnChartType(0).isVisibleTo(&w));
+  EXPECT_TRUE(w.btnChartType(0).isPressed());
+}
+
+class StreamWindowTest : public WindowTest {
+ protected:
+  // 25 channels whose totals fall with their number, named in reverse.
+  void Channels(int n) {
+    core::Measurement m = MakeMeasurement(core::kCategoryChannels, 3, {{1, 1, 2}}, {});
+    m.Streams.clear();
+    m.StreamTotals.clear();
+    for (int s = 1; s <= n; ++s) {
+      core::StreamEntry e;
+      e.Label = QStringLiteral("DLCI %1").arg(100 - s);
+      e.Keys[0] = s;
+      m.Streams.push_back(e);
+      m.StreamTotals.push_back(1000.0 - s);
+    }
+    m.StreamCount = static_cast<std::int16_t>(n);
+    m.ValueSize = 8;
+    core::AllocateCube(m);
+    Report({MakeLogFile(3, {m})});
+  }
+  static std::vector<int> Checked(FrmIReport&) {
+    std::vector<int> out;
+    const auto& streams = gMeasPages[0].StreamGroups[0].Streams;
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+      if (streams[s].Selected) out.push_back(static_cast<int>(s + 1));
+    }
+    return out;
+  }
+  static std::vector<int> Range(int from, int to) {
+    std::vector<int> out;
+    for (int i = from; i <= to; ++i) out.push_back(i);
+    return out;
+  }
+};
+
+TEST_F(StreamWindowTest, TreeOrders) {
+  Channels(5);
+  FrmIReport w;
+  EXPECT_EQ(w.ShownStreams(), (std::vector<int>{1, 2, 3, 4, 5}));  // by throughput
+  w.SetTreeSort(1);
+  EXPECT_EQ(w.ShownStreams(), (std::vector<int>{5, 4, 3, 2, 1}));  // DLCI 95 .. DLCI 99
+  w.SetTreeSort(0);
+  EXPECT_EQ(w.ShownStreams(), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(StreamWindowTest, TopNSteps) {
+  Channels(25);
+  FrmIReport w;
+  w.SetTopN(10);
+  struct Step {
+    int button;
+    std::vector<int> checked;
+  } const steps[] = {
+      {0, Range(1, 10)}, {2, Range(11, 20)}, {2, Range(21, 25)}, {2, Range(1, 10)},
+      {2, Range(11, 20)}, {1, Range(1, 10)}, {3, Range(16, 25)},
+  };
+  for (const Step& s : steps) {
+    w.StepTopN(s.button);
+    EXPECT_EQ(Checked(w), s.checked) << s.button;
+  }
+  w.ClearTree();
+  EXPECT_TRUE(Checked(w).empty());
+  w.StepTopN(1);  // nothing checked: previous checks 1..N
+  EXPECT_EQ(Checked(w), Range(1, 10));
+}
+
+TEST_F(StreamWindowTest, TopNOfTwentyOverSeven) {
+  Channels(7);
+  FrmIReport w;
+  w.SetTopN(20);
+  w.StepTopN(3);
+  EXPECT_EQ(Checked(w), Range(1, 7));
+}
+
+TEST_F(StreamWindowTest, RenameRules) {
+  Channels(3);
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  FrmIReport w;
+  w.RenameStream(2, "Head office");
+  EXPECT_EQ(gMeasPages[0].StreamGroups[0].Streams[1].DisplayName, "Head office");
+  seam.AnswerMessage(platform::ui::kOk);
+  w.RenameStream(3, "Head office");  // already used
+  seam.AnswerMessage(platform::ui::kOk);
+  w.RenameStream(3, "  ");  // empty
+  EXPECT_EQ(gMeasPages[0].StreamGroups[0].Streams[2].DisplayName, "DLCI 97");
+  EXPECT_EQ(seam.messageTexts().size(), 2);
+  w.ClickStream(1);
+  w.RenameStream(1, "Checked");  // a checked stream is not renamed
+  EXPECT_EQ(gMeasPages[0].StreamGroups[0].Streams[0].DisplayName, "DLCI 99");
+}
+
+TEST_F(WindowTest, APendingAutoReportRunsOnceAfterTheWindowShows) {
+  Report({MakeLogFile(3, {MakeMeasurement(0, 4, {{1, 2, 2}})})});
+  int runs = 0;
+  {
+    gAutoReportMode = -1;
+    FrmIReport w;
+    w.SetAutoReportRunner([&] { ++runs; }, 0);
+    w.show();
+    QApplication::processEvents();
+    w.hide();
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+  }
+  {
+    FrmIReport w;
+    w.SetAutoReportRunner([&] { ++runs; }, 0);
+    w.show();
+    w.close();
+    QApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+  }
+  gAutoReportMode = 0;
+}
+
+}  // namespace
