@@ -12,6 +12,7 @@
 #include "core/text_lookup.h"
 #include "platform/ui_seam.h"
 #include "settings/profiles_cs.h"
+#include "shell/road/chart_commands.h"
 #include "shell/road/main_commands.h"
 
 namespace shell {
@@ -62,12 +63,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), sinkInstalled_(*t
 
   mnuChart_ = menuBar()->addMenu(GetUIString(1904));
   mnuChart_->setObjectName("MnuChart");
-  AddItem(mnuChart_, "MnuChartCopy", GetUIString(1905));
-  AddItem(mnuChart_, "MnuChartPrint", GetUIString(1908));
-  AddItem(mnuChart_, "MnuChartPrintCustom", GetUIString(1909));
-  AddItem(mnuChart_, "MnuChartExport", GetUIString(1906));
+  connect(AddItem(mnuChart_, "MnuChartCopy", GetUIString(1905)), &QAction::triggered, this, [] { ChartCopy(); });
+  connect(AddItem(mnuChart_, "MnuChartPrint", GetUIString(1908)), &QAction::triggered, this,
+          [this] { ChartPrint(false, this); });
+  connect(AddItem(mnuChart_, "MnuChartPrintCustom", GetUIString(1909)), &QAction::triggered, this,
+          [this] { ChartPrint(true, this); });
+  connect(AddItem(mnuChart_, "MnuChartExport", GetUIString(1906)), &QAction::triggered, this,
+          [this] { ChartExport(this); });
   mnuChart_->addSeparator();
-  AddItem(mnuChart_, "MnuChartFullScreen", GetUIString(1907));
+  connect(AddItem(mnuChart_, "MnuChartFullScreen", GetUIString(1907)), &QAction::triggered, this,
+          [] { ChartFullScreen(); });
   mnuChart_->addSeparator();
   QMenu* palette = mnuChart_->addMenu(GetUIString(1913));
   palette->setObjectName("MnuColorPalette");

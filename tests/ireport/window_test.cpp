@@ -2,6 +2,7 @@
 // its controls: the load, page switches, interfaces and directions, the
 // statistic buttons and the chart tabs, the streams tree in both orders, the
 // Top-N stepping, renaming, and the AutoReport that waits for the window.
+#include <QFile>
 #include <QLabel>
 
 #include "charting/chart_builders.h"
@@ -9,6 +10,8 @@
 #include "platform/graph_export.h"
 #include "platform/ui_seam_scripted.h"
 #include "settings/settings_globals.h"
+#include "shell/road/chart_commands.h"
+#include "support/temp_dir.h"
 #include "support/qt_app.h"
 #include "../charting/chart_fixture.h"
 
@@ -87,6 +90,20 @@ TEST_F(WindowTest, StatisticPicksMakeChartsAndSelectTheNewestTab) {
   w.SetSortMode(0);
   EXPECT_EQ(tabs.count(), 2);
   EXPECT_EQ(gChartPages[0].Charts[0].Title, "T1");
+
+  // The Chart menu acts on the graph shown.
+  EXPECT_EQ(shell::VisibleGraph(), &graphs.Summary);
+  {
+    TempDir dir;
+    platform::ui::ScriptedSeam seam;
+    platform::ui::ScopedSeam installed(seam);
+    const QString path = QString::fromStdString((dir / "chart.svg").string());
+    seam.ChooseFilesAnswer(QStringList{path});
+    shell::ChartExport(nullptr);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains(GetUIString(1524).toUtf8()));  // the summary's title
+  }
 
   if (const char* shot = std::getenv("LUMIVAR_WINDOW_SHOT")) {
     w.PressChartType(0);
