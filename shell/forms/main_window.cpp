@@ -114,20 +114,20 @@ void MainWindow::SetBackground(QWidget* background) {
 
 void MainWindow::ShowReportWindow(QWidget* report) {
   CloseReportWindow();
+  report_ = report;
   client_->addWidget(report);
   client_->setCurrentWidget(report);
 }
 
 void MainWindow::CloseReportWindow() {
-  while (client_->count() > 1) {
-    QWidget* old = client_->widget(client_->count() - 1);
-    client_->removeWidget(old);
-    delete old;
+  if (report_) {
+    client_->removeWidget(report_);
+    delete report_;
   }
-  client_->setCurrentIndex(0);
+  if (client_->count() > 0) client_->setCurrentIndex(0);
 }
 
-QWidget* MainWindow::ReportWindow() const { return client_->count() > 1 ? client_->widget(client_->count() - 1) : nullptr; }
+QWidget* MainWindow::ReportWindow() const { return report_; }
 
 QAction* MainWindow::Item(const char* name) const { return findChild<QAction*>(QString::fromLatin1(name)); }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -46,6 +47,7 @@ class MainWindow final : public QMainWindow, public core::StatusSink {
 
   std::function<void()> startReport_;
   QStackedWidget* client_ = nullptr;
+  QPointer<QWidget> report_;
   QMenu* mnuChart_ = nullptr;
   std::array<QAction*, 2> palette_{};
   std::array<QLabel*, core::kStatusPanelCount> panels_{};

@@ -2,6 +2,7 @@
 // makes: which windows it opens and closes in which order, a failing file in
 // the middle, every file failing, a cancelled selection or AutoReport, and
 // what each ending leaves of the previous report.
+#include <QMenu>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -11,7 +12,10 @@
 #include "core/report_road.h"
 #include "core/status_bar.h"
 #include "logwriter/wan_vitals.h"
+#include "shell/forms/main_window.h"
+#include "shell/forms/report_windows.h"
 #include "shell/road/report_driver.h"
+#include "support/qt_app.h"
 #include "support/import_fixture.h"
 
 namespace {
@@ -164,6 +168,26 @@ TEST_F(ReportDriverTest, AWindowThatCannotLoadEndsTheRoad) {
   shell::MainReport(w);
   EXPECT_EQ(gCancelled, -1);
   EXPECT_EQ(w.calls.back(), "NotBusy");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportDriverTest, LogfilesNamedOnTheCommandLineOpenTheFirstEight) {
+  testing_support::App();
+  QStringList paths;
+  for (int i = 1; i <= 9; ++i) paths << AddLogfile(WanLink(3).Build(), "link" + std::to_string(i) + ".dat");
+  gLogFiles.clear();
+  shell::MainWindow main;
+  shell::ProgramReportWindows windows(main);
+  windows.ChooseNext(paths);
+  shell::MainReport(windows);
+  EXPECT_EQ(gCancelled, 0);
+  ASSERT_EQ(gLogFiles.size(), 8u);
+  EXPECT_EQ(gLogFiles[7].FileName, "link8.dat");
+  EXPECT_NE(main.ReportWindow(), nullptr);
+  EXPECT_TRUE(main.MnuChart()->menuAction()->isVisible());
 }
 
 }  // namespace
