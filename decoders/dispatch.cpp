@@ -3,7 +3,10 @@
 #include "decoders/traffic/atm_channels.h"
 #include "decoders/traffic/cir_stats.h"
 #include "decoders/traffic/frame_relay_channels.h"
+#include "decoders/traffic/node_stats.h"
+#include "decoders/traffic/protocol_stats.h"
 #include "decoders/traffic/rtp_stats.h"
+#include "decoders/traffic/top_talkers.h"
 #include "decoders/traffic/x25_channels.h"
 #include "decoders/vitals/lan_vitals.h"
 #include "decoders/vitals/line_status.h"
@@ -47,6 +50,9 @@ constexpr DispatchRow kTable[] = {
     {77, 41, false, &Once<DecodeFrameRelayChannels>, kOnce},
     {77, 34, false, &Once<DecodeX25Channels>, kOnce},
     {75, kAnySubtype, false, &Once<DecodeCIRStats>, kOnce},
+    {29, kAnySubtype, true, &Once<DecodeProtocolStats>, kOnce},
+    {36, kAnySubtype, true, &Once<DecodeNodeStats>, kOnce},
+    {17, kAnySubtype, false, &Once<DecodeTopTalkers>, kOnce},
 };
 
 }  // namespace

@@ -118,15 +118,21 @@ double ScaledChannelRate(std::int16_t channelType, std::int32_t rate) {
 }
 
 ChannelRateRule ChannelRateRule::Find(std::int16_t profile, ChannelType type, std::int32_t id, std::int32_t vci) {
+  ChannelRateRule rule = Undefined(profile);
+  if (!rule.hasProfile_) return rule;
+  const settings::ChannelProfile& p = gProfiles.ChannelProfiles[static_cast<std::size_t>(profile)];
+  const std::int16_t at =
+      ::FindProfileEntry(settings::kChannels, profile, static_cast<std::int16_t>(type), 0, id, vci);
+  if (at >= 0 && static_cast<std::size_t>(at) < p.Entries.size()) rule.entry_ = p.Entries[static_cast<std::size_t>(at)];
+  return rule;
+}
+
+ChannelRateRule ChannelRateRule::Undefined(std::int16_t profile) {
   ChannelRateRule rule;
   const auto& profiles = gProfiles.ChannelProfiles;
   if (profile < 0 || static_cast<std::size_t>(profile) >= profiles.size()) return rule;
   rule.hasProfile_ = true;
-  const settings::ChannelProfile& p = profiles[static_cast<std::size_t>(profile)];
-  rule.undefinedAction_ = p.UndefinedAction;
-  const std::int16_t at =
-      ::FindProfileEntry(settings::kChannels, profile, static_cast<std::int16_t>(type), 0, id, vci);
-  if (at >= 0 && static_cast<std::size_t>(at) < p.Entries.size()) rule.entry_ = p.Entries[static_cast<std::size_t>(at)];
+  rule.undefinedAction_ = profiles[static_cast<std::size_t>(profile)].UndefinedAction;
   return rule;
 }
 

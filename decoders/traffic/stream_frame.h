@@ -228,6 +228,9 @@ class ChannelRateRule {
   // The rule for channel (type, id, vci) under channel profile `profile`
   // (the logfile's ChannelProfile; -1 or an index without a profile: none).
   static ChannelRateRule Find(std::int16_t profile, ChannelType type, std::int32_t id, std::int32_t vci);
+  // The rule of a channel the profile holds no entries for (a frame class
+  // that is no channel): the profile's undefined-channel action alone.
+  static ChannelRateRule Undefined(std::int16_t profile);
 
   bool hasProfile() const { return hasProfile_; }
   // The profile's entry for the channel, when there is one.

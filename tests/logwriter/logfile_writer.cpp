@@ -116,6 +116,25 @@ ByteWriter SubRecord(std::int16_t tag, std::int16_t subtype, const ByteWriter& b
   return out;
 }
 
+ByteWriter ConfigObjectSection(std::string_view className, const std::optional<ByteWriter>& data) {
+  ByteWriter section;
+  section.U32(4);
+  if (data) Object(section, className, *data);
+  return section;
+}
+
+ByteWriter PackedSubRecord(std::int16_t tag, std::int16_t subtype, const ByteWriter& body) {
+  ByteWriter out;
+  out.I32(static_cast<std::int32_t>((8 + body.size() + 3) / 4)).I16(tag).I16(subtype);
+  return out.Append(body);
+}
+
+ByteWriter& ListForm(ByteWriter& out, std::span<const std::int32_t> values, std::int32_t lowerBound) {
+  out.I16(1).I32(static_cast<std::int32_t>(values.size())).I32(lowerBound);
+  for (std::int32_t v : values) out.I32(v);
+  return out;
+}
+
 ByteWriter HeadedSample(const ByteWriter& body) {
   ByteWriter out;
   out.U8(1).Padded("SAMPLE", 13).I32(0).I32(static_cast<std::int32_t>(22 + body.size()));

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,10 @@ ByteWriter& Object(ByteWriter& out, std::string_view className, const ByteWriter
 // Interface objects: the name, a length byte n, n + 6 further bytes, then the data.
 ByteWriter& FramedObject(ByteWriter& out, std::string_view className, const ByteWriter& data, std::uint8_t n = 4);
 
+// A decoder's configuration section: its header word and one object, or no
+// object when data is nullopt.
+ByteWriter ConfigObjectSection(std::string_view className, const std::optional<ByteWriter>& data);
+
 // "CBasicConfig": 20 bytes.
 struct BasicConfig {
   std::int16_t InterfaceType = 4;  // E1
@@ -86,11 +91,34 @@ struct BlockFields {
 // rounded up pages of PageEntrySize + 24 bytes; none when RecordsPerPage is
 // 0 or below) and the records.
 ByteWriter DataBlock(const BlockFields& fields, const ByteWriter& records);
+// The block header of a record-list block: RecordCount (by default the
+// number of records), the first record's time and the last record's.
+// Records have seconds and nanoseconds.
+template <typename Records>
+BlockFields RecordListFields(const Records& records, std::optional<std::int32_t> recordCount,
+                             std::int16_t recordsPerPage = 32) {
+  BlockFields fields;
+  fields.RecordCount = recordCount.value_or(static_cast<std::int32_t>(records.size()));
+  fields.RecordsPerPage = recordsPerPage;
+  if (!records.empty()) {
+    fields.FirstTime = records.front().seconds;
+    fields.LastTime = records.back().seconds;
+    fields.LastNanoseconds = records.back().nanoseconds;
+  }
+  return fields;
+}
 // A record: RecordHeader (Length = 12 + body size), then the body.
 ByteWriter Record(std::int32_t seconds, std::int32_t nanoseconds, const ByteWriter& body);
 // A sub-record: SubRecordHeader (Length in 32-bit words), then the body
 // padded with zeros to whole words.
 ByteWriter SubRecord(std::int16_t tag, std::int16_t subtype, const ByteWriter& body);
+// A sub-record read back to back: the header, then the body as it is, with
+// no padding (Length still counts the words the body starts).
+ByteWriter PackedSubRecord(std::int16_t tag, std::int16_t subtype, const ByteWriter& body);
+// A list of 32-bit values as configuration objects store it (a dynamic
+// array): a 16-bit dimension count (1), a 32-bit element count, a 32-bit
+// lower bound, then the elements.
+ByteWriter& ListForm(ByteWriter& out, std::span<const std::int32_t> values, std::int32_t lowerBound = 1);
 // A sample that starts with a SampleHeader (SampleLength = 22 + body size).
 ByteWriter HeadedSample(const ByteWriter& body);
 
