@@ -18,5 +18,6 @@ int main(int argc, char** argv) {
   logwriter::WriteLineStatusSamples(folder);
   logwriter::WriteAtmBertLmiSamples(folder);
   logwriter::WriteChannelSamples(folder);
+  logwriter::WriteLanTrafficSamples(folder);
   return 0;
 }

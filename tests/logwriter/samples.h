@@ -27,5 +27,6 @@ void WriteRtpSamples(const std::filesystem::path& folder);
 void WriteLineStatusSamples(const std::filesystem::path& folder);
 void WriteAtmBertLmiSamples(const std::filesystem::path& folder);
 void WriteChannelSamples(const std::filesystem::path& folder);
+void WriteLanTrafficSamples(const std::filesystem::path& folder);
 
 }  // namespace logwriter

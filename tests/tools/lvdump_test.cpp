@@ -228,4 +228,37 @@ TEST(LvdumpTest, ChannelSamplesDecodeToChannelsAndCir) {
   }
 }
 
+TEST(LvdumpTest, ProtocolNodeAndTalkerSamplesDecodeToTheirRows) {
+  TempDir registry;
+  const QString samples = QString(LUMIVAR_BIN_DIR) + "/samples/";
+  const QJsonObject root = RunLvdump({samples + "lan-ip-protocols.dat", samples + "lan-vlan-channels.dat",
+                                      samples + "lan-ethernet-nodes.dat", samples + "wan-t1-top-talkers.dat"},
+                                     registry);
+  const QJsonArray files = root["logfiles"].toArray();
+  ASSERT_EQ(files.size(), 4);
+  struct Expected {
+    int category, subKind, groups;
+    const char* firstLabel;
+  } const expected[] = {{1, 2, 3, "IP Type 6"}, {3, 0, 2, "Vlan Id 10"}, {2, 0, 2, "Broadcast (Node-Hub)"},
+                        {2, 0, 2, "10.20.1.10"}};
+  for (qsizetype f = 0; f < files.size(); ++f) {
+    const QJsonObject file = files[f].toObject();
+    SCOPED_TRACE(file["FileName"].toString().toStdString());
+    EXPECT_TRUE(file["Imported"].toBool());
+    const QJsonArray measurements = file["Measurements"].toArray();
+    ASSERT_EQ(measurements.size(), 1);
+    const QJsonObject m = measurements[0].toObject();
+    const Expected& e = expected[static_cast<std::size_t>(f)];
+    EXPECT_EQ(m["Category"].toInt(), e.category);
+    EXPECT_EQ(m["SubKind"].toInt(), e.subKind);
+    EXPECT_EQ(m["GroupCount"].toInt(), e.groups);
+    EXPECT_GE(m["StreamCount"].toInt(), 5);
+    EXPECT_EQ(m["Streams"].toArray()[0].toObject()["Label"].toString(), e.firstLabel);
+    EXPECT_EQ(m["ValueSize"].toInt(), 4);
+    int cells = 1;
+    for (const auto& d : m["Values"].toObject()["dims"].toArray()) cells *= d.toInt();
+    EXPECT_EQ(m["Values"].toObject()["data"].toArray().size(), cells);
+  }
+}
+
 }  // namespace
