@@ -10,6 +10,7 @@
 
 #include "import_support.h"
 #include "logwriter/protocol_stats.h"
+#include "settings/settings_globals.h"
 
 namespace {
 
@@ -67,7 +68,11 @@ const fs::path& Logfile() {
 }
 
 void BM_ReadProtocolBytes(benchmark::State& state) { bench::ReadBytesOnce(state, Logfile()); }
-void BM_ImportProtocolStats(benchmark::State& state) { bench::ImportOnce(state, Logfile()); }
+void BM_ImportProtocolStats(benchmark::State& state) {
+  gMaxProtocols = kEntries;  // the default limit, with the prompt off
+  gMaxPrompt = 1;
+  bench::ImportOnce(state, Logfile());
+}
 
 BENCHMARK(BM_ReadProtocolBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_ImportProtocolStats)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

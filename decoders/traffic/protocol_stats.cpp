@@ -203,9 +203,11 @@ class TableReader {
         for (std::size_t c = 0; c < layout.channelCounters; ++c) block[c] = ReadCounter64HighFirst(in);
       }
     }
-    if (LabelStackBlock(layout)) {
+    if (mode_ == kLabelStackMode) {
       LabelStack stack{};
-      for (std::int32_t& word : stack) word = in.I32();
+      if (LabelStackBlock(layout)) {
+        for (std::int32_t& word : stack) word = in.I32();
+      }
       e.label = protocol_names::LookupProtocolName(e.type, e.key, stack);
     }
     return e;
