@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   // Decoders whose entities exceed the user's limit ask through the pre-filter dialog.
   decoders::PrefilterDialogChooser prefilter(&window);
   decoders::ScopedStartRecordChooser prefilterInstalled(prefilter);
-  window.show();
+  window.showMaximized();
   // Logfiles named on the command line open at once as an interactive report.
   if (const QStringList files = QCoreApplication::arguments().mid(1); !files.isEmpty()) {
     reportWindows.ChooseNext(files);
