@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTimer>
@@ -306,6 +307,7 @@ void FrmIReport::BuildLayout() {
     RibbonButton* b = NewButton({});
     b->setObjectName(QStringLiteral("BtnStat%1").arg(s));
     b->setClickHandler([this, s] { BtnStat_Click(s); });
+    b->setMouseDownHandler([this, s](Qt::MouseButton button) { ShowStatGlossary(s, button); });
     btnStat_.push_back(b);
     grid->addWidget(b, (s - 1) / kStatColumns, (s - 1) % kStatColumns);
   }
@@ -603,6 +605,35 @@ void FrmIReport::BtnStat_Click(int index) {
   SelectChartAndDraw(key);
 }
 
+void FrmIReport::ShowStatGlossary(int index, Qt::MouseButton button) {
+  if (button != Qt::RightButton || gSelStatGroup < 1) return;
+  const core::StatGroup& group = Item(ShownPage().StatGroups, gSelStatGroup);
+  if (index > group.StatisticCount()) return;
+  const core::StatItem& stat = group.Statistics[static_cast<std::size_t>(index - 1)];
+  if (!glossary_) {
+    auto* popup = new QWidget(this, Qt::Tool);
+    popup->setObjectName("frmGlossary");
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    auto* text = new QPlainTextEdit(popup);
+    text->setObjectName("txtGlossary");
+    text->setReadOnly(true);
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
+    palette.setColor(QPalette::Text, palette.color(QPalette::ToolTipText));
+    text->setPalette(palette);
+    auto* layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(text);
+    popup->resize(420, 220);
+    ApplyLocaleFonts(*popup);
+    glossary_ = popup;
+  }
+  glossary_->setWindowTitle(stat.Name);
+  glossary_->findChild<QPlainTextEdit*>("txtGlossary")->setPlainText(GetGlossaryString(stat.GlossaryId));
+  glossary_->show();
+  glossary_->raise();
+}
+
 // --- Streams ------------------------------------------------------------------
 
 TreeNode* FrmIReport::NodeOfStream(int stream) const {
@@ -868,6 +899,7 @@ void FrmIReport::StepTopN(int index) { btnTopN_.at(static_cast<std::size_t>(inde
 void FrmIReport::SetSortMode(int mode) { comboChartSort_->setSelectedIndex(mode); }
 void FrmIReport::SetChartStyle(int item) { comboChartStyles_->setSelectedIndex(item); }
 void FrmIReport::PressChartType(int type) { btnChartType(type).setValue(RibbonButton::kPressed); }
+void FrmIReport::RightClickStat(int s) { ShowStatGlossary(s, Qt::RightButton); }
 void FrmIReport::SelectChartTab(const QString& key) {
   TabControl& charts = SSActiveTabsChart(gSelPage);
   charts.setSelectedTab(charts.tab(key));

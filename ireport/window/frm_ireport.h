@@ -9,6 +9,7 @@
 // the same controls: the AutoReport runner and the tests use them.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -60,6 +61,8 @@ class FrmIReport final : public QWidget {
   void SetChartStyle(int item);                  // comboChartStyles
   void PressChartType(int type);                 // btnChartType(type)
   void SelectChartTab(const QString& key);       // a tab of SSActiveTabsChart(gSelPage)
+  void RightClickStat(int s);                    // BtnStat(s), right mouse button
+  QWidget* GlossaryPopup() const { return glossary_; }
 
   // Runs `run` once, a while after the window is shown, when an AutoReport
   // is pending (gAutoReportMode -1); closing the window cancels it.
@@ -96,6 +99,8 @@ class FrmIReport final : public QWidget {
   void BtnIf_Click(int index);
   void BtnDirection_Click(int index, int direction);
   void BtnStat_Click(int index);
+  // A right-click on a statistic button: its explanation in the glossary pop-up.
+  void ShowStatGlossary(int index, Qt::MouseButton button);
   void ShowStatGroup(platform::controls::Tab& tab);
   void ReleaseStatButtons();
   void ShowStreamGroup(platform::controls::Tab& tab);
@@ -146,6 +151,7 @@ class FrmIReport final : public QWidget {
   bool filling_ = false;
   bool interfaceClick_ = false;
   bool directionClick_ = false;
+  QPointer<QWidget> glossary_;
   std::function<void()> autoReport_;
   int autoReportDelayMs_ = 3000;
   QTimer* autoReportTimer_ = nullptr;

@@ -10,6 +10,7 @@
 
 #include "decoders/traffic/prefilter_ui/frm_prefilter.h"
 #include "core/report_road.h"
+#include "ireport/window/frm_if_user_labels.h"
 #include "shell/forms/frm_background.h"
 #include "shell/forms/main_window.h"
 #include "shell/forms/report_windows.h"
@@ -65,6 +66,9 @@ int main(int argc, char** argv) {
   // Decoders whose entities exceed the user's limit ask through the pre-filter dialog.
   decoders::PrefilterDialogChooser prefilter(&window);
   decoders::ScopedStartRecordChooser prefilterInstalled(prefilter);
+  // The model build asks through the interface names dialog when the selection says so.
+  ireport::DialogInterfaceNamer namer(&window);
+  ireport::ScopedInterfaceNamer namerInstalled(namer);
   window.showMaximized();
   // Logfiles named on the command line open at once as an interactive report.
   if (const QStringList files = QCoreApplication::arguments().mid(1); !files.isEmpty()) {

@@ -251,3 +251,51 @@ TEST_F(WindowTest, APendingAutoReportRunsOnceAfterTheWindowShows) {
 }
 
 }  // namespace
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "ireport/window/frm_if_user_labels.h"
+
+namespace {
+
+TEST_F(WindowTest, InterfaceNamesDialog) {
+  std::vector<core::ReportInterface> interfaces(2);
+  interfaces[0] = {1, 3, "T1", "a.dat", 2, "EQ", "LN"};
+  interfaces[1] = {2, 4, "E1", "b.dat", 1, "Uni", ""};
+  {
+    ireport::FrmIfUserLabels dialog(interfaces);
+    EXPECT_FALSE(dialog.txtPort2(1)->isVisibleTo(&dialog));
+    EXPECT_TRUE(dialog.txtPort2(0)->isVisibleTo(&dialog));
+    dialog.txtIf(1)->setText("Branch");
+    dialog.cmdReset_Click();
+    EXPECT_EQ(dialog.txtIf(1)->text(), "E1");
+    dialog.reject();  // Cancel keeps the names
+  }
+  EXPECT_EQ(interfaces[1].DisplayName, "E1");
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  ireport::FrmIfUserLabels dialog(interfaces);
+  dialog.txtIf(1)->setText("T1");  // the name of the other interface
+  seam.AnswerMessage(platform::ui::kOk);
+  dialog.cmdOK_Click();
+  EXPECT_EQ(interfaces[1].DisplayName, "E1");
+  EXPECT_EQ(seam.messageTexts().size(), 1);
+  dialog.txtIf(1)->setText("Branch");
+  dialog.txtPort1(1)->setText("Out");
+  dialog.cmdOK_Click();
+  EXPECT_EQ(interfaces[1].DisplayName, "Branch");
+  EXPECT_EQ(interfaces[1].DirectionLabel1, "Out");
+}
+
+TEST_F(WindowTest, RightClickOnAStatisticShowsItsExplanation) {
+  Report({MakeLogFile(3, {MakeMeasurement(0, 4, {{1, 2, 2}})})});
+  FrmIReport w;
+  w.RightClickStat(2);
+  ASSERT_NE(w.GlossaryPopup(), nullptr);
+  EXPECT_EQ(w.GlossaryPopup()->windowTitle(), GetUIString(9202));
+  EXPECT_EQ(w.GlossaryPopup()->findChild<QPlainTextEdit*>("txtGlossary")->toPlainText(), GetGlossaryString(20002));
+  EXPECT_FALSE(gMeasPages[0].StatGroups[0].Statistics[1].Selected);  // no pick
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "frm_if_user_labels.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QVBoxLayout>
+
+#include "core/text_lookup.h"
+#include "platform/ui_seam.h"
+#include "settings/locale_fonts.h"
+
+namespace ireport {
+namespace {
+
+QLabel* Text(const QString& text) {
+  auto* label = new QLabel(text);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+}  // namespace
+
+FrmIfUserLabels::FrmIfUserLabels(std::vector<core::ReportInterface>& interfaces, QWidget* parent)
+    : QDialog(parent), interfaces_(interfaces) {
+  setObjectName("frmIfUserLabels");
+  setWindowTitle(GetUIString(101));
+  auto* title = Text(QStringLiteral("Enter Interface Names"));
+  title->setObjectName("lblTitle");
+  QFont font = title->font();
+  font.setBold(true);
+  font.setPointSize(14);
+  title->setFont(font);
+  auto* grid = new QGridLayout;
+  const char* heads[] = {"Log File", "Interface", "Port 1", "Port 2"};
+  for (int c = 0; c < 4; ++c) grid->addWidget(Text(QString::fromLatin1(heads[c])), 0, c);
+  for (std::size_t i = 0; i < interfaces_.size(); ++i) {
+    Row row;
+    row.file = Text({});
+    row.name = new QLineEdit;
+    row.port1 = new QLineEdit;
+    row.port2 = new QLineEdit;
+    row.name->setObjectName(QStringLiteral("txtIf%1").arg(i));
+    row.port2->setVisible(interfaces_[i].DirectionCount == 2);
+    const int r = static_cast<int>(i) + 1;
+    grid->addWidget(row.file, r, 0);
+    grid->addWidget(row.name, r, 1);
+    grid->addWidget(row.port1, r, 2);
+    grid->addWidget(row.port2, r, 3);
+    rows_.push_back(row);
+  }
+  auto* ok = new QPushButton(GetUIString(300));
+  auto* cancel = new QPushButton(GetUIString(301));
+  auto* reset = new QPushButton(GetUIString(303));
+  ok->setObjectName("cmdOK");
+  cancel->setObjectName("cmdCancel");
+  reset->setObjectName("cmdReset");
+  connect(ok, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(reset, &QPushButton::clicked, this, [this] { cmdReset_Click(); });
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  buttons->addWidget(reset);
+  setTabOrder(ok, cancel);
+  setTabOrder(cancel, reset);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(title);
+  layout->addLayout(grid);
+  layout->addLayout(buttons);
+  ApplyLocaleFonts(*this);
+  cmdReset_Click();
+}
+
+void FrmIfUserLabels::cmdReset_Click() {
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const core::ReportInterface& iface = interfaces_[i];
+    rows_[i].file->setText(iface.FileName);
+    rows_[i].name->setText(iface.DisplayName);
+    rows_[i].port1->setText(iface.DirectionLabel1);
+    if (iface.DirectionCount == 2) rows_[i].port2->setText(iface.DirectionLabel2);
+  }
+}
+
+void FrmIfUserLabels::cmdOK_Click() {
+  QSet<QString> names;
+  for (const Row& row : rows_) {
+    const QString name = row.name->text().trimmed();
+    if (name.isEmpty() || names.contains(name)) {
+      platform::ui::MsgBox(name.isEmpty() ? QStringLiteral("Every interface needs a name.")
+                                          : QStringLiteral("\"%1\" names two interfaces; each needs its own name.").arg(name),
+                           platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
+      row.name->setFocus();
+      return;
+    }
+    names.insert(name);
+  }
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    core::ReportInterface& iface = interfaces_[i];
+    iface.DisplayName = rows_[i].name->text().trimmed();
+    iface.DirectionLabel1 = rows_[i].port1->text();
+    if (iface.DirectionCount == 2) iface.DirectionLabel2 = rows_[i].port2->text();
+  }
+  accept();
+}
+
+void DialogInterfaceNamer::NameInterfaces(std::vector<core::ReportInterface>& interfaces) {
+  QApplication::setOverrideCursor(Qt::ArrowCursor);
+  FrmIfUserLabels dialog(interfaces, parent_);
+  platform::ui::Current().RunModal(dialog);
+  QApplication::restoreOverrideCursor();
+}
+
+}  // namespace ireport
