@@ -16,6 +16,9 @@
 
 #include "charting/apply_selection.h"
 #include "charting/chart_builders.h"
+#include "charting/dialogs/frm_display_interval.h"
+#include "charting/dialogs/frm_time_align.h"
+#include "charting/series_cache.h"
 #include "charting/page_charts.h"
 #include "core/measurement_store.h"
 #include "core/report_model.h"
@@ -204,7 +207,16 @@ void FrmIReport::BuildLayout() {
   auto* options = new QHBoxLayout;
   options->addWidget(PanelLabel(GetUIString(1528)));
   btnTimeAlign_ = NewButton(GetUIString(1504));
+  btnTimeAlign_->setObjectName("BtnTimeAlign");
+  btnTimeAlign_->setClickHandler([this] { BtnTimeAlign_Click(); });
   btnDisplayInterval_ = NewButton(GetUIString(1503));
+  btnDisplayInterval_->setObjectName("BtnDisplayInterval");
+  btnDisplayInterval_->setClickHandler([this] {
+    if (!btnDisplayInterval_->isPressed()) return;
+    charting::FrmDisplayInterval dialog(this);
+    platform::ui::Current().RunModal(dialog);
+    btnDisplayInterval_->setValue(RibbonButton::kReleased);
+  });
   comboChartStyles_ = new ListBox;
   comboChartStyles_->setObjectName("comboChartStyles");
   comboChartStyles_->setClickHandler([this] { comboChartStyles_Click(); });
@@ -858,6 +870,17 @@ void FrmIReport::FitChartToTab() {
   }
 }
 
+void FrmIReport::BtnTimeAlign_Click() {
+  if (!btnTimeAlign_->isPressed()) return;
+  charting::FrmTimeAlign dialog(this);
+  const bool committed = platform::ui::Current().RunModal(dialog) == QDialog::Accepted;
+  btnTimeAlign_->setValue(RibbonButton::kReleased);
+  if (!committed) return;
+  // Every chart takes the new alignment at once, not only those looked up later.
+  charting::RefreshAllSeries();
+  charting::DrawCurrentChart(false, false);
+}
+
 void FrmIReport::ComboChartSort_Click() {
   gChartSortMode = static_cast<std::int16_t>(comboChartSort_->selectedIndex());
   CommitSelection();
@@ -899,6 +922,7 @@ void FrmIReport::StepTopN(int index) { btnTopN_.at(static_cast<std::size_t>(inde
 void FrmIReport::SetSortMode(int mode) { comboChartSort_->setSelectedIndex(mode); }
 void FrmIReport::SetChartStyle(int item) { comboChartStyles_->setSelectedIndex(item); }
 void FrmIReport::PressChartType(int type) { btnChartType(type).setValue(RibbonButton::kPressed); }
+void FrmIReport::PressTimeAlign() { btnTimeAlign_->setValue(RibbonButton::kPressed); }
 void FrmIReport::RightClickStat(int s) { ShowStatGlossary(s, Qt::RightButton); }
 void FrmIReport::SelectChartTab(const QString& key) {
   TabControl& charts = SSActiveTabsChart(gSelPage);

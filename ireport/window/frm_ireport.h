@@ -62,6 +62,7 @@ class FrmIReport final : public QWidget {
   void PressChartType(int type);                 // btnChartType(type)
   void SelectChartTab(const QString& key);       // a tab of SSActiveTabsChart(gSelPage)
   void RightClickStat(int s);                    // BtnStat(s), right mouse button
+  void PressTimeAlign();                         // BtnTimeAlign
   QWidget* GlossaryPopup() const { return glossary_; }
 
   // Runs `run` once, a while after the window is shown, when an AutoReport
@@ -113,6 +114,7 @@ class FrmIReport final : public QWidget {
   void btnChartType_Click(int index);
   void ShowSelectedChart(platform::controls::Tab& tab);
   void ComboChartSort_Click();
+  void BtnTimeAlign_Click();
   void comboChartStyles_Click();
   void FitChartToTab();
   void LeavePage();

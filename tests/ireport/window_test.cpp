@@ -299,3 +299,32 @@ TEST_F(WindowTest, RightClickOnAStatisticShowsItsExplanation) {
 }
 
 }  // namespace
+
+#include "charting/dialogs/frm_time_align.h"
+
+namespace {
+
+TEST_F(WindowTest, ATimeAlignmentTakenWithOkRedrawsTheChartsAtOnce) {
+  Report({MakeLogFile(3, {MakeMeasurement(0, 6, {{1, 2, 2}})}, kT0, kT0 + 3600),
+          MakeLogFile(4, {Shifted(MakeMeasurement(0, 6, {{1, 2, 2}}), 1800)}, kT0 + 1800, kT0 + 5400)});
+  FrmIReport w;
+  w.PressStat(1, true);
+  const charting::PageGraphs& graphs = *charting::GraphsOf(1);
+  const double before = graphs.Trend.XData(2, 0);  // interface 2, first direction
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  seam.HandleModal([](QDialog& d) {
+    auto& dialog = dynamic_cast<charting::FrmTimeAlign&>(d);
+    dialog.BtnPrimary(1).setValue(-1);
+    dialog.BtnAlign(1).setValue(-1);
+    dialog.cmdApply().click();
+    dialog.accept();
+    return d.result();
+  });
+  w.PressTimeAlign();
+  EXPECT_FALSE(seam.pendingSteps());
+  EXPECT_EQ(gReportInterfaces[1].TimeShift, -1800);
+  EXPECT_NEAR(graphs.Trend.XData(2, 0), before - 1800 / 86400.0, 1e-9);
+}
+
+}  // namespace
