@@ -99,6 +99,26 @@ void SetUpAxes(pg::Graph& graph, std::int16_t labelMode) {
 
 QString Blank() { return GetUIString(201); }
 
+// The start of the summary and pie builds, which follow the trend build:
+// the graph placed and shown (or left hidden: nullptr), set up again when
+// asked, titled after the trend graph with the given word.
+template <typename GraphMember>
+PageGraphs* BeginFollowerGraph(GraphMember member, bool reinit, void (*init)(), std::int32_t word) {
+  if (gIReportLoading) return nullptr;
+  PageGraphs* graphs = ShownGraphs();
+  if (!graphs) return nullptr;
+  pg::Graph& g = graphs->*member;
+  if (!PlaceAndShow(g)) return nullptr;
+  if (reinit) {
+    g.Action(kActionReset);
+    init();
+    ApplyLocaleGraphFonts(g);
+  }
+  g.SetMainTitle(graphs->Trend.MainTitle() + Blank() + GetUIString(word));
+  g.SetSubTitle(graphs->Trend.SubTitle());
+  return graphs;
+}
+
 }  // namespace
 
 void CreatePageGraphs(std::int32_t pageCount) {
@@ -359,20 +379,11 @@ void AddStatsTable(std::int16_t graphKind) {
 }
 
 void DrawSummaryChart(bool reinit) {
-  if (gIReportLoading) return;
-  PageGraphs* graphs = ShownGraphs();
+  PageGraphs* graphs = BeginFollowerGraph(&PageGraphs::Summary, reinit, InitSummaryGraph, 1524);
   if (!graphs) return;
   pg::Graph& g = graphs->Summary;
-  if (!PlaceAndShow(g)) return;
   const core::ChartEntry& chart = *ChartToDraw();
-  if (reinit) {
-    g.Action(kActionReset);
-    InitSummaryGraph();
-    ApplyLocaleGraphFonts(g);
-  }
   const pg::Graph& trend = graphs->Trend;
-  g.SetMainTitle(trend.MainTitle() + Blank() + GetUIString(1524));
-  g.SetSubTitle(trend.SubTitle());
   g.SetWorkingAxis(0);
   g.SetScaleForYData(0);
   g.SetSubsets(trend.Subsets());
@@ -410,20 +421,10 @@ void DrawSummaryChart(bool reinit) {
 }
 
 void DrawPieChart(bool reinit) {
-  if (gIReportLoading) return;
-  PageGraphs* graphs = ShownGraphs();
+  PageGraphs* graphs = BeginFollowerGraph(&PageGraphs::Pie, reinit, InitPieGraph, 1525);
   if (!graphs) return;
   pg::Graph& g = graphs->Pie;
-  if (!PlaceAndShow(g)) return;
   const core::ChartEntry& chart = *ChartToDraw();
-  if (reinit) {
-    g.Action(kActionReset);
-    InitPieGraph();
-    ApplyLocaleGraphFonts(g);
-  }
-  const pg::Graph& trend = graphs->Trend;
-  g.SetMainTitle(trend.MainTitle() + Blank() + GetUIString(1525));
-  g.SetSubTitle(trend.SubTitle());
   const auto& cache = gChartPages[static_cast<std::size_t>(gSelPage - 1)].Series;
   gPieSubsets = GroupPies(chart, cache);
   std::size_t slices = 0;
