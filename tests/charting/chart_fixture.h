@@ -27,8 +27,8 @@ inline constexpr std::int32_t kT0 = 1772438400;
 // The date of a logged second, as the series cache computes it.
 inline double DateOf(std::int32_t seconds) { return ConvertLogTimeToDate(seconds, 0, 0, 0, 0); }
 
-struct GroupSpec {
-  GroupSpec(std::int16_t groupId, std::int16_t statCount, std::int16_t directionCount,
+struct GroupShape {
+  GroupShape(std::int16_t groupId, std::int16_t statCount, std::int16_t directionCount,
             std::vector<std::int16_t> unitCodes = {})
       : id(groupId), stats(statCount), directions(directionCount), units(std::move(unitCodes)) {}
   std::int16_t id;
@@ -41,7 +41,7 @@ struct GroupSpec {
 // seconds from kT0 (sample 1 at kT0), the given groups and streams, and
 // every cell (d, s, r, g, n) = value(d, s, r, g, n).
 inline core::Measurement MakeMeasurement(
-    std::int16_t category, std::int32_t samples, const std::vector<GroupSpec>& groups,
+    std::int16_t category, std::int32_t samples, const std::vector<GroupShape>& groups,
     const std::vector<QString>& streams = {}, std::int16_t subKind = 0, std::int32_t interval = 60,
     const std::function<double(int, int, int, int, int)>& value = [](int d, int s, int r, int g, int n) {
       return d * 10000.0 + s * 1000.0 + r * 100.0 + g * 10.0 + n;
@@ -50,18 +50,18 @@ inline core::Measurement MakeMeasurement(
   m.Category = category;
   m.SubKind = subKind;
   m.SampleCount = samples;
-  for (const GroupSpec& spec : groups) {
+  for (const GroupShape& shape : groups) {
     core::MeasurementGroup g;
-    g.GroupId = spec.id;
+    g.GroupId = shape.id;
     g.NameId = 9101;
-    g.DirectionCount = spec.directions;
-    g.SetStatCount(spec.stats);
-    for (std::int32_t s = 1; s <= spec.stats; ++s) {
+    g.DirectionCount = shape.directions;
+    g.SetStatCount(shape.stats);
+    for (std::int32_t s = 1; s <= shape.stats; ++s) {
       const auto i = static_cast<std::size_t>(s - 1);
-      g.Define(s, i < spec.units.size() ? spec.units[i] : std::int16_t{1}, 9200 + s, 20000 + s);
+      g.Define(s, i < shape.units.size() ? shape.units[i] : std::int16_t{1}, 9200 + s, 20000 + s);
     }
-    m.MaxStatCount = std::max(m.MaxStatCount, spec.stats);
-    m.MaxDirectionCount = std::max(m.MaxDirectionCount, spec.directions);
+    m.MaxStatCount = std::max(m.MaxStatCount, shape.stats);
+    m.MaxDirectionCount = std::max(m.MaxDirectionCount, shape.directions);
     m.Groups.push_back(std::move(g));
   }
   m.GroupCount = static_cast<std::int16_t>(m.Groups.size());

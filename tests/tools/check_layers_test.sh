@@ -11,11 +11,11 @@ case_() {
   local root; root=$(mktemp -d)
   mkdir -p "$root/tools"
   cp "$(dirname "$script")/layers" "$root/tools/layers"
-  local spec file
-  for spec in "$@"; do
-    file=${spec%%=*}
+  local entry file
+  for entry in "$@"; do
+    file=${entry%%=*}
     mkdir -p "$root/$(dirname "$file")"
-    printf '%b\n' "${spec#*=}" > "$root/$file"
+    printf '%b\n' "${entry#*=}" > "$root/$file"
   done
   local out rc
   out=$("$script" "$root" 2>&1); rc=$?
