@@ -8,6 +8,9 @@
 #include "decoders/traffic/rtp_stats.h"
 #include "decoders/traffic/top_talkers.h"
 #include "decoders/traffic/x25_channels.h"
+#include "decoders/traffic/rtcp_stats.h"
+#include "decoders/traffic/atm_policing.h"
+#include "decoders/traffic/channel_policing.h"
 #include "decoders/vitals/lan_vitals.h"
 #include "decoders/vitals/line_status.h"
 #include "decoders/vitals/wan_vitals.h"
@@ -53,6 +56,9 @@ constexpr DispatchRow kTable[] = {
     {29, kAnySubtype, true, &Once<DecodeProtocolStats>, kOnce},
     {36, kAnySubtype, true, &Once<DecodeNodeStats>, kOnce},
     {17, kAnySubtype, false, &Once<DecodeTopTalkers>, kOnce},
+    {68, kAnySubtype, false, &Once<DecodeRTCPStats>, kOnce},
+    {49, 19, false, &Once<DecodePolicing>, kOnce},
+    {49, 16, false, &Once<DecodeChannelPolicing>, kOnce},
 };
 
 }  // namespace

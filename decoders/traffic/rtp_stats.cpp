@@ -52,33 +52,20 @@ constexpr std::uint64_t kThirdEntrySize = 80;
 constexpr std::uint64_t kMinRecordSize = kRecordHeaderSize + kSubRecordHeaderSize;
 
 constexpr std::int32_t kVoiceTextId = 5207;
-constexpr std::int32_t kSeparatorTextId = 200;  // ":"
-constexpr std::int32_t kNoPortTextId = 204;     // "n/a"
 
 enum Stat : std::int16_t {
   kMos = 1, kRFactor, kJitter, kPacketLoss, kPackets, kOctets, kDelay, kErrors, kCallDuration, kPayloadType, kQoS
 };
 
-// How the "Total Interface" row combines the stream rows of a sample.
-enum class Total { None, Mean, Sum };
-
-struct RtpStat {
-  StatDef def;
-  Total total;
+constexpr TotalledStat kStats[] = {
+    {{kMos, 0, 24100}, RowTotal::Mean},          {{kRFactor, 0, 24101}, RowTotal::Mean},
+    {{kJitter, 12, 24102}, RowTotal::Mean},      {{kPacketLoss, 8, 24103}, RowTotal::Mean},
+    {{kPackets, 2, 24104}, RowTotal::Sum},       {{kOctets, 0, 24105}, RowTotal::Sum},
+    {{kDelay, 0, 24106}, RowTotal::Mean},        {{kErrors, 0, 24107}, RowTotal::Sum},
+    {{kCallDuration, 11, 24108}, RowTotal::Mean}, {{kPayloadType, -1, 24109}, RowTotal::None},
+    {{kQoS, 0, 24110}, RowTotal::None},
 };
-constexpr RtpStat kStats[] = {
-    {{kMos, 0, 24100}, Total::Mean},          {{kRFactor, 0, 24101}, Total::Mean},
-    {{kJitter, 12, 24102}, Total::Mean},      {{kPacketLoss, 8, 24103}, Total::Mean},
-    {{kPackets, 2, 24104}, Total::Sum},       {{kOctets, 0, 24105}, Total::Sum},
-    {{kDelay, 0, 24106}, Total::Mean},        {{kErrors, 0, 24107}, Total::Sum},
-    {{kCallDuration, 11, 24108}, Total::Mean}, {{kPayloadType, -1, 24109}, Total::None},
-    {{kQoS, 0, 24110}, Total::None},
-};
-constexpr auto kStatDefs = [] {
-  std::array<StatDef, std::size(kStats)> defs{};
-  for (std::size_t i = 0; i < defs.size(); ++i) defs[i] = kStats[i].def;
-  return defs;
-}();
+constexpr auto kStatDefs = StatDefsOf(kStats);
 constexpr GroupDef kRtpGroup = {1, 9133, 11, 1, kStatDefs};
 
 // The fields of one stream entry that the measurement uses.
@@ -97,15 +84,6 @@ struct Call {
   std::uint32_t start = 0;
   std::uint32_t end = 0;
 };
-
-// count entries of size bytes; DecodeError when that leaves 64 bits.
-std::uint64_t TableBytes(std::int32_t count, std::uint64_t size) {
-  std::uint64_t bytes = 0;
-  if (count > 0 && !platform::CheckedMul(static_cast<std::uint64_t>(count), size, bytes)) {
-    throw DecodeError("table of " + std::to_string(count) + " entries");
-  }
-  return bytes;
-}
 
 // One record's snapshot of calls and streams.
 class Snapshot {
@@ -197,29 +175,7 @@ struct Endpoint {
   std::uint16_t port = 0;
 };
 
-QString StreamLabel(const Endpoint& at) {
-  const QString separator = GetUIString(kSeparatorTextId);
-  return FormatIPv4Address(at.address, -1) + separator + separator +
-         (at.port == 0 ? GetUIString(kNoPortTextId) : QString::number(at.port));
-}
-
-// The "Total Interface" row of sample n: per statistic, the mean or the sum
-// of the stream rows that hold a value.
-void FillInterfaceRow(core::Measurement& m, std::int32_t streamRows, std::int32_t n) {
-  const std::int32_t totalRow = streamRows + 1;
-  for (const RtpStat& stat : kStats) {
-    if (stat.total == Total::None) continue;
-    double sum = 0;
-    std::int32_t count = 0;
-    for (std::int32_t row = 1; row <= streamRows; ++row) {
-      const double value = m.Values(1, stat.def.stat, row, 1, n);
-      if (value == core::kNoValue) continue;
-      sum += value;
-      ++count;
-    }
-    if (count >= 1) m.Values(1, stat.def.stat, totalRow, 1, n) = stat.total == Total::Mean ? sum / count : sum;
-  }
-}
+QString StreamLabel(const Endpoint& at) { return AddressAndPort(FormatIPv4Address(at.address, -1), at.port); }
 
 }  // namespace
 
@@ -266,10 +222,7 @@ bool DecodeRTPStats(std::int16_t h) {
       row.Label = StreamLabel(stream.info);
       rows.push_back(std::move(row));
     }
-    core::StreamEntry total;
-    total.Label = QStringLiteral("Total Interface");
-    rows.push_back(std::move(total));
-    SetStreams(m, std::move(rows));
+    SetStreams(m, WithTotalRow(std::move(rows)));
     SetGroups(m, {MakeGroup(kRtpGroup)});
     SizeMeasurement(m, 8);
     ClearMeasurementValues();
@@ -303,7 +256,7 @@ bool DecodeRTPStats(std::int16_t h) {
         }
         m.StreamTotals[*known] += s.received;
       }
-      if (snapshot->interfaceCount > 0) FillInterfaceRow(m, streamRows, n);
+      if (snapshot->interfaceCount > 0) FillTotalRow(m, streamRows, n, kStats);
     }
     return true;
   });

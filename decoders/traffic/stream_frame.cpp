@@ -97,6 +97,42 @@ void SetStreams(core::Measurement& m, std::vector<core::StreamEntry> streams) {
   m.StreamTotals.assign(m.Streams.size(), 0.0);
 }
 
+void FillTotalRow(core::Measurement& m, std::int32_t streamRows, std::int32_t n, std::span<const TotalledStat> stats) {
+  const std::int32_t totalRow = streamRows + 1;
+  for (const TotalledStat& stat : stats) {
+    if (stat.total == RowTotal::None) continue;
+    double sum = 0;
+    std::int32_t count = 0;
+    for (std::int32_t row = 1; row <= streamRows; ++row) {
+      const double value = m.Values(1, stat.def.stat, row, 1, n);
+      if (value == core::kNoValue) continue;
+      sum += value;
+      ++count;
+    }
+    if (count >= 1) m.Values(1, stat.def.stat, totalRow, 1, n) = stat.total == RowTotal::Mean ? sum / count : sum;
+  }
+}
+
+std::vector<core::StreamEntry> WithTotalRow(std::vector<core::StreamEntry> rows) {
+  core::StreamEntry total;
+  total.Label = QStringLiteral("Total Interface");
+  rows.push_back(std::move(total));
+  return rows;
+}
+
+QString AddressAndPort(const QString& address, std::uint16_t port) {
+  const QString separator = GetUIString(200);
+  return address + separator + separator + (port == 0 ? GetUIString(204) : QString::number(port));
+}
+
+std::uint64_t TableBytes(std::int32_t count, std::uint64_t entrySize) {
+  std::uint64_t bytes = 0;
+  if (count > 0 && !platform::CheckedMul(static_cast<std::uint64_t>(count), entrySize, bytes)) {
+    throw DecodeError("table of " + std::to_string(count) + " entries");
+  }
+  return bytes;
+}
+
 void SetLoggedTime(std::span<core::SampleTime> times, std::int32_t n, std::int32_t seconds,
                    std::int32_t nanoseconds) {
   if (n < 1 || static_cast<std::size_t>(n) >= times.size()) throw DecodeError("sample " + std::to_string(n));

@@ -40,6 +40,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -51,6 +52,7 @@
 
 #include "decoders/counters.h"
 #include "decoders/data_block.h"
+#include "decoders/decoder_frame.h"
 #include "decoders/traffic/prefilter.h"
 #include "settings/profile_records.h"
 #include "core/measurement_store.h"
@@ -186,6 +188,35 @@ class EntityList {
 // Step 4: the rows, StreamCount and StreamTotals (all 0). DecodeError for
 // more rows than a measurement can hold.
 void SetStreams(core::Measurement& m, std::vector<core::StreamEntry> streams);
+
+// How the aggregate row ("Total Interface") of a voice measurement combines
+// the stream rows of a sample, per statistic.
+enum class RowTotal { None, Mean, Sum };
+struct TotalledStat {
+  StatDef def;
+  RowTotal total;
+};
+// The statistic definitions of a table of totalled statistics, for its GroupDef.
+template <std::size_t N>
+constexpr std::array<StatDef, N> StatDefsOf(const TotalledStat (&stats)[N]) {
+  std::array<StatDef, N> defs{};
+  for (std::size_t i = 0; i < N; ++i) defs[i] = stats[i].def;
+  return defs;
+}
+// Fills row streamRows + 1 of sample n (direction 1, group 1): per
+// statistic, the mean or the sum of the stream rows 1..streamRows that hold
+// a value; a statistic without such a row keeps its cell.
+void FillTotalRow(core::Measurement& m, std::int32_t streamRows, std::int32_t n, std::span<const TotalledStat> stats);
+// The stream rows and, after them, the aggregate row "Total Interface" (keys 0).
+std::vector<core::StreamEntry> WithTotalRow(std::vector<core::StreamEntry> rows);
+
+// One end of a voice stream as its label shows it: the address, UI text 200
+// (":") twice, and the port in decimal, or UI text 204 ("n/a") for port 0.
+QString AddressAndPort(const QString& address, std::uint16_t port);
+
+// The bytes of a table of count entries of entrySize bytes (none for a
+// count of 0 or less); DecodeError when that leaves 64 bits.
+std::uint64_t TableBytes(std::int32_t count, std::uint64_t entrySize);
 
 // ---------------------------------------------------------------------------
 // Value rules.
