@@ -1,7 +1,5 @@
 #include "protocol_ini.h"
 
-#include <system_error>
-
 #include "core/code_page.h"
 #include "platform/mapped_file.h"
 #include "settings/settings_globals.h"
@@ -81,14 +79,7 @@ std::optional<QString> ProtocolIni::Find(std::string_view header,
   return std::nullopt;
 }
 
-std::filesystem::path ProtocolIniPath() {
-  for (const auto& folder : {settings::UserDataFolder(), settings::ProgramFolder()}) {
-    const auto path = folder / kFileName;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) return path;
-  }
-  return {};
-}
+std::filesystem::path ProtocolIniPath() { return settings::FindIniFile(kFileName); }
 
 const ProtocolIni& CurrentProtocolIni() {
   if (!gProtocolIni) gProtocolIni = ReadProtocolIni();

@@ -1,6 +1,7 @@
 #include "settings_globals.h"
 
 #include <cstdlib>
+#include <system_error>
 
 #include "platform/class_object.h"
 
@@ -44,6 +45,15 @@ std::filesystem::path UserDataFolder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "lumivar";
   const char* home = std::getenv("HOME");
   return std::filesystem::path(home && *home ? home : "/tmp") / ".local" / "share" / "lumivar";
+}
+
+std::filesystem::path FindIniFile(std::string_view fileName) {
+  for (const auto& folder : {UserDataFolder(), ProgramFolder()}) {
+    const auto path = folder / fileName;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) return path;
+  }
+  return {};
 }
 
 }  // namespace settings

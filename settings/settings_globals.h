@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "core/text_lookup.h"  // gLCID, the locale id of the user interface
 
@@ -44,5 +45,10 @@ void ApplyFreshSettings();
 // backups: $LUMIVAR_DATA_DIR, else $XDG_DATA_HOME/lumivar, else
 // ~/.local/share/lumivar.
 std::filesystem::path UserDataFolder();
+
+// An INI file the user may override (PROTOCOL.INI, MOS.INI): the per-user
+// data folder's, else the program folder's; only regular files count. Empty
+// when neither exists; the file is never created.
+std::filesystem::path FindIniFile(std::string_view fileName);
 
 }  // namespace settings

@@ -3,7 +3,6 @@
 #include <array>
 #include <charconv>
 #include <optional>
-#include <system_error>
 
 #include "core/code_page.h"
 #include "platform/mapped_file.h"
@@ -86,14 +85,7 @@ const MosCodecEntry* MosIni::Find(const QString& parameterFile) const {
   return nullptr;
 }
 
-std::filesystem::path MosIniPath() {
-  for (const auto& folder : {settings::UserDataFolder(), settings::ProgramFolder()}) {
-    const auto path = folder / kFileName;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) return path;
-  }
-  return {};
-}
+std::filesystem::path MosIniPath() { return settings::FindIniFile(kFileName); }
 
 MosIni ReadMosIni() {
   const auto path = MosIniPath();

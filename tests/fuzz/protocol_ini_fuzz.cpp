@@ -8,17 +8,13 @@
 
 #include "protocol_names/protocol_ini.h"
 #include "protocol_names/protocol_stack_names.h"
+#include "per_user_file.h"
 #include "settings/settings_globals.h"
 
 namespace {
 
 const std::filesystem::path& IniFile() {
-  static const std::filesystem::path file = [] {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "lumivar-fuzz-XXXXXX").string();
-    const char* made = ::mkdtemp(tmpl.data());
-    ::setenv("LUMIVAR_DATA_DIR", made ? made : "/tmp", 1);
-    return std::filesystem::path(made ? made : "/tmp") / "PROTOCOL.INI";
-  }();
+  static const std::filesystem::path file = fuzzing::PerUserFile("PROTOCOL.INI");
   return file;
 }
 

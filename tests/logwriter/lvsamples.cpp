@@ -19,5 +19,7 @@ int main(int argc, char** argv) {
   logwriter::WriteAtmBertLmiSamples(folder);
   logwriter::WriteChannelSamples(folder);
   logwriter::WriteLanTrafficSamples(folder);
+  logwriter::WriteRtcpSamples(folder);
+  logwriter::WritePolicingSamples(folder);
   return 0;
 }

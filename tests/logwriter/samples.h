@@ -28,5 +28,7 @@ void WriteLineStatusSamples(const std::filesystem::path& folder);
 void WriteAtmBertLmiSamples(const std::filesystem::path& folder);
 void WriteChannelSamples(const std::filesystem::path& folder);
 void WriteLanTrafficSamples(const std::filesystem::path& folder);
+void WriteRtcpSamples(const std::filesystem::path& folder);
+void WritePolicingSamples(const std::filesystem::path& folder);
 
 }  // namespace logwriter

@@ -261,4 +261,33 @@ TEST(LvdumpTest, ProtocolNodeAndTalkerSamplesDecodeToTheirRows) {
   }
 }
 
+TEST(LvdumpTest, RtcpAndPolicingSamplesDecodeToVoiceAndPolicing) {
+  TempDir registry;
+  const QString samples = QString(LUMIVAR_BIN_DIR) + "/samples/";
+  const QJsonObject root = RunLvdump({samples + "lan-rtcp-monitor.dat", samples + "atm-e1-policing.dat"}, registry);
+  const QJsonArray files = root["logfiles"].toArray();
+  ASSERT_EQ(files.size(), 2);
+  // Per file: (category, rows) of each measurement.
+  const std::vector<std::vector<std::pair<int, int>>> expected = {{{7, 11}}, {{9, 1}, {9, 6}}};
+  for (qsizetype f = 0; f < files.size(); ++f) {
+    const QJsonObject file = files[f].toObject();
+    SCOPED_TRACE(file["FileName"].toString().toStdString());
+    EXPECT_TRUE(file["Imported"].toBool());
+    std::vector<std::pair<int, int>> kinds;
+    for (const auto& m : file["Measurements"].toArray()) {
+      const QJsonObject o = m.toObject();
+      kinds.emplace_back(o["Category"].toInt(), o["StreamCount"].toInt());
+      EXPECT_EQ(o["ValueSize"].toInt(), 8);
+      int cells = 1;
+      for (const auto& d : o["Values"].toObject()["dims"].toArray()) cells *= d.toInt();
+      EXPECT_EQ(o["Values"].toObject()["data"].toArray().size(), cells);
+    }
+    EXPECT_EQ(kinds, expected[static_cast<std::size_t>(f)]);
+  }
+  const QJsonObject voice = files[0].toObject()["Measurements"].toArray()[0].toObject();
+  const QJsonArray rows = voice["Streams"].toArray();
+  EXPECT_EQ(rows.last().toObject()["Label"].toString(), "Total Interface");
+  EXPECT_EQ(rows[6].toObject()["Label"].toString(), "2001:DB8:10::1::20012 <> 2001:DB8:20::2::30012");
+}
+
 }  // namespace
