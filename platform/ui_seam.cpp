@@ -103,8 +103,11 @@ std::optional<QStringList> WidgetSeam::ChooseFiles(QWidget* parent, const FileRe
       files = QFileDialog::getOpenFileNames(parent, request.caption, request.directory, request.filter);
       break;
     case FileRequest::Mode::Save: {
-      QString file = QFileDialog::getSaveFileName(parent, request.caption, request.directory, request.filter);
-      if (!file.isEmpty()) files << file;
+      QFileDialog dialog(parent, request.caption, request.directory, request.filter);
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      dialog.setFileMode(QFileDialog::AnyFile);
+      if (!request.defaultExtension.isEmpty()) dialog.setDefaultSuffix(request.defaultExtension);
+      if (dialog.exec() == QDialog::Accepted) files = dialog.selectedFiles().mid(0, 1);
       break;
     }
   }

@@ -47,6 +47,8 @@ struct FileRequest {
   QString caption;
   QString directory;
   QString filter;  // "Name (*.dat);;All (*.*)"
+  // Save mode: added to a name typed without an extension ("pdf").
+  QString defaultExtension;
 };
 
 // The answer a person gives by pressing Enter: the default button.

@@ -43,7 +43,7 @@ TEST(UiSeamTest, ScriptedSeamAnswersInOrderAndRecords) {
   script.ChooseFilesAnswer(std::nullopt);
 
   EXPECT_EQ(MsgBox("Overwrite?", kYesNo, "Lumivar"), kNo);
-  auto files = Current().ChooseFiles(nullptr, {FileRequest::Mode::OpenMany, "Select", "", "*.dat"});
+  auto files = Current().ChooseFiles(nullptr, {FileRequest::Mode::OpenMany, "Select", "", "*.dat", ""});
   ASSERT_TRUE(files);
   EXPECT_EQ(files->size(), 2);
   EXPECT_FALSE(Current().ChooseFiles(nullptr, {}));

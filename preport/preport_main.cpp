@@ -1,0 +1,191 @@
+#include "preport/preport_main.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "charting/areport_state.h"
+#include "charting/chart_builders.h"
+#include "core/report_model.h"
+#include "core/report_road.h"
+#include "core/text_lookup.h"
+#include "platform/document/render.h"
+#include "platform/graph_export.h"
+#include "platform/ui_seam.h"
+#include "preport/preport_state.h"
+#include "preport/preview.h"
+#include "preport/report_document.h"
+#include "settings/locale_fonts.h"
+
+namespace preport {
+
+namespace {
+
+constexpr int kMaxAxes = 5;
+constexpr int kTwipsPerPoint = 20;
+
+// The graph the page shows for its chart type.
+platform::graph::Graph* ShownGraph(std::int32_t page) {
+  charting::PageGraphs* graphs = charting::GraphsOf(page);
+  if (!graphs || page < 1 || static_cast<std::size_t>(page) > gChartPages.size()) return nullptr;
+  switch (gChartPages[static_cast<std::size_t>(page - 1)].ChartType) {
+    case 0: return &graphs->Trend;
+    case 1: return &graphs->Summary;
+    case 2: return &graphs->Pie;
+    default: return nullptr;
+  }
+}
+
+int StackedAxes(const platform::graph::Graph& graph) {
+  if (graph.Kind() == platform::graph::GraphKind::Pepco) return 0;
+  int count = 0;
+  int sum = 0;
+  for (int axis = 0; axis < kMaxAxes; ++axis) {
+    ++count;
+    sum += graph.MultiAxesSubsets(axis);
+    if (sum >= graph.Subsets()) break;
+  }
+  return count;
+}
+
+bool Running() { return gAutoReportMode == -1; }
+
+}  // namespace
+
+int ExportHeight(int subsets, int axes) {
+  if (subsets > 10 || axes >= 5) return kExportHeightTall;
+  if (axes == 3 || axes == 4) return kExportHeightMiddle;
+  return kExportHeight;
+}
+
+std::int32_t FindOrAddPRSection() {
+  const SectionKeyKind kind = Running() ? SectionKeyKind::Chapter : SectionKeyKind::MeasPage;
+  const std::int32_t key = Running() ? gAReportChapter : gSelPage;
+  std::int32_t found = 0;
+  for (std::size_t i = 0; i < gPReportSections.size(); ++i) {
+    if (gPReportSections[i].KeyKind == kind && gPReportSections[i].Key == key) found = static_cast<std::int32_t>(i + 1);
+  }
+  if (found > 0) return found;
+  PReportSection section;
+  section.KeyKind = kind;
+  section.Key = key;
+  section.Number = static_cast<std::int32_t>(gPReportSections.size() + 1);
+  if (Running()) {
+    if (key >= 0 && static_cast<std::size_t>(key) < gRunAReport.Chapters.size()) {
+      section.Title = gRunAReport.Chapters[static_cast<std::size_t>(key)].Name;
+    }
+  } else if (key >= 1 && static_cast<std::size_t>(key) <= gMeasPages.size()) {
+    section.Title = gMeasPages[static_cast<std::size_t>(key - 1)].Name;
+  }
+  gPReportSections.push_back(std::move(section));
+  return static_cast<std::int32_t>(gPReportSections.size());
+}
+
+bool AddToPReport(AddKind kind) {
+  platform::graph::Graph* graph = ShownGraph(gSelPage);
+  PReportElement element;
+  element.Kind = kind == AddKind::Chart ? ElementKind::Chart : ElementKind::Image;
+  if (kind == AddKind::Chart) {
+    if (!graph || !graph->Visible()) return false;
+    const int subsets = graph->Subsets();
+    const int height = ExportHeight(subsets, StackedAxes(*graph));
+    const QString file = ChartPictureFolder().PictureFile(gPReportElementCount + 1);
+    const platform::graph::GraphSnapshot snapshot = graph->Snapshot();
+    const QSizeF size(static_cast<double>(kExportWidth) / kTwipsPerPoint, static_cast<double>(height) / kTwipsPerPoint);
+    if (file.isEmpty() || !snapshot || !platform::graph::SaveSvg(*snapshot, size, file, graph->MainTitle())) {
+      platform::ui::MsgBox(QStringLiteral("The chart could not be saved for the printed report; nothing was added."),
+                           platform::ui::kOkOnly | platform::ui::kExclamation);
+      return false;
+    }
+    element.PictureFile = file;
+    element.Caption = graph->MainTitle();
+    element.Aspect = static_cast<float>(height) / static_cast<float>(kExportWidth);
+    // The series of the current chart give the statistics for the glossary.
+    if (gChartPage >= 1 && static_cast<std::size_t>(gChartPage) <= gChartPages.size()) {
+      const core::ChartPage& page = gChartPages[static_cast<std::size_t>(gChartPage - 1)];
+      if (gCurChart >= 1 && gCurChart <= page.ChartCount()) {
+        for (const core::SeriesRef& ref : page.Charts[static_cast<std::size_t>(gCurChart - 1)].Series) {
+          const bool known = ref.Slot >= 1 && static_cast<std::size_t>(ref.Slot) <= page.Series.size();
+          const core::ChartSeries* series = known ? &page.Series[static_cast<std::size_t>(ref.Slot - 1)] : nullptr;
+          element.StatNameIds.push_back(series ? series->StatNameId : kNoId);
+          element.GlossaryIds.push_back(series ? series->GlossaryId : kNoId);
+        }
+      }
+    }
+  } else {
+    ReportManager* manager = CurrentReportManager();
+    const QString file = manager ? manager->GetUserImageFromFile() : QString();
+    if (file.isEmpty()) return false;  // cancelled: no section, no element
+    element.PictureFile = file;
+    element.Caption = GetUIString(504) + GetUIString(201) + QString::number(gPReportElementCount);
+    element.Aspect = kStandardAspect;
+  }
+
+  // The picture is there: only now is the section found or made.
+  const std::int32_t s = FindOrAddPRSection();
+  PReportSection& section = gPReportSections[static_cast<std::size_t>(s - 1)];
+  ++gPReportElementCount;
+  element.Tile = gPReportElementCount;
+  element.Index = section.ElementCount() + 1;
+  element.Excluded = 0;
+  element.HasNote = 0;
+  section.Elements.push_back(element);
+  if (ReportManager* manager = CurrentReportManager()) manager->AddPRElement(s, element.Index);
+  gPReportTileSection.resize(static_cast<std::size_t>(gPReportElementCount), 0);
+  gPReportTileElement.resize(static_cast<std::size_t>(gPReportElementCount), 0);
+  gPReportTileSection.back() = s;
+  gPReportTileElement.back() = element.Index;
+  return true;
+}
+
+bool BuildPReport(Output output, const QString& pdfPath) {
+  settings::InstallFontSubstitutions();
+  FrmPReportPreview preview;
+  ReportDocument report(preview.document());
+  if (!report.BeginPReport()) {
+    gCancelled = -1;
+    platform::ui::MsgBox(QStringLiteral("The printed report could not be started."),
+                         platform::ui::kOkOnly | platform::ui::kExclamation);
+    return false;
+  }
+  report.AddPReportPreSum(1);
+  for (std::size_t m = 1; m <= gPReportSections.size(); ++m) {
+    const PReportSection& section = gPReportSections[m - 1];
+    if (section.Excluded != 0) continue;
+    const auto index = static_cast<std::int32_t>(m);
+    report.AddPReportMeas(index);
+    const std::int32_t count = section.ElementCount();
+    for (std::int32_t e = 1; e <= count; ++e) {
+      if (gPReportSections[m - 1].Elements[static_cast<std::size_t>(e - 1)].Excluded == 0) {
+        report.AddPReportChart(index, e);
+      }
+    }
+    report.AddPReportGlossary(index);
+  }
+  report.AddPReportPreSum(2);
+  report.EndPReport(CurrentCoverData());
+  preview.DocumentReady();
+
+  switch (output) {
+    case Output::Preview:
+      platform::ui::Current().RunModal(preview);
+      return true;
+    case Output::Print: {
+      QPrinter printer(QPrinter::HighResolution);
+      QPrintDialog dialog(&printer, &preview);
+      if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) return false;
+      return platform::doc::PrintDocument(preview.document(), printer);
+    }
+    case Output::Pdf:
+      if (pdfPath.isEmpty()) return preview.cmdPDF_Click();
+      {
+        QString error;
+        if (preview.SavePdf(pdfPath, &error)) return true;
+        platform::ui::MsgBox(QStringLiteral("The PDF file could not be written:\n%1\n%2").arg(pdfPath, error),
+                             platform::ui::kOkOnly | platform::ui::kExclamation);
+        return false;
+      }
+  }
+  return false;
+}
+
+}  // namespace preport

@@ -1,0 +1,38 @@
+// Adding to the printed report and building it.
+//
+// AddToPReport files one element under the section of the current
+// measurement page (or, during an AutoReport run, of the chapter being run):
+// the chart the page shows, exported as an SVG picture into the private
+// picture folder, or an image file the user chooses. BuildPReport turns the
+// sections into one document in a fixed order and previews, prints or saves
+// it as PDF.
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+namespace preport {
+
+enum class AddKind : std::int16_t { Chart = 0, Image = 1 };
+enum class Output : std::int16_t { Preview = 0, Print = 1, Pdf = 2 };
+
+// The export height (twips, width 10800) of a chart of `subsets` series on
+// `axes` stacked axes (0 for a pie).
+int ExportHeight(int subsets, int axes);
+
+// Adds one element; false when nothing was added (graph not shown, image
+// dialog cancelled, export failed; the last says so).
+bool AddToPReport(AddKind kind);
+
+// The index (1-based) of the section for the element being added; appends
+// it when there is none.
+std::int32_t FindOrAddPRSection();
+
+// Builds the document and shows, prints or saves it. For Pdf with a path,
+// the file is written there without asking (tools); otherwise the save
+// dialog asks. False when the document could not be made or the output
+// failed or was cancelled.
+bool BuildPReport(Output output, const QString& pdfPath = {});
+
+}  // namespace preport

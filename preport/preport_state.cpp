@@ -1,0 +1,34 @@
+#include "preport/preport_state.h"
+
+std::vector<preport::PReportSection> gPReportSections;
+std::int32_t gPReportElementCount = 0;
+std::vector<std::int32_t> gPReportTileSection;
+std::vector<std::int32_t> gPReportTileElement;
+settings::LayoutProfile gPReportLayout;  // set by the report manager, the layout dialog or a run
+std::int16_t gPReportLayoutSet = 0;
+std::int16_t gPReportAddWhat = 0;
+std::int16_t gPReportAddAllMeas = 0;
+std::int32_t gPReportFrontPages = 0;
+
+namespace preport {
+
+namespace {
+ReportManager* gManager = nullptr;
+}
+
+void InstallReportManager(ReportManager* manager) { gManager = manager; }
+ReportManager* CurrentReportManager() { return gManager; }
+
+platform::doc::PictureFolder& ChartPictureFolder() {
+  static platform::doc::PictureFolder folder;
+  return folder;
+}
+
+void ClearPReport() {
+  gPReportSections.clear();
+  gPReportElementCount = 0;
+  gPReportTileSection.clear();
+  gPReportTileElement.clear();
+}
+
+}  // namespace preport

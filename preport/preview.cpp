@@ -1,0 +1,116 @@
+#include "preport/preview.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/measurement_store.h"
+#include "core/report_road.h"
+#include "core/text_lookup.h"
+#include "platform/document/document_view.h"
+#include "platform/document/pdf.h"
+#include "platform/ui_seam.h"
+#include "preport/preport_state.h"
+#include "settings/locale_fonts.h"
+
+namespace preport {
+
+namespace {
+const QString kVersion = QStringLiteral("4.6.4");
+}
+
+QString ProposedPdfName() {
+  if (gLogFiles.empty()) return QStringLiteral("report.pdf");
+  const core::LogFileEntry& first = gLogFiles.front();
+  const QString name = QFileInfo(first.FileName).fileName();
+  const qsizetype dot = name.lastIndexOf(u'.');
+  const QString base = dot > 0 ? name.left(dot) : name;
+  const QString file = (base.isEmpty() ? QStringLiteral("report") : base) + QStringLiteral(".pdf");
+  const QFileInfo path(first.Path);
+  if (!first.Path.isEmpty() && path.dir().exists()) return path.dir().filePath(file);
+  return file;
+}
+
+FrmPReportPreview::FrmPReportPreview(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmPReportPreview"));
+  setWindowTitle(GetUIString(1700));
+  view_ = new platform::doc::DocumentView(this);
+  view_->SetDocument(&document_);
+  view_->onMousePress = [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint twips) {
+    JumpToTOCEntry(button, twips);
+  };
+  pdfButton_ = new QPushButton(GetUIString(1701), this);
+  cancelButton_ = new QPushButton(GetUIString(301), this);
+  connect(pdfButton_, &QPushButton::clicked, this, [this] { cmdPDF_Click(); });
+  connect(cancelButton_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(pdfButton_);
+  buttons->addWidget(cancelButton_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(view_, 1);
+  layout->addLayout(buttons);
+  resize(900, 1000);
+  setWindowState(windowState() | Qt::WindowMaximized);
+  ApplyLocaleFonts(*this);
+  gCancelled = 0;
+}
+
+FrmPReportPreview::~FrmPReportPreview() { view_->SetDocument(nullptr); }
+
+void FrmPReportPreview::DocumentReady() { view_->ShowPage(1); }
+
+bool FrmPReportPreview::SavePdf(const QString& path, QString* error) {
+  platform::doc::PdfInfo info;
+  info.creator = GetUIString(101) + GetUIString(201) + kVersion;
+  info.title = gPReportLayout.Title;
+  info.outlinePrefix = QStringLiteral("%PDF_HEADER|");
+  return platform::doc::WritePdf(document_, path.toStdString(), info, error);
+}
+
+bool FrmPReportPreview::cmdPDF_Click() {
+  platform::ui::FileRequest request;
+  request.mode = platform::ui::FileRequest::Mode::Save;
+  request.caption = GetUIString(1702);
+  request.directory = ProposedPdfName();
+  request.filter = GetUIString(1703) + QStringLiteral("(*.pdf)");
+  request.defaultExtension = QStringLiteral("pdf");
+  const std::optional<QStringList> files = platform::ui::Current().ChooseFiles(this, request);
+  if (!files || files->isEmpty()) return false;
+  QString path = files->front();
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+  QString error;
+  if (SavePdf(path, &error)) return true;
+  platform::ui::MsgBox(QStringLiteral("The PDF file could not be written:\n%1\n%2").arg(path, error),
+                       platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
+  return false;
+}
+
+void FrmPReportPreview::cmdCancel_Click() {
+  gCancelled = 0;
+  reject();
+}
+
+int FrmPReportPreview::JumpToTOCEntry(Qt::MouseButton button, QPoint twips) {
+  if (button != Qt::RightButton) return view_->shownPage();
+  const QString name = document_.TagAt(view_->shownPage(), twips);
+  if (!name.startsWith(QStringLiteral("TOC|"))) return view_->shownPage();
+  const QStringList fields = name.split(u'|');
+  if (fields.size() < 4) return view_->shownPage();
+  bool okPage = false, okTop = false, okBottom = false;
+  const int p = fields[1].toInt(&okPage);
+  const int y1 = fields[2].toInt(&okTop);
+  const int y2 = fields[3].toInt(&okBottom);
+  if (!okPage || !okTop || !okBottom) return view_->shownPage();
+  const std::optional<platform::doc::TagHit> first = document_.FindTag(QStringLiteral("%TAG_HEADER|1"));
+  const int firstContent = first ? first->page : gPReportFrontPages + 2;
+  const int page = p + firstContent - 1;
+  if (page < 1 || page > document_.pageCount()) return view_->shownPage();
+  view_->ShowPage(page);
+  view_->ScrollIntoView(QRect(QPoint(0, y1), QPoint(300, y2)));
+  return view_->shownPage();
+}
+
+}  // namespace preport

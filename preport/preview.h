@@ -1,0 +1,53 @@
+// The preview window of the printed report: the document page by page, the
+// "Create PDF" and Cancel buttons, and the jump from a contents line (right
+// click) to its heading's page. It owns the document while a report is
+// built; BuildPReport fills it, then shows, prints or saves it.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "platform/document/document.h"
+
+class QPushButton;
+
+namespace platform::doc {
+class DocumentView;
+}
+
+namespace preport {
+
+// "trace01.dat" -> "trace01.pdf": the first logfile's base name and ".pdf";
+// "report.pdf" when there is no logfile.
+QString ProposedPdfName();
+
+class FrmPReportPreview : public QDialog {
+ public:
+  explicit FrmPReportPreview(QWidget* parent = nullptr);
+  ~FrmPReportPreview() override;
+
+  platform::doc::Document& document() { return document_; }
+  platform::doc::DocumentView& view() { return *view_; }
+
+  // Asks for the file name and saves the document as PDF. False when it was
+  // cancelled or could not be written (the latter says so; nothing is left).
+  bool cmdPDF_Click();
+  // Writes the PDF to the path without asking.
+  bool SavePdf(const QString& path, QString* error);
+  void cmdCancel_Click();
+  // The mouse on the preview (position in twips of the shown page): a
+  // right click on a contents line shows that line's page. The page shown
+  // afterwards.
+  int JumpToTOCEntry(Qt::MouseButton button, QPoint twips);
+
+  // After the document was ended: show page 1.
+  void DocumentReady();
+
+ private:
+  platform::doc::Document document_;
+  platform::doc::DocumentView* view_ = nullptr;
+  QPushButton* pdfButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
+};
+
+}  // namespace preport

@@ -1,0 +1,487 @@
+#include "preport/report_document.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QTimeZone>
+
+#include <cmath>
+#include <set>
+
+#include "charting/areport_state.h"
+#include "charting/time_align.h"
+#include "core/glossary_explanation.h"
+#include "core/report_model.h"
+#include "core/text_lookup.h"
+#include "preport/preport_state.h"
+#include "settings/locale_fonts.h"
+#include "settings/report_logo.h"
+
+namespace preport {
+
+using platform::doc::Align;
+using platform::doc::Picture;
+using platform::doc::PictureFit;
+using platform::doc::Table;
+using platform::doc::TableBorder;
+using platform::doc::TableColumn;
+using platform::doc::Twips;
+
+namespace {
+
+constexpr int kTitleShrinkSteps = 8;
+constexpr Twips kSlotGap = 360;
+
+const QString kPdfHeader = QStringLiteral("%PDF_HEADER|");
+const QString kTagHeader = QStringLiteral("%TAG_HEADER|");
+
+Twips Whole(double value) { return static_cast<Twips>(std::floor(value)); }
+
+// Rounds halves to even, as the single-precision picture height asks.
+std::int32_t RoundEven(double value) { return static_cast<std::int32_t>(std::nearbyint(value)); }
+
+}  // namespace
+
+QString FormatGeneralDate(double date) {
+  if (date == 0 || !std::isfinite(date)) return {};
+  const QDateTime base(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+  const QDateTime when = base.addMSecs(static_cast<qint64>(std::llround(date * 86400000.0)));
+  return QLocale(QLocale::English, QLocale::UnitedStates).toString(when, QStringLiteral("M/d/yyyy h:mm:ss AP"));
+}
+
+CoverData CurrentCoverData() {
+  CoverData cover;
+  for (const core::ReportInterface& item : gReportInterfaces) {
+    CoverData::Interface row;
+    row.Name = item.DisplayName;
+    row.DirectionLabels << item.DirectionLabel1;
+    if (item.DirectionCount >= 2) row.DirectionLabels << item.DirectionLabel2;
+    row.FileName = item.FileName;
+    cover.Interfaces.push_back(row);
+  }
+  cover.StartTime = FormatGeneralDate(gTimeAlign.TrimStart);
+  cover.EndTime = FormatGeneralDate(gTimeAlign.TrimEnd);
+  cover.AReportName = gRunAReport.Name;
+  if (!gPReportLayout.Logo.isEmpty()) cover.Logo = settings::ReportLogo();
+  return cover;
+}
+
+ReportDocument::ReportDocument(platform::doc::Document& document) : doc_(document) {}
+
+int ReportDocument::ChartsPerPage() const { return gPReportLayout.ChartsPerPage == 1 ? 1 : 2; }
+
+void ReportDocument::ResetStyle() {
+  platform::doc::Settings& s = doc_.settings();
+  const Twips top = s.marginTop;  // the top margin is the page's own
+  s = platform::doc::Settings{};
+  s.marginTop = top;
+  s.fontName = LocaleFontName(QStringLiteral("Arial"));
+  s.charset = LocaleCharset();
+  s.fontSize = 10;
+  s.marginLeft = 720;
+  s.marginRight = 720;
+  s.marginBottom = 1800;
+}
+
+void ReportDocument::DefineStyles() {
+  platform::doc::Settings& s = doc_.settings();
+  ResetStyle();
+  doc_.DefineStyle(QStringLiteral("Normal"));
+  ResetStyle();
+  s.fontSize = 8;
+  s.marginBottom = -1000;
+  doc_.DefineStyle(QStringLiteral("Header"));
+  ResetStyle();
+  s.align = Align::Center;
+  s.bold = true;
+  s.fontSize = 24;
+  doc_.DefineStyle(QStringLiteral("CoverTitle1"));
+  ResetStyle();
+  s.align = Align::Center;
+  s.bold = true;
+  s.tableBorder = TableBorder::Grid;
+  doc_.DefineStyle(QStringLiteral("TableHeaderPol"));
+  ResetStyle();
+  s.bold = true;
+  s.fontSize = 14;
+  s.paragraphSpacing = 100;
+  doc_.DefineStyle(QStringLiteral("GlossaryLabel"));
+  ResetStyle();
+  s.fontSize = 11;
+  s.indent = 720;
+  s.paragraphSpacing = 150;
+  doc_.DefineStyle(QStringLiteral("GlossaryBody"));
+  ResetStyle();
+  s.textColor = QColor(0, 0, 150);
+  doc_.DefineStyle(QStringLiteral("TOC"));
+  ResetStyle();
+}
+
+QString ReportDocument::NextTagNumber() {
+  ++tagCount_;
+  return QString::number(tagCount_) + u'|';
+}
+
+void ReportDocument::FitFont(const QString& text) {
+  for (int i = 0; i < kTitleShrinkSteps && doc_.MeasureText(text) > textWidth_; ++i) {
+    doc_.settings().fontSize -= 1;
+  }
+}
+
+void ReportDocument::Heading(int level, const QString& text) {
+  doc_.ApplyStyle(QStringLiteral("CoverTitle1"));
+  doc_.SetCurrentY(doc_.settings().marginTop + 360);
+  const QString levelText = QString::number(level) + u'|';
+  doc_.AddTag(kPdfHeader + levelText + text);
+  doc_.OpenTag(kTagHeader + levelText + NextTagNumber() + text);
+  FitFont(text);
+  doc_.PrintParagraph(text);
+  doc_.CloseTag();
+  doc_.ApplyStyle(QStringLiteral("Normal"));
+}
+
+bool ReportDocument::BeginPReport() {
+  tagCount_ = 0;
+  DefineStyles();
+  doc_.SetName(gPReportLayout.Title);
+  doc_.ApplyStyle(QStringLiteral("Normal"));
+  doc_.SetPosition(0, 0);
+  doc_.StartDoc();
+  firstPagePending_ = true;
+  coverPage_ = false;
+  afterHeading_ = false;
+  created_ = QLocale(QLocale::English, QLocale::UnitedStates)
+                 .toString(QDateTime::currentDateTime(), QStringLiteral("M/d/yyyy h:mm:ss AP"));
+  const platform::doc::Settings& s = doc_.settings();
+  textWidth_ = doc_.pageWidth() - s.marginLeft - s.marginRight;
+
+  PReportChartSlot first;
+  first.Left = s.marginLeft;
+  first.Top = s.marginTop + 1440;
+  first.Width = doc_.pageWidth() - s.marginRight - first.Left;
+  first.Height = doc_.pageHeight() - s.marginBottom - first.Top;
+  if (ChartsPerPage() == 2) first.Height = RoundEven(first.Height / 2.0 - kSlotGap);
+  if (textWidth_ <= 0 || first.Width <= 0 || first.Height <= 0) {
+    doc_.KillDoc();
+    return false;
+  }
+  if (static_cast<float>(first.Width) / static_cast<float>(first.Height) > 3.0f) first.Width = 3 * first.Height;
+  if (static_cast<float>(first.Width) / static_cast<float>(first.Height) < 1.1f) {
+    first.Height = Whole(first.Width * 0.9);
+  }
+  slots_[1] = first;
+  slots_[2] = first;
+  if (ChartsPerPage() == 2) slots_[2].Top = first.Top + first.Height + kSlotGap;
+  slots_[0] = first;
+  doc_.ApplyStyle(QStringLiteral("Normal"));
+  doc_.SetPosition(0, 0);
+  secondSlotFree_ = false;
+  return true;
+}
+
+void ReportDocument::AddPReportMeas(std::int32_t m) {
+  const PReportSection& section = gPReportSections.at(static_cast<std::size_t>(m - 1));
+  secondSlotFree_ = false;
+  if (firstPagePending_) {
+    firstPagePending_ = false;
+  } else {
+    doc_.NewPage();
+  }
+  Heading(1, section.Title);
+  doc_.SetPosition(0, 0);
+  afterHeading_ = true;
+}
+
+void ReportDocument::AddPReportChart(std::int32_t m, std::int32_t e) {
+  const PReportSection& section = gPReportSections.at(static_cast<std::size_t>(m - 1));
+  const PReportElement& element = section.Elements.at(static_cast<std::size_t>(e - 1));
+  if (element.Excluded != 0) return;
+  const bool twoPerPage = ChartsPerPage() == 2;
+  const bool hasNote = element.HasNote == -1;
+  if (hasNote) secondSlotFree_ = false;
+
+  int p = 1;
+  if (afterHeading_) {
+    afterHeading_ = false;
+  } else if (secondSlotFree_ && twoPerPage) {
+    p = 2;
+  } else {
+    doc_.NewPage();
+  }
+  const bool standard = element.Aspect == kStandardAspect;
+  auto heightIn = [&](int position) {
+    const PReportChartSlot& slot = slots_[static_cast<std::size_t>(position)];
+    return standard ? slot.Height : RoundEven(static_cast<double>(element.Aspect) * slot.Width);
+  };
+  const Twips bottomLimit = doc_.pageHeight() - doc_.settings().marginBottom;
+
+  if (hasNote) {
+    doc_.SetPosition(slots_[1].Left, slots_[1].Top);
+    const ReportManager* manager = CurrentReportManager();
+    if (manager) doc_.PrintRichText(manager->Note(element.Tile));
+    const Twips limit = twoPerPage ? slots_[2].Top : bottomLimit;
+    if (doc_.currentY() > limit) {
+      doc_.NewPage();
+      secondSlotFree_ = false;
+      p = 1;
+    } else {
+      slots_[0] = slots_[1];
+      slots_[0].Top = doc_.currentY() + kSlotGap;
+      secondSlotFree_ = true;
+      p = 0;
+    }
+  }
+  if (p == 0 || p == 2) {
+    const Twips from = p == 0 ? doc_.currentY() : doc_.drawRect().bottom();
+    if (from + heightIn(p) + kSlotGap > bottomLimit) {
+      doc_.NewPage();
+      secondSlotFree_ = false;
+      p = 1;
+    }
+  }
+  const PReportChartSlot& slot = slots_[static_cast<std::size_t>(p)];
+  const Twips h = heightIn(p);
+  // QRect's bottom is top + height - 1; the rectangle below is top + h.
+  doc_.SetDrawRect(QRect(slot.Left, slot.Top, slot.Width, h));
+  doc_.SetPosition(slot.Left, slot.Top);
+
+  const QString level = QStringLiteral("2|");
+  doc_.AddTag(kPdfHeader + level + element.Caption);
+  doc_.OpenTag(kTagHeader + level + NextTagNumber() + element.Caption);
+  doc_.PrintParagraph(QStringLiteral(" "));
+  doc_.CloseTag();
+
+  const platform::doc::PicturePtr picture = Picture::Load(element.PictureFile);
+  if (element.Kind == ElementKind::Chart) {
+    doc_.DrawPicture(picture, QRect(slot.Left, slot.Top, slot.Width, h), PictureFit::Stretch);
+  } else {
+    doc_.DrawPicture(picture, QRect(slot.Left, slot.Top, slot.Width, slot.Height), PictureFit::Contain);
+  }
+  lastPosition_ = p;
+  doc_.ApplyStyle(QStringLiteral("Normal"));
+  doc_.SetPosition(0, 0);
+  secondSlotFree_ = twoPerPage ? !secondSlotFree_ : false;
+}
+
+void ReportDocument::AddPReportGlossary(std::int32_t m) {
+  if (gPReportLayout.IncludeGlossary == 0) return;
+  const PReportSection& section = gPReportSections.at(static_cast<std::size_t>(m - 1));
+  if (firstPagePending_) {
+    firstPagePending_ = false;
+  } else {
+    doc_.NewPage();
+  }
+  Heading(2, GetUIString(1711));
+  std::set<std::int32_t> explained;
+  for (const PReportElement& element : section.Elements) {
+    if (element.Excluded != 0) continue;
+    for (std::size_t k = 0; k < element.StatNameIds.size() && k < element.GlossaryIds.size(); ++k) {
+      const std::int32_t nameId = element.StatNameIds[k];
+      const std::int32_t glossaryId = element.GlossaryIds[k];
+      if (explained.contains(nameId)) continue;
+      // A statistic without a readable name and explanation is left out.
+      if (glossaryId == kNoId) continue;
+      const std::int32_t shownId = nameId != kNoId ? nameId : glossaryId;
+      const QString name = GetUIString(shownId);
+      if (name.trimmed().isEmpty() || name == QString::number(shownId)) continue;
+      const std::optional<QString> text = core::GlossaryExplanation(glossaryId);
+      if (!text) continue;
+      doc_.ApplyStyle(QStringLiteral("GlossaryLabel"));
+      doc_.PrintParagraph(name);
+      doc_.ApplyStyle(QStringLiteral("GlossaryBody"));
+      doc_.PrintParagraph(*text);
+      explained.insert(nameId);
+    }
+  }
+  doc_.ApplyStyle(QStringLiteral("Normal"));
+  doc_.SetPosition(0, 0);
+}
+
+void ReportDocument::AddPReportPreSum(std::int16_t type) {
+  const ReportManager* manager = CurrentReportManager();
+  if (!manager) return;
+  const platform::doc::RichText text = manager->PrefaceSummary(type);
+  if (text.IsBlank()) return;
+  if (firstPagePending_) {
+    firstPagePending_ = false;
+  } else {
+    doc_.NewPage();
+  }
+  Heading(1, GetUIString(type == 1 ? 1715 : 1716));
+  doc_.PrintRichText(text);
+  doc_.ApplyStyle(QStringLiteral("Normal"));
+  doc_.SetPosition(0, 0);
+}
+
+void ReportDocument::DrawCoverLogo(const QImage& logo) {
+  if (logo.isNull()) return;
+  const platform::doc::PicturePtr picture = Picture::FromImage(logo, QStringLiteral("logo"));
+  const QSizeF natural = picture->sizeTwips();
+  if (natural.width() <= 0 || natural.height() <= 0) return;
+  // At its own size, but never wider than the text nor higher than a third of the page.
+  const double scale = std::min({1.0, textWidth_ / natural.width(), (doc_.pageHeight() / 3.0) / natural.height()});
+  const Twips width = Whole(natural.width() * scale);
+  const Twips height = Whole(natural.height() * scale);
+  const Twips x = (doc_.pageWidth() - width) / 2;
+  doc_.DrawPicture(picture, QRect(x, doc_.currentY(), width, height), PictureFit::Stretch);
+  doc_.SetCurrentY(doc_.currentY() + height);
+}
+
+void ReportDocument::DrawFooterLogo() {
+  if (!footerLogo_) return;
+  const platform::doc::Settings& s = doc_.settings();
+  doc_.DrawPicture(footerLogo_, QRect(s.marginLeft, doc_.pageHeight() - s.marginBottom + 200, textWidth_, 720),
+                   PictureFit::Contain);
+}
+
+void ReportDocument::AddCover(const CoverData& cover) {
+  doc_.NewPage();
+  coverPage_ = true;
+  const QString& title = gPReportLayout.Title;
+  doc_.AddTag(kPdfHeader + QStringLiteral("1|") + title);
+  doc_.ApplyStyle(QStringLiteral("CoverTitle1"));
+  doc_.SetCurrentY(doc_.settings().marginTop + 720);
+  DrawCoverLogo(cover.Logo);
+  doc_.SetCurrentY(doc_.currentY() + 1440);
+  doc_.PrintParagraph(title);
+
+  doc_.ApplyStyle(QStringLiteral("TableHeaderPol"));
+  doc_.SetCurrentY(doc_.currentY() + 720);
+  const Twips a = Whole((textWidth_ - 1440) * 0.25);
+  const Twips b = Whole((textWidth_ - 1440) * 0.5);
+  Table table;
+  table.columns = {TableColumn{a, Align::Center, false}, TableColumn{a, Align::Center, false},
+                   TableColumn{b, Align::Center, false}};
+  table.header = {GetUIString(1706), GetUIString(1707), GetUIString(1708)};
+  table.headerShade = QColor(255, 255, 0);
+  doc_.SetCurrentX(doc_.settings().marginLeft + 720);
+  doc_.AddTable(table);
+  doc_.settings().bold = false;
+  doc_.settings().fontSize = 10;
+  table.append = true;
+  for (const CoverData::Interface& item : cover.Interfaces) {
+    table.body.push_back({item.Name, item.DirectionLabels.join(QStringLiteral(" & ")), item.FileName});
+  }
+  doc_.SetCurrentX(doc_.settings().marginLeft + 720);
+  if (!table.body.empty()) doc_.AddTable(table);
+
+  doc_.SetCurrentY(doc_.currentY() + 720);
+  const QString blank = GetUIString(201);
+  doc_.PrintParagraph(GetUIString(1704) + blank + cover.StartTime);
+  doc_.PrintParagraph(QString());
+  doc_.PrintParagraph(GetUIString(1705) + QStringLiteral(" ") + cover.EndTime);
+  doc_.PrintParagraph(QString());
+  const QString type = cover.AReportName.isEmpty() ? QStringLiteral("Custom") : cover.AReportName;
+  doc_.PrintParagraph(QStringLiteral("Report Type: ") + type);
+  doc_.PrintParagraph(QString());
+  doc_.ApplyStyle(QStringLiteral("Normal"));
+  doc_.SetPosition(0, 0);
+}
+
+void ReportDocument::AddContentsLine(const platform::doc::TagHit& hit) {
+  doc_.OpenTag(QStringLiteral("TOC|%1|%2|%3").arg(hit.page).arg(hit.rect.top()).arg(hit.rect.top() + hit.rect.height()));
+  // "%TAG_HEADER|level|n|text": the text is everything after the number, "|" included.
+  const QString rest = hit.name.mid(kTagHeader.size());
+  const qsizetype levelEnd = rest.indexOf(u'|');
+  const qsizetype numberEnd = rest.indexOf(u'|', levelEnd + 1);
+  const QString level = rest.left(levelEnd);
+  const QString text = numberEnd < 0 ? QString() : rest.mid(numberEnd + 1);
+  const QString leader = QStringLiteral(" . . . . . . . . .").repeated(8);
+  Table table;
+  if (level == QStringLiteral("1")) {
+    table.columns = {TableColumn{textWidth_ - 1440 - 500, Align::Left, true}, TableColumn{500, Align::Right, false}};
+    table.body = {{text + leader, QString::number(hit.page)}};
+  } else {
+    table.columns = {TableColumn{1000, Align::Right, false}, TableColumn{textWidth_ - 1440 - 1500, Align::Left, true},
+                     TableColumn{500, Align::Right, false}};
+    table.body = {{QString(), text + leader, QString::number(hit.page)}};
+  }
+  doc_.SetCurrentX(doc_.settings().marginLeft + 720);
+  doc_.AddTable(table);
+  doc_.CloseTag();
+}
+
+void ReportDocument::AddContents() {
+  gPReportFrontPages = 0;
+  if (gPReportLayout.IncludeContents == 0) return;
+  doc_.NewPage();
+  const int first = doc_.pageCount();
+  doc_.ApplyStyle(QStringLiteral("CoverTitle1"));
+  doc_.SetCurrentY(doc_.settings().marginTop + 360);
+  const QString heading = GetUIString(1710);
+  doc_.OpenTag(kPdfHeader + QStringLiteral("1|") + heading);
+  doc_.PrintParagraph(heading);
+  doc_.CloseTag();
+  doc_.ApplyStyle(QStringLiteral("Normal"));
+  doc_.PrintParagraph(QString());
+  doc_.PrintParagraph(QString());
+  doc_.ApplyStyle(QStringLiteral("TOC"));
+  for (std::int32_t i = 1;; ++i) {
+    const QString number = QString::number(i) + u'|';
+    std::optional<platform::doc::TagHit> hit = doc_.FindTag(kTagHeader + QStringLiteral("1|") + number);
+    if (!hit) hit = doc_.FindTag(kTagHeader + QStringLiteral("2|") + number);
+    if (!hit) break;
+    AddContentsLine(*hit);
+  }
+  doc_.ApplyStyle(QStringLiteral("Normal"));
+  gPReportFrontPages = doc_.pageCount() - first + 1;
+}
+
+void ReportDocument::AddHeaderFooter(int page, int pageCount) {
+  const platform::doc::Settings base = doc_.settings();
+  const std::int32_t front = gPReportFrontPages;
+  doc_.ApplyStyle(QStringLiteral("Normal"));
+  doc_.SetPosition(0, 0);
+  doc_.ApplyStyle(QStringLiteral("Header"));
+  doc_.settings().tableBorder = TableBorder::None;
+  const auto& headers = gPReportLayout.Headers;
+  if (!headers[0].isEmpty() || !headers[1].isEmpty() || !headers[2].isEmpty()) {
+    Table table;
+    table.columns = {TableColumn{Whole(0.33 * textWidth_), Align::Left, false},
+                     TableColumn{Whole(0.34 * textWidth_), Align::Center, false},
+                     TableColumn{Whole(0.33 * textWidth_), Align::Right, false}};
+    table.header = {headers[0], headers[1], headers[2]};
+    const Twips h = doc_.MeasureTable(table);
+    doc_.SetPosition(doc_.settings().marginLeft, doc_.settings().marginTop - h - 180);
+    doc_.AddTable(table);
+  }
+  doc_.ApplyStyle(QStringLiteral("Normal"));
+  doc_.SetPosition(0, 0);
+  doc_.ApplyStyle(QStringLiteral("Header"));
+  doc_.settings().tableBorder = TableBorder::None;
+  Table footer;
+  footer.columns = {TableColumn{Whole(0.2 * textWidth_), Align::Left, false},
+                    TableColumn{Whole(0.6 * textWidth_), Align::Center, false},
+                    TableColumn{Whole(0.2 * textWidth_), Align::Right, false}};
+  QString numberText;
+  if (gPReportLayout.ShowPageNumbers == -1 && page > front + 1) {
+    numberText = GetUIString(1709) + QStringLiteral(" %1 of %2").arg(page - front - 1).arg(pageCount - front - 1);
+  }
+  footer.header = {gPReportLayout.ShowDate == -1 ? created_ : QString(), QString(), numberText};
+  doc_.settings().marginBottom = -1000;
+  doc_.SetPosition(doc_.settings().marginLeft, doc_.pageHeight() - 1440);
+  doc_.AddTable(footer);
+  doc_.settings().marginBottom = 1800;
+  doc_.ApplyStyle(QStringLiteral("Normal"));
+  doc_.SetPosition(0, 0);
+  if (!coverPage_) DrawFooterLogo();
+  doc_.settings() = base;
+}
+
+void ReportDocument::EndPReport(const CoverData& cover) {
+  footerLogo_.reset();
+  if (!cover.Logo.isNull()) footerLogo_ = Picture::FromImage(cover.Logo, QStringLiteral("logo"));
+  AddCover(cover);
+  AddContents();
+  doc_.EndDoc();
+  const int pages = doc_.pageCount();
+  doc_.MovePagesToFront(pages - gPReportFrontPages, pages);
+  for (int i = 1; i <= pages; ++i) {
+    doc_.BeginOverlay(i);
+    coverPage_ = i == 1;
+    AddHeaderFooter(i, pages);
+    doc_.EndOverlay();
+  }
+  coverPage_ = false;
+}
+
+}  // namespace preport

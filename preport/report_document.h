@@ -1,0 +1,98 @@
+// The printed document of the report, page by page: the styles and chart
+// positions of a new document, section headings, the placing of charts and
+// images with their notes, glossary, preface and summary pages, and at the
+// end the cover, the contents, the page order, headers and footers.
+//
+// Headings leave hidden tags: "%PDF_HEADER|level|text" (the PDF outline)
+// and "%TAG_HEADER|level|n|text" with consecutive numbers n (the contents).
+// Each contents line lies in a tag "TOC|p|y1|y2" for the preview's jump.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+#include "platform/document/document.h"
+
+namespace preport {
+
+struct PReportChartSlot {
+  std::int32_t Left = 0;
+  std::int32_t Top = 0;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+};
+
+// What the cover and the headings need beyond the report's sections.
+struct CoverData {
+  struct Interface {
+    QString Name;
+    QStringList DirectionLabels;
+    QString FileName;
+  };
+  std::vector<Interface> Interfaces;
+  QString StartTime;  // as printed
+  QString EndTime;
+  QString AReportName;  // empty: a custom report
+  QImage Logo;          // null: no logo
+};
+
+// The cover data of the report in force (interfaces, trim window, the
+// AutoReport's name, the logo of the layout).
+CoverData CurrentCoverData();
+
+// A date value (days since 1899-12-30) in the general date format; "" for 0.
+QString FormatGeneralDate(double date);
+
+class ReportDocument {
+ public:
+  explicit ReportDocument(platform::doc::Document& document);
+
+  // Starts a new document; false (the document abandoned) when it cannot be
+  // started, e.g. a page too small for the margins and chart positions.
+  bool BeginPReport();
+  // The heading of section m (1-based, in gPReportSections).
+  void AddPReportMeas(std::int32_t m);
+  // Places element e of section m.
+  void AddPReportChart(std::int32_t m, std::int32_t e);
+  void AddPReportGlossary(std::int32_t m);
+  // 1 the preface, 2 the summary.
+  void AddPReportPreSum(std::int16_t type);
+  void EndPReport(const CoverData& cover);
+
+  const PReportChartSlot& Slot(int p) const { return slots_.at(static_cast<std::size_t>(p)); }
+  // The position the last chart was placed in (0 below a note, 1, 2).
+  int lastPosition() const { return lastPosition_; }
+  std::int32_t tagCount() const { return tagCount_; }
+  const QString& created() const { return created_; }
+
+ private:
+  void DefineStyles();
+  void ResetStyle();
+  QString NextTagNumber();
+  void Heading(int level, const QString& text);
+  void FitFont(const QString& text);
+  void AddCover(const CoverData& cover);
+  void AddContents();
+  void AddContentsLine(const platform::doc::TagHit& hit);
+  void AddHeaderFooter(int page, int pageCount);
+  void DrawCoverLogo(const QImage& logo);
+  void DrawFooterLogo();
+  int ChartsPerPage() const;
+
+  platform::doc::Document& doc_;
+  std::array<PReportChartSlot, 3> slots_{};
+  platform::doc::Twips textWidth_ = 0;
+  QString created_;
+  std::int32_t tagCount_ = 0;
+  bool firstPagePending_ = false;
+  bool secondSlotFree_ = false;
+  bool afterHeading_ = false;
+  bool coverPage_ = false;
+  int lastPosition_ = 0;
+  platform::doc::PicturePtr footerLogo_;
+};
+
+}  // namespace preport

@@ -1,0 +1,248 @@
+// lvreport: logfiles to a printed report in PDF, by the program's own road:
+// import, the interactive report's model, the time alignment committed
+// unseen, the page graphs, picks of interfaces, statistics and streams
+// through the charting code, each chart added to the printed report, and
+// the report built and saved as PDF.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <iostream>
+
+#include "charting/apply_selection.h"
+#include "charting/chart_builders.h"
+#include "charting/time_align.h"
+#include "core/data_files.h"
+#include "core/measurement_store.h"
+#include "core/report_model.h"
+#include "core/report_road.h"
+#include "core/text_lookup.h"
+#include "ireport/model_build.h"
+#include "platform/ui_seam.h"
+#include "preport/preport_main.h"
+#include "preport/preport_state.h"
+#include "settings/locale_fonts.h"
+#include "settings/profile_records.h"
+#include "settings/profiles_cs.h"
+#include "settings/report_logo.h"
+#include "settings/settings_globals.h"
+#include "shell/import/import_driver.h"
+
+namespace {
+
+struct Options {
+  std::vector<std::int32_t> pages;  // empty: every page
+  int stats = 2;                    // statistics picked per page
+  int streams = 3;                  // streams picked on pages with streams
+  std::vector<std::int16_t> chartTypes{0};
+  bool together = false;
+};
+
+std::int32_t Count(const auto& list) { return static_cast<std::int32_t>(list.size()); }
+
+void PickInterfaces() {
+  for (std::int32_t i = 1; i <= Count(gReportInterfaces); ++i) {
+    core::ReportInterface& iface = gReportInterfaces[static_cast<std::size_t>(i - 1)];
+    for (std::int32_t d = 1; d <= iface.DirectionCount; ++d) {
+      (d == 1 ? iface.Direction1Selected : iface.Direction2Selected) = true;
+      iface.Selected = true;
+      gChartInterface = i;
+      gChartDirection = d;
+      charting::ApplyInterfaceSelection();
+    }
+  }
+}
+
+// The first statistics with buttons, group by group.
+void PickStatistics(core::MeasPage& page, int wanted) {
+  int picked = 0;
+  for (std::int32_t g = 1; g <= Count(page.StatGroups) && picked < wanted; ++g) {
+    core::StatGroup& group = page.StatGroups[static_cast<std::size_t>(g - 1)];
+    for (std::int32_t s = 1; s <= group.StatisticCount() && picked < wanted; ++s) {
+      core::StatItem& stat = group.Statistics[static_cast<std::size_t>(s - 1)];
+      if (stat.UnitCode <= 0) continue;
+      stat.Selected = true;
+      ++group.SelectedCount;
+      ++page.SelectedStatCount;
+      gSelStatGroup = gChartStatGroup = g;
+      gSelStat = gChartStat = s;
+      charting::ApplyStatSelection();
+      ++picked;
+    }
+  }
+}
+
+// The busiest streams of the first group that has any.
+void PickStreams(core::MeasPage& page, int wanted) {
+  for (std::int32_t g = 1; g <= Count(page.StreamGroups); ++g) {
+    core::StreamGroup& group = page.StreamGroups[static_cast<std::size_t>(g - 1)];
+    if (group.Streams.empty() || group.FixedStreamFlag) continue;
+    std::vector<std::int32_t> order;
+    for (const core::StreamRank& rank : group.ThroughputOrder) order.push_back(rank.Stream);
+    if (order.empty()) {
+      for (std::int32_t k = 1; k <= group.StreamCount(); ++k) order.push_back(k);
+    }
+    int picked = 0;
+    for (std::int32_t k : order) {
+      if (picked >= wanted) break;
+      if (k < 1 || k > group.StreamCount()) continue;
+      group.Streams[static_cast<std::size_t>(k - 1)].Selected = true;
+      ++group.SelectedCount;
+      ++page.SelectedStreamCount;
+      gSelStreamGroup = gChartStreamGroup = g;
+      gSelStream = gChartStream = k;
+      charting::ApplyStreamSelection();
+      ++picked;
+    }
+    return;
+  }
+}
+
+// Charts page p as a person would, and adds every chart of the chosen types.
+int ChartPage(std::int32_t p, const Options& options) {
+  gSelPage = gChartPage = p;
+  core::MeasPage& page = gMeasPages[static_cast<std::size_t>(p - 1)];
+  core::ChartPage& charts = gChartPages[static_cast<std::size_t>(p - 1)];
+  charts.SortMode = options.together ? core::kChartStatsTogether : core::kChartStatsSeparately;
+  gChartSortMode = charts.SortMode;
+  {
+    charting::ScopedRedrawBatch batch;
+    charting::SyncPageCharts();
+    PickInterfaces();
+    PickStatistics(page, options.stats);
+    if (page.Tree != core::TreeMode::None) PickStreams(page, options.streams);
+  }
+  int added = 0;
+  for (std::int32_t c = 1; c <= charts.ChartCount(); ++c) {
+    gCurChart = c;
+    for (std::int16_t type : options.chartTypes) {
+      charts.ChartType = type;
+      charting::DrawCurrentChart(true, false);
+      if (preport::AddToPReport(preport::AddKind::Chart)) ++added;
+    }
+  }
+  charts.ChartType = 0;
+  return added;
+}
+
+std::vector<std::int32_t> ParseNumbers(const QString& text, bool* ok) {
+  std::vector<std::int32_t> out;
+  *ok = true;
+  for (const QString& part : text.split(u',', Qt::SkipEmptyParts)) {
+    bool good = false;
+    const int n = part.trimmed().toInt(&good);
+    if (!good) *ok = false;
+    out.push_back(n);
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Logfiles to a printed report in PDF."));
+  parser.addHelpOption();
+  parser.addPositionalArgument(QStringLiteral("logfiles"), QStringLiteral("up to eight logfiles"));
+  const QCommandLineOption out({QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("the PDF file"),
+                               QStringLiteral("file"));
+  const QCommandLineOption pages(QStringLiteral("pages"), QStringLiteral("measurement pages to chart (1,3); all"),
+                                 QStringLiteral("list"));
+  const QCommandLineOption stats(QStringLiteral("stats"), QStringLiteral("statistics picked per page (2)"),
+                                 QStringLiteral("n"), QStringLiteral("2"));
+  const QCommandLineOption streams(QStringLiteral("streams"), QStringLiteral("busiest streams picked (3)"),
+                                   QStringLiteral("n"), QStringLiteral("3"));
+  const QCommandLineOption types(QStringLiteral("charts"), QStringLiteral("chart types: trend,summary,pie (trend)"),
+                                 QStringLiteral("list"), QStringLiteral("trend"));
+  const QCommandLineOption together(QStringLiteral("together"), QStringLiteral("chart statistics together"));
+  const QCommandLineOption title(QStringLiteral("title"), QStringLiteral("the report's title"), QStringLiteral("text"));
+  const QCommandLineOption onePerPage(QStringLiteral("one-per-page"), QStringLiteral("one chart per page"));
+  const QCommandLineOption noContents(QStringLiteral("no-contents"), QStringLiteral("no table of contents"));
+  const QCommandLineOption noGlossary(QStringLiteral("no-glossary"), QStringLiteral("no glossary pages"));
+  const QCommandLineOption locale(QStringLiteral("locale"), QStringLiteral("locale id: 1033 or 1041"),
+                                  QStringLiteral("id"), QStringLiteral("1033"));
+  const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("list the measurement pages and stop"));
+  parser.addOptions({out, pages, stats, streams, types, together, title, onePerPage, noContents, noGlossary, locale,
+                     list});
+  parser.process(app);
+
+  const QStringList files = parser.positionalArguments();
+  if (files.isEmpty() || files.size() > 8 || (!parser.isSet(out) && !parser.isSet(list))) {
+    std::cerr << "usage: lvreport -o report.pdf [options] <logfile> [... at most 8]\n";
+    return 2;
+  }
+  Options options;
+  bool ok = true;
+  options.stats = parser.value(stats).toInt(&ok);
+  if (ok) options.streams = parser.value(streams).toInt(&ok);
+  if (ok && parser.isSet(pages)) options.pages = ParseNumbers(parser.value(pages), &ok);
+  options.chartTypes.clear();
+  for (const QString& type : parser.value(types).split(u',', Qt::SkipEmptyParts)) {
+    if (type == QStringLiteral("trend")) options.chartTypes.push_back(0);
+    else if (type == QStringLiteral("summary")) options.chartTypes.push_back(1);
+    else if (type == QStringLiteral("pie")) options.chartTypes.push_back(2);
+    else ok = false;
+  }
+  options.together = parser.isSet(together);
+  if (!ok || options.chartTypes.empty()) {
+    std::cerr << "lvreport: bad option value\n";
+    return 2;
+  }
+
+  platform::ui::DefaultSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  settings::ApplyFreshSettings();
+  gLCID = parser.value(locale).toInt();
+  BindStringLibraries();
+  settings::InstallFontSubstitutions();
+  gCurrentChartStyle = settings::MakeDefaultChartStyle(-1);
+  settings::BuildSeriesPalette(0);
+
+  gLogFiles.clear();
+  for (const QString& path : files) gLogFiles.push_back(shell::MakeLogFileEntry(path));
+  const bool imported = shell::ImportChosenLogfiles();
+  for (const auto& message : seam.messages()) std::cerr << "lvreport: " << message.text.toStdString() << "\n";
+  seam.clear();
+  gIfUserLabels = 0;
+  if (!imported || BuildIReportModel() != -1) {
+    std::cerr << "lvreport: no measurement to chart\n";
+    core::CloseAllDataFiles();
+    return 1;
+  }
+  if (parser.isSet(list)) {
+    for (std::size_t p = 0; p < gMeasPages.size(); ++p) std::cout << p + 1 << "\t" << gMeasPages[p].Name.toStdString() << "\n";
+    return 0;
+  }
+  charting::CommitTimeAlignmentUnseen();
+  charting::CreatePageGraphs(static_cast<std::int32_t>(gMeasPages.size()));
+
+  preport::ClearPReport();
+  gPReportLayout = settings::MakeDefaultLayout(-1);
+  if (parser.isSet(title)) gPReportLayout.Title = parser.value(title);
+  if (parser.isSet(onePerPage)) gPReportLayout.ChartsPerPage = 1;
+  if (parser.isSet(noContents)) gPReportLayout.IncludeContents = 0;
+  if (parser.isSet(noGlossary)) gPReportLayout.IncludeGlossary = 0;
+  settings::SetBackgroundLogo(gPReportLayout.Logo);
+
+  std::vector<std::int32_t> chosen = options.pages;
+  if (chosen.empty()) {
+    for (std::int32_t p = 1; p <= static_cast<std::int32_t>(gMeasPages.size()); ++p) chosen.push_back(p);
+  }
+  int added = 0;
+  for (std::int32_t p : chosen) {
+    if (p < 1 || p > static_cast<std::int32_t>(gMeasPages.size())) {
+      std::cerr << "lvreport: no measurement page " << p << "\n";
+      return 2;
+    }
+    added += ChartPage(p, options);
+  }
+  const bool written = preport::BuildPReport(preport::Output::Pdf, parser.value(out));
+  for (const auto& message : seam.messages()) std::cerr << "lvreport: " << message.text.toStdString() << "\n";
+  core::CloseAllDataFiles();
+  if (!written) return 1;
+  std::cout << added << " charts in " << gPReportSections.size() << " sections, " << gPReportFrontPages
+            << " contents pages: " << parser.value(out).toStdString() << "\n";
+  return 0;
+}
