@@ -1,7 +1,12 @@
 #include "preport/preport_main.h"
 
+#include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include <algorithm>
+#include <future>
+#include <map>
 
 #include "charting/areport_state.h"
 #include "charting/chart_builders.h"
@@ -49,6 +54,43 @@ int StackedAxes(const platform::graph::Graph& graph) {
 
 bool Running() { return gAutoReportMode == -1; }
 
+// The chart as an SVG picture in the private folder. The folder belongs to
+// this process alone and the picture lives only as long as the report, so
+// it is written straight (no sync to disk); a failed write leaves no file.
+bool WriteChartPicture(const platform::graph::GraphState& state, QSizeF size, const QString& path,
+                       const QString& title) {
+  const QByteArray svg = platform::graph::RenderSvg(state, size, title);
+  QFile file(path);
+  if (svg.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  if (file.write(svg) != svg.size() || !file.flush()) {
+    file.close();
+    file.remove();
+    return false;
+  }
+  return true;
+}
+
+// Every picture the build will draw, loaded side by side.
+std::map<QString, platform::doc::PicturePtr> LoadPictures() {
+  std::vector<QString> files;
+  for (const PReportSection& section : gPReportSections) {
+    if (section.Excluded != 0) continue;
+    for (const PReportElement& element : section.Elements) {
+      if (element.Excluded == 0) files.push_back(element.PictureFile);
+    }
+  }
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
+  std::vector<std::future<platform::doc::PicturePtr>> loads;
+  loads.reserve(files.size());
+  for (const QString& file : files) {
+    loads.push_back(std::async(std::launch::async, [file] { return platform::doc::Picture::Load(file); }));
+  }
+  std::map<QString, platform::doc::PicturePtr> pictures;
+  for (std::size_t i = 0; i < files.size(); ++i) pictures.emplace(files[i], loads[i].get());
+  return pictures;
+}
+
 }  // namespace
 
 int ExportHeight(int subsets, int axes) {
@@ -91,7 +133,7 @@ bool AddToPReport(AddKind kind) {
     const QString file = ChartPictureFolder().PictureFile(gPReportElementCount + 1);
     const platform::graph::GraphSnapshot snapshot = graph->Snapshot();
     const QSizeF size(static_cast<double>(kExportWidth) / kTwipsPerPoint, static_cast<double>(height) / kTwipsPerPoint);
-    if (file.isEmpty() || !snapshot || !platform::graph::SaveSvg(*snapshot, size, file, graph->MainTitle())) {
+    if (file.isEmpty() || !snapshot || !WriteChartPicture(*snapshot, size, file, graph->MainTitle())) {
       platform::ui::MsgBox(QStringLiteral("The chart could not be saved for the printed report; nothing was added."),
                            platform::ui::kOkOnly | platform::ui::kExclamation);
       return false;
@@ -141,6 +183,7 @@ bool BuildPReport(Output output, const QString& pdfPath) {
   settings::InstallFontSubstitutions();
   FrmPReportPreview preview;
   ReportDocument report(preview.document());
+  report.SetPictures(LoadPictures());
   if (!report.BeginPReport()) {
     gCancelled = -1;
     platform::ui::MsgBox(QStringLiteral("The printed report could not be started."),

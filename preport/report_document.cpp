@@ -250,7 +250,9 @@ void ReportDocument::AddPReportChart(std::int32_t m, std::int32_t e) {
   doc_.PrintParagraph(QStringLiteral(" "));
   doc_.CloseTag();
 
-  const platform::doc::PicturePtr picture = Picture::Load(element.PictureFile);
+  const auto loaded = pictures_.find(element.PictureFile);
+  const platform::doc::PicturePtr picture =
+      loaded != pictures_.end() && loaded->second ? loaded->second : Picture::Load(element.PictureFile);
   if (element.Kind == ElementKind::Chart) {
     doc_.DrawPicture(picture, QRect(slot.Left, slot.Top, slot.Width, h), PictureFit::Stretch);
   } else {

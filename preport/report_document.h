@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 
 #include "platform/document/document.h"
 
@@ -62,6 +63,9 @@ class ReportDocument {
   void AddPReportPreSum(std::int16_t type);
   void EndPReport(const CoverData& cover);
 
+  // Pictures already loaded, by file; others are loaded when drawn.
+  void SetPictures(std::map<QString, platform::doc::PicturePtr> pictures) { pictures_ = std::move(pictures); }
+
   const PReportChartSlot& Slot(int p) const { return slots_.at(static_cast<std::size_t>(p)); }
   // The position the last chart was placed in (0 below a note, 1, 2).
   int lastPosition() const { return lastPosition_; }
@@ -93,6 +97,7 @@ class ReportDocument {
   bool coverPage_ = false;
   int lastPosition_ = 0;
   platform::doc::PicturePtr footerLogo_;
+  std::map<QString, platform::doc::PicturePtr> pictures_;
 };
 
 }  // namespace preport

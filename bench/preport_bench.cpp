@@ -1,0 +1,137 @@
+// A 100-chart printed report to PDF, as the report manager's Create PDF
+// makes it: ten measurement pages whose trend graphs (four series of 1440
+// points) are each added ten times (exported as SVG pictures), then the
+// document built (headings, two charts a page, glossaries, cover, contents,
+// headers and footers) and written as PDF with its outline. Target 3 s.
+#include <QApplication>
+#include <QFileInfo>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "charting/chart_builders.h"
+#include "core/report_model.h"
+#include "core/text_lookup.h"
+#include "platform/ui_seam.h"
+#include "preport/preport_main.h"
+#include "preport/preport_state.h"
+#include "settings/locale_fonts.h"
+#include "settings/profile_records.h"
+#include "settings/report_logo.h"
+
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "preport_bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+constexpr int kPages = 10;
+constexpr int kChartsPerPage = 10;
+
+void SetUpPages() {
+  gReport = {};
+  gMeasPages.resize(kPages);
+  gChartPages.resize(kPages);
+  charting::CreatePageGraphs(kPages);
+  for (int p = 1; p <= kPages; ++p) {
+    gMeasPages[static_cast<std::size_t>(p - 1)].Name = QString("Measurement %1").arg(p);
+    core::ChartPage& page = gChartPages[static_cast<std::size_t>(p - 1)];
+    page.Series.resize(4);
+    page.Charts.resize(1);
+    for (int s = 0; s < 4; ++s) {
+      page.Series[static_cast<std::size_t>(s)].StatNameId = 9200 + s;
+      page.Series[static_cast<std::size_t>(s)].GlossaryId = 9200 + s;
+      core::SeriesRef ref;
+      ref.Slot = s + 1;
+      page.Charts[0].Series.push_back(ref);
+    }
+    platform::graph::Graph& trend = charting::GraphsOf(p)->Trend;
+    trend.SetVisible(true);
+    trend.SetMainTitle(QString("Trend of page %1").arg(p));
+    trend.SetDateTimeMode(true);
+    trend.SetSubsets(4);
+    trend.SetPoints(1440);
+    trend.SetMultiAxesSubsets(0, 2);
+    trend.SetMultiAxesSubsets(1, 2);
+    for (int s = 0; s < 4; ++s) {
+      for (int i = 0; i < 1440; ++i) {
+        trend.SetXData(s, i, 46083.0 + i / 1440.0);
+        trend.SetYData(s, i, 50 + 40 * std::sin((i + 97 * s + p) / 60.0));
+      }
+    }
+    trend.Action(platform::graph::kActionApply);
+  }
+}
+
+void SetUp() {
+  App();
+  gLCID = 1033;
+  BindStringLibraries();
+  settings::InstallFontSubstitutions();
+  SetUpPages();
+  gPReportLayout = settings::MakeDefaultLayout(-1);
+  settings::SetBackgroundLogo(gPReportLayout.Logo);
+}
+
+bool AddHundredCharts() {
+  preport::ClearPReport();
+  for (int p = 1; p <= kPages; ++p) {
+    gSelPage = gChartPage = p;
+    gCurChart = 1;
+    for (int c = 0; c < kChartsPerPage; ++c) {
+      if (!preport::AddToPReport(preport::AddKind::Chart)) return false;
+    }
+  }
+  return true;
+}
+
+QString PdfPath() { return QString::fromStdString((preport::ChartPictureFolder().path() / "bench.pdf").string()); }
+
+// The whole road: 100 charts added, the report built and saved.
+void BM_HundredChartReportToPdf(benchmark::State& state) {
+  platform::ui::DefaultSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  SetUp();
+  for (auto _ : state) {
+    if (!AddHundredCharts()) state.SkipWithError("chart not added");
+    if (!preport::BuildPReport(preport::Output::Pdf, PdfPath())) state.SkipWithError("PDF not written");
+  }
+  preport::ClearPReport();
+  charting::CreatePageGraphs(0);
+}
+BENCHMARK(BM_HundredChartReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Its two shares: the exports of the charts, and the build of the document with the PDF.
+void BM_AddHundredCharts(benchmark::State& state) {
+  platform::ui::DefaultSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  SetUp();
+  for (auto _ : state) {
+    if (!AddHundredCharts()) state.SkipWithError("chart not added");
+  }
+  preport::ClearPReport();
+  charting::CreatePageGraphs(0);
+}
+BENCHMARK(BM_AddHundredCharts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BuildHundredChartPdf(benchmark::State& state) {
+  platform::ui::DefaultSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  SetUp();
+  if (!AddHundredCharts()) state.SkipWithError("chart not added");
+  for (auto _ : state) {
+    if (!preport::BuildPReport(preport::Output::Pdf, PdfPath())) state.SkipWithError("PDF not written");
+  }
+  state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(PdfPath()).size());
+  state.counters["svg_bytes"] = static_cast<double>(QFileInfo(gPReportSections[0].Elements[0].PictureFile).size());
+  preport::ClearPReport();
+  charting::CreatePageGraphs(0);
+}
+BENCHMARK(BM_BuildHundredChartPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,204 @@
+// Where charts, notes and headings land on the pages: the chart positions
+// and their order of use, the fit test, title fitting, one chart per page,
+// the contents tags and the preview's jump from a contents line.
+#include "platform/document/document_view.h"
+#include "preport/preview.h"
+#include "preport/report_document.h"
+#include "preport_fixture.h"
+
+namespace {
+
+using namespace preport_fixture;
+using platform::doc::Document;
+using preport::ReportDocument;
+
+struct Placed {
+  int page;
+  int position;
+  int top;
+};
+
+class ReportLayoutTest : public ReportFixture {
+ protected:
+  // Builds the section's heading and charts; where each chart went.
+  std::vector<Placed> Place(std::int32_t m = 1) {
+    std::vector<Placed> placed;
+    report.AddPReportMeas(m);
+    for (std::int32_t e = 1; e <= gPReportSections[static_cast<std::size_t>(m - 1)].ElementCount(); ++e) {
+      const int before = report.tagCount();
+      report.AddPReportChart(m, e);
+      if (report.tagCount() == before) continue;  // excluded
+      placed.push_back({doc.pageCount(), report.lastPosition(), doc.drawRect().top()});
+    }
+    return placed;
+  }
+  preport::PReportElement Plain(float aspect = preport::kStandardAspect) {
+    return Chart("blue.svg", "Chart", {9200}, {9200}, aspect);
+  }
+
+  Document doc;
+  ReportDocument report{doc};
+};
+
+TEST_F(ReportLayoutTest, ChartPositionsOfALetterPage) {
+  ASSERT_TRUE(report.BeginPReport());
+  EXPECT_EQ(report.Slot(1).Left, 720);
+  EXPECT_EQ(report.Slot(1).Top, 2880);
+  EXPECT_EQ(report.Slot(1).Width, 10800);
+  EXPECT_EQ(report.Slot(1).Height, 5220);
+  EXPECT_EQ(report.Slot(2).Top, 8460);
+}
+
+TEST_F(ReportLayoutTest, SlotTable) {
+  const float tall = 10440.0f / 10800.0f;
+  QString longNote;
+  for (int i = 0; i < 40; ++i) longNote += QString("Line %1 of a long note.\n").arg(i);
+  struct Case {
+    const char* name;
+    std::vector<float> aspects;
+    std::vector<QString> notes;  // per chart; empty: none
+    std::vector<Placed> expected;
+  };
+  const std::vector<Case> cases = {
+      {"three plain charts", {0, 0, 0}, {}, {{1, 1, 2880}, {1, 2, 8460}, {2, 1, 2880}}},
+      {"short note", {0, 0, 0}, {"A short note."}, {{1, 0, -1}, {2, 1, 2880}, {2, 2, 8460}}},
+      {"long note", {0, 0, 0}, {longNote}, {{2, 1, 2880}, {2, 2, 8460}, {3, 1, 2880}}},
+      {"tall chart in slot 2", {0, tall, 0}, {}, {{1, 1, 2880}, {2, 1, 2880}, {3, 1, 2880}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    preport::ClearPReport();
+    manager.notes.clear();
+    std::vector<preport::PReportElement> elements;
+    for (float aspect : c.aspects) elements.push_back(Plain(aspect == 0 ? preport::kStandardAspect : aspect));
+    for (std::size_t i = 0; i < c.notes.size(); ++i) {
+      elements[i].HasNote = -1;
+      manager.notes[static_cast<std::int32_t>(i + 1)] = c.notes[i];
+    }
+    Section("Vitals", 1, elements);
+    ASSERT_TRUE(report.BeginPReport());
+    const std::vector<Placed> placed = Place();
+    ASSERT_EQ(placed.size(), c.expected.size());
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      EXPECT_EQ(placed[i].page, c.expected[i].page) << i;
+      EXPECT_EQ(placed[i].position, c.expected[i].position) << i;
+      if (c.expected[i].top >= 0) {
+        EXPECT_EQ(placed[i].top, c.expected[i].top) << i;
+      }
+    }
+  }
+}
+
+TEST_F(ReportLayoutTest, ASlotTwoChartsTagIsAtSlotTwosTop) {
+  Section("Vitals", 1, {Plain(), Plain()});
+  ASSERT_TRUE(report.BeginPReport());
+  Place();
+  const auto hit = doc.FindTag("%TAG_HEADER|2|3|");
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->page, 1);
+  EXPECT_EQ(hit->rect.top(), 8460);
+}
+
+TEST_F(ReportLayoutTest, AnExcludedElementTakesNoPosition) {
+  std::vector<preport::PReportElement> elements{Plain(), Plain(), Plain()};
+  elements[1].Excluded = 1;
+  Section("Vitals", 1, elements);
+  ASSERT_TRUE(report.BeginPReport());
+  const std::vector<Placed> placed = Place();
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_EQ(placed[1].page, 1);
+  EXPECT_EQ(placed[1].position, 2);
+}
+
+TEST_F(ReportLayoutTest, OneChartPerPageStartsEveryChartOnAPage) {
+  gPReportLayout.ChartsPerPage = 1;
+  std::vector<preport::PReportElement> elements{Plain(), Plain(), Plain()};
+  elements[0].HasNote = -1;
+  manager.notes[1] = "A short note.";
+  Section("Vitals", 1, elements);
+  ASSERT_TRUE(report.BeginPReport());
+  EXPECT_EQ(report.Slot(1).Height, 9720);  // 10800 x 0.9: never wider than 1.1 times its height
+  const std::vector<Placed> placed = Place();
+  ASSERT_EQ(placed.size(), 3u);
+  EXPECT_EQ(placed[0].page, 1);  // below its note on the heading page
+  EXPECT_EQ(placed[0].position, 0);
+  EXPECT_EQ(placed[1].page, 2);  // a chart below a note leaves no second position behind
+  EXPECT_EQ(placed[2].page, 3);
+  EXPECT_EQ(placed[1].position, 1);
+  EXPECT_EQ(placed[2].position, 1);
+}
+
+TEST_F(ReportLayoutTest, LongTitlesShrinkToSixteenPointAtMost) {
+  auto headingSize = [&](const QString& title) {
+    preport::ClearPReport();
+    Section(title, 1, {});
+    EXPECT_TRUE(report.BeginPReport());
+    report.AddPReportMeas(1);
+    double size = 0;
+    for (const auto& item : doc.page(1).items) {
+      if (const auto* text = std::get_if<platform::doc::TextItem>(&item)) size = std::max(size, text->format.pointSize);
+    }
+    return size;
+  };
+  EXPECT_EQ(headingSize("Vitals"), 24);
+  const double shrunk = headingSize(QString("Measurement title ").repeated(3));
+  EXPECT_LT(shrunk, 24);
+  EXPECT_GE(shrunk, 16);
+  EXPECT_EQ(headingSize(QString("Measurement title ").repeated(10)), 16);
+}
+
+TEST_F(ReportLayoutTest, ADocumentThatCannotStartIsAbandoned) {
+  doc.SetPageSize(1000, 1000);  // smaller than the margins
+  EXPECT_FALSE(report.BeginPReport());
+  EXPECT_FALSE(doc.isOpen());
+}
+
+TEST_F(ReportLayoutTest, CoverLogoKeepsToTheTextWidthAndAThirdOfThePage) {
+  preport::CoverData cover;
+  cover.Logo = QImage(4000, 3000, QImage::Format_RGB32);  // far larger than the page
+  cover.Logo.fill(Qt::darkBlue);
+  ASSERT_TRUE(report.BeginPReport());
+  report.EndPReport(cover);
+  const platform::doc::PictureItem* logo = nullptr;
+  for (const auto& item : doc.page(1).items) {
+    if (const auto* picture = std::get_if<platform::doc::PictureItem>(&item)) {
+      if (!logo) logo = picture;
+    }
+  }
+  ASSERT_NE(logo, nullptr);
+  EXPECT_LE(logo->rect.width(), 10800);
+  EXPECT_LE(logo->rect.height(), 15840 / 3);
+  EXPECT_NEAR(static_cast<double>(logo->rect.width()) / logo->rect.height(), 4.0 / 3.0, 0.01);
+}
+
+TEST_F(ReportLayoutTest, RightClickOnAContentsLineShowsItsPage) {
+  FullReport();
+  preport::FrmPReportPreview preview;
+  ReportDocument built(preview.document());
+  ASSERT_TRUE(built.BeginPReport());
+  built.AddPReportPreSum(1);
+  for (std::int32_t m = 1; m <= 2; ++m) {
+    built.AddPReportMeas(m);
+    for (std::int32_t e = 1; e <= gPReportSections[static_cast<std::size_t>(m - 1)].ElementCount(); ++e) {
+      built.AddPReportChart(m, e);
+    }
+    built.AddPReportGlossary(m);
+  }
+  built.AddPReportPreSum(2);
+  built.EndPReport(preport::CurrentCoverData());
+  preview.DocumentReady();
+  const Document& doc2 = preview.document();
+
+  // Contents lines for all eleven headings: "…|1|1|" never stood for "…|1|10|" or "…|1|11|".
+  const auto lines = doc2.TagsWithPrefix("TOC|");
+  ASSERT_EQ(lines.size(), 11u);
+  const auto tall = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.name.startsWith("TOC|3|"); });
+  ASSERT_NE(tall, lines.end());
+  preview.view().ShowPage(tall->page);
+  const QPoint inside = tall->rect.center();
+  EXPECT_EQ(preview.JumpToTOCEntry(Qt::LeftButton, inside), tall->page);  // a left click does nothing
+  EXPECT_EQ(preview.JumpToTOCEntry(Qt::RightButton, QPoint(100, 100)), tall->page);  // not on a line
+  EXPECT_EQ(preview.JumpToTOCEntry(Qt::RightButton, inside), 5);  // content page 3 after cover and contents
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// The printed report of a fixture saved as PDF and read back with poppler's
+// and qpdf's tools: information, page order, outline, cover, contents,
+// page numbers, glossaries, fonts, and Japanese text under locale 1041.
+#include <QRegularExpression>
+
+#include <functional>
+
+#include "platform/ui_seam_scripted.h"
+#include "preport/preport_main.h"
+#include "preport_fixture.h"
+
+namespace {
+
+using namespace preport_fixture;
+
+class ReportPdfTest : public ReportFixture {
+ protected:
+  void Build() {
+    FullReport();
+    path = File("report.pdf");
+    ASSERT_TRUE(preport::BuildPReport(preport::Output::Pdf, path));
+  }
+  QString path;
+};
+
+TEST_F(ReportPdfTest, InformationPagesAndCheck) {
+  Build();
+  const ToolResult info = RunTool("pdfinfo", {path});
+  ASSERT_EQ(info.exitCode, 0);
+  EXPECT_TRUE(info.out.contains(QRegularExpression("Title: +Fixture Report\n"))) << info.out.toStdString();
+  EXPECT_TRUE(info.out.contains(QRegularExpression("Creator: +Lumivar 4.6.4\n")));
+  // Cover, contents, preface, Vitals (note and chart; tall chart; image moved on by the fit test
+  // and the fourth chart beside it), its glossary, Channels, its glossary, summary.
+  EXPECT_TRUE(info.out.contains(QRegularExpression("Pages: +10\n"))) << info.out.toStdString();
+  EXPECT_TRUE(info.out.contains("612 x 792 pts (letter)"));
+  EXPECT_EQ(gPReportFrontPages, 1);
+  EXPECT_EQ(RunTool("qpdf", {"--check", path}).exitCode, 0);
+
+  const ToolResult fonts = RunTool("pdffonts", {path});
+  const QStringList lines = fonts.out.split('\n', Qt::SkipEmptyParts).mid(2);
+  ASSERT_FALSE(lines.isEmpty());
+  for (const QString& line : lines) {
+    EXPECT_TRUE(line.contains(QRegularExpression(" yes +(yes|no) +(yes|no) +\\d+ +\\d+$"))) << line.toStdString();
+  }
+}
+
+TEST_F(ReportPdfTest, OutlineListsEveryHeadingAtItsPage) {
+  Build();
+  const ToolResult json = RunTool("qpdf", {"--json", "--json-key=outlines", path});
+  ASSERT_EQ(json.exitCode, 0);
+  struct Seen {
+    QString title;
+    int level;
+    int page;
+  };
+  std::vector<Seen> seen;
+  std::function<void(const QJsonArray&, int)> walk = [&](const QJsonArray& items, int level) {
+    for (const auto& v : items) {
+      const QJsonObject o = v.toObject();
+      seen.push_back({o["title"].toString(), level, o["destpageposfrom1"].toInt()});
+      walk(o["kids"].toArray(), level + 1);
+    }
+  };
+  walk(QJsonDocument::fromJson(json.out.toUtf8()).object()["outlines"].toArray(), 1);
+  const std::vector<Seen> expected = {
+      {"Fixture Report", 1, 1}, {"Table of Contents", 1, 2}, {"Preface", 1, 3},
+      {"Vitals", 1, 4},         {"Line Utilization", 2, 4},  {"Tall chart", 2, 5},
+      {"Figure 2", 2, 6},       {"Unexplained", 2, 6},       {"Glossary", 2, 7},
+      {"Channels | DLCI; 16", 1, 8}, {"Channel chart", 2, 8}, {"Glossary", 2, 9},
+      {"Summary", 1, 10}};
+  ASSERT_EQ(seen.size(), expected.size()) << json.out.toStdString();
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(seen[i].title, expected[i].title) << i;
+    EXPECT_EQ(seen[i].level, expected[i].level) << i;
+    EXPECT_EQ(seen[i].page, expected[i].page) << i;
+  }
+}
+
+TEST_F(ReportPdfTest, CoverContentsAndPageNumbers) {
+  Build();
+  const QString cover = PageText(path, 1);
+  EXPECT_TRUE(cover.contains("Fixture Report")) << cover.toStdString();
+  EXPECT_TRUE(cover.contains(QRegularExpression("Interface +Ports +Source Logfile")));
+  EXPECT_TRUE(cover.contains(QRegularExpression("T1 +EQ & LN +trace01.dat")));
+  EXPECT_TRUE(cover.contains(QRegularExpression("Fast Ethernet +Hub +lan.dat")));
+  EXPECT_TRUE(cover.contains("Start Time: 3/2/2026 8:00:00 AM"));
+  EXPECT_TRUE(cover.contains("End Time: 3/5/2026 12:00:00 PM"));
+  EXPECT_TRUE(cover.contains("Report Type: Custom"));
+  EXPECT_TRUE(cover.contains("Left head"));  // headers on every page, the cover too
+  EXPECT_FALSE(cover.contains("Page "));
+
+  // Contents: every heading, "|" and ";" literal, with the page number the footer gives it.
+  const QString contents = PageText(path, 2);
+  EXPECT_FALSE(contents.contains("Page "));
+  const std::vector<std::pair<QString, int>> lines = {
+      {"Preface", 1}, {"Vitals", 2}, {"Line Utilization", 2}, {"Tall chart", 3}, {"Figure 2", 4},
+      {"Unexplained", 4}, {"Channels \\| DLCI; 16", 6}, {"Channel chart", 6}, {"Summary", 8}};
+  for (const auto& [heading, page] : lines) {
+    const QRegularExpression line(heading + " [ .]+ " + QString::number(page) + "\n");
+    EXPECT_TRUE(contents.contains(line)) << heading.toStdString() << "\n" << contents.toStdString();
+    // ... and the heading is on the document page the footer numbers so.
+    EXPECT_TRUE(PageText(path, page + 2).contains(QString("Page %1 of 8").arg(page))) << page;
+  }
+  EXPECT_EQ(contents.count(QRegularExpression("Glossary [ .]+ ")), 2);
+  EXPECT_TRUE(PageText(path, 3).contains("Preface text of the fixture."));
+  EXPECT_TRUE(PageText(path, 4).contains("Busy hour note."));
+  EXPECT_TRUE(PageText(path, 10).contains("Summary text of the fixture."));
+}
+
+TEST_F(ReportPdfTest, GlossariesExplainEachStatisticOnceAndNeverARawEntry) {
+  Build();
+  const QString first = PageText(path, 7);
+  EXPECT_EQ(first.count(QRegularExpression("^ *Line Utilization *$", QRegularExpression::MultilineOption)), 1)
+      << first.toStdString();
+  EXPECT_EQ(first.count(QRegularExpression("^ *Peak Line Utilization *$", QRegularExpression::MultilineOption)), 1);
+  // "Dest Bytes" refers to "Source Bytes": its entry prints the text it refers to.
+  EXPECT_TRUE(first.contains(QRegularExpression("^ *Dest Bytes *$", QRegularExpression::MultilineOption)));
+  EXPECT_TRUE(first.contains("Source Bytes are the bytes an entity sent"));
+  for (const char* raw : {"-9999", "---", "Uses", "10204"}) EXPECT_FALSE(first.contains(raw)) << raw;
+  // The second section explains Line Utilization again; the excluded chart's statistic not.
+  const QString second = PageText(path, 9);
+  EXPECT_TRUE(second.contains(QRegularExpression("^ *Line Utilization *$", QRegularExpression::MultilineOption)));
+  EXPECT_FALSE(second.contains("Peak Line Utilization"));
+}
+
+TEST_F(ReportPdfTest, JapaneseGlossaryTextComesBackAsPrinted) {
+  gLCID = 1041;
+  BindStringLibraries();
+  Build();
+  QString text = PageText(path, 7);
+  gLCID = 1033;
+  BindStringLibraries();
+  text.remove(QRegularExpression("\\s"));
+  // The explanation of 9200, paragraph by paragraph, as the Japanese glossary holds it.
+  ASSERT_EQ(gLCID, 1033);
+  QStringList expected;
+  {
+    gLCID = 1041;
+    BindStringLibraries();
+    expected = GetGlossaryString(9200).split(QRegularExpression("[\\r\\n]+"), Qt::SkipEmptyParts);
+    gLCID = 1033;
+    BindStringLibraries();
+  }
+  ASSERT_FALSE(expected.isEmpty());
+  for (QString paragraph : expected) {
+    paragraph.remove(QRegularExpression("\\s"));
+    EXPECT_TRUE(text.contains(paragraph)) << paragraph.toStdString() << "\n" << text.toStdString();
+  }
+  EXPECT_FALSE(text.contains(QChar(0x2F64)));
+}
+
+TEST_F(ReportPdfTest, SaveDialogProposesTheFirstLogfilesNameAndAFailureLeavesNoFile) {
+  FullReport();
+  gLogFiles.resize(1);
+  gLogFiles[0].FileName = "trace01.dat";
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  // The chosen name is a folder: the finished file cannot be renamed over it.
+  std::filesystem::create_directory(dir / "taken.pdf");
+  const QString bad = File("taken.pdf");
+  seam.ChooseFilesAnswer(QStringList{bad});
+  seam.AnswerMessage(platform::ui::kOk);
+  EXPECT_FALSE(preport::BuildPReport(preport::Output::Pdf));
+  ASSERT_EQ(seam.calls().size(), 2u);
+  EXPECT_EQ(seam.calls()[0].file.mode, platform::ui::FileRequest::Mode::Save);
+  EXPECT_TRUE(seam.calls()[0].file.directory.endsWith("trace01.pdf")) << seam.calls()[0].file.directory.toStdString();
+  EXPECT_EQ(seam.calls()[0].file.defaultExtension, "pdf");
+  EXPECT_TRUE(seam.calls()[1].message.text.contains("could not be written"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.pdf"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    EXPECT_FALSE(entry.path().filename().string().starts_with("taken.pdf.")) << entry.path();
+  }
+
+  // Cancel stays silent.
+  seam.ChooseFilesAnswer(std::nullopt);
+  EXPECT_FALSE(preport::BuildPReport(preport::Output::Pdf));
+  EXPECT_EQ(seam.calls().size(), 3u);
+  gLogFiles.clear();
+}
+
+}  // namespace
