@@ -22,6 +22,8 @@ namespace preport {
 QString ProposedPdfName();
 
 class FrmPReportPreview : public QDialog {
+  Q_OBJECT
+
  public:
   explicit FrmPReportPreview(QWidget* parent = nullptr);
   ~FrmPReportPreview() override;

@@ -6,7 +6,9 @@
 #include <functional>
 
 #include "platform/ui_seam_scripted.h"
+#include "platform/document/document_view.h"
 #include "preport/preport_main.h"
+#include "preport/preview.h"
 #include "preport_fixture.h"
 
 namespace {
@@ -177,6 +179,49 @@ TEST_F(ReportPdfTest, SaveDialogProposesTheFirstLogfilesNameAndAFailureLeavesNoF
   EXPECT_FALSE(preport::BuildPReport(preport::Output::Pdf));
   EXPECT_EQ(seam.calls().size(), 3u);
   gLogFiles.clear();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace preport_fixture;
+
+TEST_F(ReportFixture, PreviewSavesAPdfAndStaysOpenUntilCancel) {
+  FullReport();
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  const QString path = File("from-preview.pdf");
+  seam.HandleModal([&](QDialog& dialog) {
+    auto* preview = dynamic_cast<preport::FrmPReportPreview*>(&dialog);
+    EXPECT_NE(preview, nullptr);
+    if (!preview) return 0;
+    EXPECT_EQ(preview->windowTitle(), "Print Report");
+    EXPECT_EQ(preview->view().shownPage(), 1);
+    seam.ChooseFilesAnswer(QStringList{path});
+    EXPECT_TRUE(preview->cmdPDF_Click());
+    EXPECT_EQ(preview->result(), 0);  // still open after saving
+    preview->cmdCancel_Click();
+    return preview->result();
+  });
+  EXPECT_TRUE(preport::BuildPReport(preport::Output::Preview));
+  EXPECT_EQ(seam.pendingSteps(), 0u);
+  ASSERT_EQ(seam.calls().size(), 2u);
+  EXPECT_EQ(seam.calls()[0].dialogClass, "preport::FrmPReportPreview");
+  EXPECT_EQ(RunTool("qpdf", {"--check", path}).exitCode, 0);
+}
+
+TEST_F(ReportFixture, PrintingAsksForThePrinterAndACancelPrintsNothing) {
+  FullReport();
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  QString dialogClass;
+  seam.HandleModal([&](QDialog& dialog) {
+    dialogClass = dialog.metaObject()->className();
+    return 0;
+  });
+  EXPECT_FALSE(preport::BuildPReport(preport::Output::Print));
+  EXPECT_EQ(dialogClass, "QPrintDialog");
 }
 
 }  // namespace
