@@ -109,6 +109,23 @@ TEST_F(ReportPdfTest, CoverContentsAndPageNumbers) {
   EXPECT_TRUE(PageText(path, 10).contains("Summary text of the fixture."));
 }
 
+TEST_F(ReportPdfTest, WithoutContentsAndGlossariesTheFirstContentPageIsPageOne) {
+  gPReportLayout.IncludeContents = 0;
+  gPReportLayout.IncludeGlossary = 0;
+  gPReportLayout.ShowDate = 0;
+  gPReportLayout.Headers = {};
+  Build();
+  EXPECT_EQ(gPReportFrontPages, 0);
+  EXPECT_TRUE(RunTool("pdfinfo", {path}).out.contains(QRegularExpression("Pages: +7\n")));
+  const QString cover = PageText(path, 1);
+  EXPECT_FALSE(cover.contains("Page "));
+  EXPECT_FALSE(cover.contains("Left head"));
+  EXPECT_EQ(cover.count(QRegularExpression("\\d+/\\d+/\\d{4}")), 2);  // start and end, no footer date
+  EXPECT_TRUE(PageText(path, 2).contains("Page 1 of 6"));
+  EXPECT_TRUE(PageText(path, 2).contains("Preface"));
+  EXPECT_FALSE(PageText(path, 5).contains("Glossary"));
+}
+
 TEST_F(ReportPdfTest, GlossariesExplainEachStatisticOnceAndNeverARawEntry) {
   Build();
   const QString first = PageText(path, 7);
