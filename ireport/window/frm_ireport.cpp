@@ -20,6 +20,7 @@
 #include "charting/dialogs/frm_time_align.h"
 #include "charting/series_cache.h"
 #include "charting/page_charts.h"
+#include "core/glossary_explanation.h"
 #include "core/measurement_store.h"
 #include "core/report_model.h"
 #include "core/report_road.h"
@@ -641,7 +642,11 @@ void FrmIReport::ShowStatGlossary(int index, Qt::MouseButton button) {
     glossary_ = popup;
   }
   glossary_->setWindowTitle(stat.Name);
-  glossary_->findChild<QPlainTextEdit*>("txtGlossary")->setPlainText(GetGlossaryString(stat.GlossaryId));
+  // The explanation, following a reference to another statistic's; the raw
+  // entry (a number, a name-only entry) when there is none.
+  const std::optional<QString> explanation = core::GlossaryExplanation(stat.GlossaryId);
+  glossary_->findChild<QPlainTextEdit*>("txtGlossary")
+      ->setPlainText(explanation ? *explanation : GetGlossaryString(stat.GlossaryId));
   glossary_->show();
   glossary_->raise();
 }
