@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace settings {
@@ -87,5 +88,29 @@ QString FormatChannelAction(std::int16_t action);
 // or an unknown class.
 QString FormatLineRate(std::int16_t interfaceClass, std::int32_t rate);
 QString FormatRateMode(std::int16_t mode);
+
+// Overwrites the 24 entries of line-speed profile `index` of the live list
+// (nothing for an index out of range) with the built-in interfaces: rate
+// mode 0, user rate 0.
+void DefaultLineSpeedEntries(std::int16_t index);
+// The built-in 24 entries themselves.
+std::array<LineSpeedEntry, kLineSpeedEntries> DefaultLineSpeedTable();
+// "DLCI 100", "VPi.VCi 0.32", "VLAN ID 12"; empty for an unknown type.
+QString FormatChannelId(const ChannelEntry& entry);
+// "64 kbps" by the entry's channel type; empty for rate 0 or an unknown type.
+QString FormatChannelRate(const ChannelEntry& entry, std::int32_t rate);
+// "DLCI", "VPi.VCi", "VLAN ID"; empty for an unknown type.
+QString FormatChannelType(std::int16_t type);
+// Empty for 0, else the number in decimal.
+QString FormatOptionalLong(std::int32_t value);
+
+// A whole number as a person types it: surrounding blanks, an optional sign,
+// decimal digits and an optional fraction after the locale's decimal
+// separator (or "."); the fraction rounds half to even. No exponents, no hex,
+// no group separators. Nothing when the text is anything else or the value
+// is outside the signed 32-bit range.
+std::optional<std::int32_t> ParseWholeNumber(const QString& text);
+// 0 for an empty (or blank) text, else ParseWholeNumber, 0 when that fails.
+std::int32_t ParseOptionalLong(const QString& text);
 
 }  // namespace settings

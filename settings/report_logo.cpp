@@ -38,17 +38,14 @@ QImage BuiltInLogo() {
   return image;
 }
 
-void SetBackgroundLogo(const QString& logoFile) {
-  if (logoFile == QStringLiteral("0")) {
-    Logo() = BuiltInLogo();
-    return;
-  }
-  Logo() = QImage();
+QImage LogoPicture(const QString& logoFile) {
+  if (logoFile == QStringLiteral("0")) return BuiltInLogo();
   const QFileInfo info(logoFile);
-  if (logoFile.isEmpty() || !info.isFile() || info.size() > kMaxLogoBytes) return;
-  QImage loaded(logoFile);
-  if (!loaded.isNull()) Logo() = std::move(loaded);
+  if (logoFile.isEmpty() || !info.isFile() || info.size() > kMaxLogoBytes) return {};
+  return QImage(logoFile);
 }
+
+void SetBackgroundLogo(const QString& logoFile) { Logo() = LogoPicture(logoFile); }
 
 const QImage& ReportLogo() { return Logo(); }
 

@@ -12,9 +12,12 @@ namespace settings {
 // The built-in logo, 550 x 132 pixels.
 QImage BuiltInLogo();
 
-// "0": the built-in logo; "": no logo; any other text: the picture in that
-// file. A file that is missing, not a regular file, larger than 64 MiB or
-// not a picture leaves no logo; the caller is never failed.
+// The picture a layout's logo field names: "0" the built-in logo, "" none
+// (a null image), any other text the picture in that file. A file that is
+// missing, not a regular file, larger than 64 MiB or not a picture gives none.
+QImage LogoPicture(const QString& logoFile);
+
+// Makes LogoPicture(logoFile) the logo in force; the caller is never failed.
 void SetBackgroundLogo(const QString& logoFile);
 
 // The logo in force (null when there is none).
