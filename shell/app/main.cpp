@@ -19,6 +19,7 @@
 #include "settings/profiles_cs.h"
 #include "settings/registry_calls.h"
 #include "settings/locale_fonts.h"
+#include "settings/config_ui/frm_global_config.h"
 #include "core/text_lookup.h"
 
 namespace {
@@ -61,7 +62,14 @@ int main(int argc, char** argv) {
   ApplyLocaleFonts(window);
   shell::ProgramReportWindows reportWindows(window);
   auto runReport = [&reportWindows] { shell::MainReport(reportWindows); };
-  window.SetBackground(new shell::FrmBackground(runReport, {}));
+  // The configuration dialog; AutoReports have no editor in this build yet,
+  // so their button says so.
+  auto openConfig = [&window] {
+    settings::ShowGlobalConfig(
+        &window, [&window](int palette) { window.MnuColorPaletteSelection_Click(palette); }, {});
+  };
+  window.SetConfigOpener(openConfig);
+  window.SetBackground(new shell::FrmBackground(runReport, openConfig));
   window.SetReportStarter(runReport);
   // Decoders whose entities exceed the user's limit ask through the pre-filter dialog.
   decoders::PrefilterDialogChooser prefilter(&window);

@@ -56,8 +56,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), sinkInstalled_(*t
             gAutoReportMode = 0;
             if (startReport_) startReport_();
           });
-  // Shown once the configuration dialog exists.
-  AddItem(file, "MnuGlobalConfig", GetUIString(1917))->setVisible(false);
+  // Shown once the program installs the configuration dialog.
+  QAction* config = AddItem(file, "MnuGlobalConfig", GetUIString(1917));
+  config->setVisible(false);
+  connect(config, &QAction::triggered, this, [this] {
+    if (openConfig_) openConfig_();
+  });
   connect(AddItem(file, "MnuPrintSetup", GetUIString(1902)), &QAction::triggered, this, [this] { PrinterSetup(); });
   connect(AddItem(file, "MnuExit", GetUIString(1903)), &QAction::triggered, this, &QWidget::close);
 
@@ -135,6 +139,11 @@ void MainWindow::Paint(const core::StatusBarState& state) {
   for (std::size_t p = 0; p < panels_.size(); ++p) panels_[p]->setText(state.texts[p]);
   statusBar()->setVisible(state.visible);
   statusBar()->repaint();
+}
+
+void MainWindow::SetConfigOpener(std::function<void()> open) {
+  openConfig_ = std::move(open);
+  if (QAction* item = Item("MnuGlobalConfig")) item->setVisible(static_cast<bool>(openConfig_));
 }
 
 void MainWindow::MnuColorPaletteSelection_Click(int index) {

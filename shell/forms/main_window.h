@@ -32,6 +32,9 @@ class MainWindow final : public QMainWindow, public core::StatusSink {
   // What the File menu's two report items run (after setting gAutoReportMode).
   void SetReportStarter(std::function<void()> start) { startReport_ = std::move(start); }
 
+  // What File > Configuration opens; the item is shown once this is set.
+  void SetConfigOpener(std::function<void()> open);
+
   QMenu* MnuChart() const { return mnuChart_; }
 
   // The client area: the background form, covered by the report window
@@ -46,6 +49,7 @@ class MainWindow final : public QMainWindow, public core::StatusSink {
   void PrinterSetup();
 
   std::function<void()> startReport_;
+  std::function<void()> openConfig_;
   QStackedWidget* client_ = nullptr;
   QPointer<QWidget> report_;
   QMenu* mnuChart_ = nullptr;
