@@ -42,7 +42,9 @@ TEST(BackgroundTest, StartButtonsRunAReportAndComeUpAgain) {
   const QRect first = form.btnStart(0).geometry();
   form.resize(1200, 800);
   EXPECT_EQ(form.btnStart(0).geometry(), first);
-  EXPECT_FALSE(form.btnGlobalConfig().isVisibleTo(&form));  // no configuration dialog yet
+  EXPECT_FALSE(form.btnGlobalConfig().isVisibleTo(&form));  // no configuration dialog given
+  shell::FrmBackground withConfig([] {}, [] {});
+  EXPECT_TRUE(withConfig.btnGlobalConfig().isVisibleTo(&withConfig));
   form.btnStart(0).setValue(-1);
   form.btnStart(1).setValue(-1);
   EXPECT_EQ(modes, (std::vector<std::int16_t>{-1, 0}));

@@ -47,6 +47,13 @@ TEST_F(MainWindowTest, StartUpState) {
   EXPECT_EQ(w.Item("MnuRunFileAReport")->text(), "New AutoReport");
   EXPECT_EQ(w.Item("MnuChartCopy")->text(), "Copy to Clipboard");
   EXPECT_EQ(w.Item("MnuAbout")->text(), "About Lumivar");
+  // File > configuration shows once the program installs the dialog.
+  EXPECT_FALSE(w.Item("MnuGlobalConfig")->isVisible());
+  int configOpened = 0;
+  w.SetConfigOpener([&] { ++configOpened; });
+  EXPECT_TRUE(w.Item("MnuGlobalConfig")->isVisible());
+  w.Item("MnuGlobalConfig")->trigger();
+  EXPECT_EQ(configOpened, 1);
   // The window paints StatusBar1.
   StatusBar1().SetText(core::StatusPanel::Text1, "Processing Log File - a.dat");
   ClearStatusBar1(-1);

@@ -1,0 +1,198 @@
+// The configuration and profile input dialogs offscreen: the parts that live
+// in the windows (navigation texts, focus-loss validation, the close box,
+// the editors' store-back and previews) over a scripted seam.
+#include "settings/config_ui/frm_global_config.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+#include "core/report_road.h"
+#include "platform/graph.h"
+#include "platform/ui_seam_scripted.h"
+#include "settings/config_ui/frm_profile_input.h"
+#include "settings/settings_globals.h"
+#include "support/qt_app.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace settings;
+using testing_support::ReadFile;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+
+class ConfigDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::App();
+    gLCID = 1033;
+    BindStringLibraries();
+    ApplyFreshSettings();
+    gProgramDir = program_.path().string();
+    gProfiles = {};
+    gCurrentChartStyle = {};
+    gCancelled = 0;
+  }
+  void TearDown() override {
+    gProfiles = {};
+    gProgramDir.clear();
+  }
+
+  // Two layouts (the second with a logo file that is gone) and two styles on disk.
+  void SaveLayoutsAndStyles() {
+    LayoutProfile layout = MakeDefaultLayout(-1);
+    layout.ID = 40000;
+    layout.Name = "with logo";
+    gProfiles.LayoutProfiles.push_back(layout);
+    layout.ID = 40001;
+    layout.Name = "logo gone";
+    layout.Logo = QString::fromStdString((data_ / "gone.gif").string());
+    gProfiles.LayoutProfiles.push_back(layout);
+    for (double id : {40002.0, 40003.0}) {
+      ChartStyle style = MakeDefaultChartStyle(-1);
+      style.ID = id;
+      style.Name = id == 40002 ? "first" : "second";
+      gProfiles.ChartStyles.push_back(style);
+    }
+    for (std::int16_t kind : {kLayouts, kChartStyles}) ASSERT_TRUE(::SaveProfiles(kind, false));
+  }
+
+  TempDir data_;
+  TempDir program_;
+  TempDir hives_;
+  ScopedEnv dataEnv_{"LUMIVAR_DATA_DIR", data_.path().string()};
+  ScopedEnv hivesEnv_{"LUMIVAR_REGISTRY_DIR", hives_.path().string()};
+  platform::ui::ScriptedSeam seam_;
+  platform::ui::ScopedSeam installed_{seam_};
+};
+
+TEST_F(ConfigDialogTest, NavigationTitlesAndTheAutoReportButton) {
+  FrmGlobalConfig dialog({}, {});
+  EXPECT_EQ(dialog.Title(), "Config / Profile Management");
+  EXPECT_FALSE(dialog.cmdProfile[1]->isVisibleTo(&dialog));
+  dialog.cmdProfile_Click(4);
+  EXPECT_EQ(dialog.Title(), "Config / Profile Management:    Line Speed Profiles");
+  EXPECT_EQ(dialog.PageShown(), 4);
+  EXPECT_FALSE(dialog.cmdDefaults->isVisibleTo(&dialog));
+  EXPECT_TRUE(dialog.cmdProfile[1]->isVisibleTo(&dialog));
+  // No AutoReport editor installed: a message, and the page stays.
+  seam_.AnswerMessage(platform::ui::kOk);
+  dialog.cmdProfile_Click(2);
+  EXPECT_EQ(seam_.messageTexts(), QStringList{"No AutoReport editor is available in this build."});
+  EXPECT_EQ(dialog.PageShown(), 4);
+  // An installed editor is opened instead.
+  int opened = 0;
+  FrmGlobalConfig withEditor({}, [&](QWidget*) { ++opened; });
+  withEditor.cmdProfile_Click(2);
+  EXPECT_EQ(opened, 1);
+}
+
+TEST_F(ConfigDialogTest, MaximaAreValidatedOnFocusLossAndAgainAtOk) {
+  FrmGlobalConfig dialog({}, {});
+  dialog.cmdProfile_Click(3);
+  dialog.txtMax[0]->setText("5000");
+  emit dialog.txtMax[0]->editingFinished();
+  EXPECT_EQ(dialog.txtMax[0]->text(), "1024");
+  dialog.txtMax[1]->setText("007");
+  emit dialog.txtMax[1]->editingFinished();
+  EXPECT_EQ(dialog.txtMax[1]->text(), "7");
+  dialog.txtMax[2]->setText("abc");  // typed, never left
+  dialog.txtMax[3]->setText("12.5");
+  dialog.accept();
+  EXPECT_EQ(gMaxChannels, 1024);
+  EXPECT_EQ(gMaxNodes, 7);
+  EXPECT_EQ(gMaxProtocols, 1024);
+  EXPECT_EQ(gMaxVoiceStreams, 12);
+}
+
+TEST_F(ConfigDialogTest, TheCloseBoxIsCancel) {
+  SaveLayoutsAndStyles();
+  const std::string styles = ReadFile(OwnProfileFile(kChartStyles));
+  {
+    FrmGlobalConfig dialog({}, {});
+    dialog.PVListBoxProfiles[kChartStyles]->setCurrentItem(dialog.PVListBoxProfiles[kChartStyles]->topLevelItem(0));
+    dialog.ComboPalette->setCurrentIndex(1);
+    EXPECT_EQ(gProfiles.ChartStyles[0].PaletteIndex, 1);
+    dialog.show();
+    dialog.close();
+  }
+  EXPECT_EQ(gCancelled, -1);
+  EXPECT_EQ(gProfiles.ChartStyles[0].PaletteIndex, 0);
+  EXPECT_EQ(gCurrentChartStyle, ChartStyle());
+  EXPECT_EQ(ReadFile(OwnProfileFile(kChartStyles)), styles);
+}
+
+TEST_F(ConfigDialogTest, LargeFontReachesAllThreePreviewsAndOkAppliesThePalette) {
+  SaveLayoutsAndStyles();
+  std::vector<int> palettes;
+  FrmGlobalConfig dialog([&](int p) { palettes.push_back(p); }, {});
+  dialog.cmdProfile_Click(7);
+  auto* list = dialog.PVListBoxProfiles[kChartStyles];
+  list->setCurrentItem(list->topLevelItem(1));
+  dialog.ComboFontSize->setCurrentIndex(2);  // "Large"
+  const int large = MapChartStyleConstant(kMapFontSize, 2, kIndexToConstant);
+  EXPECT_EQ(dialog.Pesgo1().FontSize(), large);
+  EXPECT_EQ(dialog.Pego1().FontSize(), large);
+  EXPECT_EQ(dialog.Pepco1().FontSize(), large);
+  EXPECT_EQ(gProfiles.ChartStyles[1].FontConstant, large);
+  dialog.comboPlotStyle->setCurrentIndex(5);
+  EXPECT_EQ(dialog.Pesgo1().PlottingMethod(), MapChartStyleConstant(kMapPlotStyle, 5, kIndexToConstant));
+  dialog.ComboPalette->setCurrentIndex(1);
+  dialog.accept();
+  EXPECT_EQ(palettes, std::vector<int>{1});
+  gProfiles = {};
+  LoadAllProfiles();
+  EXPECT_EQ(gProfiles.ChartStyles[1].FontSizeIndex, 2);
+}
+
+TEST_F(ConfigDialogTest, ALayoutWhoseLogoIsGoneShowsNoLogo) {
+  SaveLayoutsAndStyles();
+  FrmGlobalConfig dialog({}, {});
+  dialog.cmdProfile_Click(6);
+  auto* list = dialog.PVListBoxProfiles[kLayouts];
+  list->setCurrentItem(list->topLevelItem(0));
+  EXPECT_FALSE(dialog.imageLogoScaled->pixmap().isNull());
+  list->setCurrentItem(list->topLevelItem(1));
+  EXPECT_TRUE(dialog.imageLogoScaled->pixmap().isNull());
+  EXPECT_TRUE(seam_.calls().empty());
+  // Typing into the title stores it at once.
+  dialog.txtLayoutTitle->setPlainText("Quarterly");
+  EXPECT_EQ(gProfiles.LayoutProfiles[1].Title, "Quarterly");
+}
+
+TEST_F(ConfigDialogTest, ProfileInputRefusesEmptyNamesAndDuplicateChannels) {
+  FrmProfileInput names(1, "", "", 0);
+  seam_.AnswerMessage(platform::ui::kOk);
+  names.accept();
+  EXPECT_EQ(names.result(), QDialog::Rejected);  // still open
+  names.txtProfileName->setText("site");
+  names.accept();
+  EXPECT_EQ(names.result(), QDialog::Accepted);
+
+  ChannelEntry existing;
+  existing.ChannelId = 100;
+  FrmProfileInput channel(ChannelEntry(), {existing});
+  channel.txtCDChannelID1->setText("100");
+  channel.txtCDRate->setText("64");
+  seam_.AnswerMessage(platform::ui::kOk);
+  channel.accept();
+  EXPECT_EQ(channel.result(), QDialog::Rejected);
+  channel.txtCDChannelID1->setText("101");
+  channel.accept();
+  EXPECT_EQ(channel.result(), QDialog::Accepted);
+  EXPECT_EQ(channel.channelEntry().ChannelId, 101);
+  EXPECT_EQ(channel.channelEntry().Rate, 64);
+  EXPECT_EQ(seam_.messageTexts(),
+            (QStringList{"Please enter a valid Profile Name", "This channel is already in the profile."}));
+}
+
+}  // namespace
