@@ -452,6 +452,7 @@ void FrmGlobalConfig::RefreshProfileLists() {
   for (std::int16_t kind : {kLineSpeeds, kChannels}) FillDetails(kind);
   layoutEditor_->setVisible(model_.selectedProfile(kLayouts) >= 0);
   cmdSetAsDefault[kLayouts]->setVisible(model_.selectedProfile(kLayouts) >= 0);
+  if (PageShown() == kLayouts) cmdDefaults->setVisible(model_.selectedProfile(kLayouts) >= 0);
   styleEditor_->setVisible(model_.selectedProfile(kChartStyles) >= 0);
   LoadLayoutEditor();
   LoadChartStyleEditor();
