@@ -87,6 +87,16 @@ SubRecord SubRecordWalk::Next() {
   return sub;
 }
 
+std::optional<SubRecord> SubRecordWalk::NextUnlessStalled() {
+  if (AtEnd()) return std::nullopt;
+  ByteCursor at = record_.Window(next_, record_.size() - next_);
+  if (ReadSubRecordHeader(at).Length <= 0) {
+    next_ = record_.size();
+    return std::nullopt;
+  }
+  return Next();
+}
+
 FixedSampleWalk::FixedSampleWalk(const DataBlock& block, std::uint64_t sampleSize)
     : records_(block.records()), sampleSize_(sampleSize) {
   if (sampleSize_ == 0) throw DecodeError("fixed samples of size 0");

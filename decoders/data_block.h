@@ -103,6 +103,10 @@ class SubRecordWalk {
   bool AtEnd() const { return next_ >= record_.size(); }
   // DecodeError for a Length below the header size or past the record.
   SubRecord Next();
+  // As Next, except that a sub-record whose Length is 0 or negative (one
+  // that would not move the walk on) ends the walk: nullopt, and AtEnd()
+  // from then on. nullopt at the end.
+  std::optional<SubRecord> NextUnlessStalled();
 
  private:
   platform::ByteCursor record_;

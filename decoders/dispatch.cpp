@@ -5,6 +5,7 @@
 #include "decoders/traffic/frame_relay_channels.h"
 #include "decoders/traffic/node_stats.h"
 #include "decoders/traffic/protocol_stats.h"
+#include "decoders/traffic/node_connection_stats.h"
 #include "decoders/traffic/rtp_stats.h"
 #include "decoders/traffic/top_talkers.h"
 #include "decoders/traffic/x25_channels.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr std::int16_t kOnce[] = {0};
 // LAN vitals: the single-interface measurement, then the multiport one.
 constexpr std::int16_t kVitalsCategories[] = {core::kCategoryVitals, core::kCategoryMultiportVitals};
+// Node and connection statistics: the Nodes measurement, then the Connections one.
+constexpr std::int16_t kNodeConnectionModes[] = {kNodesMode, kConnectionsMode};
 
 // Adapts a decoder that runs once per block.
 template <bool (*Decode)(std::int16_t)>
@@ -59,6 +62,7 @@ constexpr DispatchRow kTable[] = {
     {68, kAnySubtype, false, &Once<DecodeRTCPStats>, kOnce},
     {49, 19, false, &Once<DecodePolicing>, kOnce},
     {49, 16, false, &Once<DecodeChannelPolicing>, kOnce},
+    {34, kAnySubtype, false, &DecodeNodeConnectionStats, kNodeConnectionModes},
 };
 
 }  // namespace

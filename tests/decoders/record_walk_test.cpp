@@ -140,6 +140,17 @@ TEST_F(RecordWalkTest, BadLengthsFailTheDecoderInsteadOfLooping) {
   }
 }
 
+TEST_F(RecordWalkTest, AStalledSubRecordCanEndItsRecordInstead) {
+  Open(Broken("sub-record-length-zero"));
+  RecordWalk records(DataBlock::Open(4));
+  SubRecordWalk subs(records.Next(), kRecordHeaderSize);
+  while (!subs.AtEnd()) {
+    if (!subs.NextUnlessStalled()) break;
+  }
+  EXPECT_TRUE(subs.AtEnd());
+  EXPECT_FALSE(subs.NextUnlessStalled().has_value()) << "and stays ended";
+}
+
 TEST_F(RecordWalkTest, OnlyUsableDataBlocksOpen) {
   Open(Broken("records-per-page-zero"));
   EXPECT_THROW(DataBlock::Open(5), DecodeError) << "RecordsPerPage 0";

@@ -248,6 +248,21 @@ std::vector<std::uint8_t> LogfileBuilder::Build(Layout* layout) const {
 
 void LogfileBuilder::Write(const std::filesystem::path& path) const { WriteBytes(path, Build()); }
 
+LogfileBuilder BuildLanBlockLogfile(const LanBlockLogfile& file, const LanBlockKind& kind, const BlockFields& fields,
+                                    const ByteWriter& records) {
+  LogfileBuilder b(kLan);
+  b.AddConfiguration(file.config);
+  if (file.withConfigSection) {
+    ByteWriter section;
+    section.U32(4);
+    if (file.withConfigObject) Object(section, kind.configClass, kind.configData);
+    b.AddSection(ConfigId(kind.configType, file.instance), std::move(section));
+  }
+  b.AddDataBlock(kind.blockType, file.instance, fields, records, file.blockName);
+  b.AddNamesSection();
+  return b;
+}
+
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -190,6 +191,55 @@ class LogfileBuilder {
   std::uint32_t signature_;
   std::vector<Section> sections_;
 };
+
+// A LAN logfile around one record-list data block of a decoder (its
+// configuration object in a configuration section of the block's instance):
+// what the tests vary about it.
+struct LanBlockLogfile {
+  Configuration config = [] {
+    Configuration c;
+    c.Basic->InterfaceType = 11;  // Fast Ethernet
+    c.Basic->LineRateLN = 100'000'000;
+    c.Basic->LineRateEQ = 100'000'000;
+    return c;
+  }();
+  std::uint16_t instance = 1;
+  bool withConfigSection = true;  // the decoder's configuration section
+  bool withConfigObject = true;   // its configuration object inside it
+  // RecordCount written in the block header; by default the records' count.
+  std::optional<std::int32_t> recordCount;
+  std::int16_t recordsPerPage = 32;
+  std::string blockName;
+};
+
+// What kind of block it is: the configuration section's type, the object's
+// class and data, and the block's section type.
+struct LanBlockKind {
+  std::uint16_t configType;
+  std::string_view configClass;
+  ByteWriter configData;
+  std::uint16_t blockType;
+};
+
+// The block header's fields for records that carry seconds and nanoseconds:
+// their count (unless the file gives one) and the first and last times.
+template <typename Records>
+BlockFields RecordBlockFields(const LanBlockLogfile& file, const Records& records) {
+  BlockFields fields;
+  fields.RecordCount = file.recordCount.value_or(static_cast<std::int32_t>(std::size(records)));
+  fields.RecordsPerPage = file.recordsPerPage;
+  if (!std::empty(records)) {
+    fields.FirstTime = std::begin(records)->seconds;
+    fields.LastTime = std::prev(std::end(records))->seconds;
+    fields.LastNanoseconds = std::prev(std::end(records))->nanoseconds;
+  }
+  return fields;
+}
+
+// The configuration sections, the decoder's configuration section, the data
+// block and the names section.
+LogfileBuilder BuildLanBlockLogfile(const LanBlockLogfile& file, const LanBlockKind& kind, const BlockFields& fields,
+                                    const ByteWriter& records);
 
 // Writes bytes to a file, replacing it.
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);

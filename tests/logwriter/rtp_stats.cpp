@@ -42,30 +42,10 @@ ByteWriter RtpStatsRecords(std::span<const RtpRecord> records) {
 }
 
 LogfileBuilder BuildRtpLogfile(const RtpLogfile& file) {
-  LogfileBuilder b(kLan);
-  b.AddConfiguration(file.config);
-  if (file.withConfigSection) {
-    ByteWriter section;
-    section.U32(4);
-    if (file.withConfigObject) {
-      ByteWriter data;
-      data.U32(1).Fill(28, 0x7C);
-      Object(section, "LanRTPStatsConfig", data);
-    }
-    b.AddSection(ConfigId(84, file.instance), std::move(section));
-  }
-  BlockFields fields;
-  fields.RecordCount = file.recordCount.value_or(static_cast<std::int32_t>(file.records.size()));
-  fields.RecordsPerPage = file.recordsPerPage;
-  if (!file.records.empty()) {
-    fields.FirstTime = file.records.front().seconds;
-    fields.LastTime = file.records.back().seconds;
-    fields.LastNanoseconds = file.records.back().nanoseconds;
-  }
-  b.AddDataBlock(83, file.instance, fields, file.recordBytes ? *file.recordBytes : RtpStatsRecords(file.records),
-                 file.blockName);
-  b.AddNamesSection();
-  return b;
+  ByteWriter config;
+  config.U32(1).Fill(28, 0x7C);
+  return BuildLanBlockLogfile(file, {84, "LanRTPStatsConfig", config, 83}, RecordBlockFields(file, file.records),
+                              file.recordBytes ? *file.recordBytes : RtpStatsRecords(file.records));
 }
 
 }  // namespace logwriter

@@ -63,25 +63,12 @@ ByteWriter RtpSnapshot(const RtpRecord& record);
 ByteWriter RtpStatsRecord(const RtpRecord& record);
 ByteWriter RtpStatsRecords(std::span<const RtpRecord> records);
 
-struct RtpLogfile {
-  Configuration config = [] {
-    Configuration c;
-    c.Basic->InterfaceType = 11;  // Fast Ethernet
-    c.Basic->LineRateLN = 100'000'000;
-    c.Basic->LineRateEQ = 100'000'000;
-    return c;
-  }();
-  std::uint16_t instance = 1;
-  bool withConfigSection = true;  // configuration section (1, 84, instance)
-  bool withConfigObject = true;   // "LanRTPStatsConfig" inside it
+struct RtpLogfile : LanBlockLogfile {
+  RtpLogfile() { blockName = "RTP Statistics"; }
   std::vector<RtpRecord> records;
   // Bytes written instead of the records (broken blocks); the block header's
   // times still come from records.
   std::optional<ByteWriter> recordBytes;
-  // RecordCount written in the block header; by default the records' count.
-  std::optional<std::int32_t> recordCount;
-  std::int16_t recordsPerPage = 32;
-  std::string blockName = "RTP Statistics";
 };
 
 // A LAN logfile: the configuration sections, the RTP configuration section,
