@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -15,6 +16,7 @@
 #include "core/data_files.h"
 #include "core/logfile_container.h"
 #include "core/measurement_store.h"
+#include "decoders/traffic/prefilter.h"
 #include "logwriter/logfile_writer.h"
 
 namespace fuzzing {
@@ -36,6 +38,26 @@ inline bool OpenFuzzLogfile(std::span<const std::uint8_t> data, const std::strin
   gLogFiles[0].FileName = QStringLiteral("fuzz.dat");
   gCurrentLogFile = 1;
   return true;
+}
+
+// Ends the run (a finding) when a condition does not hold.
+inline void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// One decoder call as the import driver makes it: when it succeeds, checked
+// is given the measurement it appended; when it fails after appending, the
+// measurement is removed. Either way the pre-filter's call state must be
+// cleared afterwards.
+template <typename Decode, typename Checked>
+void DecodeAndCheck(Decode&& decode, Checked&& checked) {
+  gMeasurementAdded = 0;
+  if (decode()) {
+    checked(gLogFiles[0].Measurements.back());
+  } else if (gMeasurementAdded == -1) {
+    RemoveMeasurement();
+  }
+  Check(gPrefilter.Applied == 0 && gPrefilter.StartRecord == 1);
 }
 
 // The number of sections that have an entry in both the directory and the names.

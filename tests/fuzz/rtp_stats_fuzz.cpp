@@ -17,9 +17,7 @@
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzzing::Check;
 
 void CheckMeasurement(const core::Measurement& m) {
   Check(m.Category == core::kCategoryVoice);
@@ -36,18 +34,15 @@ void Exercise(std::span<const std::uint8_t> data) {
   const std::int32_t count = fuzzing::FuzzSectionCount();
   for (std::int32_t h = 1; h <= count; ++h) {
     if (GetSectionType(gLogConfig.SectionNames[static_cast<std::size_t>(h - 1)].Id) != 83) continue;
-    for (const auto& [limit, prompt] : {std::pair{1024, 1}, std::pair{2, 0}}) {
+    for (const auto& [limitSetting, prompt] : {std::pair{1024, 1}, std::pair{2, 0}}) {
+      const std::int32_t limit = limitSetting;
       gMaxVoiceStreams = limit;
       gMaxPrompt = prompt;
-      gMeasurementAdded = 0;
-      if (decoders::DecodeRTPStats(static_cast<std::int16_t>(h))) {
-        const core::Measurement& m = gLogFiles[0].Measurements.back();
-        CheckMeasurement(m);
-        Check(m.StreamCount <= limit + 1);
-      } else if (gMeasurementAdded == -1) {
-        RemoveMeasurement();
-      }
-      Check(gPrefilter.Applied == 0 && gPrefilter.StartRecord == 1);
+      fuzzing::DecodeAndCheck([&] { return decoders::DecodeRTPStats(static_cast<std::int16_t>(h)); },
+                              [&](const core::Measurement& m) {
+                                CheckMeasurement(m);
+                                Check(m.StreamCount <= limit + 1);
+                              });
     }
   }
   gLogFiles.clear();

@@ -21,5 +21,6 @@ int main(int argc, char** argv) {
   logwriter::WriteLanTrafficSamples(folder);
   logwriter::WriteRtcpSamples(folder);
   logwriter::WritePolicingSamples(folder);
+  logwriter::WriteNodeConnectionSamples(folder);
   return 0;
 }

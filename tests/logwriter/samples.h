@@ -30,5 +30,6 @@ void WriteChannelSamples(const std::filesystem::path& folder);
 void WriteLanTrafficSamples(const std::filesystem::path& folder);
 void WriteRtcpSamples(const std::filesystem::path& folder);
 void WritePolicingSamples(const std::filesystem::path& folder);
+void WriteNodeConnectionSamples(const std::filesystem::path& folder);
 
 }  // namespace logwriter
