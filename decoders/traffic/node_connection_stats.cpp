@@ -243,14 +243,18 @@ CounterBlock ReadCounterBlock(platform::ByteCursor& in, bool portCounters) {
   return c;
 }
 
-// The texts of one call's rows: addresses, and protocol names looked up once
-// per type and key.
+// The texts of one call's rows: address texts and protocol names, each
+// made once per address and per type and key.
 class RowTexts {
  public:
-  QString Address(platform::ByteCursor& in, bool ipv6) {
-    if (!ipv6) return FormatIPv4Address(in.I32(), 0);
+  const QString& Address(platform::ByteCursor& in, bool ipv6) {
+    if (!ipv6) {
+      const std::int32_t address = in.I32();
+      return Cached(v4_, address, [&] { return FormatIPv4Address(address, 0); });
+    }
     const std::span<const std::uint8_t> bytes = in.Bytes(16);
-    return FormatIPv6Address(std::span<const std::uint8_t, 16>(bytes.data(), 16));
+    return Cached(v6_, std::string(bytes.begin(), bytes.end()),
+                  [&] { return FormatIPv6Address(std::span<const std::uint8_t, 16>(bytes.data(), 16)); });
   }
 
   // TCP (17) and UDP (18) ports are named as TCP/UDP ports (19), so that
@@ -259,14 +263,20 @@ class RowTexts {
     const std::int16_t lookedUp = type == 17 || type == 18 ? std::int16_t{19} : type;
     const std::uint32_t id = static_cast<std::uint32_t>(static_cast<std::uint16_t>(lookedUp)) << 16 |
                              static_cast<std::uint16_t>(key);
-    auto it = names_.find(id);
-    if (it == names_.end()) {
-      it = names_.emplace(id, protocol_names::LookupProtocolName(lookedUp, key, protocol_names::LabelStack{})).first;
-    }
-    return it->second;
+    return Cached(names_, id,
+                  [&] { return protocol_names::LookupProtocolName(lookedUp, key, protocol_names::LabelStack{}); });
   }
 
  private:
+  template <typename Key, typename Make>
+  static const QString& Cached(std::unordered_map<Key, QString>& cache, const Key& key, Make&& make) {
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(key, make()).first;
+    return it->second;
+  }
+
+  std::unordered_map<std::int32_t, QString> v4_;
+  std::unordered_map<std::string, QString> v6_;
   std::unordered_map<std::uint32_t, QString> names_;
 };
 
@@ -359,8 +369,8 @@ Row ReadConnection(platform::ByteCursor entry, bool ipv6, RowKind kind, RowTexts
   const bool ports = kind == RowKind::PortConnection;
   Row row;
   row.kind = kind;
-  const QString a = texts.Address(entry, ipv6);
-  const QString b = texts.Address(entry, ipv6);
+  const QString& a = texts.Address(entry, ipv6);
+  const QString& b = texts.Address(entry, ipv6);
   entry.Skip(12);  // the two MAC addresses
   std::uint16_t portA = 0;
   std::uint16_t portB = 0;
@@ -377,14 +387,17 @@ Row ReadConnection(platform::ByteCursor entry, bool ipv6, RowKind kind, RowTexts
   row.blocks[1] = ReadCounterBlock(entry, ports);
 
   const QString& protocol = texts.Protocol(key.protocolType, key.protocolKey);
-  if (portA == 0 && portB == 0) {
-    key.label = a + QStringLiteral(" <-> ") + b + QStringLiteral(" : ") + protocol;
-  } else {
+  QString& label = key.label;
+  label.reserve(a.size() + b.size() + protocol.size() + 20);
+  label += a;
+  if (portA != 0 || portB != 0) {
     key.portA = static_cast<std::int16_t>(portA);
     key.portB = static_cast<std::int16_t>(portB);
-    key.label = a + QLatin1Char(':') + QString::number(portA) + QStringLiteral(" <-> ") + b + QLatin1Char(':') +
-                QString::number(portB) + QStringLiteral(" : ") + protocol;
+    label += QLatin1Char(':') + QString::number(portA);
   }
+  label += QLatin1String(" <-> ") + b;
+  if (portA != 0 || portB != 0) label += QLatin1Char(':') + QString::number(portB);
+  label += QLatin1String(" : ") + protocol;
   return row;
 }
 
