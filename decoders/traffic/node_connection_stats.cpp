@@ -90,8 +90,9 @@ constexpr Extension ExtensionOf(std::uint8_t extKind) {
 // ---------------------------------------------------------------------------
 // Statistics.
 
-enum Stat : std::int16_t {
-  // "Throughput"
+// "Throughput": the first three alike in both modes; nodes end with Frame
+// Length, connections with Retransmit Frame Rate and Frame Length.
+enum ThroughputStat : std::int16_t {
   kLineUtilization = 1, kBitRate = 2, kFrameRate = 3,
   kNodeFrameLength = 4,
   kRetransmitRate = 4, kConnectionFrameLength = 5,
