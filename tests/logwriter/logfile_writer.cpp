@@ -253,10 +253,9 @@ LogfileBuilder BuildLanBlockLogfile(const LanBlockLogfile& file, const LanBlockK
   LogfileBuilder b(kLan);
   b.AddConfiguration(file.config);
   if (file.withConfigSection) {
-    ByteWriter section;
-    section.U32(4);
-    if (file.withConfigObject) Object(section, kind.configClass, kind.configData);
-    b.AddSection(ConfigId(kind.configType, file.instance), std::move(section));
+    b.AddSection(ConfigId(kind.configType, file.instance),
+                 ConfigObjectSection(kind.configClass,
+                                     file.withConfigObject ? std::optional(kind.configData) : std::nullopt));
   }
   b.AddDataBlock(kind.blockType, file.instance, fields, records, file.blockName);
   b.AddNamesSection();

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -220,21 +219,6 @@ struct LanBlockKind {
   ByteWriter configData;
   std::uint16_t blockType;
 };
-
-// The block header's fields for records that carry seconds and nanoseconds:
-// their count (unless the file gives one) and the first and last times.
-template <typename Records>
-BlockFields RecordBlockFields(const LanBlockLogfile& file, const Records& records) {
-  BlockFields fields;
-  fields.RecordCount = file.recordCount.value_or(static_cast<std::int32_t>(std::size(records)));
-  fields.RecordsPerPage = file.recordsPerPage;
-  if (!std::empty(records)) {
-    fields.FirstTime = std::begin(records)->seconds;
-    fields.LastTime = std::prev(std::end(records))->seconds;
-    fields.LastNanoseconds = std::prev(std::end(records))->nanoseconds;
-  }
-  return fields;
-}
 
 // The configuration sections, the decoder's configuration section, the data
 // block and the names section.

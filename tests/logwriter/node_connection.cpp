@@ -88,7 +88,7 @@ ByteWriter LanComStatsRecords(std::span<const LanComRecord> records) {
 LogfileBuilder BuildNodeConnectionLogfile(const NodeConnectionLogfile& file) {
   ByteWriter config;
   config.U32(1).Fill(24, 0x6B);
-  return BuildLanBlockLogfile(file, {41, "LanComConfig", config, 34}, RecordBlockFields(file, file.records),
+  return BuildLanBlockLogfile(file, {41, "LanComConfig", config, 34}, RecordListFields(file.records, file.recordCount, file.recordsPerPage),
                               LanComStatsRecords(file.records));
 }
 

@@ -44,7 +44,7 @@ ByteWriter RtpStatsRecords(std::span<const RtpRecord> records) {
 LogfileBuilder BuildRtpLogfile(const RtpLogfile& file) {
   ByteWriter config;
   config.U32(1).Fill(28, 0x7C);
-  return BuildLanBlockLogfile(file, {84, "LanRTPStatsConfig", config, 83}, RecordBlockFields(file, file.records),
+  return BuildLanBlockLogfile(file, {84, "LanRTPStatsConfig", config, 83}, RecordListFields(file.records, file.recordCount, file.recordsPerPage),
                               file.recordBytes ? *file.recordBytes : RtpStatsRecords(file.records));
 }
 
