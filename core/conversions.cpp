@@ -1,5 +1,10 @@
 #include "conversions.h"
 
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTimeZone>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -101,6 +106,18 @@ QString ReadZeroTerminatedText(platform::ByteCursor& cursor) {
   QString text = FromAnsi(rest.substr(0, length));
   cursor.Skip(zero == std::string_view::npos ? length : length + 1);
   return text;
+}
+
+QString GeneralDateText(double date) {
+  if (!std::isfinite(date)) return {};
+  const double ms = std::round((date - kUnixEpochDate) * 86'400'000.0);
+  if (!(std::fabs(ms) < 9.0e15)) return {};
+  const QDateTime at = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), QTimeZone::utc());
+  const QLocale locale = QLocale::system();
+  QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+  static const QRegularExpression zone(QStringLiteral("\\s*t+"));
+  timeFormat.remove(zone);
+  return locale.toString(at.date(), QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(at.time(), timeFormat);
 }
 
 }  // namespace core

@@ -55,4 +55,10 @@ QString ReadZeroTerminatedText(platform::ByteCursor& cursor);
 // The day number of 1970-01-01 in date values.
 inline constexpr double kUnixEpochDate = 25569.0;
 
+// A date value as text in the general date and time form of the user's
+// regional settings (short date, then the time without a zone); empty for
+// a value that is not finite. Date values are already in the logfile's
+// zone and are shown as they are.
+QString GeneralDateText(double date);
+
 }  // namespace core

@@ -147,6 +147,25 @@ class SampleHeaderWalk {
   std::uint64_t next_ = 0;
 };
 
+// Sub-records read back to back: a header, then exactly the body fields the
+// decoder knows, then the next header at the position reached. The walk
+// stays inside its record.
+class BackToBackSubRecords {
+ public:
+  // Starts just after the record's header.
+  explicit BackToBackSubRecords(const Record& record) : cursor_(record.bytes) {}
+  // Reads the next sub-record header; its body follows at body().
+  // platform::ReadPastEnd when the record ends first.
+  SubRecordHeader Next() { return ReadSubRecordHeader(cursor_); }
+  // The cursor the decoder reads the body fields from, inside the record.
+  platform::ByteCursor& body() { return cursor_; }
+  // 1-based file position of the next read.
+  std::int64_t position() const { return static_cast<std::int64_t>(cursor_.absolute()) + 1; }
+
+ private:
+  platform::ByteCursor cursor_;
+};
+
 // A configuration object as decoders look it up: the configuration section
 // (type, instance) of the open logfile, gSectionOffset set to its offset,
 // gReadPosition to FindConfigObject's result. The cursor runs from the first

@@ -19,6 +19,7 @@
 #include "decoders/vitals/cell_loss_delay.h"
 #include "decoders/vitals/lmi_stats.h"
 #include "decoders/vitals/wan_bert.h"
+#include "decoders/vitals/lan_benchmark.h"
 
 namespace decoders {
 namespace {
@@ -63,6 +64,7 @@ constexpr DispatchRow kTable[] = {
     {49, 19, false, &Once<DecodePolicing>, kOnce},
     {49, 16, false, &Once<DecodeChannelPolicing>, kOnce},
     {34, kAnySubtype, false, &DecodeNodeConnectionStats, kNodeConnectionModes},
+    {63, kAnySubtype, false, &Once<DecodeBenchmark>, kOnce},
 };
 
 }  // namespace

@@ -1,9 +1,5 @@
 #include "decoders/traffic/prefilter.h"
 
-#include <QDateTime>
-#include <QLocale>
-#include <QRegularExpression>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -65,17 +61,7 @@ void CommitPrefilterChoice(PrefilterState& state, std::int32_t candidate, bool k
   }
 }
 
-QString PrefilterDateText(double date) {
-  if (!std::isfinite(date)) return {};
-  const double ms = std::round((date - core::kUnixEpochDate) * 86'400'000.0);
-  // Date values are already in the logfile's zone: shown as they are.
-  const QDateTime at = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), QTimeZone::utc());
-  const QLocale locale = QLocale::system();
-  QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-  static const QRegularExpression zone(QStringLiteral("\\s*t+"));
-  timeFormat.remove(zone);
-  return locale.toString(at.date(), QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(at.time(), timeFormat);
-}
+QString PrefilterDateText(double date) { return core::GeneralDateText(date); }
 
 QString PrefilterInfoText(const PrefilterState& state) {
   return GetUIString(2201) + QStringLiteral("\n\n") + state.Text1 + QStringLiteral(" ... ") + state.Text2 +

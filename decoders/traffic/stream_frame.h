@@ -60,25 +60,6 @@
 namespace decoders {
 
 // ---------------------------------------------------------------------------
-// Sub-records read back to back.
-
-class BackToBackSubRecords {
- public:
-  // Starts just after the record's header.
-  explicit BackToBackSubRecords(const Record& record) : cursor_(record.bytes) {}
-  // Reads the next sub-record header; its body follows at body().
-  // platform::ReadPastEnd when the record ends first.
-  SubRecordHeader Next() { return ReadSubRecordHeader(cursor_); }
-  // The cursor the decoder reads the body fields from, inside the record.
-  platform::ByteCursor& body() { return cursor_; }
-  // 1-based file position of the next read.
-  std::int64_t position() const { return static_cast<std::int64_t>(cursor_.absolute()) + 1; }
-
- private:
-  platform::ByteCursor cursor_;
-};
-
-// ---------------------------------------------------------------------------
 // Entity limit and selection.
 
 // Whether a limit lets the decoder produce anything (0 leaves its

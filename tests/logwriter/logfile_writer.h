@@ -142,6 +142,15 @@ struct Configuration {
   bool WithLogSection = true;
 };
 
+// A LAN analyser on Fast Ethernet at 100 Mbit/s.
+inline Configuration FastEthernetConfiguration() {
+  Configuration c;
+  c.Basic->InterfaceType = 11;
+  c.Basic->LineRateLN = 100'000'000;
+  c.Basic->LineRateEQ = 100'000'000;
+  return c;
+}
+
 // The layout of a built file.
 struct Layout {
   std::vector<std::uint32_t> offsets;  // file offset of each section, in directory order

@@ -22,5 +22,6 @@ int main(int argc, char** argv) {
   logwriter::WriteRtcpSamples(folder);
   logwriter::WritePolicingSamples(folder);
   logwriter::WriteNodeConnectionSamples(folder);
+  logwriter::WriteBenchmarkSamples(folder);
   return 0;
 }

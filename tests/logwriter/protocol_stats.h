@@ -55,13 +55,7 @@ ByteWriter ProtStatsRecordBytes(const ProtStatsRecord& record, std::int32_t mode
 ByteWriter ProtStatsRecords(std::span<const ProtStatsRecord> records, std::int32_t mode);
 
 struct ProtStatsLogfile {
-  Configuration config = [] {
-    Configuration c;
-    c.Basic->InterfaceType = 11;  // Fast Ethernet
-    c.Basic->LineRateLN = 100'000'000;
-    c.Basic->LineRateEQ = 100'000'000;
-    return c;
-  }();
+  Configuration config = FastEthernetConfiguration();
   std::uint16_t instance = 1;
   std::int32_t mode = 0;
   bool withConfigObject = true;  // "LanProtStatsConfig" in section (1, 43, instance)

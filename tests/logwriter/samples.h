@@ -31,5 +31,6 @@ void WriteLanTrafficSamples(const std::filesystem::path& folder);
 void WriteRtcpSamples(const std::filesystem::path& folder);
 void WritePolicingSamples(const std::filesystem::path& folder);
 void WriteNodeConnectionSamples(const std::filesystem::path& folder);
+void WriteBenchmarkSamples(const std::filesystem::path& folder);
 
 }  // namespace logwriter
