@@ -7,6 +7,7 @@
 
 #include "charting/apply_selection.h"
 #include "charting/areport_state.h"
+#include "charting/benchmark_chart.h"
 #include "charting/graph_setup.h"
 #include "charting/page_charts.h"
 #include "charting/selection_access.h"
@@ -38,25 +39,6 @@ std::vector<std::unique_ptr<PageGraphs>>& AllGraphs() {
 
 PageGraphs* ShownGraphs() { return GraphsOf(gSelPage); }
 
-// The current chart of the shown page, with at least one series; else nullptr.
-const core::ChartEntry* ChartToDraw() {
-  if (gSelPage < 1 || static_cast<std::size_t>(gSelPage) > gChartPages.size()) return nullptr;
-  const core::ChartPage& page = gChartPages[static_cast<std::size_t>(gSelPage - 1)];
-  if (gCurChart < 1 || gCurChart > page.ChartCount()) return nullptr;
-  const core::ChartEntry& chart = page.Charts[static_cast<std::size_t>(gCurChart - 1)];
-  return chart.Series.empty() ? nullptr : &chart;
-}
-
-// The graph over the client area of the page's chart tab control; shown
-// only when there is a chart with series to draw.
-bool PlaceAndShow(pg::Graph& graph) {
-  if (ChartTabs* tabs = ChartTabsOf(gSelPage)) graph.SetGeometry(tabs->ClientArea());
-  graph.SetVisible(false);
-  const bool draw = ChartToDraw() != nullptr;
-  graph.SetVisible(draw);
-  return draw;
-}
-
 core::ChartSeries& SlotOf(const core::SeriesRef& ref) {
   return At(gChartPages[static_cast<std::size_t>(gSelPage - 1)].Series, ref.Slot);
 }
@@ -72,15 +54,6 @@ void EmptyTitles(pg::Graph& graph, bool axes) {
   if (!axes) return;
   graph.SetXAxisLabel({});
   graph.SetYAxisLabel({});
-}
-
-// The scale exponent and the Y-scale rule of the working axis.
-void ScaleAxis(pg::Graph& graph, std::int16_t unitCode, double maximum, double minimum) {
-  if (unitCode > 100) graph.SetScaleForYData(ScaleExponent(maximum));
-  const YScale scale = YScaleFor(maximum, minimum);
-  graph.SetManualScaleControlY(scale.Control);
-  if (scale.Control == 1 || scale.Control == 3) graph.SetManualMinY(scale.Minimum);
-  if (scale.Control == 2 || scale.Control == 3) graph.SetManualMaxY(scale.Maximum);
 }
 
 // The axes of the trend build on a graph: subset counts, labels, and the
@@ -120,6 +93,30 @@ PageGraphs* BeginFollowerGraph(GraphMember member, bool reinit, void (*init)(), 
 }
 
 }  // namespace
+
+const core::ChartEntry* ChartToDraw() {
+  if (gSelPage < 1 || static_cast<std::size_t>(gSelPage) > gChartPages.size()) return nullptr;
+  const core::ChartPage& page = gChartPages[static_cast<std::size_t>(gSelPage - 1)];
+  if (gCurChart < 1 || gCurChart > page.ChartCount()) return nullptr;
+  const core::ChartEntry& chart = page.Charts[static_cast<std::size_t>(gCurChart - 1)];
+  return chart.Series.empty() ? nullptr : &chart;
+}
+
+bool PlaceAndShow(pg::Graph& graph) {
+  if (ChartTabs* tabs = ChartTabsOf(gSelPage)) graph.SetGeometry(tabs->ClientArea());
+  graph.SetVisible(false);
+  const bool draw = ChartToDraw() != nullptr;
+  graph.SetVisible(draw);
+  return draw;
+}
+
+void ScaleAxis(pg::Graph& graph, std::int16_t unitCode, double maximum, double minimum) {
+  if (unitCode > 100) graph.SetScaleForYData(ScaleExponent(maximum));
+  const YScale scale = YScaleFor(maximum, minimum);
+  graph.SetManualScaleControlY(scale.Control);
+  if (scale.Control == 1 || scale.Control == 3) graph.SetManualMinY(scale.Minimum);
+  if (scale.Control == 2 || scale.Control == 3) graph.SetManualMaxY(scale.Maximum);
+}
 
 void CreatePageGraphs(std::int32_t pageCount) {
   auto& graphs = AllGraphs();
@@ -480,7 +477,10 @@ void DrawCurrentChart(bool reinit, bool defer) {
   const core::MeasPage& page = gMeasPages[static_cast<std::size_t>(gSelPage - 1)];
   const core::ChartPage& chart = gChartPages[static_cast<std::size_t>(gSelPage - 1)];
   if (page.ChartKind == 1) {
-    // Benchmark pages: their own chart, on the trend graph.
+    // Benchmark pages: their own chart, on the trend graph, which stays shown.
+    DrawBenchmarkChart(reinit);
+    graphs->Summary.SetVisible(false);
+    graphs->Pie.SetVisible(false);
     graphs->Trend.SetVisible(true);
     return;
   }

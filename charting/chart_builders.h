@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "charting/chart_rules.h"
+#include "core/report_model.h"
 #include "platform/graph.h"
 
 namespace charting {
@@ -41,6 +42,18 @@ void DrawSummaryChart(bool reinit);
 void DrawPieChart(bool reinit);
 // Colours and labels the slices of pie n (1-based) on the shown page's pie graph.
 void ColorPieSlices(std::int32_t n);
+
+// Steps the builders share. The current chart of the shown page when it has
+// at least one series, else nullptr (gCurChart already within the page's
+// charts).
+const core::ChartEntry* ChartToDraw();
+// Places the graph over the client area of the page's chart tab control
+// and shows it only when there is a chart with series to draw; returns
+// whether it is shown.
+bool PlaceAndShow(platform::graph::Graph& graph);
+// The scale exponent (unit codes above 100) and the Y-scale rule of the
+// working axis from its largest and smallest values.
+void ScaleAxis(platform::graph::Graph& graph, std::int16_t unitCode, double maximum, double minimum);
 
 }  // namespace charting
 

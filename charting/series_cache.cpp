@@ -150,7 +150,9 @@ void LoadSeriesPoints(std::int32_t s) {
   double total = 0;
   std::int32_t valid = 0;
   const bool voice = file.TimeMode == kTimeModeVoice;
-  for (gCurrentSample = 2; gCurrentSample <= m.SampleCount; ++gCurrentSample) {
+  // A measurement without a cube (the benchmark tests) has no points.
+  const bool cube = m.ValueSize == 4 ? m.SingleValues.allocated() : m.Values.allocated();
+  for (gCurrentSample = 2; cube && gCurrentSample <= m.SampleCount; ++gCurrentSample) {
     const auto n = static_cast<std::size_t>(gCurrentSample);
     const core::SampleTime& t = m.SampleTimes.at(n);
     double time = 0;
