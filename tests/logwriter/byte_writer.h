@@ -5,7 +5,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -58,15 +57,6 @@ class ByteWriter {
     return *this;
   }
   ByteWriter& Append(const ByteWriter& other) { return Bytes(other.bytes_); }
-  // A list of 32-bit values in the form the instruments write arrays: a
-  // 16-bit dimension count (1), a 32-bit element count, a 32-bit lower bound
-  // (1), then the values. The header fields can be given other values.
-  ByteWriter& List32(std::span<const std::int32_t> values, std::int16_t dimensions = 1,
-                     std::optional<std::int32_t> elements = std::nullopt, std::int32_t lowerBound = 1) {
-    I16(dimensions).I32(elements.value_or(static_cast<std::int32_t>(values.size()))).I32(lowerBound);
-    for (std::int32_t v : values) I32(v);
-    return *this;
-  }
 
   // Overwrites bytes already written.
   void PatchU8(std::size_t at, std::uint8_t v) { bytes_.at(at) = v; }

@@ -9,7 +9,7 @@ constexpr std::int16_t kResultTag = 63;
 constexpr std::uint8_t kUnread = 0x5D;
 
 ByteWriter& WriteList(ByteWriter& out, const BenchmarkList& list) {
-  return out.List32(list.values, list.dimensions, list.elements, list.lowerBound);
+  return ListForm(out, list.values, list.lowerBound, list.dimensions, list.elements);
 }
 
 }  // namespace

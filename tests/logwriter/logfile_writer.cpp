@@ -129,8 +129,9 @@ ByteWriter PackedSubRecord(std::int16_t tag, std::int16_t subtype, const ByteWri
   return out.Append(body);
 }
 
-ByteWriter& ListForm(ByteWriter& out, std::span<const std::int32_t> values, std::int32_t lowerBound) {
-  out.I16(1).I32(static_cast<std::int32_t>(values.size())).I32(lowerBound);
+ByteWriter& ListForm(ByteWriter& out, std::span<const std::int32_t> values, std::int32_t lowerBound,
+                     std::int16_t dimensions, std::optional<std::int32_t> elements) {
+  out.I16(dimensions).I32(elements.value_or(static_cast<std::int32_t>(values.size()))).I32(lowerBound);
   for (std::int32_t v : values) out.I32(v);
   return out;
 }

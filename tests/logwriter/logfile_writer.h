@@ -118,7 +118,10 @@ ByteWriter PackedSubRecord(std::int16_t tag, std::int16_t subtype, const ByteWri
 // A list of 32-bit values as configuration objects store it (a dynamic
 // array): a 16-bit dimension count (1), a 32-bit element count, a 32-bit
 // lower bound, then the elements.
-ByteWriter& ListForm(ByteWriter& out, std::span<const std::int32_t> values, std::int32_t lowerBound = 1);
+// The dimension count and element count written can be given other values
+// (broken lists); by default 1 and the values' count.
+ByteWriter& ListForm(ByteWriter& out, std::span<const std::int32_t> values, std::int32_t lowerBound = 1,
+                     std::int16_t dimensions = 1, std::optional<std::int32_t> elements = std::nullopt);
 // A sample that starts with a SampleHeader (SampleLength = 22 + body size).
 ByteWriter HeadedSample(const ByteWriter& body);
 
