@@ -84,13 +84,7 @@ ByteWriter RtcpStatsRecord(const RtcpRecord& record);
 ByteWriter RtcpStatsRecords(std::span<const RtcpRecord> records);
 
 struct RtcpLogfile {
-  Configuration config = [] {
-    Configuration c;
-    c.Basic->InterfaceType = 11;  // Fast Ethernet
-    c.Basic->LineRateLN = 100'000'000;
-    c.Basic->LineRateEQ = 100'000'000;
-    return c;
-  }();
+  Configuration config = FastEthernetConfiguration();
   std::uint16_t instance = 1;
   bool withConfigSection = true;  // configuration section (1, 69, instance)
   bool withConfigObject = true;   // "LanRtcpMonConfig" inside it
