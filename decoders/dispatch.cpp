@@ -6,6 +6,8 @@
 #include "decoders/traffic/node_stats.h"
 #include "decoders/traffic/protocol_stats.h"
 #include "decoders/traffic/node_connection_stats.h"
+
+#include "decoders/traffic/protocol_distribution.h"
 #include "decoders/traffic/rtp_stats.h"
 #include "decoders/traffic/top_talkers.h"
 #include "decoders/traffic/x25_channels.h"
@@ -29,6 +31,8 @@ constexpr std::int16_t kOnce[] = {0};
 constexpr std::int16_t kVitalsCategories[] = {core::kCategoryVitals, core::kCategoryMultiportVitals};
 // Node and connection statistics: the Nodes measurement, then the Connections one.
 constexpr std::int16_t kNodeConnectionModes[] = {kNodesMode, kConnectionsMode};
+// Protocol distribution: the network, transport and application layers.
+constexpr std::int16_t kProtocolLayers[] = {kNetworkLayer, kTransportLayer, kApplicationLayer};
 
 // Adapts a decoder that runs once per block.
 template <bool (*Decode)(std::int16_t)>
@@ -65,6 +69,7 @@ constexpr DispatchRow kTable[] = {
     {49, 16, false, &Once<DecodeChannelPolicing>, kOnce},
     {34, kAnySubtype, false, &DecodeNodeConnectionStats, kNodeConnectionModes},
     {63, kAnySubtype, false, &Once<DecodeBenchmark>, kOnce},
+    {71, kAnySubtype, false, &DecodeProtocolDistribution, kProtocolLayers},
 };
 
 }  // namespace

@@ -30,6 +30,11 @@ std::vector<std::int64_t> LastRecordTable(std::int32_t recordCount, const Channe
 
 std::vector<std::int64_t> SelectChannelTable(std::int32_t limit, std::int32_t recordCount,
                                              const ChannelTableReader& read) {
+  return SelectRecordTable({limit, kChannelsTextId, true}, recordCount, read);
+}
+
+std::vector<std::int64_t> SelectRecordTable(const EntityLimit& limit, std::int32_t recordCount,
+                                            const ChannelTableReader& read) {
   std::vector<std::int64_t> chosen;
   const EntityScan scan = [&](const EntityScanRule& rule) -> std::size_t {
     chosen.clear();
@@ -53,7 +58,9 @@ std::vector<std::int64_t> SelectChannelTable(std::int32_t limit, std::int32_t re
     }
     return times;
   };
-  SelectEntities({limit, kChannelsTextId, true}, scan, candidates);
+  EntityLimit atLimit = limit;
+  atLimit.asksAtLimit = true;
+  SelectEntities(atLimit, scan, candidates);
   return chosen;
 }
 

@@ -1,7 +1,8 @@
 // What the channel decoders share (ATM VPI.VCI, Frame Relay DLCI and X.25
-// LCN channel statistics, CIR statistics): their blocks are fixed samples,
-// each carrying a table of channels, and the measurement's rows are the
-// table of one record.
+// LCN channel statistics, CIR statistics; the protocol distribution, whose
+// tables are protocol lists, follows the same road): their blocks are fixed
+// samples, each carrying a table of channels, and the measurement's rows
+// are the table of one record.
 //
 // - The channel scan reads the records from the first. Without a limit
 //   (X.25, CIR) the last record's table is the channel list. Under
@@ -66,8 +67,12 @@ using ChannelTableReader = std::function<ChannelTable(std::int32_t record)>;
 // The last record's table (the decoders without a channel limit).
 std::vector<std::int64_t> LastRecordTable(std::int32_t recordCount, const ChannelTableReader& read);
 
-// The table chosen under the channel limit, with the pre-filter (Text2 and
-// Text3 "Channels"). DecodeError for a limit below 1.
+// The table chosen under an entity limit that a table reaches (as many
+// entries as the limit or more), with the pre-filter and its texts as
+// limit names them. DecodeError for a limit below 1.
+std::vector<std::int64_t> SelectRecordTable(const EntityLimit& limit, std::int32_t recordCount,
+                                            const ChannelTableReader& read);
+// The table chosen under the channel limit (Text2 and Text3 "Channels").
 std::vector<std::int64_t> SelectChannelTable(std::int32_t limit, std::int32_t recordCount,
                                              const ChannelTableReader& read);
 

@@ -61,7 +61,7 @@ void SelectEntities(const EntityLimit& limit, const EntityScan& scan, const Cand
   gPrefilter.Times = std::move(times);
   gPrefilter.Text1 = core::CurrentLogFile().FileName;
   gPrefilter.Text2 = GetUIString(limit.categoryTextId);
-  gPrefilter.Text3 = gPrefilter.Text2;
+  gPrefilter.Text3 = limit.detailTextId != 0 ? GetUIString(limit.detailTextId) : gPrefilter.Text2;
   CurrentStartRecordChooser().ChooseStartRecord(gPrefilter);
   // Whatever the chooser did, the choice is made and names a candidate.
   gPrefilter.Applied = -1;

@@ -98,11 +98,14 @@ class EntityScanRule {
 
 struct EntityLimit {
   std::int32_t limit;           // the gMax* setting the decoder obeys
-  std::int32_t categoryTextId;  // UI text of the pre-filter's Text2 and Text3
+  std::int32_t categoryTextId;  // UI text of the pre-filter's Text2 (and Text3 by default)
   // The user is asked as soon as a scan finds the limit itself, not only
   // when it finds more (the channel decoders, whose table "reaches" the
   // limit). A capped scan may still return exactly the limit.
   bool asksAtLimit = false;
+  // UI text of the pre-filter's Text3 when it names more than the category
+  // (the protocol layer of a protocol distribution); 0: categoryTextId.
+  std::int32_t detailTextId = 0;
 };
 
 // A scan pass: collects the entities under the rule and returns how many it
