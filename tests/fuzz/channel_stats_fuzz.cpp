@@ -14,6 +14,7 @@
 #include "decoders/dispatch.h"
 #include "decoders/traffic/prefilter.h"
 #include "core/measurement_store.h"
+#include "limited_decoder_fuzz.h"
 #include "open_fuzz_logfile.h"
 #include "settings/settings_globals.h"
 
@@ -53,17 +54,9 @@ void Exercise(std::span<const std::uint8_t> data) {
     const decoders::DispatchRow* row =
         decoders::FindDispatchRow(decoders::DispatchTable(), type, gLogConfig.BlockHeaders[i].Subtype);
     if (!row) continue;
-    for (const auto& [limit, prompt] : {std::pair{1024, 1}, std::pair{2, 0}}) {
-      gMaxChannels = limit;
-      gMaxPrompt = prompt;
-      gMeasurementAdded = 0;
-      if (row->decode(static_cast<std::int16_t>(h), 0)) {
-        CheckMeasurement(gLogFiles[0].Measurements.back(), limit, type);
-      } else if (gMeasurementAdded == -1) {
-        RemoveMeasurement();
-      }
-      Check(gPrefilter.Applied == 0 && gPrefilter.StartRecord == 1);
-    }
+    fuzzing::DecodeUnderLimits(
+        gMaxChannels, [&] { return row->decode(static_cast<std::int16_t>(h), 0); },
+        [&](const core::Measurement& m, std::int32_t limit) { CheckMeasurement(m, limit, type); });
   }
   gLogFiles.clear();
 }

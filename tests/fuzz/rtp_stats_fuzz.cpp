@@ -10,6 +10,7 @@
 
 #include "decoders/traffic/prefilter.h"
 #include "decoders/traffic/rtp_stats.h"
+#include "limited_decoder_fuzz.h"
 #include "open_fuzz_logfile.h"
 #include "settings/settings_globals.h"
 #include "core/logfile_container.h"
@@ -34,16 +35,12 @@ void Exercise(std::span<const std::uint8_t> data) {
   const std::int32_t count = fuzzing::FuzzSectionCount();
   for (std::int32_t h = 1; h <= count; ++h) {
     if (GetSectionType(gLogConfig.SectionNames[static_cast<std::size_t>(h - 1)].Id) != 83) continue;
-    for (const auto& [limitSetting, prompt] : {std::pair{1024, 1}, std::pair{2, 0}}) {
-      const std::int32_t limit = limitSetting;
-      gMaxVoiceStreams = limit;
-      gMaxPrompt = prompt;
-      fuzzing::DecodeAndCheck([&] { return decoders::DecodeRTPStats(static_cast<std::int16_t>(h)); },
-                              [&](const core::Measurement& m) {
-                                CheckMeasurement(m);
-                                Check(m.StreamCount <= limit + 1);
-                              });
-    }
+    fuzzing::DecodeUnderLimits(
+        gMaxVoiceStreams, [&] { return decoders::DecodeRTPStats(static_cast<std::int16_t>(h)); },
+        [](const core::Measurement& m, std::int32_t limit) {
+          CheckMeasurement(m);
+          Check(m.StreamCount <= limit + 1);
+        });
   }
   gLogFiles.clear();
 }

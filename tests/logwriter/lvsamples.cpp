@@ -23,5 +23,6 @@ int main(int argc, char** argv) {
   logwriter::WritePolicingSamples(folder);
   logwriter::WriteNodeConnectionSamples(folder);
   logwriter::WriteBenchmarkSamples(folder);
+  logwriter::WriteProtocolDistributionSamples(folder);
   return 0;
 }

@@ -32,5 +32,6 @@ void WriteRtcpSamples(const std::filesystem::path& folder);
 void WritePolicingSamples(const std::filesystem::path& folder);
 void WriteNodeConnectionSamples(const std::filesystem::path& folder);
 void WriteBenchmarkSamples(const std::filesystem::path& folder);
+void WriteProtocolDistributionSamples(const std::filesystem::path& folder);
 
 }  // namespace logwriter

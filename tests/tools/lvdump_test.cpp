@@ -290,4 +290,25 @@ TEST(LvdumpTest, RtcpAndPolicingSamplesDecodeToVoiceAndPolicing) {
   EXPECT_EQ(rows[6].toObject()["Label"].toString(), "2001:DB8:10::1::20012 <> 2001:DB8:20::2::30012");
 }
 
+TEST(LvdumpTest, ProtocolSampleDecodesToThreeLayers) {
+  TempDir registry;
+  const QString sample = QString(LUMIVAR_BIN_DIR) + "/samples/frame-relay-protocols.dat";
+  const QJsonArray files = RunLvdump({sample}, registry)["logfiles"].toArray();
+  ASSERT_EQ(files.size(), 1);
+  const QJsonArray measurements = files[0].toObject()["Measurements"].toArray();
+  ASSERT_EQ(measurements.size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    const QJsonObject m = measurements[i].toObject();
+    EXPECT_EQ(m["Category"].toInt(), 1);
+    EXPECT_EQ(m["SubKind"].toInt(), 13 + i);
+    EXPECT_GE(m["StreamCount"].toInt(), 3);
+  }
+  QStringList application;
+  for (const auto& row : measurements[2].toObject()["Streams"].toArray()) {
+    application << row.toObject()["Label"].toString();
+  }
+  EXPECT_TRUE(application.contains("https : 443 "));
+  EXPECT_EQ(application.count("x11 : 6000 "), 2) << "two X11 ports, one name";
+}
+
 }  // namespace
