@@ -2,9 +2,10 @@
 # compiles everything with clang and the address and undefined-behaviour
 # sanitizers.
 #
-# lumivar_fuzz_target(<name> SOURCES ... LIBS ... [SEEDS <generator target>])
+# lumivar_fuzz_target(<name> SOURCES ... LIBS ... [SEEDS <generator target> | SEED_WRITER <source>])
 #   Seeds come from tests/fuzz/corpus/<name>/ when that folder exists, and
-#   from the generator, which is run with a folder to write them into.
+#   from the generator, which is run with a folder to write them into;
+#   SEED_WRITER builds that generator from one source with the logfile writer.
 option(LUMIVAR_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 
 if(LUMIVAR_FUZZ)
@@ -21,7 +22,15 @@ function(lumivar_fuzz_target name)
   if(NOT LUMIVAR_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(F "" "SEEDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "SEEDS;SEED_WRITER" "SOURCES;LIBS" ${ARGN})
+  if(F_SEED_WRITER)
+    # A program of its own that writes the starting corpus with the logfile writer.
+    set(F_SEEDS ${name}_seeds)
+    add_executable(${F_SEEDS} ${F_SEED_WRITER})
+    target_link_libraries(${F_SEEDS} PRIVATE lumivar_logwriter)
+    set_target_properties(${F_SEEDS} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/buildtools)
+    lumivar_warnings(${F_SEEDS})
+  endif()
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
