@@ -12,7 +12,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -21,6 +20,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "core/cube_memory.h"
 
 namespace core {
 
@@ -38,15 +39,17 @@ class ValueCube {
   ValueCube() = default;
   ValueCube(ValueCube&&) noexcept = default;
   ValueCube& operator=(ValueCube&&) noexcept = default;
+  // Copies are for tests and tools; the import road only moves cubes.
   ValueCube(const ValueCube& other) { *this = other; }
   ValueCube& operator=(const ValueCube& other) {
     if (this == &other) return *this;
     Release();
     if (other.size_ != 0) {
-      T* memory = static_cast<T*>(std::malloc(other.size_ * sizeof(T)));
+      const std::size_t bytes = other.size_ * sizeof(T);
+      T* memory = static_cast<T*>(AllocateZeroedCells(bytes));
       if (!memory) throw CubeError("a copy of the cube cannot be allocated");
-      std::memcpy(memory, other.cells_.get(), other.size_ * sizeof(T));
-      cells_.reset(memory);
+      std::memcpy(memory, other.cells_.get(), bytes);
+      cells_ = Cells(memory, Free{bytes});
       size_ = other.size_;
       dims_ = other.dims_;
     }
@@ -74,13 +77,15 @@ class ValueCube {
       throw CubeError("cube of " + std::to_string(cells) + " cells is too large");
     }
     static_assert(std::is_trivially_copyable_v<T>);
-    // calloc hands out large blocks as untouched zero pages, so the cells a
-    // decoder never writes (statistics a group does not have) cost nothing.
-    void* memory = cells == 0 ? nullptr : std::calloc(static_cast<std::size_t>(cells), sizeof(T));
+    // Zero pages until written (cube_memory.h): the cells a decoder never
+    // writes (statistics a group does not have) cost nothing, and each cell
+    // the decoder writes is written once.
+    const auto length = static_cast<std::size_t>(bytes);
+    void* memory = AllocateZeroedCells(length);
     if (cells != 0 && !memory) {
       throw CubeError("cube of " + std::to_string(cells) + " cells cannot be allocated");
     }
-    cells_.reset(static_cast<T*>(memory));
+    cells_ = Cells(static_cast<T*>(memory), Free{length});
     size_ = static_cast<std::size_t>(cells);
     dims_ = {directions, stats, streams, groups, samples};
   }
@@ -132,9 +137,11 @@ class ValueCube {
   }
 
   struct Free {
-    void operator()(T* p) const { std::free(p); }
+    std::size_t bytes = 0;
+    void operator()(T* p) const noexcept { FreeZeroedCells(p, bytes); }
   };
-  std::unique_ptr<T[], Free> cells_;
+  using Cells = std::unique_ptr<T[], Free>;
+  Cells cells_;
   std::size_t size_ = 0;
   std::array<std::int32_t, 5> dims_{};
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "core/status_bar.h"
@@ -176,6 +178,32 @@ TEST(ValueCubeTest, SampleIndexRunsFastest) {
   EXPECT_EQ(data[20], 4);
   EXPECT_EQ(data[60], 5);
   EXPECT_EQ(cube.Series(1, 1, 1, 2)[0], 2);
+}
+
+// Small cubes come from the heap, cubes of 2 MB and more from a 2 MB-aligned
+// map; either way every cell starts at 0, a reallocation starts afresh and a
+// copy holds the same cells in its own memory.
+TEST(ValueCubeTest, SmallAndLargeCubesStartZeroedAndCopyWhole) {
+  for (const std::int32_t samples : {9, 400'000}) {
+    core::ValueCube<double> cube;
+    cube.Allocate(2, 2, 1, 1, samples);
+    const auto bytes = cube.data().size_bytes();
+    if (bytes >= core::kHugePageBytes) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(cube.data().data()) % core::kHugePageBytes, 0u) << samples;
+    }
+    for (double v : cube.data()) ASSERT_EQ(v, 0) << samples;
+    cube(2, 2, 1, 1, samples) = 7;
+    cube(1, 1, 1, 1, 0) = 3;
+
+    const core::ValueCube<double> copy = cube;
+    EXPECT_NE(copy.data().data(), cube.data().data());
+    EXPECT_TRUE(std::equal(copy.data().begin(), copy.data().end(), cube.data().begin())) << samples;
+    EXPECT_EQ(copy(2, 2, 1, 1, samples), 7);
+
+    cube.Allocate(2, 2, 1, 1, samples);
+    EXPECT_EQ(cube(2, 2, 1, 1, samples), 0) << samples;
+    EXPECT_EQ(copy(1, 1, 1, 1, 0), 3);
+  }
 }
 
 TEST(ValueCubeTest, OutsideCellsAndImpossibleSizesAreErrors) {
