@@ -79,9 +79,10 @@ std::span<const std::uint8_t> MappedFile::bytes() {
     loaded_ = true;
     return {};
   }
-  void* map = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd_, 0);
+  // Readers go through the whole file: map every page at once (reading
+  // ahead what is not cached yet) rather than one fault per few pages.
+  void* map = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, 0);
   if (map != MAP_FAILED) {
-    ::madvise(map, length, MADV_SEQUENTIAL);
     map_ = map;
     loaded_ = true;
     return {static_cast<const std::uint8_t*>(map_), length};
