@@ -18,6 +18,7 @@
 
 #include "core/text_lookup.h"
 #include "frm_profile_input.h"
+#include "frm_profile_io.h"
 #include "platform/graph.h"
 #include "platform/graph_view.h"
 #include "platform/ui_seam.h"
@@ -185,7 +186,8 @@ QWidget* FrmGlobalConfig::BuildHomePage() {
   plotBy->addWidget(ComboPlotBy, 1);
   r->addLayout(plotBy);
   auto* io = NewButton("Import/Export Profiles", "cmdProfileIO");
-  io->setVisible(false);  // the import and export dialog is not part of this build
+  cmdProfileIO = io;
+  connect(io, &QPushButton::clicked, this, [this] { cmdProfileIO_Click(); });
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(processing);
   layout->addWidget(reporting);
@@ -601,6 +603,14 @@ void FrmGlobalConfig::Defaults() {
       break;
     default: break;
   }
+}
+
+void FrmGlobalConfig::cmdProfileIO_Click() {
+  ShowProfileIO(this);
+  // The dialog may have replaced the chart styles: the style being edited is
+  // taken again from the live list, so that no stale copy is stored back.
+  model_.SelectProfile(kChartStyles, model_.selectedProfile(kChartStyles));
+  RefreshProfileLists();
 }
 
 void FrmGlobalConfig::accept() {

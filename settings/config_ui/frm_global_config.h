@@ -51,6 +51,10 @@ class FrmGlobalConfig : public QDialog {
   int PageShown() const;
   QString Title() const;
 
+  // Import/Export: the profile import and export dialog, then the lists
+  // refilled from memory.
+  void cmdProfileIO_Click();
+
   void accept() override;  // OK
   void reject() override;  // Cancel and the close box
 
@@ -65,6 +69,7 @@ class FrmGlobalConfig : public QDialog {
   std::array<QPushButton*, 8> cmdProfileDetailAdd{}, cmdProfileDetailEdit{}, cmdProfileDetailDelete{};
   std::array<QPushButton*, 8> cmdSetAsDefault{};
   QPushButton* cmdDefaults = nullptr;
+  QPushButton* cmdProfileIO = nullptr;
   QPlainTextEdit* txtLayoutTitle = nullptr;
   std::array<QLineEdit*, 3> txtLayoutHeader{};
   QCheckBox *chkLayoutPageNumbers = nullptr, *chkLayoutTimestamp = nullptr, *chkLayoutTOC = nullptr,
