@@ -115,6 +115,22 @@ TEST_F(ProfileIOTest, ExportedRecordsMergeOrReplaceOnAnotherStore) {
   }
 }
 
+// While an import file is shown, export writes the rows as shown (the
+// file's records), not the live records at those positions.
+TEST_F(ProfileIOTest, ExportWhileAnImportFileIsShownWritesTheRowsShown) {
+  Add(gProfiles, kLineSpeeds, 40001, "from file");
+  ProfileIOModel model;
+  model.Restore();
+  ASSERT_EQ(model.Export({0}, Exported()), ProfileIOModel::Outcome::Done);
+  gProfiles = {};
+  Add(gProfiles, kLineSpeeds, 50000, "live");
+  model.ImportFile(Exported());
+  const fs::path again = data_.path() / "again.lvf";
+  ASSERT_EQ(model.Export({0}, again), ProfileIOModel::Outcome::Done);
+  model.ImportFile(again);
+  EXPECT_EQ(model.Names(), QStringList({"from file"}));
+}
+
 TEST_F(ProfileIOTest, MergeAddsARecordHeldTwiceOnce) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (double id : {40010.0, nan}) {
