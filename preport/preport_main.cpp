@@ -205,7 +205,13 @@ bool BuildPReport(Output output, const QString& pdfPath) {
     report.AddPReportGlossary(index);
   }
   report.AddPReportPreSum(2);
-  report.EndPReport(CurrentCoverData());
+  const CoverData cover = CurrentCoverData();
+  if (!gPReportLayout.Logo.isEmpty() && cover.Logo.isNull()) {
+    platform::ui::MsgBox(QStringLiteral("The logo %1 could not be loaded; the report is printed without a logo.")
+                             .arg(gPReportLayout.Logo),
+                         platform::ui::kOkOnly | platform::ui::kExclamation);
+  }
+  report.EndPReport(cover);
   preview.DocumentReady();
 
   switch (output) {

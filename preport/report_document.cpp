@@ -61,7 +61,8 @@ CoverData CurrentCoverData() {
   cover.StartTime = FormatGeneralDate(gTimeAlign.TrimStart);
   cover.EndTime = FormatGeneralDate(gTimeAlign.TrimEnd);
   cover.AReportName = gRunAReport.Name;
-  if (!gPReportLayout.Logo.isEmpty()) cover.Logo = settings::ReportLogo();
+  // The logo of the layout in force now, whatever a dialog last showed.
+  if (!gPReportLayout.Logo.isEmpty()) cover.Logo = settings::LogoPicture(gPReportLayout.Logo);
   return cover;
 }
 

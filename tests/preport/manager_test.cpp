@@ -1,1 +1,331 @@
+// The report manager offscreen: tiles placed by section and element, notes
+// opened and closed, the preface, include and exclude, the layout list with
+// and without layout profiles, texts to and from files, the image dialog,
+// and the report emptied by Clear and by unloading.
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+
 #include <gtest/gtest.h>
+
+#include "core/measurement_store.h"
+#include "core/report_model.h"
+#include "core/report_road.h"
+#include "core/text_lookup.h"
+#include "platform/document/rtf.h"
+#include "platform/ui_seam_scripted.h"
+#include "preport/preport_main.h"
+#include "preport/window/frm_preport_layout.h"
+#include "preport/window/frm_preport_manager.h"
+#include "settings/locale_fonts.h"
+#include "settings/profiles.h"
+#include "settings/report_logo.h"
+#include "settings/settings_globals.h"
+#include "support/qt_app.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using preport::FrmPReportManager;
+using testing_support::ReadFile;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+constexpr std::int16_t kLayouts = 6;
+
+class ManagerTest : public ::testing::Test {
+ protected:
+  ManagerTest() {
+    testing_support::App();
+    gLCID = 1033;
+    BindStringLibraries();
+    gProfiles = {};
+    gDefaultLayoutID = 0;
+    gAutoReportMode = 0;
+    gPReportLayoutSet = 0;
+    gMeasPages.resize(2);
+    gMeasPages[0].Name = "Vitals";
+    gMeasPages[1].Name = "Channels";
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    image.save(File("picture.bmp"), "BMP");
+  }
+  ~ManagerTest() override {
+    gProfiles = {};
+    gMeasPages.clear();
+    gSelPage = 1;
+  }
+
+  QString File(const char* name) const { return QString::fromStdString((dir_ / name).string()); }
+
+  // Adds an image to the section of page `page`, as "Insert Image from File" does.
+  void AddImage(std::int32_t page) {
+    gSelPage = page;
+    seam_.ChooseFilesAnswer(QStringList{File("picture.bmp")});
+    ASSERT_TRUE(preport::AddToPReport(preport::AddKind::Image));
+  }
+
+  // Layout profiles saved in the program's own file.
+  void SaveLayouts(std::vector<std::pair<double, QString>> profiles) {
+    gProfiles.LayoutProfiles.clear();
+    for (const auto& [id, name] : profiles) {
+      settings::LayoutProfile p = settings::MakeDefaultLayout(-1);
+      p.ID = id;
+      p.Name = name;
+      p.Title = "Title of " + name;
+      gProfiles.LayoutProfiles.push_back(p);
+    }
+    ASSERT_TRUE(SaveProfiles(kLayouts, false));
+  }
+
+  TempDir dir_;
+  TempDir data_;
+  TempDir hives_;
+  ScopedEnv dataEnv_{"LUMIVAR_DATA_DIR", data_.path().string()};
+  ScopedEnv hivesEnv_{"LUMIVAR_REGISTRY_DIR", hives_.path().string()};
+  platform::ui::ScriptedSeam seam_;
+  platform::ui::ScopedSeam installed_{seam_};
+};
+
+TEST_F(ManagerTest, TilesStandInRowsBySectionAndColumnsByElement) {
+  FrmPReportManager manager;
+  EXPECT_EQ(preport::CurrentReportManager(), &manager);
+  EXPECT_FALSE(manager.PVPicture1(1)->isVisibleTo(&manager));
+  for (int i = 0; i < 3; ++i) AddImage(1);
+  for (int i = 0; i < 2; ++i) AddImage(2);
+  ASSERT_EQ(manager.TileCount(), 5);
+  const struct {
+    int tile, left, top;
+  } expected[] = {{1, 10, 610}, {2, 2110, 610}, {3, 4210, 610}, {4, 10, 2810}, {5, 2110, 2810}};
+  for (const auto& e : expected) {
+    const preport::TilePlacement& t = manager.TileTwips(e.tile);
+    EXPECT_EQ(t.thumbnail, QRect(e.left, e.top, 2000, 1200)) << e.tile;
+    EXPECT_EQ(t.caption, QRect(e.left, e.top - 600, 2000, 1800)) << e.tile;
+    EXPECT_EQ(t.button, QRect(e.left, e.top + 1200, 2000, 300)) << e.tile;
+    EXPECT_TRUE(manager.PVPicture1(e.tile)->isVisibleTo(&manager));
+    EXPECT_EQ(manager.PVPicture1(e.tile)->geometry().topLeft(), QPoint((e.left + 7) / 15, (e.top + 7) / 15));
+    EXPECT_EQ(manager.cmdTile(e.tile)->text(), "Add Text");
+    EXPECT_EQ(manager.PVPicture1(e.tile)->Mark(), QColor(0, 255, 0));
+  }
+  EXPECT_EQ(manager.lblTile(4)->text(), gPReportSections[1].Elements[0].Caption);
+  // Every element widens and deepens the scrollable area, whatever its row.
+  EXPECT_EQ(manager.ScrollExtent(), QSize(10500, 11000));
+
+  // Two clicks on a thumbnail: excluded in red, then included in green again.
+  manager.PVPicture1_Click(2);
+  EXPECT_EQ(gPReportSections[0].Elements[1].Excluded, 1);
+  EXPECT_EQ(manager.PVPicture1(2)->Mark(), QColor(255, 0, 0));
+  manager.PVPicture1_Click(2);
+  EXPECT_EQ(gPReportSections[0].Elements[1].Excluded, 0);
+  EXPECT_EQ(manager.PVPicture1(2)->Mark(), QColor(0, 255, 0));
+
+  // Clear: tile 1 stays, hidden; the report is empty.
+  manager.ClearPReport();
+  EXPECT_EQ(manager.TileCount(), 1);
+  EXPECT_FALSE(manager.PVPicture1(1)->isVisibleTo(&manager));
+  EXPECT_EQ(gPReportElementCount, 0);
+  EXPECT_TRUE(gPReportSections.empty());
+}
+
+TEST_F(ManagerTest, NotesChangeStateOnlyWhenClosed) {
+  FrmPReportManager manager;
+  AddImage(1);
+  AddImage(1);
+  const auto& elements = gPReportSections[0].Elements;
+
+  // Opened and closed without typing: no note.
+  manager.cmdTile_Click(1);
+  EXPECT_EQ(manager.TextPaneHeight(), 1000);
+  EXPECT_TRUE(manager.txtTile(1)->isVisibleTo(&manager));
+  manager.cmdEditComplete_Click();
+  EXPECT_EQ(manager.TextPaneHeight(), 0);
+  EXPECT_EQ(elements[0].HasNote, 0);
+  EXPECT_EQ(manager.cmdTile(1)->text(), "Add Text");
+
+  // Typed, then closed by opening another tile's note.
+  manager.cmdTile_Click(1);
+  manager.txtTile(1)->setPlainText("Busy hour.");
+  EXPECT_EQ(elements[0].HasNote, 0);  // not yet closed
+  manager.cmdTile_Click(2);
+  EXPECT_EQ(elements[0].HasNote, -1);
+  EXPECT_EQ(manager.cmdTile(1)->text(), "Edit Text");
+  EXPECT_FALSE(manager.txtTile(1)->isVisibleTo(&manager));
+  EXPECT_EQ(manager.EditTile(), 2);
+
+  // Clear Text and Save Changes turn it back.
+  manager.cmdTile_Click(1);
+  manager.cmdClearRTF_Click();
+  manager.cmdEditComplete_Click();
+  EXPECT_EQ(elements[0].HasNote, 0);
+  EXPECT_EQ(manager.cmdTile(1)->text(), "Add Text");
+  EXPECT_EQ(manager.EditTile(), 1);  // kept after closing
+
+  // A note still open when the report is built counts as typed.
+  manager.cmdTile_Click(2);
+  manager.txtTile(2)->setPlainText("Still being written.");
+  bool previewed = false;
+  seam_.HandleModal([&](QDialog&) {
+    previewed = true;
+    EXPECT_EQ(gPReportSections[0].Elements[1].HasNote, -1);
+    return 0;
+  });
+  manager.cmdPrintPreview_Click();
+  EXPECT_TRUE(previewed);
+  EXPECT_EQ(manager.Note(2).PlainText(), "Still being written.");
+  EXPECT_EQ(manager.TextPaneHeight(), 1000);  // still open for editing
+
+  // The preface lives in its own box.
+  manager.cmdPreSum_Click(1);
+  EXPECT_FALSE(manager.txtTile(2)->isVisibleTo(&manager));
+  EXPECT_EQ(manager.cmdTile(2)->text(), "Edit Text");
+  manager.txtRTF(1)->setPlainText("Preface.");
+  manager.cmdEditComplete_Click();
+  EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Preface.");
+  EXPECT_TRUE(manager.PrefaceSummary(2).IsBlank());
+  EXPECT_TRUE(manager.HasContent());
+}
+
+TEST_F(ManagerTest, AnEmptyReportStillPreviews) {
+  FrmPReportManager manager;
+  seam_.HandleModal([](QDialog& dialog) {
+    EXPECT_EQ(dialog.objectName(), "frmPReportPreview");
+    return 0;
+  });
+  manager.cmdPrintPreview_Click();
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
+}
+
+TEST_F(ManagerTest, TextsGoToAndComeFromFiles) {
+  FrmPReportManager manager;
+  manager.cmdPreSum_Click(2);
+  manager.txtRTF(2)->setPlainText("Line one\nLine two");
+
+  // ".rtf" gets RTF, ".txt" plain text; both read back.
+  seam_.ChooseFilesAnswer(QStringList{File("summary.rtf")});
+  manager.cmdSaveRTF_Click();
+  EXPECT_EQ(seam_.calls().back().file.caption, "Save Text to File");
+  EXPECT_EQ(seam_.calls().back().file.filter, "All Text Files(*.txt;*.rtf) (*.txt *.rtf)");
+  EXPECT_TRUE(platform::doc::LooksLikeRtf(ReadFile(dir_ / "summary.rtf")));
+  seam_.ChooseFilesAnswer(QStringList{File("summary.txt")});
+  manager.cmdSaveRTF_Click();
+  EXPECT_EQ(ReadFile(dir_ / "summary.txt"), "\xEF\xBB\xBFLine one\r\nLine two");
+
+  for (const char* name : {"summary.rtf", "summary.txt"}) {
+    manager.cmdClearRTF_Click();
+    EXPECT_TRUE(manager.txtRTF(2)->IsBlank());
+    seam_.ChooseFilesAnswer(QStringList{File(name)});
+    manager.cmdOpenRTF_Click();
+    EXPECT_EQ(manager.PrefaceSummary(2).PlainText(), "Line one\nLine two") << name;
+  }
+
+  // A file that cannot be written is reported; a cancelled dialog does nothing.
+  WriteFile(dir_ / "plain", "not a folder");
+  seam_.ChooseFilesAnswer(QStringList{File("plain") + "/summary.rtf"});
+  seam_.AnswerMessage(platform::ui::kOk);
+  manager.cmdSaveRTF_Click();
+  ASSERT_EQ(seam_.messageTexts().size(), 1);
+  EXPECT_TRUE(seam_.messageTexts().front().startsWith("The text could not be saved to")) << seam_.messageTexts().front().toStdString();
+  seam_.ChooseFilesAnswer(std::nullopt);
+  manager.cmdOpenRTF_Click();
+  EXPECT_EQ(manager.PrefaceSummary(2).PlainText(), "Line one\nLine two");
+}
+
+TEST_F(ManagerTest, ImageDialogGivesOnlyPictures) {
+  FrmPReportManager manager;
+  WriteFile(dir_ / "fake.bmp", "BM but not a picture");
+  seam_.ChooseFilesAnswer(std::nullopt);
+  EXPECT_EQ(manager.GetUserImageFromFile(), "");
+  seam_.ChooseFilesAnswer(QStringList{File("fake.bmp")});
+  EXPECT_EQ(manager.GetUserImageFromFile(), "");
+  seam_.ChooseFilesAnswer(QStringList{File("picture.bmp")});
+  EXPECT_EQ(manager.GetUserImageFromFile(), File("picture.bmp"));
+  EXPECT_EQ(seam_.calls().back().file.caption, "Add Image to Report");
+  EXPECT_EQ(seam_.calls().back().file.filter, "All Bitmap Files(*.bmp)");
+}
+
+TEST_F(ManagerTest, WithoutLayoutProfilesAnExplicitLayoutIsKept) {
+  FrmPReportManager manager;
+  EXPECT_FALSE(manager.comboLayoutProfile()->isVisibleTo(&manager));
+  EXPECT_EQ(gPReportLayout, settings::MakeDefaultLayout(-1));
+  // The layout dialog's OK (or an AutoReport run) sets the layout explicitly.
+  gPReportLayout.Title = "Set by hand";
+  gPReportLayoutSet = -1;
+  manager.Form_Activate();
+  EXPECT_EQ(gPReportLayout.Title, "Set by hand");
+  // Clearing the report starts over with the built-in layout.
+  manager.ClearPReport();
+  manager.Form_Activate();
+  EXPECT_EQ(gPReportLayoutSet, 0);
+  EXPECT_EQ(gPReportLayout, settings::MakeDefaultLayout(-1));
+}
+
+TEST_F(ManagerTest, LayoutListAppliesTheDefaultAndKeepsTheChoiceById) {
+  SaveLayouts({{40000, "Weekly"}, {40001, "Same"}, {40002, "Same"}});
+  gDefaultLayoutID = 40001;
+  FrmPReportManager manager;
+  QComboBox& list = *manager.comboLayoutProfile();
+  EXPECT_TRUE(list.isVisibleTo(&manager));
+  ASSERT_EQ(list.count(), 4);
+  EXPECT_EQ(list.itemText(0), "<< No Profile >>");
+  EXPECT_EQ(list.currentIndex(), 2);
+  EXPECT_EQ(gPReportLayout.ID, 40001);
+
+  // The first of two equal names stays chosen at the next activation.
+  manager.SelectPReportLayout(2);
+  list.setCurrentIndex(2);
+  manager.Form_Activate();
+  EXPECT_EQ(list.currentIndex(), 2);
+  EXPECT_EQ(gPReportLayout.ID, 40001);
+  EXPECT_EQ(gPReportLayout.Title, "Title of Same");
+
+  // Entry 0 is the built-in layout.
+  list.setCurrentIndex(0);
+  manager.SelectPReportLayout(0);
+  EXPECT_EQ(gPReportLayout, settings::MakeDefaultLayout(-1));
+
+  // Explicitly set: the list shows no entry and the layout stays.
+  gPReportLayout.Title = "Committed";
+  gPReportLayoutSet = -1;
+  manager.Form_Activate();
+  EXPECT_EQ(list.currentIndex(), -1);
+  EXPECT_EQ(gPReportLayout.Title, "Committed");
+  EXPECT_EQ(gPReportLayoutSet, -1);
+  // A pick in the list ends it.
+  manager.SelectPReportLayout(1);
+  EXPECT_EQ(gPReportLayoutSet, 0);
+  EXPECT_EQ(gPReportLayout.ID, 40000);
+}
+
+TEST_F(ManagerTest, ConfigCommitsTheDialogsLayoutAndTheListStaysPut) {
+  SaveLayouts({{40000, "Weekly"}});
+  FrmPReportManager manager;
+  manager.comboLayoutProfile()->setCurrentIndex(1);
+  manager.SelectPReportLayout(1);
+  seam_.HandleModal([](QDialog& dialog) {
+    EXPECT_EQ(dialog.objectName(), "frmPReportLayout");
+    gPReportLayout.Title = "From the dialog";
+    gPReportLayoutSet = -1;
+    return 1;
+  });
+  manager.cmdConfig_Click();
+  EXPECT_EQ(manager.comboLayoutProfile()->currentIndex(), 1);
+  EXPECT_EQ(gPReportLayout.Title, "From the dialog");
+  EXPECT_EQ(gPReportLayoutSet, -1);
+}
+
+TEST_F(ManagerTest, UnloadingEmptiesTheReport) {
+  {
+    FrmPReportManager manager;
+    AddImage(1);
+    ASSERT_EQ(gPReportElementCount, 1);
+    gPReportLayoutSet = -1;
+  }
+  EXPECT_EQ(preport::CurrentReportManager(), nullptr);
+  EXPECT_EQ(gPReportElementCount, 0);
+  EXPECT_TRUE(gPReportSections.empty());
+  EXPECT_EQ(gPReportLayoutSet, 0);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "platform/document/document_view.h"
 #include "preport/preport_main.h"
 #include "preport/preview.h"
+#include "preport/report_document.h"
 #include "preport_fixture.h"
 
 namespace {
@@ -196,6 +197,30 @@ TEST_F(ReportPdfTest, SaveDialogProposesTheFirstLogfilesNameAndAFailureLeavesNoF
   EXPECT_FALSE(preport::BuildPReport(preport::Output::Pdf));
   EXPECT_EQ(seam.calls().size(), 3u);
   gLogFiles.clear();
+}
+
+TEST_F(ReportPdfTest, TheLogoComesFromTheLayoutInForceAndAMissingOneIsNamed) {
+  // A dialog left another picture as the shared logo: the layout's own is printed.
+  QImage wide(200, 100, QImage::Format_RGB32);
+  wide.fill(Qt::darkGreen);
+  ASSERT_TRUE(wide.save(File("wide.png")));
+  gPReportLayout.Logo = File("wide.png");
+  settings::SetBackgroundLogo("");
+  EXPECT_EQ(preport::CurrentCoverData().Logo.size(), QSize(200, 100));
+  gPReportLayout.Logo = "0";
+  EXPECT_EQ(preport::CurrentCoverData().Logo.size(), settings::BuiltInLogo().size());
+
+  // A logo that cannot be loaded: no logo, a warning, and the report is still made.
+  gPReportLayout.Logo = File("gone.gif");
+  settings::SetBackgroundLogo("0");
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  seam.AnswerMessage(platform::ui::kOk);
+  FullReport();
+  ASSERT_TRUE(preport::BuildPReport(preport::Output::Pdf, File("report.pdf")));
+  ASSERT_EQ(seam.messageTexts().size(), 1);
+  EXPECT_TRUE(seam.messageTexts().front().contains("gone.gif"));
+  EXPECT_TRUE(preport::CurrentCoverData().Logo.isNull());
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+#include "rich_text_box.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <string>
+
+#include "platform/atomic_file.h"
+#include "platform/document/rtf.h"
+
+namespace platform::doc {
+namespace {
+
+// Paragraph margins are kept in points in the box, in twips in RichText.
+double ToPoints(Twips t) { return static_cast<double>(t) / kTwipsPerPoint; }
+Twips ToTwips(double points) { return static_cast<Twips>(points * kTwipsPerPoint + (points < 0 ? -0.5 : 0.5)); }
+
+QTextCharFormat ToQt(const CharFormat& f) {
+  QTextCharFormat q;
+  q.setFontFamilies({f.fontName});
+  q.setFontPointSize(f.pointSize > 0 ? f.pointSize : 10);
+  q.setFontWeight(f.bold ? QFont::Bold : QFont::Normal);
+  q.setFontItalic(f.italic);
+  q.setFontUnderline(f.underline);
+  q.setForeground(f.color);
+  return q;
+}
+
+CharFormat FromQt(const QTextCharFormat& q, const CharFormat& fallback) {
+  CharFormat f = fallback;
+  const QStringList families = q.fontFamilies().toStringList();
+  if (!families.isEmpty() && !families.front().isEmpty()) f.fontName = families.front();
+  if (q.fontPointSize() > 0) f.pointSize = q.fontPointSize();
+  f.bold = q.fontWeight() >= QFont::DemiBold;
+  f.italic = q.fontItalic();
+  f.underline = q.fontUnderline();
+  if (q.foreground().style() != Qt::NoBrush) f.color = q.foreground().color();
+  return f;
+}
+
+Qt::Alignment ToQt(Align a) {
+  switch (a) {
+    case Align::Center: return Qt::AlignHCenter;
+    case Align::Right: return Qt::AlignRight;
+    case Align::Left: break;
+  }
+  return Qt::AlignLeft;
+}
+
+Align FromQt(Qt::Alignment a) {
+  if (a & Qt::AlignHCenter) return Align::Center;
+  if (a & Qt::AlignRight) return Align::Right;
+  return Align::Left;
+}
+
+}  // namespace
+
+RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
+  setAcceptRichText(true);
+  SetDefaultFormat(default_);
+}
+
+void RichTextBox::SetDefaultFormat(const CharFormat& format) {
+  default_ = format;
+  QFont font(format.fontName);
+  font.setPointSizeF(format.pointSize > 0 ? format.pointSize : 10);
+  document()->setDefaultFont(font);
+  setCurrentCharFormat(ToQt(format));
+}
+
+RichText RichTextBox::Rich() const {
+  RichText text;
+  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    RichParagraph p;
+    const QTextBlockFormat bf = block.blockFormat();
+    p.align = FromQt(bf.alignment());
+    p.leftIndent = ToTwips(bf.leftMargin());
+    p.rightIndent = ToTwips(bf.rightMargin());
+    p.firstLineIndent = ToTwips(bf.textIndent());
+    p.spaceBefore = ToTwips(bf.topMargin());
+    p.spaceAfter = ToTwips(bf.bottomMargin());
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.isValid()) continue;
+      QString run = fragment.text();
+      run.replace(QChar::LineSeparator, QLatin1Char('\n'));
+      p.runs.push_back({run, FromQt(fragment.charFormat(), default_)});
+    }
+    text.paragraphs.push_back(std::move(p));
+  }
+  text.Normalize();
+  return text;
+}
+
+void RichTextBox::SetRich(const RichText& text) {
+  clear();
+  QTextCursor cursor(document());
+  bool first = true;
+  for (const RichParagraph& p : text.paragraphs) {
+    QTextBlockFormat bf;
+    bf.setAlignment(ToQt(p.align));
+    bf.setLeftMargin(ToPoints(p.leftIndent));
+    bf.setRightMargin(ToPoints(p.rightIndent));
+    bf.setTextIndent(ToPoints(p.firstLineIndent));
+    bf.setTopMargin(ToPoints(p.spaceBefore));
+    bf.setBottomMargin(ToPoints(p.spaceAfter));
+    if (first) {
+      cursor.setBlockFormat(bf);
+      first = false;
+    } else {
+      cursor.insertBlock(bf);
+    }
+    for (const TextRun& run : p.runs) cursor.insertText(run.text, ToQt(run.format));
+  }
+  moveCursor(QTextCursor::Start);
+}
+
+bool RichTextBox::IsBlank() const { return toPlainText().trimmed().isEmpty(); }
+
+bool RichTextBox::LoadFile(const QString& path, int plainCodePage, std::error_code& error) {
+  QFile file(path);
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    error = std::make_error_code(std::errc::no_such_file_or_directory);
+    return false;
+  }
+  if (file.size() > kMaxFileBytes) {
+    error = std::make_error_code(std::errc::file_too_large);
+    return false;
+  }
+  const QByteArray bytes = file.read(kMaxFileBytes + 1);
+  if (file.error() != QFileDevice::NoError || bytes.size() > kMaxFileBytes) {
+    error = std::make_error_code(bytes.size() > kMaxFileBytes ? std::errc::file_too_large : std::errc::io_error);
+    return false;
+  }
+  SetRich(ReadRichTextFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), plainCodePage,
+                           default_));
+  return true;
+}
+
+bool RichTextBox::SaveFile(const QString& path, int codePage, std::error_code& error) const {
+  std::string bytes;
+  if (path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
+    QString plain = Rich().PlainText();
+    plain.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    bytes = "\xEF\xBB\xBF" + plain.toStdString();
+  } else {
+    bytes = WriteRtf(Rich(), codePage);
+  }
+  return platform::WriteFileAtomically(path.toStdString(), bytes, platform::NewFileAccess::EveryoneReads, &error);
+}
+
+}  // namespace platform::doc
