@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include <array>
+
 #include "core/text_lookup.h"
 #include "platform/ui_seam.h"
 #include "settings/locale_fonts.h"
@@ -86,24 +88,44 @@ void FrmIfUserLabels::cmdReset_Click() {
   }
 }
 
-void FrmIfUserLabels::cmdOK_Click() {
+// Why the texts cannot be taken, and the box to mend; empty when they can.
+// Names key the charts and series, and direction labels tell two series of
+// one interface apart: none may be empty, and none may repeat.
+std::pair<QString, QLineEdit*> FrmIfUserLabels::Refusal() const {
   QSet<QString> names;
-  for (const Row& row : rows_) {
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const Row& row = rows_[i];
     const QString name = row.name->text().trimmed();
-    if (name.isEmpty() || names.contains(name)) {
-      platform::ui::MsgBox(name.isEmpty() ? QStringLiteral("Every interface needs a name.")
-                                          : QStringLiteral("\"%1\" names two interfaces; each needs its own name.").arg(name),
-                           platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
-      row.name->setFocus();
-      return;
+    if (name.isEmpty()) return {QStringLiteral("Every interface needs a name."), row.name};
+    if (names.contains(name)) {
+      return {QStringLiteral("\"%1\" names two interfaces; each needs its own name.").arg(name), row.name};
     }
     names.insert(name);
+    const bool two = interfaces_[i].DirectionCount == 2;
+    const std::array<QLineEdit*, 2> ports{row.port1, two ? row.port2 : nullptr};
+    for (QLineEdit* port : ports) {
+      if (port && port->text().trimmed().isEmpty()) {
+        return {QStringLiteral("Every port of \"%1\" needs a label.").arg(name), port};
+      }
+    }
+    if (two && row.port1->text().trimmed() == row.port2->text().trimmed()) {
+      return {QStringLiteral("The two ports of \"%1\" need different labels.").arg(name), row.port2};
+    }
+  }
+  return {};
+}
+
+void FrmIfUserLabels::cmdOK_Click() {
+  if (const auto [reason, box] = Refusal(); box) {
+    platform::ui::MsgBox(reason, platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
+    box->setFocus();
+    return;
   }
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     core::ReportInterface& iface = interfaces_[i];
     iface.DisplayName = rows_[i].name->text().trimmed();
-    iface.DirectionLabel1 = rows_[i].port1->text();
-    if (iface.DirectionCount == 2) iface.DirectionLabel2 = rows_[i].port2->text();
+    iface.DirectionLabel1 = rows_[i].port1->text().trimmed();
+    if (iface.DirectionCount == 2) iface.DirectionLabel2 = rows_[i].port2->text().trimmed();
   }
   accept();
 }

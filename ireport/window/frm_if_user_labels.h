@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <utility>
 #include <vector>
 
 #include "core/report_model.h"
@@ -24,11 +25,12 @@ class FrmIfUserLabels final : public QDialog {
   QLineEdit* txtPort2(std::size_t row) const { return rows_.at(row).port2; }
 
   void cmdReset_Click();
-  // Takes the texts; refuses (with a message) an empty display name or one
-  // that another interface bears, since names key the charts and series.
+  // Takes the texts; refuses (with a message) an empty or repeated display
+  // name, an empty port label, or two equal labels of one interface.
   void cmdOK_Click();
 
  private:
+  std::pair<QString, QLineEdit*> Refusal() const;
   struct Row {
     QLabel* file = nullptr;
     QLineEdit* name = nullptr;

@@ -1,5 +1,6 @@
 #include "frm_ireport.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
@@ -13,8 +14,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 #include "charting/apply_selection.h"
+#include "charting/areport_state.h"
 #include "charting/chart_builders.h"
 #include "charting/dialogs/frm_display_interval.h"
 #include "charting/dialogs/frm_time_align.h"
@@ -27,6 +30,9 @@
 #include "core/text_lookup.h"
 #include "platform/graph_view.h"
 #include "platform/ui_seam.h"
+#include "preport/preport_state.h"
+#include "preport/window/frm_preport_add.h"
+#include "preport/window/frm_preport_manager.h"
 #include "settings/locale_fonts.h"
 #include "settings/profiles.h"
 #include "settings/profiles_cs.h"
@@ -44,6 +50,36 @@ using platform::controls::TreeView;
 namespace {
 
 constexpr int kStreamKeyBase = 10000;
+
+// The hourglass for as long as the object lives.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The add dialog's choices 1-7: the chart types (0 trend, 1 summary, 2 pie)
+// added for each chart tab of an ordinary page, in order; whether the one
+// type is pressed once before the tabs; whether a benchmark page adds its
+// charts (each as it is).
+struct AddChoice {
+  std::vector<int> types;
+  bool typeFirst;
+  bool benchmark;
+};
+const AddChoice kAddChoices[] = {
+    {{0}, true, false},        // 1 Trends
+    {{1}, true, true},         // 2 Summaries
+    {{2}, true, false},        // 3 Pies
+    {{1, 0}, false, true},     // 4 Summaries and Trends
+    {{2, 0}, false, false},    // 5 Pies and Trends
+    {{1, 2}, false, true},     // 6 Summaries and Pies
+    {{1, 2, 0}, false, true},  // 7 Summaries, Pies and Trends
+};
+constexpr int kAddVisibleChart = 0;
+constexpr int kAddImage = 8;
 constexpr int kMaxTopN = 20;
 constexpr int kMinStatButtons = 20;
 constexpr int kStatColumns = 5;
@@ -154,9 +190,12 @@ FrmIReport::FrmIReport(QWidget* parent) : QWidget(parent) {
   });
   BuildLayout();
   Load();
+  // The printed report starts empty with the window.
+  manager_ = std::make_unique<preport::FrmPReportManager>(this);
 }
 
 FrmIReport::~FrmIReport() {
+  manager_.reset();
   charting::ClearChartTabs();
   charting::CreatePageGraphs(0);
 }
@@ -212,12 +251,7 @@ void FrmIReport::BuildLayout() {
   btnTimeAlign_->setClickHandler([this] { BtnTimeAlign_Click(); });
   btnDisplayInterval_ = NewButton(GetUIString(1503));
   btnDisplayInterval_->setObjectName("BtnDisplayInterval");
-  btnDisplayInterval_->setClickHandler([this] {
-    if (!btnDisplayInterval_->isPressed()) return;
-    charting::FrmDisplayInterval dialog(this);
-    platform::ui::Current().RunModal(dialog);
-    btnDisplayInterval_->setValue(RibbonButton::kReleased);
-  });
+  btnDisplayInterval_->setClickHandler([this] { BtnDisplayInterval_Click(); });
   comboChartStyles_ = new ListBox;
   comboChartStyles_->setObjectName("comboChartStyles");
   comboChartStyles_->setClickHandler([this] { comboChartStyles_Click(); });
@@ -233,10 +267,16 @@ void FrmIReport::BuildLayout() {
   options->addSpacing(24);
   const QString reportCaptions[] = {GetUIString(1514), QStringLiteral("AutoReports"), GetUIString(1526),
                                     GetUIString(1516)};
+  const char* const reportNames[] = {"btnPReportManager", "btnAReport", "btnPReportAdd", "btnPReportClear"};
   for (std::size_t r = 0; r < 4; ++r) {
     reportButtons_[r] = NewButton(reportCaptions[r]);
+    reportButtons_[r]->setObjectName(QString::fromLatin1(reportNames[r]));
     options->addWidget(reportButtons_[r]);
   }
+  reportButtons_[0]->setClickHandler([this] { btnPReportManager_Click(); });
+  reportButtons_[1]->setClickHandler([this] { btnAReport_Click(); });
+  reportButtons_[2]->setClickHandler([this] { btnPReportAdd_Click(); });
+  reportButtons_[3]->setClickHandler([this] { btnPReportClear_Click(); });
   options->addStretch();
   topGrid->addLayout(options, 2, 0, 1, 9);
 
@@ -342,6 +382,8 @@ void FrmIReport::BuildLayout() {
   }
   bar->addStretch();
   reportButtons_[4] = NewButton(GetUIString(1527));
+  reportButtons_[4]->setObjectName("btnPReportAddChart");
+  reportButtons_[4]->setClickHandler([this] { btnPReportAddChart_Click(); });
   bar->addWidget(reportButtons_[4]);
 
   tabsMeas_ = new TabControl;
@@ -618,6 +660,17 @@ void FrmIReport::BtnStat_Click(int index) {
   SelectChartAndDraw(key);
 }
 
+QString GlossaryPopupText(std::int32_t glossaryId) {
+  // The explanation, following a reference to another statistic's.
+  if (const std::optional<QString> explanation = core::GlossaryExplanation(glossaryId)) return *explanation;
+  // An unused entry explains nothing; a name-only entry gives the name; an
+  // id no glossary knows comes back as its number.
+  const QString entry = GetGlossaryString(glossaryId);
+  if (entry.startsWith(QStringLiteral("---"))) return {};
+  if (entry.startsWith(QLatin1Char('*'))) return entry.mid(1);
+  return entry;
+}
+
 void FrmIReport::ShowStatGlossary(int index, Qt::MouseButton button) {
   if (button != Qt::RightButton || gSelStatGroup < 1) return;
   const core::StatGroup& group = Item(ShownPage().StatGroups, gSelStatGroup);
@@ -642,11 +695,7 @@ void FrmIReport::ShowStatGlossary(int index, Qt::MouseButton button) {
     glossary_ = popup;
   }
   glossary_->setWindowTitle(stat.Name);
-  // The explanation, following a reference to another statistic's; the raw
-  // entry (a number, a name-only entry) when there is none.
-  const std::optional<QString> explanation = core::GlossaryExplanation(stat.GlossaryId);
-  glossary_->findChild<QPlainTextEdit*>("txtGlossary")
-      ->setPlainText(explanation ? *explanation : GetGlossaryString(stat.GlossaryId));
+  glossary_->findChild<QPlainTextEdit*>("txtGlossary")->setPlainText(GlossaryPopupText(stat.GlossaryId));
   glossary_->show();
   glossary_->raise();
 }
@@ -844,8 +893,10 @@ void FrmIReport::ShowSelectedChart(Tab& tab) {
   gCurChart = charting::FindChart(tab.key());
   CommitSelection();
   charting::DrawCurrentChart(false, false);
-  if (graphs) graphs->Pie.SetPieShown(pie);
-  charting::ColorPieSlices(pie);
+  // The pie shown stays, unless the new chart has fewer pies.
+  const int shown = graphs ? std::clamp(pie, 1, std::max(1, graphs->Pie.Subsets())) : pie;
+  if (graphs) graphs->Pie.SetPieShown(shown);
+  charting::ColorPieSlices(shown);
 }
 
 void FrmIReport::btnChartType_Click(int index) {
@@ -884,6 +935,163 @@ void FrmIReport::BtnTimeAlign_Click() {
   // Every chart takes the new alignment at once, not only those looked up later.
   charting::RefreshAllSeries();
   charting::DrawCurrentChart(false, false);
+}
+
+void FrmIReport::BtnDisplayInterval_Click() {
+  if (!btnDisplayInterval_->isPressed()) return;
+  charting::FrmDisplayInterval dialog(this);
+  platform::ui::Current().RunModal(dialog);
+  btnDisplayInterval_->setValue(RibbonButton::kReleased);
+}
+
+// --- The printed report -------------------------------------------------------
+
+void FrmIReport::ShowChartTab(int index) {
+  TabControl& charts = SSActiveTabsChart(gSelPage);
+  Tab* tab = charts.tab(index);
+  if (!tab) return;
+  // Selecting the tab already selected still makes its chart current.
+  if (charts.selectedTab() == tab) {
+    ShowSelectedChart(*tab);
+  } else {
+    charts.setSelectedTab(tab);
+  }
+}
+
+void FrmIReport::AddShownChart() {
+  if (gSelPage < 1 || static_cast<std::size_t>(gSelPage) > gChartPages.size()) return;
+  const core::ChartPage& page = gChartPages[static_cast<std::size_t>(gSelPage - 1)];
+  if (page.ChartCount() == 0) return;
+  WaitCursor wait;
+  gCurChart = charting::FindChart(SelectedChartKey());
+  const auto add = [this] {
+    if (adder_) {
+      adder_(preport::AddKind::Chart);
+    } else {
+      preport::AddToPReport(preport::AddKind::Chart);
+    }
+  };
+  charting::PageGraphs* graphs = charting::GraphsOf(gSelPage);
+  if (page.ChartType == 2 && graphs) {
+    for (int d = 1; d <= graphs->Pie.Subsets(); ++d) {
+      graphs->Pie.SetPieShown(d);
+      charting::ColorPieSlices(d);
+      add();
+    }
+  } else {
+    add();
+  }
+}
+
+void FrmIReport::btnPReportAddChart_Click() {
+  RibbonButton& button = *reportButtons_[4];
+  if (!button.isPressed()) return;
+  button.setValue(RibbonButton::kReleased);
+  AddShownChart();
+}
+
+void FrmIReport::AddFromPage(int what) {
+  const core::MeasPage& page = ShownPage();
+  if (what == kAddVisibleChart) {
+    AddShownChart();
+    return;
+  }
+  if (what == kAddImage) {
+    if (adder_) {
+      adder_(preport::AddKind::Image);
+    } else {
+      preport::AddToPReport(preport::AddKind::Image);
+    }
+    return;
+  }
+  if (what < 1 || what > 7 || (page.ChartKind != 0 && page.ChartKind != 1)) return;
+  const AddChoice& choice = kAddChoices[what - 1];
+  const int tabs = SSActiveTabsChart(gSelPage).count();
+  if (page.ChartKind == 1) {
+    if (!choice.benchmark) return;
+    for (int t = 1; t <= tabs; ++t) {
+      ShowChartTab(t);
+      AddShownChart();
+    }
+    return;
+  }
+  if (choice.typeFirst) PressChartType(choice.types.front());
+  for (int t = 1; t <= tabs; ++t) {
+    ShowChartTab(t);
+    for (const int type : choice.types) {
+      if (!choice.typeFirst) PressChartType(type);
+      AddShownChart();
+    }
+  }
+}
+
+void FrmIReport::btnPReportAdd_Click() {
+  RibbonButton& button = *reportButtons_[2];
+  if (!button.isPressed()) return;
+  button.setValue(RibbonButton::kReleased);
+  const int p0 = gSelPage;
+  if (gAutoReportMode == 0) {
+    preport::FrmPReportAdd dialog(this);
+    platform::ui::Current().RunModal(dialog);
+    if (gCancelled != 0) return;
+  }
+  const bool all = gPReportAddAllMeas != 0;
+  // The image dialog shows the normal pointer.
+  std::optional<WaitCursor> wait;
+  if (gPReportAddWhat != kAddImage) wait.emplace();
+  const auto pages = static_cast<int>(gMeasPages.size());
+  for (int p = 1; p <= pages; ++p) {
+    if (all) {
+      ShowPage(p);
+    } else {
+      gSelPage = p0;
+    }
+    AddFromPage(gPReportAddWhat);
+    if (!all) break;
+  }
+  // Back on the first page, through its button, so that its own tabs show.
+  if (all && p0 >= 1 && p0 <= pages) ShowPage(p0);
+}
+
+void FrmIReport::btnPReportClear_Click() {
+  RibbonButton& button = *reportButtons_[3];
+  if (!button.isPressed()) return;
+  button.setValue(RibbonButton::kReleased);
+  if (gAutoReportMode == 0 && manager_->HasContent() &&
+      platform::ui::MsgBox(QStringLiteral("Clear the printed report? Its charts, images, notes, preface and summary "
+                                          "are removed."),
+                           platform::ui::kYesNo | platform::ui::kQuestion | platform::ui::kDefaultButton2, {},
+                           this) != platform::ui::kYes) {
+    return;
+  }
+  manager_.reset();
+  manager_ = std::make_unique<preport::FrmPReportManager>(this);
+}
+
+void FrmIReport::btnPReportManager_Click() {
+  RibbonButton& button = *reportButtons_[0];
+  if (!button.isPressed()) return;
+  button.setValue(RibbonButton::kReleased);
+  manager_->show();
+  manager_->raise();
+  manager_->activateWindow();
+}
+
+void FrmIReport::btnAReport_Click() {
+  RibbonButton& button = *reportButtons_[1];
+  if (!button.isPressed()) return;
+  button.setValue(RibbonButton::kReleased);
+  gAReportFromIReport = -1;
+  if (areportDialog_) {
+    areportDialog_(this);
+  } else {
+    platform::ui::MsgBox(QStringLiteral("There are no AutoReport definitions to run."),
+                         platform::ui::kOkOnly | platform::ui::kInformation, {}, this);
+  }
+  // Run chosen: the window's own start of an AutoReport, as on activation.
+  if (gAutoReportMode == -1 && autoReport_ && !autoReportTimer_->isActive()) {
+    autoReportTimer_->start(autoReportDelayMs_);
+  }
 }
 
 void FrmIReport::ComboChartSort_Click() {
@@ -928,6 +1136,12 @@ void FrmIReport::SetSortMode(int mode) { comboChartSort_->setSelectedIndex(mode)
 void FrmIReport::SetChartStyle(int item) { comboChartStyles_->setSelectedIndex(item); }
 void FrmIReport::PressChartType(int type) { btnChartType(type).setValue(RibbonButton::kPressed); }
 void FrmIReport::PressTimeAlign() { btnTimeAlign_->setValue(RibbonButton::kPressed); }
+void FrmIReport::PressDisplayInterval() { btnDisplayInterval_->setValue(RibbonButton::kPressed); }
+void FrmIReport::PressReportManager() { reportButtons_[0]->setValue(RibbonButton::kPressed); }
+void FrmIReport::PressAReport() { reportButtons_[1]->setValue(RibbonButton::kPressed); }
+void FrmIReport::PressAddToReport() { reportButtons_[2]->setValue(RibbonButton::kPressed); }
+void FrmIReport::PressClearReport() { reportButtons_[3]->setValue(RibbonButton::kPressed); }
+void FrmIReport::PressAddChart() { reportButtons_[4]->setValue(RibbonButton::kPressed); }
 void FrmIReport::RightClickStat(int s) { ShowStatGlossary(s, Qt::RightButton); }
 void FrmIReport::SelectChartTab(const QString& key) {
   TabControl& charts = SSActiveTabsChart(gSelPage);

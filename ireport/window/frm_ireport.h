@@ -22,12 +22,17 @@
 #include "platform/controls_list.h"
 #include "platform/controls_tabs.h"
 #include "platform/controls_tree.h"
+#include "preport/preport_main.h"
 
 class QLabel;
 class QTimer;
 
 namespace platform::graph {
 class GraphView;
+}
+
+namespace preport {
+class FrmPReportManager;
 }
 
 namespace ireport {
@@ -37,6 +42,9 @@ class ChartTabsAdapter;
 // Colours of buttons and tabs by their state (types 0-7).
 void ToggleControlColor(platform::controls::RibbonButton& button, int type);
 void ToggleControlColor(platform::controls::Tab& tab, int type, int selectedCount);
+
+// What the glossary pop-up shows for a statistic's glossary id.
+QString GlossaryPopupText(std::int32_t glossaryId);
 
 class FrmIReport final : public QWidget {
  public:
@@ -63,7 +71,22 @@ class FrmIReport final : public QWidget {
   void SelectChartTab(const QString& key);       // a tab of SSActiveTabsChart(gSelPage)
   void RightClickStat(int s);                    // BtnStat(s), right mouse button
   void PressTimeAlign();                         // BtnTimeAlign
+  void PressDisplayInterval();                   // BtnDisplayInterval
+  void PressAddChart();                          // "Add this Chart to Report"
+  void PressAddToReport();                       // "Add to Report"
+  void PressClearReport();                       // "Clear Report"
+  void PressReportManager();                     // "Report Manager"
+  void PressAReport();                           // "AutoReports"
   QWidget* GlossaryPopup() const { return glossary_; }
+
+  // How a chart or an image is added to the printed report (AddToPReport
+  // unless set; tests record the calls).
+  void SetReportAdder(std::function<void(preport::AddKind)> add) { adder_ = std::move(add); }
+  // Shows the AutoReport dialog for the AutoReports button (the program
+  // installs it; without one the button says that none can be run).
+  void SetAutoReportDialog(std::function<void(QWidget*)> show) { areportDialog_ = std::move(show); }
+  // The report manager, loaded hidden with the window; a new one after Clear Report.
+  preport::FrmPReportManager& ReportManager() const { return *manager_; }
 
   // Runs `run` once, a while after the window is shown, when an AutoReport
   // is pending (gAutoReportMode -1); closing the window cancels it.
@@ -115,6 +138,18 @@ class FrmIReport final : public QWidget {
   void ShowSelectedChart(platform::controls::Tab& tab);
   void ComboChartSort_Click();
   void BtnTimeAlign_Click();
+  void BtnDisplayInterval_Click();
+  void btnPReportAddChart_Click();
+  void btnPReportAdd_Click();
+  void btnPReportClear_Click();
+  void btnPReportManager_Click();
+  void btnAReport_Click();
+  // Adds the chart the page shows (every pie of a pie chart).
+  void AddShownChart();
+  // Adds what choice `what` of the add dialog takes from page gSelPage.
+  void AddFromPage(int what);
+  // Makes chart tab `index` of the page current and draws it.
+  void ShowChartTab(int index);
   void comboChartStyles_Click();
   void FitChartToTab();
   void LeavePage();
@@ -136,7 +171,11 @@ class FrmIReport final : public QWidget {
   platform::controls::RibbonButton* btnTreeClear_ = nullptr;
   platform::controls::RibbonButton* btnTimeAlign_ = nullptr;
   platform::controls::RibbonButton* btnDisplayInterval_ = nullptr;
+  // Report Manager, AutoReports, Add to Report, Clear Report, Add this Chart to Report.
   std::array<platform::controls::RibbonButton*, 5> reportButtons_{};
+  std::unique_ptr<preport::FrmPReportManager> manager_;
+  std::function<void(preport::AddKind)> adder_;
+  std::function<void(QWidget*)> areportDialog_;
   platform::controls::ListBox* comboChartStyles_ = nullptr;
   platform::controls::ListBox* comboChartSort_ = nullptr;
   platform::controls::ListBox* comboTreeSort_ = nullptr;

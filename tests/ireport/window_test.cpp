@@ -6,6 +6,8 @@
 #include <QLabel>
 
 #include "charting/chart_builders.h"
+#include "core/glossary_explanation.h"
+#include "core/text_lookup.h"
 #include "ireport/window/frm_ireport.h"
 #include "platform/graph_export.h"
 #include "platform/ui_seam_scripted.h"
@@ -276,11 +278,26 @@ TEST_F(WindowTest, InterfaceNamesDialog) {
   platform::ui::ScriptedSeam seam;
   platform::ui::ScopedSeam installed(seam);
   ireport::FrmIfUserLabels dialog(interfaces);
-  dialog.txtIf(1)->setText("T1");  // the name of the other interface
-  seam.AnswerMessage(platform::ui::kOk);
-  dialog.cmdOK_Click();
-  EXPECT_EQ(interfaces[1].DisplayName, "E1");
-  EXPECT_EQ(seam.messageTexts().size(), 1);
+  // Refused, each with a message and nothing taken: a name of the other
+  // interface, an empty name, an empty port label, two equal port labels.
+  const struct {
+    int row;
+    const char* name;
+    const char* port1;
+    const char* port2;
+  } refused[] = {{1, "T1", "Uni", ""}, {1, " ", "Uni", ""}, {1, "Branch", "", ""}, {0, "T1", "EQ", "EQ"}};
+  for (const auto& r : refused) {
+    dialog.cmdReset_Click();
+    dialog.txtIf(static_cast<std::size_t>(r.row))->setText(r.name);
+    dialog.txtPort1(static_cast<std::size_t>(r.row))->setText(r.port1);
+    if (r.row == 0) dialog.txtPort2(0)->setText(r.port2);
+    seam.AnswerMessage(platform::ui::kOk);
+    dialog.cmdOK_Click();
+    EXPECT_EQ(interfaces[1].DisplayName, "E1") << r.name;
+    EXPECT_EQ(interfaces[0].DirectionLabel2, "LN") << r.name;
+  }
+  EXPECT_EQ(seam.messageTexts().size(), 4);
+  dialog.cmdReset_Click();
   dialog.txtIf(1)->setText("Branch");
   dialog.txtPort1(1)->setText("Out");
   dialog.cmdOK_Click();
@@ -296,6 +313,33 @@ TEST_F(WindowTest, RightClickOnAStatisticShowsItsExplanation) {
   EXPECT_EQ(w.GlossaryPopup()->windowTitle(), GetUIString(9202));
   EXPECT_EQ(w.GlossaryPopup()->findChild<QPlainTextEdit*>("txtGlossary")->toPlainText(), GetGlossaryString(20002));
   EXPECT_FALSE(gMeasPages[0].StatGroups[0].Statistics[1].Selected);  // no pick
+
+  // One pop-up serves every statistic; a left click picks and shows nothing new.
+  QWidget* popup = w.GlossaryPopup();
+  gMeasPages[0].StatGroups[0].Statistics[0].GlossaryId = 9206;  // "--- Uses 9205"
+  w.RightClickStat(1);
+  EXPECT_EQ(w.GlossaryPopup(), popup);
+  EXPECT_EQ(popup->findChild<QPlainTextEdit*>("txtGlossary")->toPlainText(),
+            *core::GlossaryExplanation(9205));
+  w.PressStat(2, true);
+  EXPECT_TRUE(gMeasPages[0].StatGroups[0].Statistics[1].Selected);
+  EXPECT_EQ(popup->windowTitle(), GetUIString(9201));
+}
+
+TEST(GlossaryPopupText, ExplainsFollowsReferencesAndShowsNoMarks) {
+  testing_support::App();
+  gLCID = 1033;
+  BindStringLibraries();
+  const struct {
+    std::int32_t id;
+    QString shown;
+  } cases[] = {
+      {9206, *core::GlossaryExplanation(9205)},  // a reference
+      {10204, ""},                               // unused
+      {19205, "Sync Loss"},                      // a name only
+      {987654, "987654"},                        // no entry at all
+  };
+  for (const auto& c : cases) EXPECT_EQ(ireport::GlossaryPopupText(c.id), c.shown) << c.id;
 }
 
 }  // namespace
@@ -325,6 +369,192 @@ TEST_F(WindowTest, ATimeAlignmentTakenWithOkRedrawsTheChartsAtOnce) {
   EXPECT_FALSE(seam.pendingSteps());
   EXPECT_EQ(gReportInterfaces[1].TimeShift, -1800);
   EXPECT_NEAR(graphs.Trend.XData(2, 0), before - 1800 / 86400.0, 1e-9);
+}
+
+}  // namespace
+
+#include "charting/areport_state.h"
+#include "preport/preport_state.h"
+#include "preport/window/frm_preport_manager.h"
+
+namespace {
+
+// What one "add" took: the page, the chart, its type and the pie shown.
+struct Added {
+  int page, chart, type, pie;
+  bool operator==(const Added&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Added& a) {
+  return out << "{p" << a.page << " c" << a.chart << " t" << a.type << " pie" << a.pie << "}";
+}
+
+class ReportCommandTest : public WindowTest {
+ protected:
+  ReportCommandTest() {
+    core::Measurement bench = MakeMeasurement(core::kCategoryBenchmarking, 4, {{1, 4, 1}});
+    bench.ChartKind = 1;
+    Report({MakeLogFile(11, {MakeMeasurement(0, 4, {{1, 3, 1}}), bench})});
+  }
+  ~ReportCommandTest() override { gAutoReportMode = 0; }
+
+  // Records every add instead of exporting the chart.
+  void Record(FrmIReport& w) {
+    w.SetReportAdder([this](preport::AddKind kind) {
+      if (kind == preport::AddKind::Image) {
+        added.push_back({gSelPage, 0, -1, 0});
+        return;
+      }
+      const charting::PageGraphs& graphs = *charting::GraphsOf(gSelPage);
+      const int type = gChartPages[static_cast<std::size_t>(gSelPage - 1)].ChartType;
+      added.push_back({gSelPage, gCurChart, type, type == 2 ? graphs.Pie.PieShown() : 0});
+    });
+  }
+  // "Add to Report" with the dialog answering `what` (and "all measurements").
+  void Add(FrmIReport& w, int what, bool all = false) {
+    seam.HandleModal([what, all](QDialog& dialog) {
+      EXPECT_EQ(dialog.objectName(), "frmPReportAdd");
+      gPReportAddWhat = static_cast<std::int16_t>(what);
+      gPReportAddAllMeas = all ? -1 : 0;
+      gCancelled = 0;
+      return 1;
+    });
+    w.PressAddToReport();
+  }
+
+  std::vector<Added> added;
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed{seam};
+};
+
+TEST_F(ReportCommandTest, EveryChoiceAddsItsChartsInOrder) {
+  FrmIReport w;
+  Record(w);
+  w.PressStat(1, true);
+  w.PressStat(3, true);
+  ASSERT_EQ(w.SSActiveTabsChart(1).count(), 2);
+
+  // Summary, pie and trend, chart by chart; the trend, pressed last, stays pressed.
+  Add(w, 7);
+  const std::vector<Added> spt = {{1, 1, 1, 0}, {1, 1, 2, 1}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 2, 2, 1}, {1, 2, 0, 0}};
+  EXPECT_EQ(added, spt);
+  EXPECT_TRUE(w.btnChartType(0).isPressed());
+
+  // One chart of both statistics: two pies, each added.
+  added.clear();
+  w.SetSortMode(0);
+  ASSERT_EQ(w.SSActiveTabsChart(1).count(), 1);
+  Add(w, 3);
+  EXPECT_EQ(added, (std::vector<Added>{{1, 1, 2, 1}, {1, 1, 2, 2}}));
+  EXPECT_TRUE(w.btnChartType(2).isPressed());
+
+  // Pie 2 shown, then a chart of one pie is picked: it shows its only pie.
+  w.SetSortMode(1);
+  ASSERT_EQ(w.SSActiveTabsChart(1).count(), 2);
+  charting::PageGraphs& graphs = *charting::GraphsOf(1);
+  graphs.Pie.SetPieShown(2);
+  w.SelectChartTab(w.SSActiveTabsChart(1).tab(1)->key());
+  EXPECT_EQ(graphs.Pie.Subsets(), 1);
+  EXPECT_EQ(graphs.Pie.PieShown(), 1);
+  w.SetSortMode(0);
+
+  // The visible chart alone; an image; a cancelled dialog adds nothing.
+  added.clear();
+  Add(w, 0);
+  Add(w, 8);
+  seam.HandleModal([](QDialog&) {
+    gCancelled = -1;
+    return 0;
+  });
+  w.PressAddToReport();
+  EXPECT_EQ(added, (std::vector<Added>{{1, 1, 2, 1}, {1, 1, 2, 2}, {1, 0, -1, 0}}));
+  EXPECT_EQ(seam.pendingSteps(), 0u);
+}
+
+TEST_F(ReportCommandTest, BenchmarkPagesAddTheirChartsOnceAndNoTrends) {
+  FrmIReport w;
+  Record(w);
+  w.ShowPage(2);
+  w.PressStat(1, true);
+  w.PressStat(2, true);
+  const int charts = w.SSActiveTabsChart(2).count();
+  ASSERT_GE(charts, 1);
+  for (int what : {1, 3, 5}) Add(w, what);
+  EXPECT_TRUE(added.empty());
+  Add(w, 2);
+  ASSERT_EQ(static_cast<int>(added.size()), charts);
+  for (int c = 1; c <= charts; ++c) EXPECT_EQ(added[static_cast<std::size_t>(c - 1)].chart, c);
+}
+
+TEST_F(ReportCommandTest, AllMeasurementsVisitsEveryPageAndEndsCleanOnTheFirst) {
+  FrmIReport w;
+  Record(w);
+  w.PressStat(1, true);
+  w.ShowPage(2);
+  w.PressStat(1, true);
+  w.ShowPage(1);
+  Add(w, 2, true);
+  ASSERT_EQ(added.size(), 2u);
+  EXPECT_EQ(added[0].page, 1);
+  EXPECT_EQ(added[1].page, 2);
+  // Back on page 1, with page 1's statistics in the tabs and on the buttons.
+  EXPECT_EQ(gSelPage, 1);
+  EXPECT_TRUE(w.BtnMeas(1).isPressed());
+  EXPECT_FALSE(w.BtnMeas(2).isPressed());
+  ASSERT_EQ(w.SSActiveTabsStats().count(), static_cast<int>(gMeasPages[0].StatGroups.size()));
+  EXPECT_EQ(w.SSActiveTabsStats().tab(1)->caption(), gMeasPages[0].StatGroups[0].Name);
+  EXPECT_TRUE(w.BtnStat(1).isPressed());
+  EXPECT_TRUE(w.btnChartType(0).isVisibleTo(&w));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ReportCommandTest, ClearingAReportWithContentAsksFirst) {
+  FrmIReport w;
+  // An empty report clears without a question.
+  w.PressClearReport();
+  EXPECT_TRUE(seam.calls().empty());
+  preport::FrmPReportManager* second = &w.ReportManager();
+  EXPECT_EQ(preport::CurrentReportManager(), second);
+
+  // A chart in the report: No keeps it, Yes empties it.
+  w.PressStat(1, true);
+  w.PressAddChart();
+  ASSERT_EQ(gPReportElementCount, 1);
+  ASSERT_EQ(second->TileCount(), 1);
+  EXPECT_TRUE(second->PVPicture1(1)->isVisibleTo(second));
+  seam.AnswerMessage(platform::ui::kNo);
+  w.PressClearReport();
+  EXPECT_EQ(gPReportElementCount, 1);
+  seam.AnswerMessage(platform::ui::kYes);
+  w.PressClearReport();
+  EXPECT_EQ(gPReportElementCount, 0);
+  EXPECT_TRUE(gPReportSections.empty());
+  ASSERT_EQ(seam.calls().size(), 2u);
+  EXPECT_EQ(seam.calls()[0].message.style & 7, platform::ui::kYesNo);
+
+  // An AutoReport run clears without asking.
+  w.PressAddChart();
+  gAutoReportMode = -1;
+  w.PressClearReport();
+  EXPECT_EQ(gPReportElementCount, 0);
+  EXPECT_EQ(seam.calls().size(), 2u);
+}
+
+TEST_F(ReportCommandTest, ReportManagerButtonShowsTheManager) {
+  FrmIReport w;
+  EXPECT_FALSE(w.ReportManager().isVisible());
+  w.PressReportManager();
+  EXPECT_TRUE(w.ReportManager().isVisible());
+  w.ReportManager().cmdCancel_Click();
+  EXPECT_FALSE(w.ReportManager().isVisible());
+}
+
+TEST_F(ReportCommandTest, AutoReportsButtonWithoutADialogSaysSo) {
+  FrmIReport w;
+  seam.AnswerMessage(platform::ui::kOk);
+  w.PressAReport();
+  EXPECT_EQ(gAReportFromIReport, -1);
+  ASSERT_EQ(seam.messageTexts().size(), 1);
+  gAReportFromIReport = 0;
 }
 
 }  // namespace
