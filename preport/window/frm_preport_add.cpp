@@ -1,5 +1,6 @@
 #include "frm_preport_add.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -46,7 +47,7 @@ FrmPReportAdd::FrmPReportAdd(QWidget* parent)
   lblTitle_->setFont(titleFont);
 
   // The options in a framed group, in clusters.
-  lblAddCharts_ = new QLabel;
+  lblAddCharts_ = new QFrame;
   lblAddCharts_->setObjectName("lblAddCharts");
   lblAddCharts_->setFrameShape(QFrame::Box);
   auto* group = new QVBoxLayout(lblAddCharts_);
@@ -87,7 +88,6 @@ FrmPReportAdd::FrmPReportAdd(QWidget* parent)
   buttons->addStretch();
   buttons->addWidget(cmdOK_);
   buttons->addWidget(cmdCancel_);
-  setTabOrder(cmdOK_, cmdCancel_);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lblTitle_);
@@ -96,6 +96,8 @@ FrmPReportAdd::FrmPReportAdd(QWidget* parent)
   layout->addWidget(lblInfo_);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  setTabOrder(cmdOK_, cmdCancel_);
+  setTabOrder(cmdCancel_, SSOption1_[0]);
   cmdOK_->setFocus();
 
   // Loading.
@@ -103,7 +105,6 @@ FrmPReportAdd::FrmPReportAdd(QWidget* parent)
   setWindowTitle(GetUIString(101));
   lblTitle_->setText(GetUIString(2400));
   lblInfo_->setText(GetUIString(2401));
-  lblAddCharts_->clear();
   cmdOK_->setCaption(GetUIString(300));
   cmdCancel_->setCaption(GetUIString(301));
   for (std::size_t i = 0; i < SSOption1_.size(); ++i) SSOption1_[i]->setCaption(GetUIString(2402 + static_cast<int>(i)));

@@ -13,6 +13,7 @@
 
 #include "platform/controls_buttons.h"
 
+class QFrame;
 class QLabel;
 
 namespace preport {
@@ -40,7 +41,7 @@ class FrmPReportAdd final : public QDialog {
   platform::controls::PushButton* cmdOK_ = nullptr;
   platform::controls::PushButton* cmdCancel_ = nullptr;
   QLabel* lblTitle_ = nullptr;
-  QLabel* lblAddCharts_ = nullptr;
+  QFrame* lblAddCharts_ = nullptr;  // the frame around the options
   QLabel* lblInfo_ = nullptr;
 };
 

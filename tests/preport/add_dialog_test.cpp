@@ -94,6 +94,8 @@ TEST_F(AddDialogTest, OptionsOfferedFollowTheCurrentPagesChartKind) {
     FrmPReportAdd dialog;
     EXPECT_EQ(VisibleOptions(dialog), c.options);
     EXPECT_EQ(dialog.SSCheck1().isVisibleTo(&dialog), c.allPages);
+    dialog.show();  // every option offered gets its room in the frame
+    for (std::size_t i : c.options) EXPECT_GE(dialog.SSOption1(i).height(), dialog.SSOption1(i).sizeHint().height()) << i;
   }
 }
 
