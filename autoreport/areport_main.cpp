@@ -1,0 +1,1 @@
+#include "autoreport/areport_main.h"

@@ -1,0 +1,30 @@
+// The interactive report window as the AutoReport runner works it: every
+// call is a press, a tab selection or a list position that a person could
+// make, and runs that control's handler at once, before it returns. The
+// program hands the runner the window itself (window/window_driver.*);
+// tests hand it a recording fake.
+#pragma once
+
+namespace autoreport {
+
+class IReportDriver {
+ public:
+  virtual ~IReportDriver() = default;
+  virtual void PressClearReport() = 0;           // btnPReportClear
+  virtual void ShowPage(int page) = 0;           // BtnMeas(page) pressed
+  virtual void ShowFirstPage() = 0;              // BtnMeas(1) pressed, and its handler run even when it was down
+  virtual void ShowStatTab(int group) = 0;       // tab of SSActiveTabsStats
+  virtual void PressStat(int s, bool pressed) = 0;  // BtnStat(s) of the shown group
+  virtual bool StreamTabEnabled(int group) const = 0;
+  virtual void ShowStreamTab(int group) = 0;     // tab of SSActiveTabsStreams
+  virtual void ClearTree() = 0;                  // BtnTreeClear
+  virtual void SetTopN(int n) = 0;               // Combo1 position n - 1
+  virtual void StepTopN(int index) = 0;          // BtnTopN(index): 0 First, 2 Next
+  virtual void SetSortMode(int mode) = 0;        // ComboChartSort
+  virtual void SetChartStyle(int item) = 0;      // comboChartStyles
+  virtual void PressAddToReport() = 0;           // btnPReportAdd (no dialog during a run)
+  virtual void PressReportManager() = 0;         // btnPReportManager
+  virtual void PressPrintPreview() = 0;          // the report manager's cmdPrintPreview
+};
+
+}  // namespace autoreport

@@ -1,0 +1,1 @@
+#include "autoreport/stat_catalogue.h"
