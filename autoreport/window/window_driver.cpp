@@ -1,1 +1,34 @@
-#include <QWidget>
+#include "autoreport/window/window_driver.h"
+
+#include "autoreport/areport_main.h"
+#include "ireport/window/frm_ireport.h"
+#include "platform/controls_tabs.h"
+#include "preport/window/frm_preport_manager.h"
+
+namespace autoreport {
+
+void WindowDriver::PressClearReport() { w_.PressClearReport(); }
+void WindowDriver::ShowPage(int page) { w_.ShowPage(page); }
+void WindowDriver::ShowFirstPage() { w_.ShowFirstPage(); }
+void WindowDriver::ShowStatTab(int group) { w_.ShowStatTab(group); }
+void WindowDriver::PressStat(int s, bool pressed) { w_.PressStat(s, pressed); }
+bool WindowDriver::StreamTabEnabled(int group) const {
+  const platform::controls::Tab* tab = w_.SSActiveTabsStreams().tab(group);
+  return tab && tab->isEnabled();
+}
+void WindowDriver::ShowStreamTab(int group) { w_.ShowStreamTab(group); }
+void WindowDriver::ClearTree() { w_.ClearTree(); }
+void WindowDriver::SetTopN(int n) { w_.SetTopN(n); }
+void WindowDriver::StepTopN(int index) { w_.StepTopN(index); }
+void WindowDriver::SetSortMode(int mode) { w_.SetSortMode(mode); }
+void WindowDriver::SetChartStyle(int item) { w_.SetChartStyle(item); }
+void WindowDriver::PressAddToReport() { w_.PressAddToReport(); }
+void WindowDriver::PressReportManager() { w_.PressReportManager(); }
+void WindowDriver::PressPrintPreview() { w_.ReportManager().cmdPrintPreview_Click(); }
+
+void RunAReportOn(ireport::FrmIReport& window) {
+  WindowDriver driver(window);
+  RunAReport(driver);
+}
+
+}  // namespace autoreport

@@ -183,10 +183,8 @@ FrmIReport::FrmIReport(QWidget* parent) : QWidget(parent) {
   autoReportTimer_ = new QTimer(this);
   autoReportTimer_->setSingleShot(true);
   connect(autoReportTimer_, &QTimer::timeout, this, [this] {
-    if (gAutoReportMode != -1 || !autoReport_) return;
-    auto run = std::move(autoReport_);
-    autoReport_ = nullptr;
-    run();
+    // The runner ends with gAutoReportMode 0, so it never starts twice.
+    if (gAutoReportMode == -1 && autoReport_) autoReport_();
   });
   BuildLayout();
   Load();
@@ -1112,6 +1110,14 @@ void FrmIReport::comboChartStyles_Click() {
 // --- The driver ---------------------------------------------------------------
 
 void FrmIReport::ShowPage(int page) { BtnMeas(page).setValue(RibbonButton::kPressed); }
+void FrmIReport::ShowFirstPage() {
+  if (btnMeas_.empty() || gMeasPages.empty()) return;
+  if (BtnMeas(1).isPressed()) {
+    BtnMeas_Click(1);
+  } else {
+    ShowPage(1);
+  }
+}
 void FrmIReport::PressInterface(int i, bool pressed) { BtnIf(i).setValue(pressed ? -1 : 0); }
 void FrmIReport::PressDirection(int i, int d, bool pressed) {
   (d == 1 ? BtnIfEq(i) : BtnIfLn(i)).setValue(pressed ? -1 : 0);
@@ -1153,13 +1159,17 @@ TabControl& FrmIReport::SSActiveTabsChart(int p) { return *pages_.at(static_cast
 void FrmIReport::SetAutoReportRunner(std::function<void()> run, int delayMs) {
   autoReport_ = std::move(run);
   autoReportDelayMs_ = delayMs;
-  if (isVisible() && gAutoReportMode == -1 && autoReport_) autoReportTimer_->start(autoReportDelayMs_);
+  if (isVisible() && !autoReportStarted_ && gAutoReportMode == -1 && autoReport_) {
+    autoReportStarted_ = true;
+    autoReportTimer_->start(autoReportDelayMs_);
+  }
 }
 
 void FrmIReport::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // The AutoReport waits a moment after the window appears, once.
-  if (gAutoReportMode == -1 && autoReport_ && !autoReportTimer_->isActive()) {
+  // An AutoReport pending when the window first appears starts a moment later.
+  if (!autoReportStarted_ && gAutoReportMode == -1 && autoReport_ && !autoReportTimer_->isActive()) {
+    autoReportStarted_ = true;
     autoReportTimer_->start(autoReportDelayMs_);
   }
 }

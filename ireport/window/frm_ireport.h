@@ -54,6 +54,7 @@ class FrmIReport final : public QWidget {
 
   // --- The driver: each operates the control a person would use.
   void ShowPage(int page);                       // BtnMeas(page)
+  void ShowFirstPage();                          // BtnMeas(1), its handler run even when it is down
   void PressInterface(int i, bool pressed);      // BtnIf(i)
   void PressDirection(int i, int d, bool pressed);  // BtnIfEq(i), BtnIfLn(i)
   void ShowStatTab(int group);                   // tab of SSActiveTabsStats
@@ -88,8 +89,9 @@ class FrmIReport final : public QWidget {
   // The report manager, loaded hidden with the window; a new one after Clear Report.
   preport::FrmPReportManager& ReportManager() const { return *manager_; }
 
-  // Runs `run` once, a while after the window is shown, when an AutoReport
-  // is pending (gAutoReportMode -1); closing the window cancels it.
+  // Runs `run` a while after the window first shows when an AutoReport is
+  // pending (gAutoReportMode -1), and after the AutoReports button chose
+  // one; closing the window cancels it.
   void SetAutoReportRunner(std::function<void()> run, int delayMs = 3000);
 
   // --- What tests and the runner read.
@@ -196,6 +198,7 @@ class FrmIReport final : public QWidget {
   std::function<void()> autoReport_;
   int autoReportDelayMs_ = 3000;
   QTimer* autoReportTimer_ = nullptr;
+  bool autoReportStarted_ = false;  // the one start on showing has been made
 };
 
 }  // namespace ireport

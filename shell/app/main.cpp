@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "autoreport/window/areport_openers.h"
 #include "decoders/traffic/prefilter_ui/frm_prefilter.h"
 #include "core/report_road.h"
 #include "ireport/window/frm_if_user_labels.h"
@@ -62,11 +63,11 @@ int main(int argc, char** argv) {
   ApplyLocaleFonts(window);
   shell::ProgramReportWindows reportWindows(window);
   auto runReport = [&reportWindows] { shell::MainReport(reportWindows); };
-  // The configuration dialog; AutoReports have no editor in this build yet,
-  // so their button says so.
+  // The configuration dialog, whose AutoReports button edits the definitions.
   auto openConfig = [&window] {
     settings::ShowGlobalConfig(
-        &window, [&window](int palette) { window.MnuColorPaletteSelection_Click(palette); }, {});
+        &window, [&window](int palette) { window.MnuColorPaletteSelection_Click(palette); },
+        [](QWidget* parent) { autoreport::EditAReports(parent); });
   };
   window.SetConfigOpener(openConfig);
   window.SetBackground(new shell::FrmBackground(runReport, openConfig));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMenu>
 
+#include "autoreport/window/areport_openers.h"
 #include "core/measurement_store.h"
 #include "ireport/window/frm_ireport.h"
 #include "core/report_road.h"
@@ -33,12 +34,7 @@ void ProgramReportWindows::ChooseLogfiles() {
   if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) gCancelled = -1;
 }
 
-void ProgramReportWindows::ChooseAutoReport() {
-  // No AutoReport definitions can be run yet.
-  platform::ui::MsgBox(QStringLiteral("There are no AutoReport definitions to run."),
-                       platform::ui::kOkOnly | platform::ui::kInformation, {}, &main_);
-  gAutoReportMode = 0;
-}
+void ProgramReportWindows::ChooseAutoReport() { autoreport::ChooseAReport(&main_); }
 
 void ProgramReportWindows::SetBusy(bool busy) {
   if (busy == busy_) return;
@@ -52,7 +48,11 @@ void ProgramReportWindows::SetBusy(bool busy) {
 
 void ProgramReportWindows::UnloadReport() { main_.CloseReportWindow(); }
 
-void ProgramReportWindows::LoadReport() { main_.ShowReportWindow(new ireport::FrmIReport); }
+void ProgramReportWindows::LoadReport() {
+  auto* window = new ireport::FrmIReport;
+  autoreport::InstallAReports(*window);
+  main_.ShowReportWindow(window);
+}
 
 void ProgramReportWindows::ShowChartMenu() { main_.MnuChart()->menuAction()->setVisible(true); }
 

@@ -1,0 +1,40 @@
+// The interactive report window as the AutoReport runner works it: each call
+// operates the window's own control, so its handler runs as for a person.
+#pragma once
+
+#include "autoreport/ireport_driver.h"
+
+namespace ireport {
+class FrmIReport;
+}
+
+namespace autoreport {
+
+class WindowDriver final : public IReportDriver {
+ public:
+  explicit WindowDriver(ireport::FrmIReport& window) : w_(window) {}
+
+  void PressClearReport() override;
+  void ShowPage(int page) override;
+  void ShowFirstPage() override;
+  void ShowStatTab(int group) override;
+  void PressStat(int s, bool pressed) override;
+  bool StreamTabEnabled(int group) const override;
+  void ShowStreamTab(int group) override;
+  void ClearTree() override;
+  void SetTopN(int n) override;
+  void StepTopN(int index) override;
+  void SetSortMode(int mode) override;
+  void SetChartStyle(int item) override;
+  void PressAddToReport() override;
+  void PressReportManager() override;
+  void PressPrintPreview() override;
+
+ private:
+  ireport::FrmIReport& w_;
+};
+
+// Runs gRunAReport on the window.
+void RunAReportOn(ireport::FrmIReport& window);
+
+}  // namespace autoreport
