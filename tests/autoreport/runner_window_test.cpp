@@ -1,0 +1,100 @@
+// An AutoReport played for real on the interactive report window offscreen:
+// the charts land in one section per chapter, the report manager shows and
+// the preview opens; the window ends on its first page with the run over.
+#include <QDialog>
+
+#include <gtest/gtest.h>
+
+#include "autoreport/window/window_driver.h"
+#include "charting/areport_state.h"
+#include "ireport/window/frm_ireport.h"
+#include "platform/ui_seam_scripted.h"
+#include "preport/preport_state.h"
+#include "preport/window/frm_preport_manager.h"
+#include "settings/settings_globals.h"
+#include "support/qt_app.h"
+#include "../charting/chart_fixture.h"
+
+namespace {
+
+using namespace testing_support;
+
+settings::AReportChart Slot(std::vector<int> ids, std::int16_t chartsToAdd, std::int16_t sort = 0) {
+  settings::AReportChart slot;
+  slot.Name = "Slot";
+  slot.Defined = -1;
+  slot.Include = -1;
+  slot.ChartsToAdd = chartsToAdd;
+  slot.PlotStyle = -1;
+  slot.StatCount = static_cast<std::int16_t>(ids.size());
+  for (int id : ids) slot.StatIds.push_back({id, 0});
+  slot.TopNCount = 10;
+  slot.TopNSignificance = 90;
+  slot.Sort = sort;
+  return slot;
+}
+
+class RunnerWindowTest : public ChartFixture {
+ protected:
+  RunnerWindowTest() {
+    App();
+    gPlotBy = 1;
+  }
+  ~RunnerWindowTest() override {
+    gPlotBy = 0;
+    gRunAReport = {};
+    gAutoReportMode = 0;
+  }
+};
+
+TEST_F(RunnerWindowTest, ChaptersBecomeSectionsAndThePreviewOpens) {
+  Report({MakeLogFile(3, {MakeMeasurement(0, 6, {{1, 3, 2}}),
+                          MakeMeasurement(core::kCategoryChannels, 6, {{1, 2, 2}}, {"DLCI 16", "DLCI 17"})})});
+  ireport::FrmIReport window;
+  gRunAReport = {};
+  gRunAReport.Name = "Daily";
+  gRunAReport.Layout = settings::MakeDefaultLayout(-1);
+  gRunAReport.Layout.Title = "Daily Title";
+  for (const auto& [type, name, slot] :
+       {std::tuple{std::int16_t{0}, "Line", Slot({9201, 9202}, 1)},
+        std::tuple{std::int16_t{core::kCategoryChannels}, "Channels", Slot({9201}, 0, 1)}}) {
+    settings::AReportChapter chapter;
+    chapter.Name = name;
+    chapter.MeasType = type;
+    chapter.Include = -1;
+    chapter.Charts[0] = slot;
+    gRunAReport.Chapters.push_back(chapter);
+  }
+  gRunAReport.ChapterCount = 2;
+  gAutoReportMode = -1;
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  int previews = 0;
+  seam.HandleModal([&](QDialog& dialog) {
+    EXPECT_EQ(dialog.objectName(), "frmPReportPreview");
+    ++previews;
+    return 0;
+  });
+  autoreport::RunAReportOn(window);
+  EXPECT_EQ(previews, 1);
+  EXPECT_EQ(gAutoReportMode, 0);
+  // Both statistics in one summary; one trend of the channel statistic over both streams.
+  ASSERT_EQ(gPReportSections.size(), 2u);
+  EXPECT_EQ(gPReportSections[0].Title, "Line");
+  EXPECT_EQ(gPReportSections[0].KeyKind, preport::SectionKeyKind::Chapter);
+  EXPECT_EQ(gPReportSections[0].ElementCount(), 1);
+  EXPECT_EQ(gPReportSections[1].Title, "Channels");
+  EXPECT_EQ(gPReportSections[1].ElementCount(), 1);
+  EXPECT_EQ(gPReportLayout.Title, "Daily Title");
+  EXPECT_EQ(gPReportLayoutSet, -1);
+  EXPECT_TRUE(window.ReportManager().isVisible());
+  EXPECT_EQ(window.ReportManager().TileCount(), 2);
+  EXPECT_EQ(gSelPage, 1);
+  EXPECT_TRUE(window.BtnMeas(1).isPressed());
+  for (const core::MeasPage& page : gMeasPages) {
+    EXPECT_EQ(page.SelectedStatCount, 0) << page.Name.toStdString();
+  }
+  window.ReportManager().hide();
+}
+
+}  // namespace
