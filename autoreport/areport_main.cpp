@@ -90,6 +90,7 @@ class Runner {
   std::size_t statResume_ = 0;
   bool moreStats_ = false;
   bool moreStreams_ = false;
+  bool window_ = false;  // the last stream step checked a window of streams
   std::int32_t topNStart_ = 1;
 };
 
@@ -205,11 +206,15 @@ void Runner::MakeAReportCharts() {
   statResume_ = 0;
   topNStart_ = 1;
   const settings::AReportChart& slot = Slot();
+  // Stream groups that check no window (no streams, a disabled tab, the
+  // user's own streams) all chart the same: their charts are added once.
+  bool addedWithoutWindow = false;
   if (slot.Sort == 0) {
     const auto [first, last] = StreamGroupRange(true);
     for (std::int32_t g = first; g <= last; ++g) {
       do {
         SelectNextStreams(g);
+        if (!window_ && std::exchange(addedWithoutWindow, true)) break;
         statResume_ = 0;
         do {
           SelectNextStats();
@@ -222,11 +227,13 @@ void Runner::MakeAReportCharts() {
   } else if (slot.Sort == 1) {
     do {
       SelectNextStats();
+      addedWithoutWindow = false;
       const auto [first, last] = StreamGroupRange(false);
       for (std::int32_t g = first; g <= last; ++g) {
         topNStart_ = 1;
         do {
           SelectNextStreams(g);
+          if (!window_ && std::exchange(addedWithoutWindow, true)) break;
           AddAReportCharts();
         } while (moreStreams_);
         ClearStreamSelection();
@@ -262,6 +269,7 @@ void Runner::SelectNextStreams(std::int32_t streamGroup) {
   const bool hasGroup = streamGroup >= 1 && static_cast<std::size_t>(streamGroup) <= page.StreamGroups.size();
   if (page.Tree == core::TreeMode::None || !hasGroup || !w_.StreamTabEnabled(streamGroup) ||
       def_.StreamsOption == 1 || page.StreamGroups[static_cast<std::size_t>(streamGroup - 1)].StreamCount() == 0) {
+    window_ = false;
     moreStreams_ = false;
     gAReportTitleSuffix.clear();
     return;
@@ -272,6 +280,7 @@ void Runner::SelectNextStreams(std::int32_t streamGroup) {
   const core::StreamGroup& group = page.StreamGroups[static_cast<std::size_t>(streamGroup - 1)];
   const std::int32_t count = group.StreamCount();
   const std::int32_t limit = std::min<std::int32_t>(count, slot.TopNCount);
+  window_ = true;
   moreStreams_ = true;
   w_.ShowStreamTab(streamGroup);
   const std::int32_t start = topNStart_;

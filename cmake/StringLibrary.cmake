@@ -21,3 +21,24 @@ function(lumivar_string_library name datafile outdir)
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
   lumivar_warnings(${name})
 endfunction()
+
+# A profile file that ships in the program folder, made at build time by its
+# generator (which stays out of the program folder):
+#   lumivar_default_profiles(<target> <generator> <source> <output file name> LIBS ...)
+function(lumivar_default_profiles target generator source output)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  if(LUMIVAR_FUZZ)
+    return()
+  endif()
+  add_executable(${generator} ${source})
+  target_link_libraries(${generator} PRIVATE ${ARG_LIBS})
+  set_target_properties(${generator} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/buildtools)
+  lumivar_warnings(${generator})
+  add_custom_command(
+    OUTPUT ${LUMIVAR_BIN_DIR}/${output}
+    COMMAND ${generator} ${LUMIVAR_LIB_DIR} ${LUMIVAR_BIN_DIR}/${output}
+    DEPENDS ${generator} LV1033
+    COMMENT "Default profiles: ${output}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${LUMIVAR_BIN_DIR}/${output})
+endfunction()

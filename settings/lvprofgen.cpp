@@ -2,12 +2,7 @@
 // program folder (ChartStylesDefault.lvf): the styles a fresh installation
 // offers until the user saves styles of their own.
 //   lvprofgen <string library folder> <output file>
-#include <cstdio>
-#include <cstdlib>
-
-#include "platform/atomic_file.h"
-#include "profiles.h"
-#include "core/text_lookup.h"
+#include "settings/profile_generator.h"
 
 namespace {
 
@@ -37,37 +32,25 @@ constexpr double kFirstID = 38443.0 + 9.0 / 24.0;
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: lvprofgen <string library folder> <output file>\n");
-    return 2;
-  }
-  core::TextLookup texts{std::filesystem::path(argv[1])};
-  std::int32_t lcid = 1033;
-  texts.Bind(lcid);
-
-  settings::ProfileSet set;
-  double id = kFirstID;
-  for (const auto& def : kStyles) {
-    ChartStyle style;
-    style.ID = id;
-    id += 1.0 / 86400.0;
-    style.Name = QString::fromLatin1(def.name);
-    style.Description = QString::fromLatin1(def.description);
-    style.PlotStyleIndex = def.plotStyle;
-    style.PlotConstant = settings::MapChartStyleConstant(settings::kMapPlotStyle, def.plotStyle, -1);
-    style.FontSizeIndex = def.fontSize;
-    style.FontConstant = settings::MapChartStyleConstant(settings::kMapFontSize, def.fontSize, -1);
-    style.PaletteIndex = def.palette;
-    style.LegendIndex = def.legend;
-    set.ChartStyles.push_back(style);
-  }
-
-  const auto header =
-      settings::BuildProfileFileHeader(texts.GetUIString(1000), texts.GetUIString(1005), texts.GetUIString(1006));
-  const std::string bytes = settings::WriteProfileFile(header, settings::kChartStyles, set);
-  if (!platform::WriteFileAtomically(argv[2], bytes, platform::NewFileAccess::EveryoneReads)) {
-    std::fprintf(stderr, "lvprofgen: cannot write %s\n", argv[2]);
-    return 1;
-  }
-  return 0;
+  return settings::GenerateProfileFile(argc, argv, "lvprofgen", settings::kChartStyles,
+                                       [](settings::ProfileSet& set, const core::TextLookup&) {
+                                         double id = kFirstID;
+                                         for (const auto& def : kStyles) {
+                                           ChartStyle style;
+                                           style.ID = id;
+                                           id += 1.0 / 86400.0;
+                                           style.Name = QString::fromLatin1(def.name);
+                                           style.Description = QString::fromLatin1(def.description);
+                                           style.PlotStyleIndex = def.plotStyle;
+                                           style.PlotConstant = settings::MapChartStyleConstant(
+                                               settings::kMapPlotStyle, def.plotStyle, -1);
+                                           style.FontSizeIndex = def.fontSize;
+                                           style.FontConstant = settings::MapChartStyleConstant(
+                                               settings::kMapFontSize, def.fontSize, -1);
+                                           style.PaletteIndex = def.palette;
+                                           style.LegendIndex = def.legend;
+                                           set.ChartStyles.push_back(style);
+                                         }
+                                         return true;
+                                       });
 }

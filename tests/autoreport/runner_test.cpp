@@ -223,13 +223,15 @@ TEST_F(RunnerTest, StreamWindowsAndTheirTitleSuffixes) {
 
 TEST_F(RunnerTest, PagesWithoutStreamsDisabledTabsAndTheUsersOwnStreams) {
   // No streams: one step with no window and no suffix, then the statistics.
-  gMeasPages = {Page(0, "Vitals", {{9201}}), Page(7, "Voice", {{24100}}, {1, 3}, core::TreeMode::PerInterface)};
+  gMeasPages = {Page(0, "Vitals", {{9201}}),
+                Page(7, "Voice", {{24100}}, {1, 3, 0}, core::TreeMode::PerInterface)};
   Chapter(0, {Slot({9201})});
   Chapter(7, {Slot({24100})});
   window.disabledTab = 1;
   Run();
   EXPECT_EQ(window.adds, (std::vector<std::string>{"add2 chapter0 slot0 [9201 ]",
-                                                   "add2 chapter1 slot0 [24100 ]",  // the disabled tab: no window
+                                                   // the disabled tab and the empty group: no window, one add
+                                                   "add2 chapter1 slot0 [24100 ]",
                                                    "add2 chapter1 slot0 [24100 ] (Top 1 of 3)",
                                                    "add2 chapter1 slot0 [24100 ] (Top 2 of 3)",
                                                    "add2 chapter1 slot0 [24100 ] (Top 3 of 3)"}));
@@ -242,7 +244,8 @@ TEST_F(RunnerTest, PagesWithoutStreamsDisabledTabsAndTheUsersOwnStreams) {
   Run();
   EXPECT_TRUE(window.windows.empty());
   for (const auto& call : window.calls) EXPECT_EQ(call.find("clear tree"), std::string::npos) << call;
-  EXPECT_EQ(window.adds.size(), 3u);
+  // The user's streams chart the same for every group: once per chapter.
+  EXPECT_EQ(window.adds, (std::vector<std::string>{"add2 chapter0 slot0 [9201 ]", "add2 chapter1 slot0 [24100 ]"}));
 }
 
 TEST_F(RunnerTest, OnlyIncludedChaptersAndPlayableSlotsArePlayed) {

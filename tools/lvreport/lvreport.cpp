@@ -27,6 +27,7 @@
 #include "settings/report_logo.h"
 #include "settings/settings_globals.h"
 #include "shell/import/import_driver.h"
+#include "areport_road.h"
 
 namespace {
 
@@ -163,14 +164,22 @@ int main(int argc, char** argv) {
   const QCommandLineOption noGlossary(QStringLiteral("no-glossary"), QStringLiteral("no glossary pages"));
   const QCommandLineOption locale(QStringLiteral("locale"), QStringLiteral("locale id: 1033 or 1041"),
                                   QStringLiteral("id"), QStringLiteral("1033"));
-  const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("list the measurement pages and stop"));
+  const QCommandLineOption list(QStringLiteral("list-pages"), QStringLiteral("list the measurement pages and stop"));
+  const QCommandLineOption areport(QStringLiteral("areport"),
+                                   QStringLiteral("run this AutoReport definition (with --pdf)"), QStringLiteral("name"));
+  const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("the PDF file of --areport"), QStringLiteral("file"));
+  const QCommandLineOption listAReports(QStringLiteral("list"), QStringLiteral("list the AutoReport definitions"));
   parser.addOptions({out, pages, stats, streams, types, together, title, onePerPage, noContents, noGlossary, locale,
-                     list});
+                     list, areport, pdf, listAReports});
   parser.process(app);
 
   const QStringList files = parser.positionalArguments();
-  if (files.isEmpty() || files.size() > 8 || (!parser.isSet(out) && !parser.isSet(list))) {
-    std::cerr << "usage: lvreport -o report.pdf [options] <logfile> [... at most 8]\n";
+  const bool autoReport = parser.isSet(areport) || parser.isSet(listAReports);
+  if ((!parser.isSet(listAReports) && (files.isEmpty() || files.size() > 8)) ||
+      (!autoReport && !parser.isSet(out) && !parser.isSet(list)) || (parser.isSet(areport) && !parser.isSet(pdf))) {
+    std::cerr << "usage: lvreport -o report.pdf [options] <logfile> [... at most 8]\n"
+                 "       lvreport --areport NAME --pdf report.pdf <logfile> [... at most 8]\n"
+                 "       lvreport --list\n";
     return 2;
   }
   Options options;
@@ -199,6 +208,8 @@ int main(int argc, char** argv) {
   settings::InstallFontSubstitutions();
   gCurrentChartStyle = settings::MakeDefaultChartStyle(-1);
   settings::BuildSeriesPalette(0);
+  if (parser.isSet(listAReports)) return lvreport::ListAReports();
+  if (parser.isSet(areport)) return lvreport::RunAReportToPdf(parser.value(areport), parser.value(pdf), files);
 
   gLogFiles.clear();
   for (const QString& path : files) gLogFiles.push_back(shell::MakeLogFileEntry(path));

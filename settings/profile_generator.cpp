@@ -1,0 +1,29 @@
+#include "settings/profile_generator.h"
+
+#include <cstdio>
+
+#include "platform/atomic_file.h"
+
+namespace settings {
+
+int GenerateProfileFile(int argc, char** argv, const char* tool, std::int16_t kind,
+                        const std::function<bool(ProfileSet&, const core::TextLookup&)>& fill) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s <string library folder> <output file>\n", tool);
+    return 2;
+  }
+  core::TextLookup texts{std::filesystem::path(argv[1])};
+  std::int32_t lcid = 1033;
+  texts.Bind(lcid);
+  ProfileSet set;
+  if (!fill(set, texts)) return 1;
+  const auto header = BuildProfileFileHeader(texts.GetUIString(1000), texts.GetUIString(1005), texts.GetUIString(1006));
+  const std::string bytes = WriteProfileFile(header, kind, set);
+  if (!platform::WriteFileAtomically(argv[2], bytes, platform::NewFileAccess::EveryoneReads)) {
+    std::fprintf(stderr, "%s: cannot write %s\n", tool, argv[2]);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace settings

@@ -1,0 +1,86 @@
+// lvreport's AutoReport mode on the bundled sample logfiles: the default
+// definitions run through the program's road and windows into a PDF that
+// qpdf accepts, with one outline entry per chapter; an unknown definition
+// and a logfile that cannot be read fail with a message.
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+struct Result {
+  int status = -1;
+  QString out;
+  QString err;
+};
+
+Result RunTool(const QString& program, const QStringList& args, const TempDir& data) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LUMIVAR_DATA_DIR", QString::fromStdString(data.path().string()));
+  env.insert("LUMIVAR_REGISTRY_DIR", QString::fromStdString((data.path() / "registry").string()));
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  p.setProcessEnvironment(env);
+  p.start(program, args);
+  EXPECT_TRUE(p.waitForFinished(120000));
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString Lvreport() { return QString(LUMIVAR_BIN_DIR) + "/lvreport"; }
+QString Sample(const char* name) { return QString(LUMIVAR_BIN_DIR) + "/samples/" + name; }
+
+TEST(LvreportTest, ListsTheDefaultDefinitions) {
+  TempDir data;
+  const Result r = RunTool(Lvreport(), {"--list"}, data);
+  ASSERT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out, "Line Vitals\nVoice Quality\nNetwork Overview\n");
+}
+
+TEST(LvreportTest, DefaultDefinitionsMakeCheckedPdfsWithAChapterEach) {
+  TempDir data;
+  const struct {
+    const char* definition;
+    QStringList logfiles;
+    QStringList chapters;
+  } cases[] = {
+      {"Line Vitals", {Sample("wan-t1-hdlc.dat"), Sample("wan-8port-t1-frame-relay.dat")}, {"Vitals", "Multiport Vitals"}},
+      {"Voice Quality", {Sample("lan-rtcp-monitor.dat"), Sample("t1_pesq_trend.log")}, {"Voice"}},
+  };
+  for (const auto& c : cases) {
+    const QString pdf = QString::fromStdString((data / "report.pdf").string());
+    const Result r = RunTool(Lvreport(), QStringList{"--areport", c.definition, "--pdf", pdf} + c.logfiles, data);
+    ASSERT_EQ(r.status, 0) << c.definition << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QRegularExpression("^[1-9]\\d* charts in " + QString::number(c.chapters.size()) +
+                                                  " sections")))
+        << r.out.toStdString();
+    EXPECT_EQ(RunTool("qpdf", {"--check", pdf}, data).status, 0) << c.definition;
+    // The outline: one top entry per chapter, in order, after the contents.
+    const Result outline = RunTool("qpdf", {"--json", "--json-key=outlines", pdf}, data);
+    ASSERT_EQ(outline.status, 0);
+    qsizetype at = 0;
+    for (const QString& chapter : c.chapters) {
+      const qsizetype found = outline.out.indexOf("\"title\": \"" + chapter + "\"", at);
+      EXPECT_GE(found, 0) << c.definition << " " << chapter.toStdString();
+      at = std::max<qsizetype>(found, at);
+    }
+  }
+}
+
+TEST(LvreportTest, AnUnknownDefinitionOrAnUnreadableLogfileFails) {
+  TempDir data;
+  const QString pdf = QString::fromStdString((data / "report.pdf").string());
+  Result r = RunTool(Lvreport(), {"--areport", "Nothing Like It", "--pdf", pdf, Sample("wan-t1-hdlc.dat")}, data);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.contains("no AutoReport definition is named")) << r.err.toStdString();
+  r = RunTool(Lvreport(), {"--areport", "Line Vitals", "--pdf", pdf, QString::fromStdString((data / "gone.dat").string())},
+          data);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(std::filesystem::exists(data / "report.pdf"));
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include "areport_road.h"
+
+#include <QDialog>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+
+#include "autoreport/window/window_driver.h"
+#include "charting/areport_state.h"
+#include "core/report_road.h"
+#include "ireport/window/frm_ireport.h"
+#include "platform/ui_seam.h"
+#include "preport/preport_state.h"
+#include "preport/preview.h"
+#include "settings/profiles.h"
+#include "shell/import/import_driver.h"
+#include "shell/road/report_driver.h"
+
+namespace lvreport {
+namespace {
+
+constexpr std::int16_t kAReportKind = 2;
+
+void LoadDefinitions() {
+  std::int16_t kind = kAReportKind;
+  LoadProfiles(kind, false);
+}
+
+// Answers as a person who wants the PDF would: the preview saves it under
+// the name given, messages are printed and take their default, and any
+// other file dialog is refused (an unattended run must not ask).
+class PdfSeam final : public platform::ui::Seam {
+ public:
+  explicit PdfSeam(QString pdf) : pdf_(std::move(pdf)) {}
+
+  int Message(QWidget*, const platform::ui::MessageRequest& request) override {
+    std::cerr << "lvreport: " << request.text.toStdString() << "\n";
+    return platform::ui::DefaultAnswer(request.style);
+  }
+  std::optional<QStringList> ChooseFiles(QWidget*, const platform::ui::FileRequest& request) override {
+    if (request.mode == platform::ui::FileRequest::Mode::Save && savingPdf_) return QStringList{pdf_};
+    std::cerr << "lvreport: the run asked for a file (\"" << request.caption.toStdString() << "\"); none given\n";
+    return std::nullopt;
+  }
+  int RunModal(QDialog& dialog) override {
+    if (auto* preview = qobject_cast<preport::FrmPReportPreview*>(&dialog)) {
+      savingPdf_ = true;
+      written_ = preview->cmdPDF_Click();
+      savingPdf_ = false;
+      return QDialog::Rejected;
+    }
+    dialog.accept();
+    return dialog.result();
+  }
+  bool written() const { return written_; }
+
+ private:
+  QString pdf_;
+  bool savingPdf_ = false;
+  bool written_ = false;
+};
+
+// The road's windows: the logfiles and the definition given, the interactive
+// report window offscreen, the run started as soon as it is loaded.
+class ToolWindows final : public shell::ReportWindows {
+ public:
+  ToolWindows(QStringList files, settings::AReportDefinition definition)
+      : files_(std::move(files)), definition_(std::move(definition)) {}
+
+  void ChooseLogfiles() override {
+    gLogFiles.clear();
+    for (const QString& path : files_) gLogFiles.push_back(shell::MakeLogFileEntry(path));
+  }
+  void ChooseAutoReport() override {
+    gRunAReport = definition_;
+    gRunAReport.StreamsOption = 0;  // chosen for a new report: Top N per chapter
+    gAutoReportMode = -1;
+  }
+  void SetBusy(bool) override {}
+  void UnloadReport() override { window_.reset(); }
+  void LoadReport() override {
+    window_ = std::make_unique<ireport::FrmIReport>();
+    window_->resize(1280, 860);
+    ran_ = true;
+    autoreport::RunAReportOn(*window_);
+    charts_ = gPReportElementCount;
+    sections_ = gPReportSections.size();
+  }
+  void ShowChartMenu() override {}
+  bool ran() const { return ran_; }
+  std::int32_t charts() const { return charts_; }
+  std::size_t sections() const { return sections_; }
+
+ private:
+  QStringList files_;
+  settings::AReportDefinition definition_;
+  std::unique_ptr<ireport::FrmIReport> window_;
+  bool ran_ = false;
+  std::int32_t charts_ = 0;
+  std::size_t sections_ = 0;
+};
+
+}  // namespace
+
+int ListAReports() {
+  LoadDefinitions();
+  for (const settings::AReportDefinition& d : gProfiles.AReports) std::cout << d.Name.toStdString() << "\n";
+  return 0;
+}
+
+int RunAReportToPdf(const QString& name, const QString& pdf, const QStringList& files) {
+  LoadDefinitions();
+  const auto found = std::find_if(gProfiles.AReports.begin(), gProfiles.AReports.end(),
+                                  [&](const settings::AReportDefinition& d) { return d.Name == name; });
+  if (found == gProfiles.AReports.end()) {
+    std::cerr << "lvreport: no AutoReport definition is named \"" << name.toStdString()
+              << "\" (lvreport --list names them)\n";
+    return 1;
+  }
+  PdfSeam seam(pdf);
+  platform::ui::ScopedSeam installed(seam);
+  ToolWindows windows(files, *found);
+  gAutoReportMode = -1;
+  shell::MainReport(windows);
+  windows.UnloadReport();
+  if (!windows.ran()) {
+    std::cerr << "lvreport: the report could not be made from these logfiles\n";
+    return 1;
+  }
+  if (!seam.written()) {
+    std::cerr << "lvreport: the PDF was not written\n";
+    return 1;
+  }
+  std::cout << windows.charts() << " charts in " << windows.sections() << " sections: " << pdf.toStdString() << "\n";
+  return 0;
+}
+
+}  // namespace lvreport
