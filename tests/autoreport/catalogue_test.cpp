@@ -1,12 +1,15 @@
 // The statistic catalogue of the chart slot editor: the tabs of every
 // measurement type with their position counts, the captions and statistic
-// names in English, the look-up of a statistic's place, and that every
-// statistic the decoders offer for charting has a button in its type.
+// names in English, the look-up of a statistic's place, that every
+// statistic the decoders offer for charting has a button in its type, and a
+// slot's selection over the catalogue restored from stored ids (counts as
+// written, which may not match the array) and stored in catalogue order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "autoreport/chart_slot.h"
 #include "autoreport/stat_catalogue.h"
 #include "core/text_lookup.h"
 
@@ -253,6 +256,62 @@ TEST_F(CatalogueTest, EveryStatisticTheDecodersChartHasAButtonOfItsType) {
       }
     }
   }
+}
+
+settings::AReportChart SlotWith(std::int16_t count, std::vector<std::int32_t> ids) {
+  settings::AReportChart chart;
+  chart.StatCount = count;
+  for (std::int32_t id : ids) chart.StatIds.push_back({id, 0});
+  return chart;
+}
+
+TEST_F(CatalogueTest, SelectionRestoresTheFirstStatCountIdsTheCatalogueOffers) {
+  struct Case {
+    const char* what;
+    settings::AReportChart slot;
+    std::vector<std::int32_t> selected;
+  };
+  const Case cases[] = {
+      {"ids on two tabs, stored out of order", SlotWith(3, {10054, 9203, 10050}), {9203, 10050, 10054}},
+      {"only the first StatCount ids", SlotWith(1, {10054, 9203}), {10054}},
+      {"a count beyond the array", SlotWith(9, {9203}), {9203}},
+      {"a negative count", SlotWith(-2, {9203}), {}},
+      {"ids of another type, a repeated id", SlotWith(4, {24100, 9203, 9203, 0}), {9203}},
+  };
+  for (const Case& c : cases) {
+    autoreport::StatSelection selection(0);
+    selection.Restore(c.slot);
+    EXPECT_EQ(selection.SelectedIds(), c.selected) << c.what;
+    EXPECT_EQ(selection.TotalCount(), static_cast<std::int16_t>(c.selected.size())) << c.what;
+  }
+}
+
+TEST_F(CatalogueTest, SelectionCountsPerTabAndStoresInCatalogueOrder) {
+  autoreport::StatSelection selection(0);
+  EXPECT_TRUE(selection.Select(4, 5, true));   // 10054
+  EXPECT_TRUE(selection.Select(1, 3, true));   // 9203
+  EXPECT_FALSE(selection.Select(1, 3, true)) << "already selected";
+  EXPECT_FALSE(selection.Select(1, 5, true)) << "an empty position";
+  EXPECT_FALSE(selection.Select(1, 12, true)) << "past the tab's positions";
+  EXPECT_FALSE(selection.Select(31, 1, true)) << "past the tabs";
+  EXPECT_EQ(selection.Tabs()[0].SelectedCount, 1);
+  EXPECT_EQ(selection.Tabs()[3].SelectedCount, 1);
+  EXPECT_EQ(selection.Tabs()[3].Selected[4], -1);
+
+  settings::AReportChart chart = SlotWith(0, {22100});
+  selection.StoreInto(chart);
+  EXPECT_EQ(chart.StatCount, 2);
+  ASSERT_EQ(chart.StatIds.size(), 2u);
+  EXPECT_EQ(chart.StatIds[0], (settings::AReportStat{9203, 0}));
+  EXPECT_EQ(chart.StatIds[1], (settings::AReportStat{10054, 0}));
+
+  // With nothing selected the count is 0 and the old ids stay.
+  EXPECT_TRUE(selection.Select(1, 3, false));
+  EXPECT_TRUE(selection.Select(4, 5, false));
+  EXPECT_EQ(selection.Tabs()[3].SelectedCount, 0);
+  selection.StoreInto(chart);
+  EXPECT_EQ(chart.StatCount, 0);
+  EXPECT_EQ(chart.StatIds.size(), 2u);
 }
 
 }  // namespace
