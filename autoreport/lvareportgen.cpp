@@ -2,10 +2,14 @@
 // program folder (AutoReportsDefault.lvf): what a fresh installation offers
 // until the user saves definitions of their own.
 //   lvareportgen <string library folder> <output file>
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "autoreport/areport_definitions.h"
+#include "autoreport/chart_slot.h"
+#include "autoreport/stat_catalogue.h"
 #include "settings/profile_generator.h"
 
 namespace {
@@ -89,20 +93,30 @@ const std::vector<DefinitionSpec> kDefinitions = {
 constexpr double kFirstID = 38443.5;
 constexpr double kSecond = 1.0 / 86400.0;
 
-AReportChart MakeSlot(const SlotSpec& spec) {
-  AReportChart slot;
+// A slot as the slot editor stores it: its defaults, then the choices, the
+// statistics in catalogue order. False when the chapter's type does not
+// offer one of the statistics.
+bool MakeSlot(const SlotSpec& spec, std::int16_t measType, std::int32_t position, AReportChart& slot) {
+  autoreport::SetChartSlotDefaults(slot, position);
   slot.Name = QString::fromLatin1(spec.name);
   slot.Defined = -1;
-  slot.Include = -1;
   slot.ChartsToAdd = spec.chartsToAdd;
-  slot.PlotStyle = -1;
-  slot.StatCount = static_cast<std::int16_t>(spec.stats.size());
-  for (std::int32_t id : spec.stats) slot.StatIds.push_back({id, 0});
+  std::vector<std::pair<autoreport::CatalogueSpot, std::int32_t>> stats;
+  for (std::int32_t id : spec.stats) {
+    const auto spot = autoreport::FindCatalogueStat(measType, id);
+    if (!spot) return false;
+    stats.emplace_back(*spot, id);
+  }
+  std::sort(stats.begin(), stats.end(), [](const auto& a, const auto& b) {
+    return std::pair(a.first.Tab, a.first.Position) < std::pair(b.first.Tab, b.first.Position);
+  });
+  slot.StatIds.clear();
+  for (const auto& [spot, id] : stats) slot.StatIds.push_back({id, 0});
+  slot.StatCount = static_cast<std::int16_t>(slot.StatIds.size());
   slot.StreamSelect = spec.streamSelect;
   slot.TopNCount = spec.topN;
-  slot.TopNSignificance = 90;
   slot.Sort = spec.sort;
-  return slot;
+  return true;
 }
 
 // The definitions, each embedding one layout, which joins the layout list
@@ -129,9 +143,10 @@ bool FillDefinitions(settings::ProfileSet& set, const core::TextLookup& texts) {
       chapter.MeasType = c.measType;
       chapter.Include = -1;
       for (std::size_t k = 0; k < c.charts.size(); ++k) {
-        chapter.Charts[k] = MakeSlot(c.charts[k]);
-        if (!autoreport::SlotDefined(chapter.Charts[k])) {
-          std::fprintf(stderr, "lvareportgen: slot %s of %s is out of range\n", c.charts[k].name, spec.name);
+        AReportChart& slot = chapter.Charts[k];
+        if (!MakeSlot(c.charts[k], c.measType, static_cast<std::int32_t>(k), slot) || !autoreport::SlotDefined(slot)) {
+          std::fprintf(stderr, "lvareportgen: slot %s of %s is out of range or charts a statistic its type lacks\n",
+                       c.charts[k].name, spec.name);
           return false;
         }
       }
