@@ -110,6 +110,12 @@ bool DeleteAReportChart(AReportChart& chart) {
   return true;
 }
 
+void ReloadAReports() {
+  gProfiles.AReports.clear();
+  std::int16_t kind = settings::kAutoReports;
+  LoadProfiles(kind, false);
+}
+
 void CollectAReportChartStyles(std::vector<AReportDefinition>& definitions, const std::vector<ChartStyle>& styles) {
   for (AReportDefinition& definition : definitions) {
     std::vector<ChartStyle> used;

@@ -59,6 +59,12 @@ bool SetAReportChartInclude(settings::AReportChart& chart, bool include);
 // fields stay. A slot that is not defined is left exactly as stored (false).
 bool DeleteAReportChart(settings::AReportChart& chart);
 
+// Reads the AutoReports file again into gProfiles.AReports, dropping every
+// unsaved change. Without an own file or a default file the list is empty,
+// as those files say; one that cannot be read leaves it empty too (and the
+// store keeps such a file from being saved over).
+void ReloadAReports();
+
 // Rebuilds every definition's embedded chart styles before a save: for each
 // chart-style profile in list order, a copy when its ID equals the
 // definition's ChartStyleID or the ChartStyleID of any defined slot of its

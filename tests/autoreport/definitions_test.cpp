@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "areport_print.h"
 #include "core/text_lookup.h"
 #include "settings/profile_bytes.h"
 #include "settings/profiles.h"
