@@ -1,1 +1,683 @@
+// The AutoReport dialog offscreen over a scripted seam, with the profile
+// files in a private folder: definitions added, copied and deleted;
+// chapters added (the chapter type dialog scripted), deleted and re-tabbed;
+// slots shown, included, emptied and handed to the slot editor (scripted);
+// the settings tab; run mode, whose choices reach only gRunAReport; OK,
+// Cancel and the close box in both modes; and a slot out of range, which
+// stays exactly as stored through edits and a save.
+#include "autoreport/window/frm_areport.h"
+
 #include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
+#include <set>
+
+#include "areport_print.h"
+#include "autoreport/areport_definitions.h"
+#include "autoreport/areport_state.h"
+#include "charting/areport_state.h"
+#include "core/report_road.h"
+#include "core/text_lookup.h"
+#include "platform/ui_seam_scripted.h"
+#include "settings/profiles.h"
+#include "settings/registry_calls.h"
+#include "settings/settings_globals.h"
+#include "support/qt_app.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using autoreport::FrmAReport;
+using platform::ui::ScriptedSeam;
+using settings::AReportChapter;
+using settings::AReportChart;
+using settings::AReportDefinition;
+using settings::ChartStyle;
+using settings::LayoutProfile;
+using testing_support::ReadFile;
+
+constexpr const char* kUndefinedCaption = "Click (i) to configure chart\"";
+
+AReportChart Slot(const char* name, std::int16_t include, double styleID = 0) {
+  AReportChart chart;
+  chart.Name = name;
+  chart.Defined = -1;
+  chart.Include = include;
+  chart.ChartsToAdd = 3;
+  chart.ChartStyleID = styleID;
+  chart.PlotStyle = -1;
+  chart.StatCount = 1;
+  chart.StatIds = {{24100, 0}};
+  chart.TopNCount = 10;
+  chart.TopNSignificance = 90;
+  return chart;
+}
+
+AReportChapter Chapter(const char* name, std::int16_t measType, std::int16_t include) {
+  AReportChapter chapter;
+  chapter.Name = name;
+  chapter.MeasType = measType;
+  chapter.Include = include;
+  return chapter;
+}
+
+class AReportDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::App();
+    settings::ApplyFreshSettings();
+    gProgramDir = folders_.program.path().string();
+    gProfiles = {};
+    ResetRunState();
+
+    for (double id : {41000.0, 41001.0}) {
+      LayoutProfile layout = settings::MakeDefaultLayout(-1);
+      layout.ID = id;
+      layout.Name = id == 41000 ? "Monthly layout" : "Weekly layout";
+      gProfiles.LayoutProfiles.push_back(layout);
+    }
+    for (double id : {42000.0, 42001.0, 42002.0}) {
+      ChartStyle style = settings::MakeDefaultChartStyle(-1);
+      style.ID = id;
+      style.Name = QStringLiteral("style %1").arg(id);
+      gProfiles.ChartStyles.push_back(style);
+    }
+
+    // Weekly WAN: two chapters; in the first, slot 0 defined and included,
+    // slot 1 defined and left out, slot 2 stored with a Top N out of range
+    // (and included, as an older editor could leave it).
+    AReportDefinition weekly;
+    weekly.ID = 43000;
+    weekly.Name = "Weekly WAN";
+    weekly.Layout = gProfiles.LayoutProfiles[0];
+    weekly.ChartStyleID = 42001;
+    weekly.StreamsOption = 1;
+    weekly.Chapters = {Chapter("Vitals", 0, -1), Chapter("Protocols", 1, 0)};
+    weekly.ChapterCount = 2;
+    weekly.Chapters[0].Charts[0] = Slot("Utilisation", -1, 42000);
+    weekly.Chapters[0].Charts[1] = Slot("Errors", 0);
+    AReportChart outOfRange = Slot("Top talkers", -1, 42002);
+    outOfRange.TopNCount = 0;
+    outOfRange.Reserved.fill(0x5A);
+    weekly.Chapters[0].Charts[2] = outOfRange;
+
+    AReportDefinition daily;
+    daily.ID = 43001;
+    daily.Name = "Daily LAN";
+    daily.Layout = gProfiles.LayoutProfiles[1];
+
+    AReportDefinition monthly = daily;
+    monthly.ID = 43002;
+    monthly.Name = "Monthly";
+    monthly.Chapters = {Chapter("Nodes", 2, -1)};
+    monthly.ChapterCount = 1;
+
+    gProfiles.AReports = {weekly, daily, monthly};
+    for (std::int16_t kind : {settings::kAutoReports, settings::kLayouts, settings::kChartStyles}) {
+      ASSERT_TRUE(::SaveProfiles(kind, false));
+    }
+    onDisk_ = gProfiles.AReports;
+    fileBytes_ = ReadFile(settings::OwnProfileFile(settings::kAutoReports));
+    // Edits of an earlier opening that were never saved: every opening reads the file again.
+    gProfiles.AReports[0].Name = "never saved";
+    gProfiles.AReports.pop_back();
+  }
+  void TearDown() override {
+    gProfiles = {};
+    gProgramDir.clear();
+    ResetRunState();
+  }
+  static void ResetRunState() {
+    gCancelled = 0;
+    gAutoReportMode = 0;
+    gAReportEditMode = 0;
+    gAReportFromIReport = 0;
+    gRunAReport = {};
+    gAReportIndex = 0;
+    gAReportChapter = gAReportChart = 0;
+  }
+
+  static std::string OwnFile() { return ReadFile(settings::OwnProfileFile(settings::kAutoReports)); }
+  static std::vector<AReportDefinition> FileDefinitions() {
+    settings::ProfileFileContents contents;
+    EXPECT_EQ(settings::ReadProfileFile(OwnFile(), contents), settings::ProfileReadResult::Ok);
+    return contents.Records.AReports;
+  }
+
+  // What a person does with the mouse.
+  static void ClickNode(FrmAReport& dialog, int node) {
+    dialog.SSTreeAReport()->setCurrentItem(dialog.SSTreeAReport()->topLevelItem(node - 1));
+  }
+  static void ClickTab(FrmAReport& dialog, int tab) {
+    dialog.SSActiveTabsAReport().setSelectedTab(dialog.SSActiveTabsAReport().tab(tab));
+  }
+  static QStringList NodeTexts(const FrmAReport& dialog) {
+    QStringList texts;
+    for (int i = 0; i < dialog.SSTreeAReport()->topLevelItemCount(); ++i) {
+      texts << dialog.SSTreeAReport()->topLevelItem(i)->text(0);
+    }
+    return texts;
+  }
+  static QStringList TabCaptions(FrmAReport& dialog) {
+    QStringList captions;
+    for (int t = 1; t <= dialog.SSActiveTabsAReport().count(); ++t) {
+      captions << dialog.SSActiveTabsAReport().tab(t)->caption();
+    }
+    return captions;
+  }
+  static int SelectedTab(FrmAReport& dialog) { return dialog.SSActiveTabsAReport().selectedTab()->index(); }
+
+  // The chapter type dialog as the AutoReport dialog opens it: the new
+  // chapter is already in place; the chooser sets its type.
+  void ChooseChapterType(std::int16_t measType, std::int16_t expectedChapter) {
+    seam_.HandleModal([measType, expectedChapter](QDialog& dialog) {
+      EXPECT_EQ(dialog.objectName(), "frmAReportChapterAdd");
+      EXPECT_EQ(gAReportChapter, expectedChapter);
+      AReportDefinition& definition = gProfiles.AReports.at(static_cast<std::size_t>(gAReportIndex));
+      EXPECT_EQ(definition.ChapterCount, expectedChapter + 1);
+      definition.Chapters.at(static_cast<std::size_t>(gAReportChapter)).MeasType = measType;
+      return static_cast<int>(QDialog::Accepted);
+    });
+  }
+
+  testing_support::ProfileFolders folders_;
+  ScriptedSeam seam_;
+  platform::ui::ScopedSeam installed_{seam_};
+  std::vector<AReportDefinition> onDisk_;
+  std::string fileBytes_;
+};
+
+// Both modes read the file again and show the first definition with its
+// settings and chapter tabs; the editing buttons are there in edit mode only.
+TEST_F(AReportDialogTest, OpeningShowsTheFirstDefinitionFromTheFile) {
+  for (const std::int16_t editMode : {std::int16_t{-1}, std::int16_t{0}}) {
+    SCOPED_TRACE(editMode);
+    gAReportEditMode = editMode;
+    FrmAReport dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Lumivar");
+    EXPECT_EQ(dialog.definitions(), onDisk_);
+    EXPECT_EQ(NodeTexts(dialog), (QStringList{"Weekly WAN", "Daily LAN", "Monthly"}));
+    EXPECT_EQ(dialog.SSTreeAReport()->topLevelItem(0)->data(0, Qt::UserRole).toString(), "43000");
+    EXPECT_TRUE(dialog.SSTreeAReport()->topLevelItem(0)->font(0).bold());
+    EXPECT_EQ(gAReportIndex, 0);
+    EXPECT_EQ(gAReportChapter, -1);
+    EXPECT_EQ(TabCaptions(dialog), (QStringList{"Weekly WAN Config", "(1) Vitals", "(2) Protocols"}));
+    EXPECT_EQ(SelectedTab(dialog), 1);
+    EXPECT_EQ(dialog.txtAReportName()->text(), "Weekly WAN");
+    EXPECT_EQ(dialog.comboLayoutProfile().selectedIndex(), 1);
+    EXPECT_EQ(dialog.comboLayoutProfile().itemText(0), "<< No Profile >>");
+    EXPECT_EQ(dialog.comboChartStyle().selectedIndex(), 2);
+    EXPECT_EQ(dialog.comboChartStyle().itemText(0), "Default");
+    EXPECT_EQ(dialog.optStreams().selectedIndex(), 1);
+    EXPECT_FALSE(dialog.SSFrameCharts()->isVisibleTo(&dialog));
+    EXPECT_TRUE(dialog.SSActiveTabPanelChapters()->isVisibleTo(&dialog));
+    const bool edit = editMode == -1;
+    EXPECT_EQ(dialog.cmdOK().text(), edit ? "OK" : "Run AutoReport");
+    for (auto* button : {&dialog.cmdAReportAdd(), &dialog.cmdAReportCopy(), &dialog.cmdAReportDelete(),
+                         &dialog.cmdAReportChapterAdd(), &dialog.cmdAReportChapterDelete(), &dialog.cmdDefaults()}) {
+      EXPECT_EQ(button->isVisibleTo(&dialog), edit) << button->objectName().toStdString();
+    }
+    EXPECT_TRUE(dialog.txtAReportName()->isReadOnly() != edit);
+  }
+}
+
+// The streams choice is offered in run mode only when the dialog comes
+// from the interactive report; edit mode always offers it.
+TEST_F(AReportDialogTest, StreamsChoiceIsOfferedWhereItCanApply) {
+  struct Case {
+    std::int16_t editMode, fromIReport;
+    bool offered;
+  };
+  for (const Case& c : {Case{-1, 0, true}, Case{0, 0, false}, Case{0, -1, true}}) {
+    SCOPED_TRACE(testing::Message() << c.editMode << " " << c.fromIReport);
+    gAReportEditMode = c.editMode;
+    gAReportFromIReport = c.fromIReport;
+    FrmAReport dialog;
+    EXPECT_EQ(dialog.lblStreamsToInclude()->isVisibleTo(&dialog), c.offered);
+    EXPECT_EQ(dialog.optStreams().button(1)->isVisibleTo(&dialog), c.offered);
+  }
+}
+
+// Add appends a definition without showing it; Copy copies the shown one
+// under an ID of its own; Delete asks, removes the shown one and shows the
+// last. With the last one gone the chapter panel goes, and a new one shows
+// once its node is clicked.
+TEST_F(AReportDialogTest, DefinitionsAreAddedCopiedAndDeleted) {
+  gAReportEditMode = -1;
+  FrmAReport dialog;
+  dialog.cmdAReportAdd().click();
+  ASSERT_EQ(gProfiles.AReports.size(), 4u);
+  EXPECT_EQ(gProfiles.AReports[3].Name, "New AutoReport 4");
+  EXPECT_EQ(gAReportIndex, 0);  // still the one shown
+  EXPECT_EQ(dialog.txtAReportName()->text(), "Weekly WAN");
+
+  ClickNode(dialog, 1);
+  dialog.cmdAReportCopy().click();
+  ASSERT_EQ(gProfiles.AReports.size(), 5u);
+  AReportDefinition expectedCopy = onDisk_[0];
+  expectedCopy.ID = gProfiles.AReports[4].ID;
+  expectedCopy.Name = "Copy of Weekly WAN";
+  EXPECT_EQ(gProfiles.AReports[4], expectedCopy);
+  EXPECT_EQ(NodeTexts(dialog), (QStringList{"Weekly WAN", "Daily LAN", "Monthly", "New AutoReport 4",
+                                            "Copy of Weekly WAN"}));
+  std::set<double> ids;
+  for (const AReportDefinition& d : gProfiles.AReports) EXPECT_TRUE(ids.insert(d.ID).second) << d.ID;
+
+  ClickNode(dialog, 2);
+  EXPECT_EQ(gAReportIndex, 1);
+  EXPECT_FALSE(dialog.SSTreeAReport()->topLevelItem(0)->font(0).bold());
+  seam_.AnswerMessage(platform::ui::kNo);
+  dialog.cmdAReportDelete().click();
+  EXPECT_EQ(gProfiles.AReports.size(), 5u);
+  seam_.AnswerMessage(platform::ui::kYes);
+  dialog.cmdAReportDelete().click();
+  EXPECT_EQ(seam_.messageTexts().last(), "Do you really want to delete this report?");
+  EXPECT_EQ(NodeTexts(dialog), (QStringList{"Weekly WAN", "Monthly", "New AutoReport 4", "Copy of Weekly WAN"}));
+  EXPECT_EQ(gAReportIndex, 3);
+  EXPECT_EQ(dialog.txtAReportName()->text(), "Copy of Weekly WAN");
+  EXPECT_EQ(dialog.SSTreeAReport()->currentItem(), dialog.SSTreeAReport()->topLevelItem(3));
+
+  for (int left = 4; left > 0; --left) {
+    seam_.AnswerMessage(platform::ui::kYes);
+    dialog.cmdAReportDelete().click();
+  }
+  EXPECT_TRUE(gProfiles.AReports.empty());
+  EXPECT_EQ(gAReportIndex, -1);
+  EXPECT_FALSE(dialog.SSActiveTabPanelChapters()->isVisibleTo(&dialog));
+  EXPECT_FALSE(dialog.cmdAReportDelete().isVisibleTo(&dialog));
+  EXPECT_FALSE(dialog.cmdAReportCopy().isVisibleTo(&dialog));
+  dialog.cmdAReportCopy().click();  // nothing shown: nothing to copy
+  EXPECT_TRUE(gProfiles.AReports.empty());
+
+  dialog.cmdAReportAdd().click();
+  EXPECT_EQ(gProfiles.AReports.at(0).Name, "New AutoReport 1");
+  EXPECT_FALSE(dialog.SSActiveTabPanelChapters()->isVisibleTo(&dialog));
+  ClickNode(dialog, 1);
+  EXPECT_TRUE(dialog.SSActiveTabPanelChapters()->isVisibleTo(&dialog));
+  EXPECT_EQ(TabCaptions(dialog), QStringList{"New AutoReport 1 Config"});
+}
+
+// A chapter is appended, typed by the chapter type dialog, named after its
+// type and shown; deleting asks, moves the later chapters down and shows
+// the settings tab. After the last chapter is gone a new one starts empty.
+TEST_F(AReportDialogTest, ChaptersAreAddedTypedAndDeleted) {
+  gAReportEditMode = -1;
+  FrmAReport dialog;
+  ChooseChapterType(12, 2);
+  dialog.cmdAReportChapterAdd().click();
+  const AReportDefinition& weekly = gProfiles.AReports[0];
+  ASSERT_EQ(weekly.ChapterCount, 3);
+  EXPECT_EQ(weekly.Chapters[2].Name, "Multiport Vitals");
+  EXPECT_EQ(weekly.Chapters[2].Include, -1);
+  EXPECT_EQ(TabCaptions(dialog).last(), "(3) Multiport Vitals");
+  EXPECT_EQ(SelectedTab(dialog), 4);
+  EXPECT_EQ(gAReportChapter, 2);
+  EXPECT_TRUE(dialog.SSFrameCharts()->isVisibleTo(&dialog));
+  EXPECT_EQ(dialog.lblChapterMeas()->text(), "Measurement Type: Multiport Vitals");
+  EXPECT_TRUE(dialog.chkIncludeChapter().value());
+
+  // No, and Yes on the settings tab, delete nothing.
+  ClickTab(dialog, 2);
+  seam_.AnswerMessage(platform::ui::kNo);
+  dialog.cmdAReportChapterDelete().click();
+  ClickTab(dialog, 1);
+  seam_.AnswerMessage(platform::ui::kYes);
+  dialog.cmdAReportChapterDelete().click();
+  EXPECT_EQ(weekly.ChapterCount, 3);
+
+  ClickTab(dialog, 2);
+  seam_.AnswerMessage(platform::ui::kYes);
+  dialog.cmdAReportChapterDelete().click();
+  EXPECT_EQ(seam_.messageTexts().last(), "Do you really want to delete this chapter?");
+  ASSERT_EQ(weekly.ChapterCount, 2);
+  EXPECT_EQ(weekly.Chapters[0], onDisk_[0].Chapters[1]);
+  EXPECT_EQ(TabCaptions(dialog), (QStringList{"Weekly WAN Config", "(1) Protocols", "(2) Multiport Vitals"}));
+  EXPECT_EQ(SelectedTab(dialog), 1);
+  EXPECT_EQ(gAReportChapter, -1);
+
+  for (int left = 2; left > 0; --left) {
+    ClickTab(dialog, 2);
+    seam_.AnswerMessage(platform::ui::kYes);
+    dialog.cmdAReportChapterDelete().click();
+  }
+  EXPECT_EQ(weekly.ChapterCount, 0);
+  EXPECT_EQ(weekly.Chapters.size(), 1u);  // the last one stays behind the count
+  EXPECT_EQ(TabCaptions(dialog), QStringList{"Weekly WAN Config"});
+
+  ChooseChapterType(0, 0);
+  dialog.cmdAReportChapterAdd().click();
+  ASSERT_EQ(weekly.Chapters.size(), 1u);
+  EXPECT_EQ(weekly.Chapters[0].Name, "Vitals");
+  for (const AReportChart& chart : weekly.Chapters[0].Charts) EXPECT_EQ(chart, AReportChart{});
+  for (std::size_t i = 0; i < FrmAReport::kSlots; ++i) {
+    EXPECT_EQ(dialog.chkChart(i).text(), kUndefinedCaption);
+    EXPECT_FALSE(dialog.chkChart(i).isEnabled());
+  }
+}
+
+// A slot shows as defined only when it is stored and in range; only such a
+// slot can be included, emptied or offered for deletion.
+TEST_F(AReportDialogTest, SlotRowsShowAndIncludeOnlyDefinedSlots) {
+  for (const std::int16_t editMode : {std::int16_t{-1}, std::int16_t{0}}) {
+    SCOPED_TRACE(editMode);
+    gAReportEditMode = editMode;
+    const bool edit = editMode == -1;
+    FrmAReport dialog;
+    ClickTab(dialog, 2);
+    EXPECT_EQ(gAReportChapter, 0);
+    EXPECT_EQ(dialog.lblInfo()->text(),
+              edit ? "Click (i) to configure a chart, (x) to delete, checkboxes to set default state."
+                   : "Click (i) for chart information, checkboxes to include Chapters and individual Charts.");
+    struct Row {
+      std::size_t slot;
+      const char* caption;
+      bool defined, checked;
+    };
+    for (const Row& r : {Row{0, "Utilisation", true, true}, Row{1, "Errors", true, false},
+                         Row{2, kUndefinedCaption, false, false}, Row{3, kUndefinedCaption, false, false}}) {
+      SCOPED_TRACE(r.slot);
+      EXPECT_EQ(dialog.chkChart(r.slot).text(), r.caption);
+      EXPECT_EQ(dialog.chkChart(r.slot).isEnabled(), r.defined);
+      EXPECT_EQ(dialog.chkChart(r.slot).value(), r.checked);
+      EXPECT_EQ(dialog.chkChart(r.slot).isVisibleTo(&dialog), edit || r.defined);
+      EXPECT_EQ(dialog.cmdInfo(r.slot).isVisibleTo(&dialog), edit || r.defined);
+      EXPECT_EQ(dialog.cmdChartDelete(r.slot).isVisibleTo(&dialog), edit && r.defined);
+    }
+
+    dialog.chkChart(1).setValue(true);
+    dialog.chkChart(0).setValue(false);
+    dialog.chkChart(2).setValue(true);  // out of range: refused
+    dialog.chkChart(3).setValue(true);  // never stored: refused
+    const AReportChapter& chapter = dialog.definitions()[0].Chapters[0];
+    EXPECT_EQ(chapter.Charts[1].Include, -1);
+    EXPECT_EQ(chapter.Charts[0].Include, 0);
+    EXPECT_EQ(chapter.Charts[2], onDisk_[0].Chapters[0].Charts[2]);
+    EXPECT_EQ(chapter.Charts[3], AReportChart{});
+    EXPECT_FALSE(dialog.chkChart(2).value());
+    EXPECT_FALSE(dialog.chkChart(3).value());
+  }
+}
+
+// Deleting a slot asks; Yes empties it (no longer defined nor included,
+// everything else kept). Defaults on a chapter tab asks once per defined slot.
+TEST_F(AReportDialogTest, SlotsAreEmptiedOneByOneOrAllAtOnce) {
+  gAReportEditMode = -1;
+  FrmAReport dialog;
+  ClickTab(dialog, 2);
+  EXPECT_EQ(dialog.cmdDefaults().text(), "Clear");
+  const AReportChapter& chapter = gProfiles.AReports[0].Chapters[0];
+
+  seam_.AnswerMessage(platform::ui::kNo);
+  dialog.cmdChartDelete(0).click();
+  EXPECT_EQ(chapter.Charts[0], onDisk_[0].Chapters[0].Charts[0]);
+
+  seam_.AnswerMessage(platform::ui::kYes);
+  dialog.cmdChartDelete(0).click();
+  EXPECT_EQ(seam_.messageTexts().last(), "Do you really want to delete this chart?");
+  AReportChart emptied = onDisk_[0].Chapters[0].Charts[0];
+  emptied.Defined = emptied.Include = 0;
+  EXPECT_EQ(chapter.Charts[0], emptied);
+  EXPECT_EQ(gAReportChart, 0);
+  EXPECT_EQ(dialog.chkChart(0).text(), kUndefinedCaption);
+  EXPECT_FALSE(dialog.cmdChartDelete(0).isVisibleTo(&dialog));
+
+  seam_.AnswerMessage(platform::ui::kYes);  // slot 1: the only defined one left
+  const qsizetype asked = seam_.messageTexts().size();
+  dialog.cmdDefaults().click();
+  EXPECT_EQ(seam_.messageTexts().size(), asked + 1);
+  EXPECT_EQ(chapter.Charts[1].Defined, 0);
+  EXPECT_EQ(chapter.Charts[2], onDisk_[0].Chapters[0].Charts[2]);
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
+}
+
+// (i) hands the slot to the slot editor; when the editor was not cancelled
+// the row shows what it stored, and a cancelled editor leaves gCancelled 0.
+TEST_F(AReportDialogTest, TheSlotEditorOpensOnTheSlot) {
+  gAReportEditMode = -1;
+  FrmAReport dialog;
+  ClickTab(dialog, 3);
+  gCancelled = -1;
+  seam_.HandleModal([](QDialog& editor) {
+    EXPECT_EQ(editor.objectName(), "frmAReportChartAdd");
+    EXPECT_EQ(gAReportIndex, 0);
+    EXPECT_EQ(gAReportChapter, 1);
+    EXPECT_EQ(gAReportChart, 7);
+    EXPECT_EQ(gCancelled, 0);
+    gProfiles.AReports[0].Chapters[1].Charts[7] = Slot("Frames", -1);
+    return static_cast<int>(QDialog::Accepted);
+  });
+  dialog.cmdInfo(7).click();
+  EXPECT_EQ(dialog.chkChart(7).text(), "Frames");
+  EXPECT_TRUE(dialog.chkChart(7).value());
+  EXPECT_TRUE(dialog.chkChart(7).isEnabled());
+  EXPECT_TRUE(dialog.cmdChartDelete(7).isVisibleTo(&dialog));
+
+  seam_.HandleModal([](QDialog&) {
+    gCancelled = -1;
+    return static_cast<int>(QDialog::Rejected);
+  });
+  dialog.cmdInfo(8).click();
+  EXPECT_EQ(gCancelled, 0);
+  EXPECT_EQ(gAReportChart, 8);
+}
+
+// The settings tab edits the shown definition; Defaults puts back the
+// preferred layout and chart style and the name of a new definition.
+TEST_F(AReportDialogTest, SettingsTabEditsTheShownDefinition) {
+  gDefaultLayoutID = 41001;
+  gDefaultChartStyleID = 42000;
+  gAReportEditMode = -1;
+  FrmAReport dialog;
+  ClickNode(dialog, 3);
+  const AReportDefinition& monthly = gProfiles.AReports[2];
+  dialog.txtAReportName()->setText("Quarterly");
+  dialog.txtAReportDescription()->setPlainText("for the board");
+  dialog.comboLayoutProfile().setSelectedIndex(1);
+  dialog.comboChartStyle().setSelectedIndex(3);
+  dialog.optStreams().setSelectedIndex(1);
+  EXPECT_EQ(monthly.Name, "Quarterly");
+  EXPECT_EQ(dialog.SSTreeAReport()->topLevelItem(2)->text(0), "Quarterly");
+  EXPECT_EQ(TabCaptions(dialog).first(), "Quarterly Config");
+  EXPECT_EQ(monthly.Description, "for the board");
+  EXPECT_EQ(monthly.Layout, gProfiles.LayoutProfiles[0]);
+  EXPECT_EQ(monthly.ChartStyleID, 42002);
+  EXPECT_EQ(monthly.StreamsOption, 1);
+
+  dialog.comboLayoutProfile().setSelectedIndex(0);
+  dialog.comboChartStyle().setSelectedIndex(0);
+  EXPECT_EQ(monthly.Layout, settings::MakeDefaultLayout(-1));
+  EXPECT_EQ(monthly.ChartStyleID, 0);
+
+  dialog.cmdDefaults().click();
+  AReportDefinition expected = onDisk_[2];
+  expected.Name = "New AutoReport 3";
+  expected.Layout = gProfiles.LayoutProfiles[1];
+  expected.ChartStyleID = 42000;
+  EXPECT_EQ(monthly, expected);
+  EXPECT_EQ(dialog.SSTreeAReport()->topLevelItem(2)->text(0), "New AutoReport 3");
+  EXPECT_EQ(dialog.txtAReportName()->text(), "New AutoReport 3");
+  EXPECT_EQ(dialog.comboChartStyle().selectedIndex(), 1);
+}
+
+// In run mode every choice goes into the run's copy: the live list and the
+// file keep the definition as stored. The streams option survives only a
+// run started from the interactive report.
+TEST_F(AReportDialogTest, RunModeChoicesReachOnlyTheRunCopy) {
+  for (const std::int16_t fromIReport : {std::int16_t{0}, std::int16_t{-1}}) {
+    SCOPED_TRACE(fromIReport);
+    gAReportEditMode = 0;
+    gAReportFromIReport = fromIReport;
+    gAutoReportMode = 0;
+    FrmAReport dialog;
+    dialog.show();
+    dialog.comboLayoutProfile().setSelectedIndex(2);
+    dialog.comboChartStyle().setSelectedIndex(3);
+    if (fromIReport == -1) {  // offered only then; the stored 1 is chosen again
+      dialog.optStreams().setSelectedIndex(0);
+      dialog.optStreams().setSelectedIndex(1);
+    }
+    ClickTab(dialog, 2);
+    dialog.chkIncludeChapter().setValue(false);
+    dialog.chkChart(0).setValue(false);
+    ClickTab(dialog, 3);
+    dialog.chkIncludeChapter().setValue(true);
+    dialog.cmdOK().click();
+
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(gAutoReportMode, -1);
+    AReportDefinition expected = onDisk_[0];
+    expected.Layout = gProfiles.LayoutProfiles[1];
+    expected.ChartStyleID = 42002;
+    expected.StreamsOption = fromIReport == -1 ? 1 : 0;
+    expected.Chapters[0].Include = 0;
+    expected.Chapters[0].Charts[0].Include = 0;
+    expected.Chapters[1].Include = -1;
+    EXPECT_EQ(gRunAReport, expected);
+    EXPECT_EQ(gProfiles.AReports, onDisk_);
+    EXPECT_EQ(OwnFile(), fileBytes_);
+  }
+}
+
+// Run mode without a definition: the message, and the dialog stays open
+// with gAutoReportMode still 0. Showing the dialog clears the mode.
+TEST_F(AReportDialogTest, RunWithoutAChoiceAsksForOneAndStaysOpen) {
+  std::filesystem::remove(settings::OwnProfileFile(settings::kAutoReports));
+  gAReportEditMode = 0;
+  gAutoReportMode = -1;
+  FrmAReport dialog;
+  dialog.show();
+  EXPECT_EQ(gAutoReportMode, 0);
+  EXPECT_TRUE(dialog.definitions().empty());
+  EXPECT_FALSE(dialog.SSActiveTabPanelChapters()->isVisibleTo(&dialog));
+
+  seam_.AnswerMessage(platform::ui::kOk);
+  dialog.cmdOK().click();
+  ASSERT_EQ(seam_.calls().size(), 1u);
+  EXPECT_EQ(seam_.calls()[0].message.text, "Please select an AutoReport from the list.");
+  EXPECT_EQ(seam_.calls()[0].message.style, platform::ui::kOkOnly | platform::ui::kInformation);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(gAutoReportMode, 0);
+  EXPECT_EQ(gRunAReport, AReportDefinition{});
+  dialog.cmdCancel().click();
+}
+
+// Cancel reads the file again (gCancelled -1); the close box leaves
+// gCancelled alone and gAutoReportMode 0, and in edit mode drops the edits
+// too. Nothing is saved either way.
+TEST_F(AReportDialogTest, CancelAndTheCloseBoxDropTheEdits) {
+  struct Case {
+    const char* name;
+    std::int16_t editMode;
+    bool cancelButton;
+    std::int16_t cancelled;
+  };
+  const Case cases[] = {
+      {"edit mode, Cancel", -1, true, -1},
+      {"edit mode, close box", -1, false, 0},
+      {"run mode, Cancel", 0, true, -1},
+      {"run mode, close box", 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gAReportEditMode = c.editMode;
+    gCancelled = 0;
+    FrmAReport dialog;
+    dialog.show();
+    if (c.editMode == -1) {
+      dialog.cmdAReportAdd().click();
+      dialog.txtAReportName()->setText("renamed");
+    }
+    ClickTab(dialog, 2);
+    dialog.chkIncludeChapter().setValue(false);
+    gAutoReportMode = -1;  // as a run left it
+    if (c.cancelButton) {
+      dialog.cmdCancel().click();
+    } else {
+      dialog.close();
+    }
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(gCancelled, c.cancelled);
+    if (!c.cancelButton) {
+      EXPECT_EQ(gAutoReportMode, 0);
+    }
+    EXPECT_EQ(gProfiles.AReports, onDisk_);
+    EXPECT_EQ(OwnFile(), fileBytes_);
+    EXPECT_EQ(gRunAReport, AReportDefinition{});
+  }
+}
+
+// Without any AutoReports file (a fresh install) the file says "no
+// definitions": Cancel leaves none of the unsaved ones behind.
+TEST_F(AReportDialogTest, CancelWithoutAFileLeavesNoDefinition) {
+  std::filesystem::remove(settings::OwnProfileFile(settings::kAutoReports));
+  gAReportEditMode = -1;
+  {
+    FrmAReport dialog;
+    EXPECT_TRUE(dialog.definitions().empty());
+    dialog.cmdAReportAdd().click();
+    dialog.cmdAReportAdd().click();
+    dialog.cmdCancel().click();
+  }
+  EXPECT_TRUE(gProfiles.AReports.empty());
+  FrmAReport again;
+  EXPECT_EQ(again.SSTreeAReport()->topLevelItemCount(), 0);
+  EXPECT_FALSE(std::filesystem::exists(settings::OwnProfileFile(settings::kAutoReports)));
+}
+
+// OK in edit mode embeds the chart styles each definition uses (one blank
+// style when it uses only the default) and saves at once; the file reads
+// back as the list.
+TEST_F(AReportDialogTest, EditOkSavesTheDefinitionsWithTheirStyles) {
+  gAReportEditMode = -1;
+  FrmAReport dialog;
+  dialog.show();
+  dialog.cmdAReportAdd().click();
+  dialog.cmdOK().click();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+  const auto& list = gProfiles.AReports;
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[0].ChartStyleCount, 2);  // its own style and slot 0's; not the out-of-range slot's
+  EXPECT_EQ(list[0].EmbeddedChartStyles, (std::vector<ChartStyle>{gProfiles.ChartStyles[0], gProfiles.ChartStyles[1]}));
+  for (std::size_t d : {1u, 2u, 3u}) {
+    EXPECT_EQ(list[d].ChartStyleCount, 0) << d;
+    EXPECT_EQ(list[d].EmbeddedChartStyles, std::vector<ChartStyle>{ChartStyle{}}) << d;
+  }
+  EXPECT_EQ(FileDefinitions(), list);
+  EXPECT_EQ(gCancelled, 0);
+}
+
+// A slot stored out of range is shown empty, cannot be included or emptied,
+// and goes back into the file exactly as it came, whatever else is edited
+// and saved around it.
+TEST_F(AReportDialogTest, ASlotOutOfRangeSurvivesEditsAndASave) {
+  gAReportEditMode = -1;
+  FrmAReport dialog;
+  dialog.txtAReportName()->setText("Weekly WAN, edited");
+  ClickTab(dialog, 2);
+  dialog.chkIncludeChapter().setValue(false);
+  dialog.chkIncludeChapter().setValue(true);
+  dialog.chkChart(2).setValue(true);
+  seam_.AnswerMessage(platform::ui::kYes);  // slot 0
+  seam_.AnswerMessage(platform::ui::kYes);  // slot 1; slot 2 is not offered
+  dialog.cmdDefaults().click();
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
+  dialog.cmdOK().click();
+
+  const std::vector<AReportDefinition> saved = FileDefinitions();
+  ASSERT_EQ(saved.size(), 3u);
+  EXPECT_EQ(saved[0].Name, "Weekly WAN, edited");
+  EXPECT_EQ(saved[0].Chapters[0].Charts[1].Defined, 0);
+  EXPECT_EQ(saved[0].Chapters[0].Charts[2], onDisk_[0].Chapters[0].Charts[2]);
+  EXPECT_FALSE(autoreport::SlotDefined(saved[0].Chapters[0].Charts[2]));
+  // The file is exactly the list as written, so the slot's bytes are the ones it was read from.
+  EXPECT_EQ(OwnFile(), settings::WriteProfileFile(gProfileFileHeader, settings::kAutoReports, gProfiles));
+}
+
+}  // namespace

@@ -34,6 +34,17 @@ class ScopedEnv {
   std::string oldValue_;
 };
 
+// The private folders of a test that loads and saves profiles: the per-user
+// data folder and the registry hives (moved there by LUMIVAR_DATA_DIR and
+// LUMIVAR_REGISTRY_DIR for the life of the object) and a program folder.
+struct ProfileFolders {
+  TempDir data;
+  TempDir program;
+  TempDir hives;
+  ScopedEnv dataEnv{"LUMIVAR_DATA_DIR", data.path().string()};
+  ScopedEnv hivesEnv{"LUMIVAR_REGISTRY_DIR", hives.path().string()};
+};
+
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& contents);
 
