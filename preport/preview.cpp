@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "core/measurement_store.h"
@@ -52,7 +54,10 @@ FrmPReportPreview::FrmPReportPreview(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(view_, 1);
   layout->addLayout(buttons);
-  resize(900, 1000);
+  // Never taller than the screen, so that the buttons stay in reach.
+  QSize size(900, 1000);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableGeometry().size());
+  resize(size);
   setWindowState(windowState() | Qt::WindowMaximized);
   ApplyLocaleFonts(*this);
   gCancelled = 0;
