@@ -24,7 +24,7 @@ enum ChartsToAdd : std::int16_t {
   kSummariesAndPies = 5,
 };
 
-struct SlotSpec {
+struct SlotPlan {
   const char* name;
   std::vector<std::int32_t> stats;
   std::int16_t chartsToAdd = kTrends;
@@ -33,31 +33,31 @@ struct SlotSpec {
   std::int16_t topN = 10;
 };
 
-struct ChapterSpec {
+struct ChapterPlan {
   std::int16_t measType;
-  std::vector<SlotSpec> charts;
+  std::vector<SlotPlan> charts;
 };
 
-struct DefinitionSpec {
+struct DefinitionPlan {
   const char* name;
   const char* description;
-  std::vector<ChapterSpec> chapters;
+  std::vector<ChapterPlan> chapters;
 };
 
-const std::vector<SlotSpec> kLineSlots = {
+const std::vector<SlotPlan> kLineSlots = {
     {"Utilization", {9200, 9201}, kSummariesAndTrends},
     {"Throughput", {9203, 9204}},
     {"Frames", {9208, 9209, 9212}},
 };
 
 // Ports of a multiport interface side by side, one statistic a chart.
-const std::vector<SlotSpec> kPortSlots = {
+const std::vector<SlotPlan> kPortSlots = {
     {"Utilization", {9200, 9201}, kSummariesAndTrends, 1},
     {"Throughput", {9203}, kTrends, 1},
     {"Frames", {9208}, kTrends, 1},
 };
 
-const std::vector<DefinitionSpec> kDefinitions = {
+const std::vector<DefinitionPlan> kDefinitions = {
     {"Line Vitals",
      "Utilization, throughput and frames of every line, with summaries of the utilization",
      {{0, kLineSlots}, {12, kPortSlots}}},
@@ -96,13 +96,13 @@ constexpr double kSecond = 1.0 / 86400.0;
 // A slot as the slot editor stores it: its defaults, then the choices, the
 // statistics in catalogue order. False when the chapter's type does not
 // offer one of the statistics.
-bool MakeSlot(const SlotSpec& spec, std::int16_t measType, std::int32_t position, AReportChart& slot) {
+bool MakeSlot(const SlotPlan& plan, std::int16_t measType, std::int32_t position, AReportChart& slot) {
   autoreport::SetChartSlotDefaults(slot, position);
-  slot.Name = QString::fromLatin1(spec.name);
+  slot.Name = QString::fromLatin1(plan.name);
   slot.Defined = -1;
-  slot.ChartsToAdd = spec.chartsToAdd;
+  slot.ChartsToAdd = plan.chartsToAdd;
   std::vector<std::pair<autoreport::CatalogueSpot, std::int32_t>> stats;
-  for (std::int32_t id : spec.stats) {
+  for (std::int32_t id : plan.stats) {
     const auto spot = autoreport::FindCatalogueStat(measType, id);
     if (!spot) return false;
     stats.emplace_back(*spot, id);
@@ -113,9 +113,9 @@ bool MakeSlot(const SlotSpec& spec, std::int16_t measType, std::int32_t position
   slot.StatIds.clear();
   for (const auto& [spot, id] : stats) slot.StatIds.push_back({id, 0});
   slot.StatCount = static_cast<std::int16_t>(slot.StatIds.size());
-  slot.StreamSelect = spec.streamSelect;
-  slot.TopNCount = spec.topN;
-  slot.Sort = spec.sort;
+  slot.StreamSelect = plan.streamSelect;
+  slot.TopNCount = plan.topN;
+  slot.Sort = plan.sort;
   return true;
 }
 
@@ -129,15 +129,15 @@ bool FillDefinitions(settings::ProfileSet& set, const core::TextLookup& texts) {
   layout.Name = QStringLiteral("AutoReport Standard");
   layout.Description = QStringLiteral("Cover, contents, glossary, date and page numbers");
   layout.Title = texts.GetUIString(1810);
-  for (const DefinitionSpec& spec : kDefinitions) {
+  for (const DefinitionPlan& plan : kDefinitions) {
     id += kSecond;
     settings::AReportDefinition def;
     def.ID = id;
-    def.Name = QString::fromLatin1(spec.name);
-    def.Description = QString::fromLatin1(spec.description);
+    def.Name = QString::fromLatin1(plan.name);
+    def.Description = QString::fromLatin1(plan.description);
     def.Layout = layout;
     def.EmbeddedChartStyles.resize(1);
-    for (const ChapterSpec& c : spec.chapters) {
+    for (const ChapterPlan& c : plan.chapters) {
       settings::AReportChapter chapter;
       chapter.Name = texts.GetUIString(5200 + c.measType);
       chapter.MeasType = c.measType;
@@ -146,7 +146,7 @@ bool FillDefinitions(settings::ProfileSet& set, const core::TextLookup& texts) {
         AReportChart& slot = chapter.Charts[k];
         if (!MakeSlot(c.charts[k], c.measType, static_cast<std::int32_t>(k), slot) || !autoreport::SlotDefined(slot)) {
           std::fprintf(stderr, "lvareportgen: slot %s of %s is out of range or charts a statistic its type lacks\n",
-                       c.charts[k].name, spec.name);
+                       c.charts[k].name, plan.name);
           return false;
         }
       }
