@@ -541,13 +541,13 @@ void FrmPReportManager::ClearPReport() {
 
 // --- Output ---------------------------------------------------------------------
 
-void FrmPReportManager::Build(int output) {
+void FrmPReportManager::Build(Output output) {
   CommitOpenNote();
-  BuildPReport(static_cast<Output>(output));
+  BuildPReport(output);
 }
 
-void FrmPReportManager::cmdPrintPreview_Click() { Build(static_cast<int>(Output::Preview)); }
-void FrmPReportManager::cmdPrint_Click() { Build(static_cast<int>(Output::Print)); }
-void FrmPReportManager::cmdPDF_Click() { Build(static_cast<int>(Output::Pdf)); }
+void FrmPReportManager::cmdPrintPreview_Click() { Build(Output::Preview); }
+void FrmPReportManager::cmdPrint_Click() { Build(Output::Print); }
+void FrmPReportManager::cmdPDF_Click() { Build(Output::Pdf); }
 
 }  // namespace preport

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/document/rich_text_box.h"
+#include "preport/preport_main.h"
 #include "preport/preport_state.h"
 
 class QComboBox;
@@ -145,7 +146,7 @@ class FrmPReportManager final : public QWidget, public ReportManager {
   void CommitOpenNote();
   // A note's HasNote and button text from its box.
   void CommitNote(std::int32_t tile);
-  void Build(int output);
+  void Build(Output output);
 
   int mnEditType = 0;
   std::int32_t mnEditTile = 0;
