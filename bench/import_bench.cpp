@@ -21,19 +21,7 @@ const fs::path& Logfile(int megabytes) {
   if (it != files.end()) return it->second;
 
   const auto samples = static_cast<std::size_t>(megabytes) * 1'000'000 / lw::kWanVitalsSampleSize;
-  lw::WanLogfile file;
-  file.filters = {"IP", "IPX", "LMI"};
-  file.samples.resize(samples);
-  for (std::size_t n = 0; n < samples; ++n) {
-    auto& s = file.samples[n];
-    s.ticks = static_cast<std::uint32_t>(n * 1000);
-    for (auto& d : s.directions) {
-      d.counters = {n * 40, n * 20'000, n / 100, n / 300, n / 1000};
-      d.values[1] = 1500;
-      d.values[4] = 2048;
-      for (std::uint32_t f = 0; f < 3; ++f) d.filters[f] = static_cast<std::uint32_t>(n * (10 + f));
-    }
-  }
+  const lw::WanLogfile file = lw::SteadyWanLogfile(samples);
   const fs::path path = bench::NewBenchFolder() / ("wan-" + std::to_string(megabytes) + "mb.dat");
   lw::BuildWanLogfile(file).Write(path);
   return files.emplace(megabytes, path).first->second;

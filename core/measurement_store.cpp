@@ -9,18 +9,22 @@
 #include "core/text_lookup.h"
 
 std::vector<core::LogFileEntry> gLogFiles;
-std::int16_t gMeasurementAdded = 0;
-std::int16_t gCurrentLogFile = 0;
-std::int16_t gCurrentMeasurement = 0;
-std::int32_t gCurrentDirection = 0;
-std::int32_t gCurrentStat = 0;
-std::int32_t gCurrentStream = 0;
-std::int32_t gCurrentGroup = 0;
-std::int32_t gCurrentSample = 0;
+thread_local std::int16_t gMeasurementAdded = 0;
+thread_local std::int16_t gCurrentLogFile = 0;
+thread_local std::int16_t gCurrentMeasurement = 0;
+thread_local std::int32_t gCurrentDirection = 0;
+thread_local std::int32_t gCurrentStat = 0;
+thread_local std::int32_t gCurrentStream = 0;
+thread_local std::int32_t gCurrentGroup = 0;
+thread_local std::int32_t gCurrentSample = 0;
 
 namespace core {
+namespace {
 
+// The entry a ScopedImportEntry made current on this thread; none: gLogFiles.
+thread_local LogFileEntry* gImportEntry = nullptr;
 
+}  // namespace
 
 void MeasurementGroup::SetStatCount(std::int16_t count) {
   if (count < 0) throw std::out_of_range("negative statistic count");
@@ -42,7 +46,12 @@ void MeasurementGroup::Define(std::int32_t s, std::int16_t unit, std::int32_t na
   GlossaryIds[i] = glossaryId != 0 ? glossaryId : nameId;
 }
 
+ScopedImportEntry::ScopedImportEntry(LogFileEntry& entry) : previous_(gImportEntry) { gImportEntry = &entry; }
+
+ScopedImportEntry::~ScopedImportEntry() { gImportEntry = previous_; }
+
 LogFileEntry& CurrentLogFile() {
+  if (gImportEntry) return *gImportEntry;
   if (gCurrentLogFile < 1 || static_cast<std::size_t>(gCurrentLogFile) > gLogFiles.size()) {
     throw std::out_of_range("no logfile " + std::to_string(gCurrentLogFile));
   }

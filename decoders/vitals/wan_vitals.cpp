@@ -43,7 +43,6 @@ enum Value { kPeakBitRateKbps = 1, kLineRateKbps = 4 };
 constexpr std::int16_t kThroughputGroup = 1;
 constexpr std::int16_t kCountsGroup = 2;
 constexpr std::int16_t kWanGroup = 25;
-constexpr std::int16_t kFilterGroupBase = 60;
 
 enum ThroughputStat { kUtilisation = 1, kPeakUtilisation = 2, kBitRate = 3, kPeakBitRate = 4, kFrameRate = 6,
                       kFrameLength = 8 };
@@ -70,9 +69,6 @@ constexpr StatDef kWanStatDefs[] = {kWanStats[0].def, kWanStats[1].def, kWanStat
 constexpr GroupDef kThroughput = {kThroughputGroup, 9101, 11, 2, kThroughputStats};
 constexpr GroupDef kCounts = {kCountsGroup, 9102, 4, 2, kCountStats};
 constexpr GroupDef kWan = {kWanGroup, 9107, 8, 2, kWanStatDefs};
-constexpr std::int32_t kFilterGroupName = 9134;
-constexpr std::int32_t kFilterGlossary = 9225;
-constexpr std::int16_t kFilterUnit = 2;
 
 // One direction block as logged.
 struct DirectionBlock {
@@ -106,11 +102,7 @@ bool DecodeWANVitals(std::int16_t h) {
     m.SampleCount = SampleCountOf(block, kSampleSize);
     m.StreamCount = 1;
     std::vector<core::MeasurementGroup> groups = {MakeGroup(kThroughput), MakeGroup(kCounts), MakeGroup(kWan)};
-    if (config.FilterCount > 0) {
-      const auto filterGroupId = static_cast<std::int16_t>(kFilterGroupBase + gCurrentLogFile);
-      groups.push_back(MakeLabelledGroup(filterGroupId, kFilterGroupName, 2, kFilterUnit, kFilterGlossary,
-                                         config.FilterNames));
-    }
+    if (config.FilterCount > 0) groups.push_back(MakeFilterGroup(config.FilterNames));
     SetGroups(m, std::move(groups));
     SizeMeasurement(m, 8);
     const bool hasFilters = m.GroupCount == 4;
