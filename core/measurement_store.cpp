@@ -95,17 +95,28 @@ void AllocateCube(Measurement& m) {
   }
 }
 
+namespace {
+
+// Every how many records the progress is shown.
+std::int32_t ProgressStep(std::int32_t total) {
+  if (total < 0) return 1;
+  if (total <= 100) return 10;
+  if (total <= 500) return 25;
+  if (total <= 1000) return 50;
+  return 100;
+}
+
+}  // namespace
+
 bool IsRecordProgressShown(std::int32_t record, std::int32_t total) {
-  if (record == 1 || total < 0) return true;
-  std::int32_t step = 100;
-  if (total <= 100) {
-    step = 10;
-  } else if (total <= 500) {
-    step = 25;
-  } else if (total <= 1000) {
-    step = 50;
-  }
-  return record % step == 0;
+  return record == 1 || record % ProgressStep(total) == 0;
+}
+
+void RecordProgress::ShowNext() {
+  const auto record = static_cast<std::int32_t>(next_);
+  ShowRecordProgress(record, total_);
+  const std::int64_t step = ProgressStep(total_);
+  next_ = (next_ / step + 1) * step;
 }
 
 }  // namespace core

@@ -178,6 +178,23 @@ void AllocateCube(Measurement& measurement);
 // every record for a negative total.
 bool IsRecordProgressShown(std::int32_t record, std::int32_t total);
 
+// ShowRecordProgress over the records 1, 2, 3, ... of a decoder's loop: the
+// same texts, with the next record to show worked out once per text shown
+// instead of a test per record.
+class RecordProgress {
+ public:
+  explicit RecordProgress(std::int32_t total) : total_(total) {}
+  // Shows record when ShowRecordProgress would; records come in turn from 1.
+  void Show(std::int32_t record) {
+    if (record == next_) ShowNext();
+  }
+
+ private:
+  void ShowNext();
+  std::int32_t total_;
+  std::int64_t next_ = 1;
+};
+
 }  // namespace core
 
 // The logfiles of the report; gLogFileCount is gLogFiles.size().
