@@ -134,6 +134,7 @@ bool DecodeWANVitals(std::int16_t h) {
     std::array<std::array<DirectionBlock, 2>, 2> turns{};
     const double lineRateEQ = static_cast<double>(config.LineRateEQ);
     const double lineRateLN = static_cast<double>(config.LineRateLN);
+    core::SampleTime previousTime;
     core::RecordProgress progress(m.SampleCount);
     FixedSampleWalk samples(block, kSampleSize);
     for (gCurrentSample = 1; gCurrentSample <= m.SampleCount; ++gCurrentSample) {
@@ -146,9 +147,11 @@ bool DecodeWANVitals(std::int16_t h) {
       ReadDirection(sample, 0, filterCount, current[0]);
       ReadDirection(sample, kDirectionSize, filterCount, current[1]);
 
-      m.SampleTimes[at] = FixedSampleTime(config.StartTime, std::int64_t{sample.U32At(kTickOffset)}, Tick::Millisecond);
-      SetInterval(m.SampleTimes, n);
-      const double interval = m.SampleTimes[at].Interval;
+      core::SampleTime time = FixedSampleTime(config.StartTime, std::int64_t{sample.U32At(kTickOffset)}, Tick::Millisecond);
+      time.Interval = n == 1 ? 0.0 : IntervalBetween(previousTime, time);
+      m.SampleTimes.at(at) = time;
+      previousTime = time;
+      const double interval = time.Interval;
       const bool difference = TakesDifference(n, config.IntervalCounters);
 
       for (gCurrentDirection = 1; gCurrentDirection <= 2; ++gCurrentDirection) {
