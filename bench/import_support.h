@@ -101,6 +101,20 @@ inline std::int64_t CubeBytes() {
   return bytes;
 }
 
+// What every import benchmark runs under: the English texts, and message
+// boxes answered by their default without showing anything.
+class QuietImport {
+ public:
+  QuietImport() {
+    gLCID = 1033;
+    BindStringLibraries();
+  }
+
+ private:
+  platform::ui::DefaultSeam seam_;
+  platform::ui::ScopedSeam installed_{seam_};
+};
+
 // Imports path as the report's only logfile; false when the import fails.
 inline bool ImportAlone(const std::filesystem::path& path) {
   gLogFiles.clear();
@@ -120,10 +134,7 @@ inline bool ImportAlone(const std::filesystem::path& path) {
 inline void ImportOnce(benchmark::State& state, const std::filesystem::path& path) {
   const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
   const double megabytes = static_cast<double>(size) / 1e6;
-  platform::ui::DefaultSeam seam;
-  platform::ui::ScopedSeam installed(seam);
-  gLCID = 1033;
-  BindStringLibraries();
+  const QuietImport quiet;
   const std::int64_t faultsBefore = PageFaults();
   for (auto _ : state) {
     if (!ImportAlone(path)) state.SkipWithError("import failed");

@@ -30,11 +30,6 @@ double CombineUnsigned64(std::int32_t high, std::int32_t low) {
   return 4294967296.0 * ConvertToUnsigned32(high) + ConvertToUnsigned32(low);
 }
 
-double ComputeCounterDelta(double previous, double current) {
-  if (current >= previous) return current - previous;
-  return 4294967296.0 - previous + current;
-}
-
 QString FormatIPv4Address(std::int32_t address, std::int16_t order) {
   if (order != 0 && order != -1) return {};
   const auto value = static_cast<std::uint32_t>(address);

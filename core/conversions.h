@@ -24,7 +24,10 @@ double ConvertToUnsigned32(std::int32_t value);
 double CombineUnsigned64(std::int32_t high, std::int32_t low);
 
 // current - previous; when the counter fell, it wrapped once at 2^32.
-double ComputeCounterDelta(double previous, double current);
+inline double ComputeCounterDelta(double previous, double current) {
+  if (current >= previous) return current - previous;
+  return 4294967296.0 - previous + current;
+}
 
 // The four bytes b1 (most significant) .. b4 joined with UI text 202: order 0
 // gives b1.b2.b3.b4, order -1 gives b4.b3.b2.b1 (an address stored in network

@@ -8,14 +8,14 @@
 #include <map>
 #include <string>
 
-std::int16_t gLogFileNumber = 0;
+thread_local std::int16_t gLogFileNumber = 0;
 
 namespace core {
 namespace {
 
-// The process's open files by number.
+// This thread's open files by number.
 std::map<std::int16_t, DataFile>& OpenFiles() {
-  static std::map<std::int16_t, DataFile> files;
+  thread_local std::map<std::int16_t, DataFile> files;
   return files;
 }
 

@@ -1,7 +1,9 @@
 // Open files by number, as the program's readers share them: the import
 // driver opens a logfile on a free number (gLogFileNumber), the container
 // reader and the decoders read it by that number, and the report driver
-// closes every file at its end.
+// closes every file at its end. Numbers and their files belong to the thread
+// that opened them: a logfile imported on a thread of its own is open there
+// only, and closed when its import ends.
 //
 // A file opened for reading is seen as one span of bytes (memory-mapped);
 // readers take bounds-checked cursors over it and never read it by position
@@ -55,20 +57,22 @@ class DataFile {
   std::int64_t position_ = 1;
 };
 
-// The open file of a number; throws FileError for a number that is not open.
+// The open file of a number on this thread; throws FileError for a number
+// that is not open.
 DataFile& GetDataFile(std::int16_t number);
 bool IsDataFileOpen(std::int16_t number);
 // Closing a number that is not open does nothing.
 void CloseDataFile(std::int16_t number);
+// Closes every file this thread opened.
 void CloseAllDataFiles();
 
 std::filesystem::path ToFilesystemPath(const QString& path);
 
 }  // namespace core
 
-// The number of the logfile being imported: set by the import driver, read
-// by the container reader and the decoders.
-extern std::int16_t gLogFileNumber;
+// The number of the logfile being imported on this thread: set by the
+// import driver, read by the container reader and the decoders.
+extern thread_local std::int16_t gLogFileNumber;
 
 // Opens path on the next free file number and positions it at byte 1:
 // mode 0 binary read (shared), 1 binary read and write (a missing file is

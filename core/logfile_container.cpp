@@ -12,10 +12,10 @@
 #include "core/data_files.h"
 #include "core/text_lookup.h"
 
-core::LogfileConfig gLogConfig;
-std::int16_t gLogErrorCode = 0;
-std::int64_t gSectionOffset = 0;
-std::int64_t gReadPosition = 0;
+thread_local core::LogfileConfig gLogConfig;
+thread_local std::int16_t gLogErrorCode = 0;
+thread_local std::int64_t gSectionOffset = 0;
+thread_local std::int64_t gReadPosition = 0;
 
 namespace core {
 namespace {

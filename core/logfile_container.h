@@ -157,14 +157,15 @@ std::span<const std::uint8_t> LogfileBytes();
 
 }  // namespace core
 
-// What the container reader knows of the open logfile.
-extern core::LogfileConfig gLogConfig;
-// The reason code (400-407) of the last refusal; 0 when none.
-extern std::int16_t gLogErrorCode;
+// What the container reader knows of the logfile open on this thread (each
+// logfile of a report may be imported on a thread of its own).
+extern thread_local core::LogfileConfig gLogConfig;
+// The reason code (400-407) of this thread's last refusal; 0 when none.
+extern thread_local std::int16_t gLogErrorCode;
 // Offset of the configuration section being read, and the result of the
-// last FindConfigObject.
-extern std::int64_t gSectionOffset;
-extern std::int64_t gReadPosition;
+// last FindConfigObject, on this thread.
+extern thread_local std::int64_t gSectionOffset;
+extern thread_local std::int64_t gReadPosition;
 
 // Reads the file open on gLogFileNumber into gLogConfig. True when it can be
 // used (the file stays open). False after the refusal message (the UI text

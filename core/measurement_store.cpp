@@ -9,18 +9,22 @@
 #include "core/text_lookup.h"
 
 std::vector<core::LogFileEntry> gLogFiles;
-std::int16_t gMeasurementAdded = 0;
-std::int16_t gCurrentLogFile = 0;
-std::int16_t gCurrentMeasurement = 0;
-std::int32_t gCurrentDirection = 0;
-std::int32_t gCurrentStat = 0;
-std::int32_t gCurrentStream = 0;
-std::int32_t gCurrentGroup = 0;
-std::int32_t gCurrentSample = 0;
+thread_local std::int16_t gMeasurementAdded = 0;
+thread_local std::int16_t gCurrentLogFile = 0;
+thread_local std::int16_t gCurrentMeasurement = 0;
+thread_local std::int32_t gCurrentDirection = 0;
+thread_local std::int32_t gCurrentStat = 0;
+thread_local std::int32_t gCurrentStream = 0;
+thread_local std::int32_t gCurrentGroup = 0;
+thread_local std::int32_t gCurrentSample = 0;
 
 namespace core {
+namespace {
 
+// The entry a ScopedImportEntry made current on this thread; none: gLogFiles.
+thread_local LogFileEntry* gImportEntry = nullptr;
 
+}  // namespace
 
 void MeasurementGroup::SetStatCount(std::int16_t count) {
   if (count < 0) throw std::out_of_range("negative statistic count");
@@ -42,7 +46,12 @@ void MeasurementGroup::Define(std::int32_t s, std::int16_t unit, std::int32_t na
   GlossaryIds[i] = glossaryId != 0 ? glossaryId : nameId;
 }
 
+ScopedImportEntry::ScopedImportEntry(LogFileEntry& entry) : previous_(gImportEntry) { gImportEntry = &entry; }
+
+ScopedImportEntry::~ScopedImportEntry() { gImportEntry = previous_; }
+
 LogFileEntry& CurrentLogFile() {
+  if (gImportEntry) return *gImportEntry;
   if (gCurrentLogFile < 1 || static_cast<std::size_t>(gCurrentLogFile) > gLogFiles.size()) {
     throw std::out_of_range("no logfile " + std::to_string(gCurrentLogFile));
   }
@@ -86,17 +95,28 @@ void AllocateCube(Measurement& m) {
   }
 }
 
+namespace {
+
+// Every how many records the progress is shown.
+std::int32_t ProgressStep(std::int32_t total) {
+  if (total < 0) return 1;
+  if (total <= 100) return 10;
+  if (total <= 500) return 25;
+  if (total <= 1000) return 50;
+  return 100;
+}
+
+}  // namespace
+
 bool IsRecordProgressShown(std::int32_t record, std::int32_t total) {
-  if (record == 1 || total < 0) return true;
-  std::int32_t step = 100;
-  if (total <= 100) {
-    step = 10;
-  } else if (total <= 500) {
-    step = 25;
-  } else if (total <= 1000) {
-    step = 50;
-  }
-  return record % step == 0;
+  return record == 1 || record % ProgressStep(total) == 0;
+}
+
+void RecordProgress::ShowNext() {
+  const auto record = static_cast<std::int32_t>(next_);
+  ShowRecordProgress(record, total_);
+  const std::int64_t step = ProgressStep(total_);
+  next_ = (next_ / step + 1) * step;
 }
 
 }  // namespace core

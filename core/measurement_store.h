@@ -58,6 +58,7 @@ struct StreamEntry {
   std::int32_t RowKind = 0;
   std::array<std::int32_t, 8> Keys{};  // meaning given by each decoder
   QString Label;
+  bool operator==(const StreamEntry&) const = default;
 };
 
 struct MeasurementGroup {
@@ -70,6 +71,7 @@ struct MeasurementGroup {
   std::vector<std::int32_t> StatNameIds;  // -9999: named by UserLabels
   std::vector<std::int32_t> GlossaryIds;
   std::vector<QString> UserLabels;
+  bool operator==(const MeasurementGroup&) const = default;
 
   // Sets StatCount and sizes the four arrays (new statistics all 0).
   void SetStatCount(std::int16_t count);
@@ -90,6 +92,7 @@ struct BenchmarkTest {
   // Point i of series j at (i - 1) * SeriesCount + (j - 1).
   std::vector<double> XValues;
   std::vector<double> YValues;
+  bool operator==(const BenchmarkTest&) const = default;
 };
 
 struct Measurement {
@@ -110,6 +113,7 @@ struct Measurement {
   std::vector<double> StreamTotals;       // running total per stream of the ranking statistic, or none
   std::int16_t ChartKind = 0;             // 1: benchmark chart
   std::vector<BenchmarkTest> BenchmarkTests;
+  bool operator==(const Measurement&) const = default;
 };
 
 struct LogFileEntry {
@@ -139,12 +143,29 @@ struct LogFileEntry {
   std::vector<Measurement> Measurements;
 
   std::int16_t MeasurementCount() const { return static_cast<std::int16_t>(Measurements.size()); }
+  bool operator==(const LogFileEntry&) const = default;
 };
 
 // The entry gCurrentLogFile and its measurement gCurrentMeasurement; both
-// throw std::out_of_range when the index does not name one.
+// throw std::out_of_range when the index does not name one. While a
+// ScopedImportEntry lives on this thread, the entry is that one instead.
 LogFileEntry& CurrentLogFile();
 Measurement& CurrentMeasurement();
+
+// Makes an entry outside gLogFiles the current logfile of this thread for
+// the life of this object (gCurrentLogFile keeps its meaning as the entry's
+// number in the report): a logfile imported on a thread of its own fills its
+// own entry, which takes its place in gLogFiles afterwards.
+class ScopedImportEntry {
+ public:
+  explicit ScopedImportEntry(LogFileEntry& entry);
+  ~ScopedImportEntry();
+  ScopedImportEntry(const ScopedImportEntry&) = delete;
+  ScopedImportEntry& operator=(const ScopedImportEntry&) = delete;
+
+ private:
+  LogFileEntry* previous_;
+};
 
 // Makes Streams exactly StreamCount rows (blank rows added) and StreamTotals
 // empty or StreamCount long, sizes SampleTimes (0..SampleCount) and allocates the cube that ValueSize
@@ -157,22 +178,44 @@ void AllocateCube(Measurement& measurement);
 // every record for a negative total.
 bool IsRecordProgressShown(std::int32_t record, std::int32_t total);
 
+// ShowRecordProgress over the records 1, 2, 3, ... of a decoder's loop: the
+// same texts, with the next record to show worked out once per text shown
+// instead of a test per record.
+class RecordProgress {
+ public:
+  explicit RecordProgress(std::int32_t total) : total_(total) {}
+  // Shows record when ShowRecordProgress would; records come in turn from 1.
+  void Show(std::int32_t record) {
+    if (record == next_) ShowNext();
+  }
+
+ private:
+  void ShowNext();
+  std::int32_t total_;
+  std::int64_t next_ = 1;
+};
+
 }  // namespace core
 
 // The logfiles of the report; gLogFileCount is gLogFiles.size().
 extern std::vector<core::LogFileEntry> gLogFiles;
+
+// The cursors below belong to the thread that uses them: the import of each
+// logfile runs on a thread of its own (or all of them on the calling
+// thread), and what one import sets is never seen by another.
+//
 // -1 after AddMeasurement, 0 after RemoveMeasurement; cleared by the import
 // driver before each data block.
-extern std::int16_t gMeasurementAdded;
+extern thread_local std::int16_t gMeasurementAdded;
 // 1-based indexes of the logfile being imported and the measurement being filled.
-extern std::int16_t gCurrentLogFile;
-extern std::int16_t gCurrentMeasurement;
+extern thread_local std::int16_t gCurrentLogFile;
+extern thread_local std::int16_t gCurrentMeasurement;
 // The decoders' loop variables over the cube.
-extern std::int32_t gCurrentDirection;
-extern std::int32_t gCurrentStat;
-extern std::int32_t gCurrentStream;
-extern std::int32_t gCurrentGroup;
-extern std::int32_t gCurrentSample;
+extern thread_local std::int32_t gCurrentDirection;
+extern thread_local std::int32_t gCurrentStat;
+extern thread_local std::int32_t gCurrentStream;
+extern thread_local std::int32_t gCurrentGroup;
+extern thread_local std::int32_t gCurrentSample;
 
 // Appends a blank measurement to the entry gCurrentLogFile, sets
 // gMeasurementAdded = -1 and returns the new count (the new record's index).

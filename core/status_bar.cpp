@@ -24,7 +24,7 @@ ScopedStatusSink::~ScopedStatusSink() { StatusBar1().set_sink(previous_); }
 }  // namespace core
 
 core::StatusBar& StatusBar1() {
-  static core::StatusBar bar;
+  thread_local core::StatusBar bar;
   return bar;
 }
 

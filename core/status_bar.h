@@ -68,6 +68,8 @@ class StatusBar {
   void SetVisible(bool visible) { state_.visible = visible; }
   bool Visible() const { return state_.visible; }
   const StatusBarState& state() const { return state_; }
+  // Takes every panel and the visibility of another bar's state (without painting).
+  void SetState(const StatusBarState& state) { state_ = state; }
 
   // Paints the current state on the sink, if one is attached.
   void Refresh();
@@ -96,7 +98,10 @@ class ScopedStatusSink {
 
 }  // namespace core
 
-// The main window's status bar.
+// The main window's status bar, on the thread that runs the window. Each
+// thread has a bar of its own: a logfile imported on a thread of its own
+// paints that thread's bar, and the import replays those paints on the
+// calling thread's bar.
 core::StatusBar& StatusBar1();
 
 // Empties every panel, shows (mbShow = -1) or hides (0) the bar and repaints it.

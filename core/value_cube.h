@@ -122,6 +122,12 @@ class ValueCube {
   // Every cell, sample index fastest.
   std::span<const T> data() const { return std::span<const T>(cells_.get(), size_); }
 
+  // The same dimensions and the same bytes in every cell.
+  friend bool operator==(const ValueCube& a, const ValueCube& b) {
+    return a.dims_ == b.dims_ && a.size_ == b.size_ &&
+           (a.size_ == 0 || std::memcmp(a.cells_.get(), b.cells_.get(), a.size_ * sizeof(T)) == 0);
+  }
+
  private:
   std::size_t Index(std::int32_t d, std::int32_t s, std::int32_t r, std::int32_t g, std::int32_t n) const {
     if (d < 1 || d > dims_[0] || s < 1 || s > dims_[1] || r < 1 || r > dims_[2] || g < 1 || g > dims_[3] || n < 0 ||

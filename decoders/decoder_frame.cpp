@@ -53,6 +53,23 @@ core::MeasurementGroup MakeLabelledGroup(std::int16_t groupId, std::int32_t name
   return group;
 }
 
+core::MeasurementGroup MakeFilterGroup(std::span<const QString> filterNames) {
+  constexpr std::int32_t kFilterGlossary = 9225;
+  constexpr std::int16_t kFilterUnit = 2;
+  const auto id = static_cast<std::int16_t>(kFilterGroupBase + gCurrentLogFile);
+  return MakeLabelledGroup(id, kFilterGroupName, 2, kFilterUnit, kFilterGlossary, filterNames);
+}
+
+void RenumberFilterGroups(core::LogFileEntry& entry, std::int16_t from, std::int16_t to) {
+  const auto fromId = static_cast<std::int16_t>(kFilterGroupBase + from);
+  const auto toId = static_cast<std::int16_t>(kFilterGroupBase + to);
+  for (core::Measurement& m : entry.Measurements) {
+    for (core::MeasurementGroup& group : m.Groups) {
+      if (group.NameId == kFilterGroupName && group.GroupId == fromId) group.GroupId = toId;
+    }
+  }
+}
+
 void SetGroups(core::Measurement& m, std::vector<core::MeasurementGroup> groups) {
   if (groups.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
     throw DecodeError("too many groups");

@@ -88,6 +88,18 @@ core::MeasurementGroup MakeLabelledGroup(std::int16_t groupId, std::int32_t name
                                           std::span<const QString> labels);
 void SetGroups(core::Measurement& m, std::vector<core::MeasurementGroup> groups);
 
+// The logical filters' group of the WAN and ATM vitals: one counter per
+// filter name, in both directions. Its id is kFilterGroupBase plus the
+// logfile's number in the report (gCurrentLogFile), so that the filters of
+// two logfiles are never merged.
+inline constexpr std::int16_t kFilterGroupBase = 60;
+inline constexpr std::int32_t kFilterGroupName = 9134;
+core::MeasurementGroup MakeFilterGroup(std::span<const QString> filterNames);
+// An entry imported as logfile number `from` that takes the place of number
+// `to` in the report (an earlier logfile failed): its filter groups take the
+// id of `to`, as if it had been imported there.
+void RenumberFilterGroups(core::LogFileEntry& entry, std::int16_t from, std::int16_t to);
+
 // Steps 6 and 7: SampleTimes 0..SampleCount, MaxStatCount and
 // MaxDirectionCount over the groups, ValueSize (8 doubles, 4 singles) and the
 // cube, all cells 0. Throws core::CubeError when the cube cannot be had.

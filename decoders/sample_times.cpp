@@ -30,12 +30,6 @@ core::SampleTime FixedSampleTime(std::int32_t startTime, std::int64_t ticks, Tic
   return time;
 }
 
-double IntervalBetween(const core::SampleTime& previous, const core::SampleTime& current) {
-  const auto seconds = static_cast<double>(std::int64_t{current.Seconds} - previous.Seconds);
-  const auto nanoseconds = static_cast<double>(std::int64_t{current.Nanoseconds} - previous.Nanoseconds);
-  return seconds + nanoseconds / 1e9;
-}
-
 void SetInterval(std::span<core::SampleTime> times, std::int32_t n) {
   if (n < 1 || static_cast<std::size_t>(n) >= times.size()) throw DecodeError("sample " + std::to_string(n));
   const auto i = static_cast<std::size_t>(n);

@@ -22,9 +22,14 @@ enum class Tick : std::int64_t {
 core::SampleTime FixedSampleTime(std::int32_t startTime, std::int64_t ticks, Tick tick);
 
 // (Seconds + Nanoseconds / 1e9) of current minus that of previous.
-double IntervalBetween(const core::SampleTime& previous, const core::SampleTime& current);
+inline double IntervalBetween(const core::SampleTime& previous, const core::SampleTime& current) {
+  const auto seconds = static_cast<double>(std::int64_t{current.Seconds} - previous.Seconds);
+  const auto nanoseconds = static_cast<double>(std::int64_t{current.Nanoseconds} - previous.Nanoseconds);
+  return seconds + nanoseconds / 1e9;
+}
 
 // Sets times[n].Interval: 0 for n = 1, else the time since sample n - 1.
+// DecodeError for n outside the times.
 void SetInterval(std::span<core::SampleTime> times, std::int32_t n);
 
 }  // namespace decoders

@@ -15,7 +15,7 @@ Seam& FallbackSeam() {
   return seam;
 }
 
-Seam* gInstalled = nullptr;
+thread_local Seam* gInstalled = nullptr;
 
 QMessageBox::StandardButton ToStandard(int answer) {
   switch (answer) {

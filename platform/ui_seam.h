@@ -66,11 +66,13 @@ class Seam {
   virtual int RunModal(QDialog& dialog) = 0;
 };
 
-// The seam in force. Until something is installed, calls go to a seam that
-// takes every default (so library code never blocks without a window system).
+// The seam in force on this thread. Until something is installed, calls go
+// to a seam that takes every default (so library code never blocks without
+// a window system).
 Seam& Current();
 
-// Installs a seam for the life of this object, then restores the previous one.
+// Installs a seam on this thread for the life of this object, then restores
+// the previous one.
 class ScopedSeam {
  public:
   explicit ScopedSeam(Seam& seam);

@@ -28,7 +28,8 @@ void ForEachLine(std::string_view bytes, Each each) {
   }
 }
 
-std::optional<ProtocolIni> gProtocolIni;
+// Read once per import; each thread that imports keeps its own.
+thread_local std::optional<ProtocolIni> gProtocolIni;
 
 ProtocolIni ReadProtocolIni() {
   const auto path = ProtocolIniPath();

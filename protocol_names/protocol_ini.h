@@ -54,12 +54,14 @@ class ProtocolIni {
 // is never created.
 std::filesystem::path ProtocolIniPath();
 
-// The parsed PROTOCOL.INI, read at the first call after the last
-// ForgetProtocolIni: a missing, unreadable or oversized file reads as empty.
+// The parsed PROTOCOL.INI, read at the first call on this thread after its
+// last ForgetProtocolIni: a missing, unreadable or oversized file reads as
+// empty. Each thread keeps its own copy, so logfiles imported side by side
+// share nothing.
 const ProtocolIni& CurrentProtocolIni();
-// Drops the parsed copy, so that the next lookup reads the file again. The
-// import calls it before each logfile: an edited file takes effect at the
-// next import.
+// Drops this thread's parsed copy, so that the next lookup reads the file
+// again. The import calls it before each logfile: an edited file takes
+// effect at the next import.
 void ForgetProtocolIni();
 
 }  // namespace protocol_names

@@ -1,6 +1,5 @@
 #include "decoders/traffic/prefilter.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -9,12 +8,12 @@
 #include "core/conversions.h"
 #include "core/text_lookup.h"
 
-decoders::PrefilterState gPrefilter;
+thread_local decoders::PrefilterState gPrefilter;
 
 namespace decoders {
 namespace {
 
-StartRecordChooser* gInstalledChooser = nullptr;
+thread_local StartRecordChooser* gInstalledChooser = nullptr;
 
 StartRecordChooser& FallbackChooser() {
   static ProposalChooser chooser;

@@ -90,10 +90,11 @@ class ProposalChooser final : public StartRecordChooser {
   void ChooseStartRecord(PrefilterState& state) override;
 };
 
-// The chooser in force.
+// The chooser in force on this thread.
 StartRecordChooser& CurrentStartRecordChooser();
 
-// Installs a chooser for the life of this object, then restores the previous one.
+// Installs a chooser on this thread for the life of this object, then
+// restores the previous one.
 class ScopedStartRecordChooser {
  public:
   explicit ScopedStartRecordChooser(StartRecordChooser& chooser);
@@ -107,7 +108,9 @@ class ScopedStartRecordChooser {
 
 }  // namespace decoders
 
-// The one pre-filter record of the program run. Applied and StartRecord
-// belong to the decoder call in progress; KeepTime and KeptTime outlive
-// measurements, logfiles and reports.
-extern decoders::PrefilterState gPrefilter;
+// The pre-filter record of the thread. Applied and StartRecord belong to the
+// decoder call in progress; KeepTime and KeptTime outlive measurements,
+// logfiles and reports on the thread that runs the dialog (the program's
+// window thread): a logfile imported on a thread of its own hands its
+// question to the importing thread, whose record answers it.
+extern thread_local decoders::PrefilterState gPrefilter;

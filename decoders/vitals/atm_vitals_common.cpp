@@ -18,10 +18,6 @@ constexpr GroupDef kThroughput = {1, 9101, 11, 2, kThroughputStats};
 constexpr GroupDef kCounts = {2, 9102, 4, 2, kCountStats};
 constexpr std::int16_t kAtmGroupId = 26;
 constexpr std::int32_t kAtmGroupName = 9106;
-constexpr std::int16_t kFilterGroupBase = 60;
-constexpr std::int32_t kFilterGroupName = 9134;
-constexpr std::int32_t kFilterGlossary = 9225;
-constexpr std::int16_t kFilterUnit = 2;
 
 // Bytes per cell, and bits per cell.
 constexpr double kCellBytes = 53;
@@ -34,9 +30,7 @@ void BeginVitals(core::Measurement& m, std::span<const StatDef> atmStats, std::s
                                                 MakeGroup({kAtmGroupId, kAtmGroupName, 11, 2, atmStats})};
   const std::span<const QString> names = gLogConfig.FilterNames;
   if (gLogConfig.FilterCount > 0 && !names.empty()) {
-    const auto filterGroupId = static_cast<std::int16_t>(kFilterGroupBase + gCurrentLogFile);
-    groups.push_back(MakeLabelledGroup(filterGroupId, kFilterGroupName, 2, kFilterUnit, kFilterGlossary,
-                                       names.first(std::min({names.size(), carriedFilters, kMaxFilters}))));
+    groups.push_back(MakeFilterGroup(names.first(std::min({names.size(), carriedFilters, kMaxFilters}))));
   }
   SetGroups(m, std::move(groups));
   SizeMeasurement(m, 8);

@@ -2,9 +2,14 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
 #include <limits>
+#include <thread>
+#include <utility>
+#include <vector>
 
+#include "decoders/decoder_frame.h"
 #include "decoders/traffic/voice_quality_reader.h"
 #include "platform/ui_seam.h"
 #include "protocol_names/protocol_ini.h"
@@ -13,6 +18,7 @@
 #include "core/logfile_container.h"
 #include "core/status_bar.h"
 #include "core/text_lookup.h"
+#include "shell/import/import_relay.h"
 
 namespace shell {
 namespace {
@@ -217,17 +223,23 @@ bool ImportLogfile(std::span<const decoders::DispatchRow> table) {
 }
 
 namespace shell {
+namespace {
 
 using namespace core;
 
-bool ImportChosenLogfiles(const std::function<void(const LogFileEntry&, bool)>& afterEach) {
+// The current entry's import with its status-bar texts.
+bool ImportCurrentLogfile() {
+  ClearStatusBar1(-1);
+  StatusBar1().SetText(StatusPanel::Text1, "Processing Log File - " + CurrentLogFile().FileName);
+  RefreshStatusBar1();
+  return CurrentLogFile().Kind == 0 ? ImportLogfile() : ImportVoiceQualityLog();
+}
+
+bool ImportOneAfterAnother(const AfterImport& afterEach) {
   const auto n = gLogFiles.size();
   gCurrentLogFile = 1;
   for (std::size_t pass = 0; pass < n; ++pass) {
-    ClearStatusBar1(-1);
-    StatusBar1().SetText(StatusPanel::Text1, "Processing Log File - " + CurrentLogFile().FileName);
-    RefreshStatusBar1();
-    const bool imported = CurrentLogFile().Kind == 0 ? ImportLogfile() : ImportVoiceQualityLog();
+    const bool imported = ImportCurrentLogfile();
     if (afterEach) afterEach(CurrentLogFile(), imported);
     if (imported) {
       ++gCurrentLogFile;
@@ -237,6 +249,105 @@ bool ImportChosenLogfiles(const std::function<void(const LogFileEntry&, bool)>& 
     }
   }
   return !gLogFiles.empty();
+}
+
+// One logfile imported on a thread of its own.
+struct WorkerImport {
+  LogFileEntry entry;
+  std::int16_t number = 0;  // its number in the report when the import began
+  bool imported = false;
+  std::exception_ptr failure;
+  ImportRelay relay;
+  std::thread thread;
+};
+
+void RunWorker(WorkerImport& work) {
+  try {
+    RelayedStatusSink sink(work.relay);
+    const ScopedStatusSink paints(sink);
+    RelayedSeam seam(work.relay);
+    const platform::ui::ScopedSeam messages(seam);
+    RelayedChooser chooser(work.relay);
+    const decoders::ScopedStartRecordChooser questions(chooser);
+    const ScopedImportEntry current(work.entry);
+    gCurrentLogFile = work.number;
+    work.imported = ImportCurrentLogfile();
+    // Texts written without a paint stay in the bar until the next one.
+    work.relay.Post([state = StatusBar1().state()] { StatusBar1().SetState(state); });
+  } catch (...) {
+    work.failure = std::current_exception();
+  }
+  CloseAllDataFiles();
+  work.relay.Finish();
+}
+
+// The workers of one import. Leaving early (an exception on the calling
+// thread) abandons their questions and waits for every thread.
+class Workers {
+ public:
+  explicit Workers(std::vector<LogFileEntry> entries) : imports_(entries.size()) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      imports_[i].entry = std::move(entries[i]);
+      imports_[i].number = static_cast<std::int16_t>(i + 1);
+    }
+  }
+  ~Workers() {
+    for (WorkerImport& work : imports_) work.relay.Abandon();
+    for (WorkerImport& work : imports_) {
+      if (work.thread.joinable()) work.thread.join();
+    }
+  }
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+
+  std::size_t size() const { return imports_.size(); }
+  WorkerImport& operator[](std::size_t i) { return imports_[i]; }
+
+  // Starts the workers of every import before `end` not yet started.
+  void StartBefore(std::size_t end) {
+    for (; started_ < std::min(end, imports_.size()); ++started_) {
+      imports_[started_].thread = std::thread(RunWorker, std::ref(imports_[started_]));
+    }
+  }
+
+ private:
+  std::vector<WorkerImport> imports_;
+  std::size_t started_ = 0;
+};
+
+bool ImportSideBySide(const AfterImport& afterEach, std::size_t workerCount) {
+  Workers workers(std::exchange(gLogFiles, {}));
+  // The earliest import still running always has its thread, so the replay
+  // below never waits for one that has not started.
+  workers.StartBefore(workerCount);
+  std::int16_t placed = 0;
+  for (std::size_t i = 0; i < workers.size(); ++i) {
+    WorkerImport& work = workers[i];
+    work.relay.Replay();
+    work.thread.join();
+    workers.StartBefore(i + 1 + workerCount);
+    if (work.failure) std::rethrow_exception(work.failure);
+    const auto number = static_cast<std::int16_t>(placed + 1);
+    if (work.imported && number != work.number) decoders::RenumberFilterGroups(work.entry, work.number, number);
+    if (afterEach) afterEach(work.entry, work.imported);
+    if (work.imported) {
+      gLogFiles.push_back(std::move(work.entry));
+      ++placed;
+    }
+  }
+  gCurrentLogFile = static_cast<std::int16_t>(placed + 1);
+  return !gLogFiles.empty();
+}
+
+}  // namespace
+
+std::size_t DefaultImportWorkers() {
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxImportWorkers);
+}
+
+bool ImportChosenLogfiles(const AfterImport& afterEach, std::size_t workers) {
+  if (workers <= 1 || gLogFiles.size() <= 1) return ImportOneAfterAnother(afterEach);
+  return ImportSideBySide(afterEach, std::min(workers, kMaxImportWorkers));
 }
 
 }  // namespace shell

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -33,12 +34,29 @@ std::int16_t InterfaceClassOf(std::int16_t interfaceType, std::int16_t linkProto
 // case), else 1; no profiles.
 core::LogFileEntry MakeLogFileEntry(const QString& path);
 
+// At most this many logfiles are imported side by side (a report has at
+// most eight).
+inline constexpr std::size_t kMaxImportWorkers = 8;
+// kMaxImportWorkers, or the machine's core count when that is lower.
+std::size_t DefaultImportWorkers();
+
+using AfterImport = std::function<void(const core::LogFileEntry&, bool)>;
+
 // The report's import: every entry of gLogFiles in list order, each with
 // "Processing Log File - " and its file name in the status bar, binary
 // logfiles through ImportLogfile and the others through the voice-quality
 // importer. An entry whose import fails is removed and the later ones move
 // up. afterEach, when given, sees each entry as its import left it, with
 // the result, before a failed one is removed. False when no entry remains.
-bool ImportChosenLogfiles(const std::function<void(const core::LogFileEntry&, bool)>& afterEach = {});
+//
+// With more than one entry and more than one worker, up to `workers`
+// logfiles are imported side by side, each on a thread of its own into an
+// entry of its own (it shares no decoder state with the others). The
+// calling thread replays each logfile's status-bar paints, messages and
+// pre-filter questions in list order (ImportRelay), calls afterEach and
+// places the entries in list order, so that everything comes out as from
+// the import one after the other on the calling thread (one entry, or
+// workers 1).
+bool ImportChosenLogfiles(const AfterImport& afterEach = {}, std::size_t workers = DefaultImportWorkers());
 
 }  // namespace shell

@@ -162,6 +162,28 @@ TEST(RecordProgressTest, StepsByBlockSize) {
   for (std::int32_t record : {1, 2, 3, 17}) EXPECT_TRUE(core::IsRecordProgressShown(record, -1));
 }
 
+TEST(RecordProgressTest, ALoopShowsTheRecordsTheStepTableShows) {
+  // Totals on both sides of every step, one record, none, and a negative
+  // total (every record, the loop runs to 30).
+  for (const std::int32_t total : {-1, 0, 1, 5, 80, 100, 101, 500, 501, 1000, 1001, 2550}) {
+    SCOPED_TRACE(total);
+    core::RecordingStatusSink sink;
+    const core::ScopedStatusSink attached(sink);
+    const std::int32_t last = total < 0 ? 30 : total;
+    std::vector<QString> expected;
+    for (std::int32_t record = 1; record <= last; ++record) {
+      if (core::IsRecordProgressShown(record, total)) {
+        expected.push_back(QStringLiteral("Record %1 of %2").arg(record).arg(total));
+      }
+    }
+    core::RecordProgress progress(total);
+    for (std::int32_t record = 1; record <= last; ++record) progress.Show(record);
+    std::vector<QString> shown;
+    for (const auto& state : sink.painted()) shown.push_back(state.text(core::StatusPanel::Text3));
+    EXPECT_EQ(shown, expected);
+  }
+}
+
 TEST(ValueCubeTest, SampleIndexRunsFastest) {
   core::ValueCube<double> cube;
   cube.Allocate(2, 3, 2, 2, 4);  // samples 0..4

@@ -43,4 +43,21 @@ LogfileBuilder BuildWanLogfile(const WanLogfile& file) {
   return b;
 }
 
+WanLogfile SteadyWanLogfile(std::size_t samples) {
+  WanLogfile file;
+  file.filters = {"IP", "IPX", "LMI"};
+  file.samples.resize(samples);
+  for (std::size_t n = 0; n < samples; ++n) {
+    auto& s = file.samples[n];
+    s.ticks = static_cast<std::uint32_t>(n * 1000);
+    for (auto& d : s.directions) {
+      d.counters = {n * 40, n * 20'000, n / 100, n / 300, n / 1000};
+      d.values[1] = 1500;
+      d.values[4] = 2048;
+      for (std::uint32_t f = 0; f < 3; ++f) d.filters[f] = static_cast<std::uint32_t>(n * (10 + f));
+    }
+  }
+  return file;
+}
+
 }  // namespace logwriter

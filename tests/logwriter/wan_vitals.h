@@ -43,4 +43,9 @@ struct WanLogfile {
 // times from the first and last sample) and the names section.
 LogfileBuilder BuildWanLogfile(const WanLogfile& file);
 
+// A WAN vitals logfile of `samples` samples one second apart, three
+// logical filters (IP, IPX, LMI) and counters that rise steadily: the load
+// of the import benchmarks, and of tests that want many samples.
+WanLogfile SteadyWanLogfile(std::size_t samples);
+
 }  // namespace logwriter
