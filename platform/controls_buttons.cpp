@@ -1,5 +1,6 @@
 #include "controls_buttons.h"
 
+#include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -236,5 +237,27 @@ bool OptionGroup::setSelectedIndex(int index) {
   chosen->setChecked(true);
   return true;
 }
+
+namespace {
+
+class HoverBold final : public QObject {
+ public:
+  explicit HoverBold(QWidget& widget) : QObject(&widget) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+      auto* widget = static_cast<QWidget*>(watched);
+      QFont font = widget->font();
+      font.setBold(event->type() == QEvent::Enter);
+      widget->setFont(font);
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void BoldWhileHovered(QWidget& widget) { widget.installEventFilter(new HoverBold(widget)); }
 
 }  // namespace platform::controls

@@ -195,4 +195,8 @@ class OptionGroup final {
   std::function<void(int)> click_;
 };
 
+// The widget's caption turns bold while the pointer is over it and regular
+// again when it leaves.
+void BoldWhileHovered(QWidget& widget);
+
 }  // namespace platform::controls

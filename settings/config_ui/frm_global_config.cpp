@@ -21,6 +21,7 @@
 #include "frm_profile_io.h"
 #include "platform/graph.h"
 #include "platform/graph_view.h"
+#include "platform/controls_buttons.h"
 #include "platform/ui_seam.h"
 #include "settings/locale_fonts.h"
 #include "settings/report_logo.h"
@@ -130,6 +131,7 @@ FrmGlobalConfig::FrmGlobalConfig(std::function<void(int)> applyPalette, std::fun
       cmdProfile[at]->setStyleSheet("text-align: left; padding: 6px 12px;");
     }
     connect(cmdProfile[at], &QPushButton::clicked, this, [this, i] { cmdProfile_Click(i); });
+    if (i > 1) platform::controls::BoldWhileHovered(*cmdProfile[at]);
   }
   cmdProfile[1]->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
   cmdProfile[1]->setToolTip(GetUIString(2137));
@@ -187,6 +189,7 @@ QWidget* FrmGlobalConfig::BuildHomePage() {
   r->addLayout(plotBy);
   auto* io = NewButton("Import/Export Profiles", "cmdProfileIO");
   cmdProfileIO = io;
+  platform::controls::BoldWhileHovered(*io);
   connect(io, &QPushButton::clicked, this, [this] { cmdProfileIO_Click(); });
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(processing);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -94,6 +95,19 @@ TEST_F(ConfigDialogTest, NavigationTitlesAndTheAutoReportButton) {
   FrmGlobalConfig withEditor({}, [&](QWidget*) { ++opened; });
   withEditor.cmdProfile_Click(2);
   EXPECT_EQ(opened, 1);
+}
+
+TEST_F(ConfigDialogTest, ProfileButtonsTurnBoldUnderThePointer) {
+  FrmGlobalConfig dialog({}, {});
+  for (QPushButton* button : {dialog.cmdProfile[4], dialog.cmdProfileIO}) {
+    EXPECT_FALSE(button->font().bold());
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_TRUE(button->font().bold());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_FALSE(button->font().bold());
+  }
 }
 
 TEST_F(ConfigDialogTest, MaximaAreValidatedOnFocusLossAndAgainAtOk) {
