@@ -218,12 +218,11 @@ void FrmPReportLayout::ScaleLogoPreview() {
 }
 
 void FrmPReportLayout::EditLogo() {
-  platform::ui::FileRequest request;
-  request.mode = platform::ui::FileRequest::Mode::Open;
-  request.caption = GetUIString(1804);
-  request.filter = GetUIString(1811) + QStringLiteral("(*.gif)");
-  request.defaultExtension = QStringLiteral("gif");
-  const auto chosen = platform::ui::Current().ChooseFiles(this, request);
+  const auto chosen = platform::ui::Current().ChooseFiles(this, {.mode = platform::ui::FileRequest::Mode::Open,
+                                                                 .caption = GetUIString(1804),
+                                                                 .directory = {},
+                                                                 .filter = GetUIString(1811) + QStringLiteral("(*.gif)"),
+                                                                 .defaultExtension = QStringLiteral("gif")});
   if (!chosen || chosen->isEmpty()) return;
   const QString& file = chosen->front();
   if (settings::LogoPicture(file).isNull()) return;  // not a picture: nothing changes, no message

@@ -45,12 +45,11 @@ QRect Px(const QRect& twips) { return {Px(twips.left()), Px(twips.top()), Px(twi
 
 // The file dialogs of the text pane.
 platform::ui::FileRequest TextFileRequest(platform::ui::FileRequest::Mode mode, int caption, const char* extension) {
-  platform::ui::FileRequest request;
-  request.mode = mode;
-  request.caption = GetUIString(caption);
-  request.filter = GetUIString(2018) + QStringLiteral("(*.txt;*.rtf) (*.txt *.rtf)");
-  request.defaultExtension = QString::fromLatin1(extension);
-  return request;
+  return {.mode = mode,
+          .caption = GetUIString(caption),
+          .directory = {},
+          .filter = GetUIString(2018) + QStringLiteral("(*.txt;*.rtf) (*.txt *.rtf)"),
+          .defaultExtension = QString::fromLatin1(extension)};
 }
 
 // A picture file the report can print: a readable image of sensible size.
@@ -474,12 +473,12 @@ void FrmPReportManager::cmdSaveRTF_Click() {
 }
 
 QString FrmPReportManager::GetUserImageFromFile() {
-  platform::ui::FileRequest request;
-  request.mode = platform::ui::FileRequest::Mode::Open;
-  request.caption = GetUIString(2008);
-  request.filter = GetUIString(2007) + QStringLiteral("(*.bmp)");
-  request.defaultExtension = QStringLiteral("bmp");
-  const std::optional<QStringList> files = platform::ui::Current().ChooseFiles(this, request);
+  const std::optional<QStringList> files = platform::ui::Current().ChooseFiles(
+      this, {.mode = platform::ui::FileRequest::Mode::Open,
+             .caption = GetUIString(2008),
+             .directory = {},
+             .filter = GetUIString(2007) + QStringLiteral("(*.bmp)"),
+             .defaultExtension = QStringLiteral("bmp")});
   if (!files || files->isEmpty() || !LoadsAsPicture(files->front())) return {};
   return files->front();
 }
