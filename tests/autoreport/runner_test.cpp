@@ -15,6 +15,7 @@
 #include "preport/preport_state.h"
 #include "settings/profiles.h"
 #include "settings/settings_globals.h"
+#include "slot_fixture.h"
 #include "support/qt_app.h"
 
 namespace {
@@ -107,22 +108,7 @@ core::MeasPage Page(std::int16_t category, const QString& name, std::vector<std:
   return page;
 }
 
-settings::AReportChart Slot(std::vector<int> ids, std::int16_t sort = 0, std::int16_t streamSelect = 0,
-                            std::int16_t topN = 10, std::int16_t chartsToAdd = 1) {
-  settings::AReportChart slot;
-  slot.Name = "Slot";
-  slot.Defined = -1;
-  slot.Include = -1;
-  slot.ChartsToAdd = chartsToAdd;
-  slot.PlotStyle = -1;
-  slot.StatCount = static_cast<std::int16_t>(ids.size());
-  for (int id : ids) slot.StatIds.push_back({id, 0});
-  slot.StreamSelect = streamSelect;
-  slot.TopNCount = topN;
-  slot.TopNSignificance = 90;
-  slot.Sort = sort;
-  return slot;
-}
+using autoreport_fixture::Slot;
 
 class RunnerTest : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 #include "preport/preport_state.h"
 #include "preport/window/frm_preport_manager.h"
 #include "settings/settings_globals.h"
+#include "slot_fixture.h"
 #include "support/qt_app.h"
 #include "../charting/chart_fixture.h"
 
@@ -19,20 +20,7 @@ namespace {
 
 using namespace testing_support;
 
-settings::AReportChart Slot(std::vector<int> ids, std::int16_t chartsToAdd, std::int16_t sort = 0) {
-  settings::AReportChart slot;
-  slot.Name = "Slot";
-  slot.Defined = -1;
-  slot.Include = -1;
-  slot.ChartsToAdd = chartsToAdd;
-  slot.PlotStyle = -1;
-  slot.StatCount = static_cast<std::int16_t>(ids.size());
-  for (int id : ids) slot.StatIds.push_back({id, 0});
-  slot.TopNCount = 10;
-  slot.TopNSignificance = 90;
-  slot.Sort = sort;
-  return slot;
-}
+using autoreport_fixture::Slot;
 
 class RunnerWindowTest : public ChartFixture {
  protected:
@@ -56,8 +44,8 @@ TEST_F(RunnerWindowTest, ChaptersBecomeSectionsAndThePreviewOpens) {
   gRunAReport.Layout = settings::MakeDefaultLayout(-1);
   gRunAReport.Layout.Title = "Daily Title";
   for (const auto& [type, name, slot] :
-       {std::tuple{std::int16_t{0}, "Line", Slot({9201, 9202}, 1)},
-        std::tuple{std::int16_t{core::kCategoryChannels}, "Channels", Slot({9201}, 0, 1)}}) {
+       {std::tuple{std::int16_t{0}, "Line", Slot({9201, 9202}, 0, 0, 10, 1)},
+        std::tuple{std::int16_t{core::kCategoryChannels}, "Channels", Slot({9201}, 1, 0, 10, 0)}}) {
     settings::AReportChapter chapter;
     chapter.Name = name;
     chapter.MeasType = type;
