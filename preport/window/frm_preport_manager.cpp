@@ -203,7 +203,6 @@ FrmPReportManager::FrmPReportManager(QWidget* parent) : QWidget(parent, Qt::Tool
 
   // Tile 1 exists from the start, hidden; the preface and summary boxes.
   CreateTile();
-  HideTile(tiles_.front());
   const platform::doc::CharFormat boxFormat{LocaleFontName(QStringLiteral("Arial")), 11};
   tiles_.front().note->SetDefaultFormat(boxFormat);
   for (int k = 1; k <= 2; ++k) {
