@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -108,6 +109,8 @@ void FrmPReportPreview::ShowPageNumber(int page) {
 }
 
 bool FrmPReportPreview::SavePdf(const QString& path, QString* error) {
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto normal = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
   platform::doc::PdfInfo info;
   info.creator = GetUIString(101) + GetUIString(201) + kVersion;
   info.title = gPReportLayout.Title;
