@@ -1165,6 +1165,8 @@ void FrmIReport::RenameStream(int stream, const QString& name) {
 void FrmIReport::SetTreeSort(int item) { comboTreeSort_->setSelectedIndex(item); }
 void FrmIReport::ClearTree() { btnTreeClear_->setValue(RibbonButton::kPressed); }
 void FrmIReport::SetTopN(int n) { combo1_->setSelectedIndex(n - 1); }
+int FrmIReport::TopN() const { return combo1_->selectedIndex() + 1; }
+int FrmIReport::SortMode() const { return comboChartSort_->selectedIndex(); }
 void FrmIReport::StepTopN(int index) { btnTopN_.at(static_cast<std::size_t>(index))->setValue(RibbonButton::kPressed); }
 void FrmIReport::SetSortMode(int mode) { comboChartSort_->setSelectedIndex(mode); }
 void FrmIReport::SetChartStyle(int item) { comboChartStyles_->setSelectedIndex(item); }
