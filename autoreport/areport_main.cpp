@@ -347,13 +347,27 @@ void Runner::ClearStreamSelection() {
 }  // namespace
 
 void RunAReport(IReportDriver& window) {
-  RunFlagsReset reset;
+  // The run sets the chart sort and N slot by slot; the person's own come
+  // back afterwards, however the run ends.
+  const int sortMode = window.SortMode();
+  const int topN = window.TopN();
+  {
+    RunFlagsReset reset;
+    try {
+      Runner(window).Run();
+    } catch (const std::exception& error) {
+      ClearStatusBar1(0);
+      platform::ui::MsgBox(QStringLiteral("The AutoReport \"%1\" stopped before it was complete: %2")
+                               .arg(gRunAReport.Name, QString::fromLocal8Bit(error.what())),
+                           platform::ui::kOkOnly | platform::ui::kExclamation);
+    }
+  }
   try {
-    Runner(window).Run();
+    window.SetSortMode(sortMode);
+    window.SetTopN(topN);
   } catch (const std::exception& error) {
-    ClearStatusBar1(0);
-    platform::ui::MsgBox(QStringLiteral("The AutoReport \"%1\" stopped before it was complete: %2")
-                             .arg(gRunAReport.Name, QString::fromLocal8Bit(error.what())),
+    platform::ui::MsgBox(QStringLiteral("The chart sort and N could not be put back after the AutoReport: %1")
+                             .arg(QString::fromLocal8Bit(error.what())),
                          platform::ui::kOkOnly | platform::ui::kExclamation);
   }
 }

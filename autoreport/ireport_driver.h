@@ -18,8 +18,10 @@ class IReportDriver {
   virtual bool StreamTabEnabled(int group) const = 0;
   virtual void ShowStreamTab(int group) = 0;     // tab of SSActiveTabsStreams
   virtual void ClearTree() = 0;                  // BtnTreeClear
+  virtual int TopN() const = 0;                  // N of Combo1
   virtual void SetTopN(int n) = 0;               // Combo1 position n - 1
   virtual void StepTopN(int index) = 0;          // BtnTopN(index): 0 First, 2 Next
+  virtual int SortMode() const = 0;              // position of ComboChartSort
   virtual void SetSortMode(int mode) = 0;        // ComboChartSort
   virtual void SetChartStyle(int item) = 0;      // comboChartStyles
   virtual void PressAddToReport() = 0;           // btnPReportAdd (no dialog during a run)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -29,6 +30,24 @@ QMessageBox::StandardButton ToStandard(int answer) {
     default: return QMessageBox::NoButton;
   }
 }
+
+// While a person is asked, the pointer is the normal one, even when the
+// command that asks shows the hourglass; the command's pointer comes back
+// afterwards.
+class NormalPointer {
+ public:
+  NormalPointer() : pushed_(QGuiApplication::overrideCursor() != nullptr) {
+    if (pushed_) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+  }
+  ~NormalPointer() {
+    if (pushed_) QGuiApplication::restoreOverrideCursor();
+  }
+  NormalPointer(const NormalPointer&) = delete;
+  NormalPointer& operator=(const NormalPointer&) = delete;
+
+ private:
+  bool pushed_;
+};
 
 }  // namespace
 
@@ -81,6 +100,7 @@ int WidgetSeam::Message(QWidget* parent, const MessageRequest& request) {
     if (answer == defaultAnswer) box.setDefaultButton(button);
     if (answer == kCancel || (answer == kOk && Buttons(request.style).size() == 1)) box.setEscapeButton(button);
   }
+  const NormalPointer pointer;
   box.exec();
   const auto clicked = box.standardButton(box.clickedButton());
   for (int answer : Buttons(request.style)) {
@@ -92,6 +112,7 @@ int WidgetSeam::Message(QWidget* parent, const MessageRequest& request) {
 }
 
 std::optional<QStringList> WidgetSeam::ChooseFiles(QWidget* parent, const FileRequest& request) {
+  const NormalPointer pointer;
   QStringList files;
   switch (request.mode) {
     case FileRequest::Mode::Open: {
@@ -115,7 +136,10 @@ std::optional<QStringList> WidgetSeam::ChooseFiles(QWidget* parent, const FileRe
   return files;
 }
 
-int WidgetSeam::RunModal(QDialog& dialog) { return dialog.exec(); }
+int WidgetSeam::RunModal(QDialog& dialog) {
+  const NormalPointer pointer;
+  return dialog.exec();
+}
 
 int DefaultSeam::Message(QWidget*, const MessageRequest& request) {
   messages_.push_back(request);

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -43,11 +45,37 @@ FrmPReportPreview::FrmPReportPreview(QWidget* parent) : QDialog(parent) {
   view_->onMousePress = [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint twips) {
     JumpToTOCEntry(button, twips);
   };
+  view_->onPageShown = [this](int page) { ShowPageNumber(page); };
+  auto* buttons = new QHBoxLayout;
+  // The page buttons, as the interactive report's Top-N buttons look.
+  const std::array<std::pair<const char*, const char*>, 4> pageCommands = {
+      {{"cmdFirstPage", "|<<"}, {"cmdPreviousPage", "<"}, {"cmdNextPage", ">"}, {"cmdLastPage", ">>|"}}};
+  for (std::size_t i = 0; i < pageButtons_.size(); ++i) {
+    auto* b = new QPushButton(QString::fromLatin1(pageCommands[i].second), this);
+    b->setObjectName(QString::fromLatin1(pageCommands[i].first));
+    b->setToolTip(GetUIString(309 + static_cast<std::int32_t>(i)));
+    b->setFocusPolicy(Qt::NoFocus);  // the keys stay with the pages
+    b->setAutoDefault(false);
+    pageButtons_[i] = b;
+  }
+  pageLabel_ = new QLabel(this);
+  pageLabel_->setObjectName(QStringLiteral("lblPage"));
+  pageLabel_->setTextFormat(Qt::PlainText);
+  pageLabel_->setAlignment(Qt::AlignCenter);
+  pageLabel_->setMinimumWidth(pageLabel_->fontMetrics().horizontalAdvance(QStringLiteral("Page 8888 of 8888")));
+  connect(pageButtons_[0], &QPushButton::clicked, this, [this] { view_->ShowPage(1); });
+  connect(pageButtons_[1], &QPushButton::clicked, this, [this] { view_->ShowPage(view_->shownPage() - 1); });
+  connect(pageButtons_[2], &QPushButton::clicked, this, [this] { view_->ShowPage(view_->shownPage() + 1); });
+  connect(pageButtons_[3], &QPushButton::clicked, this, [this] { view_->ShowPage(view_->pageCount()); });
+  buttons->addWidget(pageButtons_[0]);
+  buttons->addWidget(pageButtons_[1]);
+  buttons->addWidget(pageLabel_);
+  buttons->addWidget(pageButtons_[2]);
+  buttons->addWidget(pageButtons_[3]);
   pdfButton_ = new QPushButton(GetUIString(1701), this);
   cancelButton_ = new QPushButton(GetUIString(301), this);
   connect(pdfButton_, &QPushButton::clicked, this, [this] { cmdPDF_Click(); });
   connect(cancelButton_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-  auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(pdfButton_);
   buttons->addWidget(cancelButton_);
@@ -60,14 +88,29 @@ FrmPReportPreview::FrmPReportPreview(QWidget* parent) : QDialog(parent) {
   resize(size);
   setWindowState(windowState() | Qt::WindowMaximized);
   ApplyLocaleFonts(*this);
+  ShowPageNumber(view_->shownPage());
   gCancelled = 0;
 }
 
-FrmPReportPreview::~FrmPReportPreview() { view_->SetDocument(nullptr); }
+FrmPReportPreview::~FrmPReportPreview() {
+  view_->onPageShown = nullptr;
+  view_->SetDocument(nullptr);
+}
 
 void FrmPReportPreview::DocumentReady() { view_->ShowPage(1); }
 
+void FrmPReportPreview::ShowPageNumber(int page) {
+  const int count = document_.pageCount();
+  pageLabel_->setText(QStringLiteral("Page %1 of %2").arg(count > 0 ? page : 0).arg(count));
+  pageButtons_[0]->setEnabled(page > 1);
+  pageButtons_[1]->setEnabled(page > 1);
+  pageButtons_[2]->setEnabled(page < count);
+  pageButtons_[3]->setEnabled(page < count);
+}
+
 bool FrmPReportPreview::SavePdf(const QString& path, QString* error) {
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto normal = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
   platform::doc::PdfInfo info;
   info.creator = GetUIString(101) + GetUIString(201) + kVersion;
   info.title = gPReportLayout.Title;

@@ -1,4 +1,5 @@
-// The preview window of the printed report: the document page by page, the
+// The preview window of the printed report: the document page by page with
+// the page buttons (first, previous, next, last) and "Page n of N", the
 // "Create PDF" and Cancel buttons, and the jump from a contents line (right
 // click) to its heading's page. It owns the document while a report is
 // built; BuildPReport fills it, then shows, prints or saves it.
@@ -7,8 +8,11 @@
 #include <QDialog>
 #include <QString>
 
+#include <array>
+
 #include "platform/document/document.h"
 
+class QLabel;
 class QPushButton;
 
 namespace platform::doc {
@@ -45,9 +49,19 @@ class FrmPReportPreview : public QDialog {
   // After the document was ended: show page 1.
   void DocumentReady();
 
+  // The page buttons: 0 first, 1 previous, 2 next, 3 last.
+  QPushButton* cmdPage(int index) const { return pageButtons_.at(static_cast<std::size_t>(index)); }
+  // "Page n of N".
+  QLabel* lblPage() const { return pageLabel_; }
+
  private:
+  // The page label and which page buttons can act, for the page shown.
+  void ShowPageNumber(int page);
+
   platform::doc::Document document_;
   platform::doc::DocumentView* view_ = nullptr;
+  std::array<QPushButton*, 4> pageButtons_{};
+  QLabel* pageLabel_ = nullptr;
   QPushButton* pdfButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
 };

@@ -18,8 +18,10 @@ bool WindowDriver::StreamTabEnabled(int group) const {
 }
 void WindowDriver::ShowStreamTab(int group) { w_.ShowStreamTab(group); }
 void WindowDriver::ClearTree() { w_.ClearTree(); }
+int WindowDriver::TopN() const { return w_.TopN(); }
 void WindowDriver::SetTopN(int n) { w_.SetTopN(n); }
 void WindowDriver::StepTopN(int index) { w_.StepTopN(index); }
+int WindowDriver::SortMode() const { return w_.SortMode(); }
 void WindowDriver::SetSortMode(int mode) { w_.SetSortMode(mode); }
 void WindowDriver::SetChartStyle(int item) { w_.SetChartStyle(item); }
 void WindowDriver::PressAddToReport() { w_.PressAddToReport(); }

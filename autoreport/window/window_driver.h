@@ -22,8 +22,10 @@ class WindowDriver final : public IReportDriver {
   bool StreamTabEnabled(int group) const override;
   void ShowStreamTab(int group) override;
   void ClearTree() override;
+  int TopN() const override;
   void SetTopN(int n) override;
   void StepTopN(int index) override;
+  int SortMode() const override;
   void SetSortMode(int mode) override;
   void SetChartStyle(int item) override;
   void PressAddToReport() override;

@@ -27,6 +27,7 @@
 #include "core/measurement_store.h"
 #include "core/report_model.h"
 #include "core/report_road.h"
+#include "core/status_bar.h"
 #include "core/text_lookup.h"
 #include "platform/graph_view.h"
 #include "platform/ui_seam.h"
@@ -59,6 +60,29 @@ class WaitCursor {
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// Says in the status bar what the printed report just gained (nothing
+// during an AutoReport run, whose progress the bar shows).
+void SayAddedToReport(std::int32_t before) {
+  const std::int32_t added = gPReportElementCount - before;
+  const auto tile = static_cast<std::size_t>(gPReportElementCount);
+  if (gAutoReportMode != 0 || added <= 0 || tile > gPReportTileSection.size() ||
+      tile > gPReportTileElement.size()) {
+    return;
+  }
+  const auto section = static_cast<std::size_t>(gPReportTileSection[tile - 1]);
+  const auto element = static_cast<std::size_t>(gPReportTileElement[tile - 1]);
+  QString what = QStringLiteral("%1 charts").arg(added);
+  if (added == 1 && section >= 1 && section <= gPReportSections.size() &&
+      element >= 1 && element <= gPReportSections[section - 1].Elements.size()) {
+    what = gPReportSections[section - 1].Elements[element - 1].Caption.simplified();
+  }
+  ClearStatusBar1(-1);
+  StatusBar1().SetText(core::StatusPanel::Text1, QStringLiteral("Added to the printed report: %1 (%2 in the report)")
+                                                     .arg(what)
+                                                     .arg(gPReportElementCount));
+  RefreshStatusBar1();
+}
 
 // The add dialog's choices 1-7: the chart types (0 trend, 1 summary, 2 pie)
 // added for each chart tab of an ordinary page, in order; whether the one
@@ -985,7 +1009,9 @@ void FrmIReport::btnPReportAddChart_Click() {
   RibbonButton& button = *reportButtons_[4];
   if (!button.isPressed()) return;
   button.setValue(RibbonButton::kReleased);
+  const std::int32_t before = gPReportElementCount;
   AddShownChart();
+  SayAddedToReport(before);
 }
 
 void FrmIReport::AddFromPage(int what) {
@@ -1034,6 +1060,7 @@ void FrmIReport::btnPReportAdd_Click() {
     if (gCancelled != 0) return;
   }
   const bool all = gPReportAddAllMeas != 0;
+  const std::int32_t before = gPReportElementCount;
   // The image dialog shows the normal pointer.
   std::optional<WaitCursor> wait;
   if (gPReportAddWhat != kAddImage) wait.emplace();
@@ -1049,6 +1076,7 @@ void FrmIReport::btnPReportAdd_Click() {
   }
   // Back on the first page, through its button, so that its own tabs show.
   if (all && p0 >= 1 && p0 <= pages) ShowPage(p0);
+  SayAddedToReport(before);
 }
 
 void FrmIReport::btnPReportClear_Click() {
@@ -1137,6 +1165,8 @@ void FrmIReport::RenameStream(int stream, const QString& name) {
 void FrmIReport::SetTreeSort(int item) { comboTreeSort_->setSelectedIndex(item); }
 void FrmIReport::ClearTree() { btnTreeClear_->setValue(RibbonButton::kPressed); }
 void FrmIReport::SetTopN(int n) { combo1_->setSelectedIndex(n - 1); }
+int FrmIReport::TopN() const { return combo1_->selectedIndex() + 1; }
+int FrmIReport::SortMode() const { return comboChartSort_->selectedIndex(); }
 void FrmIReport::StepTopN(int index) { btnTopN_.at(static_cast<std::size_t>(index))->setValue(RibbonButton::kPressed); }
 void FrmIReport::SetSortMode(int mode) { comboChartSort_->setSelectedIndex(mode); }
 void FrmIReport::SetChartStyle(int item) { comboChartStyles_->setSelectedIndex(item); }

@@ -107,6 +107,8 @@ class FrmIReport final : public QWidget {
   platform::controls::TreeView& SSTree1() { return *tree_; }
   QLabel* BarIF(int i) const { return barIf_.at(static_cast<std::size_t>(i - 1)); }
   QWidget* TopNPanel() const { return topNPanel_; }
+  int TopN() const;      // the N of Combo1
+  int SortMode() const;  // ComboChartSort's position
   // The streams shown, top to bottom, as stream indexes of the group.
   std::vector<int> ShownStreams() const;
   int StatButtonCount() const { return static_cast<int>(btnStat_.size()); }

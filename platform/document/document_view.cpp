@@ -4,14 +4,17 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/document/render.h"
 
 namespace platform::doc {
 namespace {
-constexpr int kGap = 12;  // grey border round the page, in pixels
+constexpr int kGap = 12;        // grey border round the page, in pixels
+constexpr int kWheelNotch = 120;  // one notch of a mouse wheel, in eighths of a degree
 }
 
 DocumentView::DocumentView(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -26,11 +29,17 @@ void DocumentView::SetDocument(const Document* document) {
   viewport()->update();
 }
 
-void DocumentView::ShowPage(int page) {
+void DocumentView::ShowPage(int page) { Turn(page, false); }
+
+void DocumentView::Turn(int page, bool fromEnd) {
   if (!document_) return;
   page_ = std::clamp(page, 1, std::max(1, document_->pageCount()));
-  verticalScrollBar()->setValue(0);
+  wheelPast_ = 0;
+  UpdateScrollBar();
+  QScrollBar* bar = verticalScrollBar();
+  bar->setValue(fromEnd ? bar->maximum() : bar->minimum());
   viewport()->update();
+  if (onPageShown) onPageShown(page_);
 }
 
 double DocumentView::Scale() const {
@@ -87,6 +96,30 @@ void DocumentView::keyPressEvent(QKeyEvent* event) {
     ShowPage(page_ - 1);
   } else {
     QAbstractScrollArea::keyPressEvent(event);
+  }
+}
+
+void DocumentView::wheelEvent(QWheelEvent* event) {
+  const int delta = event->angleDelta().y();
+  QScrollBar* bar = verticalScrollBar();
+  const bool down = delta < 0;
+  const bool atEdge = down ? bar->value() >= bar->maximum() : bar->value() <= bar->minimum();
+  if (!document_ || delta == 0 || !atEdge) {
+    wheelPast_ = 0;
+    QAbstractScrollArea::wheelEvent(event);
+    return;
+  }
+  event->accept();
+  // Past the edge the wheel gathers, so that a touchpad's small steps turn
+  // one page a notch, as a wheel does; turning back starts over.
+  if ((wheelPast_ < 0) != down) wheelPast_ = 0;
+  wheelPast_ += delta;
+  if (std::abs(wheelPast_) < kWheelNotch) return;
+  wheelPast_ = 0;
+  if (down && page_ < document_->pageCount()) {
+    Turn(page_ + 1, false);
+  } else if (!down && page_ > 1) {
+    Turn(page_ - 1, true);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -9,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -37,6 +40,8 @@ constexpr int kThumbHeight = 1200;
 constexpr int kCaptionAbove = 600;
 constexpr int kButtonHeight = 300;
 constexpr int kTextPaneOpen = 1000;
+constexpr double kCaptionPoints = 9.75;  // the caption's designed size
+constexpr double kCaptionSmallest = 6;   // the smallest it shrinks to
 const QColor kIncluded(0, 255, 0);
 const QColor kExcluded(255, 0, 0);
 
@@ -50,6 +55,27 @@ platform::ui::FileRequest TextFileRequest(platform::ui::FileRequest::Mode mode, 
           .directory = {},
           .filter = GetUIString(2018) + QStringLiteral("(*.txt;*.rtf) (*.txt *.rtf)"),
           .defaultExtension = QString::fromLatin1(extension)};
+}
+
+// The caption box reaches behind the thumbnail, so only the strip above it
+// shows: the caption keeps its designed size when it fits there and is set
+// smaller, down to a floor, until every line of it does. Its tooltip is the
+// whole caption, for one too long even at the smallest size.
+void FitCaption(QLabel& caption, int stripHeight) {
+  QFont font = caption.font();
+  const int width = caption.width() - 2 * caption.frameWidth();
+  QString longestWord;
+  for (const QString& word : caption.text().simplified().split(u' ', Qt::SkipEmptyParts)) {
+    if (word.size() > longestWord.size()) longestWord = word;
+  }
+  for (double points = kCaptionPoints;; points -= 0.25) {
+    font.setPointSizeF(points);
+    caption.setFont(font);
+    const bool fits = caption.heightForWidth(caption.width()) <= stripHeight &&
+                      QFontMetrics(font).horizontalAdvance(longestWord) <= width;
+    if (fits || points - 0.25 < kCaptionSmallest) break;
+  }
+  caption.setToolTip(caption.text());
 }
 
 // A picture file the report can print: a readable image of sensible size.
@@ -171,6 +197,14 @@ FrmPReportManager::FrmPReportManager(QWidget* parent) : QWidget(parent, Qt::Tool
   textBoxes_ = new QWidget;
   auto* boxes = new QVBoxLayout(textBoxes_);
   boxes->setContentsMargins(0, 0, 0, 0);
+  lblEditing_ = new QLabel;
+  lblEditing_->setObjectName("lblEditing");
+  lblEditing_->setTextFormat(Qt::PlainText);
+  lblEditing_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // a long caption never widens the window
+  QFont editingFont = lblEditing_->font();
+  editingFont.setBold(true);
+  lblEditing_->setFont(editingFont);
+  boxes->addWidget(lblEditing_);
   paneLayout->addWidget(textBoxes_, 1);
   auto* buttonColumn = new QVBoxLayout;
   const std::pair<const char*, int> textCommands[] = {
@@ -256,7 +290,7 @@ void FrmPReportManager::CreateTile() {
   tile.caption->setFrameStyle(QFrame::Box | QFrame::Plain);
   tile.caption->setFont([&] {
     QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(9.75);
+    f.setPointSizeF(kCaptionPoints);
     return f;
   }());
   tile.button = std::make_unique<QPushButton>(GetUIString(2016), content_);
@@ -269,6 +303,13 @@ void FrmPReportManager::CreateTile() {
   HideTile(tile);
   tile.note->hide();
   tiles_.push_back(std::move(tile));
+}
+
+void FrmPReportManager::MarkTile(TileWidgets& tile, bool included) {
+  tile.picture->SetMark(included ? kIncluded : kExcluded);
+  tile.picture->setToolTip(included
+                               ? QStringLiteral("Printed in the report (green mark). Click to leave it out (red mark).")
+                               : QStringLiteral("Left out of the report (red mark). Click to print it (green mark)."));
 }
 
 void FrmPReportManager::HideTile(TileWidgets& tile) {
@@ -292,10 +333,11 @@ void FrmPReportManager::AddPRElement(std::int32_t section, std::int32_t element)
   TileWidgets& tile = tiles_[static_cast<std::size_t>(n - 1)];
   tile.where = PlaceTile(section, element);
   tile.picture->SetPictureFile(e.PictureFile);
-  tile.picture->SetMark(kIncluded);
+  MarkTile(tile, true);
   tile.picture->setGeometry(Px(tile.where.thumbnail));
   tile.caption->setGeometry(Px(tile.where.caption));
   tile.caption->setText(e.Caption);
+  FitCaption(*tile.caption, Px(tile.where.thumbnail.top() - tile.where.caption.top()));
   tile.button->setGeometry(Px(tile.where.button));
   tile.button->setText(GetUIString(2016));
   // The caption box reaches behind the thumbnail, which stays on top.
@@ -342,10 +384,10 @@ void FrmPReportManager::PVPicture1_Click(std::int32_t tile) {
   if (!e || tile > TileCount()) return;
   if (e->Excluded == 0) {
     e->Excluded = 1;
-    tiles_[static_cast<std::size_t>(tile - 1)].picture->SetMark(kExcluded);
+    MarkTile(tiles_[static_cast<std::size_t>(tile - 1)], false);
   } else if (e->Excluded == 1) {
     e->Excluded = 0;
-    tiles_[static_cast<std::size_t>(tile - 1)].picture->SetMark(kIncluded);
+    MarkTile(tiles_[static_cast<std::size_t>(tile - 1)], true);
   }
 }
 
@@ -428,6 +470,9 @@ void FrmPReportManager::cmdTile_Click(std::int32_t tile) {
   mnEditType = 0;
   mnEditTile = tile;
   for (TileWidgets& t : tiles_) t.note->hide();
+  const QString caption = tiles_[static_cast<std::size_t>(tile - 1)].caption->text().simplified();
+  lblEditing_->setText(QStringLiteral("Note on: ") + caption);
+  lblEditing_->setToolTip(caption);
   ShowText(tiles_[static_cast<std::size_t>(tile - 1)].note.get());
 }
 
@@ -435,6 +480,8 @@ void FrmPReportManager::cmdPreSum_Click(int k) {
   if (k != 1 && k != 2) return;
   cmdEditComplete_Click();
   mnEditType = k;
+  lblEditing_->setText(GetUIString(k == 1 ? 1715 : 1716));
+  lblEditing_->setToolTip({});
   ShowText(rtf_[static_cast<std::size_t>(k - 1)]);
 }
 
@@ -541,6 +588,10 @@ void FrmPReportManager::ClearPReport() {
 
 void FrmPReportManager::Build(Output output) {
   CommitOpenNote();
+  // The hourglass while the report is built, printed or written; the
+  // dialogs on the way show the normal pointer (the UI seam sees to that).
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto normal = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
   BuildPReport(output);
 }
 

@@ -117,6 +117,8 @@ class FrmPReportManager final : public QWidget, public ReportManager {
   QSize ScrollExtent() const { return extent_; }
   // 1000 while a text is open, 0 otherwise (twips).
   int TextPaneHeight() const { return textPaneHeight_; }
+  // Above the open text: which text it is.
+  QLabel* lblEditing() const { return lblEditing_; }
   int EditType() const { return mnEditType; }
   std::int32_t EditTile() const { return mnEditTile; }
 
@@ -136,6 +138,8 @@ class FrmPReportManager final : public QWidget, public ReportManager {
   const TileWidgets& Tile(std::int32_t tile) const { return tiles_.at(static_cast<std::size_t>(tile - 1)); }
   void CreateTile();
   void HideTile(TileWidgets& tile);
+  // The thumbnail's mark and the tooltip that says what it means.
+  static void MarkTile(TileWidgets& tile, bool included);
   // The element of a tile; nullptr when the tile maps do not name one.
   PReportElement* ElementOfTile(std::int32_t tile) const;
   platform::doc::RichTextBox* OpenText() const;
@@ -160,6 +164,7 @@ class FrmPReportManager final : public QWidget, public ReportManager {
   QWidget* content_ = nullptr;
   QWidget* textPane_ = nullptr;
   QWidget* textBoxes_ = nullptr;
+  QLabel* lblEditing_ = nullptr;
   QComboBox* comboLayout_ = nullptr;
 };
 

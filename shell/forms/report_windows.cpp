@@ -8,6 +8,7 @@
 #include "ireport/window/frm_ireport.h"
 #include "core/report_road.h"
 #include "platform/ui_seam.h"
+#include "preport/window/frm_preport_manager.h"
 #include "shell/forms/frm_file_importer.h"
 #include "shell/forms/main_window.h"
 #include "shell/import/import_driver.h"
@@ -18,6 +19,15 @@ namespace shell {
 ProgramReportWindows::ProgramReportWindows(MainWindow& main) : main_(main) {}
 
 ProgramReportWindows::~ProgramReportWindows() { SetBusy(false); }
+
+bool ProgramReportWindows::MayReplaceReport() {
+  const auto* report = dynamic_cast<const ireport::FrmIReport*>(main_.ReportWindow());
+  if (!report || !report->ReportManager().HasContent()) return true;
+  return platform::ui::MsgBox(QStringLiteral("Start a new report? The printed report collected here is removed: its "
+                                             "charts, images, notes, preface and summary."),
+                              platform::ui::kYesNo | platform::ui::kQuestion | platform::ui::kDefaultButton2, {},
+                              &main_) == platform::ui::kYes;
+}
 
 void ProgramReportWindows::ChooseLogfiles() {
   if (!preset_.isEmpty()) {

@@ -24,6 +24,7 @@ class ProgramReportWindows final : public ReportWindows {
   // command line.
   void ChooseNext(QStringList paths) { preset_ = std::move(paths); }
 
+  bool MayReplaceReport() override;
   void ChooseLogfiles() override;
   void ChooseAutoReport() override;
   void SetBusy(bool busy) override;

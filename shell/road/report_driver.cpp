@@ -45,6 +45,12 @@ void FailureExit(ReportWindows& windows) {
 
 void MainReport(ReportWindows& windows) {
   gCancelled = 0;
+  if (!windows.MayReplaceReport()) {
+    // Nothing was chosen, read or closed: the open report stays as it is.
+    gAutoReportMode = 0;
+    gCancelled = -1;
+    return;
+  }
   PreviousLogfiles previous;
   try {
     windows.ChooseLogfiles();

@@ -9,6 +9,10 @@ namespace shell {
 class ReportWindows {
  public:
   virtual ~ReportWindows() = default;
+  // Asked first: false when the person keeps the report that is open, whose
+  // printed report (charts, images, notes, preface, summary) a new report
+  // would throw away.
+  virtual bool MayReplaceReport() = 0;
   // The logfile selection, modal; on OK gLogFiles holds the chosen entries,
   // on Cancel gCancelled is -1.
   virtual void ChooseLogfiles() = 0;
@@ -28,7 +32,8 @@ class ReportWindows {
 
 // Runs the road. Afterwards gCancelled is 0 for a new report and -1 when the
 // road ended early; an ended road leaves the previous report (its logfiles,
-// model and windows) as it was.
+// model and windows) as it was, and so does keeping the open report when
+// asked first.
 void MainReport(ReportWindows& windows);
 
 }  // namespace shell

@@ -51,13 +51,22 @@ class RecordingWindow final : public IReportDriver {
     StreamGroup().SelectedCount = 0;
     Log("clear tree " + std::to_string(gSelStreamGroup));
   }
-  void SetTopN(int n) override { topN = n; }
+  int TopN() const override { return topN; }
+  void SetTopN(int n) override {
+    topN = n;
+    Log("set n" + std::to_string(n));
+  }
   void StepTopN(int index) override {
     StreamGroup().SelectedCount = topN;
     windows.push_back(gAReportTitleSuffix.toStdString());
     Log("topn " + std::to_string(index) + " n" + std::to_string(topN));
   }
-  void SetSortMode(int mode) override { Log("sort " + std::to_string(mode)); }
+  int SortMode() const override { return sortMode; }
+  void SetSortMode(int mode) override {
+    sortMode = mode;
+    sortedInRun = gAutoReportMode != 0;
+    Log("sort " + std::to_string(mode));
+  }
   void SetChartStyle(int item) override { Log("style " + std::to_string(item)); }
   void PressAddToReport() override {
     if (failAtAdd && --failAtAdd == 0) throw std::runtime_error("the chart could not be drawn");
@@ -82,7 +91,9 @@ class RecordingWindow final : public IReportDriver {
   std::vector<std::string> adds;
   std::vector<std::string> windows;  // the title suffix at each Top-N step
   std::vector<int> statsPressed;
-  int topN = 0;
+  int topN = 10;     // the window's Combo1 and ComboChartSort as the person left them
+  int sortMode = 0;
+  bool sortedInRun = false;  // the last sort was set while the run's mode was on
   int disabledTab = 0;
   int failAtAdd = 0;
 };
@@ -164,9 +175,8 @@ TEST_F(RunnerTest, StatisticsTogetherGoInPassesOfEightInPageOrder) {
   for (const auto& g : gMeasPages[0].StatGroups) EXPECT_EQ(g.SelectedCount, 0);
   EXPECT_EQ(gAutoReportMode, 0);
   EXPECT_FALSE(gAReportChartActive);
-  EXPECT_EQ(window.calls.back(), "first page");
-  const std::vector<std::string> tail(window.calls.end() - 3, window.calls.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"manager", "preview", "first page"}));
+  const std::vector<std::string> tail(window.calls.end() - 5, window.calls.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"manager", "preview", "first page", "sort 0", "set n10"}));
   EXPECT_EQ(gPReportLayoutSet, -1);
 }
 
@@ -267,7 +277,8 @@ TEST_F(RunnerTest, ChartStylesAndSortFollowTheSlot) {
   for (const auto& call : window.calls) {
     if (call.starts_with("style") || call.starts_with("sort")) settingsCalls.push_back(call);
   }
-  EXPECT_EQ(settingsCalls, (std::vector<std::string>{"style 1", "sort 0", "style 2", "sort 1"}));
+  // The person's own sort comes back at the end.
+  EXPECT_EQ(settingsCalls, (std::vector<std::string>{"style 1", "sort 0", "style 2", "sort 1", "sort 0"}));
 
   // No style of its own and a preference that names no profile: "Default".
   window = {};
@@ -313,6 +324,36 @@ TEST_F(RunnerTest, AFailurePartWayIsReportedAndResetsTheRun) {
   EXPECT_FALSE(gAReportChartActive);
   EXPECT_FALSE(gClearingSelection);
   EXPECT_EQ(gAReportTitleSuffix, "");
+}
+
+TEST_F(RunnerTest, ThePersonsSortAndNComeBackAfterARunAndAfterAFailedOne) {
+  // A page of streams charted separately: the run sets "Separately" and N = 20 on the way.
+  gMeasPages = {Page(2, "Channels", {{9201, 9202}}, {45}, core::TreeMode::Shared)};
+  Chapter(2, {Slot({9201, 9202}, 1, 0, 45)});
+  struct Case {
+    const char* name;
+    int failAtAdd;
+  } const cases[] = {{"complete", 0}, {"failing", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window = {};
+    window.sortMode = 0;  // Together
+    window.topN = 7;
+    window.failAtAdd = c.failAtAdd;
+    platform::ui::ScriptedSeam seam;
+    platform::ui::ScopedSeam installed(seam);
+    if (c.failAtAdd) seam.AnswerMessage(platform::ui::kOk);
+    Run();
+    EXPECT_NE(std::find(window.calls.begin(), window.calls.end(), "set n20"), window.calls.end());
+    EXPECT_NE(std::find(window.calls.begin(), window.calls.end(), "sort 1"), window.calls.end());
+    EXPECT_EQ(window.sortMode, 0);
+    EXPECT_EQ(window.topN, 7);
+    // Put back last, once the run is over, so the charts redraw as for the person.
+    const std::vector<std::string> tail(window.calls.end() - 2, window.calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"sort 0", "set n7"}));
+    EXPECT_FALSE(window.sortedInRun);
+    EXPECT_EQ(seam.pendingSteps(), 0u);
+  }
 }
 
 }  // namespace

@@ -85,4 +85,32 @@ TEST_F(RunnerWindowTest, ChaptersBecomeSectionsAndThePreviewOpens) {
   window.ReportManager().hide();
 }
 
+TEST_F(RunnerWindowTest, TheWindowKeepsThePersonsSortAndN) {
+  Report({MakeLogFile(3, {MakeMeasurement(core::kCategoryChannels, 6, {{1, 2, 2}}, {"DLCI 16", "DLCI 17"})})});
+  ireport::FrmIReport window;
+  // The person charts together, five streams at a time.
+  window.SetSortMode(0);
+  window.SetTopN(5);
+  gRunAReport = {};
+  gRunAReport.Name = "Streams";
+  gRunAReport.Layout = settings::MakeDefaultLayout(-1);
+  settings::AReportChapter chapter;
+  chapter.Name = "Channels";
+  chapter.MeasType = core::kCategoryChannels;
+  chapter.Include = -1;
+  chapter.Charts[0] = Slot({9201}, 1, 0, 10, 0);  // separately: twenty streams a window
+  gRunAReport.Chapters.push_back(chapter);
+  gRunAReport.ChapterCount = 1;
+  gAutoReportMode = -1;
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  seam.HandleModal([](QDialog&) { return 0; });
+  autoreport::RunAReportOn(window);
+  ASSERT_EQ(gPReportSections.size(), 1u);
+  EXPECT_EQ(window.SortMode(), 0);
+  EXPECT_EQ(gChartSortMode, 0);
+  EXPECT_EQ(window.TopN(), 5);
+  window.ReportManager().hide();
+}
+
 }  // namespace

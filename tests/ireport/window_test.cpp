@@ -7,6 +7,7 @@
 
 #include "charting/chart_builders.h"
 #include "core/glossary_explanation.h"
+#include "core/status_bar.h"
 #include "core/text_lookup.h"
 #include "ireport/window/frm_ireport.h"
 #include "platform/graph_export.h"
@@ -537,6 +538,44 @@ TEST_F(ReportCommandTest, ClearingAReportWithContentAsksFirst) {
   w.PressClearReport();
   EXPECT_EQ(gPReportElementCount, 0);
   EXPECT_EQ(seam.calls().size(), 2u);
+}
+
+TEST_F(ReportCommandTest, AddingSaysSoInTheStatusBar) {
+  core::RecordingStatusSink sink;
+  core::ScopedStatusSink attached(sink);
+  FrmIReport w;
+  const auto said = [&] { return StatusBar1().Text(core::StatusPanel::Text1); };
+
+  // "Add this Chart to Report" on a page with no chart adds nothing and says nothing.
+  w.PressAddChart();
+  EXPECT_TRUE(sink.painted().empty());
+
+  // One chart: its caption, and how many the report holds.
+  w.PressStat(1, true);
+  w.PressAddChart();
+  ASSERT_EQ(gPReportElementCount, 1);
+  const QString caption = gPReportSections.at(0).Elements.at(0).Caption;
+  EXPECT_EQ(said(), "Added to the printed report: " + caption.simplified() + " (1 in the report)");
+  EXPECT_TRUE(StatusBar1().Visible());
+  ASSERT_FALSE(sink.painted().empty());
+  EXPECT_EQ(sink.painted().back().text(core::StatusPanel::Text1), said());
+
+  // A pie of two statistics adds a chart per pie.
+  w.PressStat(3, true);
+  w.SetSortMode(0);
+  w.PressChartType(2);
+  w.PressAddChart();
+  ASSERT_EQ(gPReportElementCount, 3);
+  EXPECT_EQ(said(), "Added to the printed report: 2 charts (3 in the report)");
+
+  // "Add to Report" says so too; during an AutoReport run the bar shows the run's progress instead.
+  Add(w, 0);
+  EXPECT_EQ(said(), "Added to the printed report: 2 charts (5 in the report)");
+  gAutoReportMode = -1;
+  ClearStatusBar1(0);
+  w.PressAddChart();
+  EXPECT_EQ(gPReportElementCount, 7);
+  EXPECT_EQ(said(), "");
 }
 
 TEST_F(ReportCommandTest, ReportManagerButtonShowsTheManager) {

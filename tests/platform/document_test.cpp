@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -364,6 +365,74 @@ TEST(DocumentViewTest, ShowsPagesAndHandsOnPressesInTwips) {
   EXPECT_EQ(pressed[1], "");
   const QPoint back = view.ToTwips(inLine);
   EXPECT_NEAR(back.y(), line->rect.center().y(), 40);
+}
+
+// The wheel turned by `delta` eighths of a degree (one notch: 120; down is negative) over the view.
+void Wheel(DocumentView& view, int delta) {
+  const QPointF at(view.viewport()->width() / 2.0, view.viewport()->height() / 2.0);
+  QWheelEvent wheel(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view.viewport(), &wheel);
+}
+
+TEST(DocumentViewTest, TheWheelTurnsPagesOnlyPastAPagesEnd) {
+  App();
+  Document doc;
+  document_fixture::BuildSample(doc);
+  ASSERT_GE(doc.pageCount(), 3);
+  DocumentView view;
+  view.resize(612 + 24 + view.verticalScrollBar()->sizeHint().width(), 600);  // a page taller than the view
+  view.SetDocument(&doc);
+  view.show();
+  std::vector<int> shown;
+  view.onPageShown = [&](int page) { shown.push_back(page); };
+  view.ShowPage(1);
+  QScrollBar& bar = *view.verticalScrollBar();
+  ASSERT_GT(bar.maximum(), 0);
+
+  // Up at the top of the first page: nothing to turn to.
+  Wheel(view, 120);
+  EXPECT_EQ(view.shownPage(), 1);
+  EXPECT_EQ(bar.value(), 0);
+
+  // Down: the page scrolls to its end first; the notch after that turns it.
+  int notches = 0;
+  while (bar.value() < bar.maximum() && notches < 100) {
+    Wheel(view, -120);
+    ++notches;
+    ASSERT_EQ(view.shownPage(), 1);
+  }
+  EXPECT_GT(notches, 1);
+  Wheel(view, -120);
+  EXPECT_EQ(view.shownPage(), 2);
+  EXPECT_EQ(bar.value(), 0);  // from its top
+
+  // Up at the top of page 2: page 1, from its end.
+  Wheel(view, 120);
+  EXPECT_EQ(view.shownPage(), 1);
+  EXPECT_EQ(bar.value(), bar.maximum());
+
+  // A touchpad's small steps past the end gather to one notch; scrolling
+  // back into the page starts over.
+  for (int step = 0; step < 3; ++step) Wheel(view, -30);
+  EXPECT_EQ(view.shownPage(), 1);
+  Wheel(view, 30);
+  EXPECT_EQ(view.shownPage(), 1);
+  EXPECT_LT(bar.value(), bar.maximum());
+  bar.setValue(bar.maximum());
+  for (int step = 0; step < 3; ++step) Wheel(view, -30);
+  EXPECT_EQ(view.shownPage(), 1);
+  Wheel(view, -30);
+  EXPECT_EQ(view.shownPage(), 2);
+
+  // At the end of the last page the wheel goes no further.
+  view.ShowPage(doc.pageCount());
+  bar.setValue(bar.maximum());
+  for (int n = 0; n < 3; ++n) Wheel(view, -120);
+  EXPECT_EQ(view.shownPage(), doc.pageCount());
+  EXPECT_EQ(bar.value(), bar.maximum());
+
+  EXPECT_EQ(shown, (std::vector<int>{1, 2, 1, 2, doc.pageCount()}));
 }
 
 }  // namespace

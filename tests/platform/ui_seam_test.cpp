@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/ui_seam_scripted.h"
@@ -100,6 +101,41 @@ TEST(UiSeamTest, ModalDialogsRunThroughTheScript) {
   DefaultSeam defaults;
   ScopedSeam second(defaults);
   EXPECT_EQ(Current().RunModal(dialog), QDialog::Accepted);
+}
+
+TEST(UiSeamTest, APersonIsAskedWithTheNormalPointerWhileACommandIsBusy) {
+  int argc = 1;
+  char name[] = "ui_seam_test";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+
+  // The pointer's shape at the moment of asking; -1 when nothing overrides it.
+  std::vector<int> seen;
+  const auto look = [&] {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    seen.push_back(cursor ? static_cast<int>(cursor->shape()) : -1);
+  };
+  const auto answerSoon = [&] {
+    QTimer::singleShot(0, &app, [&] {
+      look();
+      if (QWidget* shown = QApplication::activeModalWidget()) shown->close();
+    });
+  };
+  WidgetSeam seam;
+  QDialog dialog;
+
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  answerSoon();
+  seam.RunModal(dialog);
+  answerSoon();
+  EXPECT_EQ(seam.Message(nullptr, {"Busy", kOkOnly, "Test"}), kOk);
+  look();  // the command's hourglass is back
+  QGuiApplication::restoreOverrideCursor();
+  // Not busy: the seam sets no pointer of its own.
+  answerSoon();
+  seam.RunModal(dialog);
+  EXPECT_EQ(seen, (std::vector<int>{Qt::ArrowCursor, Qt::ArrowCursor, Qt::WaitCursor, -1}));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace

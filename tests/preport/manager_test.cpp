@@ -3,11 +3,15 @@
 // and without layout profiles, texts to and from files, the image dialog,
 // and the report emptied by Clear and by unloading.
 #include <QComboBox>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "core/measurement_store.h"
 #include "core/report_model.h"
@@ -185,6 +189,108 @@ TEST_F(ManagerTest, NotesChangeStateOnlyWhenClosed) {
   EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Preface.");
   EXPECT_TRUE(manager.PrefaceSummary(2).IsBlank());
   EXPECT_TRUE(manager.HasContent());
+}
+
+TEST_F(ManagerTest, TheTextPaneNamesTheTextItEdits) {
+  FrmPReportManager manager;
+  AddImage(1);
+  AddImage(2);
+  manager.show();
+  const QLabel& editing = *manager.lblEditing();
+  const QString second = gPReportSections[1].Elements[0].Caption;
+  ASSERT_FALSE(second.isEmpty());
+  // Opened one after the other, as a person goes from text to text.
+  const struct {
+    std::function<void()> open;
+    QString shown;
+  } steps[] = {
+      {[&] { manager.cmdTile_Click(2); }, "Note on: " + second},
+      {[&] { manager.cmdPreSum_Click(1); }, "Preface"},
+      {[&] { manager.cmdPreSum_Click(2); }, "Summary"},
+      {[&] { manager.cmdTile_Click(1); }, "Note on: " + gPReportSections[0].Elements[0].Caption},
+  };
+  for (const auto& step : steps) {
+    step.open();
+    EXPECT_EQ(editing.text(), step.shown);
+    EXPECT_TRUE(editing.isVisible());
+  }
+  manager.cmdEditComplete_Click();
+  EXPECT_FALSE(editing.isVisible());
+  manager.hide();
+}
+
+TEST_F(ManagerTest, CaptionsShowWholeAboveTheirThumbnails) {
+  FrmPReportManager manager;
+  const QString captions[] = {
+      "Line Utilization",
+      "Channel Utilization : Line Utilization (Top 1 - 4 E1 Channels) Summary",
+      "Use of CIR : Utilization of CIR (Top 1 - 3 E1 CIR) Fast Ethernet Summary of the busy hour",
+  };
+  for (const QString& caption : captions) {
+    // What AddToPReport does for a chart of that caption.
+    preport::PReportElement element;
+    element.Caption = caption;
+    element.Tile = ++gPReportElementCount;
+    element.Index = 1;
+    preport::PReportSection section;
+    section.Title = caption;
+    section.Number = static_cast<std::int32_t>(gPReportSections.size() + 1);
+    section.Elements.push_back(element);
+    gPReportSections.push_back(section);
+    gPReportTileSection.push_back(section.Number);
+    gPReportTileElement.push_back(1);
+    manager.AddPRElement(section.Number, 1);
+  }
+  const int strip = (600 + 7) / 15;  // the caption's part above the thumbnail, in pixels
+  for (std::int32_t tile = 1; tile <= 3; ++tile) {
+    SCOPED_TRACE(tile);
+    const QLabel& caption = *manager.lblTile(tile);
+    EXPECT_EQ(caption.text(), captions[tile - 1]);
+    EXPECT_EQ(caption.toolTip(), captions[tile - 1]);
+    EXPECT_LE(caption.heightForWidth(caption.width()), strip);
+    EXPECT_GE(caption.font().pointSizeF(), 6.0);
+  }
+  // A short caption keeps the designed size; a long one is set smaller.
+  EXPECT_EQ(manager.lblTile(1)->font().pointSizeF(), 9.75);
+  EXPECT_LT(manager.lblTile(2)->font().pointSizeF(), 9.75);
+}
+
+TEST_F(ManagerTest, TheMarksSayWhatTheyMean) {
+  FrmPReportManager manager;
+  AddImage(1);
+  const preport::PVPicture& thumbnail = *manager.PVPicture1(1);
+  EXPECT_TRUE(thumbnail.toolTip().startsWith("Printed in the report (green mark)")) << thumbnail.toolTip().toStdString();
+  manager.PVPicture1_Click(1);
+  EXPECT_TRUE(thumbnail.toolTip().startsWith("Left out of the report (red mark)")) << thumbnail.toolTip().toStdString();
+  manager.PVPicture1_Click(1);
+  EXPECT_TRUE(thumbnail.toolTip().startsWith("Printed in the report (green mark)"));
+}
+
+TEST_F(ManagerTest, BuildingShowsTheHourglassAndGivesThePointerBack) {
+  FrmPReportManager manager;
+  AddImage(1);
+  const auto pointer = [] {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor ? static_cast<int>(cursor->shape()) : -1;
+  };
+  // Print: built under the hourglass up to the printer dialog (the real
+  // seam shows the dialog itself with the normal pointer).
+  int whileBuilt = 0;
+  seam_.HandleModal([&](QDialog& dialog) {
+    EXPECT_STREQ(dialog.metaObject()->className(), "QPrintDialog");
+    whileBuilt = pointer();
+    return 0;
+  });
+  manager.cmdPrint_Click();
+  EXPECT_EQ(whileBuilt, Qt::WaitCursor);
+  EXPECT_EQ(pointer(), -1);
+
+  // Create PDF: written, and the pointer is back.
+  seam_.ChooseFilesAnswer(QStringList{File("report.pdf")});
+  manager.cmdPDF_Click();
+  EXPECT_TRUE(QFileInfo::exists(File("report.pdf")));
+  EXPECT_EQ(pointer(), -1);
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
 }
 
 TEST_F(ManagerTest, AnEmptyReportStillPreviews) {

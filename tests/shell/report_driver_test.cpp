@@ -2,7 +2,9 @@
 // makes: which windows it opens and closes in which order, a failing file in
 // the middle, every file failing, a cancelled selection or AutoReport, and
 // what each ending leaves of the previous report.
+#include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -11,7 +13,11 @@
 #include "core/report_model.h"
 #include "core/report_road.h"
 #include "core/status_bar.h"
+#include "ireport/window/frm_ireport.h"
 #include "logwriter/wan_vitals.h"
+#include "platform/ui_seam_scripted.h"
+#include "preport/preport_state.h"
+#include "preport/window/frm_preport_manager.h"
 #include "shell/forms/main_window.h"
 #include "shell/forms/report_windows.h"
 #include "shell/road/report_driver.h"
@@ -33,6 +39,10 @@ lw::LogfileBuilder WanLink(std::int16_t interfaceType) {
 // Windows that answer from the test and record what the road asked.
 class ScriptedWindows final : public shell::ReportWindows {
  public:
+  bool MayReplaceReport() override {
+    ++asked;
+    return !keepReport;
+  }
   void ChooseLogfiles() override {
     calls.push_back("ChooseLogfiles");
     if (chosen) {
@@ -56,6 +66,8 @@ class ScriptedWindows final : public shell::ReportWindows {
   std::optional<std::vector<core::LogFileEntry>> chosen;
   bool runAutoReport = true;
   bool loadFails = false;
+  bool keepReport = false;  // the answer to "may the open report go?"
+  int asked = 0;
   std::vector<std::string> calls;
 };
 
@@ -151,6 +163,20 @@ TEST_F(ReportDriverTest, EndingsLeaveThePreviousReport) {
   }
 }
 
+TEST_F(ReportDriverTest, KeepingTheOpenReportEndsTheRoadBeforeAnythingIsChosen) {
+  PreviousReport();
+  ScriptedWindows w;
+  w.chosen = Choose({{"z.dat", WanLink(4).Build()}});
+  w.keepReport = true;
+  gAutoReportMode = -1;  // New AutoReport
+  shell::MainReport(w);
+  EXPECT_EQ(w.asked, 1);
+  EXPECT_TRUE(w.calls.empty());
+  EXPECT_EQ(gCancelled, -1);
+  EXPECT_EQ(gAutoReportMode, 0);  // no run starts on the open report
+  ExpectPreviousReport();
+}
+
 TEST_F(ReportDriverTest, AnAutoReportRoadKeepsItsMode) {
   ScriptedWindows w;
   w.chosen = Choose({{"a.dat", WanLink(3).Build()}});
@@ -188,6 +214,77 @@ TEST_F(ReportDriverTest, LogfilesNamedOnTheCommandLineOpenTheFirstEight) {
   EXPECT_EQ(gLogFiles[7].FileName, "link8.dat");
   EXPECT_NE(main.ReportWindow(), nullptr);
   EXPECT_TRUE(main.MnuChart()->menuAction()->isVisible());
+}
+
+TEST_F(ReportDriverTest, ANewReportAsksFirstWhenThePrintedReportHoldsSomething) {
+  testing_support::App();
+  const QString first = AddLogfile(WanLink(3).Build(), "first.dat");
+  const QString second = AddLogfile(WanLink(4).Build(), "second.dat");
+  gLogFiles.clear();
+  shell::MainWindow main;
+  shell::ProgramReportWindows windows(main);
+  main.SetReportStarter([&] { shell::MainReport(windows); });
+  QAction& newInteractive = *main.Item("MnuRunFileIReport");
+  platform::ui::ScriptedSeam script;
+  platform::ui::ScopedSeam installed(script);
+
+  // A report whose printed report is empty goes without a question.
+  for (int road = 0; road < 2; ++road) {
+    windows.ChooseNext({first});
+    newInteractive.trigger();
+    ASSERT_EQ(gCancelled, 0);
+  }
+  EXPECT_TRUE(script.calls().empty());
+
+  // A chart with a note, and a preface.
+  QPointer<QWidget> open = main.ReportWindow();
+  auto* report = dynamic_cast<ireport::FrmIReport*>(open.data());
+  ASSERT_NE(report, nullptr);
+  report->PressStat(1, true);
+  report->PressAddChart();
+  ASSERT_EQ(gPReportElementCount, 1);
+  preport::FrmPReportManager& manager = report->ReportManager();
+  manager.cmdTile_Click(1);
+  manager.txtTile(1)->setPlainText("Busy hour.");
+  manager.cmdPreSum_Click(1);
+  manager.txtRTF(1)->setPlainText("Preface.");
+  manager.cmdEditComplete_Click();
+
+  // No: nothing is chosen or read, and the report stays whole.
+  script.AnswerMessage(platform::ui::kNo);
+  windows.ChooseNext({second});
+  newInteractive.trigger();
+  ASSERT_EQ(script.calls().size(), 1u);
+  EXPECT_EQ(script.calls()[0].message.style & 7, platform::ui::kYesNo);
+  EXPECT_EQ(script.calls()[0].message.style & platform::ui::kDefaultButton2, platform::ui::kDefaultButton2);
+  EXPECT_EQ(gCancelled, -1);
+  EXPECT_EQ(main.ReportWindow(), open.data());
+  ASSERT_EQ(gLogFiles.size(), 1u);
+  EXPECT_EQ(gLogFiles[0].FileName, "first.dat");
+  EXPECT_EQ(gPReportElementCount, 1);
+  EXPECT_EQ(gPReportSections.at(0).Elements.at(0).HasNote, -1);
+  EXPECT_EQ(manager.txtTile(1)->toPlainText(), "Busy hour.");
+  EXPECT_EQ(manager.txtRTF(1)->toPlainText(), "Preface.");
+  EXPECT_EQ(preport::CurrentReportManager(), &manager);
+
+  // A New AutoReport asks too; No leaves no run pending.
+  script.AnswerMessage(platform::ui::kNo);
+  main.Item("MnuRunFileAReport")->trigger();
+  EXPECT_EQ(gAutoReportMode, 0);
+  EXPECT_EQ(gPReportElementCount, 1);
+
+  // Yes: the new report, with an empty printed report.
+  script.AnswerMessage(platform::ui::kYes);
+  newInteractive.trigger();
+  EXPECT_EQ(gCancelled, 0);
+  EXPECT_TRUE(open.isNull());
+  ASSERT_EQ(gLogFiles.size(), 1u);
+  EXPECT_EQ(gLogFiles[0].FileName, "second.dat");
+  EXPECT_EQ(gPReportElementCount, 0);
+  auto* next = dynamic_cast<ireport::FrmIReport*>(main.ReportWindow());
+  ASSERT_NE(next, nullptr);
+  EXPECT_FALSE(next->ReportManager().HasContent());
+  EXPECT_EQ(script.pendingSteps(), 0u);
 }
 
 }  // namespace

@@ -68,6 +68,7 @@ class ToolWindows final : public shell::ReportWindows {
   ToolWindows(QStringList files, settings::AReportDefinition definition)
       : files_(std::move(files)), definition_(std::move(definition)) {}
 
+  bool MayReplaceReport() override { return true; }  // the tool's one report replaces nothing
   void ChooseLogfiles() override {
     gLogFiles.clear();
     for (const QString& path : files_) gLogFiles.push_back(shell::MakeLogFileEntry(path));
