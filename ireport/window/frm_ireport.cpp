@@ -51,6 +51,8 @@ using platform::controls::TreeView;
 namespace {
 
 constexpr int kStreamKeyBase = 10000;
+// The pie graph leaves this much of its chart tab's height free.
+constexpr int kPieHeightCut = 500 / 15;  // 500 twips in pixels
 
 // The hourglass for as long as the object lives.
 class WaitCursor {
@@ -454,7 +456,8 @@ void FrmIReport::Load() {
   for (std::int16_t kind : {kLayoutKind, kChartStyleKind, kAReportKind}) LoadProfiles(kind, false);
   MergeEmbeddedProfiles();
   const std::int16_t style = FindProfileByID(kChartStyleKind, gDefaultChartStyleID);
-  gCurrentChartStyle = settings::MakeDefaultChartStyle(style);
+  gCurrentChartStyle = style >= 0 ? gProfiles.ChartStyles.at(static_cast<std::size_t>(style))
+                                  : settings::MakeDefaultChartStyle(-1);
   comboChartStyles_->clear();
   comboChartStyles_->addItem(QStringLiteral("Default"));
   for (const settings::ChartStyle& s : gProfiles.ChartStyles) comboChartStyles_->addItem(s.Name);
@@ -737,6 +740,7 @@ std::vector<int> FrmIReport::ShownStreams() const {
 void FrmIReport::ShowStreamGroup(Tab& tab) {
   filling_ = true;
   gSelStreamGroup = tab.index();
+  tabsStreams_->setCaption(Item(ShownPage().StreamGroups, gSelStreamGroup).Name);
   ComboTreeSort_Click();
   ToggleControlColor(tab, 7, Item(ShownPage().StreamGroups, gSelStreamGroup).SelectedCount);
   filling_ = false;
@@ -944,7 +948,8 @@ void FrmIReport::FitChartToTab() {
   const QRect area = pages_[static_cast<std::size_t>(gSelPage - 1)]->charts->clientArea();
   for (platform::graph::Graph* g :
        std::initializer_list<platform::graph::Graph*>{&graphs->Trend, &graphs->Summary, &graphs->Pie}) {
-    if (g->Visible()) g->SetGeometry(area);
+    if (!g->Visible()) continue;
+    g->SetGeometry(g == &graphs->Pie ? area.adjusted(0, 0, 0, -kPieHeightCut) : area);
   }
 }
 
@@ -1057,8 +1062,8 @@ void FrmIReport::btnPReportAdd_Click() {
   if (gAutoReportMode == 0) {
     preport::FrmPReportAdd dialog(this);
     platform::ui::Current().RunModal(dialog);
-    if (gCancelled != 0) return;
   }
+  if (gCancelled != 0) return;
   const bool all = gPReportAddAllMeas != 0;
   const std::int32_t before = gPReportElementCount;
   // The image dialog shows the normal pointer.

@@ -12,6 +12,8 @@
 #include "ireport/window/frm_ireport.h"
 #include "platform/graph_export.h"
 #include "platform/ui_seam_scripted.h"
+#include "settings/profiles.h"
+#include "settings/profiles_cs.h"
 #include "settings/settings_globals.h"
 #include "shell/road/chart_commands.h"
 #include "support/temp_dir.h"
@@ -115,6 +117,55 @@ TEST_F(WindowTest, StatisticPicksMakeChartsAndSelectTheNewestTab) {
     QApplication::processEvents();
     w.grab().save(QString::fromLocal8Bit(shot));
   }
+}
+
+TEST_F(WindowTest, TheDefaultChartStyleSetsTheGraphsUp) {
+  TempDir data;
+  ScopedEnv dataEnv("LUMIVAR_DATA_DIR", data.path().string());
+  settings::ChartStyle plain = settings::MakeDefaultChartStyle(-1);
+  plain.ID = 44000;
+  plain.Name = "Plain";
+  settings::ChartStyle bars = plain;
+  bars.ID = 44001;
+  bars.Name = "Bars, large";
+  bars.PlotStyleIndex = 5;
+  bars.PlotConstant = settings::MapChartStyleConstant(settings::kMapPlotStyle, 5, settings::kIndexToConstant);
+  bars.FontSizeIndex = 2;
+  bars.FontConstant = settings::MapChartStyleConstant(settings::kMapFontSize, 2, settings::kIndexToConstant);
+  gProfiles.ChartStyles = {plain, bars};
+  ASSERT_TRUE(SaveProfiles(settings::kChartStyles, false));
+  gProfiles = {};
+  gDefaultChartStyleID = bars.ID;
+  Report({MakeLogFile(3, {MakeMeasurement(0, 4, {{1, 2, 2}})})});
+  {
+    FrmIReport w;
+    // The style of the default profile, not the built-in values, from the first set-up on.
+    const charting::PageGraphs& graphs = *charting::GraphsOf(1);
+    EXPECT_EQ(graphs.Trend.PlottingMethod(), bars.PlotConstant);
+    const platform::graph::Graph* all[] = {&graphs.Trend, &graphs.Summary, &graphs.Pie};
+    for (const platform::graph::Graph* g : all) EXPECT_EQ(g->FontSize(), bars.FontConstant);
+    EXPECT_EQ(gCurrentChartStyle, bars);
+    EXPECT_EQ(w.findChild<platform::controls::ListBox*>("comboChartStyles")->selectedIndex(), 2);
+  }
+  gDefaultChartStyleID = 0;
+  gProfiles = {};
+}
+
+TEST_F(WindowTest, ThePieLeavesRoomBelowIt) {
+  Report({MakeLogFile(3, {MakeMeasurement(0, 4, {{1, 2, 2}})})});
+  FrmIReport w;
+  w.resize(1200, 800);
+  w.show();
+  QApplication::processEvents();
+  w.PressStat(1, true);
+  const charting::PageGraphs& graphs = *charting::GraphsOf(1);
+  const QRect area = w.SSActiveTabsChart(1).clientArea();
+  EXPECT_EQ(graphs.Trend.Geometry(), area);
+  w.PressChartType(2);
+  ASSERT_TRUE(graphs.Pie.Visible());
+  EXPECT_EQ(graphs.Pie.Geometry(), area.adjusted(0, 0, 0, -500 / 15)) << "500 twips shorter";
+  w.PressChartType(1);
+  EXPECT_EQ(graphs.Summary.Geometry(), area);
 }
 
 TEST_F(WindowTest, VoicePagesWithOnlyFixedStreamsShowNoTree) {
@@ -576,6 +627,25 @@ TEST_F(ReportCommandTest, AddingSaysSoInTheStatusBar) {
   w.PressAddChart();
   EXPECT_EQ(gPReportElementCount, 7);
   EXPECT_EQ(said(), "");
+}
+
+TEST_F(ReportCommandTest, AnAutoReportRunAddsNothingAfterACancelUntilTheReportIsCleared) {
+  FrmIReport w;
+  Record(w);
+  w.PressStat(1, true);
+  // A dialog of the run's road was cancelled: "Add to Report" adds nothing.
+  gAutoReportMode = -1;
+  gPReportAddWhat = 0;
+  gPReportAddAllMeas = 0;
+  gCancelled = -1;
+  w.PressAddToReport();
+  EXPECT_TRUE(added.empty());
+  // The run starts with "Clear Report", whose new report manager clears the flag.
+  w.PressClearReport();
+  EXPECT_EQ(gCancelled, 0);
+  w.PressAddToReport();
+  EXPECT_EQ(added, (std::vector<Added>{{1, 1, 0, 0}}));
+  EXPECT_TRUE(seam.calls().empty()) << "no dialog during a run";
 }
 
 TEST_F(ReportCommandTest, ReportManagerButtonShowsTheManager) {
