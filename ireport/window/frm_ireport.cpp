@@ -29,6 +29,7 @@
 #include "core/report_road.h"
 #include "core/status_bar.h"
 #include "core/text_lookup.h"
+#include "ireport/merge.h"
 #include "platform/graph_view.h"
 #include "platform/ui_seam.h"
 #include "preport/preport_state.h"
@@ -350,6 +351,12 @@ void FrmIReport::BuildLayout() {
   tree_->setObjectName("SSTree1");
   tree_->setNodeClickHandler([this](TreeNode& node) { ToggleStreamNode(node); });
   tree_->setAfterLabelEditHandler([this](const QString& text) { RenameStreamNode(text); });
+  // A stream is renamed from a right-button press or a click; leaving the tree ends it.
+  tree_->setMouseDownHandler([this](Qt::MouseButton button) {
+    if (button == Qt::RightButton) StartStreamLabelEdit();
+  });
+  tree_->setClickHandler([this] { StartStreamLabelEdit(); });
+  tree_->setLostFocusHandler([this] { tree_->endLabelEdit(); });
   tree_->installEventFilter(this);
   auto* treeHost = new QVBoxLayout(tabsStreams_);
   treeHost->setContentsMargins(8, 8, 8, 8);
@@ -756,8 +763,8 @@ void FrmIReport::ComboTreeSort_Click() {
   for (const core::StreamRank& r : group.ThroughputOrder) order.push_back(r.Stream);
   if (comboTreeSort_->selectedIndex() == 1) {
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-      return QString::compare(group.Streams[static_cast<std::size_t>(a - 1)].DisplayName,
-                              group.Streams[static_cast<std::size_t>(b - 1)].DisplayName, Qt::CaseInsensitive) < 0;
+      return CompareStreamNames(group.Streams[static_cast<std::size_t>(a - 1)].DisplayName,
+                                group.Streams[static_cast<std::size_t>(b - 1)].DisplayName) < 0;
     });
   }
   const bool wasFilling = filling_;
@@ -889,6 +896,16 @@ void FrmIReport::RenameStreamNode(const QString& name) {
   Item(group.Streams, s).DisplayName = trimmed;
   node->setText(trimmed);
   node->setSecondText(trimmed);
+  // In alphabetical order the renamed stream moves to its new place.
+  if (comboTreeSort_->selectedIndex() == 1) {
+    ComboTreeSort_Click();
+    tree_->setSelectedNode(NodeOfStream(s));
+  }
+}
+
+void FrmIReport::StartStreamLabelEdit() {
+  TreeNode* node = tree_->selectedNode();
+  if (node && node->image() == QString::fromLatin1(kUnchecked)) tree_->startLabelEdit();
 }
 
 // --- Charts -------------------------------------------------------------------
@@ -1213,8 +1230,7 @@ bool FrmIReport::eventFilter(QObject* watched, QEvent* event) {
   // F2 renames the selected stream, unless it is checked.
   if (watched == tree_ && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
-    TreeNode* node = tree_->selectedNode();
-    if (node && node->image() == QString::fromLatin1(kUnchecked)) tree_->startLabelEdit();
+    StartStreamLabelEdit();
     return true;
   }
   return QWidget::eventFilter(watched, event);
