@@ -516,7 +516,8 @@ bool ReadLogfileConfig() {
   gLogErrorCode = verdict.reason;
   const int style = platform::ui::kOkOnly | platform::ui::kExclamation;
   if (gLogErrorCode >= 400 && gLogErrorCode <= 450) {
-    platform::ui::MsgBox(GetUIString(gLogErrorCode), style);
+    // The reason's own text, after the file it is about.
+    platform::ui::MsgBox(path + QStringLiteral("\n\n") + GetUIString(gLogErrorCode), style);
   } else if (unreadable) {
     // No reason code applies: a message of our own that names the file.
     platform::ui::MsgBox((path.isEmpty() ? QString::fromStdString(verdict.detail) : path) +

@@ -168,9 +168,9 @@ extern thread_local std::int64_t gSectionOffset;
 extern thread_local std::int64_t gReadPosition;
 
 // Reads the file open on gLogFileNumber into gLogConfig. True when it can be
-// used (the file stays open). False after the refusal message (the UI text
-// of the reason, or for a damaged file a message naming it), with the file
-// closed.
+// used (the file stays open). False after the refusal message, with the
+// file closed: the file's path, then the UI text of the reason, or for a
+// damaged or unreadable file a message of our own naming it.
 bool ReadLogfileConfig();
 
 QString GetTechnologyName(const core::LogfileConfig& config);

@@ -239,4 +239,36 @@ void NumberDuplicateNames(StreamGroup& group) {
   }
 }
 
+int CompareStreamNames(const QString& a, const QString& b) {
+  const auto digits = [](const QString& text, qsizetype from) {
+    qsizetype end = from;
+    while (end < text.size() && text[end].isDigit()) ++end;
+    return end;
+  };
+  qsizetype i = 0;
+  qsizetype j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i].isDigit() && b[j].isDigit()) {
+      const qsizetype endA = digits(a, i);
+      const qsizetype endB = digits(b, j);
+      // Leading zeros add nothing to the value.
+      while (i + 1 < endA && a[i] == u'0') ++i;
+      while (j + 1 < endB && b[j] == u'0') ++j;
+      if (endA - i != endB - j) return endA - i < endB - j ? -1 : 1;
+      for (; i < endA; ++i, ++j) {
+        if (a[i] != b[j]) return a[i] < b[j] ? -1 : 1;
+      }
+      continue;
+    }
+    const char16_t left = a[i].toCaseFolded().unicode();
+    const char16_t right = b[j].toCaseFolded().unicode();
+    if (left != right) return left < right ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  if (i < a.size() || j < b.size()) return i < a.size() ? 1 : -1;
+  // Equal but for case or leading zeros: a fixed order all the same.
+  return a.compare(b);
+}
+
 }  // namespace ireport

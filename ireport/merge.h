@@ -70,4 +70,10 @@ void SortEntities(core::StreamGroup& group);
 // so the group's names end up unique.
 void NumberDuplicateNames(core::StreamGroup& group);
 
+// The alphabetical order of the streams tree: letters without regard to
+// case, and a run of digits by its value, so "2" goes before "17" and
+// "DLCI 9" before "DLCI 10". Negative, 0 or positive as a goes before, with
+// or after b; 0 only for the same text.
+int CompareStreamNames(const QString& a, const QString& b);
+
 }  // namespace ireport

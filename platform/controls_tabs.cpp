@@ -232,11 +232,22 @@ void TabControl::ShowPanels() {
   }
 }
 
+void TabControl::setCaption(const QString& caption) {
+  if (caption == caption_) return;
+  caption_ = caption;
+  updateGeometry();
+  Relayout();
+  update();
+}
+
+int TabControl::CaptionHeight() const { return caption_.isEmpty() ? 0 : fontMetrics().height() + 6; }
+
 void TabControl::Relayout() {
   const int barHeight = std::max(bar_->sizeHint().height(), fontMetrics().height() + 8);
-  bar_->setGeometry(0, 0, width(), barHeight);
+  const int captionHeight = CaptionHeight();
+  bar_->setGeometry(0, captionHeight, width(), barHeight);
   constexpr int kFrame = 2;
-  setContentsMargins(kFrame, barHeight + kFrame, kFrame, kFrame);
+  setContentsMargins(kFrame, captionHeight + barHeight + kFrame, kFrame, kFrame);
   ShowPanels();
   if (clientArea() == lastClientArea_) return;
   lastClientArea_ = clientArea();
@@ -245,10 +256,10 @@ void TabControl::Relayout() {
 
 QSize TabControl::sizeHint() const {
   const QSize bar = bar_->sizeHint();
-  return {std::max(bar.width(), 200), bar.height() + 150};
+  return {std::max(bar.width(), 200), CaptionHeight() + bar.height() + 150};
 }
 
-QSize TabControl::minimumSizeHint() const { return {40, bar_->minimumSizeHint().height() + 8}; }
+QSize TabControl::minimumSizeHint() const { return {40, CaptionHeight() + bar_->minimumSizeHint().height() + 8}; }
 
 void TabControl::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
@@ -262,6 +273,12 @@ void TabControl::changeEvent(QEvent* event) {
 
 void TabControl::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  if (!caption_.isEmpty()) {
+    const QRect line(4, 0, width() - 8, CaptionHeight());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     fontMetrics().elidedText(caption_, Qt::ElideRight, line.width()));
+  }
   QStyleOptionTabWidgetFrame frame;
   frame.initFrom(this);
   frame.rect = rect().adjusted(0, bar_->geometry().bottom() + 1, 0, 0);

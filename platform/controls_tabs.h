@@ -5,6 +5,9 @@
 // back and text colours, and per colour a switch that shows either the tab's
 // own colour or the control's (the style's) colour.
 //
+// The control's own caption, when not empty, is a line of text above the
+// row of tabs.
+//
 // Controls that serve every tab are children of the control placed inside
 // clientArea(), by hand or by a layout set on the control (the client area
 // is the control's contents rectangle, so a layout fills exactly that). A
@@ -91,6 +94,9 @@ class TabControl final : public QWidget {
   TabControl(const TabControl&) = delete;
   TabControl& operator=(const TabControl&) = delete;
 
+  QString caption() const { return caption_; }
+  void setCaption(const QString& caption);
+
   int count() const { return static_cast<int>(tabs_.size()); }
   // nullptr outside 1..count.
   Tab* tab(int index) const;
@@ -137,7 +143,10 @@ class TabControl final : public QWidget {
   void ShowPanels();
   void Relayout();
 
+  int CaptionHeight() const;
+
   TabBar* bar_;
+  QString caption_;
   std::vector<std::unique_ptr<Tab>> tabs_;
   int selected_ = -1;  // 0-based, -1 without tabs
   QRect lastClientArea_;

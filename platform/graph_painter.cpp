@@ -43,11 +43,14 @@ QFont MakeFont(const QString& family, double size, bool bold = false) {
 }
 
 Fonts MakeFonts(const GraphState& state, const QRectF& target) {
-  double factor = 0.015;
-  if (state.fontSize == kFontMedium) factor = 0.0175;
-  if (state.fontSize == kFontLarge) factor = 0.02;
+  // Small, medium and large in proportion, also where the graph is too small
+  // or too large for its size to set the font: the bounds scale too.
+  double scale = 1.0;
+  if (state.fontSize == kFontMedium) scale = 7.0 / 6.0;
+  if (state.fontSize == kFontLarge) scale = 4.0 / 3.0;
   Fonts fonts;
-  fonts.base = std::clamp(std::sqrt(std::max(0.0, target.width() * target.height())) * factor, 9.0, 40.0);
+  fonts.base = std::clamp(std::sqrt(std::max(0.0, target.width() * target.height())) * 0.015 * scale, 9.0 * scale,
+                          40.0 * scale);
   fonts.title = MakeFont(state.mainTitleFont, fonts.base * 1.35, true);
   fonts.subTitle = MakeFont(state.subTitleFont, fonts.base * 1.1);
   fonts.label = MakeFont(state.labelFont, fonts.base);

@@ -5,7 +5,10 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -52,6 +55,49 @@ QLabel* Heading(const QString& text, const QColor& back, const QColor& fore) {
   label->setMargin(3);
   return label;
 }
+
+// The fine-tune date: a year typed with one or two digits stands while the
+// person types on, and takes its century (ExpandTwoDigitYear) when the year
+// is left (the next section, Enter, or the focus leaving the control),
+// before the control reads the date. The display format is yyyy-MM-dd.
+class FineTuneDateEdit final : public QDateEdit {
+ public:
+  using QDateEdit::QDateEdit;
+
+  QValidator::State validate(QString& text, int& pos) const override {
+    if (ShortYear().match(text).hasMatch()) return QValidator::Intermediate;
+    return QDateEdit::validate(text, pos);
+  }
+
+ protected:
+  bool focusNextPrevChild(bool next) override {
+    ExpandYear();
+    return QDateEdit::focusNextPrevChild(next);
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    ExpandYear();
+    QDateEdit::focusOutEvent(event);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) ExpandYear();
+    QDateEdit::keyPressEvent(event);
+  }
+
+ private:
+  // One or two digits before the first hyphen.
+  static const QRegularExpression& ShortYear() {
+    static const QRegularExpression pattern(QStringLiteral("^\\s*(-?\\d{1,2})(-.*)$"));
+    return pattern;
+  }
+  void ExpandYear() {
+    const QRegularExpressionMatch match = ShortYear().match(lineEdit()->text());
+    if (!match.hasMatch()) return;
+    const std::int32_t year = ExpandTwoDigitYear(match.captured(1).toInt());
+    lineEdit()->setText(QString::number(year) + match.captured(2));
+    // The cursor stays in the year, so that moving on goes to the month.
+    setCurrentSection(QDateTimeEdit::YearSection);
+  }
+};
 
 QLabel* Plain(const QString& text = {}) {
   auto* label = new QLabel(text);
@@ -199,7 +245,7 @@ FrmTimeAlign::FrmTimeAlign(QWidget* parent) : QDialog(parent) {
   lblTimezone_ = Plain();
   lblTimezone_->setObjectName("lblTimezone");
   lblFineTune_ = Plain(GetUIString(1309));
-  dateFineTune_ = new QDateEdit;
+  dateFineTune_ = new FineTuneDateEdit;
   dateFineTune_->setObjectName("dateFineTune");
   dateFineTune_->setDisplayFormat("yyyy-MM-dd");
   timeFineTune_ = new QTimeEdit;

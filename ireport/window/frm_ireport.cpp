@@ -29,6 +29,7 @@
 #include "core/report_road.h"
 #include "core/status_bar.h"
 #include "core/text_lookup.h"
+#include "ireport/merge.h"
 #include "platform/graph_view.h"
 #include "platform/ui_seam.h"
 #include "preport/preport_state.h"
@@ -51,6 +52,8 @@ using platform::controls::TreeView;
 namespace {
 
 constexpr int kStreamKeyBase = 10000;
+// The pie graph leaves this much of its chart tab's height free.
+constexpr int kPieHeightCut = 500 / 15;  // 500 twips in pixels
 
 // The hourglass for as long as the object lives.
 class WaitCursor {
@@ -348,6 +351,12 @@ void FrmIReport::BuildLayout() {
   tree_->setObjectName("SSTree1");
   tree_->setNodeClickHandler([this](TreeNode& node) { ToggleStreamNode(node); });
   tree_->setAfterLabelEditHandler([this](const QString& text) { RenameStreamNode(text); });
+  // A stream is renamed from a right-button press or a click; leaving the tree ends it.
+  tree_->setMouseDownHandler([this](Qt::MouseButton button) {
+    if (button == Qt::RightButton) StartStreamLabelEdit();
+  });
+  tree_->setClickHandler([this] { StartStreamLabelEdit(); });
+  tree_->setLostFocusHandler([this] { tree_->endLabelEdit(); });
   tree_->installEventFilter(this);
   auto* treeHost = new QVBoxLayout(tabsStreams_);
   treeHost->setContentsMargins(8, 8, 8, 8);
@@ -454,7 +463,8 @@ void FrmIReport::Load() {
   for (std::int16_t kind : {kLayoutKind, kChartStyleKind, kAReportKind}) LoadProfiles(kind, false);
   MergeEmbeddedProfiles();
   const std::int16_t style = FindProfileByID(kChartStyleKind, gDefaultChartStyleID);
-  gCurrentChartStyle = settings::MakeDefaultChartStyle(style);
+  gCurrentChartStyle = style >= 0 ? gProfiles.ChartStyles.at(static_cast<std::size_t>(style))
+                                  : settings::MakeDefaultChartStyle(-1);
   comboChartStyles_->clear();
   comboChartStyles_->addItem(QStringLiteral("Default"));
   for (const settings::ChartStyle& s : gProfiles.ChartStyles) comboChartStyles_->addItem(s.Name);
@@ -737,6 +747,7 @@ std::vector<int> FrmIReport::ShownStreams() const {
 void FrmIReport::ShowStreamGroup(Tab& tab) {
   filling_ = true;
   gSelStreamGroup = tab.index();
+  tabsStreams_->setCaption(Item(ShownPage().StreamGroups, gSelStreamGroup).Name);
   ComboTreeSort_Click();
   ToggleControlColor(tab, 7, Item(ShownPage().StreamGroups, gSelStreamGroup).SelectedCount);
   filling_ = false;
@@ -752,8 +763,8 @@ void FrmIReport::ComboTreeSort_Click() {
   for (const core::StreamRank& r : group.ThroughputOrder) order.push_back(r.Stream);
   if (comboTreeSort_->selectedIndex() == 1) {
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-      return QString::compare(group.Streams[static_cast<std::size_t>(a - 1)].DisplayName,
-                              group.Streams[static_cast<std::size_t>(b - 1)].DisplayName, Qt::CaseInsensitive) < 0;
+      return CompareStreamNames(group.Streams[static_cast<std::size_t>(a - 1)].DisplayName,
+                                group.Streams[static_cast<std::size_t>(b - 1)].DisplayName) < 0;
     });
   }
   const bool wasFilling = filling_;
@@ -885,6 +896,16 @@ void FrmIReport::RenameStreamNode(const QString& name) {
   Item(group.Streams, s).DisplayName = trimmed;
   node->setText(trimmed);
   node->setSecondText(trimmed);
+  // In alphabetical order the renamed stream moves to its new place.
+  if (comboTreeSort_->selectedIndex() == 1) {
+    ComboTreeSort_Click();
+    tree_->setSelectedNode(NodeOfStream(s));
+  }
+}
+
+void FrmIReport::StartStreamLabelEdit() {
+  TreeNode* node = tree_->selectedNode();
+  if (node && node->image() == QString::fromLatin1(kUnchecked)) tree_->startLabelEdit();
 }
 
 // --- Charts -------------------------------------------------------------------
@@ -944,7 +965,8 @@ void FrmIReport::FitChartToTab() {
   const QRect area = pages_[static_cast<std::size_t>(gSelPage - 1)]->charts->clientArea();
   for (platform::graph::Graph* g :
        std::initializer_list<platform::graph::Graph*>{&graphs->Trend, &graphs->Summary, &graphs->Pie}) {
-    if (g->Visible()) g->SetGeometry(area);
+    if (!g->Visible()) continue;
+    g->SetGeometry(g == &graphs->Pie ? area.adjusted(0, 0, 0, -kPieHeightCut) : area);
   }
 }
 
@@ -1057,8 +1079,8 @@ void FrmIReport::btnPReportAdd_Click() {
   if (gAutoReportMode == 0) {
     preport::FrmPReportAdd dialog(this);
     platform::ui::Current().RunModal(dialog);
-    if (gCancelled != 0) return;
   }
+  if (gCancelled != 0) return;
   const bool all = gPReportAddAllMeas != 0;
   const std::int32_t before = gPReportElementCount;
   // The image dialog shows the normal pointer.
@@ -1208,8 +1230,7 @@ bool FrmIReport::eventFilter(QObject* watched, QEvent* event) {
   // F2 renames the selected stream, unless it is checked.
   if (watched == tree_ && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
-    TreeNode* node = tree_->selectedNode();
-    if (node && node->image() == QString::fromLatin1(kUnchecked)) tree_->startLabelEdit();
+    StartStreamLabelEdit();
     return true;
   }
   return QWidget::eventFilter(watched, event);

@@ -138,6 +138,8 @@ class FrmIReport final : public QWidget {
   void BtnTreeClear_Click();
   void BtnTopN_Click(int index);
   void RenameStreamNode(const QString& name);
+  // Opens the label editor over the selected stream, unless it is checked.
+  void StartStreamLabelEdit();
   void btnChartType_Click(int index);
   void ShowSelectedChart(platform::controls::Tab& tab);
   void ComboChartSort_Click();

@@ -55,7 +55,7 @@ FrmFileImporter::FrmFileImporter(QWidget* parent) : QDialog(parent) {
     button->setObjectName(QStringLiteral("cmdFile%1").arg(i));
     button->setMinimumWidth(220);
     connect(button, &QPushButton::clicked, this, [this, i] {
-      model_.ChooseFiles(i);
+      model_.ChooseFiles(i, [this] { ShowSlots(); });
       ShowSlots();
     });
     cmdFile_[i] = button;

@@ -64,14 +64,26 @@ std::vector<std::size_t> FileImporter::PlaceFiles(std::size_t slot, const QStrin
   return filled;
 }
 
-std::vector<std::size_t> FileImporter::ChooseFiles(std::size_t slot) {
+std::vector<std::size_t> FileImporter::ChooseFiles(std::size_t slot, const std::function<void()>& placed) {
   platform::ui::FileRequest request;
   request.mode = platform::ui::FileRequest::Mode::OpenMany;
   request.caption = GetUIString(1403);
   request.filter = LogfileFilter();
   const std::optional<QStringList> chosen = platform::ui::Current().ChooseFiles(nullptr, request);
   if (!chosen || chosen->isEmpty()) return {};
-  return PlaceFiles(slot, *chosen);
+  std::vector<std::size_t> filled = PlaceFiles(slot, *chosen);
+  if (placed) placed();
+  if (filled.size() < static_cast<std::size_t>(chosen->size())) {
+    // The names without a slot are not lost in silence.
+    QStringList left;
+    for (qsizetype i = static_cast<qsizetype>(filled.size()); i < chosen->size(); ++i) {
+      left << QFileInfo((*chosen)[i]).fileName();
+    }
+    platform::ui::MsgBox(QStringLiteral("A report takes at most eight logfiles. These were not added:\n\n") +
+                             left.join('\n'),
+                         platform::ui::kOkOnly | platform::ui::kExclamation, GetUIString(101));
+  }
+  return filled;
 }
 
 void FileImporter::Clear() {

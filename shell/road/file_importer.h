@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/measurement_store.h"
@@ -44,7 +45,9 @@ class FileImporter {
   // which no slot is left are ignored. Returns the slots filled.
   std::vector<std::size_t> PlaceFiles(std::size_t slot, const QStringList& paths);
   // Asks for files through the UI seam and places them; nothing on cancel.
-  std::vector<std::size_t> ChooseFiles(std::size_t slot);
+  // Names left without a slot are listed in a message, shown after `placed`
+  // has run (the dialog shows the filled slots with it).
+  std::vector<std::size_t> ChooseFiles(std::size_t slot, const std::function<void()>& placed = {});
   void Clear();
   void SelectLineSpeed(std::size_t slot, std::int32_t item) { slots_.at(slot).LineSpeedItem = item; }
   void SelectChannel(std::size_t slot, std::int32_t item) { slots_.at(slot).ChannelItem = item; }

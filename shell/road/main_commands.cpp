@@ -98,7 +98,8 @@ void OpenGettingStartedGuide(const DocumentOpener& opener) {
   const QString file = GuideFile(gLCID, QString::fromStdString(settings::ProgramFolder().string()));
   const int result = QFileInfo(file).isFile() ? opener(file) : kFileNotFound;
   if (result > 32) return;
-  platform::ui::MsgBox(ShellOpenMessage(result), platform::ui::kOkOnly);
+  // The shell's reason alone does not say which file it could not open.
+  platform::ui::MsgBox(QDir::toNativeSeparators(file) + "\n\n" + ShellOpenMessage(result), platform::ui::kOkOnly);
 }
 
 QString WebLinkFailureMessage(WebLink link, const QString& site) {

@@ -25,7 +25,7 @@ QString GuideFile(std::int32_t lcid, const QString& programFolder);
 // The message for a failed open (result 32 or below).
 QString ShellOpenMessage(int result);
 // Opens the guide of gLCID; a missing guide or a failed open says so in a
-// message box (OK, no icon).
+// message box (OK, no icon) that names the guide's file.
 void OpenGettingStartedGuide(const DocumentOpener& opener);
 
 enum class WebLink { Velmora, Contact, Update };

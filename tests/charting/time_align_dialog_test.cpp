@@ -3,7 +3,10 @@
 // labels and fine tuning, OK committing and Cancel leaving everything.
 #include <QDateEdit>
 #include <QLabel>
+#include <QTest>
 #include <QTimeEdit>
+
+#include <cmath>
 
 #include "chart_fixture.h"
 #include "charting/dialogs/frm_time_align.h"
@@ -78,6 +81,41 @@ TEST_F(TimeAlignDialogTest, RowsBarsLinesAndOk) {
   EXPECT_EQ(gReportInterfaces[0].TimeShift, 10800);
   EXPECT_EQ(gReportInterfaces[2].TimeShift, -10740);
   EXPECT_EQ(gTimeAlign.TrimStart, gReportInterfaces[1].StartDate);
+}
+
+// A year typed into the fine-tune date with one or two digits takes its
+// century when the person leaves the control: 76-99 in the 1900s, 0-75 in the 2000s.
+TEST_F(TimeAlignDialogTest, TwoDigitYearsOfTheFineTuneDateTakeTheirCentury) {
+  Files(1);
+  charting::FrmTimeAlign dialog;
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  QDateEdit& date = *dialog.dateFineTune();
+  ASSERT_TRUE(date.isVisible());
+  const QDate start = date.date();  // 2026-03-02, the interface's start
+  struct Case {
+    const char* typed;
+    int year;
+  } const cases[] = {{"99", 1999}, {"76", 1976}, {"75", 2075}, {"5", 2005}, {"0", 2000}, {"2024", 2024}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    date.setFocus();
+    date.setSelectedSection(QDateTimeEdit::YearSection);
+    QTest::keyClicks(&date, QString::fromLatin1(c.typed));
+    dialog.cmdOK().setFocus();  // leaving the control
+    const QDate expected(c.year, start.month(), start.day());
+    EXPECT_EQ(date.date(), expected);
+    EXPECT_EQ(dialog.model().Shift(1), start.daysTo(expected) * 86400);
+    EXPECT_EQ(std::floor(dialog.model().FineTuneBase()),
+              core::kUnixEpochDate + static_cast<double>(QDate(1970, 1, 1).daysTo(expected)));
+  }
+  // Moving on to the month completes the year too.
+  date.setFocus();
+  date.setSelectedSection(QDateTimeEdit::YearSection);
+  QTest::keyClicks(&date, "98-07");
+  dialog.cmdOK().setFocus();
+  EXPECT_EQ(date.date(), QDate(1998, 7, start.day()));
+  EXPECT_EQ(dialog.model().Shift(1), start.daysTo(QDate(1998, 7, start.day())) * 86400);
 }
 
 TEST_F(TimeAlignDialogTest, CancelLeavesTheAlignment) {

@@ -92,7 +92,8 @@ TEST_F(ContainerTest, RefusalsShowTheirTextAndCloseTheFile) {
     EXPECT_EQ(gLogErrorCode, c.reason);
     ASSERT_EQ(script.calls().size(), 1u);
     const auto& message = script.calls()[0].message;
-    EXPECT_EQ(message.text, GetUIString(c.reason));
+    // The reason's text as it stands, after the file's path.
+    EXPECT_EQ(message.text.toStdString(), (file.qpath() + "\n\n" + GetUIString(c.reason)).toStdString());
     EXPECT_EQ(message.style, platform::ui::kOkOnly | platform::ui::kExclamation);
     EXPECT_TRUE(message.title.isEmpty()) << "the application title";
     EXPECT_FALSE(core::IsDataFileOpen(gLogFileNumber));
@@ -149,7 +150,7 @@ TEST_F(ContainerTest, ALogfileOfTwoGigabytesOrMoreIsRefusedBeforeItIsRead) {
     EXPECT_FALSE(ReadLogfileConfig()) << size;
     EXPECT_EQ(gLogErrorCode, 407);
     ASSERT_EQ(script.messageTexts().size(), 1);
-    EXPECT_EQ(script.messageTexts()[0], GetUIString(407));
+    EXPECT_EQ(script.messageTexts()[0], QString::fromStdString(path.string()) + "\n\n" + GetUIString(407));
     EXPECT_FALSE(core::IsDataFileOpen(gLogFileNumber));
   }
 }

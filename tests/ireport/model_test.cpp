@@ -397,6 +397,41 @@ TEST(NumberDuplicateNamesTest, NumbersInTheWidthOfTheStreamCount) {
   EXPECT_EQ(numbered({"B", "B", "B (2)"}), (std::vector<QString>{"B (1)", "B (3)", "B (2)"}));
 }
 
+TEST(CompareStreamNamesTest, LettersWithoutCaseAndNumbersByValue) {
+  const auto sign = [](int v) { return (v > 0) - (v < 0); };
+  struct Case {
+    const char* a;
+    const char* b;
+    int order;  // -1: a first, 1: b first
+  } const cases[] = {
+      {"2", "17", -1},
+      {"17", "132", -1},
+      {"1", "2", -1},
+      {"DLCI 9", "DLCI 10", -1},
+      {"dlci 10", "DLCI 11", -1},
+      {"Port 2a", "Port 2b", -1},
+      {"Port 2", "Port 2a", -1},
+      {"a7", "b1", -1},
+      {"node 007", "node 8", -1},
+      {"10.0.0.9", "10.0.0.10", -1},
+      {"9", "a", -1},
+      {"", "a", -1},
+      // Equal but for case or leading zeros: still a fixed order.
+      {"Hub", "hub", -1},
+      {"x", "X", 1},
+      {"007", "7", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    EXPECT_EQ(sign(ireport::CompareStreamNames(c.a, c.b)), c.order);
+    EXPECT_EQ(sign(ireport::CompareStreamNames(c.b, c.a)), -c.order);
+  }
+  EXPECT_EQ(ireport::CompareStreamNames("DLCI 16 (01)", "DLCI 16 (01)"), 0);
+  // Digit runs longer than any integer still compare by value.
+  EXPECT_LT(ireport::CompareStreamNames("99999999999999999999998", "99999999999999999999999"), 0);
+  EXPECT_LT(ireport::CompareStreamNames("9999999999999999999999", "10000000000000000000000"), 0);
+}
+
 class RenamingNamer final : public ireport::InterfaceNamer {
  public:
   void NameInterfaces(std::vector<core::ReportInterface>& interfaces) override {

@@ -4,6 +4,9 @@
 // Top-N stepping, renaming, and the AutoReport that waits for the window.
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
 
 #include "charting/chart_builders.h"
 #include "core/glossary_explanation.h"
@@ -12,6 +15,8 @@
 #include "ireport/window/frm_ireport.h"
 #include "platform/graph_export.h"
 #include "platform/ui_seam_scripted.h"
+#include "settings/profiles.h"
+#include "settings/profiles_cs.h"
 #include "settings/settings_globals.h"
 #include "shell/road/chart_commands.h"
 #include "support/temp_dir.h"
@@ -117,6 +122,55 @@ TEST_F(WindowTest, StatisticPicksMakeChartsAndSelectTheNewestTab) {
   }
 }
 
+TEST_F(WindowTest, TheDefaultChartStyleSetsTheGraphsUp) {
+  TempDir data;
+  ScopedEnv dataEnv("LUMIVAR_DATA_DIR", data.path().string());
+  settings::ChartStyle plain = settings::MakeDefaultChartStyle(-1);
+  plain.ID = 44000;
+  plain.Name = "Plain";
+  settings::ChartStyle bars = plain;
+  bars.ID = 44001;
+  bars.Name = "Bars, large";
+  bars.PlotStyleIndex = 5;
+  bars.PlotConstant = settings::MapChartStyleConstant(settings::kMapPlotStyle, 5, settings::kIndexToConstant);
+  bars.FontSizeIndex = 2;
+  bars.FontConstant = settings::MapChartStyleConstant(settings::kMapFontSize, 2, settings::kIndexToConstant);
+  gProfiles.ChartStyles = {plain, bars};
+  ASSERT_TRUE(SaveProfiles(settings::kChartStyles, false));
+  gProfiles = {};
+  gDefaultChartStyleID = bars.ID;
+  Report({MakeLogFile(3, {MakeMeasurement(0, 4, {{1, 2, 2}})})});
+  {
+    FrmIReport w;
+    // The style of the default profile, not the built-in values, from the first set-up on.
+    const charting::PageGraphs& graphs = *charting::GraphsOf(1);
+    EXPECT_EQ(graphs.Trend.PlottingMethod(), bars.PlotConstant);
+    const platform::graph::Graph* all[] = {&graphs.Trend, &graphs.Summary, &graphs.Pie};
+    for (const platform::graph::Graph* g : all) EXPECT_EQ(g->FontSize(), bars.FontConstant);
+    EXPECT_EQ(gCurrentChartStyle, bars);
+    EXPECT_EQ(w.findChild<platform::controls::ListBox*>("comboChartStyles")->selectedIndex(), 2);
+  }
+  gDefaultChartStyleID = 0;
+  gProfiles = {};
+}
+
+TEST_F(WindowTest, ThePieLeavesRoomBelowIt) {
+  Report({MakeLogFile(3, {MakeMeasurement(0, 4, {{1, 2, 2}})})});
+  FrmIReport w;
+  w.resize(1200, 800);
+  w.show();
+  QApplication::processEvents();
+  w.PressStat(1, true);
+  const charting::PageGraphs& graphs = *charting::GraphsOf(1);
+  const QRect area = w.SSActiveTabsChart(1).clientArea();
+  EXPECT_EQ(graphs.Trend.Geometry(), area);
+  w.PressChartType(2);
+  ASSERT_TRUE(graphs.Pie.Visible());
+  EXPECT_EQ(graphs.Pie.Geometry(), area.adjusted(0, 0, 0, -500 / 15)) << "500 twips shorter";
+  w.PressChartType(1);
+  EXPECT_EQ(graphs.Summary.Geometry(), area);
+}
+
 TEST_F(WindowTest, VoicePagesWithOnlyFixedStreamsShowNoTree) {
   Report({MakeLogFile(41, {MakeMeasurement(core::kCategoryVoice, 4, {{1, 2, 1}}, {""}, 1),
                            MakeMeasurement(core::kCategoryVoice, 4, {{2, 2, 1}}, {""}, 1)})});
@@ -139,14 +193,21 @@ TEST_F(WindowTest, BenchmarkPagesHideTheChartTypes) {
 
 class StreamWindowTest : public WindowTest {
  protected:
-  // 25 channels whose totals fall with their number, named in reverse.
+  // n channels whose totals fall with their number, named in reverse.
   void Channels(int n) {
+    std::vector<QString> names;
+    for (int s = 1; s <= n; ++s) names.push_back(QStringLiteral("DLCI %1").arg(100 - s));
+    Named(names);
+  }
+  // Channels of these names, whose totals fall in the order given.
+  void Named(const std::vector<QString>& names) {
+    const auto n = static_cast<int>(names.size());
     core::Measurement m = MakeMeasurement(core::kCategoryChannels, 3, {{1, 1, 2}}, {});
     m.Streams.clear();
     m.StreamTotals.clear();
     for (int s = 1; s <= n; ++s) {
       core::StreamEntry e;
-      e.Label = QStringLiteral("DLCI %1").arg(100 - s);
+      e.Label = names[static_cast<std::size_t>(s - 1)];
       e.Keys[0] = s;
       m.Streams.push_back(e);
       m.StreamTotals.push_back(1000.0 - s);
@@ -179,6 +240,17 @@ TEST_F(StreamWindowTest, TreeOrders) {
   EXPECT_EQ(w.ShownStreams(), (std::vector<int>{5, 4, 3, 2, 1}));  // DLCI 95 .. DLCI 99
   w.SetTreeSort(0);
   EXPECT_EQ(w.ShownStreams(), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(StreamWindowTest, SortByAlphaTakesNumbersInNamesByValue) {
+  Named({"132", "DLCI 9", "2", "dlci 10", "17", "1", "DLCI 010a"});
+  FrmIReport w;
+  EXPECT_EQ(w.SSActiveTabsStreams().caption(), gMeasPages[0].StreamGroups[0].Name);
+  w.SetTreeSort(1);
+  // 1, 2, 17, 132, DLCI 9, dlci 10, DLCI 010a
+  EXPECT_EQ(w.ShownStreams(), (std::vector<int>{6, 3, 5, 1, 2, 4, 7}));
+  w.SetTreeSort(0);
+  EXPECT_EQ(w.ShownStreams(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
 }
 
 TEST_F(StreamWindowTest, TopNSteps) {
@@ -228,6 +300,60 @@ TEST_F(StreamWindowTest, RenameRules) {
   EXPECT_EQ(gMeasPages[0].StreamGroups[0].Streams[0].DisplayName, "DLCI 99");
 }
 
+// Renaming with the mouse, as a person does: a right-button press or a
+// click opens the editor over an unchecked stream; leaving the tree or
+// pressing Enter ends it. In alphabetical order the stream moves to its place.
+TEST_F(StreamWindowTest, RenameByMouseEndsWhenTheTreeLosesTheFocus) {
+  Named({"North", "South", "East"});
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  FrmIReport w;
+  w.resize(1200, 800);
+  w.show();
+  QApplication::setActiveWindow(&w);
+  w.SetTreeSort(1);
+  ASSERT_EQ(w.ShownStreams(), (std::vector<int>{3, 1, 2}));  // East, North, South
+  QTreeWidget& list = *w.SSTree1().findChild<QTreeWidget*>();
+  const auto at = [&](int stream) {
+    const QString text = gMeasPages[0].StreamGroups[0].Streams[static_cast<std::size_t>(stream - 1)].DisplayName;
+    for (int row = 0; row < list.topLevelItemCount(); ++row) {
+      if (list.topLevelItem(row)->text(0) == text) return list.visualItemRect(list.topLevelItem(row)).center();
+    }
+    ADD_FAILURE() << "no row for stream " << stream;
+    return QPoint();
+  };
+  QLineEdit& editor = *w.SSTree1().findChild<QLineEdit*>();
+  const auto name = [](int stream) {
+    return gMeasPages[0].StreamGroups[0].Streams[static_cast<std::size_t>(stream - 1)].DisplayName;
+  };
+
+  // A right-button press on "South"; the focus then goes to the N list.
+  QTest::mouseClick(list.viewport(), Qt::RightButton, Qt::NoModifier, at(2));
+  ASSERT_TRUE(w.SSTree1().isEditingLabel());
+  QTest::keyClicks(&editor, "Alpha site");
+  w.findChild<QWidget*>("Combo1")->setFocus();
+  EXPECT_FALSE(w.SSTree1().isEditingLabel());
+  EXPECT_EQ(name(2), "Alpha site");
+  EXPECT_EQ(w.ShownStreams(), (std::vector<int>{2, 3, 1}));  // Alpha site, East, North
+
+  // A click on an unchecked stream checks it; a checked one is not renamed.
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, at(1));
+  EXPECT_TRUE(gMeasPages[0].StreamGroups[0].Streams[0].Selected);
+  EXPECT_FALSE(w.SSTree1().isEditingLabel());
+  QTest::mouseClick(list.viewport(), Qt::RightButton, Qt::NoModifier, at(1));
+  EXPECT_FALSE(w.SSTree1().isEditingLabel());
+  // The next click on it unchecks it, and the click opens the editor.
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, at(1));
+  EXPECT_FALSE(gMeasPages[0].StreamGroups[0].Streams[0].Selected);
+  ASSERT_TRUE(w.SSTree1().isEditingLabel());
+  QTest::keyClicks(&editor, "Zulu");
+  QTest::keyClick(&editor, Qt::Key_Return);
+  EXPECT_EQ(name(1), "Zulu");
+  EXPECT_EQ(w.ShownStreams(), (std::vector<int>{2, 3, 1}));  // Alpha site, East, Zulu
+  EXPECT_EQ(w.SSTree1().selectedNode()->key(), "10001") << "the renamed stream stays selected";
+  EXPECT_TRUE(seam.calls().empty());
+}
+
 TEST_F(WindowTest, APendingAutoReportRunsOnceAfterTheWindowShows) {
   Report({MakeLogFile(3, {MakeMeasurement(0, 4, {{1, 2, 2}})})});
   int runs = 0;
@@ -255,7 +381,6 @@ TEST_F(WindowTest, APendingAutoReportRunsOnceAfterTheWindowShows) {
 
 }  // namespace
 
-#include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include "ireport/window/frm_if_user_labels.h"
@@ -576,6 +701,25 @@ TEST_F(ReportCommandTest, AddingSaysSoInTheStatusBar) {
   w.PressAddChart();
   EXPECT_EQ(gPReportElementCount, 7);
   EXPECT_EQ(said(), "");
+}
+
+TEST_F(ReportCommandTest, AnAutoReportRunAddsNothingAfterACancelUntilTheReportIsCleared) {
+  FrmIReport w;
+  Record(w);
+  w.PressStat(1, true);
+  // A dialog of the run's road was cancelled: "Add to Report" adds nothing.
+  gAutoReportMode = -1;
+  gPReportAddWhat = 0;
+  gPReportAddAllMeas = 0;
+  gCancelled = -1;
+  w.PressAddToReport();
+  EXPECT_TRUE(added.empty());
+  // The run starts with "Clear Report", whose new report manager clears the flag.
+  w.PressClearReport();
+  EXPECT_EQ(gCancelled, 0);
+  w.PressAddToReport();
+  EXPECT_EQ(added, (std::vector<Added>{{1, 1, 0, 0}}));
+  EXPECT_TRUE(seam.calls().empty()) << "no dialog during a run";
 }
 
 TEST_F(ReportCommandTest, ReportManagerButtonShowsTheManager) {

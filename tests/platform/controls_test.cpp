@@ -444,6 +444,29 @@ TEST(TabControlTest, PanelsShowWithTheirTabOverTheClientArea) {
   EXPECT_GT(tabs.clientArea().top(), form.tabBar().geometry().bottom());
 }
 
+TEST(TabControlTest, TheControlsCaptionIsALineAboveTheTabs) {
+  Form form;
+  TabControl& tabs = *form.tabs;
+  auto* panel = new QLabel("panel");
+  tabs.tab(1)->setPanel(panel);
+  const QRect without = tabs.clientArea();
+  int layouts = 0;
+  tabs.setClientAreaHandler([&] { ++layouts; });
+  tabs.setCaption("Protocols - T1:1");
+  EXPECT_EQ(tabs.caption(), "Protocols - T1:1");
+  EXPECT_GT(form.tabBar().geometry().top(), 0) << "the tabs move down";
+  EXPECT_GT(tabs.clientArea().top(), form.tabBar().geometry().bottom());
+  EXPECT_EQ(tabs.clientArea().bottom(), without.bottom());
+  EXPECT_EQ(panel->geometry(), tabs.clientArea());
+  EXPECT_EQ(layouts, 1);
+  // The same caption again changes nothing; an empty one gives the room back.
+  tabs.setCaption("Protocols - T1:1");
+  EXPECT_EQ(layouts, 1);
+  tabs.setCaption({});
+  EXPECT_EQ(tabs.clientArea(), without);
+  EXPECT_EQ(form.tabBar().geometry().top(), 0);
+}
+
 // ---- tree ------------------------------------------------------------------
 
 TEST(TreeViewTest, NodesByIndexAndKeyKeepTheOrderAdded) {

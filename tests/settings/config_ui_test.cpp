@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QEnterEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +18,7 @@
 
 #include "core/report_road.h"
 #include "platform/graph.h"
+#include "platform/graph_view.h"
 #include "platform/ui_seam_scripted.h"
 #include "settings/config_ui/frm_profile_input.h"
 #include "settings/settings_globals.h"
@@ -166,6 +168,34 @@ TEST_F(ConfigDialogTest, LargeFontReachesAllThreePreviewsAndOkAppliesThePalette)
   gProfiles = {};
   LoadAllProfiles();
   EXPECT_EQ(gProfiles.ChartStyles[1].FontSizeIndex, 2);
+}
+
+TEST_F(ConfigDialogTest, ThePreviewsShowEachFontSizeAtTheirSmallSize) {
+  SaveLayoutsAndStyles();
+  FrmGlobalConfig dialog({}, {});
+  dialog.cmdProfile_Click(7);
+  auto* list = dialog.PVListBoxProfiles[kChartStyles];
+  list->setCurrentItem(list->topLevelItem(0));
+  std::vector<platform::graph::GraphView*> views;
+  for (QWidget* w : dialog.findChildren<QWidget*>()) {
+    if (auto* view = dynamic_cast<platform::graph::GraphView*>(w)) views.push_back(view);
+  }
+  ASSERT_EQ(views.size(), 3u);
+  // What each preview shows at the size it has in the dialog, for each choice of Font Size.
+  std::vector<std::vector<QImage>> shown;
+  for (int size = 0; size < 3; ++size) {
+    dialog.ComboFontSize->setCurrentIndex(size);
+    std::vector<QImage> pictures;
+    for (platform::graph::GraphView* view : views) {
+      view->resize(view->minimumSize());
+      pictures.push_back(view->grab().toImage());
+    }
+    shown.push_back(std::move(pictures));
+  }
+  for (std::size_t v = 0; v < views.size(); ++v) {
+    EXPECT_NE(shown[0][v], shown[1][v]) << "preview " << v << ": Small and Medium look the same";
+    EXPECT_NE(shown[1][v], shown[2][v]) << "preview " << v << ": Medium and Large look the same";
+  }
 }
 
 TEST_F(ConfigDialogTest, ALayoutWhoseLogoIsGoneShowsNoLogo) {

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/report_road.h"
 #include "platform/ui_seam_scripted.h"
 #include "settings/profiles.h"
@@ -148,6 +150,64 @@ TEST_F(FileImporterTest, TheDialogThroughTheSeam) {
   }
   EXPECT_EQ(gCancelled, -1);
   EXPECT_EQ(gLogFiles.size(), 2u);
+}
+
+TEST_F(FileImporterTest, FilesWithoutASlotAreNamedInAMessage) {
+  testing_support::App();
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  shell::FrmFileImporter dialog;
+  // Ten at once on an empty dialog: eight slots, and the last two are named.
+  seam.ChooseFilesAnswer(Paths(10));
+  seam.AnswerMessage(platform::ui::kOk);
+  dialog.cmdFile(0)->click();
+  EXPECT_EQ(dialog.cmdFile(7)->text(), "f8.dat");
+  ASSERT_EQ(seam.messageTexts().size(), 1);
+  EXPECT_EQ(seam.messageTexts()[0], "A report takes at most eight logfiles. These were not added:\n\nf9.dat\nf10.dat");
+  EXPECT_EQ(seam.calls().back().message.title, GetUIString(101));
+  // Three more from slot 6 of a full dialog: the first replaces its file, the others find no slot.
+  seam.ChooseFilesAnswer(QStringList{"/logs/x.dat", "/logs/y.log", "/logs/z.csv"});
+  seam.AnswerMessage(platform::ui::kOk);
+  dialog.cmdFile(6)->click();
+  EXPECT_EQ(dialog.cmdFile(6)->text(), "x.dat");
+  EXPECT_EQ(dialog.cmdFile(7)->text(), "f8.dat") << "a used slot is skipped, never overwritten";
+  ASSERT_EQ(seam.messageTexts().size(), 2);
+  EXPECT_TRUE(seam.messageTexts()[1].endsWith("\n\ny.log\nz.csv"));
+  // Files that all find a slot: no message.
+  dialog.cmdClear()->click();
+  seam.ChooseFilesAnswer(Paths(8));
+  dialog.cmdFile(0)->click();
+  EXPECT_EQ(seam.messageTexts().size(), 2);
+  EXPECT_EQ(seam.pendingSteps(), 0u);
+}
+
+// Answers the file dialog with its files and notes what the person sees
+// when the message comes.
+class SeenAtMessage final : public platform::ui::Seam {
+ public:
+  SeenAtMessage(QStringList files, std::function<QString()> look) : files_(std::move(files)), look_(std::move(look)) {}
+  int Message(QWidget*, const platform::ui::MessageRequest&) override {
+    seen.push_back(look_());
+    return platform::ui::kOk;
+  }
+  std::optional<QStringList> ChooseFiles(QWidget*, const platform::ui::FileRequest&) override { return files_; }
+  int RunModal(QDialog&) override { return 0; }
+  QStringList seen;
+
+ private:
+  QStringList files_;
+  std::function<QString()> look_;
+};
+
+TEST_F(FileImporterTest, TheFilledSlotsShowBeforeTheMessageAboutTheRest) {
+  testing_support::App();
+  shell::FrmFileImporter* shown = nullptr;
+  SeenAtMessage seam(Paths(9), [&] { return shown->cmdFile(7)->text(); });
+  platform::ui::ScopedSeam installed(seam);
+  shell::FrmFileImporter dialog;
+  shown = &dialog;
+  dialog.cmdFile(0)->click();
+  EXPECT_EQ(seam.seen, QStringList{"f8.dat"});
 }
 
 }  // namespace

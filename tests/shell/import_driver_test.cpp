@@ -3,8 +3,12 @@
 // header, directions, line rates and time span.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
 #include "decoders/decoder_frame.h"
 #include "decoders/dispatch.h"
+#include "logwriter/example_logfiles.h"
 #include "logwriter/wan_vitals.h"
 #include "core/status_bar.h"
 #include "support/import_fixture.h"
@@ -262,6 +266,69 @@ TEST_F(ImportDriverTest, FailedFilesLeaveTheListAndTheRestMoveUp) {
   EXPECT_EQ(gLogFiles[0].FileName, "a.dat");
   EXPECT_EQ(gLogFiles[1].FileName, "c.dat");
   EXPECT_EQ(StatusBar1().Text(core::StatusPanel::Text1), "Processing Log File - voice.log");
+}
+
+// Every message the import shows for a file names it: the container's
+// refusals (their texts as they stand, after the path), the driver's own,
+// and the voice-quality importer's.
+TEST_F(ImportDriverTest, EveryImportMessageNamesTheFile) {
+  const auto file = [](std::uint8_t technology, auto change) {
+    lw::Configuration c;
+    change(c);
+    lw::LogfileBuilder b(technology);
+    b.AddConfiguration(c);
+    b.AddDataBlock(6, 0, Block(31, 1), kRecords);  // one record: no decoder is asked
+    return b.Build();
+  };
+  const auto keep = [](lw::Configuration&) {};
+  const auto bytes = [](const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); };
+  const std::string voiceLog = "Velmora Analog Sonex Log File (Version 4.4)\r\n*** Start of CSV Data ***\r\n";
+  std::vector<std::uint8_t> cut = lw::WanExample().Build();
+  cut.resize(60);
+  struct Case {
+    const char* name;
+    std::optional<std::vector<std::uint8_t>> content;  // nullopt: no such file
+    QString says;                                        // the rest of the message
+  } const cases[] = {
+      {"text renamed.dat", bytes(voiceLog), "\n\n" + GetUIString(402)},
+      {"old atm.dat", lw::LogfileBuilder(lw::kAtm).SetSignature(0x21000621).Build(), "\n\n" + GetUIString(400)},
+      {"atm dxi.dat", lw::LogfileBuilder(lw::kAtm).SetSignature(0x21001221).Build(), "\n\n" + GetUIString(401)},
+      {"version zero.dat", file(lw::kFrameRelay, [](auto& c) { c.SoftwareVersion = 0; }), "\n\n" + GetUIString(401)},
+      {"no version.dat", file(lw::kFrameRelay, [](auto& c) { c.WithVersionSection = false; }),
+       "\n\n" + GetUIString(403)},
+      {"cut short.dat", cut, " is damaged or incomplete and can't be included in this report."},
+      {"empty.dat", std::vector<std::uint8_t>{}, " is damaged or incomplete and can't be included in this report."},
+      {"missing.dat", std::nullopt, " can't be read and can't be included in this report."},
+      {"one record.dat", file(lw::kFrameRelay, keep),
+       " does not contain any logged statistics that can be used with Lumivar. Please make sure you save statistics "
+       "measurements with at least 3 samples and not just decode data when creating a log file."},
+      {"empty.log", std::vector<std::uint8_t>{}, " does not contain any data."},
+      {"line breaks.log", bytes("\r\n\r\n"), " does not contain valid Sonex log data."},
+      {"no marker.csv", bytes("Velmora T1 Sonex Log File (Version 4.3)\r\nUnit,1\r\n"),
+       " does not contain Sonex log data in .csv format."},
+      {"no tests.log", bytes(voiceLog),
+       " does not contain any logged statistics that can be used with Lumivar. Please make sure you save statistics "
+       "measurements with at least 2 samples when creating a log file."},
+      {"missing.log", std::nullopt, " can't be read and can't be included in this report."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seam.clear();
+    gLogFiles.clear();
+    const std::filesystem::path path = dir / c.name;
+    if (c.content) {
+      AddLogfile(*c.content, c.name);
+    } else {
+      gLogFiles.push_back(shell::MakeLogFileEntry(QString::fromStdString(path.string())));
+    }
+    const core::LogFileEntry entry = gLogFiles.front();
+    EXPECT_FALSE(shell::ImportChosenLogfiles());
+    ASSERT_EQ(Messages().size(), 1);
+    // Binary logfiles are named by their path, voice-quality logs by their file name.
+    const QString name = entry.Kind == 0 ? entry.Path : entry.FileName;
+    EXPECT_EQ(Messages()[0], name + c.says);
+    core::CloseAllDataFiles();
+  }
 }
 
 TEST(ImportTableTest, KindsAndDispatch) {

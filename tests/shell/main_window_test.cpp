@@ -113,7 +113,8 @@ TEST_F(MainWindowTest, GuideFilesAndFailedOpens) {
       return c.result;
     });
     EXPECT_EQ(opened, english);
-    EXPECT_EQ(seam.messageTexts(), c.message ? QStringList{c.message} : QStringList{});
+    // The shell's reason, after the guide it could not open.
+    EXPECT_EQ(seam.messageTexts(), c.message ? QStringList{english + "\n\n" + c.message} : QStringList{});
   }
   // A missing guide says so without asking the desktop.
   std::filesystem::remove(english.toStdString());
@@ -126,7 +127,7 @@ TEST_F(MainWindowTest, GuideFilesAndFailedOpens) {
     return 33;
   });
   EXPECT_FALSE(asked);
-  EXPECT_EQ(seam.messageTexts(), QStringList{"File not found"});
+  EXPECT_EQ(seam.messageTexts(), QStringList{english + "\n\nFile not found"});
 }
 
 TEST_F(MainWindowTest, WebLinksOpenUnderTheSiteOrSayWhereToBrowse) {

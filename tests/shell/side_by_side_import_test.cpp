@@ -266,7 +266,8 @@ TEST_F(SideBySideImportTest, ABadLogfileGetsItsMessageWhileTheOthersImport) {
   for (const auto& e : out.entries) names.push_back(e.FileName);
   EXPECT_EQ(names, (std::vector<QString>{"wan.dat", "atm.dat", "wan again.dat"}));
   ASSERT_EQ(out.messages.size(), 3u);
-  EXPECT_EQ(out.messages[0].text, GetUIString(core::kReasonMissingConfiguration));
+  EXPECT_TRUE(out.messages[0].text.contains("cut.dat")) << out.messages[0].text.toStdString();
+  EXPECT_TRUE(out.messages[0].text.endsWith(GetUIString(core::kReasonMissingConfiguration)));
   EXPECT_TRUE(out.messages[1].text.contains("missing.dat")) << out.messages[1].text.toStdString();
   EXPECT_TRUE(out.messages[2].text.contains("garbage.dat")) << out.messages[2].text.toStdString();
   // Each logfile's filters are numbered by its place in the report, which
