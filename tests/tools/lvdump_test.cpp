@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include "logwriter/lan_vitals.h"
 #include "logwriter/wan_vitals.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
@@ -288,6 +289,52 @@ TEST(LvdumpTest, RtcpAndPolicingSamplesDecodeToVoiceAndPolicing) {
   const QJsonArray rows = voice["Streams"].toArray();
   EXPECT_EQ(rows.last().toObject()["Label"].toString(), "Total Interface");
   EXPECT_EQ(rows[6].toObject()["Label"].toString(), "2001:DB8:10::1::20012 <> 2001:DB8:20::2::30012");
+}
+
+// A multiport card ranks its ports by the bytes each carried: one busy port
+// in position 5 comes first, the idle ports after the others.
+TEST(LvdumpModelTest, MultiportPortsRankByTheirTraffic) {
+  lw::LanLogfile file;
+  file.technology = lw::kTechnology17;
+  file.config.Basic->InterfaceType = 24;
+  file.config.Basic->LinkProtocol = 400;
+  file.config.Basic->LineRateEQ = 1'544'000;
+  file.config.Basic->LineRateLN = 1'544'000;
+  file.lineType = 24;
+  for (std::uint64_t n = 0; n < 4; ++n) {
+    std::vector<lw::ByteWriter> subs;
+    for (std::uint16_t port = 1; port <= 8; ++port) {
+      lw::LanBodyValues wan;
+      wan.counters.assign(14, 0);
+      wan.counters[0] = n * (port == 5 ? 90'000 : port == 2 ? 1'000 : 0);
+      wan.counters[1] = n * (port == 5 ? 10'000 : 0);
+      subs.push_back(lw::LanPortSubRecord(static_cast<std::uint16_t>(33 + port),
+                                          lw::LanBodyBytes(lw::LanBody::Wan, wan)));
+    }
+    lw::LanVitalsRecord record;
+    record.seconds = 1'700'000'000 + static_cast<std::int32_t>(n) * 60;
+    record.interface = lw::LanInterfaceValues{};
+    record.subRecords = std::move(subs);
+    file.records.push_back(std::move(record));
+  }
+  TempDir dir;
+  const auto path = dir / "card.dat";
+  lw::BuildLanLogfile(file).Write(path);
+  TempDir registry;
+  const QJsonObject root = RunLvdump({"--model", QString::fromStdString(path.string())}, registry);
+  const QJsonArray pages = root["model"].toObject()["gMeasPages"].toArray();
+  QJsonObject multiport;
+  for (const auto& page : pages) {
+    if (page.toObject()["Category"].toInt() == 12) multiport = page.toObject();
+  }
+  ASSERT_FALSE(multiport.isEmpty());
+  const QJsonArray order = multiport["Stream groups"].toArray()[0].toObject()["Throughput order"].toArray();
+  ASSERT_EQ(order.size(), 8);
+  EXPECT_EQ(order[0].toObject()["Stream"].toInt(), 5);
+  EXPECT_EQ(order[0].toObject()["Value"].toDouble(), 3 * 100'000);
+  EXPECT_EQ(order[1].toObject()["Stream"].toInt(), 2);
+  EXPECT_EQ(order[1].toObject()["Value"].toDouble(), 3 * 1'000);
+  EXPECT_EQ(order[7].toObject()["Value"].toDouble(), 0);
 }
 
 TEST(LvdumpTest, ProtocolSampleDecodesToThreeLayers) {
