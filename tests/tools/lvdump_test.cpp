@@ -15,10 +15,13 @@ namespace {
 namespace lw = logwriter;
 using testing_support::TempDir;
 
+// Runs lvdump with the registry hives in `registry` and the per-user data
+// folder in its "data" folder (empty unless a test puts files there).
 QJsonObject RunLvdump(const QStringList& files, TempDir& registry, int wantStatus = 0) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("LUMIVAR_REGISTRY_DIR", QString::fromStdString(registry.path().string()));
+  env.insert("LUMIVAR_DATA_DIR", QString::fromStdString((registry.path() / "data").string()));
   p.setProcessEnvironment(env);
   p.start(QString(LUMIVAR_BIN_DIR) + "/lvdump", files);
   EXPECT_TRUE(p.waitForFinished(60000));
@@ -240,7 +243,7 @@ TEST(LvdumpTest, ProtocolNodeAndTalkerSamplesDecodeToTheirRows) {
   struct Expected {
     int category, subKind, groups;
     const char* firstLabel;
-  } const expected[] = {{1, 2, 3, "IP Type 6"}, {3, 0, 2, "Vlan Id 10"}, {2, 0, 2, "Broadcast (Node-Hub)"},
+  } const expected[] = {{1, 2, 3, "TCP"}, {3, 0, 2, "Vlan Id 10"}, {2, 0, 2, "Broadcast (Node-Hub)"},
                         {2, 0, 2, "10.20.1.10"}};
   for (qsizetype f = 0; f < files.size(); ++f) {
     const QJsonObject file = files[f].toObject();
@@ -289,6 +292,37 @@ TEST(LvdumpTest, RtcpAndPolicingSamplesDecodeToVoiceAndPolicing) {
   const QJsonArray rows = voice["Streams"].toArray();
   EXPECT_EQ(rows.last().toObject()["Label"].toString(), "Total Interface");
   EXPECT_EQ(rows[6].toObject()["Label"].toString(), "2001:DB8:10::1::20012 <> 2001:DB8:20::2::30012");
+}
+
+// The names of the stream group of the first page, in stream order.
+QStringList StreamNames(const QJsonObject& root) {
+  const QJsonObject page = root["model"].toObject()["gMeasPages"].toArray()[0].toObject();
+  QStringList names;
+  for (const auto& s : page["Stream groups"].toArray()[0].toObject()["Streams"].toArray()) {
+    names << s.toObject()["Display name"].toString();
+  }
+  return names;
+}
+
+// The PROTOCOL.INI that ships in the program folder names IP protocols out
+// of the box; the user's own file in the data folder is read instead of it.
+TEST(LvdumpModelTest, TheProtocolsPageNamesIpProtocolsAndTheUsersFileWins) {
+  const QString sample = QString(LUMIVAR_BIN_DIR) + "/samples/lan-ip-protocols.dat";
+  TempDir registry;
+  QStringList names = StreamNames(RunLvdump({"--model", sample}, registry));
+  ASSERT_GE(names.size(), 4);
+  EXPECT_EQ(names.mid(0, 4), QStringList({"TCP", "UDP", "ICMP", "ESP"}));
+  EXPECT_TRUE(names.contains("IP Type 132")) << "a protocol the tables do not name keeps its built-in form";
+
+  std::filesystem::create_directories(registry.path() / "data");
+  lw::WriteBytes(registry.path() / "data" / "PROTOCOL.INI",
+                 [] {
+                   const std::string ini = "[IPTypes]\r\n6 \"Transmission Control\"\r\n";
+                   return std::vector<std::uint8_t>(ini.begin(), ini.end());
+                 }());
+  names = StreamNames(RunLvdump({"--model", sample}, registry));
+  ASSERT_GE(names.size(), 2);
+  EXPECT_EQ(names.mid(0, 2), QStringList({"Transmission Control", "IP Type 17"}));
 }
 
 // A multiport card ranks its ports by the bytes each carried: one busy port
