@@ -50,9 +50,10 @@ const std::vector<SlotPlan> kLineSlots = {
     {"Frames", {9208, 9209, 9212}},
 };
 
-// Ports of a multiport interface side by side, one statistic a chart.
+// Ports of a multiport interface side by side, one statistic a chart. No
+// peaks: the ports of a WAN card log none.
 const std::vector<SlotPlan> kPortSlots = {
-    {"Utilization", {9200, 9201}, kSummariesAndTrends, 1},
+    {"Utilization", {9200}, kSummariesAndTrends, 1},
     {"Throughput", {9203}, kTrends, 1},
     {"Frames", {9208}, kTrends, 1},
 };
@@ -85,7 +86,7 @@ const std::vector<DefinitionPlan> kDefinitions = {
       {9, {{"Policing", {23103, 23202}}}},
       {10, {{"Top Connections", {9200, 9203}, kSummaries, 1, 1, 10}}},
       {11, {{"Benchmarks", {25100, 25101, 25102, 25103}, kSummaries, 1}}},
-      {12, {{"Utilization", {9200, 9201}, kSummariesAndTrends}}}}},
+      {12, {{"Utilization", {9200}, kSummariesAndTrends}}}}},
 };
 
 // 1 April 2005, 12:00, one second apart: fixed so the file is the same on

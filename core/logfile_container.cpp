@@ -134,6 +134,29 @@ ByteCursor CursorAtPosition(const LogfileConfig& c, std::span<const std::uint8_t
   return section;
 }
 
+// A configuration object that the end of its section may cut short: a field
+// that lies wholly inside the section reads as stored, one that does not
+// reads 0. An object of a kind or size not seen before so costs the file
+// only the fields it lacks, never the whole logfile.
+class ObjectFields {
+ public:
+  ObjectFields() = default;
+  explicit ObjectFields(ByteCursor data) : data_(data) {}
+
+  std::uint8_t U8(std::uint64_t offset) const { return Has(offset, 1) ? Field(offset, 1).U8() : 0; }
+  std::int16_t I16(std::uint64_t offset) const { return Has(offset, 2) ? Field(offset, 2).I16() : 0; }
+  std::int32_t I32(std::uint64_t offset) const { return Has(offset, 4) ? Field(offset, 4).I32() : 0; }
+  std::uint32_t U32(std::uint64_t offset) const { return Has(offset, 4) ? Field(offset, 4).U32() : 0; }
+
+ private:
+  bool Has(std::uint64_t offset, std::uint64_t size) const {
+    return offset <= data_.size() && size <= data_.size() - offset;
+  }
+  ByteCursor Field(std::uint64_t offset, std::uint64_t size) const { return data_.Window(offset, size); }
+
+  ByteCursor data_;
+};
+
 // Right-trims blanks, as the filter names are stored padded.
 std::string_view RightTrimmed(std::string_view text) {
   const auto end = text.find_last_not_of(' ');
@@ -210,16 +233,22 @@ class Reader {
     basicSection_ = k;
   }
 
+  // The data of an object stored directly after its name, to its section's end.
+  std::optional<ObjectFields> PlainObject(std::int32_t section, std::string_view className) {
+    const std::int64_t p = FindConfigObject(c_, file_, section, className);
+    if (p == 0) return std::nullopt;
+    return ObjectFields(CursorAtPosition(c_, file_, section, p).Rest());
+  }
+
   void ReadBasicConfig() {
-    const std::int64_t p = FindConfigObject(c_, file_, basicSection_, "CBasicConfig");
-    if (p == 0) return;
-    ByteCursor object = CursorAtPosition(c_, file_, basicSection_, p).Take(20);
-    c_.InterfaceType = object.I16();
-    c_.StartTime = object.I32();
-    c_.LineRateLN = object.U32();
-    c_.LineRateEQ = object.U32();
-    c_.LinkProtocol = object.I16();
-    c_.TimeOffset = object.I32();
+    const auto object = PlainObject(basicSection_, "CBasicConfig");
+    if (!object) return;
+    c_.InterfaceType = object->I16(0);
+    c_.StartTime = object->I32(2);
+    c_.LineRateLN = object->U32(6);
+    c_.LineRateEQ = object->U32(10);
+    c_.LinkProtocol = object->I16(14);
+    c_.TimeOffset = object->I32(16);
     if (!IsAcceptedInterfaceType(c_.InterfaceType)) throw Refused{reason_};
     if (c_.IsAtmSignature()) {
       for (const auto& r : kAtmLineRates) {
@@ -229,14 +258,15 @@ class Reader {
     }
   }
 
-  // The data of an object framed as: name, a length byte n, n + 6 bytes to skip.
-  std::optional<ByteCursor> FramedObject(std::int32_t section, std::string_view className) {
+  // The data of an object framed as: name, a length byte n, n + 6 bytes to
+  // skip. A frame that runs past the section's end leaves no data.
+  std::optional<ObjectFields> FramedObject(std::int32_t section, std::string_view className) {
     const std::int64_t p = FindConfigObject(c_, file_, section, className);
     if (p == 0) return std::nullopt;
     ByteCursor cursor = CursorAtPosition(c_, file_, section, p);
-    const std::uint8_t n = cursor.U8();
-    cursor.Skip(std::uint64_t{n} + 6);
-    return cursor;
+    const std::uint64_t n = cursor.Has(1) ? cursor.U8() : 0;
+    cursor.Seek(std::min(cursor.offset() + n + 6, cursor.size()));
+    return ObjectFields(cursor.Rest());
   }
 
   void ReadInterfaceObjects() {
@@ -244,35 +274,28 @@ class Reader {
     if (k == 0) throw Refused{reason_};
     const std::string_view className = InterfaceClassName(c_.Signature, c_.InterfaceType);
     if (!className.empty()) {
-      if (auto object = FramedObject(k, className)) {
+      // The LAN object (20 bytes) or the WAN one (144 bytes): only the
+      // fields read here count.
+      if (const auto object = FramedObject(k, className)) {
         if (IsLanInterfaceType(c_.InterfaceType)) {
-          ByteCursor lan = object->Take(20);
-          lan.Seek(12);
-          c_.LanMode = lan.I16();
+          c_.LanMode = object->I16(12);
         } else {
-          ByteCursor wan = object->Take(144);
-          wan.Seek(2);
-          c_.TestMode = wan.I16();
-          wan.Seek(14);
-          c_.Framing = wan.I16();
-          wan.Seek(32);
-          c_.CellMapping = wan.I16();
+          c_.TestMode = object->I16(2);
+          c_.Framing = object->I16(14);
+          c_.CellMapping = object->I16(32);
         }
       }
     }
     if (c_.LinkProtocol == 200) {
-      if (auto object = FramedObject(k, "CATM")) c_.UniNni = object->U8();
+      if (const auto object = FramedObject(k, "CATM")) c_.UniNni = object->U8(0);
     }
   }
 
   void ReadLogConfig() {
     const std::int32_t k = FindLogSection(c_, 1, 21, 0);
     if (k == 0) throw Refused{reason_};
-    const std::int64_t p = FindConfigObject(c_, file_, k, "CLogConfig");
-    if (p == 0) return;
-    ByteCursor object = CursorAtPosition(c_, file_, k, p).Take(858);
-    object.Seek(758);
-    c_.IntervalCounters = object.U8();
+    // An object of 858 bytes, of which one is read.
+    if (const auto object = PlainObject(k, "CLogConfig")) c_.IntervalCounters = object->U8(758);
   }
 
   void ReadSectionNames() {
@@ -286,9 +309,16 @@ class Reader {
       }
       return;
     }
+    // Entries past the section's end have Id 0 and no name (nothing is
+    // dispatched for them); a name cut short keeps what the section holds.
     ByteCursor names = SectionBytes(c_, file_, k);
-    names.Seek(4);
+    names.Seek(std::min<std::uint64_t>(4, names.size()));
     for (auto& entry : c_.SectionNames) {
+      if (!names.Has(4)) {
+        entry = SectionName{};
+        names.Seek(names.size());
+        continue;
+      }
       entry.Id = names.I32();
       entry.Name = ReadZeroTerminatedText(names);
     }
@@ -317,10 +347,12 @@ class Reader {
     while (c_.FilterNames.size() < limit && start < scanEnd) {
       const std::size_t m = text.substr(0, scanEnd).find(marker, start);
       if (m == std::string_view::npos) break;
+      // A name that the section's end cuts short keeps the characters inside
+      // it; a length byte past the end reads 0.
       ByteCursor name = section.Window(0, section.size());
-      name.Seek(m + 49);
-      const std::uint8_t length = name.U8();
-      const std::string chars = name.Chars(length);
+      name.Seek(std::min<std::uint64_t>(m + 49, name.size()));
+      const std::uint64_t length = name.Has(1) ? name.U8() : 0;
+      const std::string chars = name.Chars(std::min(length, name.remaining()));
       c_.FilterNames.push_back(FromAnsi(RightTrimmed(chars)));
       start = m + 49;
     }

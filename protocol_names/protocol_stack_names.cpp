@@ -178,6 +178,13 @@ QString VoipName(std::int16_t key) {
 
 }  // namespace
 
+bool CompletesPortName(std::int16_t key) {
+  if (key == kX11Port) return true;
+  for (const auto& s : kPortSuffixes)
+    if (s.code == key) return true;
+  return false;
+}
+
 QString LookupProtocolName(std::int16_t type, std::int16_t key, const LabelStack& labelStack) {
   if (IsMpls(type)) return MplsName(key, labelStack);
   if (type == kVoipType) return VoipName(key);

@@ -25,4 +25,10 @@ using LabelStack = std::array<std::int32_t, 8>;
 // skipped.
 QString LookupProtocolName(std::int16_t type, std::int16_t key, const LabelStack& labelStack);
 
+// Whether a "[UDPTCPPorts]" name of this key is completed by the lookup: the
+// other ports of a service that uses several are appended (20 ",21", 137
+// "-139" ...), or, for the X11 ports from 6000, the last character becomes
+// "x".
+bool CompletesPortName(std::int16_t key);
+
 }  // namespace protocol_names

@@ -65,7 +65,8 @@ class Reader {
     if (lowerBound != 0) throw BadProfileData("array that does not start at 0");
     if (count < 0) throw BadProfileData("negative element count");
     const auto n = static_cast<std::size_t>(count);
-    if (n > left() / minElementSize) throw BadProfileData("more elements than bytes");
+    // Elements that cannot all be there run past the end of the file.
+    if (n > left() / minElementSize) throw platform::ReadPastEnd("more elements than bytes");
     return n;
   }
 
@@ -121,17 +122,13 @@ class Writer {
   std::string out_;
 };
 
-// Smallest file size of each record and array element, with all texts empty
-// and all dynamic arrays absent.
-constexpr std::size_t kMinLineSpeedProfile = 8 + 2 + 2 + kLineSpeedEntries * 14;
-constexpr std::size_t kMinChannelProfile = 8 + 2 + 2 + 2 + 2 + 2;
+// Smallest file size of each array element, with all texts empty and all
+// dynamic arrays absent.
 constexpr std::size_t kMinChannelEntry = 2 + 4 + 4 + 2 + 4 + 4;
-constexpr std::size_t kMinLayoutProfile = 8 + 2 + 2 + 2 + 2 + 3 * 2 + 3 * 2 + 2 + 2 * 2;
 constexpr std::size_t kMinChartStyle = 593 + 5 * 2;
 constexpr std::size_t kMinAReportStat = 8;
 constexpr std::size_t kMinAReportChart = 5 * 2 + 6 + 12 + 2 + 268;
 constexpr std::size_t kMinAReportChapter = 2 + 2 + 2 + 2 + kChartsPerChapter * kMinAReportChart;
-constexpr std::size_t kMinAReportDefinition = 8 + 2 + 2 + kMinLayoutProfile + 8 + 2 + 2 + 2 + 2 + 2;
 
 // A count field says how many array elements are valid; it never claims
 // more than the array holds.
@@ -270,14 +267,21 @@ void Read(Reader& in, AReportDefinition& d) {
 }
 
 // The records of a list follow its count directly, without an array header.
+// A count of 0 or below reads no record. The file may end before the count
+// is reached (a list written over a longer one and then cut, say): the
+// records read whole before its end are kept, the one it cuts is dropped.
 template <typename T>
-void ReadList(Reader& in, std::int16_t count, std::vector<T>& list, std::size_t minRecordSize) {
-  if (count < 0) throw BadProfileData("negative record count");
-  const auto n = static_cast<std::size_t>(count);
-  if (n > in.left() / minRecordSize) throw BadProfileData("more records than bytes");
+void ReadList(Reader& in, std::int16_t count, std::vector<T>& list) {
   list.clear();
-  list.resize(n);
-  for (auto& record : list) Read(in, record);
+  for (std::int16_t i = 0; i < count && in.left() > 0; ++i) {
+    T record;
+    try {
+      Read(in, record);
+    } catch (const platform::ReadPastEnd&) {
+      break;
+    }
+    list.push_back(std::move(record));
+  }
 }
 
 // ---- Writing ----
@@ -415,7 +419,8 @@ ProfileFileHeader BuildProfileFileHeader(const QString& line1, const QString& li
   return header;
 }
 
-ProfileReadResult ReadProfileFile(std::string_view bytes, ProfileFileContents& out) {
+ProfileReadResult ReadProfileFile(std::string_view bytes, ProfileFileContents& out,
+                                  std::optional<std::int16_t> onlyKind) {
   try {
     Reader in(bytes);
     ProfileFileHeader header;
@@ -429,12 +434,16 @@ ProfileReadResult ReadProfileFile(std::string_view bytes, ProfileFileContents& o
     ProfileFileContents read;
     read.Header = std::move(header);
     read.Kind = in.I16();
+    if (onlyKind && read.Kind != *onlyKind) {
+      out = std::move(read);
+      return ProfileReadResult::OtherKind;
+    }
     switch (read.Kind) {
-      case kAutoReports: ReadList(in, in.I16(), read.Records.AReports, kMinAReportDefinition); break;
-      case kLineSpeeds: ReadList(in, in.I16(), read.Records.LineSpeedProfiles, kMinLineSpeedProfile); break;
-      case kChannels: ReadList(in, in.I16(), read.Records.ChannelProfiles, kMinChannelProfile); break;
-      case kLayouts: ReadList(in, in.I16(), read.Records.LayoutProfiles, kMinLayoutProfile); break;
-      case kChartStyles: ReadList(in, in.I16(), read.Records.ChartStyles, kMinChartStyle); break;
+      case kAutoReports: ReadList(in, in.I16(), read.Records.AReports); break;
+      case kLineSpeeds: ReadList(in, in.I16(), read.Records.LineSpeedProfiles); break;
+      case kChannels: ReadList(in, in.I16(), read.Records.ChannelProfiles); break;
+      case kLayouts: ReadList(in, in.I16(), read.Records.LayoutProfiles); break;
+      case kChartStyles: ReadList(in, in.I16(), read.Records.ChartStyles); break;
       default: break;  // a kind nobody knows: nothing more is read
     }
     out = std::move(read);

@@ -353,8 +353,11 @@ void LoadProfiles(std::int16_t& kind, bool fromUserFile, const fs::path& path) {
   }
   if (bytes.empty()) return;
 
+  // The program's own file must hold the kind asked for; its records are
+  // not read otherwise.
   ProfileFileContents contents;
-  const ProfileReadResult result = ReadProfileFile(bytes, contents);
+  const ProfileReadResult result =
+      ReadProfileFile(bytes, contents, fromUserFile ? std::nullopt : std::optional<std::int16_t>(kind));
   if (result == ProfileReadResult::NotProfileFile) {
     ShowFileMessage(PathText(file) + QStringLiteral(" is not a valid Lumivar Config file."));
     return;
@@ -371,7 +374,7 @@ void LoadProfiles(std::int16_t& kind, bool fromUserFile, const fs::path& path) {
     MoveList(gImportProfiles, contents.Records, contents.Kind);
     return;
   }
-  if (contents.Kind != kind) {
+  if (result == ProfileReadResult::OtherKind) {
     ShowFileMessage(PathText(file) + QStringLiteral(" does not contain any ") +
                     StemText(kind) +
                     QStringLiteral(" configurations."));

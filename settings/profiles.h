@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,7 @@ enum class ProfileReadResult {
   Ok,
   NotProfileFile,  // wrong signature, or bytes that do not hold what they promise
   OldRelease,      // format version outside 3.0 to 4.0
+  OtherKind,       // the kind field is not the one asked for (header and kind read, no record)
 };
 
 struct ProfileFileContents {
@@ -82,11 +84,14 @@ struct ProfileFileContents {
   ProfileSet Records;  // only the list of Kind is filled
 };
 
-// Reads every byte the header, kind, count and records claim, checking each
-// length, count and array bound against the bytes that are there. Bytes after
-// the last record are ignored. A file of another kind than the five reads
-// nothing after the kind.
-ProfileReadResult ReadProfileFile(std::string_view bytes, ProfileFileContents& out);
+// Reads the header, kind, count and records, checking each length, count and
+// array bound against the bytes that are there. Bytes after the last record
+// are ignored. A file of another kind than the five reads nothing after the
+// kind; with onlyKind, a file of any other kind reads nothing after it either
+// (OtherKind). A count of 0 or below reads no record; a count larger than the
+// records the file holds keeps the whole records read before its end.
+ProfileReadResult ReadProfileFile(std::string_view bytes, ProfileFileContents& out,
+                                  std::optional<std::int16_t> onlyKind = std::nullopt);
 // The file for the list of `kind` in `source`.
 std::string WriteProfileFile(const ProfileFileHeader& header, std::int16_t kind, const ProfileSet& source);
 

@@ -24,8 +24,10 @@
 //     octets (24), jitter in microseconds (28), call start (76) and end (84)
 //     seconds; extension QoS (0);
 //   auxiliary records of 64 bytes (+ 32), not used.
-// Every table must lie inside its record, and a statistics index outside
-// the report's statistics records counts as none. A record whose first
+// Every table must lie inside its record. A stream record whose statistics
+// index is -1 reports no stream and is passed over; any other index gives
+// the stream its row, and one outside the report's statistics records
+// leaves the statistics cells without a value. A record whose first
 // sub-record is another one holds no report: its sample keeps -9999 in
 // every cell, at the record's own time.
 //
@@ -68,6 +70,9 @@ constexpr std::uint64_t kMinRecordSize = kRecordHeaderSize + kSubRecordHeaderSiz
 
 constexpr std::int32_t kVoiceTextId = 5207;
 constexpr std::int32_t kBetweenTextId = 205;  // " <> "
+
+// The statistics index of a stream record that reports no stream.
+constexpr std::int32_t kNoStatsRecord = -1;
 
 // The payload type that stands for "the same as before".
 constexpr std::uint16_t kPayloadTypeRepeat = 19;
@@ -288,7 +293,7 @@ bool DecodeRTCPStats(std::int16_t h) {
         lastExtensionVersion = report->extensionVersion;
         for (std::size_t i = 0; i < report->StreamCount(); ++i) {
           const StreamFields s = report->Stream(i);
-          if (report->StatsOf(s)) {
+          if (s.statsIndex != kNoStatsRecord) {
             if (const auto known = streams.IndexOf(s.id)) {
               streams[*known].info = StreamLabel(s);
             } else {

@@ -7,7 +7,8 @@
 //     groups;
 //   category 12, "Multiport Vitals": one row per port of an 8-Port T1, 8-Port
 //     E1 or 4-Port OC3 card; Throughput, Counts, the port line group and the
-//     link groups of the port sub-records the section carries.
+//     link groups of the port sub-records the section carries. Each port's
+//     total is the bytes it carried, so the report ranks ports by traffic.
 // The records and the counter getters are in lan_vitals_records.*, the
 // statistic groups in lan_vitals_groups.*; this file builds the measurement,
 // runs the sample loop and derives the rates of each sample.
@@ -164,7 +165,8 @@ std::vector<core::MeasurementGroup> MultiportGroups(const VitalsSettings& settin
 
 // After the groups of sample n: the rates, utilisations, frame length and
 // broadcast and multicast percentages of every row, from the byte, frame and
-// peak cells the groups wrote. Every row uses the logfile's line rates.
+// peak cells the groups wrote. Every row uses the logfile's line rates; a
+// peak without a value gives a peak utilisation without one.
 void DeriveRates(lan::VitalsCells& cells, std::int32_t n, double interval, std::int32_t rows,
                  const core::LogFileEntry& logfile) {
   const auto throughput = lan::kThroughputIndex;
@@ -181,14 +183,27 @@ void DeriveRates(lan::VitalsCells& cells, std::int32_t n, double interval, std::
         set(kFrameRate, frames / interval);
         const double peak = cells.Get(throughput, kPeakBitRate, d, r, n);
         set(kUtilisation, lineRate > 0 ? bitRate / lineRate * 100 : 0);
-        set(kPeakUtilisation, lineRate > 0 ? peak / lineRate * 100 : 0);
+        set(kPeakUtilisation, peak == core::kNoValue ? core::kNoValue : lineRate > 0 ? peak / lineRate * 100 : 0);
       } else {
-        for (const std::int32_t s : {kBitRate, kFrameRate, kUtilisation, kPeakUtilisation}) set(s, 0);
+        for (const std::int32_t s : {kBitRate, kFrameRate, kUtilisation}) set(s, 0);
+        const bool peakLogged = cells.Get(throughput, kPeakBitRate, d, r, n) != core::kNoValue;
+        set(kPeakUtilisation, peakLogged ? 0 : core::kNoValue);
       }
       const bool anyFrames = frames > 0;
       set(kFrameLength, anyFrames ? bytes / frames : 0);
       set(kBroadcastPct, anyFrames ? cells.Get(counts, kBroadcasts, d, r, n) / frames * 100 : 0);
       set(kMulticastPct, anyFrames ? cells.Get(counts, kMulticasts, d, r, n) / frames * 100 : 0);
+    }
+  }
+}
+
+// A port's total, by which the report ranks the ports: the bytes it carried
+// in both directions over the measurement.
+void AddPortBytes(core::Measurement& m, const lan::VitalsCells& cells, std::int32_t n) {
+  for (std::int32_t r = 1; r <= m.StreamCount; ++r) {
+    double& total = m.StreamTotals[static_cast<std::size_t>(r - 1)];
+    for (std::int32_t d = 1; d <= cells.Directions(lan::kCountsIndex); ++d) {
+      total += cells.Get(lan::kCountsIndex, kBytes, d, r, n);
     }
   }
 }
@@ -256,6 +271,7 @@ bool DecodeVitals(core::LogfileConfig& config, std::span<const std::uint8_t> fil
       SetGroups(m, SingleInterfaceGroups(settings, sides));
     }
     SizeMeasurement(m, 8);
+    if (card) m.StreamTotals.assign(static_cast<std::size_t>(m.StreamCount), 0.0);
     lan::VitalsCells cells(m);
 
     // Port loop: port 0 (the sums) into row 1, or port p into row p.
@@ -278,6 +294,7 @@ bool DecodeVitals(core::LogfileConfig& config, std::span<const std::uint8_t> fil
         }
       }
       DeriveRates(cells, n, interval, m.StreamCount, logfile);
+      if (card) AddPortBytes(m, cells, n);
     }
     return true;
   });

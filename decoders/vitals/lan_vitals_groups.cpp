@@ -465,21 +465,14 @@ void Share(const GroupStep& step, std::int32_t stat, double part, double frames)
   if (frames > 1) SetOwn(step, stat, 1, part / frames);
 }
 
-// The WAN port bodies carry no peak values. Where a WAN port part writes the
-// byte and frame counts and no other part logged a peak for the row and
-// sample (the cell is still 0), the peak rates become the interval's mean
-// rates of those counts: the highest rate the data shows (0 for an interval
-// of 0).
-void PeakRatesFromCounts(const GroupStep& step) {
+// The WAN port bodies carry no peak values. Where the WAN port part writes a
+// row's byte and frame counts and no other part of the row logged a peak,
+// the peak bit rate and peak frame rate have no value: a mean rate shown as
+// a peak would claim a peak nobody measured.
+void NoPeakLogged(const GroupStep& step, bool bitRate, bool frameRate) {
   for (std::int32_t d = 1; d <= step.cells.Directions(kThroughputIndex); ++d) {
-    auto fill = [&](std::int32_t peakStat, std::int32_t countStat, double scale) {
-      if (step.cells.Get(kThroughputIndex, peakStat, d, step.row, step.n) != 0) return;
-      const double count = step.cells.Get(kCountsIndex, countStat, d, step.row, step.n);
-      step.cells.Set(kThroughputIndex, peakStat, d, step.row, step.n,
-                     step.interval > 0 ? count * scale / step.interval : 0);
-    };
-    fill(4, 1, 8);  // peak bit rate from the bytes
-    fill(7, 2, 1);  // peak frame rate from the frames
+    if (bitRate) step.cells.Set(kThroughputIndex, 4, d, step.row, step.n, core::kNoValue);
+    if (frameRate) step.cells.Set(kThroughputIndex, 7, d, step.row, step.n, core::kNoValue);
   }
 }
 
@@ -537,7 +530,9 @@ void FillWan(const GroupStep& step, std::span<const Row> rows) {
   }
   if (step.section.AnyPortPresent(kWanBase)) {
     Apply(step, rows, kWanPorts);
-    PeakRatesFromCounts(step);
+    // The interface's own sub-record logs the card's peaks; the port sums
+    // bring none.
+    if (!step.section.SubRecordSeen(0)) NoPeakLogged(step, true, true);
   }
 }
 
@@ -600,7 +595,10 @@ void FillPortAtm(const GroupStep& step, std::span<const Row> rows) {
 void FillPortWan(const GroupStep& step, std::span<const Row> rows) {
   if (!PortCarried<kWanBase>(step)) return;
   Apply(step, rows, kAllLines);
-  PeakRatesFromCounts(step);
+  // Only the port's ATM sub-record logs peaks: bits on every card, frames on
+  // a 4-Port OC3 one.
+  const bool atmPeaks = PortCarried<kAtmBase>(step) && IsMultiportLine(step.settings.lineType);
+  NoPeakLogged(step, !atmPeaks, !atmPeaks || step.settings.lineType != kLineType4PortOC3);
 }
 
 // ---------------------------------------------------------------------------

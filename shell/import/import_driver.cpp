@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -50,7 +51,7 @@ void ApplyLineSpeedProfile(LogFileEntry& entry, LogfileConfig& config) {
   const settings::LineSpeedEntry& e = profiles[profile].Entries[static_cast<std::size_t>(row)];
   if (e.RateMode != kRateModeUser || e.UserRate <= 0) return;
 
-  std::int64_t rate = 0;
+  std::optional<std::int64_t> rate;
   switch (cls) {
     case kLanClass: rate = std::int64_t{e.UserRate} * 1'000'000; break;  // Mbit/s
     case kWanClass: rate = std::int64_t{e.UserRate} * 1'000; break;      // kbit/s
@@ -59,14 +60,16 @@ void ApplyLineSpeedProfile(LogFileEntry& entry, LogfileConfig& config) {
         rate = e.UserRate;  // cells per second
       } else if (config.TechnologyCode() == kTechnology17) {
         rate = std::int64_t{e.UserRate} * 424;  // 53-byte cells in bits
-      } else {
-        return;  // no rate of this form for other signatures: nothing replaced
       }
+      // Other signatures have no rate of this form: the logged rates stay,
+      // but the row still counts as applied.
       break;
     default: return;
   }
-  config.LineRateEQ = rate;
-  config.LineRateLN = rate;
+  if (rate) {
+    config.LineRateEQ = *rate;
+    config.LineRateLN = *rate;
+  }
   entry.UserRateApplied = -1;
 }
 

@@ -71,7 +71,14 @@ const std::map<std::string, Expectation>& Expectations() {
           EXPECT_EQ(c.SectionNames[4].Name, "Line Vitals") << "names by type without the names section";
           EXPECT_EQ(c.BlockHeaders[4].RecordCount, 5);
         }}},
-      {"cut-in-names", {Outcome::Refused403, {}}},
+      {"cut-in-names",
+       {Outcome::Accepted,
+        [](const LogfileConfig& c) {
+          // The entries the cut leaves are read; those past it have Id 0 and no name.
+          EXPECT_EQ(c.SectionNames.at(0).Id, c.Sections.at(0).Id);
+          EXPECT_EQ(c.SectionNames.back().Id, 0);
+          EXPECT_EQ(c.SectionNames.back().Name, "");
+        }}},
       {"cut-in-version-section", {Outcome::Refused403, {}}},
       {"record-count-huge", {Outcome::Accepted, VitalsBlockUnusable}},
       {"records-per-page-zero", {Outcome::Accepted, VitalsBlockUnusable}},
@@ -90,12 +97,40 @@ const std::map<std::string, Expectation>& Expectations() {
       {"class-name-at-section-start",
        {Outcome::Accepted, [](const LogfileConfig& c) { EXPECT_EQ(c.InterfaceType, 0) << "no framed object"; }}},
       {"false-occurrences", {Outcome::Accepted, [](const LogfileConfig& c) { EXPECT_EQ(c.InterfaceType, 4); }}},
-      {"interface-skip-past-end", {Outcome::Refused403, {}}},
-      {"log-config-cut", {Outcome::Refused403, {}}},
-      {"names-short", {Outcome::Refused403, {}}},
+      {"interface-skip-past-end",
+       {Outcome::Accepted,
+        [](const LogfileConfig& c) {
+          EXPECT_EQ(c.TestMode, 0);
+          EXPECT_EQ(c.Framing, 0);
+        }}},
+      {"log-config-cut", {Outcome::Accepted, [](const LogfileConfig& c) { EXPECT_EQ(c.IntervalCounters, 0); }}},
+      {"lan-object-short", {Outcome::Accepted, [](const LogfileConfig& c) { EXPECT_EQ(c.LanMode, 5); }}},
+      {"wan-object-short",
+       {Outcome::Accepted,
+        [](const LogfileConfig& c) {
+          EXPECT_EQ(c.TestMode, 10);
+          EXPECT_EQ(c.Framing, 3);
+          EXPECT_EQ(c.CellMapping, 0) << "past the section's end";
+        }}},
+      {"log-config-short", {Outcome::Accepted, [](const LogfileConfig& c) { EXPECT_EQ(c.IntervalCounters, 1); }}},
+      {"names-short",
+       {Outcome::Accepted,
+        [](const LogfileConfig& c) {
+          EXPECT_EQ(c.SectionNames.at(0).Id, static_cast<std::int32_t>(logwriter::DataId(6)));
+          EXPECT_EQ(c.SectionNames.at(0).Name, "Line Vitals");
+          for (std::size_t i = 1; i < c.SectionNames.size(); ++i) {
+            EXPECT_EQ(c.SectionNames[i].Id, 0) << i;
+            EXPECT_EQ(c.SectionNames[i].Name, "") << i;
+          }
+        }}},
       {"names-unterminated",
        {Outcome::Accepted, [](const LogfileConfig& c) { EXPECT_EQ(c.SectionNames.at(3).Name, "unterminated name"); }}},
-      {"filter-name-past-end", {Outcome::Refused403, {}}},
+      {"filter-name-past-end",
+       {Outcome::Accepted,
+        [](const LogfileConfig& c) {
+          ASSERT_EQ(c.FilterCount, 1);
+          EXPECT_TRUE(c.FilterNames.at(0).startsWith("short")) << "the characters inside the section";
+        }}},
       {"filters-forty", {Outcome::Accepted, [](const LogfileConfig& c) { EXPECT_EQ(c.FilterCount, 16); }}},
       {"prefix-200", {Outcome::Refused403, {}}},
       {"prefix-400", {Outcome::Refused403, {}}},

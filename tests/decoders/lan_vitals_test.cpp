@@ -427,18 +427,50 @@ TEST_F(LanVitalsTest, CountersAndPortSumsThatFallAreResets) {
 
 TEST_F(LanVitalsTest, WanPortSumsReplaceTheCardsCountsButNotItsLoggedPeaks) {
   UseCard(24, 24);
-  // The card logs a peak of 5000 bytes per second on its LN side only.
+  // The card logs a peak of 5000 bytes per second on its LN side and of 0 on
+  // its EQ side.
   const Iface card = Iface{}.C(1, 1, 1).C(1, 2, 1).A(1, 1, 5000);
-  file.records = {
-      WithSubRecords(kT0, card, {Port(34, 24, Body({})), Port(35, 24, Body({}))}),
-      WithSubRecords(kT0 + 10, card,
-                     {Port(34, 24, Body({{0, 300}, {1, 100}})), Port(35, 24, Body({{0, 700}, {1, 200}}))}),
-  };
+  const std::vector<lw::ByteWriter> ports[] = {{Port(34, 24, Body({})), Port(35, 24, Body({}))},
+                                               {Port(34, 24, Body({{0, 300}, {1, 100}})),
+                                                Port(35, 24, Body({{0, 700}, {1, 200}}))}};
+  file.records = {WithSubRecords(kT0, card, ports[0]), WithSubRecords(kT0 + 10, card, ports[1])};
   const Measurement& m = Vitals(ImportLan());
   EXPECT_EQ(m.Values(2, kBytes, 1, kCounts, 2), 1000);
   EXPECT_EQ(m.Values(1, kBytes, 1, kCounts, 2), 300);
   EXPECT_EQ(m.Values(2, kPeakBitRate, 1, kThroughput, 2), 40'000);
-  EXPECT_DOUBLE_EQ(m.Values(1, kPeakBitRate, 1, kThroughput, 2), 300 * 8 / 10.0);
+  EXPECT_EQ(m.Values(1, kPeakBitRate, 1, kThroughput, 2), 0) << "a logged peak of 0 stands";
+  EXPECT_DOUBLE_EQ(m.Values(2, kPeakUtil, 1, kThroughput, 2), 40'000 / 1'544'000.0 * 100);
+
+  // Without the card's own sub-record the port sums bring no peak at all
+  // (and the records no time, so every interval is 0).
+  file.records = {WithSubRecords(kT0, std::nullopt, ports[0]), WithSubRecords(kT0 + 10, std::nullopt, ports[1])};
+  const Measurement& sums = Vitals(ImportLan());
+  EXPECT_EQ(sums.Values(2, kBytes, 1, kCounts, 2), 1000);
+  for (std::int32_t d = 1; d <= 2; ++d) {
+    for (const int stat : {kPeakBitRate, kPeakFrameRate, kPeakUtil}) {
+      EXPECT_EQ(sums.Values(d, stat, 1, kThroughput, 2), core::kNoValue) << "direction " << d << ", " << stat;
+    }
+  }
+}
+
+// A port's total is the bytes it carried in both directions over the
+// measurement, so the report's throughput order ranks the ports by traffic:
+// a card whose only busy port is port 5 puts port 5 first, and ports without
+// sub-records (total 0) last.
+TEST_F(LanVitalsTest, EachPortsTotalIsTheBytesItCarried) {
+  UseCard(24, 24);
+  auto wan = [](std::uint16_t port, std::uint64_t bytes, std::uint64_t back) {
+    return Port(static_cast<std::uint16_t>(33 + port), 24, Body({{0, bytes}, {1, back}, {2, 1}, {3, 1}}));
+  };
+  file.records = {
+      WithSubRecords(kT0, Iface{}, {wan(1, 0, 0), wan(3, 0, 0), wan(5, 0, 0)}),
+      WithSubRecords(kT0 + 10, Iface{}, {wan(1, 10, 5), wan(3, 0, 20), wan(5, 9000, 1000)}),
+      WithSubRecords(kT0 + 20, Iface{}, {wan(1, 30, 5), wan(3, 0, 20), wan(5, 20000, 4000)}),
+  };
+  const Measurement& m = Multiport(ImportLan());
+  ASSERT_EQ(m.StreamCount, 8);
+  EXPECT_EQ(m.StreamTotals, (std::vector<double>{30 + 5, 0, 20, 0, 20000 + 4000, 0, 0, 0}));
+  EXPECT_TRUE(Vitals(gLogFiles.at(0)).StreamTotals.empty()) << "the interface alone is not ranked";
 }
 
 TEST_F(LanVitalsTest, HostileSubRecordsEndTheirRecordsWalk) {
@@ -813,18 +845,29 @@ TEST_F(LanVitalsTest, MultiportAtmAndWanGroups) {
     EXPECT_EQ(m.Values(1, 10, 1, 4, 2), oc3 ? 20 : 0);
     EXPECT_EQ(m.Values(2, kFrames, 1, kCounts, 2), oc3 ? 17 : 0);
     EXPECT_EQ(m.Values(2, kPeakFrameRate, 1, kThroughput, 2), oc3 ? 70 : 0);
-    // Port 2: the WAN group's counts win; the ATM group's logged peaks stay.
+    // Port 2: the WAN group's counts win; the ATM group's logged peaks stay,
+    // and a peak it does not log has no value.
     EXPECT_EQ(m.Values(2, kBytes, 2, kCounts, 2), 900);
     EXPECT_EQ(m.Values(1, kBytes, 2, kCounts, 2), 800);
     EXPECT_EQ(m.Values(2, kFrames, 2, kCounts, 2), 9);
     EXPECT_DOUBLE_EQ(m.Values(2, kFrameLength, 2, kThroughput, 2), 100);
     EXPECT_EQ(m.Values(2, kPeakBitRate, 2, kThroughput, 2), 8000);
-    EXPECT_DOUBLE_EQ(m.Values(2, kPeakFrameRate, 2, kThroughput, 2), oc3 ? 70 : 0.9);
-    // Port 3, WAN only: no peak is logged; the interval's rates stand in.
-    EXPECT_DOUBLE_EQ(m.Values(2, kPeakBitRate, 3, kThroughput, 2), 900 * 8 / 10.0);
-    EXPECT_DOUBLE_EQ(m.Values(1, kPeakBitRate, 3, kThroughput, 2), 800 * 8 / 10.0);
-    EXPECT_DOUBLE_EQ(m.Values(2, kPeakFrameRate, 3, kThroughput, 2), 0.9);
-    EXPECT_DOUBLE_EQ(m.Values(2, kPeakUtil, 3, kThroughput, 2), m.Values(2, kUtil, 3, kThroughput, 2));
+    EXPECT_DOUBLE_EQ(m.Values(2, kPeakUtil, 2, kThroughput, 2), 8000 / 1'544'000.0 * 100);
+    EXPECT_EQ(m.Values(2, kPeakFrameRate, 2, kThroughput, 2), oc3 ? 70 : core::kNoValue);
+    // Port 3, WAN only: no peak is logged, so none is shown; the mean rates
+    // are what they are.
+    for (std::int32_t d = 1; d <= 2; ++d) {
+      for (std::int32_t n = 1; n <= 2; ++n) {
+        for (const int stat : {kPeakBitRate, kPeakFrameRate, kPeakUtil}) {
+          EXPECT_EQ(m.Values(d, stat, 3, kThroughput, n), core::kNoValue) << d << " " << n << " " << stat;
+        }
+      }
+    }
+    EXPECT_DOUBLE_EQ(m.Values(2, kBitRate, 3, kThroughput, 2), 900 * 8 / 10.0);
+    EXPECT_DOUBLE_EQ(m.Values(2, kFrameRate, 3, kThroughput, 2), 0.9);
+    EXPECT_DOUBLE_EQ(m.Values(2, kUtil, 3, kThroughput, 2), 900 * 8 / 10.0 / 1'544'000 * 100);
+    // A port without sub-records keeps the cells no step writes at 0.
+    EXPECT_EQ(m.Values(2, kPeakUtil, 4, kThroughput, 2), 0);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "settings/settings_globals.h"
 #include "entity_import.h"
 #include "support/scripted_chooser.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -46,8 +47,15 @@ lw::ProtStatsRecord Table(std::int32_t n, std::uint8_t kind, std::vector<lw::Pro
   return r;
 }
 
+// Labels in their built-in forms: no PROTOCOL.INI in either folder.
 class ProtocolStatsTest : public testing_support::EntityImportTest {
  protected:
+  ProtocolStatsTest() { gProgramDir = program_.path().string(); }
+  ~ProtocolStatsTest() override { gProgramDir.clear(); }
+
+  testing_support::TempDir user_;
+  testing_support::TempDir program_;
+  testing_support::ScopedEnv dataDir_{"LUMIVAR_DATA_DIR", user_.path().string()};
   lw::ProtStatsLogfile file;
   std::int16_t channelProfile = -1;
 

@@ -4,6 +4,7 @@
 // pre-filter, reports that lie, and MOS.INI.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "decoders/traffic/mos_ini.h"
@@ -377,17 +378,66 @@ TEST_F(RtcpStatsTest, TheLimitWithAndWithoutThePrefilter) {
   EXPECT_TRUE(chooser.seen.empty());
 }
 
+// Only a statistics index of -1 passes a stream record over. Any other index
+// gives the stream its row with what the stream record itself carries; where
+// it names no statistics record of the report, the statistics cells have no
+// value.
+TEST_F(RtcpStatsTest, AStreamWhoseStatisticsIndexNamesNoRecordKeepsItsRow) {
+  struct Case {
+    const char* title;
+    std::int32_t statsIndex;
+  } const cases[] = {
+      {"index -2", -2},
+      {"index -3", -3},
+      {"the smallest index", std::numeric_limits<std::int32_t>::min()},
+      {"one past the statistics records", 1},
+      {"far past them", 0x7FFFFFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    lw::RtcpStream counted = Stream(1, 0);
+    lw::RtcpStream odd = Stream(2, c.statsIndex);
+    odd.mos = 3 * 65536;
+    odd.payloadType = 8;
+    odd.delayValid = 1;
+    odd.delayUs = 40'000;
+    odd.errors = 7;
+    odd.rFactor = 80 * 65536;
+    odd.qos = 2 * 65536;
+    lw::RtcpRecord r = Report(0, {counted, odd, Stream(3, -1)}, {Call(10, 1000)});
+    r.extensionVersion = 1;
+    file.records = Twice(r);
+    const Measurement& m = ImportOne();
+    ASSERT_EQ(Ids(m), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(m.Streams[1].Label, "10.1.1.2::5002 <> 10.1.2.9::5006");
+    for (std::int32_t n = 1; n <= 2; ++n) {
+      EXPECT_EQ(m.Values(1, kMos, 2, 1, n), 3);
+      EXPECT_EQ(m.Values(1, kPayload, 2, 1, n), 8);
+      EXPECT_EQ(m.Values(1, kDelay, 2, 1, n), 40);
+      EXPECT_EQ(m.Values(1, kRFactor, 2, 1, n), 80);
+      EXPECT_EQ(m.Values(1, kQoS, 2, 1, n), 2);
+      for (const Stat k : {kJitter, kLoss, kPackets, kOctets, kErrors, kDuration}) {
+        EXPECT_EQ(m.Values(1, k, 2, 1, n), kNo) << "statistic " << k << ", sample " << n;
+      }
+    }
+    EXPECT_EQ(m.StreamTotals[1], 0) << "no octets counted";
+    EXPECT_EQ(m.Values(1, kPackets, 3, 1, 1), 10) << "the total row holds only what has a value";
+    EXPECT_EQ(m.Values(1, kMos, 3, 1, 1), 3.5);
+  }
+}
+
 TEST_F(RtcpStatsTest, HostileIndexesAndCounts) {
-  // A statistics index past the report's statistics records counts as none;
-  // a stream id 0 is a row of its own, never the total row.
+  // A statistics index past the report's statistics records names none; a
+  // stream id 0 is a row of its own, never the total row.
   lw::RtcpRecord r = Report(0, {Stream(0, 0), Stream(5, 1), Stream(6, 0x7FFFFFFF), Stream(7, -5)}, {Call(10), Call(20)});
   r.auxCount = -4;  // none
   file.records = Twice(r);
   const Measurement* m = ImportRtcp();
   ASSERT_NE(m, nullptr);
-  EXPECT_EQ(Ids(*m), (std::vector<std::int32_t>{0, 5}));
+  EXPECT_EQ(Ids(*m), (std::vector<std::int32_t>{0, 5, 6, 7}));
   EXPECT_EQ(m->Values(1, kPackets, 1, 1, 1), 10);
-  EXPECT_EQ(m->Values(1, kPackets, 3, 1, 1), 30) << "the total row sums; it is never written as a stream";
+  EXPECT_EQ(m->Values(1, kPackets, 3, 1, 1), kNo);
+  EXPECT_EQ(m->Values(1, kPackets, 5, 1, 1), 30) << "the total row sums; it is never written as a stream";
 
   // Counts whose tables run past the record fail the decoder without
   // leaving a measurement.

@@ -319,6 +319,35 @@ std::vector<NamedLogfile> BrokenLogfiles() {
     out.push_back({"log-config-cut", WithSection(ConfigId(21), log, config)});
   }
   {
+    // Objects shorter than their kind, ended by their section: the fields
+    // that lie inside still count.
+    ByteWriter lan;  // 14 of 20 bytes: LanMode at 12
+    lan.U32(1);
+    FramedObject(lan, "LanFastEthernetInterface", ByteWriter().Fill(12, 0x11).I16(5));
+    Configuration config = FastEthernetConfiguration();
+    config.WithInterfaceSection = false;
+    LogfileBuilder b(kLan);
+    b.AddConfiguration(config);
+    b.AddSection(ConfigId(1), lan);
+    out.push_back({"lan-object-short", b.Build()});
+  }
+  {
+    ByteWriter wan;  // 20 of 144 bytes: TestMode at 2 and Framing at 14, not CellMapping at 32
+    wan.U32(1);
+    FramedObject(wan, "CWANE1", ByteWriter().Fill(2, 0x22).I16(10).Fill(10, 0x22).I16(3).Fill(4, 0x22));
+    Configuration config;
+    config.WithInterfaceSection = false;
+    out.push_back({"wan-object-short", WithSection(ConfigId(1), wan, config)});
+  }
+  {
+    ByteWriter log;  // 759 of 858 bytes: IntervalCounters at 758
+    log.U32(2);
+    Object(log, "CLogConfig", ByteWriter().Fill(758, 0x33).U8(1));
+    Configuration config;
+    config.WithLogSection = false;
+    out.push_back({"log-config-short", WithSection(ConfigId(21), log, config)});
+  }
+  {
     // Names section with fewer entries than the directory.
     ByteWriter names;
     names.U32(9).U32(DataId(6)).CString("Line Vitals");

@@ -52,6 +52,47 @@ struct NameCase {
   const char* name;
 };
 
+// The PROTOCOL.INI that ships in the program folder, read through the
+// lookup: the built-in tables' names under every section it writes, none for
+// a key the tables leave unnamed or name by a placeholder.
+TEST_F(ProtocolStackNames, TheShippedFileNamesWhatTheTablesName) {
+  WriteIni(testing_support::ReadFile(std::filesystem::path(LUMIVAR_BIN_DIR) / "PROTOCOL.INI"), false);
+  const NameCase cases[] = {
+      {16, 6, "TCP"},
+      {16, 17, "UDP"},
+      {16, 50, "ESP"},
+      {16, 0, "HOPOPT"},
+      {16, 61, "IP Type 61"},  // "any"
+      {16, 255, "IP Type 255"},  // "Reserved"
+      {16, 132, "IP Type 132"},  // not in the table
+      {4, 0xAA, "SNAP"},
+      {4, 0x04, "SNAXID"},
+      {4, 0x0800, "Ethertype IP4"},
+      {4, 0x0802, "NBS Internet "},
+      {4, 0x3C0D, "3Comm"},
+      {4, static_cast<std::int16_t>(0x86DD), "Ethertype IP6"},  // a negative key, written in hex
+      {4, 0x0A, "SAP A"},
+      {17, 80, "http"},
+      {17, 512, "exec"},
+      {17, 2001, "dc"},
+      {17, static_cast<std::int16_t>(32768), "filenet-tms"},
+      {17, 0, "TCP Port 0"},  // "Reserved"
+      {17, 60, "TCP Port 60"},  // "Unassigned"
+      {18, 512, "comsat/biff"},
+      {18, 2001, "wizard"},
+      {18, 80, "http"},
+      {19, 443, "https"},
+      {19, 512, "exec"},
+      {19, 20, "ftp-data 20,21"},
+      {19, 137, "netbios-ns 137-139"},
+      {19, 6000, "x11 600x"},
+      {5, 10, "Vlan Id 10"},  // no table: no section
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Name(c.type, c.key), c.name) << c.type << " " << c.key;
+  }
+}
+
 TEST_F(ProtocolStackNames, BuiltInNamesWithoutAFile) {
   const NameCase cases[] = {
       {16, 6, "IP Type 6"},

@@ -179,7 +179,6 @@ TEST_F(ProfileIOTest, BadImportFilesLeaveTheLiveProfilesAlone) {
   };
   const Case cases[] = {
       {"garbage", "this is no profile file at all", false, QString::fromStdString(notProfile)},
-      {"cut in a record", good.substr(0, good.size() - 40), false, QString::fromStdString(notProfile)},
       {"cut in the header", good.substr(0, 100), false, QString::fromStdString(notProfile)},
       {"empty", "", false, {}},
       {"missing", "", true, {}},
@@ -209,6 +208,28 @@ TEST_F(ProfileIOTest, BadImportFilesLeaveTheLiveProfilesAlone) {
     EXPECT_EQ(model.Merge({0}), ProfileIOModel::Outcome::NothingSelected);
     EXPECT_EQ(gProfiles, live);
   }
+}
+
+// An import file cut inside its second record shows the first, and merging
+// it adds that one; the live list keeps everything else.
+TEST_F(ProfileIOTest, AnImportFileCutShortShowsTheRecordsBeforeTheCut) {
+  Add(gImportProfiles, kLayouts, 40001, "a");
+  Add(gImportProfiles, kLayouts, 40002, "b");
+  gExportProfiles = gImportProfiles;
+  SaveProfiles(kLayouts, true, Exported());
+  const std::string good = ReadFile(Exported());
+  Clear();
+  Add(gProfiles, kLayouts, 50000, "live");
+  const fs::path file = data_.path() / "import.lvf";
+  WriteFile(file, good.substr(0, good.size() - 40));
+  ProfileIOModel model;
+  model.Restore();
+  model.ImportFile(file);
+  EXPECT_TRUE(seam_.messageTexts().isEmpty());
+  EXPECT_TRUE(model.importShown());
+  ASSERT_EQ(model.Names(), QStringList({"a"}));
+  ASSERT_EQ(model.Merge({0}), ProfileIOModel::Outcome::Done);
+  EXPECT_EQ(LiveNames(kLayouts), QStringList({"live", "a"}));
 }
 
 TEST_F(ProfileIOTest, ReplacingAutoReportsWritesTheirFileAtOnce) {

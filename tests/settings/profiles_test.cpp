@@ -224,6 +224,12 @@ TEST_F(ProfileStoreTest, HeaderRefusals) {
       {"version 4.1", profile_bytes::Header(Banner(), 4.1f).I16(kLayouts).I16(0).str(),
        " was created by an earlier release of Lumivar software that cannot be imported."},
       {"another kind", File(kChannels, 0).str(), " does not contain any Layouts configurations."},
+      // The kind is compared before any record is read.
+      {"another kind whose records do not read", File(kChannels, 2, Bytes().F64(1).I16(-3)).str(),
+       " does not contain any Layouts configurations."},
+      {"another kind with a negative count", File(kChannels, -1).str(),
+       " does not contain any Layouts configurations."},
+      {"a kind nobody knows", File(9, 1, LayoutRecord(1, "x")).str(), " does not contain any Layouts configurations."},
       {"not a profile file at all", "%PDF-1.4", " is not a valid Lumivar Config file."},
       {"only part of the header", File(kLayouts, 0).str().substr(0, 100), " is not a valid Lumivar Config file."},
       {"version 3.5", profile_bytes::Header(Banner(), 3.5f).I16(kLayouts).I16(0).str(), ""},
@@ -252,45 +258,20 @@ TEST_F(ProfileStoreTest, HeaderRefusals) {
 }
 
 TEST_F(ProfileStoreTest, HostileFilesAreRefusedAndKeepTheList) {
-  auto truncate = [](const Bytes& b, std::size_t cut) { return b.str().substr(0, b.size() - cut); };
-  const Bytes oneStyle = File(kChartStyles, 1, ChartStyleRecord(1, "one"));
   struct Case {
     const char* title;
     std::int16_t kind;
     std::string file;
   } const cases[] = {
-      {"truncated in a record", kChartStyles, truncate(oneStyle, 100)},
-      {"truncated by one byte", kChartStyles, truncate(oneStyle, 1)},
       {"no count after the kind", kChartStyles, File(kChartStyles, 0).str().substr(0, 210)},
-      {"more records than bytes", kChartStyles, File(kChartStyles, 32767, ChartStyleRecord(1, "one")).str()},
-      {"negative record count", kChartStyles, File(kChartStyles, -1, ChartStyleRecord(1, "one")).str()},
-      {"text longer than the file", kLayouts, File(kLayouts, 1, Bytes().F64(1).I16(60000).Raw("short")).str()},
       {"array of two dimensions", kChannels,
        File(kChannels, 1, Bytes().F64(1).Text("").Text("").I16(0).I16(1).I16(2).I32(1).I32(0)
                               .Append(ChannelEntry(0, 1, 0, "", 0))).str()},
       {"array from lower bound 5", kChannels,
        File(kChannels, 1, Bytes().F64(1).Text("").Text("").I16(0).I16(1).ArrayOf(1, 5)
                               .Append(ChannelEntry(0, 1, 0, "", 0))).str()},
-      {"huge element count", kChannels,
-       File(kChannels, 1, Bytes().F64(1).Text("").Text("").I16(0).I16(1).ArrayOf(0x7FFFFFFF)
-                              .Append(ChannelEntry(0, 1, 0, "", 0))).str()},
       {"negative element count", kChannels,
        File(kChannels, 1, Bytes().F64(1).Text("").Text("").I16(0).I16(1).ArrayOf(-1)).str()},
-      {"huge chapter count", kAutoReports,
-       [&] {
-         std::string file = File(kAutoReports, 1, AReportRecord(1, "r", 2, 3)).str();
-         // The chapters' array header sits right before the one chapter.
-         const std::size_t header = file.size() - Chapter("Vitals").size() - 8;
-         file.replace(header, 4, std::string("\xFF\xFF\xFF\x7F", 4));
-         return file;
-       }()},
-      {"huge statistics count", kAutoReports,
-       [&] {
-         std::string file = File(kAutoReports, 1, AReportRecord(1, "r", 2, 3)).str();
-         const std::string statHeader = Bytes().ArrayOf(2).str();
-         file.replace(file.find(statHeader) + 2, 4, std::string("\x00\x00\x00\x40", 4));
-         return file;
-       }()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -314,6 +295,68 @@ TEST_F(ProfileStoreTest, HostileFilesAreRefusedAndKeepTheList) {
               QStringList{QString::fromStdString(Own(c.kind).string()) + " is not a valid Lumivar Config file."});
     EXPECT_EQ(gProfiles, before);
   }
+}
+
+// The record count is authoritative up to the end of the file: a count of 0
+// or below reads no record, and the file may end before the count is
+// reached, in which case the records read whole before its end are kept and
+// the one it cuts is dropped. No message either way.
+TEST_F(ProfileStoreTest, ARecordCountBeyondTheFileKeepsTheRecordsRead) {
+  auto cut = [](const Bytes& b, std::size_t bytes) { return b.str().substr(0, b.size() - bytes); };
+  const Bytes two = ChartStyleRecord(1, "one").Append(ChartStyleRecord(2, "two"));
+  // An AutoReport definition whose one chapter array claims more chapters
+  // than the file holds.
+  const std::string hugeChapters = [&] {
+    std::string file = File(kAutoReports, 2, AReportRecord(1, "r", 2, 3).Append(AReportRecord(4, "s", 5, 6))).str();
+    const std::size_t header = file.size() - Chapter("Vitals").size() - 8;
+    file.replace(header, 4, std::string("\xFF\xFF\xFF\x7F", 4));
+    return file;
+  }();
+  struct Case {
+    const char* title;
+    std::int16_t kind;
+    std::string file;
+    std::vector<QString> names;  // of the list after the load
+  } const cases[] = {
+      {"a count of three over two records", kChartStyles, File(kChartStyles, 3, two).str(), {"one", "two"}},
+      {"the largest count over two records", kChartStyles, File(kChartStyles, 32767, two).str(), {"one", "two"}},
+      {"the second record cut by one byte", kChartStyles, cut(File(kChartStyles, 2, two), 1), {"one"}},
+      {"the second record cut inside", kChartStyles, cut(File(kChartStyles, 2, two), 300), {"one"}},
+      {"the only record cut", kChartStyles, cut(File(kChartStyles, 1, ChartStyleRecord(1, "one")), 100), {}},
+      {"a text longer than the file", kLayouts,
+       File(kLayouts, 2, LayoutRecord(1, "one").F64(2).I16(60000).Raw("short")).str(), {"one"}},
+      {"an array longer than the file", kAutoReports, hugeChapters, {"r"}},
+      {"a negative count", kChartStyles, File(kChartStyles, -1, two).str(), {}},
+      {"the smallest count", kChartStyles, File(kChartStyles, -32768, two).str(), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    ChartStyle keptStyle;
+    keptStyle.Name = "replaced";
+    gProfiles.ChartStyles = {keptStyle};
+    LayoutProfile keptLayout;
+    keptLayout.Name = "replaced";
+    gProfiles.LayoutProfiles = {keptLayout};
+    gProfiles.AReports = {AReportDefinition{}};
+    WriteFile(Own(c.kind), c.file);
+    platform::ui::ScriptedSeam seam;
+    platform::ui::ScopedSeam installed(seam);
+    Load(c.kind);
+    EXPECT_TRUE(seam.calls().empty());
+    std::vector<QString> names;
+    if (c.kind == kChartStyles) for (const auto& p : gProfiles.ChartStyles) names.push_back(p.Name);
+    if (c.kind == kLayouts) for (const auto& p : gProfiles.LayoutProfiles) names.push_back(p.Name);
+    if (c.kind == kAutoReports) for (const auto& p : gProfiles.AReports) names.push_back(p.Name);
+    EXPECT_EQ(names, c.names);
+  }
+  // What was kept saves as a whole file again.
+  WriteFile(Own(kChartStyles), cut(File(kChartStyles, 2, two), 1));
+  Load(kChartStyles);
+  SaveProfiles(kChartStyles, false);
+  gProfiles.ChartStyles.clear();
+  Load(kChartStyles);
+  ASSERT_EQ(gProfiles.ChartStyles.size(), 1u);
+  EXPECT_EQ(gProfiles.ChartStyles[0].Name, "one");
 }
 
 TEST_F(ProfileStoreTest, CountsNeverClaimMoreThanTheirArrays) {

@@ -193,7 +193,12 @@ TEST_F(ImportDriverTest, LineSpeedProfileOverride) {
       {"row of another type", lw::kFrameRelay, 4, 0, {2, 3, 1, 1544, 64}, 1'544'000, 0},
       {"LAN in Mbit/s", lw::kLan, 13, 0, {1, 13, 1, 16, 4}, 4'000'000, -1},
       {"ATM in cells per second", lw::kAtm, 7, 200, {3, 7, 1, 353207, 100000}, 100'000, -1},
-      {"ATM rows on another signature", lw::kFrameRelay, 7, 200, {3, 7, 1, 353207, 100000}, 1'544'000, 0},
+      // Other signatures have no ATM rate form: the logged rates stay, yet the
+      // row counts as applied.
+      {"ATM rows on a WAN signature", lw::kFrameRelay, 7, 200, {3, 7, 1, 353207, 100000}, 1'544'000, -1},
+      {"ATM rows on the LAN signature", lw::kLan, 7, 200, {3, 7, 1, 353207, 100000}, 1'544'000, -1},
+      {"ATM rows in observed mode on a WAN signature", lw::kFrameRelay, 7, 200, {3, 7, 0, 353207, 100000},
+       1'544'000, 0},
       {"ATM rows on technology 17: cells to bits", lw::kTechnology17, 7, 200, {3, 7, 1, 1, 1000}, 424'000, -1},
       {"large user rate", lw::kLan, 13, 0, {1, 13, 1, 10000, 10000}, 10'000'000'000, -1},
   };

@@ -254,7 +254,7 @@ TEST_F(SideBySideImportTest, EveryReportComesOutAsFromTheImportOneAfterAnother) 
 }
 
 TEST_F(SideBySideImportTest, ABadLogfileGetsItsMessageWhileTheOthersImport) {
-  Add("cut.dat", Named(lw::BrokenLogfiles(), "cut-in-names"));
+  Add("cut.dat", Named(lw::BrokenLogfiles(), "basic-config-cut"));
   Add("wan.dat", WanVitals(50));
   Add("missing.dat", std::nullopt);
   Add("atm.dat", AtmVitals());

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include "logwriter/lan_vitals.h"
 #include "logwriter/wan_vitals.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
@@ -14,10 +15,13 @@ namespace {
 namespace lw = logwriter;
 using testing_support::TempDir;
 
+// Runs lvdump with the registry hives in `registry` and the per-user data
+// folder in its "data" folder (empty unless a test puts files there).
 QJsonObject RunLvdump(const QStringList& files, TempDir& registry, int wantStatus = 0) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("LUMIVAR_REGISTRY_DIR", QString::fromStdString(registry.path().string()));
+  env.insert("LUMIVAR_DATA_DIR", QString::fromStdString((registry.path() / "data").string()));
   p.setProcessEnvironment(env);
   p.start(QString(LUMIVAR_BIN_DIR) + "/lvdump", files);
   EXPECT_TRUE(p.waitForFinished(60000));
@@ -239,7 +243,7 @@ TEST(LvdumpTest, ProtocolNodeAndTalkerSamplesDecodeToTheirRows) {
   struct Expected {
     int category, subKind, groups;
     const char* firstLabel;
-  } const expected[] = {{1, 2, 3, "IP Type 6"}, {3, 0, 2, "Vlan Id 10"}, {2, 0, 2, "Broadcast (Node-Hub)"},
+  } const expected[] = {{1, 2, 3, "TCP"}, {3, 0, 2, "Vlan Id 10"}, {2, 0, 2, "Broadcast (Node-Hub)"},
                         {2, 0, 2, "10.20.1.10"}};
   for (qsizetype f = 0; f < files.size(); ++f) {
     const QJsonObject file = files[f].toObject();
@@ -288,6 +292,83 @@ TEST(LvdumpTest, RtcpAndPolicingSamplesDecodeToVoiceAndPolicing) {
   const QJsonArray rows = voice["Streams"].toArray();
   EXPECT_EQ(rows.last().toObject()["Label"].toString(), "Total Interface");
   EXPECT_EQ(rows[6].toObject()["Label"].toString(), "2001:DB8:10::1::20012 <> 2001:DB8:20::2::30012");
+}
+
+// The names of the stream group of the first page, in stream order.
+QStringList StreamNames(const QJsonObject& root) {
+  const QJsonObject page = root["model"].toObject()["gMeasPages"].toArray()[0].toObject();
+  QStringList names;
+  for (const auto& s : page["Stream groups"].toArray()[0].toObject()["Streams"].toArray()) {
+    names << s.toObject()["Display name"].toString();
+  }
+  return names;
+}
+
+// The PROTOCOL.INI that ships in the program folder names IP protocols out
+// of the box; the user's own file in the data folder is read instead of it.
+TEST(LvdumpModelTest, TheProtocolsPageNamesIpProtocolsAndTheUsersFileWins) {
+  const QString sample = QString(LUMIVAR_BIN_DIR) + "/samples/lan-ip-protocols.dat";
+  TempDir registry;
+  QStringList names = StreamNames(RunLvdump({"--model", sample}, registry));
+  ASSERT_GE(names.size(), 4);
+  EXPECT_EQ(names.mid(0, 4), QStringList({"TCP", "UDP", "ICMP", "ESP"}));
+  EXPECT_TRUE(names.contains("IP Type 132")) << "a protocol the tables do not name keeps its built-in form";
+
+  std::filesystem::create_directories(registry.path() / "data");
+  lw::WriteBytes(registry.path() / "data" / "PROTOCOL.INI",
+                 [] {
+                   const std::string ini = "[IPTypes]\r\n6 \"Transmission Control\"\r\n";
+                   return std::vector<std::uint8_t>(ini.begin(), ini.end());
+                 }());
+  names = StreamNames(RunLvdump({"--model", sample}, registry));
+  ASSERT_GE(names.size(), 2);
+  EXPECT_EQ(names.mid(0, 2), QStringList({"Transmission Control", "IP Type 17"}));
+}
+
+// A multiport card ranks its ports by the bytes each carried: one busy port
+// in position 5 comes first, the idle ports after the others.
+TEST(LvdumpModelTest, MultiportPortsRankByTheirTraffic) {
+  lw::LanLogfile file;
+  file.technology = lw::kTechnology17;
+  file.config.Basic->InterfaceType = 24;
+  file.config.Basic->LinkProtocol = 400;
+  file.config.Basic->LineRateEQ = 1'544'000;
+  file.config.Basic->LineRateLN = 1'544'000;
+  file.lineType = 24;
+  for (std::uint64_t n = 0; n < 4; ++n) {
+    std::vector<lw::ByteWriter> subs;
+    for (std::uint16_t port = 1; port <= 8; ++port) {
+      lw::LanBodyValues wan;
+      wan.counters.assign(14, 0);
+      wan.counters[0] = n * (port == 5 ? 90'000 : port == 2 ? 1'000 : 0);
+      wan.counters[1] = n * (port == 5 ? 10'000 : 0);
+      subs.push_back(lw::LanPortSubRecord(static_cast<std::uint16_t>(33 + port),
+                                          lw::LanBodyBytes(lw::LanBody::Wan, wan)));
+    }
+    lw::LanVitalsRecord record;
+    record.seconds = 1'700'000'000 + static_cast<std::int32_t>(n) * 60;
+    record.interface = lw::LanInterfaceValues{};
+    record.subRecords = std::move(subs);
+    file.records.push_back(std::move(record));
+  }
+  TempDir dir;
+  const auto path = dir / "card.dat";
+  lw::BuildLanLogfile(file).Write(path);
+  TempDir registry;
+  const QJsonObject root = RunLvdump({"--model", QString::fromStdString(path.string())}, registry);
+  const QJsonArray pages = root["model"].toObject()["gMeasPages"].toArray();
+  QJsonObject multiport;
+  for (const auto& page : pages) {
+    if (page.toObject()["Category"].toInt() == 12) multiport = page.toObject();
+  }
+  ASSERT_FALSE(multiport.isEmpty());
+  const QJsonArray order = multiport["Stream groups"].toArray()[0].toObject()["Throughput order"].toArray();
+  ASSERT_EQ(order.size(), 8);
+  EXPECT_EQ(order[0].toObject()["Stream"].toInt(), 5);
+  EXPECT_EQ(order[0].toObject()["Value"].toDouble(), 3 * 100'000);
+  EXPECT_EQ(order[1].toObject()["Stream"].toInt(), 2);
+  EXPECT_EQ(order[1].toObject()["Value"].toDouble(), 3 * 1'000);
+  EXPECT_EQ(order[7].toObject()["Value"].toDouble(), 0);
 }
 
 TEST(LvdumpTest, ProtocolSampleDecodesToThreeLayers) {
