@@ -354,6 +354,100 @@ TEST_F(StreamWindowTest, RenameByMouseEndsWhenTheTreeLosesTheFocus) {
   EXPECT_TRUE(seam.calls().empty());
 }
 
+// What a person sees of the picks on the channels page: the flags of every
+// group, the pressed statistic buttons and checked streams shown, and the
+// series charted.
+struct PickState {
+  std::vector<bool> stats, streams, pressed, checked;
+  int series = 0;
+  bool operator==(const PickState&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const PickState& p) {
+  const auto bits = [&](const std::vector<bool>& v) {
+    for (bool b : v) out << (b ? '1' : '0');
+    out << ' ';
+  };
+  bits(p.stats);
+  bits(p.streams);
+  bits(p.pressed);
+  bits(p.checked);
+  return out << p.series << " series";
+}
+
+PickState PicksOf(FrmIReport& w) {
+  PickState p;
+  const core::MeasPage& page = gMeasPages[0];
+  for (const core::StatGroup& g : page.StatGroups) {
+    for (const core::StatItem& s : g.Statistics) p.stats.push_back(s.Selected);
+  }
+  for (const core::StreamGroup& g : page.StreamGroups) {
+    for (const core::StreamItem& s : g.Streams) p.streams.push_back(s.Selected);
+  }
+  for (int s = 1; s <= w.StatButtonCount(); ++s) p.pressed.push_back(w.BtnStat(s).isPressed());
+  for (const platform::controls::TreeNode* node : w.SSTree1().shownOrder()) p.checked.push_back(node->image() == "CHECKED");
+  for (const core::ChartEntry& chart : gChartPages[0].Charts) p.series += chart.SeriesCount();
+  return p;
+}
+
+TEST_F(WindowTest, PicksSurviveALookAtAnotherTab) {
+  // Two interfaces' channels: two statistics tabs and two streams tabs.
+  const struct {
+    const char* tab;
+    void (FrmIReport::*show)(int);
+  } cases[] = {{"statistics tab", &FrmIReport::ShowStatTab}, {"streams tab", &FrmIReport::ShowStreamTab}};
+  for (const auto& c : cases) {
+    const auto channels = [] {
+      return MakeMeasurement(core::kCategoryChannels, 4, {{1, 3, 2}, {2, 3, 2}}, {"DLCI 16", "DLCI 17", "DLCI 18"});
+    };
+    Report({MakeLogFile(3, {channels()}), MakeLogFile(4, {channels()})});
+    FrmIReport w;
+    ASSERT_EQ(w.SSActiveTabsStats().count(), 2) << c.tab;
+    ASSERT_EQ(w.SSActiveTabsStreams().count(), 2) << c.tab;
+    // Picked on tab 1 of each: a statistic and a stream of it.
+    w.PressStat(2, true);
+    w.ClickStream(1);
+    const PickState picked = PicksOf(w);
+    ASSERT_GT(picked.series, 0) << c.tab;
+    ASSERT_TRUE(picked.pressed[1]) << c.tab;
+    ASSERT_TRUE(picked.streams[0]) << c.tab;
+    // A look at tab 2 and back.
+    (w.*c.show)(2);
+    EXPECT_EQ(PicksOf(w).series, picked.series) << c.tab;
+    (w.*c.show)(1);
+    EXPECT_EQ(PicksOf(w), picked) << c.tab;
+  }
+}
+
+// The pages' tabs under the chart bar: a click on one shows that page as its
+// measurement button does, and the commands act on the chart it shows.
+TEST_F(WindowTest, APageTabShowsItsPageAndTheCommandsActOnIt) {
+  Report({MakeLogFile(11, {MakeMeasurement(0, 4, {{1, 3, 2}}), MakeMeasurement(core::kCategoryBERT, 4, {{1, 2, 2}})})});
+  FrmIReport w;
+  std::vector<std::pair<int, int>> added;  // page and chart of each add
+  w.SetReportAdder([&](preport::AddKind) { added.emplace_back(gSelPage, gCurChart); });
+  w.PressStat(1, true);
+  w.ShowPage(2);
+  w.PressStat(2, true);
+  w.ShowPage(1);
+  platform::controls::TabControl& pages = *w.findChild<platform::controls::TabControl*>("SSActiveTabsMeas");
+  ASSERT_EQ(pages.count(), 2);
+
+  pages.setSelectedTab(pages.tab(2));
+  EXPECT_EQ(gSelPage, 2);
+  EXPECT_TRUE(w.BtnMeas(2).isPressed());
+  EXPECT_FALSE(w.BtnMeas(1).isPressed());
+  EXPECT_EQ(w.SSActiveTabsStats().tab(1)->caption(), gMeasPages[1].StatGroups[0].Name);
+  EXPECT_TRUE(w.BtnStat(2).isPressed());
+  EXPECT_EQ(shell::VisibleGraph(), &charting::GraphsOf(2)->Trend);
+  w.PressAddChart();
+  EXPECT_EQ(added, (std::vector<std::pair<int, int>>{{2, 1}}));
+
+  // Its measurement button still leads back, tab and all.
+  w.ShowPage(1);
+  EXPECT_EQ(pages.selectedTab()->index(), 1);
+  EXPECT_EQ(shell::VisibleGraph(), &charting::GraphsOf(1)->Trend);
+}
+
 TEST_F(WindowTest, APendingAutoReportRunsOnceAfterTheWindowShows) {
   Report({MakeLogFile(3, {MakeMeasurement(0, 4, {{1, 2, 2}})})});
   int runs = 0;
