@@ -835,3 +835,126 @@ TEST_F(ReportCommandTest, AutoReportsButtonWithoutADialogSaysSo) {
 }
 
 }  // namespace
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
+
+#include "platform/document/program_printer.h"
+
+namespace {
+
+// The Chart menu's full screen, export and print on the chart shown.
+class ChartCommandTest : public WindowTest {
+ protected:
+  ChartCommandTest() { Report({MakeLogFile(3, {MakeMeasurement(0, 6, {{1, 3, 2}})})}); }
+  ~ChartCommandTest() override { platform::doc::ResetProgramPrinter(); }
+  static bool Gone(const QPointer<QWidget>& view) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return view.isNull();
+  }
+};
+
+TEST_F(ChartCommandTest, FullScreenEndsByEscapeDoubleClickOrClosingAndGoesWithItsOwner) {
+  FrmIReport w;
+  QWidget owner;
+  EXPECT_EQ(shell::ChartFullScreen(&owner), nullptr);  // no chart yet
+  w.PressStat(1, true);
+  const struct {
+    const char* how;
+    std::function<void(QWidget&)> end;
+  } ends[] = {
+      {"Escape",
+       [](QWidget& v) {
+         QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QApplication::sendEvent(&v, &key);
+       }},
+      {"double click",
+       [](QWidget& v) {
+         const QPointF at(v.width() / 2.0, v.height() / 2.0);
+         QMouseEvent click(QEvent::MouseButtonDblClick, at, v.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                           Qt::NoModifier);
+         QApplication::sendEvent(&v, &click);
+       }},
+      {"closing the window", [](QWidget& v) { v.close(); }},
+  };
+  for (const auto& e : ends) {
+    QWidget* const shown = shell::ChartFullScreen(&owner);
+    if (shown == nullptr) {
+      ADD_FAILURE() << e.how;
+      continue;
+    }
+    const QPointer<QWidget> view = shown;
+    EXPECT_TRUE(shown->isFullScreen()) << e.how;
+    EXPECT_EQ(shown->windowTitle(), charting::GraphsOf(1)->Trend.MainTitle()) << e.how;
+    e.end(*shown);
+    EXPECT_TRUE(Gone(view)) << e.how;
+  }
+  // Open while the main window closes (File > Exit): the program ends all the same.
+  owner.show();
+  const QWidget* const open = shell::ChartFullScreen(&owner);
+  ASSERT_TRUE(open != nullptr && open->isVisible());
+  QTimer::singleShot(0, &owner, [&owner] { owner.close(); });
+  QTimer stillRunning;
+  stillRunning.setSingleShot(true);
+  QObject::connect(&stillRunning, &QTimer::timeout, [] { QApplication::exit(1); });
+  stillRunning.start(5000);
+  EXPECT_EQ(QApplication::exec(), 0);
+}
+
+TEST_F(ChartCommandTest, ExportWritesTheFormatOfTheNameItIsGiven) {
+  FrmIReport w;
+  w.PressStat(1, true);
+  TempDir dir;
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  for (const char* name : {"chart.svg", "chart.png"}) {
+    const QString path = QString::fromStdString((dir / name).string());
+    seam.ChooseFilesAnswer(QStringList{path});
+    shell::ChartExport(nullptr);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    const QByteArray head = file.read(64);
+    EXPECT_EQ(head.contains("<svg") || head.contains("<?xml"), QByteArray(name).endsWith(".svg")) << name;
+    EXPECT_EQ(head.startsWith("\x89PNG"), QByteArray(name).endsWith(".png")) << name;
+  }
+  // The dialog is told which extension a bare name takes.
+  EXPECT_EQ(seam.calls().back().file.defaultExtension, "png");
+  EXPECT_TRUE(seam.calls().back().file.filter.contains("(*.svg)"));
+}
+
+TEST_F(ChartCommandTest, PrintsStartFromThePrinterSetupChose) {
+  FrmIReport w;
+  w.PressStat(1, true);
+  TempDir dir;
+  const QString chosen = QString::fromStdString((dir / "chosen.pdf").string());
+  // What Printer Setup left: a printer writing to a file, in portrait.
+  {
+    QPrinter setup;
+    setup.setOutputFileName(chosen);
+    setup.setPageOrientation(QPageLayout::Portrait);
+    platform::doc::SetProgramPrinter(setup);
+  }
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  // With options: the dialog starts from it; cancelled, nothing is printed.
+  seam.HandleModal([&](QDialog& dialog) {
+    const QPrinter& printer = *dynamic_cast<QPrintDialog&>(dialog).printer();
+    EXPECT_EQ(printer.outputFileName(), chosen);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+    return 0;
+  });
+  shell::ChartPrint(true, nullptr);
+  EXPECT_FALSE(QFile::exists(chosen));
+  // Without options: printed there at once.
+  shell::ChartPrint(false, nullptr);
+  QFile printed(chosen);
+  ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(printed.read(5).startsWith("%PDF"));
+  EXPECT_EQ(seam.pendingSteps(), 0u);
+}
+
+}  // namespace
