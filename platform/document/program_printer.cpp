@@ -29,7 +29,10 @@ std::optional<PrinterChoice>& Choice() {
 
 void StartFromProgramPrinter(QPrinter& printer) {
   const std::optional<PrinterChoice>& choice = Choice();
-  if (!choice) return;
+  if (!choice) {
+    printer.setPageOrientation(QPageLayout::Landscape);
+    return;
+  }
   printer.setOutputFormat(choice->format);
   if (choice->format == QPrinter::NativeFormat) printer.setPrinterName(choice->printerName);
   printer.setOutputFileName(choice->outputFile);

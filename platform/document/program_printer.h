@@ -2,8 +2,9 @@
 // chose. Every print starts from it: a print makes a printer of its own,
 // hands it to StartFromProgramPrinter, and may then change it (in its print
 // dialog, or the page layout a document needs) for that print alone.
-// Until Printer Setup was accepted once, a print starts from the system's
-// default printer with its own page layout.
+// Until Printer Setup was accepted once, the program printer is the
+// system's default printer with pages in landscape (the chart's page; a
+// document sets the page it needs).
 #pragma once
 
 class QPrinter;

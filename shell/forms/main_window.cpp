@@ -1,10 +1,12 @@
 #include "main_window.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
 
@@ -160,6 +162,10 @@ void MainWindow::PrinterSetup() {
   platform::doc::StartFromProgramPrinter(printer);
   QPrintDialog dialog(&printer, this);
   dialog.setWindowTitle(GetUIString(1902));
+  // It chooses; it does not print.
+  if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(GetUIString(300));
+  }
   if (platform::ui::Current().RunModal(dialog) == QDialog::Accepted) platform::doc::SetProgramPrinter(printer);
 }
 

@@ -1,10 +1,12 @@
 #include "chart_commands.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QSize>
 #include <QWidget>
 
@@ -99,6 +101,10 @@ QWidget* ChartFullScreen(QWidget* owner) {
   platform::graph::Graph* g = VisibleGraph();
   if (!g) return nullptr;
   auto* view = new FullScreenChart(*g, owner);
+  // The whole screen also where no window manager takes the full-screen request.
+  if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
+    view->setGeometry(screen->geometry());
+  }
   view->showFullScreen();
   view->activateWindow();
   view->setFocus();
@@ -109,7 +115,6 @@ void ChartPrint(bool withOptions, QWidget* parent) {
   platform::graph::Graph* g = VisibleGraph();
   if (!g) return;
   QPrinter printer;
-  printer.setPageOrientation(QPageLayout::Landscape);
   platform::doc::StartFromProgramPrinter(printer);
   if (withOptions) {
     QPrintDialog dialog(&printer, parent);

@@ -2,10 +2,12 @@
 // palette check) and the commands of its Help menu: which guide opens and
 // what a failed open says, the web links' failure text, the About text.
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QStatusBar>
 #include <gtest/gtest.h>
 
@@ -83,13 +85,17 @@ TEST_F(MainWindowTest, PrinterSetupChoosesThePrinterEveryPrintStartsFrom) {
   const auto setup = [&](std::function<int(QPrinter&)> person) {
     seam.HandleModal([person](QDialog& dialog) {
       EXPECT_EQ(dialog.windowTitle(), "Printer Setup");
+      const auto* buttons = dialog.findChild<QDialogButtonBox*>();
+      EXPECT_TRUE(buttons && buttons->button(QDialogButtonBox::Ok)->text() == "OK");
       return person(*dynamic_cast<QPrintDialog&>(dialog).printer());
     });
     w.Item("MnuPrintSetup")->trigger();
   };
-  // A choice cancelled is no error and chooses nothing.
+  // Before any choice: the default printer, pages across. A choice
+  // cancelled is no error and chooses nothing.
   gCancelled = -1;
   setup([&](QPrinter& printer) {
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
     printer.setOutputFileName(chosen);
     return 0;
   });
