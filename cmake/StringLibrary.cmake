@@ -41,4 +41,5 @@ function(lumivar_default_profiles target generator source output)
     COMMENT "Default profiles: ${output}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${LUMIVAR_BIN_DIR}/${output})
+  lumivar_ships(${target})
 endfunction()

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace platform::ui {
 namespace {
@@ -78,6 +80,22 @@ Seam& Current() { return gInstalled ? *gInstalled : FallbackSeam(); }
 ScopedSeam::ScopedSeam(Seam& seam) : previous_(gInstalled) { gInstalled = &seam; }
 ScopedSeam::~ScopedSeam() { gInstalled = previous_; }
 
+QString SaveFileName(const QString& typed, const QString& chosenFilter, const QString& defaultExtension) {
+  if (typed.isEmpty() || typed.endsWith('/') || !QFileInfo(typed).suffix().isEmpty()) return typed;
+  QString extension = defaultExtension;
+  const qsizetype open = chosenFilter.lastIndexOf('(');
+  const qsizetype close = chosenFilter.lastIndexOf(')');
+  if (open >= 0 && close > open) {
+    const QStringList patterns =
+        chosenFilter.mid(open + 1, close - open - 1).split(QRegularExpression(QStringLiteral("[ ;]")), Qt::SkipEmptyParts);
+    if (patterns.size() == 1 && patterns.front().startsWith(QStringLiteral("*."))) {
+      const QString named = patterns.front().mid(2);
+      if (!named.isEmpty() && !named.contains('*') && !named.contains('?') && !named.contains('.')) extension = named;
+    }
+  }
+  return extension.isEmpty() ? typed : typed + '.' + extension;
+}
+
 int MsgBox(const QString& text, int style, const QString& title, QWidget* parent) {
   return Current().Message(parent, MessageRequest{text, style, title});
 }
@@ -124,11 +142,25 @@ std::optional<QStringList> WidgetSeam::ChooseFiles(QWidget* parent, const FileRe
       files = QFileDialog::getOpenFileNames(parent, request.caption, request.directory, request.filter);
       break;
     case FileRequest::Mode::Save: {
+      // The extension follows the filter chosen, and the question about an
+      // existing file is asked for the name with its extension: No opens
+      // the dialog again.
       QFileDialog dialog(parent, request.caption, request.directory, request.filter);
       dialog.setAcceptMode(QFileDialog::AcceptSave);
       dialog.setFileMode(QFileDialog::AnyFile);
-      if (!request.defaultExtension.isEmpty()) dialog.setDefaultSuffix(request.defaultExtension);
-      if (dialog.exec() == QDialog::Accepted) files = dialog.selectedFiles().mid(0, 1);
+      dialog.setOption(QFileDialog::DontConfirmOverwrite);
+      while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        const QString file =
+            SaveFileName(dialog.selectedFiles().front(), dialog.selectedNameFilter(), request.defaultExtension);
+        if (!QFileInfo::exists(file) ||
+            Message(&dialog, {QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                  .arg(QFileInfo(file).fileName()),
+                              kYesNo | kExclamation | kDefaultButton2, request.caption}) == kYes) {
+          files << file;
+          break;
+        }
+        dialog.selectFile(file);
+      }
       break;
     }
   }

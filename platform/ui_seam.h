@@ -47,9 +47,15 @@ struct FileRequest {
   QString caption;
   QString directory;
   QString filter;  // "Name (*.dat);;All (*.*)"
-  // Save mode: added to a name typed without an extension ("pdf").
+  // Save mode: added to a name typed without an extension ("pdf"), unless
+  // the filter chosen names one extension of its own.
   QString defaultExtension;
 };
+
+// The file a save dialog hands back for the name typed: a name without an
+// extension takes the chosen filter's when that filter names exactly one
+// ("SVG picture (*.svg)"), else `defaultExtension` (none when empty).
+QString SaveFileName(const QString& typed, const QString& chosenFilter, const QString& defaultExtension);
 
 // The answer a person gives by pressing Enter: the default button.
 int DefaultAnswer(int style);

@@ -13,6 +13,7 @@
 #include "core/report_model.h"
 #include "core/report_road.h"
 #include "core/text_lookup.h"
+#include "platform/document/program_printer.h"
 #include "platform/document/render.h"
 #include "platform/graph_export.h"
 #include "platform/ui_seam.h"
@@ -220,6 +221,7 @@ bool BuildPReport(Output output, const QString& pdfPath) {
       return true;
     case Output::Print: {
       QPrinter printer(QPrinter::HighResolution);
+      platform::doc::StartFromProgramPrinter(printer);
       QPrintDialog dialog(&printer, &preview);
       if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) return false;
       return platform::doc::PrintDocument(preview.document(), printer);

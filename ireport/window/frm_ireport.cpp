@@ -343,10 +343,6 @@ void FrmIReport::BuildLayout() {
     if (filling_) return;
     ShowStreamGroup(tab);
   });
-  tabsStreams_->setTabChangeHandler([this] {
-    if (filling_) return;
-    UncheckStreamGroup();
-  });
   tree_ = new TreeView;
   tree_->setObjectName("SSTree1");
   tree_->setNodeClickHandler([this](TreeNode& node) { ToggleStreamNode(node); });
@@ -373,13 +369,12 @@ void FrmIReport::BuildLayout() {
   statsLayout->addWidget(PanelLabel(GetUIString(1507)));
   tabsStats_ = new TabControl;
   tabsStats_->setObjectName("SSActiveTabsStats");
+  // Looking at another statistics or streams tab releases nothing: the picks
+  // of every group stay until they are released themselves (an AutoReport
+  // run clears its own).
   tabsStats_->setTabClickHandler([this](Tab& tab) {
     if (filling_) return;
     ShowStatGroup(tab);
-  });
-  tabsStats_->setTabChangeHandler([this] {
-    if (filling_) return;
-    ReleaseStatButtons();
   });
   statGrid_ = new QWidget;
   auto* grid = new QGridLayout(statGrid_);
@@ -419,6 +414,11 @@ void FrmIReport::BuildLayout() {
 
   tabsMeas_ = new TabControl;
   tabsMeas_->setObjectName("SSActiveTabsMeas");
+  // A page's tab shows that page as its measurement button does, so that the
+  // controls and the commands always serve the chart shown.
+  tabsMeas_->setTabClickHandler([this](Tab& tab) {
+    if (tab.index() != gSelPage) ShowPage(tab.index());
+  });
   for (int p = 1; p <= pageCount; ++p) {
     const core::MeasPage& page = gMeasPages[static_cast<std::size_t>(p - 1)];
     Tab* tab = tabsMeas_->addTab(page.Name, QString::number(p) + page.Name);
@@ -663,12 +663,6 @@ void FrmIReport::ShowStatGroup(Tab& tab) {
   filling_ = false;
 }
 
-void FrmIReport::ReleaseStatButtons() {
-  if (gSelStatGroup < 1 || gSelStatGroup > static_cast<int>(ShownPage().StatGroups.size())) return;
-  const int count = Item(ShownPage().StatGroups, gSelStatGroup).StatisticCount();
-  for (int s = 1; s <= count && s <= StatButtonCount(); ++s) BtnStat(s).setValue(RibbonButton::kReleased);
-}
-
 void FrmIReport::BtnStat_Click(int index) {
   RibbonButton& button = BtnStat(index);
   ToggleControlColor(button, 2);
@@ -806,29 +800,6 @@ void FrmIReport::ToggleStreamNode(TreeNode& node) {
         pages_[static_cast<std::size_t>(gSelPage - 1)]->charts->count());
   }
   SelectChartAndDraw(key);
-}
-
-void FrmIReport::UncheckStreamGroup() {
-  if (Tab* tab = tabsStreams_->selectedTab()) gSelStreamGroup = tab->index();
-  if (gSelStreamGroup < 1 || gSelStreamGroup > static_cast<int>(ShownPage().StreamGroups.size())) return;
-  core::MeasPage& page = ShownPage();
-  core::StreamGroup& group = Item(page.StreamGroups, gSelStreamGroup);
-  {
-    charting::ScopedRedrawBatch batch;
-    for (TreeNode* node : tree_->shownOrder()) {
-      gSelStream = node->key().toInt() - kStreamKeyBase;
-      const bool was = node->image() == QString::fromLatin1(kChecked);
-      node->setImage(QString::fromLatin1(kUnchecked));
-      Item(group.Streams, gSelStream).Selected = false;
-      if (!was) continue;
-      --group.SelectedCount;
-      --page.SelectedStreamCount;
-      CommitSelection();
-      charting::ApplyStreamSelection();
-    }
-  }
-  if (Tab* tab = tabsStreams_->selectedTab()) ToggleControlColor(*tab, 7, group.SelectedCount);
-  charting::DrawCurrentChart(true, false);
 }
 
 void FrmIReport::BtnTreeClear_Click() {

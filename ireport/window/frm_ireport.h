@@ -130,9 +130,7 @@ class FrmIReport final : public QWidget {
   // A right-click on a statistic button: its explanation in the glossary pop-up.
   void ShowStatGlossary(int index, Qt::MouseButton button);
   void ShowStatGroup(platform::controls::Tab& tab);
-  void ReleaseStatButtons();
   void ShowStreamGroup(platform::controls::Tab& tab);
-  void UncheckStreamGroup();
   void ToggleStreamNode(platform::controls::TreeNode& node);
   void ComboTreeSort_Click();
   void BtnTreeClear_Click();

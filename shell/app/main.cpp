@@ -2,10 +2,6 @@
 #include <QApplication>
 #include <QTimer>
 
-#include <cstdio>
-#include <cstdlib>
-
-#include <algorithm>
 #include <optional>
 
 #include "autoreport/window/areport_openers.h"
@@ -13,6 +9,7 @@
 #include "core/report_road.h"
 #include "ireport/window/frm_if_user_labels.h"
 #include "shell/forms/frm_background.h"
+#include "shell/app/smoke_report.h"
 #include "shell/forms/main_window.h"
 #include "shell/forms/report_windows.h"
 #include "platform/named_object.h"
@@ -22,26 +19,6 @@
 #include "settings/locale_fonts.h"
 #include "settings/config_ui/frm_global_config.h"
 #include "core/text_lookup.h"
-
-namespace {
-
-// Test-only: with LUMIVAR_SMOKE_QUIT_MS set, the program says on standard
-// output that its main window is up and quits with status 0 that many
-// milliseconds later, so a script can check the run command end to end.
-void QuitSoonForSmokeTest(const QWidget& window) {
-  const char* value = std::getenv("LUMIVAR_SMOKE_QUIT_MS");
-  if (value == nullptr) return;
-  const int ms = std::clamp(std::atoi(value), 0, 60000);
-  QTimer::singleShot(ms, qApp, [&window] {
-    if (window.isVisible()) {
-      std::printf("lumivar: main window \"%s\" shown\n", qUtf8Printable(window.windowTitle()));
-      std::fflush(stdout);
-    }
-    QApplication::exit(window.isVisible() ? 0 : 1);
-  });
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -85,6 +62,6 @@ int main(int argc, char** argv) {
     gAutoReportMode = 0;
     QTimer::singleShot(0, &window, runReport);
   }
-  QuitSoonForSmokeTest(window);
+  shell::QuitSoonForSmokeTest(window);
   return QApplication::exec();
 }

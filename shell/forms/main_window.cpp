@@ -1,15 +1,18 @@
 #include "main_window.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
 
 #include "core/report_road.h"
 #include "core/text_lookup.h"
+#include "platform/document/program_printer.h"
 #include "platform/ui_seam.h"
 #include "settings/profiles_cs.h"
 #include "shell/road/chart_commands.h"
@@ -76,7 +79,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), sinkInstalled_(*t
           [this] { ChartExport(this); });
   mnuChart_->addSeparator();
   connect(AddItem(mnuChart_, "MnuChartFullScreen", GetUIString(1907)), &QAction::triggered, this,
-          [] { ChartFullScreen(); });
+          [this] { ChartFullScreen(this); });
   mnuChart_->addSeparator();
   QMenu* palette = mnuChart_->addMenu(GetUIString(1913));
   palette->setObjectName("MnuColorPalette");
@@ -153,10 +156,17 @@ void MainWindow::MnuColorPaletteSelection_Click(int index) {
 
 void MainWindow::PrinterSetup() {
   gCancelled = 0;
+  // The dialog starts from the program's printer; OK makes its choice the
+  // one every later print starts from. Cancel changes nothing and is no error.
   QPrinter printer;
+  platform::doc::StartFromProgramPrinter(printer);
   QPrintDialog dialog(&printer, this);
   dialog.setWindowTitle(GetUIString(1902));
-  if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) gCancelled = -1;
+  // It chooses; it does not print.
+  if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(GetUIString(300));
+  }
+  if (platform::ui::Current().RunModal(dialog) == QDialog::Accepted) platform::doc::SetProgramPrinter(printer);
 }
 
 }  // namespace shell

@@ -1,20 +1,63 @@
 #include "chart_commands.h"
 
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QSize>
+#include <QWidget>
 
 #include "charting/chart_builders.h"
 #include "core/report_model.h"
 #include "platform/graph_export.h"
-#include "platform/graph_view.h"
+#include "platform/document/program_printer.h"
 #include "platform/ui_seam.h"
 
 namespace shell {
 namespace {
 
 const QSize kPictureSize(1800, 1200);
+
+// A graph over the whole screen, drawn as the graph publishes it. Escape, a
+// double click or closing the window ends it; it goes with its graph, and
+// with the window it belongs to (it never keeps the program running).
+class FullScreenChart final : public QWidget {
+ public:
+  FullScreenChart(platform::graph::Graph& graph, QWidget* owner) : QWidget(owner, Qt::Window), graph_(&graph) {
+    setObjectName("ChartFullScreen");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setWindowTitle(graph.MainTitle());
+    connect(&graph, &platform::graph::Graph::published, this, [this] { update(); });
+    connect(&graph, &QObject::destroyed, this, &QWidget::close);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    platform::graph::Graph* const g = graph_.data();
+    if (g == nullptr) return;
+    const platform::graph::GraphSnapshot shown = g->Snapshot();
+    platform::graph::RenderOnto(painter, QRectF(rect()), *shown);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape) {
+      close();
+      return;
+    }
+    QWidget::keyPressEvent(event);
+  }
+  void mouseDoubleClickEvent(QMouseEvent*) override { close(); }
+
+ private:
+  QPointer<platform::graph::Graph> graph_;
+};
 
 }  // namespace
 
@@ -39,10 +82,12 @@ void ChartExport(QWidget* parent) {
   request.mode = platform::ui::FileRequest::Mode::Save;
   request.caption = QStringLiteral("Export Chart");
   request.filter = QStringLiteral("PNG picture (*.png);;SVG picture (*.svg)");
+  // A name typed without an extension takes the chosen filter's; the dialog
+  // asks about an existing file under that final name.
+  request.defaultExtension = QStringLiteral("png");
   const std::optional<QStringList> chosen = platform::ui::Current().ChooseFiles(parent, request);
   if (!chosen || chosen->isEmpty()) return;
-  QString path = chosen->front();
-  if (!path.endsWith(".png", Qt::CaseInsensitive) && !path.endsWith(".svg", Qt::CaseInsensitive)) path += ".png";
+  const QString path = chosen->front();
   const bool svg = path.endsWith(".svg", Qt::CaseInsensitive);
   const bool written = svg ? platform::graph::SaveSvg(*g->Snapshot(), QSizeF(kPictureSize) / 2, path)
                            : platform::graph::SavePng(*g->Snapshot(), kPictureSize, path);
@@ -52,20 +97,25 @@ void ChartExport(QWidget* parent) {
   }
 }
 
-void ChartFullScreen() {
+QWidget* ChartFullScreen(QWidget* owner) {
   platform::graph::Graph* g = VisibleGraph();
-  if (!g) return;
-  auto* view = new platform::graph::GraphView(*g);
-  view->setAttribute(Qt::WA_DeleteOnClose);
-  view->setWindowTitle(g->MainTitle());
+  if (!g) return nullptr;
+  auto* view = new FullScreenChart(*g, owner);
+  // The whole screen also where no window manager takes the full-screen request.
+  if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
+    view->setGeometry(screen->geometry());
+  }
   view->showFullScreen();
+  view->activateWindow();
+  view->setFocus();
+  return view;
 }
 
 void ChartPrint(bool withOptions, QWidget* parent) {
   platform::graph::Graph* g = VisibleGraph();
   if (!g) return;
   QPrinter printer;
-  printer.setPageOrientation(QPageLayout::Landscape);
+  platform::doc::StartFromProgramPrinter(printer);
   if (withOptions) {
     QPrintDialog dialog(&printer, parent);
     if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) return;

@@ -354,6 +354,100 @@ TEST_F(StreamWindowTest, RenameByMouseEndsWhenTheTreeLosesTheFocus) {
   EXPECT_TRUE(seam.calls().empty());
 }
 
+// What a person sees of the picks on the channels page: the flags of every
+// group, the pressed statistic buttons and checked streams shown, and the
+// series charted.
+struct PickState {
+  std::vector<bool> stats, streams, pressed, checked;
+  int series = 0;
+  bool operator==(const PickState&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const PickState& p) {
+  const auto bits = [&](const std::vector<bool>& v) {
+    for (bool b : v) out << (b ? '1' : '0');
+    out << ' ';
+  };
+  bits(p.stats);
+  bits(p.streams);
+  bits(p.pressed);
+  bits(p.checked);
+  return out << p.series << " series";
+}
+
+PickState PicksOf(FrmIReport& w) {
+  PickState p;
+  const core::MeasPage& page = gMeasPages[0];
+  for (const core::StatGroup& g : page.StatGroups) {
+    for (const core::StatItem& s : g.Statistics) p.stats.push_back(s.Selected);
+  }
+  for (const core::StreamGroup& g : page.StreamGroups) {
+    for (const core::StreamItem& s : g.Streams) p.streams.push_back(s.Selected);
+  }
+  for (int s = 1; s <= w.StatButtonCount(); ++s) p.pressed.push_back(w.BtnStat(s).isPressed());
+  for (const platform::controls::TreeNode* node : w.SSTree1().shownOrder()) p.checked.push_back(node->image() == "CHECKED");
+  for (const core::ChartEntry& chart : gChartPages[0].Charts) p.series += chart.SeriesCount();
+  return p;
+}
+
+TEST_F(WindowTest, PicksSurviveALookAtAnotherTab) {
+  // Two interfaces' channels: two statistics tabs and two streams tabs.
+  const struct {
+    const char* tab;
+    void (FrmIReport::*show)(int);
+  } cases[] = {{"statistics tab", &FrmIReport::ShowStatTab}, {"streams tab", &FrmIReport::ShowStreamTab}};
+  for (const auto& c : cases) {
+    const auto channels = [] {
+      return MakeMeasurement(core::kCategoryChannels, 4, {{1, 3, 2}, {2, 3, 2}}, {"DLCI 16", "DLCI 17", "DLCI 18"});
+    };
+    Report({MakeLogFile(3, {channels()}), MakeLogFile(4, {channels()})});
+    FrmIReport w;
+    ASSERT_EQ(w.SSActiveTabsStats().count(), 2) << c.tab;
+    ASSERT_EQ(w.SSActiveTabsStreams().count(), 2) << c.tab;
+    // Picked on tab 1 of each: a statistic and a stream of it.
+    w.PressStat(2, true);
+    w.ClickStream(1);
+    const PickState picked = PicksOf(w);
+    ASSERT_GT(picked.series, 0) << c.tab;
+    ASSERT_TRUE(picked.pressed[1]) << c.tab;
+    ASSERT_TRUE(picked.streams[0]) << c.tab;
+    // A look at tab 2 and back.
+    (w.*c.show)(2);
+    EXPECT_EQ(PicksOf(w).series, picked.series) << c.tab;
+    (w.*c.show)(1);
+    EXPECT_EQ(PicksOf(w), picked) << c.tab;
+  }
+}
+
+// The pages' tabs under the chart bar: a click on one shows that page as its
+// measurement button does, and the commands act on the chart it shows.
+TEST_F(WindowTest, APageTabShowsItsPageAndTheCommandsActOnIt) {
+  Report({MakeLogFile(11, {MakeMeasurement(0, 4, {{1, 3, 2}}), MakeMeasurement(core::kCategoryBERT, 4, {{1, 2, 2}})})});
+  FrmIReport w;
+  std::vector<std::pair<int, int>> added;  // page and chart of each add
+  w.SetReportAdder([&](preport::AddKind) { added.emplace_back(gSelPage, gCurChart); });
+  w.PressStat(1, true);
+  w.ShowPage(2);
+  w.PressStat(2, true);
+  w.ShowPage(1);
+  platform::controls::TabControl& pages = *w.findChild<platform::controls::TabControl*>("SSActiveTabsMeas");
+  ASSERT_EQ(pages.count(), 2);
+
+  pages.setSelectedTab(pages.tab(2));
+  EXPECT_EQ(gSelPage, 2);
+  EXPECT_TRUE(w.BtnMeas(2).isPressed());
+  EXPECT_FALSE(w.BtnMeas(1).isPressed());
+  EXPECT_EQ(w.SSActiveTabsStats().tab(1)->caption(), gMeasPages[1].StatGroups[0].Name);
+  EXPECT_TRUE(w.BtnStat(2).isPressed());
+  EXPECT_EQ(shell::VisibleGraph(), &charting::GraphsOf(2)->Trend);
+  w.PressAddChart();
+  EXPECT_EQ(added, (std::vector<std::pair<int, int>>{{2, 1}}));
+
+  // Its measurement button still leads back, tab and all.
+  w.ShowPage(1);
+  EXPECT_EQ(pages.selectedTab()->index(), 1);
+  EXPECT_EQ(shell::VisibleGraph(), &charting::GraphsOf(1)->Trend);
+}
+
 TEST_F(WindowTest, APendingAutoReportRunsOnceAfterTheWindowShows) {
   Report({MakeLogFile(3, {MakeMeasurement(0, 4, {{1, 2, 2}})})});
   int runs = 0;
@@ -738,6 +832,129 @@ TEST_F(ReportCommandTest, AutoReportsButtonWithoutADialogSaysSo) {
   EXPECT_EQ(gAReportFromIReport, -1);
   ASSERT_EQ(seam.messageTexts().size(), 1);
   gAReportFromIReport = 0;
+}
+
+}  // namespace
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
+
+#include "platform/document/program_printer.h"
+
+namespace {
+
+// The Chart menu's full screen, export and print on the chart shown.
+class ChartCommandTest : public WindowTest {
+ protected:
+  ChartCommandTest() { Report({MakeLogFile(3, {MakeMeasurement(0, 6, {{1, 3, 2}})})}); }
+  ~ChartCommandTest() override { platform::doc::ResetProgramPrinter(); }
+  static bool Gone(const QPointer<QWidget>& view) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return view.isNull();
+  }
+};
+
+TEST_F(ChartCommandTest, FullScreenEndsByEscapeDoubleClickOrClosingAndGoesWithItsOwner) {
+  FrmIReport w;
+  QWidget owner;
+  EXPECT_EQ(shell::ChartFullScreen(&owner), nullptr);  // no chart yet
+  w.PressStat(1, true);
+  const struct {
+    const char* how;
+    std::function<void(QWidget&)> end;
+  } ends[] = {
+      {"Escape",
+       [](QWidget& v) {
+         QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QApplication::sendEvent(&v, &key);
+       }},
+      {"double click",
+       [](QWidget& v) {
+         const QPointF at(v.width() / 2.0, v.height() / 2.0);
+         QMouseEvent click(QEvent::MouseButtonDblClick, at, v.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                           Qt::NoModifier);
+         QApplication::sendEvent(&v, &click);
+       }},
+      {"closing the window", [](QWidget& v) { v.close(); }},
+  };
+  for (const auto& e : ends) {
+    QWidget* const shown = shell::ChartFullScreen(&owner);
+    if (shown == nullptr) {
+      ADD_FAILURE() << e.how;
+      continue;
+    }
+    const QPointer<QWidget> view = shown;
+    EXPECT_TRUE(shown->isFullScreen()) << e.how;
+    EXPECT_EQ(shown->windowTitle(), charting::GraphsOf(1)->Trend.MainTitle()) << e.how;
+    e.end(*shown);
+    EXPECT_TRUE(Gone(view)) << e.how;
+  }
+  // Open while the main window closes (File > Exit): the program ends all the same.
+  owner.show();
+  const QWidget* const open = shell::ChartFullScreen(&owner);
+  ASSERT_TRUE(open != nullptr && open->isVisible());
+  QTimer::singleShot(0, &owner, [&owner] { owner.close(); });
+  QTimer stillRunning;
+  stillRunning.setSingleShot(true);
+  QObject::connect(&stillRunning, &QTimer::timeout, [] { QApplication::exit(1); });
+  stillRunning.start(5000);
+  EXPECT_EQ(QApplication::exec(), 0);
+}
+
+TEST_F(ChartCommandTest, ExportWritesTheFormatOfTheNameItIsGiven) {
+  FrmIReport w;
+  w.PressStat(1, true);
+  TempDir dir;
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  for (const char* name : {"chart.svg", "chart.png"}) {
+    const QString path = QString::fromStdString((dir / name).string());
+    seam.ChooseFilesAnswer(QStringList{path});
+    shell::ChartExport(nullptr);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    const QByteArray head = file.read(64);
+    EXPECT_EQ(head.contains("<svg") || head.contains("<?xml"), QByteArray(name).endsWith(".svg")) << name;
+    EXPECT_EQ(head.startsWith("\x89PNG"), QByteArray(name).endsWith(".png")) << name;
+  }
+  // The dialog is told which extension a bare name takes.
+  EXPECT_EQ(seam.calls().back().file.defaultExtension, "png");
+  EXPECT_TRUE(seam.calls().back().file.filter.contains("(*.svg)"));
+}
+
+TEST_F(ChartCommandTest, PrintsStartFromThePrinterSetupChose) {
+  FrmIReport w;
+  w.PressStat(1, true);
+  TempDir dir;
+  const QString chosen = QString::fromStdString((dir / "chosen.pdf").string());
+  // What Printer Setup left: a printer writing to a file, in portrait.
+  {
+    QPrinter setup;
+    setup.setOutputFileName(chosen);
+    setup.setPageOrientation(QPageLayout::Portrait);
+    platform::doc::SetProgramPrinter(setup);
+  }
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  // With options: the dialog starts from it; cancelled, nothing is printed.
+  seam.HandleModal([&](QDialog& dialog) {
+    const QPrinter& printer = *dynamic_cast<QPrintDialog&>(dialog).printer();
+    EXPECT_EQ(printer.outputFileName(), chosen);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+    return 0;
+  });
+  shell::ChartPrint(true, nullptr);
+  EXPECT_FALSE(QFile::exists(chosen));
+  // Without options: printed there at once.
+  shell::ChartPrint(false, nullptr);
+  QFile printed(chosen);
+  ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(printed.read(5).startsWith("%PDF"));
+  EXPECT_EQ(seam.pendingSteps(), 0u);
 }
 
 }  // namespace

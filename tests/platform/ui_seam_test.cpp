@@ -1,12 +1,20 @@
 #include "platform/ui_seam.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
+
 #include "platform/ui_seam_scripted.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -136,6 +144,80 @@ TEST(UiSeamTest, APersonIsAskedWithTheNormalPointerWhileACommandIsBusy) {
   seam.RunModal(dialog);
   EXPECT_EQ(seen, (std::vector<int>{Qt::ArrowCursor, Qt::ArrowCursor, Qt::WaitCursor, -1}));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(UiSeamTest, ASavedNameTakesTheChosenFiltersExtension) {
+  const struct {
+    const char* typed;
+    const char* filter;
+    const char* fallback;
+    const char* saved;
+  } cases[] = {
+      {"/d/chart", "SVG picture (*.svg)", "png", "/d/chart.svg"},
+      {"/d/chart", "PNG picture (*.png)", "png", "/d/chart.png"},
+      {"/d/chart.png", "SVG picture (*.svg)", "png", "/d/chart.png"},  // an extension typed stays
+      {"/d/notes", "Text(*.txt;*.rtf) (*.txt *.rtf)", "rtf", "/d/notes.rtf"},  // two extensions: the default
+      {"/d/export", "All Files (*.*)", "lvf", "/d/export.lvf"},
+      {"/d/export", "", "", "/d/export"},
+      {"/d.x/chart", "SVG picture (*.svg)", "png", "/d.x/chart.svg"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SaveFileName(c.typed, c.filter, c.fallback), QString(c.saved)) << c.typed;
+}
+
+// The real save dialog, worked as a person does: each step acts on the
+// modal window that is up and says whether it was the one it expected.
+TEST(UiSeamTest, SaveDialogAsksAboutAnExistingFileUnderItsFinalName) {
+  int argc = 1;
+  char name[] = "ui_seam_test";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  testing_support::TempDir dir;
+  const QString folder = QString::fromStdString(dir.path().string());
+  {
+    QFile existing(folder + "/chart.svg");
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("<svg/>");
+  }
+  QString asked;
+  std::deque<std::function<bool(QWidget*)>> steps = {
+      // The SVG filter, a bare name: chart.svg exists.
+      [](QWidget* up) {
+        auto* dialog = qobject_cast<QFileDialog*>(up);
+        if (!dialog) return false;
+        dialog->selectNameFilter("SVG picture (*.svg)");
+        dialog->selectFile("chart");
+        static_cast<QDialog*>(dialog)->accept();  // OK, as the person presses it
+        return true;
+      },
+      // Not replaced: the dialog comes back.
+      [&asked](QWidget* up) {
+        auto* box = qobject_cast<QMessageBox*>(up);
+        if (!box) return false;
+        asked = box->text();
+        box->button(QMessageBox::No)->click();
+        return true;
+      },
+      [](QWidget* up) {
+        auto* dialog = qobject_cast<QFileDialog*>(up);
+        if (!dialog) return false;
+        dialog->selectFile("other");
+        static_cast<QDialog*>(dialog)->accept();  // OK, as the person presses it
+        return true;
+      },
+  };
+  QTimer person;
+  QObject::connect(&person, &QTimer::timeout, [&steps] {
+    if (!steps.empty() && steps.front()(QApplication::activeModalWidget())) steps.pop_front();
+  });
+  person.start(20);
+  WidgetSeam seam;
+  const std::optional<QStringList> saved = seam.ChooseFiles(
+      nullptr, {FileRequest::Mode::Save, "Export Chart", folder, "PNG picture (*.png);;SVG picture (*.svg)", "png"});
+  person.stop();
+  EXPECT_TRUE(steps.empty());
+  EXPECT_TRUE(asked.startsWith("chart.svg already exists")) << asked.toStdString();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(*saved, QStringList{folder + "/other.svg"});
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // The printed report of a fixture saved as PDF and read back with poppler's
 // and qpdf's tools: information, page order, outline, cover, contents,
 // page numbers, glossaries, fonts, and Japanese text under locale 1041.
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRegularExpression>
 
 #include <functional>
 
 #include "platform/ui_seam_scripted.h"
 #include "platform/document/document_view.h"
+#include "platform/document/program_printer.h"
 #include "preport/preport_main.h"
 #include "preport/preview.h"
 #include "preport/report_document.h"
@@ -264,6 +267,25 @@ TEST_F(ReportFixture, PrintingAsksForThePrinterAndACancelPrintsNothing) {
   });
   EXPECT_FALSE(preport::BuildPReport(preport::Output::Print));
   EXPECT_EQ(dialogClass, "QPrintDialog");
+}
+
+TEST_F(ReportFixture, PrintingStartsFromThePrinterSetupChose) {
+  FullReport();
+  const QString chosen = File("chosen.pdf");
+  {
+    QPrinter setup;
+    setup.setOutputFileName(chosen);
+    platform::doc::SetProgramPrinter(setup);
+  }
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  seam.HandleModal([&](QDialog& dialog) {
+    EXPECT_EQ(dynamic_cast<QPrintDialog&>(dialog).printer()->outputFileName(), chosen);
+    return 1;
+  });
+  EXPECT_TRUE(preport::BuildPReport(preport::Output::Print));
+  platform::doc::ResetProgramPrinter();
+  EXPECT_EQ(RunTool("qpdf", {"--check", chosen}).exitCode, 0);
 }
 
 }  // namespace

@@ -2,15 +2,22 @@
 // palette check) and the commands of its Help menu: which guide opens and
 // what a failed open says, the web links' failure text, the About text.
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QStatusBar>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
+#include "core/report_road.h"
 #include "core/text_lookup.h"
 #include "platform/class_object.h"
+#include "platform/document/program_printer.h"
 #include "platform/ui_seam_scripted.h"
 #include "settings/registry_calls.h"
 #include "settings/settings_globals.h"
@@ -67,6 +74,52 @@ TEST_F(MainWindowTest, StartUpState) {
   EXPECT_FALSE(w.Item("MnuColorPaletteSelection0")->isChecked());
   EXPECT_TRUE(w.Item("MnuColorPaletteSelection1")->isChecked());
   w.MnuColorPaletteSelection_Click(0);
+}
+
+TEST_F(MainWindowTest, PrinterSetupChoosesThePrinterEveryPrintStartsFrom) {
+  shell::MainWindow w;
+  TempDir dir;
+  const QString chosen = QString::fromStdString((dir / "chosen.pdf").string());
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  const auto setup = [&](std::function<int(QPrinter&)> person) {
+    seam.HandleModal([person](QDialog& dialog) {
+      EXPECT_EQ(dialog.windowTitle(), "Printer Setup");
+      const auto* buttons = dialog.findChild<QDialogButtonBox*>();
+      EXPECT_TRUE(buttons && buttons->button(QDialogButtonBox::Ok)->text() == "OK");
+      return person(*dynamic_cast<QPrintDialog&>(dialog).printer());
+    });
+    w.Item("MnuPrintSetup")->trigger();
+  };
+  // Before any choice: the default printer, pages across. A choice
+  // cancelled is no error and chooses nothing.
+  gCancelled = -1;
+  setup([&](QPrinter& printer) {
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    printer.setOutputFileName(chosen);
+    return 0;
+  });
+  EXPECT_EQ(gCancelled, 0);
+  QPrinter fresh;
+  platform::doc::StartFromProgramPrinter(fresh);
+  EXPECT_NE(fresh.outputFileName(), chosen);
+  // OK: every print, and the next setup, starts from the choice.
+  setup([&](QPrinter& printer) {
+    printer.setOutputFileName(chosen);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    return 1;
+  });
+  EXPECT_EQ(gCancelled, 0);
+  QPrinter print;
+  platform::doc::StartFromProgramPrinter(print);
+  EXPECT_EQ(print.outputFileName(), chosen);
+  EXPECT_EQ(print.pageLayout().orientation(), QPageLayout::Landscape);
+  setup([&](QPrinter& printer) {
+    EXPECT_EQ(printer.outputFileName(), chosen);
+    return 0;
+  });
+  EXPECT_EQ(seam.pendingSteps(), 0u);
+  platform::doc::ResetProgramPrinter();
 }
 
 TEST_F(MainWindowTest, WithoutStringLibrariesTheNumbersShow) {

@@ -1,0 +1,21 @@
+// The program's printer: the printer and the settings that Printer Setup
+// chose. Every print starts from it: a print makes a printer of its own,
+// hands it to StartFromProgramPrinter, and may then change it (in its print
+// dialog, or the page layout a document needs) for that print alone.
+// Until Printer Setup was accepted once, the program printer is the
+// system's default printer with pages in landscape (the chart's page; a
+// document sets the page it needs).
+#pragma once
+
+class QPrinter;
+
+namespace platform::doc {
+
+// Gives `printer` the program printer's choice.
+void StartFromProgramPrinter(QPrinter& printer);
+// Makes the choice of `printer` (as Printer Setup left it) the program printer.
+void SetProgramPrinter(const QPrinter& printer);
+// Back to the system's default printer (tests).
+void ResetProgramPrinter();
+
+}  // namespace platform::doc
