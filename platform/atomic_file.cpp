@@ -1,6 +1,7 @@
 #include "atomic_file.h"
 
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kTemporaryMark = ".tmp.";
+constexpr int kMostLinks = 40;
 constexpr std::size_t kRandomLetters = 6;
 constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
@@ -120,6 +122,7 @@ ReplacementFile::ReplacementFile(fs::path target, std::string_view contents, New
   mode_t mode = ModeOf(access);
   bool exists = false;
   if (files::Stat(target_.c_str(), &existing) == 0) {
+    if (error_ = files::CheckRegularFile(existing); error_) return;
     exists = true;
     mode = existing.st_mode & 07777;
   } else if (errno != ENOENT) {
@@ -171,9 +174,13 @@ ReplacementFile::~ReplacementFile() {
   if (created_ && !committed_) files::Unlink(temporary_.c_str());
 }
 
-bool ReplacementFile::Commit() {
+bool ReplacementFile::Commit() { return CommitBy(files::Rename); }
+
+bool ReplacementFile::CommitNew() { return CommitBy(files::RenameNoReplace); }
+
+bool ReplacementFile::CommitBy(int (*rename)(const char* from, const char* to)) {
   if (!ready_ || committed_) return committed_;
-  if (files::Rename(temporary_.c_str(), target_.c_str()) != 0) {
+  if (rename(temporary_.c_str(), target_.c_str()) != 0) {
     error_ = files::LastError();
     return false;
   }
@@ -192,17 +199,68 @@ bool SyncFolder(const fs::path& folder, std::error_code& error) {
   return true;
 }
 
-bool WriteFileAtomically(const fs::path& path, std::string_view contents, NewFileAccess access,
-                         std::error_code* error) {
+fs::path SaveTarget(const fs::path& path, std::error_code& error) {
+  error.clear();
+  fs::path file = path;
+  for (int links = 0; links <= kMostLinks; ++links) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(file, ec))) return file;
+    const fs::path to = fs::read_symlink(file, ec);
+    if (ec) {
+      error = ec;
+      return {};
+    }
+    file = to.is_absolute() ? to : FolderOf(file) / to;
+  }
+  error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+  return {};
+}
+
+FileLock::FileLock(const fs::path& file) {
+  std::error_code ignored;
+  fs::create_directories(FolderOf(file), ignored);
+  fs::path path = file;
+  path += ".lock";
+  // O_NONBLOCK: a pipe in its place is refused, not waited on.
+  fd_ = files::Descriptor(files::Open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644));
+  if (!fd_.valid()) {
+    error_ = files::LastError();
+    return;
+  }
+  struct stat st{};
+  if (files::Fstat(fd_.get(), &st) != 0) {
+    error_ = files::LastError();
+    fd_ = files::Descriptor();
+    return;
+  }
+  if (const std::error_code kind = files::CheckRegularFile(st); kind) {
+    error_ = kind == files::NotRegularFile() ? files::LockNotRegularFile() : kind;
+    fd_ = files::Descriptor();
+    return;
+  }
+  if (st.st_uid == ::geteuid() && (st.st_mode & 0644) != 0644) {
+    files::Fchmod(fd_.get(), (st.st_mode | 0644) & 07777);
+  }
+  if (files::Flock(fd_.get(), LOCK_EX) != 0) {
+    error_ = files::LastError();
+    fd_ = files::Descriptor();
+    return;
+  }
+  held_ = true;
+}
+
+WriteResult WriteFileAtomically(const fs::path& path, std::string_view contents, NewFileAccess access,
+                                std::error_code* error) {
   std::error_code local;
   std::error_code& reason = error ? *error : local;
-  reason.clear();
-  ReplacementFile file(path, contents, access);
+  const fs::path target = SaveTarget(path, reason);
+  if (reason) return WriteResult::Failed;
+  ReplacementFile file(target, contents, access);
   if (!file.Commit()) {
     reason = file.error();
-    return false;
+    return WriteResult::Failed;
   }
-  return SyncFolder(FolderOf(path), reason);
+  return SyncFolder(FolderOf(target), reason) ? WriteResult::Written : WriteResult::Unconfirmed;
 }
 
 }  // namespace platform

@@ -7,7 +7,10 @@
 // digits>". Those that a process which is no longer running left behind (it
 // crashed or was killed in the middle of a save) are removed at the next save
 // of the same file. An existing file keeps its permissions (and, where the
-// system allows it, its owner); a new file gets the access asked for.
+// system allows it, its owner); a new file gets the access asked for. Only a
+// regular file is replaced: a pipe, device or folder in its place fails the
+// save. A file reached through a symbolic link is replaced where the link
+// points (SaveTarget), so the link stays.
 // Every file call goes through platform/file_calls.h.
 #pragma once
 
@@ -15,7 +18,17 @@
 #include <string_view>
 #include <system_error>
 
+#include "file_calls.h"
+
 namespace platform {
+
+// What became of a save.
+enum class WriteResult {
+  Written,      // the new contents are in place and on disk
+  Unconfirmed,  // in place, but the disk reported an error while the folder was
+                // flushed: they may not survive a power failure
+  Failed,       // not written; the file is as it was
+};
 
 enum class NewFileAccess {
   OwnerOnly,      // 0600: per-user data
@@ -42,8 +55,13 @@ class ReplacementFile {
   // Renames the new contents over the file. The folder still has to be
   // flushed (SyncFolder) before the change is certain to last.
   bool Commit();
+  // Renames the new contents into place only when no file has the name:
+  // a file there (a backup, say) is never written over.
+  bool CommitNew();
 
  private:
+  bool CommitBy(int (*rename)(const char* from, const char* to));
+
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   std::error_code error_;
@@ -61,12 +79,42 @@ std::filesystem::path UnusedTemporaryName(const std::filesystem::path& target);
 // longer running. Failures are ignored: the files go at a later save.
 void RemoveStaleTemporaries(const std::filesystem::path& target);
 
-// Creates the parent folder when missing. Returns false (with the reason in
-// `error` when given) and leaves any old file untouched when the new contents
-// could not be written completely; also false when the folder could not be
-// flushed after the rename, in which case the new contents are in place but
-// may not survive a power failure.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents, NewFileAccess access,
-                         std::error_code* error = nullptr);
+// The file that a save of `path` replaces: `path` itself, or, when it is a
+// symbolic link, the file at the end of its links (which need not exist
+// yet), so that the link stays and what it points to gets the new contents.
+// Resolved once, before the save. Empty, with ELOOP in `error`, for a chain
+// of more than 40 links.
+std::filesystem::path SaveTarget(const std::filesystem::path& path, std::error_code& error);
+
+// An exclusive lock on "<file>.lock" beside `file`, held for the life of the
+// object. Every process that replaces the file takes it, around everything
+// from its first look at the file to the last rename; a second copy of a
+// program waits for the first. Locks are taken per open lock file, so two
+// threads of one process exclude each other too. The lock file is created
+// when missing (with its folder) and made readable by everyone, so that every
+// user who may write the file can lock it; a pipe or device in its place
+// fails the lock (LockNotRegularFile) and is never waited on.
+class FileLock {
+ public:
+  explicit FileLock(const std::filesystem::path& file);
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  bool held() const { return held_; }
+  // Why the lock could not be taken.
+  const std::error_code& error() const { return error_; }
+
+ private:
+  files::Descriptor fd_;  // closing it releases the lock
+  std::error_code error_;
+  bool held_ = false;
+};
+
+// Creates the parent folder when missing and replaces the file (where a
+// symbolic link points, see SaveTarget). Failed (with the reason in `error`
+// when given) leaves any old file untouched; Unconfirmed (with the reason)
+// means the new contents are in place, but the folder could not be flushed.
+WriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view contents, NewFileAccess access,
+                                std::error_code* error = nullptr);
 
 }  // namespace platform

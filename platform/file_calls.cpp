@@ -1,10 +1,12 @@
 #include "file_calls.h"
 
+#include <stdio.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 
 namespace platform::files {
 namespace {
@@ -21,6 +23,25 @@ Result Fail(int error) {
 }
 
 constexpr std::size_t kReadChunk = 64 * 1024;
+
+enum class FileError { NotRegular = 1, LockNotRegular };
+
+class FileErrorCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "lumivar.files"; }
+  std::string message(int code) const override {
+    switch (static_cast<FileError>(code)) {
+      case FileError::NotRegular: return "not a regular file";
+      case FileError::LockNotRegular: return "its lock file is not a regular file";
+    }
+    return "file error";
+  }
+};
+
+const std::error_category& FileErrors() {
+  static const FileErrorCategory category;
+  return category;
+}
 
 }  // namespace
 
@@ -88,6 +109,18 @@ int Rename(const char* from, const char* to) {
   return ::rename(from, to);
 }
 
+int RenameNoReplace(const char* from, const char* to) {
+  if (const int e = Injected(Call::Rename, to)) return Fail<int>(e);
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
+  // A file system without the flag: a look, then the rename. The callers
+  // hold the file's lock, so no writer of ours takes the name in between.
+  struct stat st{};
+  if (::lstat(to, &st) == 0) return Fail<int>(EEXIST);
+  if (errno != ENOENT) return -1;
+  return ::rename(from, to);
+}
+
 int Unlink(const char* path) {
   if (const int e = Injected(Call::Unlink, path)) return Fail<int>(e);
   return ::unlink(path);
@@ -96,6 +129,11 @@ int Unlink(const char* path) {
 int Stat(const char* path, struct stat* out) {
   if (const int e = Injected(Call::Stat, path)) return Fail<int>(e);
   return ::stat(path, out);
+}
+
+int Lstat(const char* path, struct stat* out) {
+  if (const int e = Injected(Call::Stat, path)) return Fail<int>(e);
+  return ::lstat(path, out);
 }
 
 int Fstat(int fd, struct stat* out) {
@@ -138,16 +176,33 @@ bool Descriptor::CloseNow() { return fd_ < 0 || Close(Release()) == 0; }
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
 
+std::error_code NotRegularFile() { return {static_cast<int>(FileError::NotRegular), FileErrors()}; }
+std::error_code LockNotRegularFile() { return {static_cast<int>(FileError::LockNotRegular), FileErrors()}; }
+
+std::error_code CheckRegularFile(const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return {};
+  if (S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+  return NotRegularFile();
+}
+
 ReadOutcome ReadFile(const std::filesystem::path& path, std::string& out, std::error_code& error,
                      std::size_t limit) {
   out.clear();
   error.clear();
-  Descriptor fd(Open(path.c_str(), O_RDONLY));
+  // Without O_NONBLOCK, opening a pipe would wait for a writer; on a regular
+  // file the flag changes nothing.
+  Descriptor fd(Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY));
   if (!fd.valid()) {
     if (errno == ENOENT) return ReadOutcome::Missing;
     error = LastError();
     return ReadOutcome::Failed;
   }
+  struct stat st{};
+  if (Fstat(fd.get(), &st) != 0) {
+    error = LastError();
+    return ReadOutcome::Failed;
+  }
+  if (error = CheckRegularFile(st); error) return ReadOutcome::Failed;
   std::string chunk(kReadChunk, '\0');
   while (out.size() < limit) {
     const std::size_t want = std::min(chunk.size(), limit - out.size());

@@ -49,9 +49,14 @@ ssize_t Write(int fd, const void* buffer, std::size_t size);
 int Fsync(int fd);
 int Close(int fd);
 int Rename(const char* from, const char* to);
+// Renames only when no file has the name `to`; fails with EEXIST when one
+// has (a file there is never replaced).
+int RenameNoReplace(const char* from, const char* to);
 int Unlink(const char* path);
 // Follows a symbolic link, as open does.
 int Stat(const char* path, struct stat* out);
+// Does not follow a symbolic link.
+int Lstat(const char* path, struct stat* out);
 int Fstat(int fd, struct stat* out);
 int Fchmod(int fd, mode_t mode);
 int Fchown(int fd, uid_t owner, gid_t group);
@@ -86,11 +91,21 @@ enum class ReadOutcome { Read, Missing, Failed };
 
 // Reads a file whole, or only its first `limit` bytes. Only a file that does
 // not exist is Missing; any other failure to open or to read to the end is
-// Failed, with the reason in `error`, and `out` is then empty.
+// Failed, with the reason in `error`, and `out` is then empty. Only a regular
+// file is read: a pipe or a device is Failed (NotRegularFile) without waiting
+// for a writer, a folder Failed with EISDIR.
 ReadOutcome ReadFile(const std::filesystem::path& path, std::string& out, std::error_code& error,
                      std::size_t limit = static_cast<std::size_t>(-1));
 
 // The error of the last failed call, as an error code.
 std::error_code LastError();
+
+// A pipe, device or socket where a regular file belongs.
+std::error_code NotRegularFile();
+// The same for the lock file beside a file.
+std::error_code LockNotRegularFile();
+// EISDIR for a folder, NotRegularFile for anything else that is not a
+// regular file; no error for a regular file.
+std::error_code CheckRegularFile(const struct stat& st);
 
 }  // namespace platform::files

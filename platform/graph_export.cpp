@@ -16,9 +16,9 @@ namespace platform::graph {
 namespace {
 
 // Exported pictures are documents: readable by others, like any saved file.
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
+WriteResult WriteBytes(const QString& path, const QByteArray& bytes, std::error_code* error) {
   return WriteFileAtomically(path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                             NewFileAccess::EveryoneReads);
+                             NewFileAccess::EveryoneReads, error);
 }
 
 }  // namespace
@@ -34,12 +34,15 @@ QImage RenderImage(const GraphState& state, QSize size) {
   return image;
 }
 
-bool SavePng(const GraphState& state, QSize size, const QString& path) {
+WriteResult SavePng(const GraphState& state, QSize size, const QString& path, std::error_code* error) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!RenderImage(state, size).save(&buffer, "PNG")) return false;
-  return WriteBytes(path, bytes);
+  if (!RenderImage(state, size).save(&buffer, "PNG")) {
+    if (error) *error = std::make_error_code(std::errc::not_enough_memory);
+    return WriteResult::Failed;
+  }
+  return WriteBytes(path, bytes, error);
 }
 
 QByteArray RenderSvg(const GraphState& state, QSizeF size, const QString& title) {
@@ -58,8 +61,9 @@ QByteArray RenderSvg(const GraphState& state, QSizeF size, const QString& title)
   return bytes;
 }
 
-bool SaveSvg(const GraphState& state, QSizeF size, const QString& path, const QString& title) {
-  return WriteBytes(path, RenderSvg(state, size, title));
+WriteResult SaveSvg(const GraphState& state, QSizeF size, const QString& path, const QString& title,
+                    std::error_code* error) {
+  return WriteBytes(path, RenderSvg(state, size, title), error);
 }
 
 void CopyToClipboard(const GraphState& state, QSize size) {

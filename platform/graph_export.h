@@ -10,6 +10,9 @@
 #include <QSizeF>
 #include <QString>
 
+#include <system_error>
+
+#include "platform/atomic_file.h"
 #include "platform/graph.h"
 
 class QPainter;
@@ -21,12 +24,15 @@ void RenderOnto(QPainter& painter, const QRectF& rect, const GraphState& state);
 
 // The snapshot as an image of size pixels.
 QImage RenderImage(const GraphState& state, QSize size);
-bool SavePng(const GraphState& state, QSize size, const QString& path);
+// Written through a temporary file and renamed (see atomic_file.h), with the
+// reason in `error` when it was not, or not certainly, written.
+WriteResult SavePng(const GraphState& state, QSize size, const QString& path, std::error_code* error = nullptr);
 
 // The snapshot as an SVG picture of size units (1 unit = 1 point).
 QByteArray RenderSvg(const GraphState& state, QSizeF size, const QString& title = {});
-// Written through a temporary file and renamed; false when it cannot be written.
-bool SaveSvg(const GraphState& state, QSizeF size, const QString& path, const QString& title = {});
+// Written as SavePng is.
+WriteResult SaveSvg(const GraphState& state, QSizeF size, const QString& path, const QString& title = {},
+                    std::error_code* error = nullptr);
 
 // The snapshot on the clipboard, as an image and as SVG.
 void CopyToClipboard(const GraphState& state, QSize size);

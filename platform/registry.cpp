@@ -1,9 +1,5 @@
 #include "registry.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -285,44 +281,6 @@ NewFileAccess AccessOf(Hive which) {
   return which == Hive::LocalMachine ? NewFileAccess::EveryoneReads : NewFileAccess::OwnerOnly;
 }
 
-// Serialises read-modify-write cycles of one hive between processes. The
-// lock file is opened for reading only and made readable by everyone, so
-// that every user who may write the hive can lock it.
-class HiveLock {
- public:
-  explicit HiveLock(Hive which) {
-    std::error_code ignored;
-    std::filesystem::create_directories(HiveDirectory(), ignored);
-    auto path = HiveFile(which);
-    path += ".lock";
-    fd_ = files::Descriptor(files::Open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW, 0644));
-    if (!fd_.valid()) {
-      error_ = files::LastError();
-      return;
-    }
-    struct stat st{};
-    if (files::Fstat(fd_.get(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0644) != 0644) {
-      files::Fchmod(fd_.get(), (st.st_mode | 0644) & 07777);
-    }
-    if (files::Flock(fd_.get(), LOCK_EX) != 0) {
-      error_ = files::LastError();
-      fd_ = files::Descriptor();
-      return;
-    }
-    held_ = true;
-  }
-  HiveLock(const HiveLock&) = delete;
-  HiveLock& operator=(const HiveLock&) = delete;
-
-  bool held() const { return held_; }
-  const std::error_code& error() const { return error_; }
-
- private:
-  files::Descriptor fd_;  // closing it releases the lock
-  std::error_code error_;
-  bool held_ = false;
-};
-
 // One locked read-modify-write. `change` returns false when it left the hive
 // as it was, which then is not written again.
 template <typename Change>
@@ -330,7 +288,7 @@ std::int32_t Modify(Hive which, std::error_code* error, Change&& change) {
   std::error_code local;
   std::error_code& reason = error ? *error : local;
   reason.clear();
-  HiveLock lock(which);
+  const FileLock lock(HiveFile(which));
   if (!lock.held()) {
     reason = lock.error();
     return kWriteFailed;
@@ -338,8 +296,27 @@ std::int32_t Modify(Hive which, std::error_code* error, Change&& change) {
   HiveData hive;
   if (!Load(which, hive, reason)) return kWriteFailed;
   if (!change(hive)) return kSuccess;
-  return WriteFileAtomically(HiveFile(which), Format(hive, which), AccessOf(which), &reason) ? kSuccess
-                                                                                             : kWriteFailed;
+  switch (WriteFileAtomically(HiveFile(which), Format(hive, which), AccessOf(which), &reason)) {
+    case WriteResult::Written: return kSuccess;
+    case WriteResult::Unconfirmed: return kWrittenUnconfirmed;
+    case WriteResult::Failed: break;
+  }
+  return kWriteFailed;
+}
+
+// A line break in a key path or value name would start a line of its own in
+// the hive file, and with it a key or value nobody asked for; no control
+// character has a place in either.
+bool Writable(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c < 0x20 || c == 0x7f;
+  });
+}
+
+std::int32_t Refused(std::error_code* error) {
+  if (error) *error = std::make_error_code(std::errc::invalid_argument);
+  return kWriteFailed;
 }
 
 void Store(Key& key, std::string_view name, const Value& value) {
@@ -366,6 +343,7 @@ std::filesystem::path HiveFile(Hive hive) {
 }
 
 std::int32_t CreateKey(Hive hive, std::string_view keyPath, std::error_code* error) {
+  if (!Writable(keyPath)) return Refused(error);
   const std::string path = NormaliseKeyPath(keyPath);
   if (KeyExists(hive, path)) return kSuccess;
   return Modify(hive, error, [&](HiveData& data) {
@@ -388,6 +366,8 @@ std::int32_t SetValue(Hive hive, std::string_view keyPath, std::string_view name
 
 std::int32_t SetValueIfMissing(Hive hive, std::string_view keyPath, std::string_view name, const Value& value,
                                bool* written, std::error_code* error) {
+  if (written) *written = false;
+  if (!Writable(keyPath) || !Writable(name)) return Refused(error);
   const std::string path = NormaliseKeyPath(keyPath);
   bool added = false;
   const std::int32_t status = Modify(hive, error, [&](HiveData& data) {
@@ -397,12 +377,15 @@ std::int32_t SetValueIfMissing(Hive hive, std::string_view keyPath, std::string_
     added = true;
     return true;
   });
-  if (written) *written = added && status == kSuccess;
+  if (written) *written = added && status != kWriteFailed;
   return status;
 }
 
 std::int32_t SetValues(Hive hive, std::string_view keyPath, const std::vector<NamedValue>& values,
                        std::error_code* error) {
+  const bool namesWritable =
+      std::all_of(values.begin(), values.end(), [](const NamedValue& v) { return Writable(v.name); });
+  if (!Writable(keyPath) || !namesWritable) return Refused(error);
   const std::string path = NormaliseKeyPath(keyPath);
   return Modify(hive, error, [&](HiveData& data) {
     Key& key = data.Ensure(path);

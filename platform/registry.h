@@ -5,12 +5,16 @@
 // $XDG_CONFIG_HOME/lumivar/registry (~/.config/lumivar/registry). A missing
 // hive file is an empty registry; a hive file that exists but cannot be read
 // reads as missing and refuses every write, so that what it holds is never
-// replaced by what little could be read. Every write is one read-modify-write
+// replaced by what little could be read; so does a pipe or device in its
+// place, which is never waited on. Every write is one read-modify-write
 // of the whole hive under a lock on "<hive file>.lock" (taken by every
 // writer, in every process; a lock that cannot be taken fails the write) and
 // replaces the hive file atomically (a new file, then a rename, see
-// atomic_file.h). The machine hive is created readable by every user, the
-// user's hive for its owner only; an existing hive keeps its permissions.
+// atomic_file.h); a hive that is a symbolic link stays one, and the file it
+// points to is replaced. The machine hive is created readable by every user,
+// the user's hive for its owner only; an existing hive keeps its permissions.
+// Key paths and value names hold no control characters: a write of one that
+// does is refused (EINVAL), as it could forge lines of the hive file.
 //
 // Key paths and value names compare without regard to ASCII case, as on the
 // system the file layout comes from. Values keep their raw bytes and type
@@ -47,14 +51,18 @@ struct Value {
 inline constexpr std::int32_t kSuccess = 0;
 inline constexpr std::int32_t kFileNotFound = 2;  // key or value missing
 inline constexpr std::int32_t kWriteFailed = 1021;
+// Written, but the disk reported an error while the hive's folder was
+// flushed: the write may not survive a power failure.
+inline constexpr std::int32_t kWrittenUnconfirmed = 1117;
 
 // The folder that holds both hive files.
 std::filesystem::path HiveDirectory();
 std::filesystem::path HiveFile(Hive hive);
 
-// Writes report kSuccess or kWriteFailed; on failure nothing was written and
-// `error`, when given, says why (the hive could not be read, locked or
-// replaced).
+// Writes report kSuccess, kWrittenUnconfirmed (with the reason in `error`)
+// or kWriteFailed; on failure nothing was written and `error`, when given,
+// says why (the hive could not be read, locked or replaced, or a key path or
+// value name holds a control character).
 
 // Creates the key (and its parents) when missing.
 std::int32_t CreateKey(Hive hive, std::string_view keyPath, std::error_code* error = nullptr);
@@ -65,7 +73,7 @@ std::int32_t SetValue(Hive hive, std::string_view keyPath, std::string_view name
                       std::error_code* error = nullptr);
 // Writes one value unless the key already holds a value of that name; the
 // look and the write are one step under the hive's lock. `written` tells
-// which happened.
+// which happened (true for kWrittenUnconfirmed too).
 std::int32_t SetValueIfMissing(Hive hive, std::string_view keyPath, std::string_view name, const Value& value,
                                bool* written = nullptr, std::error_code* error = nullptr);
 

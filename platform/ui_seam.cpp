@@ -100,6 +100,15 @@ int MsgBox(const QString& text, int style, const QString& title, QWidget* parent
   return Current().Message(parent, MessageRequest{text, style, title});
 }
 
+QString UnconfirmedSaveText(const QString& path, const QString& reason) {
+  return path + QStringLiteral(" was saved, but the disk reported an error while confirming it (") + reason +
+         QStringLiteral("); the save may not survive a power failure.");
+}
+
+QString UnconfirmedSaveText(const QString& path, const std::error_code& error) {
+  return UnconfirmedSaveText(path, QString::fromStdString(error.message()));
+}
+
 int WidgetSeam::Message(QWidget* parent, const MessageRequest& request) {
   QMessageBox box(parent);
   box.setTextFormat(Qt::PlainText);

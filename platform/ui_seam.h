@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <system_error>
 
 class QDialog;
 class QWidget;
@@ -92,6 +93,13 @@ class ScopedSeam {
 
 // Shorthands for callers.
 int MsgBox(const QString& text, int style = kOkOnly, const QString& title = {}, QWidget* parent = nullptr);
+
+// What every save says when its file is in place but the disk reported an
+// error while the folder was flushed (WriteResult::Unconfirmed): "<path> was
+// saved, but the disk reported an error while confirming it (<reason>); the
+// save may not survive a power failure."
+QString UnconfirmedSaveText(const QString& path, const QString& reason);
+QString UnconfirmedSaveText(const QString& path, const std::error_code& error);
 
 // Shows real widgets.
 class WidgetSeam final : public Seam {

@@ -180,7 +180,7 @@ bool AddToPReport(AddKind kind) {
   return true;
 }
 
-bool BuildPReport(Output output, const QString& pdfPath) {
+bool BuildPReport(Output output, const QString& pdfPath, platform::WriteResult* pdf) {
   settings::InstallFontSubstitutions();
   FrmPReportPreview preview;
   ReportDocument report(preview.document());
@@ -226,15 +226,11 @@ bool BuildPReport(Output output, const QString& pdfPath) {
       if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) return false;
       return platform::doc::PrintDocument(preview.document(), printer);
     }
-    case Output::Pdf:
-      if (pdfPath.isEmpty()) return preview.cmdPDF_Click();
-      {
-        QString error;
-        if (preview.SavePdf(pdfPath, &error)) return true;
-        platform::ui::MsgBox(QStringLiteral("The PDF file could not be written:\n%1\n%2").arg(pdfPath, error),
-                             platform::ui::kOkOnly | platform::ui::kExclamation);
-        return false;
-      }
+    case Output::Pdf: {
+      const bool written = pdfPath.isEmpty() ? preview.cmdPDF_Click() : preview.WritePdfFile(pdfPath);
+      if (pdf) *pdf = preview.pdfResult();
+      return written;
+    }
   }
   return false;
 }

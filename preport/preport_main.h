@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include "platform/atomic_file.h"
+
 namespace preport {
 
 enum class AddKind : std::int16_t { Chart = 0, Image = 1 };
@@ -32,7 +34,9 @@ std::int32_t FindOrAddPRSection();
 // Builds the document and shows, prints or saves it. For Pdf with a path,
 // the file is written there without asking (tools); otherwise the save
 // dialog asks. False when the document could not be made or the output
-// failed or was cancelled.
-bool BuildPReport(Output output, const QString& pdfPath = {});
+// failed or was cancelled. For Pdf, `pdf` (when given) tells what became of
+// the file: a PDF in place whose folder could not be flushed is Unconfirmed
+// (and the build true).
+bool BuildPReport(Output output, const QString& pdfPath = {}, platform::WriteResult* pdf = nullptr);
 
 }  // namespace preport

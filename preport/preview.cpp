@@ -108,7 +108,7 @@ void FrmPReportPreview::ShowPageNumber(int page) {
   pageButtons_[3]->setEnabled(page < count);
 }
 
-bool FrmPReportPreview::SavePdf(const QString& path, QString* error) {
+platform::WriteResult FrmPReportPreview::SavePdf(const QString& path, QString* error) {
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   const auto normal = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
   platform::doc::PdfInfo info;
@@ -119,6 +119,7 @@ bool FrmPReportPreview::SavePdf(const QString& path, QString* error) {
 }
 
 bool FrmPReportPreview::cmdPDF_Click() {
+  pdfResult_ = platform::WriteResult::Failed;
   platform::ui::FileRequest request;
   request.mode = platform::ui::FileRequest::Mode::Save;
   request.caption = GetUIString(1702);
@@ -129,8 +130,20 @@ bool FrmPReportPreview::cmdPDF_Click() {
   if (!files || files->isEmpty()) return false;
   QString path = files->front();
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+  return WritePdfFile(path);
+}
+
+bool FrmPReportPreview::WritePdfFile(const QString& path) {
   QString error;
-  if (SavePdf(path, &error)) return true;
+  pdfResult_ = SavePdf(path, &error);
+  switch (pdfResult_) {
+    case platform::WriteResult::Written: return true;
+    case platform::WriteResult::Unconfirmed:
+      platform::ui::MsgBox(platform::ui::UnconfirmedSaveText(path, error),
+                           platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
+      return true;
+    case platform::WriteResult::Failed: break;
+  }
   platform::ui::MsgBox(QStringLiteral("The PDF file could not be written:\n%1\n%2").arg(path, error),
                        platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
   return false;

@@ -10,6 +10,7 @@
 
 #include <array>
 
+#include "platform/atomic_file.h"
 #include "platform/document/document.h"
 
 class QLabel;
@@ -35,11 +36,17 @@ class FrmPReportPreview : public QDialog {
   platform::doc::Document& document() { return document_; }
   platform::doc::DocumentView& view() { return *view_; }
 
-  // Asks for the file name and saves the document as PDF. False when it was
-  // cancelled or could not be written (the latter says so; nothing is left).
+  // Asks for the file name and saves the document as PDF (WritePdfFile).
+  // False when it was cancelled or could not be written.
   bool cmdPDF_Click();
-  // Writes the PDF to the path without asking.
-  bool SavePdf(const QString& path, QString* error);
+  // Writes the PDF to the path without asking, and says when it could not
+  // (nothing is left then: false) or when the disk reported an error while
+  // its folder was flushed (the file is in place: true).
+  bool WritePdfFile(const QString& path);
+  // What became of the last PDF written; Failed before any.
+  platform::WriteResult pdfResult() const { return pdfResult_; }
+  // Writes the PDF to the path without asking or saying anything.
+  platform::WriteResult SavePdf(const QString& path, QString* error);
   void cmdCancel_Click();
   // The mouse on the preview (position in twips of the shown page): a
   // right click on a contents line shows that line's page. The page shown
@@ -64,6 +71,7 @@ class FrmPReportPreview : public QDialog {
   QLabel* pageLabel_ = nullptr;
   QPushButton* pdfButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
+  platform::WriteResult pdfResult_ = platform::WriteResult::Failed;
 };
 
 }  // namespace preport

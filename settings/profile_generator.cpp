@@ -19,7 +19,9 @@ int GenerateProfileFile(int argc, char** argv, const char* tool, std::int16_t ki
   if (!fill(set, texts)) return 1;
   const auto header = BuildProfileFileHeader(texts.GetUIString(1000), texts.GetUIString(1005), texts.GetUIString(1006));
   const std::string bytes = WriteProfileFile(header, kind, set);
-  if (!platform::WriteFileAtomically(argv[2], bytes, platform::NewFileAccess::EveryoneReads)) {
+  // A build step: a file in place whose folder could not be flushed will do.
+  if (platform::WriteFileAtomically(argv[2], bytes, platform::NewFileAccess::EveryoneReads) ==
+      platform::WriteResult::Failed) {
     std::fprintf(stderr, "%s: cannot write %s\n", tool, argv[2]);
     return 1;
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -101,46 +102,75 @@ OnDisk Compare(const fs::path& path, std::string_view bytes, std::error_code& er
   return onDisk == bytes ? OnDisk::Same : OnDisk::Differs;
 }
 
-// Moves backups 1 to 8 one place up and the 9th (the oldest, which a save
-// drops) aside under a temporary name, remembering every move so that a save
-// that fails later can put the chain back as it was.
+// Moves backups one place up to make room for a new first backup: those
+// below the first one missing (the gap a killed save left is closed, and no
+// backup is dropped) or, when all nine exist, all of them, with the 9th (the
+// oldest, which the save drops) moved aside under a temporary name. Every
+// move is onto a free name and is remembered, so that a save that fails
+// later can put the chain back.
 class BackupRotation {
  public:
   explicit BackupRotation(std::int16_t kind) : kind_(kind) {}
 
   bool Run(std::error_code& error) {
-    const fs::path oldest = ProfileBackupFile(kind_, kBackupCount);
-    aside_ = platform::UnusedTemporaryName(oldest);
-    if (!Move(oldest, aside_, error)) return false;
-    for (int n = kBackupCount - 1; n >= 1; --n) {
-      if (!Move(ProfileBackupFile(kind_, n), ProfileBackupFile(kind_, n + 1), error)) return false;
+    int gap = 0;
+    for (int n = 1; n <= kBackupCount && gap == 0; ++n) {
+      struct stat st{};
+      if (platform::files::Lstat(Backup(n).c_str(), &st) == 0) continue;
+      if (errno != ENOENT) {
+        error = platform::files::LastError();
+        return false;
+      }
+      gap = n;
+    }
+    if (gap == 0) {
+      aside_ = platform::UnusedTemporaryName(Backup(kBackupCount));
+      if (!Move(Backup(kBackupCount), aside_, error)) return false;
+      gap = kBackupCount;
+    }
+    for (int n = gap - 1; n >= 1; --n) {
+      if (!Move(Backup(n), Backup(n + 1), error)) return false;
     }
     return true;
   }
-  // True when a first backup existed and now is the second.
-  bool movedFirst() const {
-    return !moves_.empty() && moves_.back().first == ProfileBackupFile(kind_, 1);
-  }
-  void Undo() {
-    for (auto it = moves_.rbegin(); it != moves_.rend(); ++it) {
-      platform::files::Rename(it->second.c_str(), it->first.c_str());
+
+  // Puts the moves back, the last first, each only onto a free name, and
+  // stops at the first one that cannot be made: a backup is never written
+  // over. True when every move was put back.
+  bool Undo() {
+    while (!moves_.empty()) {
+      const auto& [from, to] = moves_.back();
+      if (platform::files::RenameNoReplace(to.c_str(), from.c_str()) != 0) return false;
+      moves_.pop_back();
     }
-    moves_.clear();
+    return true;
   }
+
   void DropOldest() {
     if (!moves_.empty() && moves_.front().second == aside_) platform::files::Unlink(aside_.c_str());
   }
 
- private:
-  // A backup that does not exist (yet) is skipped.
-  bool Move(const fs::path& from, const fs::path& to, std::error_code& error) {
-    if (platform::files::Rename(from.c_str(), to.c_str()) == 0) {
-      moves_.emplace_back(from, to);
-      return true;
+  // The moves still in effect, for a person: "Layouts.lvf.003 is now
+  // Layouts.lvf.004", the lowest backup first.
+  QStringList Remaining() const {
+    QStringList out;
+    for (auto it = moves_.rbegin(); it != moves_.rend(); ++it) {
+      out << QString::fromStdString(it->first.filename().string()) + QStringLiteral(" is now ") +
+                 QString::fromStdString(it->second.filename().string());
     }
-    if (errno == ENOENT) return true;
-    error = platform::files::LastError();
-    return false;
+    return out;
+  }
+
+ private:
+  fs::path Backup(int n) const { return ProfileBackupFile(kind_, n); }
+
+  bool Move(const fs::path& from, const fs::path& to, std::error_code& error) {
+    if (platform::files::RenameNoReplace(from.c_str(), to.c_str()) != 0) {
+      error = platform::files::LastError();
+      return false;
+    }
+    moves_.emplace_back(from, to);
+    return true;
   }
 
   std::int16_t kind_;
@@ -154,46 +184,78 @@ void ReportSaveFailure(const fs::path& file, const std::error_code& error, bool 
                                : QStringLiteral("). The file is left as it was.")));
 }
 
-// The new contents are in place, but the folder could not be flushed.
-void ReportUnconfirmedSave(const fs::path& file, const std::error_code& error) {
-  ShowFileMessage(PathText(file) + QStringLiteral(" was saved, but the disk reported an error while confirming it (") +
-                  ReasonText(error) + QStringLiteral("); the save may not survive a power failure."));
+// A failed save that could not put every backup back says where they are.
+void ReportBackupsLeftMoved(const fs::path& file, const std::error_code& error, const QStringList& where) {
+  ShowFileMessage(PathText(file) + QStringLiteral(" could not be saved (") + ReasonText(error) +
+                  QStringLiteral("). The file is left as it was, but its backups could not all be moved back: ") +
+                  where.join(QStringLiteral("; ")) + QStringLiteral("."));
 }
 
-// The program's own file and its nine backups. The new file and the new
-// first backup are written to temporary files first; only then are the
-// backups moved up, the new first backup and the file renamed into place and
-// the folder flushed. A failure before the file's rename puts everything back.
-bool SaveWithBackups(std::int16_t kind, const fs::path& file, const std::string& bytes) {
-  platform::ReplacementFile newFile(file, bytes, platform::NewFileAccess::OwnerOnly);
+// The new contents are in place, but the folder could not be flushed.
+void ReportUnconfirmedSave(const fs::path& file, const std::error_code& error) {
+  ShowFileMessage(platform::ui::UnconfirmedSaveText(PathText(file), error));
+}
+
+// Flushes the folder of the file replaced and, when the file is reached
+// through a link from elsewhere, the folder of the link and the backups.
+bool SyncFolders(const fs::path& file, const fs::path& target, std::error_code& error) {
+  if (!platform::SyncFolder(FolderOf(target), error)) return false;
+  return FolderOf(file) == FolderOf(target) || platform::SyncFolder(FolderOf(file), error);
+}
+
+// The program's own file (replaced at `target`, where a link at `file`
+// points) and its nine backups. The new file and the new first backup are
+// written to temporary files first; only then are the backups moved up, the
+// new first backup and the file renamed into place and the folder flushed.
+// A failure before the file's rename puts back every move it can.
+bool SaveWithBackups(std::int16_t kind, const fs::path& file, const fs::path& target, const std::string& bytes) {
+  const fs::path first = ProfileBackupFile(kind, 1);
+  platform::ReplacementFile newFile(target, bytes, platform::NewFileAccess::OwnerOnly);
   if (!newFile.ok()) {
     ReportSaveFailure(file, newFile.error(), true);
     return false;
   }
-  platform::ReplacementFile newFirst(ProfileBackupFile(kind, 1), bytes, platform::NewFileAccess::OwnerOnly);
-  if (!newFirst.ok()) {
-    ReportSaveFailure(file, newFirst.error(), true);
-    return false;
+  // A save killed between its two renames left the new first backup in
+  // place: the backups are not moved, nor the first one made, again.
+  std::error_code error;
+  const bool firstInPlace = Compare(first, bytes, error) == OnDisk::Same;
+  std::optional<platform::ReplacementFile> newFirst;
+  if (!firstInPlace) {
+    newFirst.emplace(first, bytes, platform::NewFileAccess::OwnerOnly);
+    if (!newFirst->ok()) {
+      ReportSaveFailure(file, newFirst->error(), true);
+      return false;
+    }
   }
   BackupRotation rotation(kind);
-  std::error_code error;
-  bool done = rotation.Run(error);
-  if (done && !newFirst.Commit()) {
-    error = newFirst.error();
+  error.clear();
+  bool done = firstInPlace || rotation.Run(error);
+  if (done && newFirst && !newFirst->CommitNew()) {
+    error = newFirst->error();
     done = false;
   }
+  bool firstLeft = false;
   if (done && !newFile.Commit()) {
     error = newFile.error();
-    if (!rotation.movedFirst()) platform::files::Unlink(ProfileBackupFile(kind, 1).c_str());
     done = false;
+    // The new first backup goes before the old ones move back.
+    firstLeft = newFirst && platform::files::Unlink(first.c_str()) != 0;
   }
   if (!done) {
-    rotation.Undo();
-    ReportSaveFailure(file, error, true);
+    const bool undone = rotation.Undo();
+    if (undone && !firstLeft) {
+      ReportSaveFailure(file, error, true);
+    } else {
+      QStringList where;
+      if (firstLeft) {
+        where << QString::fromStdString(first.filename().string()) + QStringLiteral(" holds the profiles not saved");
+      }
+      ReportBackupsLeftMoved(file, error, where + rotation.Remaining());
+    }
     return false;
   }
   rotation.DropOldest();
-  if (!platform::SyncFolder(FolderOf(file), error)) {
+  if (!SyncFolders(file, target, error)) {
     ReportUnconfirmedSave(file, error);
     return false;
   }
@@ -395,14 +457,31 @@ bool SaveProfiles(std::int16_t kind, bool toUserFile, const fs::path& path) {
   gProfileFileKind = kind;
   const std::string bytes = WriteProfileFile(gProfileFileHeader, kind, toUserFile ? gExportProfiles : gProfiles);
 
-  // What interrupted saves left behind goes first, even when nothing changed.
-  platform::RemoveStaleTemporaries(file);
+  // A file reached through a symbolic link is replaced where the link points.
+  std::error_code error;
+  const fs::path target = platform::SaveTarget(file, error);
+  if (error) {
+    ReportSaveFailure(file, error, !toUserFile);
+    return false;
+  }
+  // What interrupted saves left behind goes first, even when nothing changed
+  // (only files of processes that no longer run, so no lock is needed).
+  platform::RemoveStaleTemporaries(target);
   if (!toUserFile) {
     platform::RemoveStaleTemporaries(ProfileBackupFile(kind, 1));
     platform::RemoveStaleTemporaries(ProfileBackupFile(kind, kBackupCount));
   }
-  std::error_code error;
-  switch (Compare(file, bytes, error)) {
+  // Another copy of the program saving the same kind waits until this save
+  // is done, from the first look at the file to the last rename.
+  std::optional<platform::FileLock> lock;
+  if (!toUserFile) {
+    lock.emplace(file);
+    if (!lock->held()) {
+      ReportSaveFailure(file, lock->error(), true);
+      return false;
+    }
+  }
+  switch (Compare(target, bytes, error)) {
     case OnDisk::Same: return true;
     case OnDisk::Differs: break;
     case OnDisk::Unreadable:
@@ -412,14 +491,14 @@ bool SaveProfiles(std::int16_t kind, bool toUserFile, const fs::path& path) {
                       QStringLiteral("), so it was not saved over."));
       return false;
   }
-  if (!toUserFile) return SaveWithBackups(kind, file, bytes);
+  if (!toUserFile) return SaveWithBackups(kind, file, target, bytes);
 
-  platform::ReplacementFile newFile(file, bytes, platform::NewFileAccess::EveryoneReads);
+  platform::ReplacementFile newFile(target, bytes, platform::NewFileAccess::EveryoneReads);
   if (!newFile.Commit()) {
     ReportSaveFailure(file, newFile.error(), false);
     return false;
   }
-  if (!platform::SyncFolder(FolderOf(file), error)) {
+  if (!SyncFolders(file, target, error)) {
     ReportUnconfirmedSave(file, error);
     return false;
   }

@@ -127,14 +127,22 @@ void InitProfileFileHeader();
 // not saved over until a later load of the kind has read it.
 void LoadProfiles(std::int16_t& kind, bool fromUserFile, const std::filesystem::path& path = {});
 // Writes the live list of `kind` to the program's own file and rotates the
-// backups (toUserFile false), or the gExportProfiles list to `path`. The new
-// file and the new first backup are written to temporary files before any
-// backup moves; a failure on the way is reported naming the file and leaves
-// the file and all nine backups as they were. An own file that exists but
-// cannot be read is never saved over. When the bytes equal the file on disk,
-// nothing is written or rotated. A new own file is readable by its owner
-// only, an export file by everyone; an existing file keeps its permissions.
-// True when the file now holds the list and the save is on disk.
+// backups (toUserFile false), or the gExportProfiles list to `path`. A save
+// of an own file holds "<file>.lock" throughout, so two copies of the
+// program saving the same kind take turns. The new file and the new first
+// backup are written to temporary files before any backup moves; backups
+// move only onto free names, up to the first one missing (a gap a killed
+// save left is closed; only a full chain drops its oldest). A failure on the
+// way is reported naming the file and leaves the file and all nine backups
+// as they were; should a second fault stop the backups from being put back,
+// the message says where each one is now. An own file that exists but
+// cannot be read (a pipe or device among them) is never saved over. When the
+// bytes equal the file on disk, nothing is written or rotated. A file that
+// is a symbolic link stays one: the file it points to is replaced. A new own
+// file is readable by its owner only, an export file by everyone; an
+// existing file keeps its permissions. True when the file now holds the list
+// and the save is on disk; a save in place whose folder could not be flushed
+// says so and is false.
 bool SaveProfiles(std::int16_t kind, bool toUserFile, const std::filesystem::path& path = {});
 // Loads kinds 2, 4, 5, 6, 7 from the program's own files, then merges the
 // embedded profiles.

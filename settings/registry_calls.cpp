@@ -254,11 +254,20 @@ bool SaveSettings() {
       {"DefaultChartStyle", FormatIDText(gDefaultChartStyleID), kRegSz},
   };
   std::error_code error;
-  if (SetRegistryValues(kConfigKey, Hive::CurrentUser, values, &error) == reg::kSuccess) return true;
+  const std::int32_t status = SetRegistryValues(kConfigKey, Hive::CurrentUser, values, &error);
+  if (status == reg::kSuccess) return true;
+  const QString hive = QString::fromStdString(reg::HiveFile(Hive::CurrentUser).string());
   const QString reason = error ? QString::fromStdString(error.message()) : QStringLiteral("unknown error");
-  platform::ui::MsgBox(QStringLiteral("The settings could not be saved to ") +
-                           QString::fromStdString(reg::HiveFile(Hive::CurrentUser).string()) + QStringLiteral(" (") +
-                           reason + QStringLiteral(")."),
+  if (status == reg::kWrittenUnconfirmed) {
+    // The settings are in place; only the flush of the folder failed.
+    platform::ui::MsgBox(QStringLiteral("The settings were saved to ") + hive +
+                             QStringLiteral(", but the disk reported an error while confirming it (") + reason +
+                             QStringLiteral("); the save may not survive a power failure."),
+                         platform::ui::kExclamation);
+    return false;
+  }
+  platform::ui::MsgBox(QStringLiteral("The settings could not be saved to ") + hive + QStringLiteral(" (") + reason +
+                           QStringLiteral(")."),
                        platform::ui::kExclamation);
   return false;
 }

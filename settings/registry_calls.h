@@ -103,7 +103,9 @@ void WriteVersionStamp();
 void LoadSettings();
 // Writes the whole Config key in one replacement of the user's hive, so that
 // an interrupted save leaves the settings as they were or as saved, never a
-// mix. A failure is shown to the person and returned as false.
+// mix. A failure is shown to the person and returned as false; so is a save
+// whose hive is in place but whose folder could not be flushed, which the
+// message calls saved.
 bool SaveSettings();
 
 }  // namespace settings

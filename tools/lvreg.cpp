@@ -4,12 +4,17 @@
 //   lvreg get  HKLM|HKCU <key> <value>
 //   lvreg set  HKLM|HKCU <key> <value> sz|dword <data> [--if-missing]
 //   lvreg path
+//   lvreg --help
 //
 // A value that is missing makes "get" exit with 1. A hive that cannot be
 // read, locked or written makes "get" and "set" say why on standard error
-// and exit with 3; "set" then has written nothing. With --if-missing the look
-// and the write are one step under the hive's lock, so a value that another
-// writer sets in the meantime is never overwritten.
+// and exit with 3; "set" then has written nothing. A "set" whose new hive is
+// in place but whose folder could not be flushed says so and exits with 4.
+// A key path or value name with a control character is a wrong command line
+// (2). With --if-missing the look and the write are one step under the
+// hive's lock, so a value that another writer sets in the meantime is never
+// overwritten.
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -22,14 +27,39 @@ namespace {
 
 using namespace platform::registry;
 
+constexpr const char* kUsage =
+    "usage: lvreg get HKLM|HKCU <key> <value>\n"
+    "       lvreg set HKLM|HKCU <key> <value> sz|dword <data> [--if-missing]\n"
+    "       lvreg path\n";
+
+constexpr int kUsageError = 2;
+constexpr int kHiveFailed = 3;
+constexpr int kUnconfirmed = 4;
+
 int Usage() {
-  std::cerr << "usage: lvreg get HKLM|HKCU <key> <value>\n"
-               "       lvreg set HKLM|HKCU <key> <value> sz|dword <data> [--if-missing]\n"
-               "       lvreg path\n";
-  return 2;
+  std::cerr << kUsage;
+  return kUsageError;
 }
 
-constexpr int kHiveFailed = 3;
+int Help() {
+  std::cout << kUsage
+            << "Reads and writes the registry hives (lvreg path prints their folder).\n"
+               "Exit status:\n"
+               "  0  done\n"
+               "  1  get: the value is missing\n"
+               "  2  a wrong command line, a control character in a key path or value name among them\n"
+               "  3  the hive cannot be read, locked or written; set has written nothing\n"
+               "  4  set: written, but the disk reported an error while confirming it; the value may not\n"
+               "     survive a power failure\n";
+  return 0;
+}
+
+bool HasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c < 0x20 || c == 0x7f;
+  });
+}
 
 int HiveFailure(Hive hive, const char* what, const std::error_code& error) {
   std::cerr << "lvreg: " << HiveFile(hive).string() << ": " << what << ": " << error.message() << "\n";
@@ -55,6 +85,7 @@ int main(int argc, char** argv) {
     std::cout << HiveDirectory().string() << "\n";
     return 0;
   }
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) return Help();
   if (argc < 5) return Usage();
   const std::string_view verb = argv[1];
   Hive hive{};
@@ -92,9 +123,18 @@ int main(int argc, char** argv) {
     } else {
       return Usage();
     }
+    if (HasControlCharacter(key) || HasControlCharacter(name)) {
+      std::cerr << "lvreg: a key path or value name may not hold a control character\n";
+      return kUsageError;
+    }
     std::error_code error;
     const std::int32_t status = ifMissing ? SetValueIfMissing(hive, key, name, value, nullptr, &error)
                                           : SetValue(hive, key, name, value, &error);
+    if (status == kWrittenUnconfirmed) {
+      std::cerr << "lvreg: " << HiveFile(hive).string()
+                << ": written, but the disk reported an error while confirming it: " << error.message() << "\n";
+      return kUnconfirmed;
+    }
     if (status != kSuccess) return HiveFailure(hive, "nothing was written", error);
     return 0;
   }

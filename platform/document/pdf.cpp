@@ -334,16 +334,20 @@ QByteArray MakePdf(const Document& document, const PdfInfo& info, QString* error
   }
 }
 
-bool WritePdf(const Document& document, const std::filesystem::path& path, const PdfInfo& info, QString* error) {
+WriteResult WritePdf(const Document& document, const std::filesystem::path& path, const PdfInfo& info,
+                     QString* error) {
   const QByteArray bytes = MakePdf(document, info, error);
-  if (bytes.isEmpty()) return false;
+  if (bytes.isEmpty()) return WriteResult::Failed;
   std::error_code failure;
-  if (!WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                           NewFileAccess::EveryoneReads, &failure)) {
+  const WriteResult result = WriteFileAtomically(
+      path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), NewFileAccess::EveryoneReads,
+      &failure);
+  if (result == WriteResult::Failed) {
     SetError(error, QStringLiteral("The file could not be written: %1").arg(QString::fromStdString(failure.message())));
-    return false;
+  } else if (result == WriteResult::Unconfirmed) {
+    SetError(error, QString::fromStdString(failure.message()));
   }
-  return true;
+  return result;
 }
 
 }  // namespace platform::doc

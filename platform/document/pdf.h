@@ -13,6 +13,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/document/document.h"
 
 namespace platform::doc {
@@ -38,10 +39,12 @@ std::vector<OutlineEntry> OutlineOf(const Document& document, const QString& pre
 // The finished PDF as bytes; empty with a reason in *error on failure.
 QByteArray MakePdf(const Document& document, const PdfInfo& info, QString* error = nullptr);
 
-// Writes the PDF to the path. False (with a reason in *error) when it could
-// not be written; nothing is left behind then.
-bool WritePdf(const Document& document, const std::filesystem::path& path, const PdfInfo& info,
-              QString* error = nullptr);
+// Writes the PDF to the path (see atomic_file.h). Failed (with a reason in
+// *error) when it could not be written; nothing is left behind then.
+// Unconfirmed (with the disk's error in *error) when the file is in place but
+// its folder could not be flushed.
+WriteResult WritePdf(const Document& document, const std::filesystem::path& path, const PdfInfo& info,
+                     QString* error = nullptr);
 
 // CJK fonts share one glyph between a radical (Kangxi radicals
 // U+2F00-U+2FD5, CJK radicals supplement U+2E80-U+2EF3) and the ideograph it

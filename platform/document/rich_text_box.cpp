@@ -1,7 +1,5 @@
 #include "rich_text_box.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -121,26 +119,25 @@ void RichTextBox::SetRich(const RichText& text) {
 bool RichTextBox::IsBlank() const { return toPlainText().trimmed().isEmpty(); }
 
 bool RichTextBox::LoadFile(const QString& path, int plainCodePage, std::error_code& error) {
-  QFile file(path);
-  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-    error = std::make_error_code(std::errc::no_such_file_or_directory);
-    return false;
+  // Read through the file calls: a pipe or device is refused, never waited on.
+  std::string bytes;
+  const auto limit = static_cast<std::size_t>(kMaxFileBytes) + 1;
+  switch (files::ReadFile(path.toStdString(), bytes, error, limit)) {
+    case files::ReadOutcome::Missing:
+      error = std::make_error_code(std::errc::no_such_file_or_directory);
+      return false;
+    case files::ReadOutcome::Failed: return false;
+    case files::ReadOutcome::Read: break;
   }
-  if (file.size() > kMaxFileBytes) {
+  if (bytes.size() >= limit) {
     error = std::make_error_code(std::errc::file_too_large);
     return false;
   }
-  const QByteArray bytes = file.read(kMaxFileBytes + 1);
-  if (file.error() != QFileDevice::NoError || bytes.size() > kMaxFileBytes) {
-    error = std::make_error_code(bytes.size() > kMaxFileBytes ? std::errc::file_too_large : std::errc::io_error);
-    return false;
-  }
-  SetRich(ReadRichTextFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), plainCodePage,
-                           default_));
+  SetRich(ReadRichTextFile(bytes, plainCodePage, default_));
   return true;
 }
 
-bool RichTextBox::SaveFile(const QString& path, int codePage, std::error_code& error) const {
+WriteResult RichTextBox::SaveFile(const QString& path, int codePage, std::error_code& error) const {
   std::string bytes;
   if (path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
     QString plain = Rich().PlainText();

@@ -9,6 +9,7 @@
 
 #include <system_error>
 
+#include "platform/atomic_file.h"
 #include "platform/document/rich_text.h"
 
 namespace platform::doc {
@@ -27,11 +28,13 @@ class RichTextBox final : public QTextEdit {
   bool IsBlank() const;
 
   // Replaces the content with the file's text. Files larger than kMaxFileBytes
-  // are not read. False (the content unchanged) when the file cannot be read.
+  // are not read, nor anything but a regular file. False (the content
+  // unchanged, the reason in `error`) when the file cannot be read.
   bool LoadFile(const QString& path, int plainCodePage, std::error_code& error);
   // Writes the content: plain text (UTF-8 with a byte-order mark) when the
-  // name ends in ".txt", RTF otherwise; the old file stays whole on failure.
-  bool SaveFile(const QString& path, int codePage, std::error_code& error) const;
+  // name ends in ".txt", RTF otherwise; the old file stays whole on failure
+  // (see atomic_file.h).
+  WriteResult SaveFile(const QString& path, int codePage, std::error_code& error) const;
 
   static constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
 

@@ -497,9 +497,11 @@ void FrmPReportManager::cmdOpenRTF_Click() {
   if (!box) return;
   const std::optional<QStringList> files = platform::ui::Current().ChooseFiles(
       this, TextFileRequest(platform::ui::FileRequest::Mode::Open, 2012, "txt"));
-  if (files && !files->isEmpty()) {
-    std::error_code error;
-    box->LoadFile(files->front(), core::AnsiCodePage(), error);
+  std::error_code error;
+  if (files && !files->isEmpty() && !box->LoadFile(files->front(), core::AnsiCodePage(), error)) {
+    platform::ui::MsgBox(QStringLiteral("The text could not be read from %1 (%2).")
+                             .arg(files->front(), QString::fromStdString(error.message())),
+                         platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
   }
   box->setFocus();
 }
@@ -511,10 +513,17 @@ void FrmPReportManager::cmdSaveRTF_Click() {
       this, TextFileRequest(platform::ui::FileRequest::Mode::Save, 2013, "rtf"));
   if (!files || files->isEmpty()) return;
   std::error_code error;
-  if (!box->SaveFile(files->front(), core::AnsiCodePage(), error)) {
-    platform::ui::MsgBox(QStringLiteral("The text could not be saved to %1 (%2).")
-                             .arg(files->front(), QString::fromStdString(error.message())),
-                         platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
+  switch (box->SaveFile(files->front(), core::AnsiCodePage(), error)) {
+    case platform::WriteResult::Written: break;
+    case platform::WriteResult::Unconfirmed:
+      platform::ui::MsgBox(platform::ui::UnconfirmedSaveText(files->front(), error),
+                           platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
+      break;
+    case platform::WriteResult::Failed:
+      platform::ui::MsgBox(QStringLiteral("The text could not be saved to %1 (%2).")
+                               .arg(files->front(), QString::fromStdString(error.message())),
+                           platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
+      break;
   }
 }
 

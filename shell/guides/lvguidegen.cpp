@@ -102,9 +102,10 @@ bool WriteGuide(const Guide& guide, const QString& folder) {
   doc.EndDoc();
   QString error;
   const QString path = folder + "/" + QString::fromUtf8(guide.file);
-  if (!platform::doc::WritePdf(doc, path.toStdString(),
-                               {QStringLiteral("Lumivar"), QString::fromUtf8(guide.title), QStringLiteral("%PDF_HEADER|")},
-                               &error)) {
+  // A build step: a file in place whose folder could not be flushed will do.
+  if (platform::doc::WritePdf(doc, path.toStdString(),
+                              {QStringLiteral("Lumivar"), QString::fromUtf8(guide.title), QStringLiteral("%PDF_HEADER|")},
+                              &error) == platform::WriteResult::Failed) {
     std::fprintf(stderr, "lvguidegen: %s: %s\n", qPrintable(path), qPrintable(error));
     return false;
   }

@@ -89,11 +89,15 @@ void ChartExport(QWidget* parent) {
   if (!chosen || chosen->isEmpty()) return;
   const QString path = chosen->front();
   const bool svg = path.endsWith(".svg", Qt::CaseInsensitive);
-  const bool written = svg ? platform::graph::SaveSvg(*g->Snapshot(), QSizeF(kPictureSize) / 2, path)
-                           : platform::graph::SavePng(*g->Snapshot(), kPictureSize, path);
-  if (!written) {
+  std::error_code error;
+  const platform::WriteResult written = svg ? platform::graph::SaveSvg(*g->Snapshot(), QSizeF(kPictureSize) / 2, path, {}, &error)
+                                            : platform::graph::SavePng(*g->Snapshot(), kPictureSize, path, &error);
+  if (written == platform::WriteResult::Failed) {
     platform::ui::MsgBox(QStringLiteral("The chart could not be written to %1.").arg(path),
                          platform::ui::kOkOnly | platform::ui::kExclamation, {}, parent);
+  } else if (written == platform::WriteResult::Unconfirmed) {
+    platform::ui::MsgBox(platform::ui::UnconfirmedSaveText(path, error), platform::ui::kOkOnly | platform::ui::kExclamation,
+                         {}, parent);
   }
 }
 

@@ -273,7 +273,7 @@ TEST_F(BenchmarkChartTest, TheSampleSectionShowsItsFourTests) {
   EXPECT_TRUE(g.multiSubTitles[0].contains(" - Transmission Speed: 100 Mbps - Test Completion: "));
   EXPECT_EQ(g.subsetLabels[2], "64 Bytes");
   if (const char* png = std::getenv("LUMIVAR_CHART_PNG")) {
-    EXPECT_TRUE(pg::SavePng(g, QSize(1200, 800), QString::fromLocal8Bit(png)));
+    EXPECT_EQ(pg::SavePng(g, QSize(1200, 800), QString::fromLocal8Bit(png)), platform::WriteResult::Written);
   }
 }
 

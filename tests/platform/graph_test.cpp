@@ -566,7 +566,7 @@ TEST_F(GraphTest, ExportsToSvgAndPng) {
   graph_samples::BuildTrend(g);
   testing_support::TempDir dir;
   const QString svg = QString::fromStdString((dir / "1wmf.tmp").string());
-  ASSERT_TRUE(SaveSvg(*g.Snapshot(), QSizeF(540, 261), svg));
+  ASSERT_EQ(SaveSvg(*g.Snapshot(), QSizeF(540, 261), svg), platform::WriteResult::Written);
   QFile file(svg);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
@@ -574,7 +574,7 @@ TEST_F(GraphTest, ExportsToSvgAndPng) {
   EXPECT_TRUE(bytes.contains("WAN Vitals"));
 
   const QString png = QString::fromStdString((dir / "chart.png").string());
-  ASSERT_TRUE(SavePng(*g.Snapshot(), QSize(640, 480), png));
+  ASSERT_EQ(SavePng(*g.Snapshot(), QSize(640, 480), png), platform::WriteResult::Written);
   const QImage image(png);
   EXPECT_EQ(image.size(), QSize(640, 480));
 

@@ -42,7 +42,7 @@ class PdfTest : public ::testing::Test {
     document_fixture::BuildSample(doc_);
     path_ = QString::fromStdString((dir_ / "sample.pdf").string());
     QString error;
-    ASSERT_TRUE(WritePdf(doc_, path_.toStdString(), info_, &error)) << error.toStdString();
+    ASSERT_EQ(WritePdf(doc_, path_.toStdString(), info_, &error), platform::WriteResult::Written) << error.toStdString();
     if (const char* keep = std::getenv("LUMIVAR_DOCUMENT_SAMPLE_DIR")) {
       std::filesystem::copy_file(path_.toStdString(), std::filesystem::path(keep) / "sample.pdf",
                                  std::filesystem::copy_options::overwrite_existing);
@@ -135,7 +135,7 @@ TEST(PdfWriteTest, AFailedWriteLeavesNoFile) {
   // The target is a folder: the finished file cannot be renamed over it.
   std::filesystem::create_directory(dir / "report.pdf");
   QString error;
-  EXPECT_FALSE(WritePdf(doc, dir / "report.pdf", PdfInfo{}, &error));
+  EXPECT_EQ(WritePdf(doc, dir / "report.pdf", PdfInfo{}, &error), platform::WriteResult::Failed);
   EXPECT_FALSE(error.isEmpty());
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
@@ -146,7 +146,7 @@ TEST(PdfWriteTest, AFailedWriteLeavesNoFile) {
 
   // An old file of the same name stays as it was.
   testing_support::WriteFile(dir / "old.pdf", "old");
-  EXPECT_FALSE(WritePdf(doc, dir / "old.pdf" / "inside.pdf", PdfInfo{}, &error));
+  EXPECT_EQ(WritePdf(doc, dir / "old.pdf" / "inside.pdf", PdfInfo{}, &error), platform::WriteResult::Failed);
   EXPECT_EQ(testing_support::ReadFile(dir / "old.pdf"), "old");
 }
 

@@ -150,6 +150,40 @@ TEST_F(RegistryFaultsTest, ALockThatCannotBeTakenFailsTheWrite) {
   EXPECT_TRUE(ReadFile(HiveFile(Hive::CurrentUser)) == before) << "the hive was written";
 }
 
+// A key path or value name with a line break would write lines of its own
+// into the hive, and with them any value of any key.
+TEST_F(RegistryFaultsTest, ControlCharactersInKeyPathsAndNamesAreRefused) {
+  const std::string before = FillHive(3);
+  const std::string forged = std::string("Software\\Zz]\n[") + kKey + "]\n\"MaxNodes\"=dword:00000000\n[Software\\Zz";
+  struct Case {
+    std::string key, name;
+  } const cases[] = {
+      {forged, "Name"},
+      {std::string(kKey) + "\r", "Name"},
+      {"Software\\Tab\there", "Name"},
+      {kKey, "Two\nLines"},
+      {kKey, std::string("Nul\0", 4)},
+      {kKey, "Delete\x7f"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key + " / " + c.name);
+    std::error_code error;
+    EXPECT_EQ(SetValue(Hive::CurrentUser, c.key, c.name, StringValue("x"), &error), kWriteFailed);
+    EXPECT_EQ(error, std::make_error_code(std::errc::invalid_argument));
+    EXPECT_EQ(SetValueIfMissing(Hive::CurrentUser, c.key, c.name, StringValue("x")), kWriteFailed);
+    EXPECT_EQ(SetValues(Hive::CurrentUser, c.key, {{"Fine", DwordValue(1)}, {c.name, DwordValue(2)}}), kWriteFailed);
+    if (c.name == "Name") {
+      EXPECT_EQ(CreateKey(Hive::CurrentUser, c.key), kWriteFailed);
+    }
+    EXPECT_EQ(QueryValue(Hive::CurrentUser, kKey, "MaxNodes"), DwordValue(7));
+    EXPECT_TRUE(ReadFile(HiveFile(Hive::CurrentUser)) == before) << "the hive was written";
+  }
+  // Text in values is data, whatever it holds.
+  ASSERT_EQ(SetValue(Hive::CurrentUser, kKey, "Note", StringValue("two\nlines]\n[x")), kSuccess);
+  EXPECT_EQ(QueryValue(Hive::CurrentUser, kKey, "Note"), StringValue("two\nlines]\n[x"));
+  EXPECT_EQ(QueryValue(Hive::CurrentUser, kKey, "MaxNodes"), DwordValue(7));
+}
+
 TEST_F(RegistryFaultsTest, PermissionsAreKeptAndNewHivesGetTheirOwn) {
   ASSERT_EQ(SetValue(Hive::CurrentUser, kKey, "PlotBy", DwordValue(1)), kSuccess);
   ASSERT_EQ(SetValue(Hive::LocalMachine, kKey, "LCID", DwordValue(1033)), kSuccess);

@@ -26,6 +26,7 @@
 #include "settings/profiles.h"
 #include "settings/report_logo.h"
 #include "settings/settings_globals.h"
+#include "support/fault_injection.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 
@@ -336,6 +337,50 @@ TEST_F(ManagerTest, TextsGoToAndComeFromFiles) {
   seam_.ChooseFilesAnswer(std::nullopt);
   manager.cmdOpenRTF_Click();
   EXPECT_EQ(manager.PrefaceSummary(2).PlainText(), "Line one\nLine two");
+}
+
+// A text file that cannot be read is named with the reason, and the open
+// text stays; a save whose folder could not be flushed says that the file
+// was saved all the same.
+TEST_F(ManagerTest, TextFilesThatCannotBeReadOrConfirmedAreNamedWithTheReason) {
+  FrmPReportManager manager;
+  manager.cmdPreSum_Click(1);
+  manager.txtRTF(1)->setPlainText("Kept.");
+  std::filesystem::create_directory(dir_ / "folder.rtf");
+  testing_support::FifoGuard pipes({dir_ / "pipe.rtf"});
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"gone.rtf", "No such file or directory"},
+      {"folder.rtf", "Is a directory"},
+      {"pipe.rtf", "not a regular file"},
+  };
+  QStringList expected;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    seam_.ChooseFilesAnswer(QStringList{File(c.name)});
+    seam_.AnswerMessage(platform::ui::kOk);
+    manager.cmdOpenRTF_Click();
+    expected << QString("The text could not be read from %1 (%2).").arg(File(c.name), c.reason);
+    EXPECT_EQ(seam_.messageTexts(), expected);
+    EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Kept.");
+  }
+  EXPECT_TRUE(pipes.blocked().empty()) << "waited on " << pipes.blocked().front();
+
+  testing_support::FailWhere flush([&](platform::files::Call call, std::string_view path) {
+    return call == platform::files::Call::Open && path == dir_.path().string() ? EIO : 0;
+  });
+  seam_.ChooseFilesAnswer(QStringList{File("preface.rtf")});
+  seam_.AnswerMessage(platform::ui::kOk);
+  {
+    platform::files::ScopedHook hook(flush);
+    manager.cmdSaveRTF_Click();
+  }
+  expected << File("preface.rtf") + " was saved, but the disk reported an error while confirming it "
+                                    "(Input/output error); the save may not survive a power failure.";
+  EXPECT_EQ(seam_.messageTexts(), expected);
+  EXPECT_TRUE(platform::doc::LooksLikeRtf(ReadFile(dir_ / "preface.rtf")));
 }
 
 TEST_F(ManagerTest, ImageDialogGivesOnlyPictures) {

@@ -14,6 +14,7 @@
 #include "preport/preview.h"
 #include "preport/report_document.h"
 #include "preport_fixture.h"
+#include "support/fault_injection.h"
 
 namespace {
 
@@ -200,6 +201,37 @@ TEST_F(ReportPdfTest, SaveDialogProposesTheFirstLogfilesNameAndAFailureLeavesNoF
   EXPECT_FALSE(preport::BuildPReport(preport::Output::Pdf));
   EXPECT_EQ(seam.calls().size(), 3u);
   gLogFiles.clear();
+}
+
+// The PDF is in place, but its folder could not be flushed: the report is
+// made, and the message says so instead of "could not be written".
+TEST_F(ReportPdfTest, AFlushFailureAfterTheRenameIsReportedAsSaved) {
+  FullReport();
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  testing_support::FailWhere flush([&](platform::files::Call call, std::string_view file) {
+    return call == platform::files::Call::Open && file == dir.path().string() ? EIO : 0;
+  });
+  const QString saved = " was saved, but the disk reported an error while confirming it (Input/output error); the save "
+                        "may not survive a power failure.";
+  QStringList expected;
+  for (const char* name : {"named.pdf", "chosen.pdf"}) {
+    SCOPED_TRACE(name);
+    {
+      platform::files::ScopedHook hook(flush);
+      if (std::string_view(name) == "named.pdf") {
+        seam.AnswerMessage(platform::ui::kOk);
+        EXPECT_TRUE(preport::BuildPReport(preport::Output::Pdf, File(name)));
+      } else {
+        seam.ChooseFilesAnswer(QStringList{File(name)});
+        seam.AnswerMessage(platform::ui::kOk);
+        EXPECT_TRUE(preport::BuildPReport(preport::Output::Pdf));
+      }
+    }
+    expected << File(name) + saved;
+    EXPECT_EQ(seam.messageTexts(), expected);
+    EXPECT_TRUE(testing_support::ReadFile(dir / name).starts_with("%PDF"));
+  }
 }
 
 TEST_F(ReportPdfTest, TheLogoComesFromTheLayoutInForceAndAMissingOneIsNamed) {

@@ -522,10 +522,11 @@ TEST_F(ProfileStoreTest, AFailedSaveIsReportedAndLeavesFileAndBackupsAlone) {
   EXPECT_EQ(ReadFile(Own(kLayouts)), saved);
   EXPECT_EQ(ReadFile(ProfileBackupFile(kLayouts, 1)), saved);
   EXPECT_FALSE(fs::exists(ProfileBackupFile(kLayouts, 2)));
-  // Nothing was left behind beside the file.
+  // Nothing was left behind beside the file but the lock file every save takes.
   std::size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(data_.path())) ++files;
+  for (const auto& entry : fs::directory_iterator(data_.path())) files += entry.path().extension() != ".lock";
   EXPECT_EQ(files, 2u);
+  EXPECT_TRUE(fs::exists(Own(kLayouts).string() + ".lock"));
 }
 
 TEST_F(ProfileStoreTest, NewIDsAreNeverInUse) {

@@ -2,11 +2,15 @@
 // that cannot be read, and a fault or a crash at every file call of a save.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include "platform/file_calls.h"
 #include "platform/registry.h"
@@ -25,6 +29,7 @@ namespace reg = platform::registry;
 using namespace settings;
 using testing_support::FailWhere;
 using testing_support::FaultInjector;
+using testing_support::FifoGuard;
 using testing_support::ReadFile;
 using testing_support::ScopedEnv;
 using testing_support::SweepFigures;
@@ -329,22 +334,57 @@ class ProfileSweepTest : public SaveFaultsTest {
     return ModeOf(Slot(0)) == (before_[0] > 0 ? 0640u : 0600u) && (before_[5] <= 0 || ModeOf(Slot(6)) == 0604u);
   }
 
+  // Every file of the folder that holds one of the saves, by save.
+  std::map<int, std::vector<std::string>> Holders() const {
+    std::map<int, std::vector<std::string>> out;
+    for (const auto& entry : fs::directory_iterator(data_.path())) {
+      if (!entry.is_regular_file()) continue;
+      const auto it = saves_.find(ReadFile(entry.path()));
+      if (it != saves_.end()) out[it->second].push_back(entry.path().filename().string());
+    }
+    return out;
+  }
+
+  // A failed save that could not put everything back: nothing may be gone,
+  // and the message must say where each save it moved now is.
+  std::string CheckLeftWhere(const Chain& now, const QString& text) const {
+    if (text.contains("left as they were")) return "a changed chain reported as left as it was";
+    const auto holders = Holders();
+    for (std::size_t i = 0; i < before_.size(); ++i) {
+      const int save = before_[i];
+      if (save <= 0 || now[i] == save) continue;
+      const auto it = holders.find(save);
+      if (it == holders.end()) return "save " + std::to_string(save) + " is gone";
+      bool named = false;
+      for (const auto& name : it->second) named |= text.contains(QString::fromStdString(name));
+      if (!named) return "the message does not say where save " + std::to_string(save) + " is";
+    }
+    if (now[1] == after_[0] && before_[1] != after_[0] &&
+        !text.contains(QString::fromStdString(Slot(1).filename().string()))) {
+      return "the message does not say that the first backup holds the new save";
+    }
+    return {};
+  }
+
   std::string Check(const Trial& trial) {
     const Chain now = Read();
     for (std::size_t i = 0; i < now.size(); ++i) {
       if (now[i] < 0) return Slot(i).filename().string() + " does not load";
     }
     if (now[0] != before_[0] && now[0] != after_[0]) return "the file holds neither the old nor the new save";
-    if (auto lost = Lost(now); !lost.empty()) return lost;
     const bool temporariesLeft = !Temporaries(data_.path()).empty();
-    const bool removalMayFail = trial.call.call == files::Call::Unlink || trial.action == FaultInjector::Action::FailFromThen;
+    const bool removalMayFail = trial.call.call == files::Call::Unlink || trial.action == FaultInjector::Action::FailFromThen ||
+                                trial.secondAt != 0;
 
     if (trial.crashed) {
-      // The next save finishes the job and clears what the crash left.
+      if (auto lost = Lost(now); !lost.empty()) return lost;
+      // The next save finishes the job and clears what the crash left; the
+      // chain is the one the save would have made, with nine backups.
       messages_.Reset();
       if (!SaveProfiles(kLayouts, false)) return "the save after the crash failed";
       const Chain next = Read();
       if (next[0] != after_[0] || next[1] != after_[0]) return "the save after the crash did not take";
+      if (next != after_) return "the save after the crash did not keep every backup";
       if (!Temporaries(data_.path()).empty()) return "temporary files outlived the next save";
       if (ModeOf(Slot(0)) != (before_[0] > 0 ? 0640u : 0600u)) return "permissions changed";
       return {};
@@ -373,10 +413,11 @@ class ProfileSweepTest : public SaveFaultsTest {
       if (!texts[0].startsWith(path + " was saved, but the disk reported an error")) return "the wrong message";
       return {};
     }
-    // A disk that fails for good from some call on cannot even put the
-    // backups back; nothing may be lost all the same.
-    if (trial.action != FaultInjector::Action::FailFromThen) return "a failure that left a mixed chain";
-    return {};
+    // Only a second fault (or a disk that fails for good) can stop the
+    // backups from being put back.
+    if (trial.action == FaultInjector::Action::FailOnce) return "a failure that left a mixed chain";
+    if (!texts[0].startsWith(path + " could not be saved (")) return "a failure with the wrong message";
+    return CheckLeftWhere(now, texts[0]);
   }
 
   std::map<std::string, int> saves_;
@@ -396,14 +437,171 @@ TEST_F(ProfileSweepTest, AnErrorAtAnyCall) {
                                   FaultInjector::Action::FailOnce, EIO));
 }
 
-TEST_F(ProfileSweepTest, ADiskThatFillsUpAtAnyCall) {
+TEST_F(ProfileSweepTest, ADiskThatFillsUpOrTurnsReadOnlyAtAnyCall) {
   ExpectNothingLost(SweepFailures(MakeSweep("profile save, nine backups, disk full from then on", kFullChain, kNextChain),
                                   FaultInjector::Action::FailFromThen, ENOSPC));
+  ExpectNothingLost(SweepFailures(MakeSweep("profile save, nine backups, read-only from then on", kFullChain, kNextChain),
+                                  FaultInjector::Action::FailFromThen, EROFS));
+}
+
+// A rename of the rotation or of a commit fails, and then so does a later
+// call: one of those that put the backups back, among others.
+TEST_F(ProfileSweepTest, ASecondErrorWhilePuttingBackupsBack) {
+  const auto renames = [](const testing_support::FileCallRecord& call) { return call.call == files::Call::Rename; };
+  for (const auto& [title, before, after] : {std::tuple{"nine backups", kFullChain, kNextChain},
+                                             std::tuple{"four backups", Chain{5, 5, 4, 3, 2}, Chain{6, 6, 5, 4, 3, 2}}}) {
+    ExpectNothingLost(SweepDoubleFailures(MakeSweep(std::string("profile save, ") + title + ", two I/O errors", before, after),
+                                          renames, EIO));
+  }
+}
+
+// The disk turns read-only in the middle of the rotation: the message says
+// where the backups it moved are, and the next save on a mended disk closes
+// the gap without dropping another backup.
+TEST_F(ProfileSweepTest, ADiskThatTurnsReadOnlyMidRotationSaysWhereTheBackupsAre) {
+  MakeSweep("", kFullChain, kNextChain);
+  Lay(kFullChain);
+  int renames = 0;
+  FailWhere readOnly([&](files::Call call, std::string_view) {
+    renames += call == files::Call::Rename;
+    return renames >= 4 ? EROFS : 0;
+  });
+  {
+    files::ScopedHook hook(readOnly);
+    EXPECT_FALSE(SaveProfiles(kLayouts, false));
+  }
+  EXPECT_EQ(Read(), (Chain{9, 9, 8, 7, 6, 5, 4, 0, 3, 2}));
+  ASSERT_EQ(messages_.texts().size(), 1);
+  const QString text = messages_.texts()[0];
+  const QString expected = QString::fromStdString(Slot(0).string()) +
+                           " could not be saved (Read-only file system). The file is left as it was, but its backups "
+                           "could not all be moved back: Layouts.lvf.007 is now Layouts.lvf.008; Layouts.lvf.008 is now "
+                           "Layouts.lvf.009; Layouts.lvf.009 is now Layouts.lvf.009.tmp.";
+  EXPECT_TRUE(text.startsWith(expected)) << text.toStdString();
+  const auto aside = Holders()[1];
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(text.endsWith(QString::fromStdString(aside[0]) + ".")) << text.toStdString();
+
+  messages_.Reset();
+  ASSERT_TRUE(SaveProfiles(kLayouts, false));
+  EXPECT_EQ(Read(), kNextChain);
+  EXPECT_TRUE(messages_.texts().isEmpty());
+}
+
+// A kill in the middle of the rotation leaves a gap in the backups; the next
+// save closes it instead of dropping the oldest backup as well.
+TEST_F(ProfileSweepTest, ACrashInTheRotationThenASaveKeepsNineBackups) {
+  ExpectNothingLost(SweepCrashes(MakeSweep("profile save, nine backups, crash", kFullChain, kNextChain)));
+  // A gap left by a crash some saves ago is closed by the next save alone.
+  for (const std::size_t gap : {1u, 4u, 9u}) {
+    SCOPED_TRACE(gap);
+    Chain before = kFullChain;
+    before[gap] = 0;
+    MakeSweep("", before, kNextChain);
+    Lay(before);
+    ASSERT_TRUE(SaveProfiles(kLayouts, false));
+    Chain expected = kFullChain;
+    expected[0] = 10;
+    for (std::size_t i = gap; i > 1; --i) expected[i] = expected[i - 1];
+    expected[1] = 10;
+    EXPECT_EQ(Read(), expected);
+  }
 }
 
 TEST_F(ProfileSweepTest, ACrashAtAnyCall) {
-  ExpectNothingLost(SweepCrashes(MakeSweep("profile save, nine backups, crash", kFullChain, kNextChain)));
   ExpectNothingLost(SweepCrashes(MakeSweep("profile save, first save, crash", kNothing, kFirstSave)));
+}
+
+// Stops this process at one file call of a save until another process,
+// told to start its own save of the same file, either finished it or is
+// about to wait for the file's lock.
+class PauseAt final : public files::Hook {
+ public:
+  PauseAt(std::size_t at, int go, int wait) : at_(at), go_(go), wait_(wait) {}
+  int Before(files::Call, std::string_view) override {
+    if (++calls_ == at_) Pause();
+    return 0;
+  }
+  void Pause() {
+    if (paused_) return;
+    paused_ = true;
+    char c = 'g';
+    if (::write(go_, &c, 1) != 1 || ::read(wait_, &c, 1) != 1) ADD_FAILURE() << "the other saver is gone";
+  }
+
+ private:
+  std::size_t at_;
+  std::size_t calls_ = 0;
+  int go_, wait_;
+  bool paused_ = false;
+};
+
+// Two copies of the program save the same kind at the same moment: one
+// stops at each call of its save in turn while the other saves. Both saves
+// succeed, both are kept, and so is every backup but the two oldest.
+TEST_F(ProfileSweepTest, TwoProgramsSavingAtOnceLoseNothing) {
+  saves_[LayoutsFile(11)] = 11;
+  MakeSweep("two savers", kFullChain, kNextChain);
+  Lay(kFullChain);
+  FaultInjector counter;
+  {
+    files::ScopedHook hook(counter);
+    ASSERT_TRUE(SaveProfiles(kLayouts, false));
+  }
+  std::vector<std::string> lost;
+  for (std::size_t at = 1; at <= counter.calls(); ++at) {
+    Lay(kFullChain);
+    int go[2], wait[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(wait), 0);
+    std::fflush(nullptr);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+      // The other program saves save 11 once told to; it says when it is
+      // about to wait for the lock, and when it is done.
+      gProfiles = Layouts(11);
+      char c = 0;
+      if (::read(go[0], &c, 1) != 1) ::_exit(2);
+      FailWhere tell([&](files::Call call, std::string_view) {
+        if (call == files::Call::Lock) {
+          c = 'l';
+          if (::write(wait[1], &c, 1) != 1) ::_exit(2);
+        }
+        return 0;
+      });
+      files::ScopedHook hook(tell);
+      const bool saved = SaveProfiles(kLayouts, false);
+      c = 'd';
+      if (::write(wait[1], &c, 1) != 1) ::_exit(2);
+      ::_exit(saved ? 0 : 1);
+    }
+    PauseAt pause(at, go[1], wait[0]);
+    bool saved = false;
+    {
+      files::ScopedHook hook(pause);
+      saved = SaveProfiles(kLayouts, false);
+    }
+    pause.Pause();  // a save that ended before the pause lets the other one run now
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    for (int fd : {go[0], go[1], wait[0], wait[1]}) ::close(fd);
+
+    const Chain now = Read();
+    const std::string trial = "paused at call " + std::to_string(at) + " (" +
+                              std::string(files::CallName(counter.log()[at - 1].call)) + " " + counter.log()[at - 1].path + "): ";
+    const Chain kept = {now[0], now[1], now[2], 9, 8, 7, 6, 5, 4, 3};
+    const bool bothKept = std::set<int>{now[1], now[2]} == std::set<int>{10, 11};
+    if (!saved || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      lost.push_back(trial + "a save failed");
+    } else if (!bothKept || now[0] != now[1] || now != kept) {
+      std::string chain;
+      for (const int save : now) chain += " " + std::to_string(save);
+      lost.push_back(trial + "the file and its backups hold" + chain);
+    }
+  }
+  std::printf("two savers: %zu overlaps, %zu lost\n", counter.calls(), lost.size());
+  for (const auto& line : lost) ADD_FAILURE() << line;
 }
 
 // ---- A fault or a crash at every call of SaveSettings ----
@@ -483,13 +681,16 @@ class SettingsSweepTest : public SaveFaultsTest {
       if (now != kSaved) return "success reported, old settings on disk";
       return texts.isEmpty() ? std::string() : "success reported with a message";
     }
-    if (texts.size() != 1 || !texts[0].startsWith("The settings could not be saved to ")) {
-      return "a failure without its message";
+    if (texts.size() != 1) return "a failure without its message";
+    if (now == kSaved) {
+      // Only the flush of the folder comes after the hive's rename; the
+      // settings are saved, and the message says so.
+      if (!trial.After(files::Call::Rename, reg::HiveFile(Hive::CurrentUser).string())) {
+        return "failure reported, new settings on disk";
+      }
+      return texts[0].startsWith("The settings were saved to ") ? std::string() : "saved settings reported as not saved";
     }
-    if (now == kSaved && !trial.After(files::Call::Rename, reg::HiveFile(Hive::CurrentUser).string())) {
-      return "failure reported, new settings on disk";
-    }
-    return {};
+    return texts[0].startsWith("The settings could not be saved to ") ? std::string() : "a failure without its message";
   }
 
   static constexpr Preferences kFirstRun{0, 1024, 1024, 1024, 1, 1024, 1024, 0, 0};
@@ -534,6 +735,120 @@ TEST_F(SettingsSweepTest, AFailureNamesTheHiveAndTheReason) {
   EXPECT_EQ(messages_.texts(), QStringList{QString::fromStdString("The settings could not be saved to " + hive +
                                                                   " (Read-only file system).")});
   EXPECT_EQ(Loaded(), kStored);
+}
+
+// The hive is in place but its folder could not be flushed: the settings
+// are saved, and the message says that the disk reported an error.
+TEST_F(SettingsSweepTest, AFlushFailureAfterTheRenameIsReportedAsSaved) {
+  Adopt(kSaved);
+  const std::string hive = reg::HiveFile(Hive::CurrentUser).string();
+  FailWhere flush([&](files::Call call, std::string_view path) {
+    return call == files::Call::Open && path == hives_.path().string() ? EIO : 0;
+  });
+  {
+    files::ScopedHook hook(flush);
+    EXPECT_FALSE(SaveSettings());
+  }
+  EXPECT_EQ(messages_.texts(),
+            QStringList{QString::fromStdString("The settings were saved to " + hive +
+                                               ", but the disk reported an error while confirming it "
+                                               "(Input/output error); the save may not survive a power failure.")});
+  EXPECT_EQ(Loaded(), kSaved);
+}
+
+// ---- Named pipes and symbolic links where the files are ----
+
+TEST_F(SaveFaultsTest, APipeInPlaceOfAProfileFileOrItsLockIsNamedAndNeverWaitedOn) {
+  const fs::path own = OwnProfileFile(kLayouts);
+  const fs::path lock = own.string() + ".lock";
+  const QString path = QString::fromStdString(own.string());
+  {
+    FifoGuard pipes({own});
+    std::int16_t kind = kLayouts;
+    LoadProfiles(kind, false);
+    EXPECT_EQ(messages_.texts(), QStringList{path + " could not be read (not a regular file). The Layouts profiles are "
+                                                    "not loaded, and are not saved until the file can be read."});
+    messages_.Reset();
+    gProfiles = Layouts(1);
+    EXPECT_FALSE(SaveProfiles(kLayouts, false));
+    EXPECT_EQ(messages_.texts().size(), 1);
+    EXPECT_TRUE(pipes.blocked().empty()) << "waited on " << pipes.blocked().front();
+    EXPECT_EQ(fs::status(own).type(), fs::file_type::fifo);
+  }
+
+  // The pipe is gone, and a load lifts the hold; now the lock file is a pipe.
+  std::int16_t kind = kLayouts;
+  LoadProfiles(kind, false);
+  {
+    FifoGuard pipes({lock});
+    messages_.Reset();
+    EXPECT_FALSE(SaveProfiles(kLayouts, false));
+    EXPECT_EQ(messages_.texts(), QStringList{path + " could not be saved (its lock file is not a regular file). The "
+                                                    "file and its backups are left as they were."});
+    EXPECT_TRUE(pipes.blocked().empty()) << "waited on " << pipes.blocked().front();
+  }
+  EXPECT_FALSE(fs::exists(own));
+  EXPECT_FALSE(fs::exists(ProfileBackupFile(kLayouts, 1)));
+}
+
+TEST_F(SaveFaultsTest, APipeInPlaceOfTheHiveOrItsLockIsNamedAndNeverWaitedOn) {
+  TempDir hives;
+  ScopedEnv env("LUMIVAR_REGISTRY_DIR", hives.path().string());
+  const fs::path hive = reg::HiveFile(Hive::CurrentUser);
+  const QString saveFailed = QString::fromStdString("The settings could not be saved to " + hive.string());
+  for (const auto& [pipe, reason] : {std::pair{hive, " (not a regular file)."},
+                                     std::pair{fs::path(hive.string() + ".lock"), " (its lock file is not a regular file)."}}) {
+    SCOPED_TRACE(pipe.string());
+    messages_.Reset();
+    FifoGuard pipes({pipe});
+    LoadSettings();
+    EXPECT_EQ(gMaxChannels, 1024);  // a first run's defaults
+    EXPECT_FALSE(SaveSettings());
+    EXPECT_EQ(messages_.texts(), QStringList{saveFailed + reason});
+    EXPECT_TRUE(pipes.blocked().empty()) << "waited on " << pipes.blocked().front();
+    EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
+  }
+}
+
+// A profile file or hive that is a symbolic link stays one; the file it
+// points to gets the new contents.
+TEST_F(SaveFaultsTest, ALinkedProfileFileOrHiveIsSavedWhereTheLinkPoints) {
+  TempDir elsewhere;
+  const fs::path own = OwnProfileFile(kLayouts);
+  const fs::path real = elsewhere / "Layouts on the share.lvf";
+  WriteFile(real, LayoutsFile(1));
+  fs::create_symlink(real, own);
+  gProfiles = Layouts(2);
+  ASSERT_TRUE(SaveProfiles(kLayouts, false));
+  EXPECT_TRUE(fs::is_symlink(own));
+  EXPECT_EQ(ReadFile(real), LayoutsFile(2));
+  EXPECT_EQ(ReadFile(ProfileBackupFile(kLayouts, 1)), LayoutsFile(2));
+  EXPECT_TRUE(messages_.texts().isEmpty());
+  gProfiles = {};
+  std::int16_t kind = kLayouts;
+  LoadProfiles(kind, false);
+  EXPECT_EQ(gProfiles, Layouts(2));
+
+  // The same for an export file chosen through a link, and for the hive.
+  const fs::path exportLink = data_ / "export.lvf";
+  fs::create_symlink("Layouts on the share.lvf", elsewhere / "relative link");
+  fs::create_symlink(elsewhere / "relative link", exportLink);
+  gExportProfiles = Layouts(3);
+  ASSERT_TRUE(SaveProfiles(kLayouts, true, exportLink));
+  EXPECT_TRUE(fs::is_symlink(exportLink));
+  EXPECT_EQ(ReadFile(real), LayoutsFile(3));
+
+  TempDir hives;
+  ScopedEnv env("LUMIVAR_REGISTRY_DIR", hives.path().string());
+  const fs::path realHive = elsewhere / "user.reg";
+  fs::create_symlink(realHive, reg::HiveFile(Hive::CurrentUser));
+  gMaxChannels = 77;
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_TRUE(fs::is_symlink(reg::HiveFile(Hive::CurrentUser)));
+  EXPECT_NE(ReadFile(realHive).find("\"MaxChannels\"=dword:0000004d"), std::string::npos) << ReadFile(realHive);
+  gMaxChannels = 0;
+  LoadSettings();
+  EXPECT_EQ(gMaxChannels, 77);
 }
 
 }  // namespace

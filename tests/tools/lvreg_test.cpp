@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fault_injection.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -16,6 +17,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FifoGuard;
 using testing_support::ReadFile;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
@@ -111,6 +113,59 @@ TEST_F(LvregTest, AHiveThatCannotBeUsedIsReportedAndKept) {
     }
     WriteFile(Hive(), before);
   }
+}
+
+TEST_F(LvregTest, APipeInPlaceOfTheHiveOrItsLockIsNamedAndNeverWaitedOn) {
+  const fs::path errors = scratch_ / "errors";
+  for (const fs::path& pipe : {Hive(), fs::path(Hive().string() + ".lock")}) {
+    SCOPED_TRACE(pipe.string());
+    FifoGuard pipes({pipe});
+    EXPECT_EQ(Wait(Start({"set", "HKLM", kKey, "LCID", "dword", "1041"}, errors)), 3);
+    EXPECT_NE(ReadFile(errors).find(Hive().string() + ": nothing was written: "), std::string::npos) << ReadFile(errors);
+    EXPECT_NE(ReadFile(errors).find("not a regular file"), std::string::npos) << ReadFile(errors);
+    if (pipe == Hive()) {
+      EXPECT_EQ(Wait(Start({"get", "HKLM", kKey, "LCID"}, errors)), 3);
+      EXPECT_NE(ReadFile(errors).find(": cannot be read: not a regular file"), std::string::npos) << ReadFile(errors);
+    }
+    EXPECT_TRUE(pipes.blocked().empty()) << "waited on " << pipes.blocked().front();
+    EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
+  }
+}
+
+// A line break in a key path would write a line of its own into the hive:
+// here one that sets another key's value.
+TEST_F(LvregTest, ControlCharactersInKeyPathsAndNamesAreRefused) {
+  ASSERT_EQ(Wait(Start({"set", "HKLM", kKey, "LCID", "dword", "1041"})), 0);
+  const std::string before = ReadFile(Hive());
+  const fs::path errors = scratch_ / "errors";
+  const std::string forged = std::string("Software\\Zz]\n[") + kKey + "]\n\"LCID\"=dword:00000409\n[Software\\Zz";
+  for (const auto& [key, name] : {std::pair<std::string, std::string>{forged, "Name"}, {kKey, "Two\nLines"}}) {
+    EXPECT_EQ(Wait(Start({"set", "HKLM", key, name, "sz", "x"}, errors)), 2);
+    EXPECT_NE(ReadFile(errors).find("control character"), std::string::npos) << ReadFile(errors);
+  }
+  EXPECT_EQ(Get("LCID"), "1041");
+  EXPECT_TRUE(ReadFile(Hive()) == before) << "the hive was written";
+}
+
+// The new hive is in place, but the disk reported an error while its
+// folder was flushed: not "nothing was written", and a status of its own.
+TEST_F(LvregTest, AFlushFailureAfterTheRenameHasAStatusOfItsOwn) {
+  ASSERT_EQ(Wait(Start({"set", "HKLM", kKey, "LCID", "dword", "1041"})), 0);
+  const fs::path errors = scratch_ / "errors";
+  {
+    ScopedEnv preload("LD_PRELOAD", LUMIVAR_FAIL_FOLDER_FLUSH);
+    EXPECT_EQ(Wait(Start({"set", "HKLM", kKey, "LCID", "dword", "1033"}, errors)), 4);
+  }
+  EXPECT_EQ(ReadFile(errors), "lvreg: " + Hive().string() +
+                                  ": written, but the disk reported an error while confirming it: Input/output error\n");
+  EXPECT_EQ(Get("LCID"), "1033");
+}
+
+TEST_F(LvregTest, HelpNamesEveryExitStatus) {
+  const fs::path out = scratch_ / "help";
+  EXPECT_EQ(Wait(Start({"--help"}, "/dev/null", out)), 0);
+  const std::string help = ReadFile(out);
+  for (const char* status : {"0 ", "1 ", "2 ", "3 ", "4 "}) EXPECT_NE(help.find(std::string("\n  ") + status), std::string::npos) << status;
 }
 
 }  // namespace

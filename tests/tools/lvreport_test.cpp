@@ -18,9 +18,10 @@ struct Result {
   QString err;
 };
 
-Result RunTool(const QString& program, const QStringList& args, const TempDir& data) {
+Result RunTool(const QString& program, const QStringList& args, const TempDir& data, const QString& preload = {}) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (!preload.isEmpty()) env.insert("LD_PRELOAD", preload);
   env.insert("LUMIVAR_DATA_DIR", QString::fromStdString(data.path().string()));
   env.insert("LUMIVAR_REGISTRY_DIR", QString::fromStdString((data.path() / "registry").string()));
   env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -81,6 +82,27 @@ TEST(LvreportTest, AnUnknownDefinitionOrAnUnreadableLogfileFails) {
           data);
   EXPECT_EQ(r.status, 1);
   EXPECT_FALSE(std::filesystem::exists(data / "report.pdf"));
+}
+
+// The PDF is in place, but the disk reported an error while its folder was
+// flushed: said so, with an exit status of its own, in both modes.
+TEST(LvreportTest, AFlushFailureAfterTheRenameHasAStatusOfItsOwn) {
+  TempDir data;
+  const QString pdf = QString::fromStdString((data / "report.pdf").string());
+  const QStringList runs[] = {{"-o", pdf, Sample("wan-t1-hdlc.dat")},
+                              {"--areport", "Line Vitals", "--pdf", pdf, Sample("wan-t1-hdlc.dat")}};
+  for (const QStringList& args : runs) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    std::filesystem::remove(data / "report.pdf");
+    const Result r = RunTool(Lvreport(), args, data, LUMIVAR_FAIL_FOLDER_FLUSH);
+    EXPECT_EQ(r.status, 4) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(pdf + " was saved, but the disk reported an error while confirming it (Input/output error)"))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("could not be written")) << r.err.toStdString();
+    EXPECT_EQ(RunTool("qpdf", {"--check", pdf}, data).status, 0);
+  }
+  const Result help = RunTool(Lvreport(), {"--help"}, data);
+  EXPECT_TRUE(help.out.contains("4  ")) << help.out.toStdString();
 }
 
 }  // namespace

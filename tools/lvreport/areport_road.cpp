@@ -47,6 +47,7 @@ class PdfSeam final : public platform::ui::Seam {
     if (auto* preview = qobject_cast<preport::FrmPReportPreview*>(&dialog)) {
       savingPdf_ = true;
       written_ = preview->cmdPDF_Click();
+      unconfirmed_ = preview->pdfResult() == platform::WriteResult::Unconfirmed;
       savingPdf_ = false;
       return QDialog::Rejected;
     }
@@ -54,11 +55,14 @@ class PdfSeam final : public platform::ui::Seam {
     return dialog.result();
   }
   bool written() const { return written_; }
+  // Written, but the disk reported an error while its folder was flushed.
+  bool unconfirmed() const { return unconfirmed_; }
 
  private:
   QString pdf_;
   bool savingPdf_ = false;
   bool written_ = false;
+  bool unconfirmed_ = false;
 };
 
 // The road's windows: the logfiles and the definition given, the interactive
@@ -134,7 +138,7 @@ int RunAReportToPdf(const QString& name, const QString& pdf, const QStringList& 
     return 1;
   }
   std::cout << windows.charts() << " charts in " << windows.sections() << " sections: " << pdf.toStdString() << "\n";
-  return 0;
+  return seam.unconfirmed() ? kExitUnconfirmed : 0;
 }
 
 }  // namespace lvreport

@@ -7,12 +7,18 @@
 
 namespace lvreport {
 
+// The exit status of a run whose PDF is in place, but whose folder could not
+// be flushed (the disk reported an error; the file may not survive a power
+// failure).
+inline constexpr int kExitUnconfirmed = 4;
+
 // Prints the names of the definitions that can be run (the user's own file,
 // else the default file), one per line.
 int ListAReports();
 
 // Runs definition `name` on the logfiles and saves the report as `pdf`.
-// 0 only when the PDF was written; 1 (with a message) otherwise.
+// 0 when the PDF was written; kExitUnconfirmed (with a message) when it was
+// written but not confirmed; 1 (with a message) otherwise.
 int RunAReportToPdf(const QString& name, const QString& pdf, const QStringList& files);
 
 }  // namespace lvreport

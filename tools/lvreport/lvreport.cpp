@@ -144,7 +144,14 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Logfiles to a printed report in PDF."));
+  parser.setApplicationDescription(QStringLiteral(
+      "Logfiles to a printed report in PDF.\n"
+      "Exit status:\n"
+      "  0  the PDF was written (or the pages or definitions listed)\n"
+      "  1  the report could not be made or the PDF could not be written\n"
+      "  2  a wrong command line\n"
+      "  4  the PDF was written, but the disk reported an error while confirming it;\n"
+      "     it may not survive a power failure"));
   parser.addHelpOption();
   parser.addPositionalArgument(QStringLiteral("logfiles"), QStringLiteral("up to eight logfiles"));
   const QCommandLineOption out({QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("the PDF file"),
@@ -249,11 +256,12 @@ int main(int argc, char** argv) {
     }
     added += ChartPage(p, options);
   }
-  const bool written = preport::BuildPReport(preport::Output::Pdf, parser.value(out));
+  platform::WriteResult result = platform::WriteResult::Failed;
+  const bool written = preport::BuildPReport(preport::Output::Pdf, parser.value(out), &result);
   for (const auto& message : seam.messages()) std::cerr << "lvreport: " << message.text.toStdString() << "\n";
   core::CloseAllDataFiles();
   if (!written) return 1;
   std::cout << added << " charts in " << gPReportSections.size() << " sections, " << gPReportFrontPages
             << " contents pages: " << parser.value(out).toStdString() << "\n";
-  return 0;
+  return result == platform::WriteResult::Unconfirmed ? lvreport::kExitUnconfirmed : 0;
 }
