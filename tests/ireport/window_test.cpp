@@ -171,6 +171,34 @@ TEST_F(WindowTest, ThePieLeavesRoomBelowIt) {
   EXPECT_EQ(graphs.Summary.Geometry(), area);
 }
 
+TEST_F(WindowTest, AChartShowsTheTablesOfItsOwnSeriesOnly) {
+  // T1 has three statistics of three units, E1 only the first.
+  Report({MakeLogFile(3, {MakeMeasurement(0, 6, {{1, 3, 2, {1, 6, 601}}})}),
+          MakeLogFile(4, {MakeMeasurement(0, 6, {{1, 1, 2}})})});
+  FrmIReport w;
+  w.SetSortMode(0);
+  for (int s = 1; s <= 3; ++s) w.PressStat(s, true);
+  ASSERT_EQ(gChartPages[0].Charts.size(), 2u);
+  const charting::PageGraphs& graphs = *charting::GraphsOf(1);
+  auto shownTables = [](const platform::graph::Graph& g) {
+    const auto& tables = g.Snapshot()->tables;
+    return std::count_if(tables.begin(), tables.end(), [](const auto& t) { return t.second.show; });
+  };
+  const QString a = gChartPages[0].Charts[0].Key;
+  const QString b = gChartPages[0].Charts[1].Key;
+  for (const int type : {0, 1}) {
+    w.PressChartType(type);
+    const platform::graph::Graph& g = type == 0 ? static_cast<const platform::graph::Graph&>(graphs.Trend)
+                                                : graphs.Summary;
+    w.SelectChartTab(a);
+    EXPECT_EQ(shownTables(g), 6) << "chart type " << type;  // three axes: a table and a caption each
+    w.SelectChartTab(b);
+    EXPECT_EQ(shownTables(g), 2) << "chart type " << type;
+    w.SelectChartTab(a);
+    EXPECT_EQ(shownTables(g), 6) << "chart type " << type;
+  }
+}
+
 TEST_F(WindowTest, VoicePagesWithOnlyFixedStreamsShowNoTree) {
   Report({MakeLogFile(41, {MakeMeasurement(core::kCategoryVoice, 4, {{1, 2, 1}}, {""}, 1),
                            MakeMeasurement(core::kCategoryVoice, 4, {{2, 2, 1}}, {""}, 1)})});
