@@ -6,8 +6,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QSvgRenderer>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -586,6 +589,103 @@ TEST_F(GraphTest, ExportsToSvgAndPng) {
   painter.end();
   EXPECT_EQ(InkPixels(page, QRect(0, 0, 1000, 480)), 0);
   EXPECT_GT(InkPixels(page, QRect(100, 500, 800, 400)), 2000);
+}
+
+// The texts of an SVG picture: the document's title and description, and
+// the text of every drawn text element. Empty when it is not well-formed XML.
+struct SvgTexts {
+  bool wellFormed = false;
+  QString title;
+  QString description;
+  std::vector<QString> drawn;
+  bool Drew(const QString& text) const { return std::find(drawn.begin(), drawn.end(), text) != drawn.end(); }
+};
+
+SvgTexts ReadSvgTexts(const QByteArray& svg) {
+  SvgTexts texts;
+  QXmlStreamReader xml(svg);
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    const auto name = xml.name();
+    if (name == u"title" || name == u"desc" || name == u"text") {
+      const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+      if (name == u"title") texts.title = text;
+      if (name == u"desc") texts.description = text;
+      if (name == u"text") texts.drawn.push_back(text);
+    }
+  }
+  texts.wellFormed = !xml.hasError();
+  if (!texts.wellFormed) texts.drawn.clear();
+  return texts;
+}
+
+// Texts from a logfile (stream names such as "A <> B") reach the picture as
+// they are, wherever they are drawn: titles, axis titles, legends, table
+// cells, slice labels; the picture stays well-formed and loads.
+TEST_F(GraphTest, TextsWithMarkupCharactersReachTheSvgAsTheyAre) {
+  const QString hostile = QStringLiteral("a <> b & \"c\"");
+  const QString stream = QStringLiteral("10.0.0.1:5004 <> 10.0.0.2:5006");
+  const QSizeF size(1080, 522);
+
+  Pesgo trend;
+  graph_samples::BuildTrend(trend);
+  trend.SetMainTitle(hostile);
+  trend.SetSubTitle(QStringLiteral("Log <Interval> & more"));
+  trend.SetMultiSubTitles(0, QStringLiteral("</text><text>"));
+  trend.SetWorkingAxis(1);
+  trend.SetYAxisLabel(QStringLiteral("Loss < 1%"));
+  trend.SetWorkingAxis(0);
+  trend.SetXAxisLabel(QStringLiteral("Time & date"));
+  trend.SetWorkingTable(0);
+  trend.SetTAText(1, 3, stream);
+  trend.SetWorkingTable(10);
+  trend.SetTAText(0, 0, QStringLiteral("Bytes & <more>"));
+  trend.Action(kActionApply);
+  for (const QString& title : {QString(), QStringLiteral("Chart 1: ") + stream}) {
+    const QByteArray svg = RenderSvg(*trend.Snapshot(), size, title);
+    const SvgTexts texts = ReadSvgTexts(svg);
+    ASSERT_TRUE(texts.wellFormed) << svg.left(400).constData();
+    EXPECT_EQ(texts.title, title.isEmpty() ? hostile : title);
+    for (const QString& drawn : {hostile, QStringLiteral("Log <Interval> & more"), QStringLiteral("</text><text>"),
+                                 QStringLiteral("Loss < 1%"), QStringLiteral("Time & date"), stream,
+                                 QStringLiteral("Bytes & <more>")}) {
+      EXPECT_TRUE(texts.Drew(drawn)) << drawn.toStdString();
+    }
+    EXPECT_TRUE(QSvgRenderer(svg).isValid());
+  }
+
+  // Bars with the legend of their subsets, and a pie with its slices' legend.
+  Pego bars;
+  graph_samples::BuildSummary(bars);
+  for (int t : {0, 1, 2, 10, 11, 12}) {
+    bars.SetWorkingTable(t);
+    bars.ClearWorkingTable();
+  }
+  bars.SetSubsetLabel(0, stream);
+  bars.Action(kActionApply);
+  Pepco pie;
+  graph_samples::BuildPie(pie);
+  pie.SetPointLabel(0, stream);
+  pie.Action(kActionApply);
+  for (const Graph* g : {static_cast<const Graph*>(&bars), static_cast<const Graph*>(&pie)}) {
+    const QByteArray svg = RenderSvg(*g->Snapshot(), size);
+    const SvgTexts texts = ReadSvgTexts(svg);
+    ASSERT_TRUE(texts.wellFormed) << g->ControlType().toStdString();
+    EXPECT_TRUE(std::any_of(texts.drawn.begin(), texts.drawn.end(), [&](const QString& t) { return t.startsWith(stream); }))
+        << g->ControlType().toStdString();
+  }
+
+  // Characters XML cannot carry at all, and a font name with quotes, still
+  // give a picture that loads.
+  trend.SetMainTitle(QStringLiteral("a\x01b\x1f") + QChar(0xd800));
+  trend.SetLabelFont(QStringLiteral("Arial\" onload=\"x<"));
+  trend.SetWorkingTable(0);
+  trend.SetTAText(1, 3, QStringLiteral("\x02\x03"));
+  trend.Action(kActionApply);
+  const QByteArray svg = RenderSvg(*trend.Snapshot(), size);
+  EXPECT_TRUE(ReadSvgTexts(svg).wellFormed);
+  EXPECT_TRUE(QSvgRenderer(svg).isValid());
+  EXPECT_FALSE(svg.contains("onload=\""));  // no attribute of its own
 }
 
 }  // namespace
