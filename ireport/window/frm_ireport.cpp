@@ -202,6 +202,7 @@ struct FrmIReport::PageWidgets {
   TabControl* charts = nullptr;
   std::unique_ptr<ChartTabsAdapter> adapter;
   std::array<platform::graph::GraphView*, 3> views{};
+  QLabel* noData = nullptr;  // in the chart area while a chart has nothing to draw
 };
 
 FrmIReport::FrmIReport(QWidget* parent) : QWidget(parent) {
@@ -429,7 +430,21 @@ void FrmIReport::BuildLayout() {
     widgets->charts = new TabControl;
     widgets->charts->setObjectName(QStringLiteral("SSActiveTabsChart%1").arg(p));
     widgets->charts->setTabClickHandler([this](Tab& t) { ShowSelectedChart(t); });
-    widgets->charts->setClientAreaHandler([this] { FitChartToTab(); });
+    widgets->charts->setClientAreaHandler([this, p] {
+      FitChartToTab();
+      ShowNoData(p);
+    });
+    widgets->noData = new QLabel(QStringLiteral("No data"), widgets->charts);
+    widgets->noData->setObjectName(QStringLiteral("lblNoData%1").arg(p));
+    widgets->noData->setAlignment(Qt::AlignCenter);
+    widgets->noData->setTextFormat(Qt::PlainText);
+    QFont noDataFont = widgets->noData->font();
+    noDataFont.setPointSizeF(noDataFont.pointSizeF() * 1.5);
+    widgets->noData->setFont(noDataFont);
+    QPalette noDataPalette = widgets->noData->palette();
+    noDataPalette.setColor(QPalette::WindowText, QColor(110, 110, 110));
+    widgets->noData->setPalette(noDataPalette);
+    widgets->noData->setVisible(false);
     panelLayout->addWidget(widgets->charts);
     widgets->adapter = std::make_unique<ChartTabsAdapter>(*widgets->charts);
     tab->setPanel(widgets->panel);
@@ -480,6 +495,7 @@ void FrmIReport::Load() {
     for (std::size_t k = 0; k < 3; ++k) {
       w.views[k] = new platform::graph::GraphView(*kinds[k], w.charts);
       kinds[k]->SetVisible(false);
+      connect(kinds[k], &platform::graph::Graph::controlChanged, this, [this, p] { ShowNoData(p); });
     }
     connect(&graphs.Pie, &platform::graph::Graph::pieChanged, this, [](int pie) { charting::ColorPieSlices(pie); });
     w.charts->setVisible(false);
@@ -968,6 +984,15 @@ void FrmIReport::FitChartToTab() {
     if (!g->Visible()) continue;
     g->SetGeometry(g == &graphs->Pie ? area.adjusted(0, 0, 0, -kPieHeightCut) : area);
   }
+}
+
+void FrmIReport::ShowNoData(int page) {
+  if (page < 1 || static_cast<std::size_t>(page) > pages_.size()) return;
+  PageWidgets& w = *pages_[static_cast<std::size_t>(page - 1)];
+  const charting::PageGraphs* graphs = charting::GraphsOf(page);
+  const bool drawn = !graphs || graphs->Trend.Visible() || graphs->Summary.Visible() || graphs->Pie.Visible();
+  w.noData->setGeometry(w.charts->clientArea());
+  w.noData->setVisible(!drawn && w.charts->count() > 0);
 }
 
 void FrmIReport::BtnTimeAlign_Click() {

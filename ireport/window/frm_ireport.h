@@ -158,6 +158,8 @@ class FrmIReport final : public QWidget {
   void ShowChartTab(int index);
   void comboChartStyles_Click();
   void FitChartToTab();
+  // "No data" in page p's chart area while it has a chart tab but no graph to show.
+  void ShowNoData(int page);
   void LeavePage();
   // After a pick: the chart tab with `key`, else the last; it becomes current and is drawn.
   void SelectChartAndDraw(QString key);

@@ -310,6 +310,32 @@ TEST_F(StreamWindowTest, TopNOfTwentyOverSeven) {
   EXPECT_EQ(Checked(w), Range(1, 7));
 }
 
+TEST_F(StreamWindowTest, AChartWithoutDataSaysSo) {
+  Channels(3);
+  FrmIReport w;
+  w.resize(1000, 800);
+  const auto* noData = w.findChild<QLabel*>(QStringLiteral("lblNoData1"));
+  ASSERT_NE(noData, nullptr);
+  EXPECT_EQ(noData->text(), "No data");
+  EXPECT_FALSE(noData->isVisibleTo(&w));  // no chart yet
+  // A statistic picked with no stream checked: its chart tab, nothing to draw.
+  w.PressStat(1, true);
+  ASSERT_EQ(w.SSActiveTabsChart(1).count(), 1);
+  EXPECT_TRUE(noData->isVisibleTo(&w));
+  EXPECT_EQ(noData->geometry(), w.SSActiveTabsChart(1).clientArea());
+  // A stream checked: the chart is drawn; unchecked again: no data again.
+  w.ClickStream(1);
+  EXPECT_TRUE(charting::GraphsOf(1)->Trend.Visible());
+  EXPECT_FALSE(noData->isVisibleTo(&w));
+  w.PressChartType(1);
+  EXPECT_FALSE(noData->isVisibleTo(&w));
+  w.ClickStream(1);
+  EXPECT_TRUE(noData->isVisibleTo(&w));
+  // No chart at all: nothing said.
+  w.PressStat(1, false);
+  EXPECT_FALSE(noData->isVisibleTo(&w));
+}
+
 TEST_F(StreamWindowTest, RenameRules) {
   Channels(3);
   platform::ui::ScriptedSeam seam;
