@@ -402,6 +402,49 @@ std::pair<QImage, GraphLayout> DrawLine(const std::vector<double>& ys, bool deci
   return {image, layout};
 }
 
+// Pixels of exactly a colour, give or take a little antialiasing.
+int PixelsOfExactly(const QImage& image, QRgb color) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(color)) + std::abs(qGreen(p) - qGreen(color)) + std::abs(qBlue(p) - qBlue(color)) < 24) {
+        ++count;
+      }
+    }
+  }
+  return count;
+}
+
+// Twelve area series over one another: where all the fills overlap, every
+// series still shows its line in its own colour.
+TEST_F(GraphTest, OverlappingAreaSeriesEachKeepTheirLine) {
+  for (const int points : {60, 5000}) {
+    Pesgo g;
+    g.SetPlottingMethod(method::kArea);
+    g.SetDateTimeMode(true);
+    const int n = 12;
+    g.SetSubsets(n);
+    g.SetPoints(points);
+    g.SetMultiAxesSubsets(0, n);
+    for (int s = 0; s < n; ++s) {
+      for (int j = 0; j < points; ++j) {
+        const double t = j / static_cast<double>(points);
+        g.SetXData(s, j, graph_samples::kStartDate + t / 24);
+        g.SetYData(s, j, 10 + s + 3 * std::sin(t * 9 + s));
+      }
+      g.SetSubsetColors(s, QColor::fromHsv(s * 30, 255, 200));
+    }
+    g.SetShowLegend(false);
+    g.Action(kActionApply);
+    const QImage image = RenderImage(*g.Snapshot(), {1000, 600});
+    MaybeWrite(*g.Snapshot(), {1000, 600}, points < 100 ? "area_overlap" : "area_overlap_dense");
+    for (int s = 0; s < n; ++s) {
+      EXPECT_GT(PixelsOfExactly(image, QColor::fromHsv(s * 30, 255, 200).rgb()), 80) << points << " series " << s;
+    }
+  }
+}
+
 TEST_F(GraphTest, NullValuesLeaveAGap) {
   for (std::size_t n : {std::size_t{50}, std::size_t{100000}}) {  // sparse and dense
     std::vector<double> ys(n);
@@ -686,6 +729,106 @@ TEST_F(GraphTest, TextsWithMarkupCharactersReachTheSvgAsTheyAre) {
   EXPECT_TRUE(ReadSvgTexts(svg).wellFormed);
   EXPECT_TRUE(QSvgRenderer(svg).isValid());
   EXPECT_FALSE(svg.contains("onload=\""));  // no attribute of its own
+}
+
+// The drawn texts of an SVG picture with where they stand (baseline) and their size.
+struct SvgText {
+  QString text;
+  double x = 0, y = 0, size = 0;
+};
+
+std::vector<SvgText> ReadSvgTextItems(const QByteArray& svg) {
+  std::vector<SvgText> items;
+  QXmlStreamReader xml(svg);
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"text") continue;
+    const auto attributes = xml.attributes();
+    SvgText item;
+    item.x = attributes.value(QStringLiteral("x")).toDouble();
+    item.y = attributes.value(QStringLiteral("y")).toDouble();
+    item.size = attributes.value(QStringLiteral("font-size")).toDouble();
+    item.text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    items.push_back(item);
+  }
+  return items;
+}
+
+// Stacked panels short enough that their axis titles cannot run up their
+// side: the titles stand whole above the panels, and the tick labels at the
+// meeting edges of two panels keep apart.
+TEST_F(GraphTest, StackedPanelsKeepTitlesWholeAndTickLabelsApart) {
+  Pesgo trend;
+  graph_samples::BuildTrend(trend);
+  const QString titles[] = {"Frames per second", "Bytes per Frame", "Utilization %"};
+  for (int a = 0; a < 3; ++a) {
+    trend.SetWorkingAxis(a);
+    trend.SetYAxisLabel(titles[a]);
+    trend.SetScaleForYData(0);
+  }
+  trend.Action(kActionApply);
+  const QByteArray svg = RenderSvg(*trend.Snapshot(), QSizeF(540, 300));
+  const std::vector<SvgText> texts = ReadSvgTextItems(svg);
+  for (const QString& title : titles) {
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const SvgText& t) { return t.text == title; }))
+        << title.toStdString();
+  }
+  // Tick labels: the numbers left of the plot, from top to bottom.
+  QImage image(540, 300, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&image);
+  const GraphLayout layout = PaintGraph(painter, QRectF(0, 0, 540, 300), *trend.Snapshot());
+  painter.end();
+  std::vector<SvgText> ticks;
+  for (const SvgText& t : texts) {
+    bool number = false;
+    QString(t.text).remove(',').toDouble(&number);
+    if (number && t.x < layout.plotRect.left() && t.y <= layout.plotRect.bottom() + t.size) ticks.push_back(t);
+  }
+  std::sort(ticks.begin(), ticks.end(), [](const SvgText& a, const SvgText& b) { return a.y < b.y; });
+  ASSERT_GE(ticks.size(), 6u);
+  for (std::size_t i = 1; i < ticks.size(); ++i) {
+    EXPECT_GE(ticks[i].y - ticks[i - 1].y, ticks[i].size * 1.1)
+        << ticks[i - 1].text.toStdString() << " over " << ticks[i].text.toStdString();
+  }
+}
+
+// A summary: each panel spreads its own bars over its width and names each
+// bar under it.
+TEST_F(GraphTest, SummaryBarsFillTheirOwnPanelAndAreNamed) {
+  Pego bars;
+  graph_samples::BuildSummary(bars);  // axes of 3, 1 and 1 bars
+  for (int t : {0, 1, 2, 10, 11, 12}) {
+    bars.SetWorkingTable(t);
+    bars.ClearWorkingTable();
+  }
+  bars.SetShowLegend(false);
+  bars.Action(kActionApply);
+  QImage image(1000, 700, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&image);
+  const GraphLayout layout = PaintGraph(painter, QRectF(0, 0, 1000, 700), *bars.Snapshot());
+  painter.end();
+  ASSERT_EQ(layout.panels.size(), 3u);
+  // The bars met going across each panel at half its height, and where.
+  const std::vector<std::vector<int>> expected = {{0, 1, 2}, {3}, {4}};
+  for (std::size_t a = 0; a < 3; ++a) {
+    const QRectF& panel = layout.panels[a].rect;
+    std::vector<int> met;
+    double first = 0, last = 0;
+    for (double x = panel.left(); x < panel.right(); x += 1) {
+      const int s = HitSubset(*bars.Snapshot(), layout, QPointF(x, panel.center().y()), 2);
+      if (s < 0) continue;
+      if (met.empty()) first = x;
+      last = x;
+      if (met.empty() || met.back() != s) met.push_back(s);
+    }
+    EXPECT_EQ(met, expected[a]) << "axis " << a;
+    // The bars of a panel stand in its middle.
+    EXPECT_NEAR((first + last) / 2, panel.center().x(), panel.width() * 0.02) << "axis " << a;
+  }
+  const SvgTexts texts = ReadSvgTexts(RenderSvg(*bars.Snapshot(), QSizeF(1000, 700)));
+  for (int s = 0; s < 5; ++s) {
+    const QString name = graph_samples::TrendLabels()[static_cast<std::size_t>(s)];
+    EXPECT_TRUE(texts.Drew(name)) << name.toStdString();
+  }
 }
 
 }  // namespace
