@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTimer>
@@ -134,6 +136,15 @@ RibbonButton* NewButton(const QString& caption, QWidget* parent = nullptr) {
   return button;
 }
 
+// A panel that scrolls when the window gives it less room than it needs.
+QScrollArea* Scrolling(QWidget* panel) {
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(panel);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  return scroll;
+}
+
 QLabel* PanelLabel(const QString& text) {
   auto* label = new QLabel(text);
   label->setTextFormat(Qt::PlainText);
@@ -230,6 +241,8 @@ void FrmIReport::BuildLayout() {
   // Top panel: measurement buttons, interface rows, display options, report buttons.
   auto* top = new QWidget;
   auto* topGrid = new QGridLayout(top);
+  topGrid->setContentsMargins(8, 4, 8, 2);
+  topGrid->setSpacing(5);
   topGrid->addWidget(PanelLabel(GetUIString(1501)), 0, 0);
   measGroup_ = std::make_unique<platform::controls::RibbonGroup>();
   const auto pageCount = static_cast<int>(gMeasPages.size());
@@ -371,6 +384,8 @@ void FrmIReport::BuildLayout() {
   // Right: statistics, chart bar, measurement tabs.
   auto* statsPanel = new QWidget;
   auto* statsLayout = new QVBoxLayout(statsPanel);
+  statsLayout->setContentsMargins(8, 2, 8, 2);
+  statsLayout->setSpacing(2);
   statsLayout->addWidget(PanelLabel(GetUIString(1507)));
   tabsStats_ = new TabControl;
   tabsStats_->setObjectName("SSActiveTabsStats");
@@ -403,6 +418,7 @@ void FrmIReport::BuildLayout() {
 
   auto* chartBar = new QWidget;
   auto* bar = new QHBoxLayout(chartBar);
+  bar->setContentsMargins(8, 2, 8, 2);
   chartTypeGroup_ = std::make_unique<platform::controls::RibbonGroup>();
   for (int t = 0; t < 3; ++t) {
     btnChartType_[static_cast<std::size_t>(t)] = NewButton(GetUIString(1523 + t));
@@ -450,8 +466,8 @@ void FrmIReport::BuildLayout() {
     tab->setPanel(widgets->panel);
     pages_.push_back(std::move(widgets));
   }
-  auto* right = new QSplitter(Qt::Vertical);
-  right->addWidget(statsPanel);
+  auto* right = splitRight_ = new QSplitter(Qt::Vertical);
+  right->addWidget(Scrolling(statsPanel));
   right->addWidget(chartBar);
   right->addWidget(tabsMeas_);
   right->setStretchFactor(2, 1);
@@ -461,8 +477,8 @@ void FrmIReport::BuildLayout() {
   bottom->addWidget(right);
   bottom->setStretchFactor(1, 1);
   bottom->setSizes({280, 1000});
-  auto* whole = new QSplitter(Qt::Vertical);
-  whole->addWidget(top);
+  auto* whole = splitWhole_ = new QSplitter(Qt::Vertical);
+  whole->addWidget(Scrolling(top));
   whole->addWidget(bottom);
   whole->setStretchFactor(1, 1);
   auto* layout = new QVBoxLayout(this);
@@ -1240,6 +1256,47 @@ void FrmIReport::SetAutoReportRunner(std::function<void()> run, int delayMs) {
     autoReportStarted_ = true;
     autoReportTimer_->start(autoReportDelayMs_);
   }
+}
+
+void FrmIReport::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitPanelsToWindow();
+}
+
+void FrmIReport::FitPanelsToWindow() {
+  // The chart keeps at least half the window's height, below the tab rows
+  // of the pages and of the charts.
+  int tabRows = tabsMeas_->contentsMargins().top() + tabsMeas_->contentsMargins().bottom();
+  if (!pages_.empty()) {
+    const QMargins margins = pages_.front()->charts->contentsMargins();
+    tabRows += margins.top() + margins.bottom();
+  }
+  const int chart = height() / 2 + tabRows;
+  // What is left goes to the top panel and the statistics panel, up to what
+  // each needs. When it is short the top panel gives way first, down to
+  // about its first row, then the statistics panel, down to its tabs and a
+  // row of buttons; both scroll. Dragging a splitter still moves them.
+  auto needed = [](QWidget* panel) {
+    const auto* scroll = qobject_cast<QScrollArea*>(panel);
+    return (scroll && scroll->widget() ? scroll->widget() : panel)->sizeHint().height();
+  };
+  QWidget* top = splitWhole_->widget(0);
+  QWidget* stats = splitRight_->widget(0);
+  QWidget* bar = splitRight_->widget(1);
+  // The statistics tab control needs its tab row and the buttons shown.
+  const QMargins tabs = tabsStats_->contentsMargins();
+  const int statsNeeded = needed(stats) - tabsStats_->sizeHint().height() + tabs.top() + tabs.bottom() +
+                          tabsStats_->layout()->sizeHint().height();
+  const int line = fontMetrics().height();
+  const int barHeight = bar->sizeHint().height();
+  const int room = splitWhole_->height() - chart - barHeight - splitWhole_->handleWidth() - 2 * splitRight_->handleWidth();
+  const int topLeast = std::max(3 * line, top->minimumSizeHint().height());
+  const int statsLeast = std::max(stats->minimumSizeHint().height(), std::min(6 * line, statsNeeded));
+  const int topHeight = std::clamp(room - statsNeeded, topLeast, std::max(topLeast, needed(top)));
+  const int statsHeight = std::clamp(room - topHeight, statsLeast, std::max(statsLeast, statsNeeded));
+  const int below = std::max(0, splitWhole_->height() - topHeight - splitWhole_->handleWidth());
+  splitWhole_->setSizes({topHeight, below});
+  splitRight_->setSizes({statsHeight, barHeight, std::max(0, below - statsHeight - barHeight - 2 * splitRight_->handleWidth())});
 }
 
 void FrmIReport::showEvent(QShowEvent* event) {

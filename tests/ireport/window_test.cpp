@@ -2,6 +2,7 @@
 // its controls: the load, page switches, interfaces and directions, the
 // statistic buttons and the chart tabs, the streams tree in both orders, the
 // Top-N stepping, renaming, and the AutoReport that waits for the window.
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -196,6 +197,32 @@ TEST_F(WindowTest, AChartShowsTheTablesOfItsOwnSeriesOnly) {
     EXPECT_EQ(shownTables(g), 2) << "chart type " << type;
     w.SelectChartTab(a);
     EXPECT_EQ(shownTables(g), 6) << "chart type " << type;
+  }
+}
+
+TEST_F(WindowTest, TheChartKeepsHalfTheWindowAndThePanelsAboveGiveWay) {
+  Report({MakeLogFile(3, {MakeMeasurement(0, 6, {{1, 12, 2}})}), MakeLogFile(4, {MakeMeasurement(0, 6, {{1, 12, 2}})})});
+  FrmIReport w;
+  w.PressStat(1, true);
+  auto* timeAlign = w.findChild<QWidget*>(QStringLiteral("BtnTimeAlign"));
+  ASSERT_NE(timeAlign, nullptr);
+  auto whole = [](const QWidget& widget) {
+    return !widget.visibleRegion().isEmpty() && widget.visibleRegion().boundingRect() == widget.rect();
+  };
+  for (const int height : {1000, 700, 640}) {
+    w.resize(1280, height);
+    w.show();
+    QApplication::processEvents();
+    const QRect chart = w.SSActiveTabsChart(1).clientArea();
+    EXPECT_GE(chart.height(), w.height() / 2) << height;
+    EXPECT_EQ(charting::GraphsOf(1)->Trend.Geometry(), chart) << height;
+    if (height >= 700) {
+      // Every statistic button shown whole.
+      for (int s = 1; s <= 12; ++s) EXPECT_TRUE(whole(w.BtnStat(s))) << height << " " << s;
+    }
+    // The top panel scrolls before anything else gives way.
+    EXPECT_EQ(whole(*timeAlign), height >= 1000) << height;
+    EXPECT_TRUE(whole(w.BtnIf(1))) << height;
   }
 }
 
