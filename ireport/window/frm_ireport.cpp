@@ -1292,7 +1292,26 @@ void FrmIReport::FitPanelsToWindow() {
   const int room = splitWhole_->height() - chart - barHeight - splitWhole_->handleWidth() - 2 * splitRight_->handleWidth();
   const int topLeast = std::max(3 * line, top->minimumSizeHint().height());
   const int statsLeast = std::max(stats->minimumSizeHint().height(), std::min(6 * line, statsNeeded));
-  const int topHeight = std::clamp(room - statsNeeded, topLeast, std::max(topLeast, needed(top)));
+  int topHeight = std::clamp(room - statsNeeded, topLeast, std::max(topLeast, needed(top)));
+  // A top panel short of room shows whole rows and scrolls to the rest: up
+  // to the end of the row it cuts when the statistics panel can spare it,
+  // else back to the end of the row before.
+  const auto* topScroll = qobject_cast<QScrollArea*>(top);
+  const auto* rows = topScroll && topScroll->widget() ? qobject_cast<QGridLayout*>(topScroll->widget()->layout()) : nullptr;
+  if (rows && topHeight < needed(top)) {
+    int down = 0;
+    int up = 0;
+    for (int r = 0; r < rows->rowCount(); ++r) {
+      const int end = rows->cellRect(r, 0).bottom() + rows->verticalSpacing();
+      if (end <= topHeight) down = end;
+      if (end > topHeight && up == 0) up = end;
+    }
+    if (up > 0 && room - up >= statsLeast) {
+      topHeight = up;
+    } else if (down >= topLeast) {
+      topHeight = down;
+    }
+  }
   const int statsHeight = std::clamp(room - topHeight, statsLeast, std::max(statsLeast, statsNeeded));
   const int below = std::max(0, splitWhole_->height() - topHeight - splitWhole_->handleWidth());
   splitWhole_->setSizes({topHeight, below});
