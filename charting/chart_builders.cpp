@@ -294,6 +294,14 @@ void AddStatsTable(std::int16_t graphKind) {
   const bool values = gCurrentChartStyle.LegendIndex == 0;
   const QString font = g.MainTitleFont();
   const bool manyAxes = gAxisGroups.size() > 2;
+  // The tables of the chart drawn before go first: every table under this
+  // chart belongs to one of its axes, and each starts empty.
+  for (int a = 0; a < kMaxTableAxes; ++a) {
+    for (const int table : {a, a + 10}) {
+      g.SetWorkingTable(table);
+      g.ClearWorkingTable();
+    }
+  }
   int s = 0;
   for (int a = 0; a < kMaxTableAxes; ++a) {
     const int n = g.MultiAxesSubsets(a);

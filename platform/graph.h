@@ -330,6 +330,9 @@ class Graph : public QObject {
   bool TAHeaderColumn() const { return ReadTable().headerColumn; }
   void SetShowTableAnnotation(bool on) { WorkTable().show = on; }
   bool ShowTableAnnotation() const { return ReadTable().show; }
+  // Drops the working table: its cells, widths and settings go, and
+  // Table() gives nullptr for it until something is set on it again.
+  void ClearWorkingTable() { state_.tables.erase(state_.workingTable); }
   // A table by number, or nullptr when nothing was set on it.
   const TableAnnotation* Table(int table) const;
 

@@ -5,8 +5,10 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 
+#include <optional>
 #include <string_view>
 
 #include "platform/atomic_file.h"
@@ -19,6 +21,73 @@ namespace {
 WriteResult WriteBytes(const QString& path, const QByteArray& bytes, std::error_code* error) {
   return WriteFileAtomically(path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                              NewFileAccess::EveryoneReads, error);
+}
+
+// Text as XML can carry it: the characters XML 1.0 has no place for (most
+// control characters, unpaired surrogates, U+FFFE, U+FFFF) become U+FFFD.
+QString XmlCharacters(const QString& text) {
+  QString out = text;
+  const auto n = out.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = out.at(i).unicode();
+    bool allowed = c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r';
+    if (c == 0xfffe || c == 0xffff) allowed = false;
+    if (QChar::isHighSurrogate(c)) {
+      if (i + 1 < n && QChar::isLowSurrogate(out.at(i + 1).unicode())) {
+        ++i;
+        continue;
+      }
+      allowed = false;
+    } else if (QChar::isLowSurrogate(c)) {
+      allowed = false;
+    }
+    if (!allowed) out[i] = QChar::ReplacementCharacter;
+  }
+  return out;
+}
+
+// A font name as the SVG generator writes it into an attribute unescaped.
+QString AttributeSafe(const QString& name) {
+  QString out = XmlCharacters(name);
+  out.remove(QRegularExpression(QStringLiteral("[\"&<>]")));
+  return out;
+}
+
+// Calls text(t) for every text of a graph's state that a drawing can show
+// and font(f) for every font name; const or not, as the state is.
+template <typename State, typename Text, typename Font>
+void ForEachText(State& state, Text&& text, Font&& font) {
+  text(state.mainTitle);
+  text(state.subTitle);
+  text(state.xAxisLabel);
+  for (auto* list : {&state.multiSubTitles, &state.subsetLabels, &state.graphAnnotationText, &state.pointLabels}) {
+    for (auto& t : *list) text(t);
+  }
+  for (auto& axis : state.axes) text(axis.label);
+  for (auto& [index, table] : state.tables) {
+    for (auto& [at, cell] : table.cells) {
+      text(cell.text);
+      font(cell.font);
+    }
+  }
+  font(state.mainTitleFont);
+  font(state.subTitleFont);
+  font(state.labelFont);
+}
+
+// The snapshot with every text XML can carry. The generator escapes the
+// markup characters of drawn texts itself, but passes control characters
+// on. A copy is made only when some text needs it.
+std::optional<GraphState> WithXmlTexts(const GraphState& state) {
+  bool clean = true;
+  ForEachText(
+      state, [&clean](const QString& t) { clean = clean && XmlCharacters(t) == t; },
+      [&clean](const QString& f) { clean = clean && AttributeSafe(f) == f; });
+  if (clean) return std::nullopt;
+  GraphState copy = state;
+  ForEachText(
+      copy, [](QString& t) { t = XmlCharacters(t); }, [](QString& f) { f = AttributeSafe(f); });
+  return copy;
 }
 
 }  // namespace
@@ -54,9 +123,11 @@ QByteArray RenderSvg(const GraphState& state, QSizeF size, const QString& title)
   generator.setSize(size.toSize().expandedTo(QSize(1, 1)));
   generator.setViewBox(QRectF(QPointF(0, 0), size));
   generator.setResolution(72);
-  generator.setTitle(title.isEmpty() ? state.mainTitle : title);
+  // The generator writes the title as it stands, markup and all.
+  generator.setTitle(XmlCharacters(title.isEmpty() ? state.mainTitle : title).toHtmlEscaped());
+  const std::optional<GraphState> safe = WithXmlTexts(state);
   QPainter painter(&generator);
-  PaintGraph(painter, QRectF(QPointF(0, 0), size), state);
+  PaintGraph(painter, QRectF(QPointF(0, 0), size), safe ? *safe : state);
   painter.end();
   return bytes;
 }

@@ -358,13 +358,17 @@ std::optional<std::array<double, 4>> FitPolynomial(const std::vector<std::pair<d
   return coef;
 }
 
-void DrawSeries(SeriesContext& ctx, int subset, const AxisPanel& panel, const Mapper& map, double xMin,
-                double xMax) {
-  const GraphState& state = ctx.state;
-  QPainter& painter = ctx.painter;
-  const int method = state.axes[Size(panel.axis)].plottingMethod;
-  const QColor color = state.ColorOfSubset(subset);
+// A series in device pixels: its unbroken runs (reduced per pixel column
+// when it is dense) and, for the best-fit methods, its full data.
+struct TracedSeries {
+  std::vector<std::vector<QPointF>> runs;
+  std::vector<std::pair<double, double>> fitData;
+  bool dense = false;
+};
 
+TracedSeries TraceSeries(const SeriesContext& ctx, int subset, const AxisPanel& panel, const Mapper& map) {
+  const GraphState& state = ctx.state;
+  const int method = state.axes[Size(panel.axis)].plottingMethod;
   const bool wantsFit = method == method::kPointsBestFitLine || method == method::kPointsBestFitCurve;
   const std::size_t offset = static_cast<std::size_t>(subset) * Size(state.points);
   const double* xs = state.x.data() + offset;
@@ -374,18 +378,17 @@ void DrawSeries(SeriesContext& ctx, int subset, const AxisPanel& panel, const Ma
   };
   const QRectF deviceRect = map.device.mapRect(panel.rect);
   const double columns = std::max(1.0, deviceRect.width());
-  const bool dense = static_cast<double>(state.points) > 2 * columns;
-  const double lw = ctx.lineWidth;
+  TracedSeries traced;
+  traced.dense = static_cast<double>(state.points) > 2 * columns;
+  auto& runs = traced.runs;
 
   // Unbroken runs in device pixels: reduced per column when dense.
-  std::vector<std::vector<QPointF>> runs;
-  std::vector<std::pair<double, double>> fitData;
   if (wantsFit) {
     for (std::size_t j = 0; j < Size(state.points); ++j) {
-      if (!isNull(j)) fitData.emplace_back(xs[j], ys[j]);
+      if (!isNull(j)) traced.fitData.emplace_back(xs[j], ys[j]);
     }
   }
-  if (dense && map.affine) {
+  if (traced.dense && map.affine) {
     const double sx = map.ax * map.device.m11(), tx = map.bx * map.device.m11() + map.device.dx();
     const double sy = map.ay * map.device.m22(), ty = map.by * map.device.m22() + map.device.dy();
     const double nullX = state.nullDataValueX, nullY = state.nullDataValue;
@@ -396,7 +399,7 @@ void DrawSeries(SeriesContext& ctx, int subset, const AxisPanel& panel, const Ma
       py = sy * y + ty;
       return true;
     });
-  } else if (dense) {
+  } else if (traced.dense) {
     runs = ReduceRuns(Size(state.points), ctx.options.decimate, [&](std::size_t j, double& px, double& py) {
       if (isNull(j)) return false;
       const QPointF p = map.Device(xs[j], ys[j]);
@@ -416,6 +419,24 @@ void DrawSeries(SeriesContext& ctx, int subset, const AxisPanel& panel, const Ma
     }
     if (!run.empty()) runs.push_back(std::move(run));
   }
+  return traced;
+}
+
+// Which part of an area series to draw: the graph draws every fill of a
+// panel first and every outline over them.
+enum class AreaPart { Both, Fill, Outline };
+
+void DrawSeries(SeriesContext& ctx, int subset, const AxisPanel& panel, const Mapper& map, double xMin, double xMax,
+                const TracedSeries& traced, AreaPart part = AreaPart::Both, int fillAlpha = 90) {
+  const GraphState& state = ctx.state;
+  QPainter& painter = ctx.painter;
+  const int method = state.axes[Size(panel.axis)].plottingMethod;
+  const QColor color = state.ColorOfSubset(subset);
+  const auto& runs = traced.runs;
+  const auto& fitData = traced.fitData;
+  const bool dense = traced.dense;
+  const double columns = std::max(1.0, map.device.mapRect(panel.rect).width());
+  const double lw = ctx.lineWidth;
   if (runs.empty()) return;
 
   painter.setRenderHint(QPainter::Antialiasing, !dense);
@@ -506,8 +527,12 @@ void DrawSeries(SeriesContext& ctx, int subset, const AxisPanel& panel, const Ma
       break;
     }
     case method::kArea: {
+      if (part == AreaPart::Outline) {
+        strokeRuns(false, false);
+        break;
+      }
       QColor fill = color;
-      fill.setAlpha(90);
+      fill.setAlpha(fillAlpha);
       if (dense) {
         // Per pixel column the band from the baseline to the column's
         // farthest point, as one polygon per run: what the polygon through
@@ -531,7 +556,7 @@ void DrawSeries(SeriesContext& ctx, int subset, const AxisPanel& panel, const Ma
           upper.insert(upper.end(), lower.rbegin(), lower.rend());
           painter.drawPolygon(upper.data(), Index(upper.size()), Qt::OddEvenFill);
         }
-        strokeRuns(false, false);
+        if (part == AreaPart::Both) strokeRuns(false, false);
         break;
       }
       painter.setPen(Qt::NoPen);
@@ -544,7 +569,7 @@ void DrawSeries(SeriesContext& ctx, int subset, const AxisPanel& panel, const Ma
         polygon << QPointF(run.back().x(), baseline);
         painter.drawPolygon(polygon, Qt::WindingFill);
       }
-      strokeRuns(false, false);
+      if (part == AreaPart::Both) strokeRuns(false, false);
       break;
     }
     case method::kStep: strokeRuns(false, true); break;
@@ -883,6 +908,56 @@ QString AxisTitle(const AxisSettings& axis) {
   return axis.label.isEmpty() ? scale : axis.label + QLatin1Char(' ') + scale;
 }
 
+// Where a bar stands: each panel spreads its own bars side by side over
+// every point group, a bar no wider than a fifth of the group, the bars of
+// a group centred in it.
+struct BarSlot {
+  int axis = 0;
+  double offset = 0;      // of the bar from its group's left edge
+  double width = 0;       // of the bar
+  double nameWidth = 0;   // room for the bar's name, centred on the bar
+  double groupWidth = 0;
+  double Left(const GraphLayout& layout, int group) const { return layout.plotRect.left() + group * groupWidth + offset; }
+};
+
+BarSlot BarSlotOf(const GraphState& state, const GraphLayout& layout, int subset) {
+  const int axisCount = std::max(1, Index(layout.panels.size()));
+  BarSlot slot;
+  slot.axis = std::clamp(state.AxisOfSubset(subset), 0, axisCount - 1);
+  int index = 0;
+  int count = 0;
+  for (int s = 0; s < state.subsets; ++s) {
+    if (std::clamp(state.AxisOfSubset(s), 0, axisCount - 1) != slot.axis) continue;
+    if (s < subset) ++index;
+    ++count;
+  }
+  count = std::max(count, 1);
+  slot.groupWidth = layout.plotRect.width() / std::max(state.points, 1);
+  slot.width = std::min(slot.groupWidth * 0.8 / count, slot.groupWidth * 0.2);
+  slot.nameWidth = std::max(slot.width, slot.groupWidth * 0.96 / count);
+  slot.offset = (slot.groupWidth - count * slot.width) / 2 + index * slot.width;
+  return slot;
+}
+
+QString BarName(const GraphState& state, int subset) {
+  const QString label = state.Text(state.subsetLabels, subset);
+  return label.isEmpty() ? state.Text(state.graphAnnotationText, subset) : label;
+}
+
+// A text in at most two lines of a width: broken at the last blank that
+// lets the first line fit, the rest elided.
+QStringList TwoLines(const QFont& font, const QString& text, double width) {
+  const QFontMetricsF metrics(font);
+  if (metrics.horizontalAdvance(text) <= width) return {text};
+  for (qsizetype at = text.lastIndexOf(QLatin1Char(' ')); at > 0; at = text.lastIndexOf(QLatin1Char(' '), at - 1)) {
+    const QString first = text.left(at);
+    if (metrics.horizontalAdvance(first) <= width) {
+      return {first, metrics.elidedText(text.mid(at + 1), Qt::ElideRight, width)};
+    }
+  }
+  return {metrics.elidedText(text, Qt::ElideRight, width)};
+}
+
 struct AxisData {
   double lo = std::numeric_limits<double>::infinity();
   double hi = -std::numeric_limits<double>::infinity();
@@ -913,9 +988,12 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
   const QRectF bottomArea(area.left(), area.bottom() - bottomHeight, area.width(), bottomHeight);
   if (bottomHeight > 0) area.setBottom(bottomArea.top() - m * 0.6);
 
-  // X axis labels below the plot.
+  // X axis labels below the plot; bars of one value each are named under
+  // the bars of every panel instead, in up to two lines.
   const double labelLine = LineHeight(fonts.small);
-  double xAxisHeight = labelLine * (state.dateTimeMode && !bars ? 2.1 : 1.2) + m * 0.3;
+  const bool barNames = bars && state.points <= 1;
+  const double barNameHeight = barNames ? labelLine * 2.1 + m * 0.3 : 0;
+  double xAxisHeight = barNames ? barNameHeight : labelLine * (state.dateTimeMode && !bars ? 2.1 : 1.2) + m * 0.3;
   if (!state.xAxisLabel.isEmpty()) xAxisHeight += LineHeight(fonts.label) * 1.1;
 
   // Data ranges per axis.
@@ -949,10 +1027,24 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
     }
   }
 
-  const double plotTop = area.top();
-  const double plotBottom = area.bottom() - xAxisHeight;
-  const double panelGap = axisCount > 1 ? labelLine * 0.8 : 0;
-  const double panelHeight = std::max(4.0, (plotBottom - plotTop - panelGap * (axisCount - 1)) / axisCount);
+  // Stacked panels keep their tick labels apart: the lowest label of one
+  // and the highest of the next each reach half a line past the panel.
+  // Axis titles run up the side of their panels when each fits there;
+  // otherwise every panel's title stands in a line above the panel.
+  const double tickGap = labelLine * 1.3;
+  const double titleLine = LineHeight(fonts.label) * 1.15;
+  auto layoutPanels = [&](bool titlesAbove, double& top, double& gap) {
+    top = area.top() + (titlesAbove ? titleLine : 0);
+    gap = axisCount > 1 ? std::max(tickGap, barNameHeight + (titlesAbove ? titleLine : 0) + labelLine * 0.3) : 0;
+    return std::max(4.0, (area.bottom() - xAxisHeight - top - gap * (axisCount - 1)) / axisCount);
+  };
+  double plotTop = 0, panelGap = 0;
+  double panelHeight = layoutPanels(false, plotTop, panelGap);
+  bool titlesAbove = false;
+  for (int a = 0; a < axisCount; ++a) {
+    titlesAbove = titlesAbove || TextWidth(fonts.label, AxisTitle(state.axes[Size(a)])) > panelHeight;
+  }
+  if (titlesAbove) panelHeight = layoutPanels(true, plotTop, panelGap);
   const int yTickTarget = std::max(2, static_cast<int>(panelHeight / (labelLine * 3.2)));
 
   // Y ranges and tick labels.
@@ -980,7 +1072,8 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
     anyAxisTitle = anyAxisTitle || !AxisTitle(axis).isEmpty();
   }
 
-  const double left = area.left() + tickLabelWidth + m * 0.5 + (anyAxisTitle ? LineHeight(fonts.label) * 1.2 : 0);
+  const double left =
+      area.left() + tickLabelWidth + m * 0.5 + (anyAxisTitle && !titlesAbove ? LineHeight(fonts.label) * 1.2 : 0);
   const double right = area.right() - (bars ? 0 : TextWidth(fonts.small, QStringLiteral("00:00:00")) * 0.5);
   const double plotWidth = std::max(4.0, right - left);
   layout.plotRect = QRectF(left, plotTop, plotWidth, panelHeight * axisCount + panelGap * (axisCount - 1));
@@ -1075,30 +1168,57 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
       painter.save();
       painter.resetTransform();
       painter.setClipRect(device.mapRect(panel.rect).adjusted(-1, -1, 1, 1));
-      for (int s = 0; s < state.subsets; ++s) {
-        if (std::clamp(state.AxisOfSubset(s), 0, axisCount - 1) != panel.axis) continue;
-        DrawSeries(ctx, s, panel, map, layout.xMin, layout.xMax);
+      if (state.axes[Size(panel.axis)].plottingMethod == method::kArea) {
+        // Every fill first, then every outline, opaque, over all the fills:
+        // where many fills overlap, each series still shows its line. The
+        // more series share the panel, the lighter each fill.
+        std::vector<std::pair<int, TracedSeries>> traced;
+        for (int s = 0; s < state.subsets; ++s) {
+          if (std::clamp(state.AxisOfSubset(s), 0, axisCount - 1) != panel.axis) continue;
+          traced.emplace_back(s, TraceSeries(ctx, s, panel, map));
+        }
+        const double shared = static_cast<double>(std::max<std::size_t>(traced.size(), 1));
+        const int alpha = std::clamp(static_cast<int>(std::lround(90 * std::sqrt(2.0 / shared))), 28, 90);
+        for (const AreaPart part : {AreaPart::Fill, AreaPart::Outline}) {
+          for (const auto& [s, series] : traced) DrawSeries(ctx, s, panel, map, layout.xMin, layout.xMax, series, part, alpha);
+        }
+      } else {
+        for (int s = 0; s < state.subsets; ++s) {
+          if (std::clamp(state.AxisOfSubset(s), 0, axisCount - 1) != panel.axis) continue;
+          DrawSeries(ctx, s, panel, map, layout.xMin, layout.xMax, TraceSeries(ctx, s, panel, map));
+        }
       }
       painter.restore();
     }
   } else if (state.subsets > 0) {
-    const int groups = std::max(state.points, 1);
-    const double groupWidth = plotWidth / groups;
-    const double barWidth = groupWidth * 0.8 / state.subsets;
+    // Each panel spreads its own bars across its width, each named under it.
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (int s = 0; s < state.subsets; ++s) {
-      const AxisPanel& panel = layout.panels[Size(std::clamp(state.AxisOfSubset(s), 0, axisCount - 1))];
+      const BarSlot slot = BarSlotOf(state, layout, s);
+      const AxisPanel& panel = layout.panels[Size(slot.axis)];
       const double base = std::clamp(0.0, panel.yMin, panel.yMax);
       auto toY = [&](double v) {
         return panel.rect.bottom() - (std::clamp(v, panel.yMin, panel.yMax) - panel.yMin) / (panel.yMax - panel.yMin) *
                                          panel.rect.height();
       };
-      for (int j = 0; j < groups; ++j) {
+      const QColor color = state.ColorOfSubset(s);
+      for (int j = 0; j < std::max(state.points, 1); ++j) {
+        const double x = slot.Left(layout, j);
+        if (barNames) {
+          const QString name = BarName(state, s);
+          const QRectF box(x + slot.width / 2 - slot.nameWidth / 2, panel.rect.bottom() + m * 0.3, slot.nameWidth,
+                           labelLine * 2.1);
+          const QStringList lines = TwoLines(fonts.small, name, box.width());
+          painter.setFont(fonts.small);
+          painter.setPen(Qt::black);
+          for (int k = 0; k < lines.size(); ++k) {
+            painter.drawText(QRectF(box.left(), box.top() + k * labelLine, box.width(), labelLine),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, lines[k]);
+          }
+        }
         const double v = state.Y(s, j);
         if (IsNull(v, state.nullDataValue)) continue;
-        const double x = left + j * groupWidth + groupWidth * 0.1 + s * barWidth;
-        const QRectF bar(QPointF(x, std::min(toY(v), toY(base))), QPointF(x + barWidth * 0.92, std::max(toY(v), toY(base))));
-        const QColor color = state.ColorOfSubset(s);
+        const QRectF bar(QPointF(x, std::min(toY(v), toY(base))), QPointF(x + slot.width * 0.92, std::max(toY(v), toY(base))));
         painter.fillRect(bar, color);
         painter.setPen(QPen(color.darker(140), 0));
         painter.setBrush(Qt::NoBrush);
@@ -1125,7 +1245,14 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
                        Qt::AlignRight | Qt::AlignVCenter, NumberLabel(v / scale, step));
     }
     const QString title = AxisTitle(axis);
-    if (!title.isEmpty()) {
+    if (!title.isEmpty() && titlesAbove) {
+      painter.setFont(fonts.label);
+      // Clear of the highest tick label, which ends at the panel's left edge.
+      const QRectF line(panel.rect.left() + m * 0.5, panel.rect.top() - titleLine, panel.rect.width() - m * 0.5, titleLine);
+      const QString shown = QFontMetricsF(fonts.label).elidedText(title, Qt::ElideRight, line.width());
+      painter.drawText(line,
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    } else if (!title.isEmpty()) {
       painter.save();
       painter.setFont(fonts.label);
       painter.translate(area.left(), panel.rect.center().y());
@@ -1331,15 +1458,15 @@ int HitSubset(const GraphState& state, const GraphLayout& layout, QPointF point,
   if (!panel) return -1;
   const int axisCount = static_cast<int>(layout.panels.size());
   if (state.kind == GraphKind::Pego) {
-    const int groups = std::max(state.points, 1);
-    const double groupWidth = layout.plotRect.width() / groups;
-    if (state.subsets <= 0) return -1;
-    const double barWidth = groupWidth * 0.8 / state.subsets;
-    const double offset = point.x() - layout.plotRect.left();
-    const int group = static_cast<int>(std::floor(offset / groupWidth));
-    const int s = static_cast<int>(std::floor((offset - group * groupWidth - groupWidth * 0.1) / barWidth));
-    if (s < 0 || s >= state.subsets) return -1;
-    return std::clamp(state.AxisOfSubset(s), 0, axisCount - 1) == panel->axis ? s : -1;
+    for (int s = 0; s < state.subsets; ++s) {
+      const BarSlot slot = BarSlotOf(state, layout, s);
+      if (slot.axis != panel->axis) continue;
+      for (int j = 0; j < std::max(state.points, 1); ++j) {
+        const double x = slot.Left(layout, j);
+        if (point.x() >= x && point.x() <= x + slot.width) return s;
+      }
+    }
+    return -1;
   }
   int best = -1;
   double bestDistance = tolerance;

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTimer>
@@ -134,6 +136,15 @@ RibbonButton* NewButton(const QString& caption, QWidget* parent = nullptr) {
   return button;
 }
 
+// A panel that scrolls when the window gives it less room than it needs.
+QScrollArea* Scrolling(QWidget* panel) {
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(panel);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  return scroll;
+}
+
 QLabel* PanelLabel(const QString& text) {
   auto* label = new QLabel(text);
   label->setTextFormat(Qt::PlainText);
@@ -202,6 +213,7 @@ struct FrmIReport::PageWidgets {
   TabControl* charts = nullptr;
   std::unique_ptr<ChartTabsAdapter> adapter;
   std::array<platform::graph::GraphView*, 3> views{};
+  QLabel* noData = nullptr;  // in the chart area while a chart has nothing to draw
 };
 
 FrmIReport::FrmIReport(QWidget* parent) : QWidget(parent) {
@@ -229,6 +241,8 @@ void FrmIReport::BuildLayout() {
   // Top panel: measurement buttons, interface rows, display options, report buttons.
   auto* top = new QWidget;
   auto* topGrid = new QGridLayout(top);
+  topGrid->setContentsMargins(8, 4, 8, 2);
+  topGrid->setSpacing(5);
   topGrid->addWidget(PanelLabel(GetUIString(1501)), 0, 0);
   measGroup_ = std::make_unique<platform::controls::RibbonGroup>();
   const auto pageCount = static_cast<int>(gMeasPages.size());
@@ -366,6 +380,8 @@ void FrmIReport::BuildLayout() {
   // Right: statistics, chart bar, measurement tabs.
   auto* statsPanel = new QWidget;
   auto* statsLayout = new QVBoxLayout(statsPanel);
+  statsLayout->setContentsMargins(8, 2, 8, 2);
+  statsLayout->setSpacing(2);
   statsLayout->addWidget(PanelLabel(GetUIString(1507)));
   tabsStats_ = new TabControl;
   tabsStats_->setObjectName("SSActiveTabsStats");
@@ -397,6 +413,7 @@ void FrmIReport::BuildLayout() {
 
   auto* chartBar = new QWidget;
   auto* bar = new QHBoxLayout(chartBar);
+  bar->setContentsMargins(8, 2, 8, 2);
   chartTypeGroup_ = std::make_unique<platform::controls::RibbonGroup>();
   for (int t = 0; t < 3; ++t) {
     btnChartType_[static_cast<std::size_t>(t)] = NewButton(GetUIString(1523 + t));
@@ -429,14 +446,28 @@ void FrmIReport::BuildLayout() {
     widgets->charts = new TabControl;
     widgets->charts->setObjectName(QStringLiteral("SSActiveTabsChart%1").arg(p));
     widgets->charts->setTabClickHandler([this](Tab& t) { ShowSelectedChart(t); });
-    widgets->charts->setClientAreaHandler([this] { FitChartToTab(); });
+    widgets->charts->setClientAreaHandler([this, p] {
+      FitChartToTab();
+      ShowNoData(p);
+    });
+    widgets->noData = new QLabel(QStringLiteral("No data"), widgets->charts);
+    widgets->noData->setObjectName(QStringLiteral("lblNoData%1").arg(p));
+    widgets->noData->setAlignment(Qt::AlignCenter);
+    widgets->noData->setTextFormat(Qt::PlainText);
+    QFont noDataFont = widgets->noData->font();
+    noDataFont.setPointSizeF(noDataFont.pointSizeF() * 1.5);
+    widgets->noData->setFont(noDataFont);
+    QPalette noDataPalette = widgets->noData->palette();
+    noDataPalette.setColor(QPalette::WindowText, QColor(110, 110, 110));
+    widgets->noData->setPalette(noDataPalette);
+    widgets->noData->setVisible(false);
     panelLayout->addWidget(widgets->charts);
     widgets->adapter = std::make_unique<ChartTabsAdapter>(*widgets->charts);
     tab->setPanel(widgets->panel);
     pages_.push_back(std::move(widgets));
   }
-  auto* right = new QSplitter(Qt::Vertical);
-  right->addWidget(statsPanel);
+  auto* right = splitRight_ = new QSplitter(Qt::Vertical);
+  right->addWidget(Scrolling(statsPanel));
   right->addWidget(chartBar);
   right->addWidget(tabsMeas_);
   right->setStretchFactor(2, 1);
@@ -446,8 +477,8 @@ void FrmIReport::BuildLayout() {
   bottom->addWidget(right);
   bottom->setStretchFactor(1, 1);
   bottom->setSizes({280, 1000});
-  auto* whole = new QSplitter(Qt::Vertical);
-  whole->addWidget(top);
+  auto* whole = splitWhole_ = new QSplitter(Qt::Vertical);
+  whole->addWidget(Scrolling(top));
   whole->addWidget(bottom);
   whole->setStretchFactor(1, 1);
   auto* layout = new QVBoxLayout(this);
@@ -480,6 +511,7 @@ void FrmIReport::Load() {
     for (std::size_t k = 0; k < 3; ++k) {
       w.views[k] = new platform::graph::GraphView(*kinds[k], w.charts);
       kinds[k]->SetVisible(false);
+      connect(kinds[k], &platform::graph::Graph::controlChanged, this, [this, p] { ShowNoData(p); });
     }
     connect(&graphs.Pie, &platform::graph::Graph::pieChanged, this, [](int pie) { charting::ColorPieSlices(pie); });
     w.charts->setVisible(false);
@@ -941,6 +973,15 @@ void FrmIReport::FitChartToTab() {
   }
 }
 
+void FrmIReport::ShowNoData(int page) {
+  if (page < 1 || static_cast<std::size_t>(page) > pages_.size()) return;
+  PageWidgets& w = *pages_[static_cast<std::size_t>(page - 1)];
+  const charting::PageGraphs* graphs = charting::GraphsOf(page);
+  const bool drawn = !graphs || graphs->Trend.Visible() || graphs->Summary.Visible() || graphs->Pie.Visible();
+  w.noData->setGeometry(w.charts->clientArea());
+  w.noData->setVisible(!drawn && w.charts->count() > 0);
+}
+
 void FrmIReport::BtnTimeAlign_Click() {
   if (!btnTimeAlign_->isPressed()) return;
   charting::FrmTimeAlign dialog(this);
@@ -1186,6 +1227,66 @@ void FrmIReport::SetAutoReportRunner(std::function<void()> run, int delayMs) {
     autoReportStarted_ = true;
     autoReportTimer_->start(autoReportDelayMs_);
   }
+}
+
+void FrmIReport::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitPanelsToWindow();
+}
+
+void FrmIReport::FitPanelsToWindow() {
+  // The chart keeps at least half the window's height, below the tab rows
+  // of the pages and of the charts.
+  int tabRows = tabsMeas_->contentsMargins().top() + tabsMeas_->contentsMargins().bottom();
+  if (!pages_.empty()) {
+    const QMargins margins = pages_.front()->charts->contentsMargins();
+    tabRows += margins.top() + margins.bottom();
+  }
+  const int chart = height() / 2 + tabRows;
+  // What is left goes to the top panel and the statistics panel, up to what
+  // each needs. When it is short the top panel gives way first, down to
+  // about its first row, then the statistics panel, down to its tabs and a
+  // row of buttons; both scroll. Dragging a splitter still moves them.
+  auto needed = [](QWidget* panel) {
+    const auto* scroll = qobject_cast<QScrollArea*>(panel);
+    return (scroll && scroll->widget() ? scroll->widget() : panel)->sizeHint().height();
+  };
+  QWidget* top = splitWhole_->widget(0);
+  QWidget* stats = splitRight_->widget(0);
+  QWidget* bar = splitRight_->widget(1);
+  // The statistics tab control needs its tab row and the buttons shown.
+  const QMargins tabs = tabsStats_->contentsMargins();
+  const int statsNeeded = needed(stats) - tabsStats_->sizeHint().height() + tabs.top() + tabs.bottom() +
+                          tabsStats_->layout()->sizeHint().height();
+  const int line = fontMetrics().height();
+  const int barHeight = bar->sizeHint().height();
+  const int room = splitWhole_->height() - chart - barHeight - splitWhole_->handleWidth() - 2 * splitRight_->handleWidth();
+  const int topLeast = std::max(3 * line, top->minimumSizeHint().height());
+  const int statsLeast = std::max(stats->minimumSizeHint().height(), std::min(6 * line, statsNeeded));
+  int topHeight = std::clamp(room - statsNeeded, topLeast, std::max(topLeast, needed(top)));
+  // A top panel short of room shows whole rows and scrolls to the rest: up
+  // to the end of the row it cuts when the statistics panel can spare it,
+  // else back to the end of the row before.
+  const auto* topScroll = qobject_cast<QScrollArea*>(top);
+  const auto* rows = topScroll && topScroll->widget() ? qobject_cast<QGridLayout*>(topScroll->widget()->layout()) : nullptr;
+  if (rows && topHeight < needed(top)) {
+    int down = 0;
+    int up = 0;
+    for (int r = 0; r < rows->rowCount(); ++r) {
+      const int end = rows->cellRect(r, 0).bottom() + rows->verticalSpacing();
+      if (end <= topHeight) down = end;
+      if (end > topHeight && up == 0) up = end;
+    }
+    if (up > 0 && room - up >= statsLeast) {
+      topHeight = up;
+    } else if (down >= topLeast) {
+      topHeight = down;
+    }
+  }
+  const int statsHeight = std::clamp(room - topHeight, statsLeast, std::max(statsLeast, statsNeeded));
+  const int below = std::max(0, splitWhole_->height() - topHeight - splitWhole_->handleWidth());
+  splitWhole_->setSizes({topHeight, below});
+  splitRight_->setSizes({statsHeight, barHeight, std::max(0, below - statsHeight - barHeight - 2 * splitRight_->handleWidth())});
 }
 
 void FrmIReport::showEvent(QShowEvent* event) {

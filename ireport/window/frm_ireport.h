@@ -25,6 +25,7 @@
 #include "preport/preport_main.h"
 
 class QLabel;
+class QSplitter;
 class QTimer;
 
 namespace platform::graph {
@@ -115,6 +116,7 @@ class FrmIReport final : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -156,6 +158,11 @@ class FrmIReport final : public QWidget {
   void ShowChartTab(int index);
   void comboChartStyles_Click();
   void FitChartToTab();
+  // Shares the window's height: the chart at least half of it, the top
+  // panel and then the statistics panel give way first (they scroll).
+  void FitPanelsToWindow();
+  // "No data" in page p's chart area while it has a chart tab but no graph to show.
+  void ShowNoData(int page);
   void LeavePage();
   // After a pick: the chart tab with `key`, else the last; it becomes current and is drawn.
   void SelectChartAndDraw(QString key);
@@ -192,6 +199,8 @@ class FrmIReport final : public QWidget {
   QWidget* topNPanel_ = nullptr;
   QWidget* streamsPanel_ = nullptr;
   std::vector<std::unique_ptr<PageWidgets>> pages_;
+  QSplitter* splitWhole_ = nullptr;  // the top panel over everything else
+  QSplitter* splitRight_ = nullptr;  // statistics, chart bar, measurement tabs
 
   bool filling_ = false;
   bool interfaceClick_ = false;

@@ -238,6 +238,62 @@ TEST_F(ApplySelectionTest, TheTrendSummaryAndPieOfOneChart) {
   EXPECT_EQ(graphs.Pie.MultiSubTitles(0), "Bits per second");
 }
 
+// The tables a graph shows, as the series labels each one lists (an axis
+// caption table lists its caption).
+std::vector<std::vector<QString>> ShownTables(const pg::Graph& graph) {
+  std::vector<std::vector<QString>> shown;
+  for (const auto& [index, table] : graph.State().tables) {
+    if (!table.show) continue;
+    std::vector<QString> texts;
+    for (const auto& [cell, content] : table.cells) {
+      // Label cells: column 2 of a series (0 in a caption table), never a value.
+      const int column = cell.second;
+      if (!content.text.isEmpty() && (table.columns == 1 || column == 3 || column == 13)) texts.push_back(content.text);
+    }
+    shown.push_back(texts);
+  }
+  return shown;
+}
+
+TEST_F(ApplySelectionTest, EveryTableUnderAChartBelongsToItsOwnSeries) {
+  // Interface 1 has three statistics of three units, interface 2 one of them.
+  Report({MakeLogFile(3, {MakeMeasurement(0, 6, {{1, 3, 2, {1, 6, 601}}})}),
+          MakeLogFile(4, {MakeMeasurement(0, 6, {{1, 1, 2}})})});
+  CreatePageGraphs(1);
+  InstallChartTabs(1, &tabs[0]);
+  ShowPage(1);
+  Page().SortMode = core::kChartStatsTogether;
+  PickDirection(1, 1, true);
+  PickDirection(2, 1, true);
+  for (std::int32_t s = 1; s <= 3; ++s) PickStat(1, s, true);
+  ASSERT_EQ(Page().Charts.size(), 2u);
+  PageGraphs& graphs = *GraphsOf(1);
+
+  // Chart A (T1, three units) shown: three axes, each with its table and caption.
+  tabs[0].SelectTab(1);
+  gCurChart = 1;
+  DrawCurrentChart(false, false);
+  EXPECT_EQ(ShownTables(graphs.Trend).size(), 6u);
+
+  // Chart B (E1, one unit), reached the way a tab click reaches it, with no
+  // re-initialisation: one table and its caption, in trend and summary alike.
+  for (const int type : {0, 1, 0}) {
+    Page().ChartType = static_cast<std::int16_t>(type);
+    tabs[0].SelectTab(1);
+    gCurChart = 1;
+    DrawCurrentChart(false, false);
+    tabs[0].SelectTab(2);
+    gCurChart = 2;
+    DrawCurrentChart(false, false);
+    const pg::Graph& g = type == 0 ? static_cast<const pg::Graph&>(graphs.Trend) : graphs.Summary;
+    const auto tables = ShownTables(g);
+    ASSERT_EQ(tables.size(), 2u) << "chart type " << type;
+    ASSERT_EQ(Page().Charts[1].Series.size(), 1u);
+    EXPECT_EQ(tables[0], std::vector<QString>{Page().Charts[1].Series[0].Label}) << "chart type " << type;
+    EXPECT_EQ(tables[1], std::vector<QString>{g.Axis(0).label}) << "chart type " << type;
+  }
+}
+
 TEST_F(ApplySelectionTest, SixUnitsFiveAxesAndEmptySeries) {
   auto missing = [](int, int s, int, int, int) { return s == 6 ? -9999.0 : double(s); };
   Report({MakeLogFile(3, {MakeMeasurement(0, 4, {{1, 6, 1, {1, 2, 3, 4, 5, 6}}}, {}, 0, 60, missing)})});

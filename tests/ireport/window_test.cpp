@@ -2,6 +2,7 @@
 // its controls: the load, page switches, interfaces and directions, the
 // statistic buttons and the chart tabs, the streams tree in both orders, the
 // Top-N stepping, renaming, and the AutoReport that waits for the window.
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,6 +172,60 @@ TEST_F(WindowTest, ThePieLeavesRoomBelowIt) {
   EXPECT_EQ(graphs.Summary.Geometry(), area);
 }
 
+TEST_F(WindowTest, AChartShowsTheTablesOfItsOwnSeriesOnly) {
+  // T1 has three statistics of three units, E1 only the first.
+  Report({MakeLogFile(3, {MakeMeasurement(0, 6, {{1, 3, 2, {1, 6, 601}}})}),
+          MakeLogFile(4, {MakeMeasurement(0, 6, {{1, 1, 2}})})});
+  FrmIReport w;
+  w.SetSortMode(0);
+  for (int s = 1; s <= 3; ++s) w.PressStat(s, true);
+  ASSERT_EQ(gChartPages[0].Charts.size(), 2u);
+  const charting::PageGraphs& graphs = *charting::GraphsOf(1);
+  auto shownTables = [](const platform::graph::Graph& g) {
+    const auto& tables = g.Snapshot()->tables;
+    return std::count_if(tables.begin(), tables.end(), [](const auto& t) { return t.second.show; });
+  };
+  const QString a = gChartPages[0].Charts[0].Key;
+  const QString b = gChartPages[0].Charts[1].Key;
+  for (const int type : {0, 1}) {
+    w.PressChartType(type);
+    const platform::graph::Graph& g = type == 0 ? static_cast<const platform::graph::Graph&>(graphs.Trend)
+                                                : graphs.Summary;
+    w.SelectChartTab(a);
+    EXPECT_EQ(shownTables(g), 6) << "chart type " << type;  // three axes: a table and a caption each
+    w.SelectChartTab(b);
+    EXPECT_EQ(shownTables(g), 2) << "chart type " << type;
+    w.SelectChartTab(a);
+    EXPECT_EQ(shownTables(g), 6) << "chart type " << type;
+  }
+}
+
+TEST_F(WindowTest, TheChartKeepsHalfTheWindowAndThePanelsAboveGiveWay) {
+  Report({MakeLogFile(3, {MakeMeasurement(0, 6, {{1, 12, 2}})}), MakeLogFile(4, {MakeMeasurement(0, 6, {{1, 12, 2}})})});
+  FrmIReport w;
+  w.PressStat(1, true);
+  auto* timeAlign = w.findChild<QWidget*>(QStringLiteral("BtnTimeAlign"));
+  ASSERT_NE(timeAlign, nullptr);
+  auto whole = [](const QWidget& widget) {
+    return !widget.visibleRegion().isEmpty() && widget.visibleRegion().boundingRect() == widget.rect();
+  };
+  for (const int height : {1000, 700, 640}) {
+    w.resize(1280, height);
+    w.show();
+    QApplication::processEvents();
+    const QRect chart = w.SSActiveTabsChart(1).clientArea();
+    EXPECT_GE(chart.height(), w.height() / 2) << height;
+    EXPECT_EQ(charting::GraphsOf(1)->Trend.Geometry(), chart) << height;
+    if (height >= 700) {
+      // Every statistic button shown whole.
+      for (int s = 1; s <= 12; ++s) EXPECT_TRUE(whole(w.BtnStat(s))) << height << " " << s;
+    }
+    // The top panel scrolls before anything else gives way.
+    EXPECT_EQ(whole(*timeAlign), height >= 1000) << height;
+    EXPECT_TRUE(whole(w.BtnIf(1))) << height;
+  }
+}
+
 TEST_F(WindowTest, VoicePagesWithOnlyFixedStreamsShowNoTree) {
   Report({MakeLogFile(41, {MakeMeasurement(core::kCategoryVoice, 4, {{1, 2, 1}}, {""}, 1),
                            MakeMeasurement(core::kCategoryVoice, 4, {{2, 2, 1}}, {""}, 1)})});
@@ -280,6 +335,32 @@ TEST_F(StreamWindowTest, TopNOfTwentyOverSeven) {
   w.SetTopN(20);
   w.StepTopN(3);
   EXPECT_EQ(Checked(w), Range(1, 7));
+}
+
+TEST_F(StreamWindowTest, AChartWithoutDataSaysSo) {
+  Channels(3);
+  FrmIReport w;
+  w.resize(1000, 800);
+  const auto* noData = w.findChild<QLabel*>(QStringLiteral("lblNoData1"));
+  ASSERT_NE(noData, nullptr);
+  EXPECT_EQ(noData->text(), "No data");
+  EXPECT_FALSE(noData->isVisibleTo(&w));  // no chart yet
+  // A statistic picked with no stream checked: its chart tab, nothing to draw.
+  w.PressStat(1, true);
+  ASSERT_EQ(w.SSActiveTabsChart(1).count(), 1);
+  EXPECT_TRUE(noData->isVisibleTo(&w));
+  EXPECT_EQ(noData->geometry(), w.SSActiveTabsChart(1).clientArea());
+  // A stream checked: the chart is drawn; unchecked again: no data again.
+  w.ClickStream(1);
+  EXPECT_TRUE(charting::GraphsOf(1)->Trend.Visible());
+  EXPECT_FALSE(noData->isVisibleTo(&w));
+  w.PressChartType(1);
+  EXPECT_FALSE(noData->isVisibleTo(&w));
+  w.ClickStream(1);
+  EXPECT_TRUE(noData->isVisibleTo(&w));
+  // No chart at all: nothing said.
+  w.PressStat(1, false);
+  EXPECT_FALSE(noData->isVisibleTo(&w));
 }
 
 TEST_F(StreamWindowTest, RenameRules) {

@@ -6,8 +6,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QSvgRenderer>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -399,6 +402,49 @@ std::pair<QImage, GraphLayout> DrawLine(const std::vector<double>& ys, bool deci
   return {image, layout};
 }
 
+// Pixels of exactly a colour, give or take a little antialiasing.
+int PixelsOfExactly(const QImage& image, QRgb color) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(color)) + std::abs(qGreen(p) - qGreen(color)) + std::abs(qBlue(p) - qBlue(color)) < 24) {
+        ++count;
+      }
+    }
+  }
+  return count;
+}
+
+// Twelve area series over one another: where all the fills overlap, every
+// series still shows its line in its own colour.
+TEST_F(GraphTest, OverlappingAreaSeriesEachKeepTheirLine) {
+  for (const int points : {60, 5000}) {
+    Pesgo g;
+    g.SetPlottingMethod(method::kArea);
+    g.SetDateTimeMode(true);
+    const int n = 12;
+    g.SetSubsets(n);
+    g.SetPoints(points);
+    g.SetMultiAxesSubsets(0, n);
+    for (int s = 0; s < n; ++s) {
+      for (int j = 0; j < points; ++j) {
+        const double t = j / static_cast<double>(points);
+        g.SetXData(s, j, graph_samples::kStartDate + t / 24);
+        g.SetYData(s, j, 10 + s + 3 * std::sin(t * 9 + s));
+      }
+      g.SetSubsetColors(s, QColor::fromHsv(s * 30, 255, 200));
+    }
+    g.SetShowLegend(false);
+    g.Action(kActionApply);
+    const QImage image = RenderImage(*g.Snapshot(), {1000, 600});
+    MaybeWrite(*g.Snapshot(), {1000, 600}, points < 100 ? "area_overlap" : "area_overlap_dense");
+    for (int s = 0; s < n; ++s) {
+      EXPECT_GT(PixelsOfExactly(image, QColor::fromHsv(s * 30, 255, 200).rgb()), 80) << points << " series " << s;
+    }
+  }
+}
+
 TEST_F(GraphTest, NullValuesLeaveAGap) {
   for (std::size_t n : {std::size_t{50}, std::size_t{100000}}) {  // sparse and dense
     std::vector<double> ys(n);
@@ -586,6 +632,203 @@ TEST_F(GraphTest, ExportsToSvgAndPng) {
   painter.end();
   EXPECT_EQ(InkPixels(page, QRect(0, 0, 1000, 480)), 0);
   EXPECT_GT(InkPixels(page, QRect(100, 500, 800, 400)), 2000);
+}
+
+// The texts of an SVG picture: the document's title and description, and
+// the text of every drawn text element. Empty when it is not well-formed XML.
+struct SvgTexts {
+  bool wellFormed = false;
+  QString title;
+  QString description;
+  std::vector<QString> drawn;
+  bool Drew(const QString& text) const { return std::find(drawn.begin(), drawn.end(), text) != drawn.end(); }
+};
+
+SvgTexts ReadSvgTexts(const QByteArray& svg) {
+  SvgTexts texts;
+  QXmlStreamReader xml(svg);
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    const auto name = xml.name();
+    if (name == u"title" || name == u"desc" || name == u"text") {
+      const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+      if (name == u"title") texts.title = text;
+      if (name == u"desc") texts.description = text;
+      if (name == u"text") texts.drawn.push_back(text);
+    }
+  }
+  texts.wellFormed = !xml.hasError();
+  if (!texts.wellFormed) texts.drawn.clear();
+  return texts;
+}
+
+// Texts from a logfile (stream names such as "A <> B") reach the picture as
+// they are, wherever they are drawn: titles, axis titles, legends, table
+// cells, slice labels; the picture stays well-formed and loads.
+TEST_F(GraphTest, TextsWithMarkupCharactersReachTheSvgAsTheyAre) {
+  const QString hostile = QStringLiteral("a <> b & \"c\"");
+  const QString stream = QStringLiteral("10.0.0.1:5004 <> 10.0.0.2:5006");
+  const QSizeF size(1080, 522);
+
+  Pesgo trend;
+  graph_samples::BuildTrend(trend);
+  trend.SetMainTitle(hostile);
+  trend.SetSubTitle(QStringLiteral("Log <Interval> & more"));
+  trend.SetMultiSubTitles(0, QStringLiteral("</text><text>"));
+  trend.SetWorkingAxis(1);
+  trend.SetYAxisLabel(QStringLiteral("Loss < 1%"));
+  trend.SetWorkingAxis(0);
+  trend.SetXAxisLabel(QStringLiteral("Time & date"));
+  trend.SetWorkingTable(0);
+  trend.SetTAText(1, 3, stream);
+  trend.SetWorkingTable(10);
+  trend.SetTAText(0, 0, QStringLiteral("Bytes & <more>"));
+  trend.Action(kActionApply);
+  for (const QString& title : {QString(), QStringLiteral("Chart 1: ") + stream}) {
+    const QByteArray svg = RenderSvg(*trend.Snapshot(), size, title);
+    const SvgTexts texts = ReadSvgTexts(svg);
+    ASSERT_TRUE(texts.wellFormed) << svg.left(400).constData();
+    EXPECT_EQ(texts.title, title.isEmpty() ? hostile : title);
+    for (const QString& drawn : {hostile, QStringLiteral("Log <Interval> & more"), QStringLiteral("</text><text>"),
+                                 QStringLiteral("Loss < 1%"), QStringLiteral("Time & date"), stream,
+                                 QStringLiteral("Bytes & <more>")}) {
+      EXPECT_TRUE(texts.Drew(drawn)) << drawn.toStdString();
+    }
+    EXPECT_TRUE(QSvgRenderer(svg).isValid());
+  }
+
+  // Bars with the legend of their subsets, and a pie with its slices' legend.
+  Pego bars;
+  graph_samples::BuildSummary(bars);
+  for (int t : {0, 1, 2, 10, 11, 12}) {
+    bars.SetWorkingTable(t);
+    bars.ClearWorkingTable();
+  }
+  bars.SetSubsetLabel(0, stream);
+  bars.Action(kActionApply);
+  Pepco pie;
+  graph_samples::BuildPie(pie);
+  pie.SetPointLabel(0, stream);
+  pie.Action(kActionApply);
+  for (const Graph* g : {static_cast<const Graph*>(&bars), static_cast<const Graph*>(&pie)}) {
+    const QByteArray svg = RenderSvg(*g->Snapshot(), size);
+    const SvgTexts texts = ReadSvgTexts(svg);
+    ASSERT_TRUE(texts.wellFormed) << g->ControlType().toStdString();
+    EXPECT_TRUE(std::any_of(texts.drawn.begin(), texts.drawn.end(), [&](const QString& t) { return t.startsWith(stream); }))
+        << g->ControlType().toStdString();
+  }
+
+  // Characters XML cannot carry at all, and a font name with quotes, still
+  // give a picture that loads.
+  trend.SetMainTitle(QStringLiteral("a\x01b\x1f") + QChar(0xd800));
+  trend.SetLabelFont(QStringLiteral("Arial\" onload=\"x<"));
+  trend.SetWorkingTable(0);
+  trend.SetTAText(1, 3, QStringLiteral("\x02\x03"));
+  trend.Action(kActionApply);
+  const QByteArray svg = RenderSvg(*trend.Snapshot(), size);
+  EXPECT_TRUE(ReadSvgTexts(svg).wellFormed);
+  EXPECT_TRUE(QSvgRenderer(svg).isValid());
+  EXPECT_FALSE(svg.contains("onload=\""));  // no attribute of its own
+}
+
+// The drawn texts of an SVG picture with where they stand (baseline) and their size.
+struct SvgText {
+  QString text;
+  double x = 0, y = 0, size = 0;
+};
+
+std::vector<SvgText> ReadSvgTextItems(const QByteArray& svg) {
+  std::vector<SvgText> items;
+  QXmlStreamReader xml(svg);
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"text") continue;
+    const auto attributes = xml.attributes();
+    SvgText item;
+    item.x = attributes.value(QStringLiteral("x")).toDouble();
+    item.y = attributes.value(QStringLiteral("y")).toDouble();
+    item.size = attributes.value(QStringLiteral("font-size")).toDouble();
+    item.text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    items.push_back(item);
+  }
+  return items;
+}
+
+// Stacked panels short enough that their axis titles cannot run up their
+// side: the titles stand whole above the panels, and the tick labels at the
+// meeting edges of two panels keep apart.
+TEST_F(GraphTest, StackedPanelsKeepTitlesWholeAndTickLabelsApart) {
+  Pesgo trend;
+  graph_samples::BuildTrend(trend);
+  const QString titles[] = {"Frames per second", "Bytes per Frame", "Utilization %"};
+  for (int a = 0; a < 3; ++a) {
+    trend.SetWorkingAxis(a);
+    trend.SetYAxisLabel(titles[a]);
+    trend.SetScaleForYData(0);
+  }
+  trend.Action(kActionApply);
+  const QByteArray svg = RenderSvg(*trend.Snapshot(), QSizeF(540, 300));
+  const std::vector<SvgText> texts = ReadSvgTextItems(svg);
+  for (const QString& title : titles) {
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const SvgText& t) { return t.text == title; }))
+        << title.toStdString();
+  }
+  // Tick labels: the numbers left of the plot, from top to bottom.
+  QImage image(540, 300, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&image);
+  const GraphLayout layout = PaintGraph(painter, QRectF(0, 0, 540, 300), *trend.Snapshot());
+  painter.end();
+  std::vector<SvgText> ticks;
+  for (const SvgText& t : texts) {
+    bool number = false;
+    QString(t.text).remove(',').toDouble(&number);
+    if (number && t.x < layout.plotRect.left() && t.y <= layout.plotRect.bottom() + t.size) ticks.push_back(t);
+  }
+  std::sort(ticks.begin(), ticks.end(), [](const SvgText& a, const SvgText& b) { return a.y < b.y; });
+  ASSERT_GE(ticks.size(), 6u);
+  for (std::size_t i = 1; i < ticks.size(); ++i) {
+    EXPECT_GE(ticks[i].y - ticks[i - 1].y, ticks[i].size * 1.1)
+        << ticks[i - 1].text.toStdString() << " over " << ticks[i].text.toStdString();
+  }
+}
+
+// A summary: each panel spreads its own bars over its width and names each
+// bar under it.
+TEST_F(GraphTest, SummaryBarsFillTheirOwnPanelAndAreNamed) {
+  Pego bars;
+  graph_samples::BuildSummary(bars);  // axes of 3, 1 and 1 bars
+  for (int t : {0, 1, 2, 10, 11, 12}) {
+    bars.SetWorkingTable(t);
+    bars.ClearWorkingTable();
+  }
+  bars.SetShowLegend(false);
+  bars.Action(kActionApply);
+  QImage image(1000, 700, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&image);
+  const GraphLayout layout = PaintGraph(painter, QRectF(0, 0, 1000, 700), *bars.Snapshot());
+  painter.end();
+  ASSERT_EQ(layout.panels.size(), 3u);
+  // The bars met going across each panel at half its height, and where.
+  const std::vector<std::vector<int>> expected = {{0, 1, 2}, {3}, {4}};
+  for (std::size_t a = 0; a < 3; ++a) {
+    const QRectF& panel = layout.panels[a].rect;
+    std::vector<int> met;
+    double first = 0, last = 0;
+    for (double x = panel.left(); x < panel.right(); x += 1) {
+      const int s = HitSubset(*bars.Snapshot(), layout, QPointF(x, panel.center().y()), 2);
+      if (s < 0) continue;
+      if (met.empty()) first = x;
+      last = x;
+      if (met.empty() || met.back() != s) met.push_back(s);
+    }
+    EXPECT_EQ(met, expected[a]) << "axis " << a;
+    // The bars of a panel stand in its middle.
+    EXPECT_NEAR((first + last) / 2, panel.center().x(), panel.width() * 0.02) << "axis " << a;
+  }
+  const SvgTexts texts = ReadSvgTexts(RenderSvg(*bars.Snapshot(), QSizeF(1000, 700)));
+  for (int s = 0; s < 5; ++s) {
+    const QString name = graph_samples::TrendLabels()[static_cast<std::size_t>(s)];
+    EXPECT_TRUE(texts.Drew(name)) << name.toStdString();
+  }
 }
 
 }  // namespace
