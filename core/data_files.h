@@ -46,6 +46,10 @@ class DataFile {
   std::uint64_t size() const { return file_.size(); }
   // The whole file; throws FileError when it cannot be read.
   std::span<const std::uint8_t> bytes();
+  // True when the file was shortened, rewritten or grown by another program
+  // while it was open (platform::MappedFile::damaged): what was read from it
+  // cannot be trusted.
+  bool damaged() const { return file_.damaged(); }
 
   // The file's read position, 1-based (1 = its first byte).
   std::int64_t position() const { return position_; }

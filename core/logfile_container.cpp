@@ -521,6 +521,14 @@ BlockHeader ReadBlockHeader(platform::ByteCursor& cursor, std::int16_t timeMode,
 
 std::span<const std::uint8_t> LogfileBytes() { return GetDataFile(gLogFileNumber).bytes(); }
 
+QString DamagedLogfileMessage(const QString& name) {
+  return name + QStringLiteral(" is damaged or incomplete and can't be included in this report.");
+}
+
+QString TooLargeForMemoryMessage(const QString& name) {
+  return name + QStringLiteral(" is too large for the memory available and can't be included in this report.");
+}
+
 }  // namespace core
 
 bool ReadLogfileConfig() {
@@ -538,6 +546,8 @@ bool ReadLogfileConfig() {
       verdict = {false, kReasonTooLarge, {}};
     } else {
       verdict = ReadContainer(file.bytes(), gLogConfig);
+      // Changed by another program while it was read: what was read is not the file.
+      if (file.damaged()) verdict = {false, 0, "changed while it was read"};
     }
   } catch (const FileError& e) {
     verdict = {false, 0, e.what()};
@@ -556,8 +566,7 @@ bool ReadLogfileConfig() {
                              QStringLiteral(" can't be read and can't be included in this report."),
                          style);
   } else {
-    platform::ui::MsgBox(path + QStringLiteral(" is damaged or incomplete and can't be included in this report."),
-                         style);
+    platform::ui::MsgBox(DamagedLogfileMessage(path), style);
   }
   CloseDataFile(gLogFileNumber);
   gLogConfig = LogfileConfig{};
