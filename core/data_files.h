@@ -70,6 +70,7 @@ void CloseDataFile(std::int16_t number);
 // Closes every file this thread opened.
 void CloseAllDataFiles();
 
+// The file-system path of a name, its bytes kept (platform/file_names.h).
 std::filesystem::path ToFilesystemPath(const QString& path);
 
 }  // namespace core

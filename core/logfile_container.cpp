@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/file_names.h"
 #include "platform/ui_seam.h"
 #include "core/code_page.h"
 #include "core/conversions.h"
@@ -540,7 +541,7 @@ bool ReadLogfileConfig() {
   bool unreadable = false;
   try {
     DataFile& file = GetDataFile(gLogFileNumber);
-    path = QString::fromStdString(file.path().string());
+    path = platform::FileNameFromBytes(file.path().native());
     // The size is checked before a byte is read.
     if (file.size() > kMaxLogfileSize) {
       verdict = {false, kReasonTooLarge, {}};
