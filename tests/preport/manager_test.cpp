@@ -395,7 +395,7 @@ TEST_F(ManagerTest, ATextOfTooManyParagraphsIsRefusedWithAMessage) {
   manager.cmdOpenRTF_Click();
   ASSERT_EQ(seam_.messageTexts().size(), 1);
   EXPECT_EQ(seam_.messageTexts().front(),
-            "The text could not be read from " + File("breaks.txt") + " (File too large).");
+            "The text could not be read from " + File("breaks.txt") + " (it is longer than 32 MB or 100000 paragraphs).");
   EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Preface.");
 }
 
