@@ -1,24 +1,32 @@
 // The printed document's share of a report's build: 100 chart pictures
 // (SVG trend lines of 2000 points), two to a page with a heading per ten,
-// made into a PDF with its outline.
-#include <QGuiApplication>
+// made into a PDF with its outline. Beside it, a preface of one paragraph
+// with thousands of formatting runs: loaded from its RTF file into a text
+// box, and printed.
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/document/document.h"
 #include "platform/document/pdf.h"
+#include "platform/document/rich_text_box.h"
+#include "platform/document/rtf.h"
 
 namespace {
 
 using namespace platform::doc;
 
-QGuiApplication& App() {
+QApplication& App() {
   static int argc = 1;
   static char name[] = "document_bench";
   static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication app(argc, argv);
   return app;
 }
 
@@ -67,5 +75,49 @@ void BM_HundredChartsToPdf(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HundredChartsToPdf)->Unit(benchmark::kMillisecond);
+
+// One paragraph of `runs` formatting runs, alternately bold and plain.
+std::string ManyRunsRtf(std::int64_t runs) {
+  std::string rtf = "{\\rtf1 ";
+  for (std::int64_t i = 0; i < runs / 2; ++i) rtf += "\\b a\\b0 b";
+  return rtf + "}";
+}
+
+// Get Text from File with such a file: read, parsed and set into the box.
+void BM_LoadManyRunsRtf(benchmark::State& state) {
+  App();
+  QTemporaryDir folder;
+  const QString path = folder.filePath("preface.rtf");
+  QFile file(path);
+  const std::string rtf = ManyRunsRtf(state.range(0));
+  if (!file.open(QIODevice::WriteOnly) || file.write(rtf.data(), static_cast<qint64>(rtf.size())) < 0) {
+    state.SkipWithError("no file");
+    return;
+  }
+  file.close();
+  RichTextBox box;
+  for (auto _ : state) {
+    std::error_code error;
+    if (!box.LoadFile(path, 1252, error)) state.SkipWithError("not loaded");
+  }
+  state.counters["runs"] = static_cast<double>(box.Rich().paragraphs.front().runs.size());
+}
+BENCHMARK(BM_LoadManyRunsRtf)->Arg(3276)->Arg(26214)->Arg(52428)->Unit(benchmark::kMillisecond);
+
+// The same text printed into a document (it flows over several pages).
+void BM_PrintManyRunsRtf(benchmark::State& state) {
+  App();
+  const RichText text = ReadRtf(ManyRunsRtf(state.range(0)));
+  int pages = 0;
+  for (auto _ : state) {
+    Document doc;
+    doc.StartDoc();
+    doc.PrintRichText(text);
+    doc.EndDoc();
+    pages = doc.pageCount();
+  }
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PrintManyRunsRtf)->Arg(3276)->Arg(26214)->Arg(52428)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "data_files.h"
 
+#include "platform/file_names.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -50,7 +52,7 @@ void CloseDataFile(std::int16_t number) { OpenFiles().erase(number); }
 
 void CloseAllDataFiles() { OpenFiles().clear(); }
 
-std::filesystem::path ToFilesystemPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
+std::filesystem::path ToFilesystemPath(const QString& path) { return platform::FileSystemPath(path); }
 
 }  // namespace core
 

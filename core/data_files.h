@@ -46,6 +46,10 @@ class DataFile {
   std::uint64_t size() const { return file_.size(); }
   // The whole file; throws FileError when it cannot be read.
   std::span<const std::uint8_t> bytes();
+  // True when the file was shortened, rewritten or grown by another program
+  // while it was open (platform::MappedFile::damaged): what was read from it
+  // cannot be trusted.
+  bool damaged() const { return file_.damaged(); }
 
   // The file's read position, 1-based (1 = its first byte).
   std::int64_t position() const { return position_; }
@@ -66,6 +70,7 @@ void CloseDataFile(std::int16_t number);
 // Closes every file this thread opened.
 void CloseAllDataFiles();
 
+// The file-system path of a name, its bytes kept (platform/file_names.h).
 std::filesystem::path ToFilesystemPath(const QString& path);
 
 }  // namespace core

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/file_names.h"
 #include "platform/ui_seam.h"
 #include "core/code_page.h"
 #include "core/conversions.h"
@@ -521,6 +522,14 @@ BlockHeader ReadBlockHeader(platform::ByteCursor& cursor, std::int16_t timeMode,
 
 std::span<const std::uint8_t> LogfileBytes() { return GetDataFile(gLogFileNumber).bytes(); }
 
+QString DamagedLogfileMessage(const QString& name) {
+  return name + QStringLiteral(" is damaged or incomplete and can't be included in this report.");
+}
+
+QString TooLargeForMemoryMessage(const QString& name) {
+  return name + QStringLiteral(" is too large for the memory available and can't be included in this report.");
+}
+
 }  // namespace core
 
 bool ReadLogfileConfig() {
@@ -532,12 +541,14 @@ bool ReadLogfileConfig() {
   bool unreadable = false;
   try {
     DataFile& file = GetDataFile(gLogFileNumber);
-    path = QString::fromStdString(file.path().string());
+    path = platform::FileNameFromBytes(file.path().native());
     // The size is checked before a byte is read.
     if (file.size() > kMaxLogfileSize) {
       verdict = {false, kReasonTooLarge, {}};
     } else {
       verdict = ReadContainer(file.bytes(), gLogConfig);
+      // Changed by another program while it was read: what was read is not the file.
+      if (file.damaged()) verdict = {false, 0, "changed while it was read"};
     }
   } catch (const FileError& e) {
     verdict = {false, 0, e.what()};
@@ -556,8 +567,7 @@ bool ReadLogfileConfig() {
                              QStringLiteral(" can't be read and can't be included in this report."),
                          style);
   } else {
-    platform::ui::MsgBox(path + QStringLiteral(" is damaged or incomplete and can't be included in this report."),
-                         style);
+    platform::ui::MsgBox(DamagedLogfileMessage(path), style);
   }
   CloseDataFile(gLogFileNumber);
   gLogConfig = LogfileConfig{};

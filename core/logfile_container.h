@@ -155,6 +155,14 @@ BlockHeader ReadBlockHeader(platform::ByteCursor& cursor, std::int16_t timeMode,
 // core::FileError when none is open or it cannot be read.
 std::span<const std::uint8_t> LogfileBytes();
 
+// The messages of a logfile that cannot be imported for a reason of its own
+// rather than its contents: "<name> is damaged or incomplete and can't be
+// included in this report." (also a file changed by another program while
+// it was read), and "<name> is too large for the memory available and can't
+// be included in this report."
+QString DamagedLogfileMessage(const QString& name);
+QString TooLargeForMemoryMessage(const QString& name);
+
 }  // namespace core
 
 // What the container reader knows of the logfile open on this thread (each

@@ -77,7 +77,7 @@ void AllocateCube(Measurement& m) {
     if (!m.StreamTotals.empty()) m.StreamTotals.resize(rows);
     m.SampleTimes.assign(static_cast<std::size_t>(m.SampleCount) + 1, SampleTime{});
   } catch (const std::bad_alloc&) {
-    throw CubeError("rows or sample times cannot be allocated");
+    throw CubeMemoryError("rows or sample times cannot be allocated");
   } catch (const std::length_error&) {
     throw CubeError("rows or sample times cannot be allocated");
   }

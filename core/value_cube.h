@@ -29,6 +29,12 @@ class CubeError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+// A cube (or the rows and sample times beside it) of an allowed size for
+// which the memory could not be had.
+class CubeMemoryError : public CubeError {
+ public:
+  using CubeError::CubeError;
+};
 
 // No cube may take more than this (the program's measurements are far smaller).
 inline constexpr std::uint64_t kMaxCubeBytes = std::uint64_t{4} << 30;
@@ -47,7 +53,7 @@ class ValueCube {
     if (other.size_ != 0) {
       const std::size_t bytes = other.size_ * sizeof(T);
       T* memory = static_cast<T*>(AllocateZeroedCells(bytes));
-      if (!memory) throw CubeError("a copy of the cube cannot be allocated");
+      if (!memory) throw CubeMemoryError("a copy of the cube cannot be allocated");
       std::memcpy(memory, other.cells_.get(), bytes);
       cells_ = Cells(memory, Free{bytes});
       size_ = other.size_;
@@ -83,7 +89,7 @@ class ValueCube {
     const auto length = static_cast<std::size_t>(bytes);
     void* memory = AllocateZeroedCells(length);
     if (cells != 0 && !memory) {
-      throw CubeError("cube of " + std::to_string(cells) + " cells cannot be allocated");
+      throw CubeMemoryError("cube of " + std::to_string(cells) + " cells cannot be allocated");
     }
     cells_ = Cells(static_cast<T*>(memory), Free{length});
     size_ = static_cast<std::size_t>(cells);

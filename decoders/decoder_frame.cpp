@@ -5,6 +5,8 @@
 
 namespace decoders {
 
+thread_local bool gDecoderOutOfMemory = false;
+
 core::Measurement& BeginMeasurement(std::int16_t category, std::int16_t subKind) {
   gCurrentMeasurement = AddMeasurement();
   core::Measurement& m = core::CurrentMeasurement();

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,14 +36,24 @@
 
 namespace decoders {
 
+// Set on this thread when a decoder failed because memory could not be had
+// (RunDecoder). The importers clear it before a logfile and read it after it,
+// to tell a logfile too large for the memory available from one without
+// usable statistics.
+extern thread_local bool gDecoderOutOfMemory;
+
 // Runs a decoder's body and turns every failure inside it (a read past the
 // end, a bad length, a cube that cannot be allocated, an index out of range)
-// into False, with the reason in *failure when given.
+// into False, with the reason in *failure when given. A failure for want of
+// memory also sets gDecoderOutOfMemory.
 template <typename Body>
 bool RunDecoder(Body&& body, std::string* failure = nullptr) noexcept {
   try {
     return static_cast<bool>(body());
   } catch (const std::exception& e) {
+    if (dynamic_cast<const std::bad_alloc*>(&e) || dynamic_cast<const core::CubeMemoryError*>(&e)) {
+      gDecoderOutOfMemory = true;
+    }
     if (failure) {
       try {
         *failure = e.what();

@@ -3,9 +3,12 @@
 // files are opened, so a name that leads to a pipe or a device can never
 // block or feed endless bytes.
 //
-// The bytes stay valid while the object lives. A file that another program
-// shortens while it is mapped can still fault; logfiles are read after their
-// recording has ended, which is the setting this is written for.
+// The bytes stay valid while the object lives. Another program may shorten
+// the file while it is mapped: the pages past its new end would fault
+// (SIGBUS) when read. Every map is guarded against that: such a fault, on
+// whichever thread, turns the rest of that map into zero pages and marks it
+// damaged, and the read goes on. Readers ask damaged() once they are done
+// and throw away what they read from a damaged file.
 #pragma once
 
 #include <cstdint>
@@ -38,14 +41,22 @@ class MappedFile {
   // I/O error, a file shortened since it was opened).
   std::span<const std::uint8_t> bytes();
 
+  // True when the file changed while it was open: it was shortened under the
+  // map (the bytes past its new end read as zeros), or its length or time of
+  // change is no longer what it was when it was opened (rewritten or grown
+  // in place). What was read from it cannot be trusted.
+  bool damaged() const;
+
  private:
-  MappedFile(int fd, std::uint64_t size, std::filesystem::path path);
+  MappedFile(int fd, std::uint64_t size, std::int64_t modifiedNs, std::filesystem::path path);
   void Release() noexcept;
 
   int fd_ = -1;
   std::uint64_t size_ = 0;
+  std::int64_t modifiedNs_ = 0;  // the time of its last change when it was opened
   std::filesystem::path path_;
   void* map_ = nullptr;
+  int guard_ = -1;  // the map's guard, -1 none
   std::vector<std::uint8_t> buffer_;  // used when the file cannot be mapped
   bool loaded_ = false;
 };

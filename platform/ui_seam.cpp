@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include "platform/file_names.h"
+
 namespace platform::ui {
 namespace {
 
@@ -174,6 +176,11 @@ std::optional<QStringList> WidgetSeam::ChooseFiles(QWidget* parent, const FileRe
     }
   }
   if (files.isEmpty()) return std::nullopt;
+  // A dialog decodes the names it lists; a name whose bytes are not UTF-8
+  // comes back without them.
+  if (request.mode != FileRequest::Mode::Save) {
+    for (QString& file : files) file = RecoverFileName(file);
+  }
   return files;
 }
 

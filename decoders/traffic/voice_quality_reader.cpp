@@ -10,10 +10,12 @@
 #include <string>
 #include <system_error>
 
+#include "decoders/decoder_frame.h"
 #include "decoders/traffic/voice_quality_tests.h"
 #include "platform/ui_seam.h"
 #include "core/conversions.h"
 #include "core/data_files.h"
+#include "core/logfile_container.h"
 #include "core/measurement_store.h"
 #include "core/text_lookup.h"
 
@@ -184,7 +186,16 @@ class OpenLog {
   std::int16_t number_;
 };
 
-enum class Refusal { kEmpty, kNoSignature, kNoDataSection, kNoStatistics, kUnreadable };
+enum class Refusal {
+  kEmpty,
+  kNoSignature,
+  kNoDataSection,
+  kNoStatistics,
+  kUnreadable,
+  kTooLarge,     // past the logfiles' 2 GB limit
+  kDamaged,      // shortened or rewritten by another program while it was read
+  kOutOfMemory,  // its measurements need more memory than there is
+};
 
 QString RefusalText(Refusal refusal) {
   switch (refusal) {
@@ -196,12 +207,24 @@ QString RefusalText(Refusal refusal) {
              "can be used with Lumivar. Please make sure you save statistics " +
              "measurements with at least 2 samples when creating a log file.";
     case Refusal::kUnreadable: return " can't be read and can't be included in this report.";
+    case Refusal::kTooLarge:
+    case Refusal::kDamaged:
+    case Refusal::kOutOfMemory: break;
   }
   return {};
 }
 
+QString RefusalMessage(const QString& fileName, Refusal refusal) {
+  switch (refusal) {
+    case Refusal::kTooLarge: return GetUIString(core::kReasonTooLarge);  // as for binary logfiles
+    case Refusal::kDamaged: return core::DamagedLogfileMessage(fileName);
+    case Refusal::kOutOfMemory: return core::TooLargeForMemoryMessage(fileName);
+    default: return fileName + RefusalText(refusal);
+  }
+}
+
 bool Refuse(const QString& fileName, Refusal refusal) {
-  platform::ui::MsgBox(fileName + RefusalText(refusal), platform::ui::kOkOnly | platform::ui::kExclamation,
+  platform::ui::MsgBox(RefusalMessage(fileName, refusal), platform::ui::kOkOnly | platform::ui::kExclamation,
                        GetUIString(101));
   return false;
 }
@@ -228,17 +251,23 @@ bool Import(const TestDecoder& decode) {
   try {
     log.emplace(entry.Path);
     if (log->file().size() == 0) return Refuse(fileName, Refusal::kEmpty);
+    // The size is checked before a byte is mapped or read.
+    if (log->file().size() > core::kMaxLogfileSize) return Refuse(fileName, Refusal::kTooLarge);
     bytes = log->file().bytes();
   } catch (const core::FileError&) {
     return Refuse(fileName, Refusal::kUnreadable);
   }
+  // What the log holds says nothing when another program changed it under the reader.
+  auto refuseContents = [&](Refusal refusal) {
+    return Refuse(fileName, log->file().damaged() ? Refusal::kDamaged : refusal);
+  };
 
   FieldReader reader(bytes);
   reader.set_position(ByteOrderMarkLength(bytes));
   const auto interfaceType = InterfaceTypeOfSignature(reader.Next().text);
-  if (!interfaceType) return Refuse(fileName, Refusal::kNoSignature);
+  if (!interfaceType) return refuseContents(Refusal::kNoSignature);
   const auto dataStart = FindDataSection(reader);
-  if (!dataStart) return Refuse(fileName, Refusal::kNoDataSection);
+  if (!dataStart) return refuseContents(Refusal::kNoDataSection);
 
   entry.TimeMode = 2;
   entry.StartDate = 0;
@@ -250,6 +279,7 @@ bool Import(const TestDecoder& decode) {
 
   const VoiceLog voiceLog{bytes, *dataStart, *interfaceType};
   bool added = false;
+  gDecoderOutOfMemory = false;
   for (std::int16_t type = kFirstTestType; type <= kLastTestType; ++type) {
     gMeasurementAdded = 0;
     TestDates dates;
@@ -260,7 +290,11 @@ bool Import(const TestDecoder& decode) {
       RemoveMeasurement();
     }
   }
-  if (!added) return Refuse(fileName, Refusal::kNoStatistics);
+  if (log->file().damaged()) {
+    core::CurrentLogFile().Measurements.clear();  // nothing read from it is kept
+    return Refuse(fileName, Refusal::kDamaged);
+  }
+  if (!added) return Refuse(fileName, gDecoderOutOfMemory ? Refusal::kOutOfMemory : Refusal::kNoStatistics);
   return true;
 }
 

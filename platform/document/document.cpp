@@ -13,6 +13,11 @@ namespace {
 constexpr Twips kCellPadX = 60;
 constexpr Twips kCellPadY = 30;
 constexpr Twips kMinTextWidth = 200;
+// Characters of a paragraph laid out at a time, and how near the end of
+// those a line may end and still be kept (line breaks depend on the
+// characters round them).
+constexpr qsizetype kLayoutWindow = 512;
+constexpr qsizetype kLayoutWindowMargin = 32;
 
 Twips Round(qreal v) { return static_cast<Twips>(std::lround(v)); }
 
@@ -60,6 +65,13 @@ QString CutToWidth(const QString& text, const QFontMetricsF& metrics, qreal widt
   if (lo > 0 && text[lo - 1].isHighSurrogate()) --lo;
   return text.left(lo);
 }
+
+// A run of a paragraph's text: where it begins and its format.
+struct ParagraphRun {
+  qsizetype start;
+  const CharFormat* format;
+  QFont font;
+};
 
 }  // namespace
 
@@ -222,16 +234,10 @@ void Document::BreakPage() {
 std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& paragraph, Twips width) const {
   std::vector<Line> lines;
   QString text;
-  QList<QTextLayout::FormatRange> ranges;
-  std::vector<std::pair<qsizetype, const CharFormat*>> runStarts;
+  std::vector<ParagraphRun> runs;
   for (const TextRun& run : paragraph.runs) {
     if (run.text.isEmpty()) continue;
-    QTextLayout::FormatRange range;
-    range.start = static_cast<int>(text.size());
-    range.length = static_cast<int>(run.text.size());
-    range.format.setFont(TwipFont(run.format));
-    ranges << range;
-    runStarts.emplace_back(text.size(), &run.format);
+    runs.push_back({text.size(), &run.format, TwipFont(run.format)});
     text += Printable(run.text);
   }
   const CharFormat base = paragraph.runs.empty() ? settings_.Format() : paragraph.runs.front().format;
@@ -244,40 +250,77 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
     return lines;
   }
 
-  QTextLayout layout(text, TwipFont(base));
-  layout.setFormats(ranges);
+  // The paragraph is laid out a window of text at a time, so that a
+  // paragraph of any length costs in proportion to its length: where no
+  // break is allowed (one long word), each line's search for a break runs
+  // to the end of the text it is given. A line that ends near the window's
+  // end may depend on what follows it; it is laid out again at the start
+  // of the next window, whose text runs on from there.
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  bool first = true;
-  while (true) {
-    QTextLine tl = layout.createLine();
-    if (!tl.isValid()) break;
-    const Twips indent = first ? paragraph.firstLineIndent : 0;
-    tl.setLineWidth(std::max<Twips>(width - indent, kMinTextWidth));
-    Line line;
-    line.x = indent;
-    line.height = Round(tl.height());
-    line.ascent = Round(tl.ascent());
-    line.width = Round(tl.naturalTextWidth());
-    const qsizetype start = tl.textStart();
-    const qsizetype end = start + tl.textLength();
-    for (std::size_t r = 0; r < runStarts.size(); ++r) {
-      const qsizetype rs = runStarts[r].first;
-      const qsizetype re = r + 1 < runStarts.size() ? runStarts[r + 1].first : text.size();
-      const qsizetype s = std::max(start, rs);
-      qsizetype e = std::min(end, re);
-      while (e > s && text[e - 1] == QChar(QChar::LineSeparator)) --e;
-      if (e <= s) continue;
-      const qreal x0 = tl.cursorToX(static_cast<int>(s));
-      const qreal x1 = tl.cursorToX(static_cast<int>(e));
-      line.fragments.push_back({text.mid(s, e - s), *runStarts[r].second, Round(x0), Round(x1 - x0)});
+  option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+  const QFont baseFont = TwipFont(base);
+  qsizetype window = kLayoutWindow;
+  qsizetype from = 0;          // where the next line begins
+  std::size_t windowRun = 0;   // the run that holds `from`
+  std::size_t lineRun = 0;     // the run that holds the current line's start
+  while (from < text.size()) {
+    qsizetype to = std::min(text.size(), from + window);
+    if (to < text.size() && text[to - 1].isHighSurrogate()) ++to;
+    const bool rest = to == text.size();
+    while (windowRun + 1 < runs.size() && runs[windowRun + 1].start <= from) ++windowRun;
+    QList<QTextLayout::FormatRange> ranges;
+    for (std::size_t r = windowRun; r < runs.size() && runs[r].start < to; ++r) {
+      const qsizetype rs = std::max(from, runs[r].start);
+      const qsizetype re = std::min(to, r + 1 < runs.size() ? runs[r + 1].start : text.size());
+      QTextLayout::FormatRange range;
+      range.start = static_cast<int>(rs - from);
+      range.length = static_cast<int>(re - rs);
+      range.format.setFont(runs[r].font);
+      ranges << range;
     }
-    lines.push_back(std::move(line));
-    first = false;
+    QTextLayout layout(text.mid(from, to - from), baseFont);
+    layout.setFormats(ranges);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qsizetype next = from;
+    while (true) {
+      QTextLine tl = layout.createLine();
+      if (!tl.isValid()) break;
+      const Twips indent = next == 0 ? paragraph.firstLineIndent : 0;
+      tl.setLineWidth(std::max<Twips>(width - indent, kMinTextWidth));
+      const qsizetype start = from + tl.textStart();
+      const qsizetype end = start + tl.textLength();
+      if (!rest && end > to - kLayoutWindowMargin) break;
+      Line line;
+      line.x = indent;
+      line.height = Round(tl.height());
+      line.ascent = Round(tl.ascent());
+      line.width = Round(tl.naturalTextWidth());
+      // Lines follow each other through the text: the runs before this
+      // line were used up by the lines above it.
+      while (lineRun + 1 < runs.size() && runs[lineRun + 1].start <= start) ++lineRun;
+      for (std::size_t r = lineRun; r < runs.size() && runs[r].start < end; ++r) {
+        const qsizetype rs = runs[r].start;
+        const qsizetype re = r + 1 < runs.size() ? runs[r + 1].start : text.size();
+        const qsizetype s = std::max(start, rs);
+        qsizetype e = std::min(end, re);
+        while (e > s && text[e - 1] == QChar(QChar::LineSeparator)) --e;
+        if (e <= s) continue;
+        const qreal x0 = tl.cursorToX(static_cast<int>(s - from));
+        const qreal x1 = tl.cursorToX(static_cast<int>(e - from));
+        line.fragments.push_back({text.mid(s, e - s), *runs[r].format, Round(x0), Round(x1 - x0)});
+      }
+      lines.push_back(std::move(line));
+      next = end;
+    }
+    layout.endLayout();
+    if (next == from) {
+      window *= 2;  // not one whole line before the window's end: a wider window
+    } else {
+      from = next;
+    }
   }
-  layout.endLayout();
   return lines;
 }
 

@@ -96,6 +96,9 @@ RichText RichTextBox::Rich() const {
 void RichTextBox::SetRich(const RichText& text) {
   clear();
   QTextCursor cursor(document());
+  // One edit: the document lays out each paragraph once at the end, not
+  // after every run (which costs the square of a paragraph's runs).
+  cursor.beginEditBlock();
   bool first = true;
   for (const RichParagraph& p : text.paragraphs) {
     QTextBlockFormat bf;
@@ -113,6 +116,7 @@ void RichTextBox::SetRich(const RichText& text) {
     }
     for (const TextRun& run : p.runs) cursor.insertText(run.text, ToQt(run.format));
   }
+  cursor.endEditBlock();
   moveCursor(QTextCursor::Start);
 }
 
@@ -133,7 +137,12 @@ bool RichTextBox::LoadFile(const QString& path, int plainCodePage, std::error_co
     error = std::make_error_code(std::errc::file_too_large);
     return false;
   }
-  SetRich(ReadRichTextFile(bytes, plainCodePage, default_));
+  const std::optional<RichText> text = ReadRichTextFile(bytes, plainCodePage, default_);
+  if (!text) {
+    error = std::make_error_code(std::errc::file_too_large);  // too many paragraphs
+    return false;
+  }
+  SetRich(*text);
   return true;
 }
 

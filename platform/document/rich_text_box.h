@@ -27,8 +27,9 @@ class RichTextBox final : public QTextEdit {
   // True when the box holds no character but white space.
   bool IsBlank() const;
 
-  // Replaces the content with the file's text. Files larger than kMaxFileBytes
-  // are not read, nor anything but a regular file. False (the content
+  // Replaces the content with the file's text. Files larger than kMaxFileBytes,
+  // texts of more than kMaxFileParagraphs paragraphs (error file_too_large)
+  // and anything but a regular file are not read. False (the content
   // unchanged, the reason in `error`) when the file cannot be read.
   bool LoadFile(const QString& path, int plainCodePage, std::error_code& error);
   // Writes the content: plain text (UTF-8 with a byte-order mark) when the

@@ -52,13 +52,16 @@ struct Group {
 
 class Reader {
  public:
-  Reader(std::string_view in, const AnsiCodec& codec) : in_(in), codec_(codec) {
+  Reader(std::string_view in, const AnsiCodec& codec,
+         std::size_t maxParagraphs = std::numeric_limits<std::size_t>::max())
+      : in_(in), codec_(codec), maxParagraphs_(maxParagraphs) {
     groups_.push_back(Group{});
     groups_.back().format.pointSize = kDefaultPointSize;
   }
 
-  RichText Read() {
-    while (pos_ < in_.size()) {
+  // nullopt when the text has more than maxParagraphs paragraphs.
+  std::optional<RichText> Read() {
+    while (pos_ < in_.size() && !tooLong_) {
       const char c = in_[pos_];
       if (c == '{') {
         ++pos_;
@@ -78,6 +81,7 @@ class Reader {
     }
     FlushBytes();
     if (!paragraph_.runs.empty()) EndParagraph();
+    if (tooLong_) return std::nullopt;
     out_.Normalize();
     return std::move(out_);
   }
@@ -170,6 +174,10 @@ class Reader {
   }
 
   void EndParagraph() {
+    if (out_.paragraphs.size() >= maxParagraphs_) {
+      tooLong_ = true;
+      return;
+    }
     RichParagraph p = paraProps_;
     p.runs = std::move(paragraph_.runs);
     paragraph_.runs.clear();
@@ -426,6 +434,8 @@ class Reader {
 
   std::string_view in_;
   const AnsiCodec& codec_;
+  std::size_t maxParagraphs_;
+  bool tooLong_ = false;
   std::size_t pos_ = 0;
   std::vector<Group> groups_;
   std::size_t excessDepth_ = 0;
@@ -592,11 +602,11 @@ bool LooksLikeRtf(std::string_view bytes) {
   return bytes.substr(i).starts_with("{\\rtf");
 }
 
-RichText ReadRtf(std::string_view bytes, const AnsiCodec& codec) { return Reader(bytes, codec).Read(); }
+RichText ReadRtf(std::string_view bytes, const AnsiCodec& codec) { return *Reader(bytes, codec).Read(); }
 
-RichText ReadRichTextFile(std::string_view bytes, int plainCodePage, const CharFormat& plainFormat,
-                          const AnsiCodec& codec) {
-  if (LooksLikeRtf(bytes)) return ReadRtf(bytes, codec);
+std::optional<RichText> ReadRichTextFile(std::string_view bytes, int plainCodePage, const CharFormat& plainFormat,
+                                         const AnsiCodec& codec) {
+  if (LooksLikeRtf(bytes)) return Reader(bytes, codec, kMaxFileParagraphs).Read();
   QString text;
   if (bytes.starts_with("\xEF\xBB\xBF")) {
     bytes.remove_prefix(3);
@@ -604,6 +614,13 @@ RichText ReadRichTextFile(std::string_view bytes, int plainCodePage, const CharF
   } else {
     text = codec.Decode(bytes, plainCodePage);
   }
+  // One paragraph per line: "\r\n", "\r" and "\n" each end one.
+  std::size_t lines = 1;
+  for (qsizetype i = 0; i < text.size() && lines <= kMaxFileParagraphs; ++i) {
+    const bool crBeforeLf = text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n');
+    if ((text[i] == QLatin1Char('\n') || text[i] == QLatin1Char('\r')) && !crBeforeLf) ++lines;
+  }
+  if (lines > kMaxFileParagraphs) return std::nullopt;
   return PlainToRich(text, plainFormat);
 }
 

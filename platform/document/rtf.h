@@ -10,6 +10,8 @@
 // some rich text.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,10 +26,17 @@ bool LooksLikeRtf(std::string_view bytes);
 // The rich text of RTF bytes.
 RichText ReadRtf(std::string_view bytes, const AnsiCodec& codec = DefaultAnsiCodec());
 
+// The most paragraphs a text read from a file may have. Each costs a block
+// in a text box and a paragraph in print; a file of nothing but line breaks
+// would otherwise become millions of them.
+inline constexpr std::size_t kMaxFileParagraphs = 100'000;
+
 // The rich text of a file's bytes: RTF when they look like it; otherwise
 // plain text, read as UTF-8 when it starts with a UTF-8 byte-order mark and
 // else in the given code page, one paragraph per line in `plainFormat`.
-RichText ReadRichTextFile(std::string_view bytes, int plainCodePage, const CharFormat& plainFormat = {},
+// nullopt for a text of more than kMaxFileParagraphs paragraphs (reading
+// stops there).
+std::optional<RichText> ReadRichTextFile(std::string_view bytes, int plainCodePage, const CharFormat& plainFormat = {},
                           const AnsiCodec& codec = DefaultAnsiCodec());
 
 // RTF for the text. Characters the code page holds are written as its bytes

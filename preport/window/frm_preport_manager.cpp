@@ -21,6 +21,7 @@
 #include "core/report_road.h"
 #include "core/text_lookup.h"
 #include "platform/document/picture.h"
+#include "platform/document/rtf.h"
 #include "platform/ui_seam.h"
 #include "preport/preport_main.h"
 #include "preport/window/frm_preport_layout.h"
@@ -499,8 +500,13 @@ void FrmPReportManager::cmdOpenRTF_Click() {
       this, TextFileRequest(platform::ui::FileRequest::Mode::Open, 2012, "txt"));
   std::error_code error;
   if (files && !files->isEmpty() && !box->LoadFile(files->front(), core::AnsiCodePage(), error)) {
-    platform::ui::MsgBox(QStringLiteral("The text could not be read from %1 (%2).")
-                             .arg(files->front(), QString::fromStdString(error.message())),
+    // "File too large" would puzzle about a short file of many lines: the limits are said.
+    const QString reason = error == std::errc::file_too_large
+                               ? QStringLiteral("it is longer than %1 MB or %2 paragraphs")
+                                     .arg(platform::doc::RichTextBox::kMaxFileBytes >> 20)
+                                     .arg(platform::doc::kMaxFileParagraphs)
+                               : QString::fromStdString(error.message());
+    platform::ui::MsgBox(QStringLiteral("The text could not be read from %1 (%2).").arg(files->front(), reason),
                          platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
   }
   box->setFocus();

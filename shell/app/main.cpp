@@ -7,6 +7,7 @@
 #include "autoreport/window/areport_openers.h"
 #include "decoders/traffic/prefilter_ui/frm_prefilter.h"
 #include "core/report_road.h"
+#include "platform/file_names.h"
 #include "ireport/window/frm_if_user_labels.h"
 #include "shell/forms/frm_background.h"
 #include "shell/app/smoke_report.h"
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
   ireport::ScopedInterfaceNamer namerInstalled(namer);
   window.showMaximized();
   // Logfiles named on the command line open at once as an interactive report.
-  if (const QStringList files = QCoreApplication::arguments().mid(1); !files.isEmpty()) {
+  // Their names keep their bytes, whatever their encoding.
+  if (const QStringList files = platform::ArgumentsFromBytes(argc, argv).mid(1); !files.isEmpty()) {
     reportWindows.ChooseNext(files);
     gAutoReportMode = 0;
     QTimer::singleShot(0, &window, runReport);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <new>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -213,8 +214,27 @@ bool ImportLogfile(std::span<const decoders::DispatchRow> table) {
 
     ApplyLineSpeedProfile(entry, gLogConfig);
     FillEntryHeader(entry, gLogConfig);
-    if (Walk(CurrentLogFile(), table)) return true;
+    decoders::gDecoderOutOfMemory = false;
+    const bool imported = Walk(CurrentLogFile(), table);
+    if (GetDataFile(gLogFileNumber).damaged()) {
+      // Another program shortened or rewrote it while it was read: nothing
+      // read from it is kept.
+      CurrentLogFile().Measurements.clear();
+      platform::ui::MsgBox(DamagedLogfileMessage(path), platform::ui::kOkOnly | platform::ui::kExclamation,
+                           GetUIString(101));
+      return false;
+    }
+    if (imported) return true;
+    if (decoders::gDecoderOutOfMemory) {
+      platform::ui::MsgBox(TooLargeForMemoryMessage(path), platform::ui::kOkOnly | platform::ui::kExclamation,
+                           GetUIString(101));
+      return false;
+    }
     platform::ui::MsgBox(NoStatisticsMessage(path), platform::ui::kOkOnly | platform::ui::kInformation,
+                         GetUIString(101));
+    return false;
+  } catch (const std::bad_alloc&) {
+    platform::ui::MsgBox(TooLargeForMemoryMessage(path), platform::ui::kOkOnly | platform::ui::kExclamation,
                          GetUIString(101));
     return false;
   } catch (const std::exception&) {

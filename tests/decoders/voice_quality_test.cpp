@@ -16,6 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/logfile_container.h"
+#include "core/text_lookup.h"
+#include "decoders/decoder_frame.h"
 #include "decoders/traffic/voice_quality_reader.h"
 #include "decoders/traffic/voice_quality_tests.h"
 #include "support/import_fixture.h"
@@ -293,6 +296,66 @@ TEST_F(VoiceQualityTest, RefusedLogsAreNamedClosedAndDropped) {
   ASSERT_FALSE(seam.messages().isEmpty());
   EXPECT_EQ(seam.messages().front().title, "Lumivar");
   EXPECT_EQ(seam.messages().front().style, platform::ui::kOkOnly | platform::ui::kExclamation);
+}
+
+// The highest memory the process has held so far (VmHWM), in bytes.
+std::int64_t PeakResidentBytes() {
+  const std::string status = testing_support::ReadFile("/proc/self/status");
+  const auto at = status.find("VmHWM:");
+  return at == std::string::npos ? 0 : std::stoll(status.substr(at + 6)) * 1024;
+}
+
+// A log past the 2 GB limit of binary logfiles gets their message (UI text
+// 407) before a byte of it is mapped or read: a sparse 3 GB log is refused
+// at once and costs no memory.
+TEST_F(VoiceQualityTest, ALogPastTheLogfileLimitIsRefusedBeforeItIsRead) {
+  const std::filesystem::path path = dir / "huge.log";
+  testing_support::WriteFile(path, Log(Psqm("03/17/2004 14:05:11") + Psqm("03/17/2004 14:09:11")));
+  std::filesystem::resize_file(path, std::uint64_t{3} << 30);
+  gLogFiles.push_back(shell::MakeLogFileEntry(QString::fromStdString(path.string())));
+  const std::int64_t peakBefore = PeakResidentBytes();
+  EXPECT_FALSE(shell::ImportChosenLogfiles());
+  EXPECT_LT(PeakResidentBytes() - peakBefore, std::int64_t{256} << 20);
+  EXPECT_EQ(Messages(), QStringList{GetUIString(core::kReasonTooLarge)});
+  ASSERT_EQ(seam.messages().size(), 1);
+  EXPECT_EQ(seam.messages().front().style, platform::ui::kOkOnly | platform::ui::kExclamation);
+  EXPECT_EQ(OpenFileCount(), 0);
+}
+
+// Another program cuts the log to nothing while its tests are decoded: the
+// log gets the damaged-file message, nothing read from it is kept, and the
+// process lives on.
+TEST_F(VoiceQualityTest, ALogCutWhileItIsImportedIsDamaged) {
+  const std::string text = Log(Psqm("03/17/2004 14:05:00") + Delay("03/17/2004 14:06:00") +
+                               Psqm("03/17/2004 14:09:00") + Delay("03/17/2004 18:06:00") +
+                               std::string(3 * 4096, ' '));
+  const std::filesystem::path path = dir / "voice.log";
+  const voice::TestDecoder cutAtType7 = [&](const voice::VoiceLog& v, std::int16_t type, voice::TestDates& dates) {
+    if (type == 7) std::filesystem::resize_file(path, 0);
+    return voice::DecodeVoiceQualityTest(v, type, dates);
+  };
+  EXPECT_FALSE(ImportLog(text, cutAtType7));
+  EXPECT_EQ(Entry().MeasurementCount(), 0);
+  EXPECT_EQ(Messages(), QStringList{"voice.log is damaged or incomplete and can't be included in this report."});
+  EXPECT_EQ(OpenFileCount(), 0);
+}
+
+// A log whose tests cannot be had for want of memory says so, not that it
+// holds no statistics.
+TEST_F(VoiceQualityTest, ALogTooLargeForTheMemoryAvailableSaysSo) {
+  const std::string text = Log(Psqm("03/17/2004 14:05:00") + Psqm("03/17/2004 14:09:00"));
+  const voice::TestDecoder noMemory = [](const voice::VoiceLog&, std::int16_t, voice::TestDates&) {
+    return decoders::RunDecoder([]() -> bool { throw std::bad_alloc(); });
+  };
+  EXPECT_FALSE(ImportLog(text, noMemory));
+  EXPECT_EQ(Messages(),
+            QStringList{"voice.log is too large for the memory available and can't be included in this report."});
+  // The next log's import starts afresh.
+  gLogFiles.clear();
+  seam.clear();
+  EXPECT_FALSE(ImportLog(Log(Psqm("03/17/2004 14:05:11"))));
+  ASSERT_EQ(Messages().size(), 1);
+  EXPECT_TRUE(Messages()[0].contains("at least 2 samples")) << Messages()[0].toStdString();
 }
 
 TEST_F(VoiceQualityTest, EverySignatureGivesItsInterfaceType) {

@@ -35,7 +35,10 @@ QString Writable(const QString& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   for (int codePage : {1252, 932}) {
-    const RichText text = ReadRichTextFile(bytes, codePage);
+    const std::optional<RichText> read = ReadRichTextFile(bytes, codePage);
+    if (!read) continue;  // more paragraphs than a text may have
+    const RichText& text = *read;
+    Check(text.paragraphs.size() <= kMaxFileParagraphs);
     Check(static_cast<std::size_t>(text.PlainText().size()) <= size + 1);
     const RichText back = ReadRtf(WriteRtf(text, codePage));
     Check(back.paragraphs.size() == text.paragraphs.size());

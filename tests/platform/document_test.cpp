@@ -1,10 +1,14 @@
 // The page model: pages, positions, styles, text flow, tables, tags, page
 // moves, overlays and pictures.
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
 #include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -13,6 +17,7 @@
 #include "platform/document/document.h"
 #include "platform/document/document_view.h"
 #include "platform/document/render.h"
+#include "platform/document/rich_text_box.h"
 #include "support/qt_printers.h"
 
 namespace {
@@ -147,6 +152,136 @@ TEST(DocumentTest, RichTextFlowsOverPagesBelowTheTopMargin) {
   }
   EXPECT_EQ(Texts(doc.page(2)).front().left(10), "Paragraph ");
   EXPECT_TRUE(Texts(doc.page(doc.pageCount())).back() == "Paragraph 199");
+}
+
+// The lines of a printed paragraph, each as the fragments it holds (from
+// every page, in order).
+struct PrintedLine {
+  QString text;
+  std::vector<Twips> fragmentX;
+};
+std::vector<PrintedLine> PrintedLines(const Document& doc) {
+  std::vector<PrintedLine> lines;
+  int y = -1;
+  for (int n = 1; n <= doc.pageCount(); ++n) {
+    y = -1;
+    for (const Item& item : doc.page(n).items) {
+      const auto& t = std::get<TextItem>(item);
+      if (t.box.top() != y) lines.emplace_back();
+      y = t.box.top();
+      lines.back().text += t.text;
+      lines.back().fragmentX.push_back(t.box.left());
+    }
+  }
+  return lines;
+}
+
+// Long paragraphs are laid out a part at a time (so that one of any length
+// costs in proportion to it); their lines break exactly where one layout of
+// the whole paragraph breaks them, and their fragments stand where it puts
+// them: words, one long word of many formats, Japanese text, a first-line
+// indent.
+TEST(DocumentTest, LongParagraphsBreakAsOneLayoutOfTheWholeParagraph) {
+  App();
+  const CharFormat plain{"Arial", 10};
+  const CharFormat bold{"Arial", 10, true};
+  const CharFormat big{"Times New Roman", 15, false, true};
+  auto words = [&](int count) {
+    RichParagraph p;
+    for (int i = 0; i < count; ++i) {
+      p.runs.push_back({QString("word%1 ").arg(i), i % 3 == 0 ? bold : plain});
+      if (i % 17 == 0) p.runs.push_back({QString("x").repeated(i % 40) + " ", big});
+    }
+    return p;
+  };
+  RichParagraph longWord;
+  for (int i = 0; i < 3000; ++i) longWord.runs.push_back({i % 2 ? "b" : "a", i % 2 ? plain : bold});
+  RichParagraph mixed = words(150);
+  mixed.runs.push_back({QString("y").repeated(2500), plain});
+  for (const TextRun& run : words(100).runs) mixed.runs.push_back(run);
+  RichParagraph japanese;
+  japanese.runs.push_back({document_fixture::kJapanese.repeated(60), CharFormat{"MS Gothic", 11}});
+  RichParagraph indented = words(400);
+  indented.firstLineIndent = 1440;
+  const std::vector<std::pair<const char*, RichParagraph>> cases = {
+      {"words", words(600)}, {"one long word", longWord}, {"words round a long word", mixed},
+      {"japanese", japanese}, {"first-line indent", indented}};
+
+  for (const auto& [name, paragraph] : cases) {
+    Document doc;
+    doc.StartDoc();
+    doc.PrintRichText(RichText{{paragraph}});
+    const std::vector<PrintedLine> printed = PrintedLines(doc);
+
+    // The whole paragraph in one layout.
+    QString text;
+    QList<QTextLayout::FormatRange> ranges;
+    std::vector<qsizetype> runStarts;
+    for (const TextRun& run : paragraph.runs) {
+      runStarts.push_back(text.size());
+      ranges << QTextLayout::FormatRange{static_cast<int>(text.size()), static_cast<int>(run.text.size()), {}};
+      ranges.back().format.setFont(TwipFont(run.format));
+      text += run.text;
+    }
+    QTextLayout layout(text, TwipFont(paragraph.runs.front().format));
+    layout.setFormats(ranges);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    std::vector<PrintedLine> expected;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      const Twips indent = expected.empty() ? paragraph.firstLineIndent : 0;
+      line.setLineWidth(doc.textWidth() - indent);
+      const qsizetype start = line.textStart();
+      const qsizetype end = start + line.textLength();
+      PrintedLine& e = expected.emplace_back();
+      e.text = text.mid(start, end - start);
+      for (std::size_t r = 0; r < runStarts.size(); ++r) {
+        const qsizetype runEnd = r + 1 < runStarts.size() ? runStarts[r + 1] : text.size();
+        if (runEnd <= start || runStarts[r] >= end) continue;
+        const auto x = line.cursorToX(static_cast<int>(std::max(start, runStarts[r])));
+        e.fragmentX.push_back(720 + indent + static_cast<Twips>(std::lround(x)));
+      }
+    }
+    layout.endLayout();
+
+    ASSERT_EQ(printed.size(), expected.size()) << name;
+    EXPECT_GT(expected.size(), 20u) << name;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(printed[i].text, expected[i].text) << name << " line " << i;
+      EXPECT_EQ(printed[i].fragmentX, expected[i].fragmentX) << name << " line " << i;
+    }
+  }
+}
+
+// Get Text from File with one paragraph of many formatting runs: the box
+// takes the text in one edit (laid out once), not one change per run
+// (each of which lays the growing paragraph out again).
+TEST(RichTextBoxTest, AParagraphOfManyRunsIsLoadedAsOneChange) {
+  App();
+  QTemporaryDir folder;
+  const QString path = folder.filePath("preface.rtf");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("{\\rtf1 ");
+  for (int i = 0; i < 1000; ++i) file.write("\\b a\\b0 b");
+  file.write("}");
+  file.close();
+
+  RichTextBox box;
+  box.setPlainText("Before.");
+  int changes = 0;
+  QObject::connect(box.document(), &QTextDocument::contentsChange, [&changes] { ++changes; });
+  std::error_code error;
+  ASSERT_TRUE(box.LoadFile(path, 1252, error));
+  EXPECT_LE(changes, 3);  // clearing and setting the text: a few changes, not one per run
+  const RichText loaded = box.Rich();
+  ASSERT_EQ(loaded.paragraphs.size(), 1u);
+  ASSERT_EQ(loaded.paragraphs[0].runs.size(), 2000u);
+  EXPECT_TRUE(loaded.paragraphs[0].runs[0].format.bold);
+  EXPECT_FALSE(loaded.paragraphs[0].runs[1].format.bold);
+  EXPECT_EQ(loaded.PlainText(), QString("ab").repeated(1000));
 }
 
 TEST(DocumentTest, TableCellsPrintTheirTextLiterally) {

@@ -80,15 +80,54 @@ TEST(RtfTest, ReadsWhatARichTextBoxWrites) {
 }
 
 TEST(RtfTest, TextThatIsNotRtfIsReadAsPlainText) {
-  const RichText latin = ReadRichTextFile("Line one\r\ncaf\xe9\n", 1252);
+  const RichText latin = ReadRichTextFile("Line one\r\ncaf\xe9\n", 1252).value();
   ASSERT_EQ(latin.paragraphs.size(), 3u);
   EXPECT_EQ(latin.paragraphs[1].PlainText(), QString::fromUtf8("café"));
-  const RichText sjis = ReadRichTextFile("\x93\xfa\x96\x7b", 932);
+  const RichText sjis = ReadRichTextFile("\x93\xfa\x96\x7b", 932).value();
   EXPECT_EQ(sjis.PlainText(), QString::fromUtf8("日本"));
-  const RichText utf8 = ReadRichTextFile("\xEF\xBB\xBF\xE7\x94\xA8", 1252);
+  const RichText utf8 = ReadRichTextFile("\xEF\xBB\xBF\xE7\x94\xA8", 1252).value();
   EXPECT_EQ(utf8.PlainText(), QString::fromUtf8("用"));
-  EXPECT_TRUE(ReadRichTextFile("{\\rtf1 {\\b }\\par}", 1252).IsBlank());
-  EXPECT_FALSE(ReadRichTextFile("  x ", 1252).IsBlank());
+  EXPECT_TRUE(ReadRichTextFile("{\\rtf1 {\\b }\\par}", 1252)->IsBlank());
+  EXPECT_FALSE(ReadRichTextFile("  x ", 1252)->IsBlank());
+}
+
+// A text of more paragraphs than a text box takes is refused, whichever
+// line ends or paragraph marks make them; one paragraph fewer is read.
+TEST(RtfTest, TextsOfTooManyParagraphsAreRefused) {
+  const std::size_t max = kMaxFileParagraphs;
+  struct Case {
+    const char* name;
+    std::string atMost;  // exactly max paragraphs
+    std::string tooMany;  // max + 1
+  };
+  const std::vector<Case> cases = {
+      {"line feeds", std::string(max - 1, '\n'), std::string(max, '\n')},
+      {"carriage returns", std::string(max - 1, '\r'), std::string(max, '\r')},
+      {"both", [&] {
+         std::string s;
+         for (std::size_t i = 0; i + 1 < max; ++i) s += "\r\n";
+         return s;
+       }(), [&] {
+         std::string s;
+         for (std::size_t i = 0; i < max; ++i) s += "\r\n";
+         return s;
+       }()},
+      {"rtf paragraphs", [&] {
+         std::string s = "{\\rtf1 ";
+         for (std::size_t i = 0; i < max; ++i) s += "x\\par ";
+         return s + "}";
+       }(), [&] {
+         std::string s = "{\\rtf1 ";
+         for (std::size_t i = 0; i < max; ++i) s += "x\\par ";
+         return s + "y}";
+       }()},
+  };
+  for (const Case& c : cases) {
+    const std::optional<RichText> read = ReadRichTextFile(c.atMost, 1252);
+    ASSERT_TRUE(read) << c.name;
+    EXPECT_EQ(read->paragraphs.size(), max) << c.name;
+    EXPECT_FALSE(ReadRichTextFile(c.tooMany, 1252)) << c.name;
+  }
 }
 
 TEST(RtfTest, BrokenRtfStillGivesText) {

@@ -383,6 +383,22 @@ TEST_F(ManagerTest, TextFilesThatCannotBeReadOrConfirmedAreNamedWithTheReason) {
   EXPECT_TRUE(platform::doc::LooksLikeRtf(ReadFile(dir_ / "preface.rtf")));
 }
 
+// A file of nothing but line breaks would make millions of paragraphs: it is
+// refused with a message naming it, and the text stays as it was.
+TEST_F(ManagerTest, ATextOfTooManyParagraphsIsRefusedWithAMessage) {
+  FrmPReportManager manager;
+  manager.cmdPreSum_Click(1);
+  manager.txtRTF(1)->setPlainText("Preface.");
+  WriteFile(dir_ / "breaks.txt", std::string(platform::doc::kMaxFileParagraphs, '\n'));
+  seam_.ChooseFilesAnswer(QStringList{File("breaks.txt")});
+  seam_.AnswerMessage(platform::ui::kOk);
+  manager.cmdOpenRTF_Click();
+  ASSERT_EQ(seam_.messageTexts().size(), 1);
+  EXPECT_EQ(seam_.messageTexts().front(),
+            "The text could not be read from " + File("breaks.txt") + " (it is longer than 32 MB or 100000 paragraphs).");
+  EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Preface.");
+}
+
 TEST_F(ManagerTest, ImageDialogGivesOnlyPictures) {
   FrmPReportManager manager;
   WriteFile(dir_ / "fake.bmp", "BM but not a picture");

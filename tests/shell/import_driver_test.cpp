@@ -1,10 +1,15 @@
 // The import driver over a table of recording decoders: which blocks reach
 // which decoder in which passes, what a failing decoder leaves, the entry's
 // header, directions, line rates and time span.
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <optional>
+#include <string>
 
 #include "decoders/decoder_frame.h"
 #include "decoders/dispatch.h"
@@ -133,6 +138,49 @@ TEST_F(ImportDriverTest, FilesThatCannotBeReadAreNamed) {
   EXPECT_FALSE(Import(1, kTable));
   ASSERT_EQ(Messages().size(), 1);
   EXPECT_TRUE(Messages()[0].startsWith(QString::fromStdString((dir / "missing.dat").string())));
+}
+
+// A logfile whose measurements need more memory than there is says so,
+// naming the file, instead of saying it holds no statistics.
+TEST_F(ImportDriverTest, ALogfileTooLargeForTheMemoryAvailableSaysSo) {
+  const QString message = " is too large for the memory available and can't be included in this report.";
+  // A decoder that cannot have its memory.
+  constexpr DispatchRow kNoMemory[] = {
+      {6, 31, false, [](std::int16_t, std::int16_t) {
+         return decoders::RunDecoder([]() -> bool { throw std::bad_alloc(); });
+       }, kOnce}};
+  lw::LogfileBuilder b(lw::kFrameRelay);
+  b.AddConfiguration(config);
+  b.AddDataBlock(6, 0, Block(31), kRecords);
+  const QString path = AddLogfile(b);
+  EXPECT_FALSE(Import(1, kNoMemory));
+  EXPECT_EQ(Messages(), QStringList{path + message});
+  ASSERT_EQ(seam.messages().size(), 1);
+  EXPECT_EQ(seam.messages()[0].style, platform::ui::kOkOnly | platform::ui::kExclamation);
+  // A decoder that fails for another reason is told apart again.
+  constexpr DispatchRow kFailing[] = {{6, 31, false, &FailQuietly, kOnce}};
+  seam.clear();
+  EXPECT_FALSE(Import(1, kFailing));
+  ASSERT_EQ(Messages().size(), 1);
+  EXPECT_TRUE(Messages()[0].contains("does not contain any logged statistics")) << Messages()[0].toStdString();
+
+  // The real decoder in a process whose address space holds the logfile but
+  // not its measurement's cube.
+  gLogFiles.clear();
+  seam.clear();
+  const QString big = AddLogfile(lw::BuildWanLogfile(lw::SteadyWanLogfile(40'000)), "big.dat");
+  const auto fileBytes = static_cast<rlim_t>(std::filesystem::file_size(dir / "big.dat"));
+  const auto importWithLittleMemory = [&] {
+    const std::string status = testing_support::ReadFile("/proc/self/status");
+    const rlim_t used = static_cast<rlim_t>(std::stoll(status.substr(status.find("VmSize:") + 7))) * 1024;
+    // The cube of 40 000 samples takes about 28 MB.
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = used + fileBytes + (12 << 20);
+    ::setrlimit(RLIMIT_AS, &limit);
+    const bool imported = Import(1);
+    std::_Exit(!imported && Messages() == QStringList{big + message} ? 0 : 1);
+  };
+  EXPECT_EXIT(importWithLittleMemory(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ImportDriverTest, DirectionsAndLineRatesByInterface) {

@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "charting/time_align.h"
 #include "core/report_model.h"
@@ -15,6 +17,7 @@
 #include "core/status_bar.h"
 #include "ireport/window/frm_ireport.h"
 #include "logwriter/wan_vitals.h"
+#include "platform/file_names.h"
 #include "platform/ui_seam_scripted.h"
 #include "preport/preport_state.h"
 #include "preport/window/frm_preport_manager.h"
@@ -285,6 +288,28 @@ TEST_F(ReportDriverTest, ANewReportAsksFirstWhenThePrintedReportHoldsSomething) 
   ASSERT_NE(next, nullptr);
   EXPECT_FALSE(next->ReportManager().HasContent());
   EXPECT_EQ(script.pendingSteps(), 0u);
+}
+
+// A logfile whose name is not UTF-8 (Latin-1 "café", the "é" one byte
+// 0xE9) named on the command line: its bytes reach the file, and it opens.
+TEST_F(ReportDriverTest, ALogfileNamedInLatin1OnTheCommandLineOpens) {
+  testing_support::App();
+  const std::string name = "caf\xe9.dat";
+  const std::filesystem::path path = dir / name;
+  WanLink(3).Write(path);
+  const std::string bytes = path.native();
+  const char* const argv[] = {"lumivar", bytes.c_str(), nullptr};
+  const QStringList files = platform::ArgumentsFromBytes(2, argv).mid(1);
+  gLogFiles.clear();
+  shell::MainWindow main;
+  shell::ProgramReportWindows windows(main);
+  windows.ChooseNext(files);
+  shell::MainReport(windows);
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
+  ASSERT_EQ(gLogFiles.size(), 1u);
+  EXPECT_EQ(gLogFiles[0].FileName, platform::FileNameFromBytes(name));
+  EXPECT_FALSE(gLogFiles[0].Measurements.empty());
+  EXPECT_NE(main.ReportWindow(), nullptr);
 }
 
 }  // namespace

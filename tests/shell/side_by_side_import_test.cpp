@@ -334,6 +334,41 @@ TEST_F(SideBySideImportTest, PreFilterQuestionsAreAskedOnTheCallingThreadInRepor
   EXPECT_EQ(gPrefilter.KeepTime, -1);
 }
 
+// Another program cuts a logfile to nothing while it is imported (here while
+// its pre-filter question is open, before the decoder reads its records
+// again): that logfile gets the damaged-file message and nothing read from it
+// is kept, the others import beside it, and the process lives on.
+TEST_F(SideBySideImportTest, ALogfileCutWhileItIsImportedIsDamagedAndTheOthersImport) {
+  gMaxPrompt = 0;
+  gMaxVoiceStreams = 2;
+  const std::vector<std::uint8_t> cutBytes = RtpVoice(60, 0);
+  Add("wan.dat", WanVitals(200));
+  Add("cut.dat", cutBytes);
+  Add("voice.dat", RtpVoice(4, 100));
+  Add("pesq.log", VoiceSample("t1_pesq_trend.log"));
+  const QString cutPath = QString::fromStdString((dir / "cut.dat").string());
+  for (const std::size_t workers : {std::size_t{1}, std::size_t{8}}) {
+    SCOPED_TRACE(testing::Message() << workers << " workers");
+    testing_support::WriteFile(dir / "cut.dat", std::string(cutBytes.begin(), cutBytes.end()));
+    ScriptedChooser chooser([&](decoders::PrefilterState& s) {
+      if (s.Text1 == "cut.dat") fs::resize_file(dir / "cut.dat", 0);
+      decoders::CommitPrefilterChoice(s, decoders::ProposedCandidate(s), false);
+    });
+    const decoders::ScopedStartRecordChooser installed(chooser);
+    const Outcome out = Run(workers);
+    EXPECT_TRUE(out.any);
+    std::vector<QString> names;
+    for (const auto& e : out.entries) names.push_back(e.FileName);
+    EXPECT_EQ(names, (std::vector<QString>{"wan.dat", "voice.dat", "pesq.log"}));
+    for (const auto& e : out.entries) EXPECT_GT(e.MeasurementCount(), 0) << e.FileName.toStdString();
+    ASSERT_EQ(out.messages.size(), 1u);
+    EXPECT_EQ(out.messages[0].text, core::DamagedLogfileMessage(cutPath));
+    const std::vector<AfterEach> expected = {
+        {"wan.dat", true, 0}, {"cut.dat", false, 1}, {"voice.dat", true, 1}, {"pesq.log", true, 1}};
+    EXPECT_EQ(out.afterEach, expected);
+  }
+}
+
 TEST_F(SideBySideImportTest, LeavingEarlyAbandonsTheQuestionsOfTheLogfilesStillRunning) {
   gMaxPrompt = 0;
   gMaxVoiceStreams = 1;

@@ -201,6 +201,29 @@ TEST(LvdumpModelTest, NullWhenEveryFileFailsAndNineFilesAreRefused) {
   EXPECT_EQ(RunLvdump(nine, registry)["model"].toObject()["gReportInterfaces"].toArray().size(), 8);
 }
 
+// A logfile whose name is not UTF-8 (Latin-1 "café": the "é" is the one
+// byte 0xE9), named on the command line as a shell passes its bytes: it opens.
+TEST(LvdumpTest, ALogfileNamedInLatin1Opens) {
+  TempDir dir;
+  WriteWanLink(dir, "caf\xe9.dat", 3);
+  TempDir registry;
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LUMIVAR_REGISTRY_DIR", QString::fromStdString(registry.path().string()));
+  p.setProcessEnvironment(env);
+  // The shell makes the name's bytes: a QString argument would be encoded as UTF-8.
+  p.start("/bin/sh", {"-c", "exec \"$0\" \"$1/$(printf 'caf\\351.dat')\"", QString(LUMIVAR_BIN_DIR) + "/lvdump",
+                      QString::fromStdString(dir.path().string())});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  const QJsonArray files = QJsonDocument::fromJson(p.readAllStandardOutput()).object()["logfiles"].toArray();
+  ASSERT_EQ(files.size(), 1);
+  const QJsonObject file = files[0].toObject();
+  EXPECT_TRUE(file["Messages"].toArray().isEmpty()) << file["Messages"].toArray()[0].toString().toStdString();
+  EXPECT_TRUE(file["Imported"].toBool());
+  EXPECT_EQ(file["Measurements"].toArray().size(), 1);
+}
+
 TEST(LvdumpTest, ChannelSamplesDecodeToChannelsAndCir) {
   TempDir registry;
   const QString samples = QString(LUMIVAR_BIN_DIR) + "/samples/";

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/temp_dir.h"
 
 namespace {
@@ -103,6 +105,22 @@ TEST(LvreportTest, AFlushFailureAfterTheRenameHasAStatusOfItsOwn) {
   }
   const Result help = RunTool(Lvreport(), {"--help"}, data);
   EXPECT_TRUE(help.out.contains("4  ")) << help.out.toStdString();
+}
+
+// A logfile whose name is not UTF-8 (Latin-1 "café", the "é" one byte
+// 0xE9), named as a shell passes its bytes: it makes its report.
+TEST(LvreportTest, ALogfileNamedInLatin1MakesItsReport) {
+  TempDir data;
+  std::filesystem::copy_file(Sample("wan-t1-hdlc.dat").toStdString(), data / "caf\xe9.dat");
+  const QString pdf = QString::fromStdString((data / "report.pdf").string());
+  // The shell makes the name's bytes: a QString argument would be encoded as UTF-8.
+  const Result r = RunTool("/bin/sh",
+                           {"-c", "exec \"$0\" -o \"$1\" \"$2/$(printf 'caf\\351.dat')\"", Lvreport(), pdf,
+                            QString::fromStdString(data.path().string())},
+                           data);
+  ASSERT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_FALSE(r.err.contains("can't be read")) << r.err.toStdString();
+  EXPECT_TRUE(std::filesystem::exists(data / "report.pdf"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "json_writer.h"
+#include "platform/file_names.h"
 #include "platform/ui_seam.h"
 #include "settings/registry_calls.h"
 #include "core/data_files.h"
@@ -295,7 +296,8 @@ constexpr qsizetype kMaxReportLogfiles = 8;  // as the logfile selection allows
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  QStringList args = QCoreApplication::arguments().mid(1);
+  // The logfiles' names with their bytes, whatever their encoding.
+  QStringList args = platform::ArgumentsFromBytes(argc, argv).mid(1);
   const bool model = !args.isEmpty() && args.first() == "--model";
   if (model) args.removeFirst();
   if (args.isEmpty() || args.first().startsWith("-") || (model && args.size() > kMaxReportLogfiles)) {

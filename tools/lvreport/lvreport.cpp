@@ -18,6 +18,7 @@
 #include "core/report_road.h"
 #include "core/text_lookup.h"
 #include "ireport/model_build.h"
+#include "platform/file_names.h"
 #include "platform/ui_seam.h"
 #include "preport/preport_main.h"
 #include "preport/preport_state.h"
@@ -178,7 +179,8 @@ int main(int argc, char** argv) {
   const QCommandLineOption listAReports(QStringLiteral("list"), QStringLiteral("list the AutoReport definitions"));
   parser.addOptions({out, pages, stats, streams, types, together, title, onePerPage, noContents, noGlossary, locale,
                      list, areport, pdf, listAReports});
-  parser.process(app);
+  // The logfiles' names with their bytes, whatever their encoding.
+  parser.process(platform::ArgumentsFromBytes(argc, argv));
 
   const QStringList files = parser.positionalArguments();
   const bool autoReport = parser.isSet(areport) || parser.isSet(listAReports);
