@@ -216,7 +216,8 @@ QString RefusalText(Refusal refusal) {
 
 QString RefusalMessage(const QString& fileName, Refusal refusal) {
   switch (refusal) {
-    case Refusal::kTooLarge: return GetUIString(core::kReasonTooLarge);  // as for binary logfiles
+    case Refusal::kTooLarge:  // as for binary logfiles: the file, then the reason's own text
+      return fileName + QStringLiteral("\n\n") + GetUIString(core::kReasonTooLarge);
     case Refusal::kDamaged: return core::DamagedLogfileMessage(fileName);
     case Refusal::kOutOfMemory: return core::TooLargeForMemoryMessage(fileName);
     default: return fileName + RefusalText(refusal);

@@ -305,8 +305,8 @@ std::int64_t PeakResidentBytes() {
   return at == std::string::npos ? 0 : std::stoll(status.substr(at + 6)) * 1024;
 }
 
-// A log past the 2 GB limit of binary logfiles gets their message (UI text
-// 407) before a byte of it is mapped or read: a sparse 3 GB log is refused
+// A log past the 2 GB limit of binary logfiles gets their message (its name,
+// then UI text 407) before a byte of it is mapped or read: a sparse 3 GB log is refused
 // at once and costs no memory.
 TEST_F(VoiceQualityTest, ALogPastTheLogfileLimitIsRefusedBeforeItIsRead) {
   const std::filesystem::path path = dir / "huge.log";
@@ -316,7 +316,7 @@ TEST_F(VoiceQualityTest, ALogPastTheLogfileLimitIsRefusedBeforeItIsRead) {
   const std::int64_t peakBefore = PeakResidentBytes();
   EXPECT_FALSE(shell::ImportChosenLogfiles());
   EXPECT_LT(PeakResidentBytes() - peakBefore, std::int64_t{256} << 20);
-  EXPECT_EQ(Messages(), QStringList{GetUIString(core::kReasonTooLarge)});
+  EXPECT_EQ(Messages(), QStringList{QStringLiteral("huge.log\n\n") + GetUIString(core::kReasonTooLarge)});
   ASSERT_EQ(seam.messages().size(), 1);
   EXPECT_EQ(seam.messages().front().style, platform::ui::kOkOnly | platform::ui::kExclamation);
   EXPECT_EQ(OpenFileCount(), 0);
