@@ -90,12 +90,15 @@ class WizardFlowTest : public ::testing::Test {
     return result;
   }
 
-  // Next through the check and the choice; true when the end page follows
-  // within the wait.
-  bool InstallTheOfferedUpdate(CWizard& wizard) {
+  // Next through the check and the choice of the update offered.
+  static void StartInstalling(CWizard& wizard) {
     Press(wizard, QWizard::NextButton);
     ReachPage(wizard, skylatch::kPageCheckUpdates);
     Press(wizard, QWizard::NextButton);
+  }
+  // The same; true when the end page follows within the wait.
+  static bool InstallTheOfferedUpdate(CWizard& wizard) {
+    StartInstalling(wizard);
     return WaitUntil([&] { return wizard.currentId() == skylatch::kPageEnd; });
   }
 
@@ -409,9 +412,7 @@ TEST_F(WizardFlowTest, CancelWhileDownloadingRemovesThePartialPackage) {
   InstallLumivar("4.6.4", "4.6.4;4.6.5;LV;" + server.Url("/pkg/lv465.sh") + ";sh lv465.sh\n");
   const int result = Run(
       [&](CWizard& wizard) {
-        Press(wizard, QWizard::NextButton);
-        ReachPage(wizard, skylatch::kPageCheckUpdates);
-        Press(wizard, QWizard::NextButton);
+        StartInstalling(wizard);
         ReachPage(wizard, skylatch::kPageInstall);
         ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(packages() / "lv465.sh"); }));
         wizard.reject();  // Yes: the download stops and the wizard closes
