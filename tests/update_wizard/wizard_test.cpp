@@ -351,11 +351,11 @@ class MisbehavingPackageTest : public WizardFlowTest, public ::testing::WithPara
 
 TEST_P(MisbehavingPackageTest, IsReportedAndLeavesNothing) {
   // Short deadlines: a few seconds for the answer, and as long for a
-  // package without a length; the misbehaving servers go on longer.
+  // package without a length; the misbehaving servers go on for 10 s.
   skylatch::DownloadLimits limits;
-  limits.baseTime = 3s;
+  limits.baseTime = 4s;
   limits.slowestBytesPerSecond = 1 << 20;
-  limits.unannouncedPackageTime = 3s;
+  limits.unannouncedPackageTime = 4s;
   server.Set("/pkg/lv465.sh", GetParam().reply("echo installed > installed.txt\n"));
   InstallLumivar("4.6.4", "4.6.4;4.6.5;LV;" + server.Url("/pkg/lv465.sh") + ";sh lv465.sh\n");
   const int result = Run(
@@ -373,9 +373,9 @@ TEST_P(MisbehavingPackageTest, IsReportedAndLeavesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Servers, MisbehavingPackageTest,
     ::testing::Values(Misbehaviour{"CutWithoutClosingTls", &CutWithoutClosingTls},
-                      Misbehaviour{"Dripping",  // a byte every 100 ms for 8 s
+                      Misbehaviour{"Dripping",  // a byte every 100 ms for 10 s
                                    [](const QByteArray& start) {
-                                     return HttpReply{200, start, {}, true, "#", 80, 100ms};
+                                     return HttpReply{200, start, {}, true, "#", 100, 100ms};
                                    }},
                       Misbehaviour{"Endless",  // without a length, 4 KiB every 5 ms for 10 s or more
                                    [](const QByteArray& start) {
