@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "platform/named_object.h"
 #include "system_support.h"
@@ -35,15 +36,35 @@ std::string ReadWizardValue(std::string_view name, std::size_t size) {
   }
 }
 
-// The package file, created private and written in full or reported.
+// The package file. Whatever lies at its path is removed first and the
+// file is created afresh, private to the user, never through a link and
+// never opening what another user may have put there meanwhile (that fails
+// the download). A file not finished is removed again, as long as the path
+// still names it.
 class PackageFile final : public ByteSink {
  public:
-  explicit PackageFile(const std::filesystem::path& path) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0) throw FileException(FileException::Cause::Generic, "cannot create " + path.string());
+  explicit PackageFile(std::filesystem::path path) : path_(std::move(path)) {
+    if (::unlink(path_.c_str()) != 0 && errno != ENOENT) Fail("cannot replace ");
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0) Fail("cannot create ");
+    struct stat made {};
+    if (::fstat(fd_, &made) != 0) {
+      ::close(fd_);
+      ::unlink(path_.c_str());
+      Fail("cannot create ");
+    }
+    device_ = made.st_dev;
+    inode_ = made.st_ino;
+    created_ = true;
   }
   ~PackageFile() override {
     if (fd_ >= 0) ::close(fd_);
+    if (created_ && !finished_) {
+      struct stat there {};
+      if (::lstat(path_.c_str(), &there) == 0 && there.st_dev == device_ && there.st_ino == inode_) {
+        ::unlink(path_.c_str());
+      }
+    }
   }
   PackageFile(const PackageFile&) = delete;
   PackageFile& operator=(const PackageFile&) = delete;
@@ -52,7 +73,7 @@ class PackageFile final : public ByteSink {
     while (size > 0) {
       const ssize_t n = ::write(fd_, data, size);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw FileException(FileException::Cause::Generic, "cannot write the package");
+      if (n <= 0) Fail("cannot write ");
       data += n;
       size -= static_cast<std::size_t>(n);
     }
@@ -60,16 +81,23 @@ class PackageFile final : public ByteSink {
   // A complete package may be run by its install command, as on the
   // platform the packages are made for.
   void Finish() {
-    ::fchmod(fd_, 0700);
-    if (::close(fd_) != 0) {
-      fd_ = -1;
-      throw FileException(FileException::Cause::Generic, "cannot write the package");
-    }
-    fd_ = -1;
+    if (::fchmod(fd_, 0700) != 0) Fail("cannot make executable ");
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) Fail("cannot write ");
+    finished_ = true;
   }
 
  private:
+  [[noreturn]] void Fail(const char* what) const {
+    throw FileException(FileException::Cause::Generic, what + path_.string());
+  }
+
+  std::filesystem::path path_;
   int fd_ = -1;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  bool created_ = false;
+  bool finished_ = false;
 };
 
 }  // namespace
@@ -101,11 +129,14 @@ std::int32_t UpdatableComponent::Install(std::stop_token stop) {
   return launcher.ExitCode();
 }
 
-void UpdatableComponent::CheckForUpdate(std::stop_token stop) {
+void UpdatableComponent::CheckForUpdate(std::stop_token stop, const DownloadLimits& limits) {
   StringSink list;
   try {
-    DownloadUrl(updateListUrl_, list, RequestKind::UpdateList, nullptr, 0, stop);
-  } catch (const DownloadException&) {
+    DownloadUrl(updateListUrl_, list, RequestKind::UpdateList, nullptr, 0, stop, limits);
+  } catch (const StopRequested&) {
+    throw;
+  } catch (const std::exception&) {
+    // Whatever kept the list from arriving whole (memory included).
     throw NoUpdateAvailableException();
   }
   auto chosen = version_ ? ChooseUpdate(list.text, *version_) : std::nullopt;
@@ -117,12 +148,13 @@ void UpdatableComponent::CheckForUpdate(std::stop_token stop) {
   localFile_ = LocalFileNameOf(update_->packageUrl);
 }
 
-void UpdatableComponent::DownloadPackage(ProgressBar* bar, int units, std::stop_token stop) {
+void UpdatableComponent::DownloadPackage(ProgressBar* bar, int units, std::stop_token stop,
+                                         const DownloadLimits& limits) {
   if (!update_ || !IsPlainFileName(localFile_)) {
     throw FileException(FileException::Cause::Generic, "the package has no usable file name");
   }
   PackageFile file(PackagePath());
-  DownloadUrl(update_->packageUrl, file, RequestKind::Package, bar, units, stop);
+  DownloadUrl(update_->packageUrl, file, RequestKind::Package, bar, units, stop, limits);
   file.Finish();
 }
 

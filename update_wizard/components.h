@@ -80,14 +80,16 @@ class UpdatableComponent : public Component {
   virtual std::int32_t Install(std::stop_token stop = {});
   // Fetches the update list and chooses the update for the installed
   // version. NoUpdateAvailableException when none applies (update becomes
-  // null) or the list cannot be fetched (update stays as it was).
-  virtual void CheckForUpdate(std::stop_token stop = {});
+  // null) or the list cannot be fetched whole (update stays as it was).
+  virtual void CheckForUpdate(std::stop_token stop = {}, const DownloadLimits& limits = {});
   virtual bool HasUpdate() const { return update_ != nullptr; }
 
-  // Saves the update's package as localFile in the package folder.
-  // FileException when localFile is not a plain file name or cannot be
-  // created; DownloadException when the download fails.
-  void DownloadPackage(ProgressBar* bar, int units, std::stop_token stop = {});
+  // Saves the update's package as localFile in the package folder, in place
+  // of whatever was there. FileException when localFile is not a plain file
+  // name or cannot be created; DownloadException when the download fails;
+  // StopRequested when told to stop. A download that does not end whole
+  // leaves no file behind.
+  void DownloadPackage(ProgressBar* bar, int units, std::stop_token stop = {}, const DownloadLimits& limits = {});
 
   const std::string& updateListUrl() const { return updateListUrl_; }
   const UpdateRecord* update() const { return update_.get(); }

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -134,6 +135,10 @@ ProcessLauncher::~ProcessLauncher() {
   if (pidfd_ >= 0) ::close(pidfd_);
 }
 
+void ProcessLauncher::SetEnvironment(std::string name, std::string value) {
+  environment_.emplace_back(std::move(name), std::move(value));
+}
+
 void ProcessLauncher::Start() {
   std::vector<std::string> args = SplitCommandLine(commandLine_);
   std::string program = program_;
@@ -163,14 +168,30 @@ void ProcessLauncher::Start() {
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  // The wizard's environment, with the variables set here in place of any
+  // of the same name.
+  std::vector<std::string> own;
+  for (const auto& [name, value] : environment_) own.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (char** e = environ; e && *e; ++e) {
+    const std::string_view entry(*e);
+    const bool replaced = std::any_of(environment_.begin(), environment_.end(), [&](const auto& variable) {
+      return entry.size() > variable.first.size() && entry.starts_with(variable.first) &&
+             entry[variable.first.size()] == '=';
+    });
+    if (!replaced) envp.push_back(*e);
+  }
+  for (auto& e : own) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
   posix_spawn_file_actions_t actions;
   if (::posix_spawn_file_actions_init(&actions) != 0) throw W32Exception();
   int rc = 0;
   if (!currentDirectory_.empty()) rc = ::posix_spawn_file_actions_addchdir_np(&actions, currentDirectory_.c_str());
   pid_t pid = -1;
   if (rc == 0) {
-    rc = searchPath ? ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ)
-                    : ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    rc = searchPath ? ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data())
+                    : ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   }
   ::posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) throw W32Exception();

@@ -13,6 +13,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace skylatch {
@@ -66,6 +67,9 @@ class ProcessLauncher {
   ProcessLauncher(const ProcessLauncher&) = delete;
   ProcessLauncher& operator=(const ProcessLauncher&) = delete;
 
+  // Gives the program a variable of its own on top of the wizard's
+  // environment (before Start).
+  void SetEnvironment(std::string name, std::string value);
   void Start();  // W32Exception when the program cannot be started
   // Waits until the program ends. When stop is requested first, throws
   // StopRequested and leaves the program running on its own.
@@ -78,6 +82,7 @@ class ProcessLauncher {
   std::string program_;
   std::string commandLine_;
   std::filesystem::path currentDirectory_;
+  std::vector<std::pair<std::string, std::string>> environment_;
   pid_t pid_ = -1;
   int pidfd_ = -1;
   std::optional<int> status_;

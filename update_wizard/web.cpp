@@ -1,17 +1,22 @@
 #include "web.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "system_support.h"
 
 namespace skylatch {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kStalledSeconds = 60;
@@ -37,44 +42,86 @@ bool IsHttps(const std::string& url) {
   return true;
 }
 
-void GlobalInit() {
-  static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  (void)done;
+// libcurl once per process, on OpenSSL where it can be had: only there can
+// a download see whether the server closed TLS cleanly.
+bool GlobalInit() {
+  static const bool openSsl = [] {
+    const bool chosen = curl_global_sslset(CURLSSLBACKEND_OPENSSL, nullptr, nullptr) == CURLSSLSET_OK;
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    return chosen;
+  }();
+  return openSsl;
 }
 
-// Everything the body callback needs; exceptions stay on our side of curl.
+// Everything the callbacks need; exceptions stay on our side of curl.
 struct Transfer {
   CURL* curl = nullptr;
+  RequestKind kind = RequestKind::Package;
+  DownloadLimits limits;
   ByteSink* sink = nullptr;        // null: discard (site test)
   std::size_t stopAfter = 0;       // >0: enough after this many bytes
   ProgressBar* bar = nullptr;
   int units = 0;
   std::stop_token stop;
 
+  Clock::time_point started = Clock::now();
+  Clock::time_point deadline = started + limits.baseTime;  // until the length is known
+  bool timedOut = false;
+  bool closedCleanly = false;      // the server's TLS close arrived on the last connection
   bool answered = false;           // the first body byte (or the end) was seen
   long status = 0;
+  curl_off_t length = -1;
   bool enough = false;
   std::unique_ptr<ReadCounter> counter;
   std::vector<char> buffer = std::vector<char>(kReadSize);
   std::size_t filled = 0;
-  std::size_t total = 0;
+  std::int64_t total = 0;
   std::exception_ptr failure;
 
-  // Looks at the final answer's status and length once.
+  Transfer(RequestKind k, const DownloadLimits& l) : kind(k), limits(l) {}
+
+  // Looks at the final answer's status and length once; false for an
+  // error status. A list announced larger than its limit throws.
   bool Answer() {
     if (answered) return true;
     answered = true;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 400 && status <= 599) return false;
-    curl_off_t length = -1;
-    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) length = -1;
+    if (kind == RequestKind::UpdateList && length > limits.maxListBytes) throw TooLarge();
+    deadline = started + limits.TimeFor(kind, length);
     counter = std::make_unique<ReadCounter>(bar, units, length > 0 ? static_cast<long long>(length) : 0);
     return true;
   }
 
+  bool Expired() {
+    if (Clock::now() > deadline) timedOut = true;
+    return timedOut;
+  }
+
+  static InternetException TooLarge() { return InternetException(0, "the update list is too large"); }
+
   void Read(std::size_t size) {
     if (sink && size > 0) sink->Write(buffer.data(), size);
     counter->Count();
+  }
+
+  // True when the body ended only because the connection did (HTTP/1 without
+  // a length or chunks, for an answer that has a body) and TLS was not
+  // closed cleanly: a cut that would pass for the end.
+  bool MayBeCut() const {
+    long version = 0;
+    curl_easy_getinfo(curl, CURLINFO_HTTP_VERSION, &version);
+    if (version >= CURL_HTTP_VERSION_2_0) return false;  // framed
+    if (length >= 0 || status == 204 || status == 304 || (status >= 100 && status < 200)) return false;
+    curl_header* encoding = nullptr;
+    if (curl_easy_header(curl, "Transfer-Encoding", 0, CURLH_HEADER, -1, &encoding) == CURLHE_OK && encoding) {
+      std::string value = encoding->value;
+      std::transform(value.begin(), value.end(), value.begin(),
+                     [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+      if (value.find("chunked") != std::string::npos) return false;  // curl checks the last chunk itself
+    }
+    return !closedCleanly;
   }
 };
 
@@ -83,6 +130,10 @@ extern "C" std::size_t OnBody(char* data, std::size_t size, std::size_t count, v
   const std::size_t bytes = size * count;
   try {
     if (!t.Answer()) return 0;  // an error status: nothing is written
+    if (t.Expired()) return 0;
+    if (t.kind == RequestKind::UpdateList && t.total + static_cast<std::int64_t>(bytes) > t.limits.maxListBytes) {
+      throw Transfer::TooLarge();
+    }
     for (std::size_t done = 0; done < bytes;) {
       const std::size_t take = std::min(bytes - done, kReadSize - t.filled);
       std::copy_n(data + done, take, t.buffer.data() + t.filled);
@@ -93,8 +144,8 @@ extern "C" std::size_t OnBody(char* data, std::size_t size, std::size_t count, v
         t.filled = 0;
       }
     }
-    t.total += bytes;
-    if (t.stopAfter > 0 && t.total >= t.stopAfter) {
+    t.total += static_cast<std::int64_t>(bytes);
+    if (t.stopAfter > 0 && t.total >= static_cast<std::int64_t>(t.stopAfter)) {
       t.enough = true;
       return 0;
     }
@@ -106,40 +157,77 @@ extern "C" std::size_t OnBody(char* data, std::size_t size, std::size_t count, v
 }
 
 extern "C" int OnProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<Transfer*>(context)->stop.stop_requested() ? 1 : 0;
+  auto& t = *static_cast<Transfer*>(context);
+  return t.stop.stop_requested() || t.Expired() ? 1 : 0;
 }
 
-Easy OpenRequest(const std::string& url, RequestKind kind, Transfer& transfer, HeaderList& headers) {
-  GlobalInit();
+// Our slot in each TLS context: the transfer it serves.
+int TransferSlot() {
+  static const int slot = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+  return slot;
+}
+
+// Notes the server's TLS close; a new connection starts unclosed.
+extern "C" void OnTlsEvent(const SSL* ssl, int where, int value) {
+  auto* t = static_cast<Transfer*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), TransferSlot()));
+  if (!t) return;
+  if (where & SSL_CB_HANDSHAKE_START) t->closedCleanly = false;
+  const bool readAlert = (where & SSL_CB_READ_ALERT) == SSL_CB_READ_ALERT;  // not one we send
+  if (readAlert && (value & 0xff) == SSL_AD_CLOSE_NOTIFY) t->closedCleanly = true;
+}
+
+extern "C" CURLcode OnTlsContext(CURL*, void* context, void* transfer) {
+  auto* ctx = static_cast<SSL_CTX*>(context);
+  if (TransferSlot() < 0 || SSL_CTX_set_ex_data(ctx, TransferSlot(), transfer) != 1) return CURLE_SSL_CONNECT_ERROR;
+  SSL_CTX_set_info_callback(ctx, &OnTlsEvent);
+  return CURLE_OK;
+}
+
+// Sets one option. A libcurl that refuses one (too old, or built without
+// it) fails the request: no protection may go missing unnoticed.
+template <typename Value>
+void SetOption(CURL* c, CURLoption option, Value value) {
+  if (curl_easy_setopt(c, option, value) != CURLE_OK) {
+    throw InternetException(0, "this libcurl lacks an option the download needs");
+  }
+}
+
+Easy OpenRequest(const std::string& url, Transfer& transfer, HeaderList& headers) {
+  const bool openSsl = GlobalInit();
   Easy easy(curl_easy_init());
   if (!easy) throw InternetException(0, "cannot start a connection");
   CURL* c = easy.get();
   transfer.curl = c;
   const std::string agent = ApplicationTitle();
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_USERAGENT, agent.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (const char* ca = std::getenv(kCaFileVariable); ca && *ca) curl_easy_setopt(c, CURLOPT_CAINFO, ca);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &OnBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
-  if (kind == RequestKind::UpdateList) {
+  SetOption(c, CURLOPT_URL, url.c_str());
+  SetOption(c, CURLOPT_USERAGENT, agent.c_str());
+  SetOption(c, CURLOPT_PROTOCOLS_STR, "https");
+  SetOption(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  SetOption(c, CURLOPT_FOLLOWLOCATION, 1L);
+  SetOption(c, CURLOPT_MAXREDIRS, 10L);
+  SetOption(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  SetOption(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (const char* ca = std::getenv(kCaFileVariable); ca && *ca) SetOption(c, CURLOPT_CAINFO, ca);
+  SetOption(c, CURLOPT_NOSIGNAL, 1L);
+  SetOption(c, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  SetOption(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  SetOption(c, CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
+  SetOption(c, CURLOPT_WRITEFUNCTION, &OnBody);
+  SetOption(c, CURLOPT_WRITEDATA, &transfer);
+  SetOption(c, CURLOPT_NOPROGRESS, 0L);
+  SetOption(c, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  SetOption(c, CURLOPT_XFERINFODATA, &transfer);
+  if (openSsl) {
+    SetOption(c, CURLOPT_SSL_CTX_FUNCTION, &OnTlsContext);
+    SetOption(c, CURLOPT_SSL_CTX_DATA, &transfer);
+  }
+  if (transfer.kind == RequestKind::UpdateList) {
     // Always from the server, never from a cache on the way.
-    curl_slist* list = curl_slist_append(nullptr, "Cache-Control: no-cache");
-    if (list) list = curl_slist_append(list, "Pragma: no-cache");
-    headers.reset(list);
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    HeaderList list(curl_slist_append(nullptr, "Cache-Control: no-cache"));
+    curl_slist* more = list ? curl_slist_append(list.get(), "Pragma: no-cache") : nullptr;
+    if (!more) throw InternetException(0, "cannot build the request");
+    headers = std::move(list);
+    SetOption(c, CURLOPT_HTTPHEADER, headers.get());
   }
   return easy;
 }
@@ -149,7 +237,23 @@ Easy OpenRequest(const std::string& url, RequestKind kind, Transfer& transfer, H
   throw InternetException(status, "the server answered with status " + std::to_string(status));
 }
 
+InternetException TookTooLong() { return InternetException(0, "the download took too long"); }
+
 }  // namespace
+
+std::chrono::milliseconds DownloadLimits::TimeFor(RequestKind kind, std::int64_t contentLength) const {
+  using std::chrono::milliseconds;
+  if (kind == RequestKind::SiteTest) return baseTime;
+  if (contentLength < 0) {
+    if (kind == RequestKind::Package) return unannouncedPackageTime;
+    contentLength = maxListBytes;
+  }
+  // In milliseconds, kept far from overflow: a month is more than anyone waits.
+  constexpr double kMonth = 31.0 * 24 * 3600 * 1000;
+  const double rate = static_cast<double>(std::max<std::int64_t>(slowestBytesPerSecond, 1));
+  const double extra = std::min(static_cast<double>(contentLength) / rate * 1000.0, kMonth);
+  return baseTime + milliseconds(static_cast<milliseconds::rep>(extra));
+}
 
 ReadCounter::ReadCounter(ProgressBar* bar, int units, long long contentLength) : bar_(units > 0 ? bar : nullptr) {
   if (bar_) {
@@ -164,34 +268,36 @@ void ReadCounter::Count() {
 }
 
 void DownloadUrl(const std::string& url, ByteSink& destination, RequestKind kind, ProgressBar* bar, int units,
-                 std::stop_token stop) {
+                 std::stop_token stop, const DownloadLimits& limits) {
   if (!IsHttps(url)) throw InternetException(0, "only https addresses are fetched");
-  Transfer transfer;
+  Transfer transfer(kind, limits);
   transfer.sink = &destination;
   transfer.bar = bar;
   transfer.units = units;
   transfer.stop = stop;
   HeaderList headers;
-  const Easy easy = OpenRequest(url, kind, transfer, headers);
+  const Easy easy = OpenRequest(url, transfer, headers);
   const CURLcode rc = curl_easy_perform(easy.get());
   if (transfer.failure) std::rethrow_exception(transfer.failure);
-  if (rc == CURLE_ABORTED_BY_CALLBACK) throw StopRequested();
+  if (rc == CURLE_ABORTED_BY_CALLBACK && stop.stop_requested()) throw StopRequested();
+  if (transfer.timedOut || rc == CURLE_OPERATION_TIMEDOUT) throw TookTooLong();
   if (rc != CURLE_OK) {
     if (transfer.answered && transfer.status >= 400 && transfer.status <= 599) ThrowStatus(transfer.status);
     throw InternetException(0, curl_easy_strerror(rc));
   }
   if (!transfer.Answer()) ThrowStatus(transfer.status);
+  if (transfer.MayBeCut()) throw InternetException(0, "the connection ended without closing: the body may be cut");
   transfer.Read(transfer.filled);  // the last, shorter read
 }
 
-bool IsSiteReachable(const std::string& url, std::stop_token stop) {
+bool IsSiteReachable(const std::string& url, std::stop_token stop, const DownloadLimits& limits) {
   if (!IsHttps(url)) return false;
   try {
-    Transfer transfer;
+    Transfer transfer(RequestKind::SiteTest, limits);
     transfer.stopAfter = kSiteTestBytes;
     transfer.stop = stop;
     HeaderList headers;
-    const Easy easy = OpenRequest(url, RequestKind::SiteTest, transfer, headers);
+    const Easy easy = OpenRequest(url, transfer, headers);
     const CURLcode rc = curl_easy_perform(easy.get());
     if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && transfer.enough)) return false;
     return transfer.Answer();

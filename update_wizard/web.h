@@ -8,9 +8,17 @@
 // shorter (possibly empty); a progress bar given to a download moves by
 // one position every "step" reads, step = (length / 16384 + 1) / units + 1,
 // so that the whole download moves it by fewer than units positions.
+//
+// A download ends in failure rather than be taken for whole when the body
+// may have been cut short: a body that ends only where the connection ends
+// (no length, not chunked) counts only when TLS was closed cleanly. Every
+// download has a deadline sized from its length, and an update list has a
+// size limit, so that no server keeps the wizard waiting or fills its memory.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <stop_token>
 #include <string>
@@ -52,6 +60,23 @@ class FileException : public DownloadException {
 // What a request is for: lists are always fetched from the server itself.
 enum class RequestKind { UpdateList, Package, SiteTest };
 
+// How long a download may take and how large a list may be.
+struct DownloadLimits {
+  // Every request gets this long for the connection, the answer's head and
+  // the first bytes...
+  std::chrono::milliseconds baseTime{std::chrono::minutes(2)};
+  // ...and, on top, the time its announced length takes at this rate.
+  std::int64_t slowestBytesPerSecond = 4096;
+  // A package without a length may take this long in all.
+  std::chrono::milliseconds unannouncedPackageTime{std::chrono::hours(4)};
+  // The largest update list, announced or received (real ones are a few
+  // kilobytes). A list without a length gets the time of this many bytes.
+  std::int64_t maxListBytes = std::int64_t{4} << 20;
+
+  // The whole time a request may take; contentLength < 0: not announced.
+  std::chrono::milliseconds TimeFor(RequestKind kind, std::int64_t contentLength) const;
+};
+
 // Where a download goes; Write may throw FileException.
 class ByteSink {
  public:
@@ -91,13 +116,15 @@ class ReadCounter {
 
 // Writes the body of the answer into destination. A status from 400 to 599
 // throws (404: FileException with FileNotFound; others: InternetException);
-// a failed connection throws InternetException; StopRequested when stop
-// was requested.
+// a failed or cut connection, a missed deadline, a list over its size limit
+// or a libcurl that lacks a needed option throws InternetException;
+// StopRequested when stop was requested. After a failure destination may
+// hold part of the body.
 void DownloadUrl(const std::string& url, ByteSink& destination, RequestKind kind, ProgressBar* bar, int units,
-                 std::stop_token stop = {});
+                 std::stop_token stop = {}, const DownloadLimits& limits = {});
 
 // True when the site answers with a status below 400 (redirections are
-// followed); never throws.
-bool IsSiteReachable(const std::string& url, std::stop_token stop = {});
+// followed) within the base time; never throws.
+bool IsSiteReachable(const std::string& url, std::stop_token stop = {}, const DownloadLimits& limits = {});
 
 }  // namespace skylatch

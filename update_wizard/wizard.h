@@ -16,6 +16,8 @@
 
 #include <chrono>
 
+#include "web.h"
+
 namespace skylatch {
 
 class WizardState;
@@ -38,6 +40,8 @@ enum WizardButton : int { kButtonBack = 1, kButtonNext = 2, kButtonFinish = 4 };
 struct WizardTiming {
   // How long the system check lets its second status box be seen.
   std::chrono::milliseconds settleDelay{250};
+  // Deadlines and sizes of the site test, the lists and the packages.
+  DownloadLimits downloads{};
 };
 
 class WizPage : public QWizardPage {

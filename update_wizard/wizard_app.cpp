@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <system_error>
 
 #include "components.h"
@@ -45,7 +46,8 @@ std::string SourcePathOf(std::string_view commandLine) {
 }
 
 SelfCopyResult StartFromTempCopy(std::string_view commandLine, const std::string& title,
-                                 const std::filesystem::path& tempRoot) {
+                                 const std::filesystem::path& tempRoot,
+                                 const std::filesystem::path& installedLibraries) {
   std::string pattern = (tempRoot / "SKLXXXXXX").string();
   if (tempRoot.empty() || ::mkdtemp(pattern.data()) == nullptr) return {SelfCopy::NoTempFolder, {}};
   const std::filesystem::path folder = pattern;
@@ -59,11 +61,18 @@ SelfCopyResult StartFromTempCopy(std::string_view commandLine, const std::string
   }
   try {
     ProcessLauncher copy(target.string(), "-nobootstrap", folder);
+    copy.SetEnvironment(kInstalledLibrariesVariable, installedLibraries.string());
     copy.Start();  // not waited for
   } catch (const W32Exception&) {
     return {SelfCopy::CopyFailed, folder};
   }
   return {SelfCopy::Started, folder};
+}
+
+std::filesystem::path InstalledLibraryFolder() {
+  const char* handedDown = std::getenv(kInstalledLibrariesVariable);
+  if (handedDown && std::filesystem::path(handedDown).is_absolute()) return handedDown;
+  return platform::ProgramLibraryFolder();
 }
 
 WizardApp::WizardApp(std::string commandLine, std::string title)
@@ -79,7 +88,9 @@ bool WizardApp::InitApplication(int& exitCode) {
   if (HasNoBootstrapSwitch(commandLine_)) return true;
   std::error_code ec;
   const auto tempRoot = std::filesystem::temp_directory_path(ec);
-  switch (StartFromTempCopy(commandLine_, title_, ec ? std::filesystem::path() : tempRoot).outcome) {
+  switch (StartFromTempCopy(commandLine_, title_, ec ? std::filesystem::path() : tempRoot,
+                            platform::ProgramLibraryFolder())
+              .outcome) {
     case SelfCopy::Started:
       exitCode = kExitCopyStarted;
       return false;
@@ -96,7 +107,7 @@ bool WizardApp::InitApplication(int& exitCode) {
 int WizardApp::InitInstance(WizardTiming timing) {
   std::unique_ptr<WizardState> state;
   try {
-    state = std::make_unique<WizardState>(platform::ProgramLibraryFolder());
+    state = std::make_unique<WizardState>(InstalledLibraryFolder());
   } catch (const InstallationDamaged&) {
     platform::ui::MsgBox(Message29(), platform::ui::kOkOnly, QString::fromStdString(title_));
     return kExitDamaged;

@@ -39,8 +39,17 @@ struct SelfCopyResult {
   SelfCopy outcome;
   std::filesystem::path folder;  // the new folder, when one was made
 };
+// The copy is told where the installed program keeps its libraries
+// (installedLibraries) through kInstalledLibrariesVariable.
 SelfCopyResult StartFromTempCopy(std::string_view commandLine, const std::string& title,
-                                 const std::filesystem::path& tempRoot);
+                                 const std::filesystem::path& tempRoot,
+                                 const std::filesystem::path& installedLibraries);
+
+inline constexpr const char* kInstalledLibrariesVariable = "SKYLATCH_LIBRARY_FOLDER";
+// Where the Installer library is looked for: the installed program's
+// library folder as handed down to the copy, else (started in place) this
+// program's own.
+std::filesystem::path InstalledLibraryFolder();
 
 class WizardApp {
  public:

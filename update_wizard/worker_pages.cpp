@@ -53,14 +53,27 @@ MessageRequest Warning(const QString& text, const QString& title) {
   return MessageRequest{text, kOkOnly | kExclamation, title};
 }
 
+MessageRequest DownloadError() {
+  return Warning(QStringLiteral("There was a download error.\nThis update will not be installed."),
+                 QStringLiteral("Download error"));
+}
+
 }  // namespace
 
-PageWorker::PageWorker(Body body)
-    : thread_([this, body = std::move(body)](std::stop_token stop) {
+PageWorker::PageWorker(Body body, Body onFailure)
+    : thread_([this, body = std::move(body), onFailure = std::move(onFailure)](std::stop_token stop) {
         try {
           body(*this, stop);
+          return;
         } catch (const StopRequested&) {
-          // The wizard is closing.
+          return;  // the wizard is closing
+        } catch (...) {
+          // Anything else (memory, a fault below us) is told below.
+        }
+        try {
+          if (onFailure) onFailure(*this, stop);
+        } catch (...) {
+          // Closing, or nothing more can be done: the thread ends quietly.
         }
       }) {}
 
@@ -133,7 +146,11 @@ void CWizPageCheckSystem::OnSetActive() {
   wizard_.EnableCancel(true);
   worker_.reset();  // a previous check has ended before the page could be shown again
   worker_ = std::make_unique<PageWorker>(
-      [this](PageWorker& worker, std::stop_token stop) { RunSystemCheck(worker, stop); });
+      [this](PageWorker& worker, std::stop_token stop) { RunSystemCheck(worker, stop); },
+      [this](PageWorker& worker, std::stop_token stop) {
+        worker.Ask(this, DownloadError(), stop);
+        worker.Post([this] { wizard_.SetActivePage(kPageNoUpdates); });
+      });
 }
 
 bool CWizPageCheckSystem::OnQueryCancel() {
@@ -154,7 +171,8 @@ void CWizPageCheckSystem::CheckBox(PageWorker& worker, int id) {
 void CWizPageCheckSystem::RunSystemCheck(PageWorker& worker, std::stop_token stop) {
   WizardState& state = wizard_.state();
   state.ReadSiteUrl();
-  state.connected = IsSiteReachable(state.siteUrl, stop);
+  const DownloadLimits& limits = wizard_.timing().downloads;
+  state.connected = IsSiteReachable(state.siteUrl, stop, limits);
   CheckBox(worker, 1004);
 
   for (Component* component : {static_cast<Component*>(&state.installer), static_cast<Component*>(&state.quorbit),
@@ -172,7 +190,7 @@ void CWizPageCheckSystem::RunSystemCheck(PageWorker& worker, std::stop_token sto
   for (UpdatableComponent* component : state.updatable) {
     if (!component->IsInstalled()) continue;
     try {
-      component->CheckForUpdate(stop);
+      component->CheckForUpdate(stop, limits);
       found = true;
     } catch (const NoUpdateAvailableException&) {
       // This product has no update; the others are still looked up.
@@ -213,7 +231,11 @@ void CWizPageInstall::OnSetActive() {
   worker_.reset();
   const int start = progress_->value();
   worker_ = std::make_unique<PageWorker>(
-      [this, start](PageWorker& worker, std::stop_token stop) { RunInstallation(worker, stop, start); });
+      [this, start](PageWorker& worker, std::stop_token stop) { RunInstallation(worker, stop, start); },
+      [this](PageWorker& worker, std::stop_token stop) {
+        worker.Ask(this, DownloadError(), stop);
+        worker.Post([this] { wizard_.SetActivePage(kPageEnd); });
+      });
 }
 
 bool CWizPageInstall::OnQueryCancel() {
@@ -255,22 +277,22 @@ void CWizPageInstall::RunInstallation(PageWorker& worker, std::stop_token stop, 
     try {
       if (!component.update()) throw NoUpdateAvailableException();
       status(QStringLiteral("Downloading %1.").arg(Local(component.update()->packageUrl)));
-      component.DownloadPackage(&bar, unit, stop);
+      component.DownloadPackage(&bar, unit, stop, wizard_.timing().downloads);
       bar.SetPosition((2 * i + 1) * unit);
       const QString file = Local(component.localFile());
       status(QStringLiteral("Installing %1 update.").arg(file));
       component.Install(stop);  // a failing exit code is the installer's own business
       status(QStringLiteral("Deleting locally stored update %1.").arg(file));
       DeleteFileOrThrow(component.PackagePath());
-    } catch (const DownloadException&) {
-      worker.Ask(this,
-                 Warning(QStringLiteral("There was a download error.\nThis update will not be installed."),
-                         QStringLiteral("Download error")),
-                 stop);
+    } catch (const StopRequested&) {
+      throw;
     } catch (const W32Exception&) {
       installationError();
     } catch (const NoUpdateAvailableException&) {
       installationError();
+    } catch (...) {
+      // The download failed, or something no update should survive (memory).
+      worker.Ask(this, DownloadError(), stop);
     }
     bar.SetPosition(2 * (i + 1) * unit);
   }

@@ -24,8 +24,10 @@ namespace skylatch {
 class PageWorker {
  public:
   using Body = std::function<void(PageWorker&, std::stop_token)>;
-  // Starts the thread at once. StopRequested leaving body ends it quietly.
-  explicit PageWorker(Body body);
+  // Starts the thread at once. StopRequested leaving body ends it quietly;
+  // any other exception runs onFailure on the thread (which should tell
+  // the user and move the wizard on), so no failure ends the program.
+  explicit PageWorker(Body body, Body onFailure = {});
   // Tells the worker to stop and waits for it.
   ~PageWorker();
   PageWorker(const PageWorker&) = delete;

@@ -1,5 +1,7 @@
 #include "https_server.h"
 
+#include <sys/socket.h>
+
 #include <QFile>
 #include <QHash>
 #include <QHostAddress>
@@ -11,6 +13,7 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QThread>
+#include <QTimer>
 
 #include <future>
 #include <stdexcept>
@@ -63,12 +66,53 @@ class HttpsServer::Impl final : public QThread {
       const HttpReply reply = ReplyFor(path);
       QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " " + ReasonOf(reply.status) + "\r\n";
       const bool hasBody = reply.status != 204 && reply.status != 304;
-      if (reply.contentLength && hasBody) head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+      const qint64 length = reply.body.size() + qint64(reply.tail.size()) * reply.tailCount;
+      if (reply.contentLength && hasBody) head += "Content-Length: " + QByteArray::number(length) + "\r\n";
       for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
       head += "Connection: close\r\n\r\n";
       socket->write(head);
       if (hasBody) socket->write(reply.body);
+      if (hasBody && reply.tailCount > 0) {
+        SendTail(socket, reply);
+      } else {
+        End(socket, reply.cut);
+      }
+    });
+  }
+
+  // Sends the reply's tail one piece per interval, never letting more than
+  // a few pieces wait in the socket, then ends the connection.
+  static void SendTail(QTcpSocket* socket, const HttpReply& reply) {
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent, reply] {
+      auto* ssl = static_cast<QSslSocket*>(socket);
+      if (ssl->encryptedBytesToWrite() + ssl->bytesToWrite() > 4 * qMax<qint64>(reply.tail.size(), 65536)) return;
+      socket->write(reply.tail);
+      if (++*sent < reply.tailCount) return;
+      timer->stop();
+      End(socket, reply.cut);
+    });
+    timer->start(reply.tailInterval);
+  }
+
+  // A clean end closes TLS first; a cut ends the TCP stream once everything
+  // written has left, with no TLS closing message.
+  static void End(QTcpSocket* socket, bool cut) {
+    if (!cut) {
       socket->disconnectFromHost();
+      return;
+    }
+    auto* ssl = static_cast<QSslSocket*>(socket);
+    auto finish = [ssl] {
+      if (ssl->encryptedBytesToWrite() > 0 || ssl->bytesToWrite() > 0) return false;
+      ::shutdown(static_cast<int>(ssl->socketDescriptor()), SHUT_WR);
+      return true;
+    };
+    if (finish()) return;
+    auto* once = new QObject(socket);
+    QObject::connect(ssl, &QSslSocket::encryptedBytesWritten, once, [once, finish] {
+      if (finish()) once->deleteLater();
     });
   }
 

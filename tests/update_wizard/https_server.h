@@ -1,6 +1,9 @@
 // A small HTTPS server on 127.0.0.1 for the update wizard's tests and for
 // trying the wizard by hand: canned answers by path, or the files of a
 // folder. It runs on a thread of its own and records the paths asked for.
+// A canned answer may also misbehave as a hostile or broken server does:
+// drip its body slowly, send far more than anyone wants, or end the
+// connection without closing TLS.
 #pragma once
 
 #include <QByteArray>
@@ -9,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +25,15 @@ struct HttpReply {
   QByteArray body;
   QList<QPair<QByteArray, QByteArray>> headers;
   bool contentLength = true;  // false: the length header is left out
+  // After body, tail is sent tailCount times, one every tailInterval (the
+  // length header counts them all). The stream stops early when the client
+  // goes away.
+  QByteArray tail = {};
+  int tailCount = 0;
+  std::chrono::milliseconds tailInterval{0};
+  // true: the connection ends without TLS's closing message, as when a
+  // man in the middle cuts it; false: a clean close.
+  bool cut = false;
 };
 
 class HttpsServer {

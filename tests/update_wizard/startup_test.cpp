@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/class_object.h"
 #include "platform/ui_seam_scripted.h"
+#include "update_wizard/components.h"
 #include "wizard_test_support.h"
 
 namespace {
@@ -37,12 +39,13 @@ class SelfCopyTest : public ::testing::Test {
   }
   std::filesystem::path program() const { return dir.path() / "my programs" / "updater.bin"; }
   std::filesystem::path temp() const { return dir.path() / "temp"; }
+  std::filesystem::path libraries() const { return dir.path() / "my programs" / "lib"; }
 
   TempDir dir;
 };
 
 TEST_F(SelfCopyTest, CopiesIntoANewPrivateFolderAndStartsTheCopy) {
-  const auto first = StartFromTempCopy("\"" + program().string() + "\" ", "skylatch", temp());
+  const auto first = StartFromTempCopy("\"" + program().string() + "\" ", "skylatch", temp(), libraries());
   ASSERT_EQ(first.outcome, SelfCopy::Started);
   EXPECT_EQ(first.folder.parent_path(), temp());
   EXPECT_EQ(first.folder.filename().string().substr(0, 3), "SKL");
@@ -54,19 +57,47 @@ TEST_F(SelfCopyTest, CopiesIntoANewPrivateFolderAndStartsTheCopy) {
   EXPECT_EQ(std::filesystem::file_size(copy), std::filesystem::file_size(program()));
   EXPECT_EQ(::access(copy.c_str(), X_OK), 0);
 
-  const auto second = StartFromTempCopy("\"" + program().string() + "\"", "skylatch", temp());
+  const auto second = StartFromTempCopy("\"" + program().string() + "\"", "skylatch", temp(), libraries());
   ASSERT_EQ(second.outcome, SelfCopy::Started);
   EXPECT_NE(second.folder, first.folder);
+}
+
+TEST_F(SelfCopyTest, TheCopyLooksForTheInstallerWhereTheProgramIsInstalled) {
+  // The started copy writes down the library folder it was told.
+  std::filesystem::remove(program());
+  testing_support::WriteFile(program(), "#!/bin/sh\nprintf '%s' \"$" + std::string(skylatch::kInstalledLibrariesVariable) +
+                                            "\" > told.tmp && mv told.tmp told.txt\n");
+  std::filesystem::permissions(program(), std::filesystem::perms::owner_all);
+  const auto copy = StartFromTempCopy("\"" + program().string() + "\"", "skylatch", temp(), libraries());
+  ASSERT_EQ(copy.outcome, SelfCopy::Started);
+  ASSERT_TRUE(wizard_test::WaitUntil([&] { return std::filesystem::exists(copy.folder / "told.txt"); }));
+  EXPECT_EQ(testing_support::ReadFile(copy.folder / "told.txt"), libraries().string());
+
+  // The copy reads the Installer's version from there, not from beside itself.
+  {
+    testing_support::ScopedEnv told(skylatch::kInstalledLibrariesVariable, SKYLATCH_FAKE_MSI_DIR);
+    EXPECT_EQ(skylatch::InstalledLibraryFolder(), SKYLATCH_FAKE_MSI_DIR);
+    wizard_test::WizardEnvironment env;
+    env.InstallWizardKey();
+    skylatch::WizardState state(skylatch::InstalledLibraryFolder());
+    ASSERT_TRUE(state.installer.GetVersion());
+    EXPECT_EQ(*state.installer.version(), "1.20");
+  }
+  // Started in place (or told nothing usable), it looks beside itself.
+  EXPECT_EQ(skylatch::InstalledLibraryFolder(), platform::ProgramLibraryFolder());
+  testing_support::ScopedEnv relative(skylatch::kInstalledLibrariesVariable, "lib");
+  EXPECT_EQ(skylatch::InstalledLibraryFolder(), platform::ProgramLibraryFolder());
 }
 
 TEST_F(SelfCopyTest, ArgumentsOrMissingProgramFailTheCopy) {
   for (const std::string& line : {skylatch::CommandLineOf(program(), {"/silent"}),
                                   "\"" + (dir.path() / "gone.bin").string() + "\"", std::string()}) {
-    const auto result = StartFromTempCopy(line, "skylatch", temp());
+    const auto result = StartFromTempCopy(line, "skylatch", temp(), libraries());
     EXPECT_EQ(result.outcome, SelfCopy::CopyFailed) << line;
     EXPECT_TRUE(std::filesystem::is_directory(result.folder)) << "the folder stays";
   }
-  EXPECT_EQ(StartFromTempCopy("\"" + program().string() + "\"", "skylatch", dir.path() / "no such folder").outcome,
+  EXPECT_EQ(StartFromTempCopy("\"" + program().string() + "\"", "skylatch", dir.path() / "no such folder", libraries())
+                .outcome,
             SelfCopy::NoTempFolder);
 }
 

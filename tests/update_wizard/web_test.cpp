@@ -125,6 +125,32 @@ TEST_F(WebTest, ProgressMovesEveryStepReads) {
   EXPECT_EQ(unbounded.position, 7);
 }
 
+TEST_F(WebTest, OnlyBodiesKnownToBeWholeAreTaken) {
+  const QList<QPair<QByteArray, QByteArray>> chunked{{"Transfer-Encoding", "Chunked"}};
+  const struct {
+    const char* what;
+    HttpReply reply;
+    bool taken;
+  } cases[] = {
+      {"no length, TLS closed", {200, "hello", {}, false}, true},
+      {"no length, cut", {200, "hello", {}, false, {}, 0, {}, true}, false},
+      {"whole length, cut", {200, "hello", {}, true, {}, 0, {}, true}, true},
+      {"last chunk, cut", {200, "5\r\nhello\r\n0\r\n\r\n", chunked, false, {}, 0, {}, true}, true},
+      {"no last chunk, TLS closed", {200, "5\r\nhello\r\n", chunked, false}, false},
+  };
+  for (const auto& c : cases) {
+    server.Set("/body", c.reply);
+    StringSink sink;
+    try {
+      DownloadUrl(server.Url("/body"), sink, RequestKind::Package, nullptr, 0);
+      EXPECT_TRUE(c.taken) << c.what;
+      EXPECT_EQ(sink.text, "hello") << c.what;
+    } catch (const InternetException&) {
+      EXPECT_FALSE(c.taken) << c.what;
+    }
+  }
+}
+
 TEST_F(WebTest, EmptyDownloadIsOneRead) {
   server.Set("/empty", {200, {}, {}, true});
   StringSink sink;
@@ -132,6 +158,32 @@ TEST_F(WebTest, EmptyDownloadIsOneRead) {
   DownloadUrl(server.Url("/empty"), sink, RequestKind::Package, &bar, 50);
   EXPECT_TRUE(sink.text.empty());
   EXPECT_EQ(bar.seen, (std::vector<int>{1}));
+}
+
+TEST(DownloadLimitsTest, DeadlinesFollowTheLength) {
+  using namespace std::chrono_literals;
+  using std::chrono::milliseconds;
+  skylatch::DownloadLimits limits;
+  limits.baseTime = 1s;
+  limits.slowestBytesPerSecond = 1000;
+  limits.unannouncedPackageTime = 1h;
+  limits.maxListBytes = 50000;
+  const struct {
+    RequestKind kind;
+    std::int64_t length;
+    milliseconds time;
+  } cases[] = {
+      {RequestKind::Package, 0, 1s},
+      {RequestKind::Package, 2500, 3500ms},              // 2.5 s for the bytes on top
+      {RequestKind::Package, -1, 1h},                    // no length: the cap
+      {RequestKind::UpdateList, 2500, 3500ms},
+      {RequestKind::UpdateList, -1, 51s},                // no length: as long as the largest list
+      {RequestKind::SiteTest, 1 << 30, 1s},              // the site test reads 16 bytes
+      {RequestKind::Package, INT64_MAX, 1s + milliseconds(31LL * 24 * 3600 * 1000)},  // no overflow
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(limits.TimeFor(c.kind, c.length), c.time) << static_cast<int>(c.kind) << " " << c.length;
+  }
 }
 
 TEST(ReadCounterTest, StepArithmetic) {

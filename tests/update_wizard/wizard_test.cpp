@@ -12,13 +12,18 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <new>
+#include <thread>
 
 #include "https_server.h"
 #include "platform/named_object.h"
 #include "platform/ui_seam_scripted.h"
 #include "support/qt_printers.h"
 #include "update_wizard/components.h"
+#include "update_wizard/system_support.h"
+#include "update_wizard/worker_pages.h"
 #include "wizard_test_support.h"
 
 namespace {
@@ -26,6 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 using platform::ui::ScriptedSeam;
 using skylatch::CWizard;
+using testing_support::HttpReply;
 using testing_support::HttpsServer;
 using testing_support::ReadFile;
 using wizard_test::SetMachineText;
@@ -65,10 +71,11 @@ class WizardFlowTest : public ::testing::Test {
 
   // Runs the wizard modally, as the program does; drive() plays the user
   // while it is shown. Message boxes are answered in order by answers.
-  int Run(const std::function<void(CWizard&)>& drive, std::initializer_list<int> answers = {}) {
+  int Run(const std::function<void(CWizard&)>& drive, std::initializer_list<int> answers = {},
+          const skylatch::DownloadLimits& limits = {}) {
     skylatch::WizardState state(env.dir.path() / "lib");
     state.SetPackageFolder(packages());
-    CWizard wizard(state, QPixmap(16, 16), QPixmap(16, 16), skylatch::WizardTiming{0ms});
+    CWizard wizard(state, QPixmap(16, 16), QPixmap(16, 16), skylatch::WizardTiming{0ms, limits});
     seam.HandleModal([&](QDialog& dialog) {
       dialog.show();
       drive(wizard);
@@ -81,6 +88,18 @@ class WizardFlowTest : public ::testing::Test {
     for (const auto* component : state.selected) lastSelected.push_back(component->GetName());
     EXPECT_EQ(seam.pendingSteps(), 0u) << "unused script steps";
     return result;
+  }
+
+  // Next through the check and the choice of the update offered.
+  static void StartInstalling(CWizard& wizard) {
+    Press(wizard, QWizard::NextButton);
+    ReachPage(wizard, skylatch::kPageCheckUpdates);
+    Press(wizard, QWizard::NextButton);
+  }
+  // The same; true when the end page follows within the wait.
+  static bool InstallTheOfferedUpdate(CWizard& wizard) {
+    StartInstalling(wizard);
+    return WaitUntil([&] { return wizard.currentId() == skylatch::kPageEnd; });
   }
 
   static void Press(CWizard& wizard, QWizard::WizardButton which) {
@@ -273,6 +292,151 @@ TEST_F(WizardFlowTest, CancelOnTheWelcomePageClosesAtOnce) {
   EXPECT_EQ(result, QDialog::Rejected);
   EXPECT_TRUE(seam.messageTexts().isEmpty());
   EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// A server that sends what a good one would (start), then misbehaves.
+struct Misbehaviour {
+  const char* name;
+  HttpReply (*reply)(const QByteArray& start);
+};
+
+HttpReply CutWithoutClosingTls(const QByteArray& start) {
+  return {200, start + "# the rest never arrives\n", {}, false, {}, 0, {}, true};
+}
+
+void PrintTo(const Misbehaviour& m, std::ostream* os) { *os << m.name; }
+
+class MisbehavingListTest : public WizardFlowTest, public ::testing::WithParamInterface<Misbehaviour> {};
+
+TEST_P(MisbehavingListTest, OffersNoUpdate) {
+  InstallLumivar("4.6.4", "");
+  server.Set("/lv.txt", GetParam().reply(QByteArray::fromStdString("4.6.4;4.6.5;LV;" + server.Url("/pkg/lv.sh") +
+                                                                      ";sh lv.sh\n")));
+  const int result = Run([&](CWizard& wizard) {
+    Press(wizard, QWizard::NextButton);
+    ReachPage(wizard, skylatch::kPageNoUpdates);
+    Press(wizard, QWizard::FinishButton);
+  });
+  EXPECT_EQ(result, QDialog::Accepted);
+  EXPECT_TRUE(seam.messageTexts().isEmpty());
+}
+
+// Comment lines after the update's line, far beyond any real list.
+const QByteArray kListFiller = "#" + QByteArray(65535, 'x') + "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, MisbehavingListTest,
+    ::testing::Values(Misbehaviour{"CutWithoutClosingTls", &CutWithoutClosingTls},
+                      Misbehaviour{"Endless",
+                                   [](const QByteArray& start) {
+                                     return HttpReply{200, start, {}, false, kListFiller, 100, 1ms};
+                                   }},
+                      Misbehaviour{"AnnouncedTooLarge",
+                                   [](const QByteArray& start) {
+                                     return HttpReply{200, start, {}, true, kListFiller, 100, 1ms};
+                                   }}),
+    [](const ::testing::TestParamInfo<Misbehaviour>& p) { return std::string(p.param.name); });
+
+TEST_F(WizardFlowTest, ListClosedCleanlyWithoutALengthIsUsed) {
+  InstallLumivar("4.6.4", "");
+  server.Set("/lv.txt", {200, "4.6.4;4.6.5;LV;https://u/lv.sh;sh lv.sh\n", {}, false});
+  Run([&](CWizard& wizard) {
+    Press(wizard, QWizard::NextButton);
+    ReachPage(wizard, skylatch::kPageCheckUpdates);
+    wizard.reject();
+  });
+}
+
+class MisbehavingPackageTest : public WizardFlowTest, public ::testing::WithParamInterface<Misbehaviour> {};
+
+TEST_P(MisbehavingPackageTest, IsReportedAndLeavesNothing) {
+  // Short deadlines: a few seconds for the answer, and as long for a
+  // package without a length; the misbehaving servers go on for 10 s.
+  skylatch::DownloadLimits limits;
+  limits.baseTime = 4s;
+  limits.slowestBytesPerSecond = 1 << 20;
+  limits.unannouncedPackageTime = 4s;
+  server.Set("/pkg/lv465.sh", GetParam().reply("echo installed > installed.txt\n"));
+  InstallLumivar("4.6.4", "4.6.4;4.6.5;LV;" + server.Url("/pkg/lv465.sh") + ";sh lv465.sh\n");
+  const int result = Run(
+      [&](CWizard& wizard) {
+        EXPECT_TRUE(InstallTheOfferedUpdate(wizard)) << "the download never ended";
+        Press(wizard, QWizard::FinishButton);
+      },
+      {platform::ui::kOk}, limits);
+  EXPECT_EQ(result, QDialog::Accepted);
+  EXPECT_EQ(seam.messageTexts(), QStringList{"There was a download error.\nThis update will not be installed."});
+  EXPECT_FALSE(std::filesystem::exists(packages() / "lv465.sh")) << "the partial package stays";
+  EXPECT_FALSE(std::filesystem::exists(packages() / "installed.txt")) << "the partial package was run";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, MisbehavingPackageTest,
+    ::testing::Values(Misbehaviour{"CutWithoutClosingTls", &CutWithoutClosingTls},
+                      Misbehaviour{"Dripping",  // a byte every 100 ms for 10 s
+                                   [](const QByteArray& start) {
+                                     return HttpReply{200, start, {}, true, "#", 100, 100ms};
+                                   }},
+                      Misbehaviour{"Endless",  // without a length, 4 KiB every 5 ms for 10 s or more
+                                   [](const QByteArray& start) {
+                                     return HttpReply{200, start, {}, false, QByteArray(4096, '#'), 2000, 5ms};
+                                   }}),
+    [](const ::testing::TestParamInfo<Misbehaviour>& p) { return std::string(p.param.name); });
+
+TEST_F(WizardFlowTest, PipeAtThePackagePathIsReplaced) {
+  // Something else at the package's path (here a pipe nobody reads) is
+  // removed and the package written afresh.
+  const auto path = packages() / "lv465.sh";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  server.Set("/pkg/lv465.sh", {200, "the package\n", {}, true});
+  InstallLumivar("4.6.4", "4.6.4;4.6.5;LV;" + server.Url("/pkg/lv465.sh") +
+                              ";sh -c \"test -f lv465.sh && cp lv465.sh installed.txt\"\n");
+  std::jthread reader;
+  const int result = Run([&](CWizard& wizard) {
+    const bool ended = InstallTheOfferedUpdate(wizard);
+    // A download that waits for a reader of the pipe would hang the wizard
+    // for ever: read it here so that the test ends.
+    if (!ended) reader = std::jthread([&] { (void)ReadFile(path); });
+    EXPECT_TRUE(ended) << "the download waits on the pipe";
+    ReachPage(wizard, skylatch::kPageEnd);
+    Press(wizard, QWizard::FinishButton);
+  });
+  EXPECT_EQ(result, QDialog::Accepted);
+  EXPECT_TRUE(seam.messageTexts().isEmpty());
+  EXPECT_EQ(ReadFile(packages() / "installed.txt"), "the package\n");
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(WizardFlowTest, CancelWhileDownloadingRemovesThePartialPackage) {
+  server.Set("/pkg/lv465.sh", {200, QByteArray(20000, '#'), {}, true, "#", 600, 100ms});
+  InstallLumivar("4.6.4", "4.6.4;4.6.5;LV;" + server.Url("/pkg/lv465.sh") + ";sh lv465.sh\n");
+  const int result = Run(
+      [&](CWizard& wizard) {
+        StartInstalling(wizard);
+        ReachPage(wizard, skylatch::kPageInstall);
+        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(packages() / "lv465.sh"); }));
+        wizard.reject();  // Yes: the download stops and the wizard closes
+        EXPECT_FALSE(wizard.isVisible());
+      },
+      {platform::ui::kYes});
+  EXPECT_EQ(result, QDialog::Rejected);
+  EXPECT_FALSE(std::filesystem::exists(packages() / "lv465.sh"));
+}
+
+TEST(PageWorkerTest, AFailureIsToldAndDoesNotEndTheProgram) {
+  wizard_test::App();
+  std::atomic<int> told = 0;
+  {
+    skylatch::PageWorker worker([](skylatch::PageWorker&, std::stop_token) { throw std::bad_alloc(); },
+                                [&](skylatch::PageWorker&, std::stop_token) { ++told; });
+  }
+  EXPECT_EQ(told, 1);
+  {
+    // A stop is no failure.
+    skylatch::PageWorker worker([](skylatch::PageWorker&, std::stop_token) { throw skylatch::StopRequested(); },
+                                [&](skylatch::PageWorker&, std::stop_token) { ++told; });
+  }
+  EXPECT_EQ(told, 1);
 }
 
 }  // namespace
