@@ -1148,6 +1148,16 @@ void FrmIReport::btnAReport_Click() {
     platform::ui::MsgBox(QStringLiteral("There are no AutoReport definitions to run."),
                          platform::ui::kOkOnly | platform::ui::kInformation, {}, this);
   }
+  // A run starts with Clear Report, which asks nothing during a run: the
+  // person who collected a printed report here is asked before it goes.
+  if (gAutoReportMode == -1 && manager_->HasContent() &&
+      platform::ui::MsgBox(QStringLiteral("Run the AutoReport? The printed report collected here is removed: its "
+                                          "charts, images, notes, preface and summary."),
+                           platform::ui::kYesNo | platform::ui::kQuestion | platform::ui::kDefaultButton2, {},
+                           this) != platform::ui::kYes) {
+    gAutoReportMode = 0;
+    return;
+  }
   // Run chosen: the window's own start of an AutoReport, as on activation.
   if (gAutoReportMode == -1 && autoReport_ && !autoReportTimer_->isActive()) {
     autoReportTimer_->start(autoReportDelayMs_);

@@ -906,6 +906,41 @@ TEST_F(ReportCommandTest, ReportManagerButtonShowsTheManager) {
   EXPECT_FALSE(w.ReportManager().isVisible());
 }
 
+// Running an AutoReport from the window empties the printed report, so a
+// report with content is only given up when the person says Yes.
+TEST_F(ReportCommandTest, AnAutoReportRunFromTheWindowAsksBeforeTheCollectedReportGoes) {
+  FrmIReport w;
+  int runs = 0;
+  w.SetAutoReportRunner([&runs] { ++runs; gAutoReportMode = 0; }, 0);
+  const auto chooseRun = [](QWidget*) { gAutoReportMode = -1; };
+  w.SetAutoReportDialog(chooseRun);
+  const auto settle = [] { QCoreApplication::processEvents(); };
+
+  // An empty printed report: the run starts without a question.
+  w.PressAReport();
+  settle();
+  EXPECT_TRUE(seam.calls().empty());
+  EXPECT_EQ(runs, 1);
+
+  // A chart collected: No keeps it and starts nothing; Yes starts the run.
+  w.PressStat(1, true);
+  w.PressAddChart();
+  ASSERT_EQ(gPReportElementCount, 1);
+  seam.AnswerMessage(platform::ui::kNo);
+  w.PressAReport();
+  settle();
+  EXPECT_EQ(gAutoReportMode, 0);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(gPReportElementCount, 1);
+  seam.AnswerMessage(platform::ui::kYes);
+  w.PressAReport();
+  settle();
+  EXPECT_EQ(runs, 2);
+  ASSERT_EQ(seam.calls().size(), 2u);
+  EXPECT_EQ(seam.calls()[0].message.style & 7, platform::ui::kYesNo);
+  gAReportFromIReport = 0;
+}
+
 TEST_F(ReportCommandTest, AutoReportsButtonWithoutADialogSaysSo) {
   FrmIReport w;
   seam.AnswerMessage(platform::ui::kOk);
