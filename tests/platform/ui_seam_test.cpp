@@ -179,13 +179,21 @@ TEST(UiSeamTest, SaveDialogAsksAboutAnExistingFileUnderItsFinalName) {
     existing.write("<svg/>");
   }
   QString asked;
+  // The person types the name into the dialog's name box (selectFile leaves
+  // a box that has the focus alone, and whether it has depends on timing).
+  const auto type = [](QFileDialog& dialog, const QString& typed) {
+    auto* box = dialog.findChild<QLineEdit*>("fileNameEdit");
+    if (!box) return false;
+    box->setText(typed);
+    return true;
+  };
   std::deque<std::function<bool(QWidget*)>> steps = {
       // The SVG filter, a bare name: chart.svg exists.
-      [](QWidget* up) {
+      [&type](QWidget* up) {
         auto* dialog = qobject_cast<QFileDialog*>(up);
         if (!dialog) return false;
         dialog->selectNameFilter("SVG picture (*.svg)");
-        dialog->selectFile("chart");
+        if (!type(*dialog, "chart")) return false;
         static_cast<QDialog*>(dialog)->accept();  // OK, as the person presses it
         return true;
       },
@@ -197,17 +205,22 @@ TEST(UiSeamTest, SaveDialogAsksAboutAnExistingFileUnderItsFinalName) {
         box->button(QMessageBox::No)->click();
         return true;
       },
-      [](QWidget* up) {
+      [&type](QWidget* up) {
         auto* dialog = qobject_cast<QFileDialog*>(up);
-        if (!dialog) return false;
-        dialog->selectFile("other");
+        if (!dialog || !type(*dialog, "other")) return false;
         static_cast<QDialog*>(dialog)->accept();  // OK, as the person presses it
         return true;
       },
   };
   QTimer person;
-  QObject::connect(&person, &QTimer::timeout, [&steps] {
-    if (!steps.empty() && steps.front()(QApplication::activeModalWidget())) steps.pop_front();
+  int idle = 0;  // ticks with a window up and no step left: the person gives up
+  QObject::connect(&person, &QTimer::timeout, [&steps, &idle] {
+    QWidget* up = QApplication::activeModalWidget();
+    if (!steps.empty()) {
+      if (steps.front()(up)) steps.pop_front();
+    } else if (auto* dialog = qobject_cast<QDialog*>(up); dialog && ++idle > 100) {
+      dialog->reject();
+    }
   });
   person.start(20);
   WidgetSeam seam;
