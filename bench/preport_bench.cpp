@@ -3,9 +3,10 @@
 // points) are each added ten times (exported as SVG pictures), then the
 // document built (headings, two charts a page, glossaries, cover, contents,
 // headers and footers) and written as PDF with its outline. Target 3 s on
-// the machine where adding the 100 charts takes 0.9 s (wall_per_add at most
-// 3.3), and a PDF of at most 3 MB. LUMIVAR_BENCH_PDF=<file> keeps a copy of
-// the PDF to look at.
+// a machine where the add step of the SVG road (pictures parsed back for
+// the pages) took 0.9 s: on a shared machine compare wall_s with that road's
+// add_s measured beside it. PDF at most 3 MB. LUMIVAR_BENCH_PDF=<file> keeps
+// a copy of the PDF to look at.
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
