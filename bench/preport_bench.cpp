@@ -2,13 +2,20 @@
 // makes it: ten measurement pages whose trend graphs (four series of 1440
 // points) are each added ten times (exported as SVG pictures), then the
 // document built (headings, two charts a page, glossaries, cover, contents,
-// headers and footers) and written as PDF with its outline. Target 3 s.
+// headers and footers) and written as PDF with its outline. Target 3 s on
+// a machine where the add step of the SVG road (pictures parsed back for
+// the pages) took 0.9 s: on a shared machine compare wall_s with that road's
+// add_s measured beside it. PDF at most 3 MB. LUMIVAR_BENCH_PDF=<file> keeps
+// a copy of the PDF to look at.
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include "charting/chart_builders.h"
 #include "core/report_model.h"
@@ -92,15 +99,39 @@ bool AddHundredCharts() {
 
 QString PdfPath() { return QString::fromStdString((preport::ChartPictureFolder().path() / "bench.pdf").string()); }
 
-// The whole road: 100 charts added, the report built and saved.
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void KeepPdf() {
+  const char* keep = std::getenv("LUMIVAR_BENCH_PDF");
+  if (!keep || !*keep) return;
+  QFile::remove(QString::fromLocal8Bit(keep));
+  QFile::copy(PdfPath(), QString::fromLocal8Bit(keep));
+}
+
+// The whole road: 100 charts added, the report built and saved. Beside the
+// wall time (seconds, the mean of the iterations) its add step, their ratio
+// and the PDF's bytes.
 void BM_HundredChartReportToPdf(benchmark::State& state) {
   platform::ui::DefaultSeam seam;
   platform::ui::ScopedSeam installed(seam);
   SetUp();
+  double add = 0;
+  double wall = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     if (!AddHundredCharts()) state.SkipWithError("chart not added");
+    add += SecondsSince(start);
     if (!preport::BuildPReport(preport::Output::Pdf, PdfPath())) state.SkipWithError("PDF not written");
+    wall += SecondsSince(start);
   }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["wall_s"] = wall / runs;
+  state.counters["add_s"] = add / runs;
+  state.counters["wall_per_add"] = add > 0 ? wall / add : 0;
+  state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(PdfPath()).size());
+  KeepPdf();
   preport::ClearPReport();
   charting::CreatePageGraphs(0);
 }

@@ -94,6 +94,19 @@ std::optional<GraphState> WithXmlTexts(const GraphState& state) {
 
 void RenderOnto(QPainter& painter, const QRectF& rect, const GraphState& state) { PaintGraph(painter, rect, state); }
 
+void RenderPrinted(QPainter& painter, const QRectF& target, const GraphState& state, QSizeF size) {
+  if (size.isEmpty() || target.isEmpty()) return;
+  const QRectF own(QPointF(0, 0), size);
+  painter.save();
+  painter.translate(target.topLeft());
+  painter.scale(target.width() / size.width(), target.height() / size.height());
+  painter.setClipRect(own, Qt::IntersectClip);
+  PaintOptions options;
+  options.columnUnits = 1;
+  PaintGraph(painter, own, state, options);
+  painter.restore();
+}
+
 QImage RenderImage(const GraphState& state, QSize size) {
   QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
@@ -127,7 +140,9 @@ QByteArray RenderSvg(const GraphState& state, QSizeF size, const QString& title)
   generator.setTitle(XmlCharacters(title.isEmpty() ? state.mainTitle : title).toHtmlEscaped());
   const std::optional<GraphState> safe = WithXmlTexts(state);
   QPainter painter(&generator);
-  PaintGraph(painter, QRectF(QPointF(0, 0), size), safe ? *safe : state);
+  PaintOptions options;
+  options.columnUnits = 1;
+  PaintGraph(painter, QRectF(QPointF(0, 0), size), safe ? *safe : state, options);
   painter.end();
   return bytes;
 }

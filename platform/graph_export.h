@@ -22,6 +22,12 @@ namespace platform::graph {
 // Draws the snapshot into rect of an open painter (a printer or PDF page).
 void RenderOnto(QPainter& painter, const QRectF& rect, const GraphState& state);
 
+// Draws the snapshot as laid out at size units (1 unit = 1 point, as its SVG
+// picture of that size has it) scaled into target of an open painter: the
+// picture the SVG file holds, drawn straight onto a page (text stays text),
+// with series reduced per column of one unit.
+void RenderPrinted(QPainter& painter, const QRectF& target, const GraphState& state, QSizeF size);
+
 // The snapshot as an image of size pixels.
 QImage RenderImage(const GraphState& state, QSize size);
 // Written through a temporary file and renamed (see atomic_file.h), with the

@@ -205,17 +205,19 @@ Mapper MakeMapper(const QRectF& panel, double xMin, double xMax, double yMin, do
 
 namespace {
 
-// Gathers device points into unbroken runs, keeping per pixel column the
-// first, lowest, highest and last point in the order met (or every point
-// when not reducing); X goes to the column's centre, Y to the pixel row's.
-// point(j, px, py) gives point j in device pixels, or false for a gap. The
-// loop keeps its column in locals: it runs once per point of every series.
+// Gathers device points into unbroken runs, keeping per column (of width
+// device pixels) the first, lowest, highest and last point in the order met
+// (or every point when not reducing); X goes to the column's centre, Y to
+// the pixel row's. point(j, px, py) gives point j in device pixels, or false
+// for a gap. The loop keeps its column in locals: it runs once per point of
+// every series.
 template <typename PointAt>
-std::vector<std::vector<QPointF>> ReduceRuns(std::size_t count, bool reduce, PointAt&& point) {
+std::vector<std::vector<QPointF>> ReduceRuns(std::size_t count, bool reduce, double width, PointAt&& point) {
   std::vector<std::vector<QPointF>> runs;
   std::vector<QPointF> run;
-  auto push = [&run](double x, double y) {
-    const QPointF p(x + 0.5, std::floor(y) + 0.5);
+  const double perPixel = 1 / width;
+  auto push = [&run, width](double x, double y) {
+    const QPointF p((x + 0.5) * width, std::floor(y) + 0.5);
     if (run.empty() || run.back() != p) run.push_back(p);
   };
   auto endRun = [&] {
@@ -241,8 +243,9 @@ std::vector<std::vector<QPointF>> ReduceRuns(std::size_t count, bool reduce, Poi
       endRun();
       continue;
     }
-    double col = static_cast<double>(static_cast<std::int64_t>(px));
-    if (col > px) col -= 1;
+    const double at = px * perPixel;
+    double col = static_cast<double>(static_cast<std::int64_t>(at));
+    if (col > at) col -= 1;
     if (!reduce) {
       push(col, py);
       continue;
@@ -271,8 +274,9 @@ std::vector<std::vector<QPointF>> ReduceRuns(std::size_t count, bool reduce, Poi
 
 }  // namespace
 
-std::vector<std::vector<QPointF>> ReduceToColumns(const std::vector<QPointF>& points, bool reduce) {
-  return ReduceRuns(points.size(), reduce, [&points](std::size_t j, double& px, double& py) {
+std::vector<std::vector<QPointF>> ReduceToColumns(const std::vector<QPointF>& points, bool reduce,
+                                                  double columnWidth) {
+  return ReduceRuns(points.size(), reduce, std::max(columnWidth, 1.0), [&points](std::size_t j, double& px, double& py) {
     px = points[j].x();
     py = points[j].y();
     return !std::isnan(px) && !std::isnan(py);
@@ -290,6 +294,7 @@ struct SeriesContext {
   const PaintOptions& options;
   double lineWidth = 1;  // device pixels
   double deviceScale = 1;
+  double columnWidth = 1;  // device pixels per reduction column
 };
 
 void DrawMarkers(QPainter& painter, const std::vector<QPointF>& points, const QColor& color, double size) {
@@ -377,7 +382,7 @@ TracedSeries TraceSeries(const SeriesContext& ctx, int subset, const AxisPanel& 
     return IsNull(xs[j], state.nullDataValueX) || IsNull(ys[j], state.nullDataValue);
   };
   const QRectF deviceRect = map.device.mapRect(panel.rect);
-  const double columns = std::max(1.0, deviceRect.width());
+  const double columns = std::max(1.0, deviceRect.width() / ctx.columnWidth);
   TracedSeries traced;
   traced.dense = static_cast<double>(state.points) > 2 * columns;
   auto& runs = traced.runs;
@@ -392,7 +397,7 @@ TracedSeries TraceSeries(const SeriesContext& ctx, int subset, const AxisPanel& 
     const double sx = map.ax * map.device.m11(), tx = map.bx * map.device.m11() + map.device.dx();
     const double sy = map.ay * map.device.m22(), ty = map.by * map.device.m22() + map.device.dy();
     const double nullX = state.nullDataValueX, nullY = state.nullDataValue;
-    runs = ReduceRuns(Size(state.points), ctx.options.decimate, [&](std::size_t j, double& px, double& py) {
+    runs = ReduceRuns(Size(state.points), ctx.options.decimate, ctx.columnWidth, [&](std::size_t j, double& px, double& py) {
       const double x = xs[j], y = ys[j];
       if (x == nullX || y == nullY || !std::isfinite(x) || !std::isfinite(y)) return false;
       px = sx * x + tx;
@@ -400,7 +405,7 @@ TracedSeries TraceSeries(const SeriesContext& ctx, int subset, const AxisPanel& 
       return true;
     });
   } else if (traced.dense) {
-    runs = ReduceRuns(Size(state.points), ctx.options.decimate, [&](std::size_t j, double& px, double& py) {
+    runs = ReduceRuns(Size(state.points), ctx.options.decimate, ctx.columnWidth, [&](std::size_t j, double& px, double& py) {
       if (isNull(j)) return false;
       const QPointF p = map.Device(xs[j], ys[j]);
       px = p.x();
@@ -436,6 +441,7 @@ void DrawSeries(SeriesContext& ctx, int subset, const AxisPanel& panel, const Ma
   const auto& fitData = traced.fitData;
   const bool dense = traced.dense;
   const double columns = std::max(1.0, map.device.mapRect(panel.rect).width());
+  const double columnWidth = ctx.columnWidth;
   const double lw = ctx.lineWidth;
   if (runs.empty()) return;
 
@@ -457,6 +463,8 @@ void DrawSeries(SeriesContext& ctx, int subset, const AxisPanel& panel, const Ma
       } else if (step && !dense) {
         const auto steps = StepPoints(run);
         painter.drawPolyline(steps.data(), Index(steps.size()));
+      } else if (dense && ctx.options.columnUnits > 0) {
+        painter.drawPolyline(run.data(), Index(run.size()));
       } else if (dense) {
         // Separate segments, each with both end pixels: the pixels of a
         // column are then exactly its span from lowest to highest point,
@@ -548,10 +556,11 @@ void DrawSeries(SeriesContext& ctx, int subset, const AxisPanel& panel, const Ma
               top = std::min(top, run[i].y());
               bottom = std::max(bottom, run[i].y());
             }
-            upper.emplace_back(x - 0.5, top);
-            upper.emplace_back(x + 0.5, top);
-            lower.emplace_back(x - 0.5, bottom);
-            lower.emplace_back(x + 0.5, bottom);
+            const double half = columnWidth / 2;
+            upper.emplace_back(x - half, top);
+            upper.emplace_back(x + half, top);
+            lower.emplace_back(x - half, bottom);
+            lower.emplace_back(x + half, bottom);
           }
           upper.insert(upper.end(), lower.rbegin(), lower.rend());
           painter.drawPolygon(upper.data(), Index(upper.size()), Qt::OddEvenFill);
@@ -1161,6 +1170,7 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
   SeriesContext ctx{state, painter, fonts, options};
   ctx.deviceScale = deviceScale;
   ctx.lineWidth = std::max(1.0, std::floor(fonts.base * deviceScale / 11.0));
+  ctx.columnWidth = options.columnUnits > 0 ? std::max(1.0, options.columnUnits * deviceScale) : 1.0;
   if (!bars) {
     for (const AxisPanel& panel : layout.panels) {
       if (!(layout.xMax > layout.xMin) || !(panel.yMax > panel.yMin)) continue;

@@ -24,6 +24,13 @@ namespace platform::graph {
 struct PaintOptions {
   // Reduce dense series per device pixel column (off only to compare).
   bool decimate = true;
+  // Width of a reduction column in logical units; 0: one device pixel (a
+  // screen, an image). On paper a device pixel is far finer than the eye
+  // can tell, so printed charts are reduced per column of one unit (a
+  // point at the chart's printed size), as a screen at that size would be.
+  // A reduced run is then stroked as one line through its kept points: on
+  // paper and in vector files that is the shape the pixel spans stand for.
+  double columnUnits = 0;
   // On screen: draw the pie navigation arrows.
   bool interactive = false;
 };
@@ -62,11 +69,12 @@ int HitVerticalLine(const GraphState& state, const GraphLayout& layout, QPointF 
 // a bar), or -1.
 int HitSubset(const GraphState& state, const GraphLayout& layout, QPointF point, double tolerance);
 
-// One unbroken run of a series reduced to at most four points per device
-// pixel column (first, lowest, highest and last, in the order met), with X
-// moved to the column's centre and Y to the pixel row's centre. Input
-// points are in device pixels; a NaN point breaks the run. Exposed for
-// tests; with reduce off every point is kept (same snapping).
-std::vector<std::vector<QPointF>> ReduceToColumns(const std::vector<QPointF>& points, bool reduce);
+// One unbroken run of a series reduced to at most four points per column
+// of columnWidth device pixels (first, lowest, highest and last, in the
+// order met), with X moved to the column's centre and Y to the pixel row's
+// centre. Input points are in device pixels; a NaN point breaks the run.
+// Exposed for tests; with reduce off every point is kept (same snapping).
+std::vector<std::vector<QPointF>> ReduceToColumns(const std::vector<QPointF>& points, bool reduce,
+                                                  double columnWidth = 1);
 
 }  // namespace platform::graph

@@ -1,6 +1,8 @@
 #include "preport/preport_main.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -71,13 +73,31 @@ bool WriteChartPicture(const platform::graph::GraphState& state, QSizeF size, co
   return true;
 }
 
-// Every picture the build will draw, loaded side by side.
+// A chart as the pages draw it: its snapshot through the graph painter, laid
+// out at its export size, so nothing is parsed and its text stays text.
+platform::doc::PicturePtr ChartPicture(const PReportElement& element) {
+  const platform::graph::GraphSnapshot snapshot = element.Snapshot;
+  const QSizeF twips(kExportWidth, element.ExportHeight);
+  return platform::doc::Picture::FromPainting(
+      twips, QFileInfo(element.PictureFile).fileName(), [snapshot, twips](QPainter& painter, const QRectF& target) {
+        platform::graph::RenderPrinted(painter, target, *snapshot, twips / kTwipsPerPoint);
+      });
+}
+
+// Every picture the build will draw: charts from their snapshots, the
+// other files loaded side by side.
 std::map<QString, platform::doc::PicturePtr> LoadPictures() {
+  std::map<QString, platform::doc::PicturePtr> pictures;
   std::vector<QString> files;
   for (const PReportSection& section : gPReportSections) {
     if (section.Excluded != 0) continue;
     for (const PReportElement& element : section.Elements) {
-      if (element.Excluded == 0) files.push_back(element.PictureFile);
+      if (element.Excluded != 0) continue;
+      if (element.Kind == ElementKind::Chart && element.Snapshot) {
+        pictures.emplace(element.PictureFile, ChartPicture(element));
+      } else {
+        files.push_back(element.PictureFile);
+      }
     }
   }
   std::sort(files.begin(), files.end());
@@ -87,7 +107,6 @@ std::map<QString, platform::doc::PicturePtr> LoadPictures() {
   for (const QString& file : files) {
     loads.push_back(std::async(std::launch::async, [file] { return platform::doc::Picture::Load(file); }));
   }
-  std::map<QString, platform::doc::PicturePtr> pictures;
   for (std::size_t i = 0; i < files.size(); ++i) pictures.emplace(files[i], loads[i].get());
   return pictures;
 }
@@ -142,6 +161,8 @@ bool AddToPReport(AddKind kind) {
     element.PictureFile = file;
     element.Caption = graph->MainTitle();
     element.Aspect = static_cast<float>(height) / static_cast<float>(kExportWidth);
+    element.Snapshot = snapshot;
+    element.ExportHeight = height;
     // The series of the current chart give the statistics for the glossary.
     if (gChartPage >= 1 && static_cast<std::size_t>(gChartPage) <= gChartPages.size()) {
       const core::ChartPage& page = gChartPages[static_cast<std::size_t>(gChartPage - 1)];

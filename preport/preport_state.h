@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/document/picture_folder.h"
+#include "platform/graph.h"
 #include "platform/document/rich_text.h"
 #include "settings/profile_records.h"
 
@@ -42,6 +43,11 @@ struct PReportElement {
   std::vector<std::int32_t> StatNameIds;  // per series; kNoId where none
   std::vector<std::int32_t> GlossaryIds;
   float Aspect = kStandardAspect;  // height / width
+  // Chart: the graph as it was exported, and the export height in twips.
+  // The pages draw it straight through the graph painter; the picture file
+  // is for the report manager's thumbnail.
+  platform::graph::GraphSnapshot Snapshot;
+  int ExportHeight = kExportHeight;
 
   std::int32_t SubsetCount() const { return static_cast<std::int32_t>(StatNameIds.size()); }
 };

@@ -19,6 +19,7 @@
 #include <set>
 
 #include "platform/atomic_file.h"
+#include "platform/document/pdf_fonts.h"
 #include "platform/document/render.h"
 
 namespace platform::doc {
@@ -99,21 +100,6 @@ void AddOutline(QPDF& pdf, const std::vector<OutlineEntry>& entries) {
   QPDFObjectHandle root = pdf.getRoot();
   root.replaceKey("/Outlines", outlines);
   root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
-}
-
-void MendTextMaps(QPDF& pdf, const RadicalMap& radicals) {
-  if (radicals.empty()) return;
-  for (QPDFObjectHandle object : pdf.getAllObjects()) {
-    if (!object.isDictionary() || !object.hasKey("/ToUnicode")) continue;
-    QPDFObjectHandle map = object.getKey("/ToUnicode");
-    if (!map.isStream()) continue;
-    std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
-    const QByteArray before(reinterpret_cast<const char*>(data->getBuffer()), static_cast<qsizetype>(data->getSize()));
-    const QByteArray after = MendToUnicodeMap(before, radicals);
-    if (after != before) {
-      map.replaceStreamData(after.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-    }
-  }
 }
 
 // ---- CMap tokens ----
@@ -321,9 +307,12 @@ QByteArray MakePdf(const Document& document, const PdfInfo& info, QString* error
     pdf.setSuppressWarnings(true);
     pdf.processMemoryFile("document", drawn.constData(), static_cast<std::size_t>(drawn.size()));
     AddOutline(pdf, OutlineOf(document, info.outlinePrefix));
-    MendTextMaps(pdf, SharedRadicals(document));
+    MendFonts(pdf, RecordShownText(document, kTwipsPerInch), SharedRadicals(document));
     QPDFWriter writer(pdf);
     writer.setOutputMemory();
+    // The pages' streams stay as Qt's writer compressed them; only the
+    // streams rewritten here are compressed.
+    writer.setDecodeLevel(qpdf_dl_none);
     writer.setObjectStreamMode(qpdf_o_generate);
     writer.write();
     std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();

@@ -52,6 +52,17 @@ std::shared_ptr<const Picture> Picture::FromImage(const QImage& image, const QSt
   return p;
 }
 
+std::shared_ptr<const Picture> Picture::FromPainting(QSizeF sizeTwips, const QString& label, Painting painting) {
+  std::shared_ptr<Picture> p(new Picture);
+  p->label_ = label;
+  if (painting && !sizeTwips.isEmpty()) {
+    p->size_ = sizeTwips;
+    p->painting_ = std::move(painting);
+    p->ok_ = true;
+  }
+  return p;
+}
+
 std::shared_ptr<const Picture> Picture::Load(const QString& path) {
   const QString label = QFileInfo(path).fileName();
   QFile file(path);
@@ -71,7 +82,9 @@ std::shared_ptr<const Picture> Picture::Load(const QString& path) {
 }
 
 void Picture::Draw(QPainter& painter, const QRectF& target) const {
-  if (svg_) {
+  if (painting_) {
+    painting_(painter, target);
+  } else if (svg_) {
     svg_->render(&painter, target);
   } else if (!image_.isNull()) {
     painter.drawImage(target, image_);

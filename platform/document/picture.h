@@ -1,7 +1,9 @@
-// A picture to draw on a page: an SVG file (the chart pictures) or an image
-// file (BMP, GIF, PNG, JPEG). Loading never fails loudly: a file that cannot
-// be read gives a picture that draws as an empty box labelled with the
-// file's name, so a failed load can never show another picture.
+// A picture to draw on a page: an SVG file, an image file (BMP, GIF, PNG,
+// JPEG) or a painting that code draws anew on every device (a chart from its
+// graph snapshot: nothing parsed, text kept as text). Loading never fails
+// loudly: a file that cannot be read gives a picture that draws as an empty
+// box labelled with the file's name, so a failed load can never show
+// another picture.
 #pragma once
 
 #include <QByteArray>
@@ -10,6 +12,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -22,6 +25,11 @@ class Picture {
   static std::shared_ptr<const Picture> Load(const QString& path);
   static std::shared_ptr<const Picture> FromSvg(const QByteArray& svg, const QString& label);
   static std::shared_ptr<const Picture> FromImage(const QImage& image, const QString& label);
+  // Draws into the target rectangle (painter units) of an open painter.
+  using Painting = std::function<void(QPainter&, const QRectF&)>;
+  // A painting of the given size in twips; none (or an empty size) draws as
+  // a picture that could not be loaded.
+  static std::shared_ptr<const Picture> FromPainting(QSizeF sizeTwips, const QString& label, Painting painting);
   ~Picture();
   Picture(const Picture&) = delete;
   Picture& operator=(const Picture&) = delete;
@@ -43,6 +51,7 @@ class Picture {
   QSizeF size_;
   QImage image_;
   std::unique_ptr<QSvgRenderer> svg_;
+  Painting painting_;
 };
 
 using PicturePtr = std::shared_ptr<const Picture>;

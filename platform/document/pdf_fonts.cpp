@@ -1,0 +1,457 @@
+#include "pdf_fonts.h"
+
+#include <QGlyphRun>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/document/render.h"
+
+namespace platform::doc {
+namespace {
+
+// ---- recording the text items ----
+
+// Keeps the text items the painter hands over; draws nothing else.
+class TextRecorder final : public QPaintEngine {
+ public:
+  TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState&) override {}
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+  void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+  void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+  void drawPath(const QPainterPath&) override {}
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+  void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+  void drawLines(const QLineF*, int) override {}
+  void drawLines(const QLine*, int) override {}
+  void drawRects(const QRectF*, int) override {}
+  void drawRects(const QRect*, int) override {}
+  void drawPoints(const QPointF*, int) override {}
+  void drawPoints(const QPoint*, int) override {}
+  void drawEllipse(const QRectF&) override {}
+  void drawEllipse(const QRect&) override {}
+  void drawTextItem(const QPointF&, const QTextItem& item) override {
+    if (page_ && !item.text().isEmpty()) page_->push_back({item.text(), item.font()});
+  }
+  Type type() const override { return QPaintEngine::User; }
+
+  void SetPage(std::vector<ShownText>* page) { page_ = page; }
+
+ private:
+  std::vector<ShownText>* page_ = nullptr;
+};
+
+// A page of the document's size at the writer's resolution, so that fonts
+// resolve, lines break and texts elide exactly as on the PDF page.
+class TextDevice final : public QPaintDevice {
+ public:
+  TextDevice(QSize pixels, int dpi) : pixels_(pixels), dpi_(dpi) {}
+  QPaintEngine* paintEngine() const override { return &engine_; }
+  TextRecorder& recorder() { return engine_; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth: return pixels_.width();
+      case PdmHeight: return pixels_.height();
+      case PdmWidthMM: return qRound(pixels_.width() * 25.4 / dpi_);
+      case PdmHeightMM: return qRound(pixels_.height() * 25.4 / dpi_);
+      case PdmNumColors: return INT_MAX;
+      case PdmDepth: return 32;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY: return dpi_;
+      case PdmDevicePixelRatio: return 1;
+      case PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+    }
+    return 0;
+  }
+
+ private:
+  QSize pixels_;
+  int dpi_;
+  mutable TextRecorder engine_;
+};
+
+// ---- the text runs of the written pages ----
+
+struct ShownRun {
+  std::string font;  // the font resource name
+  std::vector<std::uint16_t> codes;
+};
+
+// Per text object (BT ... ET) of a page's content, its font resource and the
+// two-byte codes it shows; Qt's writer makes one text object per text item
+// and shows its glyphs as hex strings. A plain scan: the content is the
+// writer's own, and a page that does not pair up teaches nothing.
+std::vector<ShownRun> ScanRuns(const std::string& content) {
+  std::vector<ShownRun> runs;
+  std::string font;
+  std::string lastName;
+  std::vector<std::string> strings;  // hex strings since the last operator
+  bool inText = false;
+  auto add = [&runs](const std::string& hex) {
+    for (std::size_t i = 0; i + 4 <= hex.size(); i += 4) {
+      runs.back().codes.push_back(static_cast<std::uint16_t>(std::stoul(hex.substr(i, 4), nullptr, 16)));
+    }
+  };
+  const std::size_t n = content.size();
+  for (std::size_t i = 0; i < n;) {
+    const char c = content[i];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (c == '<' && i + 1 < n && content[i + 1] == '<') {
+      i += 2;
+    } else if (c == '>' && i + 1 < n && content[i + 1] == '>') {
+      i += 2;
+    } else if (c == '<') {
+      const std::size_t end = content.find('>', i);
+      if (end == std::string::npos) break;
+      std::string hex;
+      for (std::size_t k = i + 1; k < end; ++k) {
+        if (std::isxdigit(static_cast<unsigned char>(content[k]))) hex += content[k];
+      }
+      strings.push_back(std::move(hex));
+      i = end + 1;
+    } else if (c == '(') {
+      int depth = 0;  // a literal string: skipped
+      for (; i < n; ++i) {
+        if (content[i] == '\\') {
+          ++i;
+        } else if (content[i] == '(') {
+          ++depth;
+        } else if (content[i] == ')' && --depth == 0) {
+          ++i;
+          break;
+        }
+      }
+    } else if (c == '[' || c == ']' || c == '{' || c == '}') {
+      ++i;
+    } else if (c == '%') {
+      while (i < n && content[i] != '\n' && content[i] != '\r') ++i;
+    } else {
+      std::size_t j = i + 1;
+      while (j < n && !std::isspace(static_cast<unsigned char>(content[j])) &&
+             std::string_view("<>[](){}/%").find(content[j]) == std::string_view::npos) {
+        ++j;
+      }
+      const std::string_view word(content.data() + i, j - i);
+      i = j;
+      if (word.front() == '/') {
+        lastName = std::string(word);
+        continue;
+      }
+      if (std::isdigit(static_cast<unsigned char>(word.front())) || word.front() == '-' || word.front() == '.' ||
+          word.front() == '+') {
+        continue;
+      }
+      if (word == "BT") {
+        runs.push_back({font, {}});
+        inText = true;
+      } else if (word == "ET") {
+        inText = false;
+      } else if (word == "Tf") {
+        font = lastName;
+        if (inText) runs.back().font = font;
+      } else if (inText && (word == "Tj" || word == "TJ" || word == "'" || word == "\"")) {
+        for (const std::string& hex : strings) add(hex);
+      }
+      strings.clear();
+    }
+  }
+  return runs;
+}
+
+// A page's content streams, decoded and joined.
+std::string PageContent(QPDFPageObjectHelper& page) {
+  std::string content;
+  QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
+  std::vector<QPDFObjectHandle> streams;
+  if (contents.isStream()) streams.push_back(contents);
+  if (contents.isArray()) {
+    for (QPDFObjectHandle item : contents.aitems()) {
+      if (item.isStream()) streams.push_back(item);
+    }
+  }
+  for (QPDFObjectHandle stream : streams) {
+    std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
+    content.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    content += '\n';
+  }
+  return content;
+}
+
+// The characters each glyph of a text item stands for, in glyph order: one
+// entry per character when the shaper kept one glyph per character, else
+// per cluster (a ligature stands for all its characters). Empty when the
+// glyphs cannot be told apart.
+std::vector<QString> GlyphTexts(const ShownText& shown, std::size_t glyphs) {
+  const QString& text = shown.text;
+  bool simple = static_cast<std::size_t>(text.size()) == glyphs;
+  for (QChar c : text) simple = simple && !c.isSurrogate();
+  std::vector<QString> out;
+  if (simple) {
+    out.reserve(glyphs);
+    for (QChar c : text) out.emplace_back(c);
+    return out;
+  }
+  QTextLayout layout(text, shown.font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  // Characters whose glyphs (and their positions) are the same belong to one cluster.
+  QList<quint32> previousGlyphs;
+  QList<QPointF> previousPositions;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    QList<quint32> ids;
+    QList<QPointF> positions;
+    for (const QGlyphRun& run : layout.glyphRuns(static_cast<int>(i), 1)) {
+      ids += run.glyphIndexes();
+      positions += run.positions();
+    }
+    if (!out.empty() && ids == previousGlyphs && positions == previousPositions) {
+      out.back() += text[i];
+      continue;
+    }
+    if (ids.isEmpty()) {
+      if (!out.empty()) out.back() += text[i];  // a low surrogate, a zero-width character
+      continue;
+    }
+    out.emplace_back(text[i]);
+    for (qsizetype k = 1; k < ids.size(); ++k) out.emplace_back();  // further glyphs of the cluster
+    previousGlyphs = ids;
+    previousPositions = positions;
+  }
+  if (out.size() != glyphs) out.clear();
+  return out;
+}
+
+// ---- text maps ----
+
+using CodeMap = std::map<std::uint16_t, QString>;
+
+QString FromHex(const std::string& hex) {
+  QString out;
+  for (std::size_t i = 0; i + 4 <= hex.size(); i += 4) {
+    bool ok = false;
+    const unsigned v = QString::fromLatin1(hex.substr(i, 4)).toUInt(&ok, 16);
+    if (!ok) return {};
+    out += QChar(static_cast<char16_t>(v));
+  }
+  return out;
+}
+
+std::string ToHex(const QString& text) {
+  std::string out;
+  for (QChar c : text) out += QString::number(c.unicode(), 16).toUpper().rightJustified(4, '0').toStdString();
+  return out;
+}
+
+// The entries of a ToUnicode CMap (bfchar and bfrange sections).
+CodeMap ReadCMap(const std::string& cmap) {
+  // Tokens: hex strings (digits only), "[", "]" and words.
+  std::vector<std::pair<bool, std::string>> tokens;
+  for (std::size_t i = 0; i < cmap.size();) {
+    const char c = cmap[i];
+    if (c == '<' && i + 1 < cmap.size() && cmap[i + 1] != '<') {
+      const std::size_t end = cmap.find('>', i);
+      if (end == std::string::npos) break;
+      std::string hex;
+      for (std::size_t k = i + 1; k < end; ++k) {
+        if (std::isxdigit(static_cast<unsigned char>(cmap[k]))) hex += cmap[k];
+      }
+      tokens.emplace_back(true, hex);
+      i = end + 1;
+    } else if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (c == '[' || c == ']') {
+      tokens.emplace_back(false, std::string(1, c));
+      ++i;
+    } else {
+      std::size_t j = i;
+      while (j < cmap.size() && !std::isspace(static_cast<unsigned char>(cmap[j])) && cmap[j] != '<' &&
+             cmap[j] != '[' && cmap[j] != ']') {
+        ++j;
+      }
+      tokens.emplace_back(false, cmap.substr(i, std::max<std::size_t>(j - i, 1)));
+      i = std::max(j, i + 1);
+    }
+  }
+  CodeMap map;
+  auto code = [](const std::string& hex) { return static_cast<std::uint16_t>(std::stoul(hex.empty() ? "0" : hex, nullptr, 16)); };
+  std::string section;
+  for (std::size_t i = 0; i < tokens.size();) {
+    const auto& [isHex, text] = tokens[i];
+    if (!isHex) {
+      if (text == "beginbfchar" || text == "beginbfrange") section = text;
+      if (text == "endbfchar" || text == "endbfrange") section.clear();
+      ++i;
+      continue;
+    }
+    if (section == "beginbfchar" && i + 1 < tokens.size() && tokens[i + 1].first) {
+      if (text.size() <= 4) map[code(text)] = FromHex(tokens[i + 1].second);
+      i += 2;
+    } else if (section == "beginbfrange" && i + 2 < tokens.size() && tokens[i + 1].first && text.size() <= 4) {
+      const unsigned lo = code(text);
+      const unsigned hi = code(tokens[i + 1].second);
+      if (tokens[i + 2].first) {
+        const QString start = FromHex(tokens[i + 2].second);
+        for (unsigned c = lo; c <= hi && c - lo < 0x10000 && !start.isEmpty(); ++c) {
+          QString value = start;
+          value.back() = QChar(static_cast<char16_t>(value.back().unicode() + (c - lo)));
+          map[static_cast<std::uint16_t>(c)] = value;
+        }
+        i += 3;
+      } else {
+        i += 3;  // past "["
+        for (unsigned c = lo; i < tokens.size() && tokens[i].first; ++i, ++c) {
+          if (c <= hi) map[static_cast<std::uint16_t>(c)] = FromHex(tokens[i].second);
+        }
+        ++i;  // past "]"
+      }
+    } else {
+      ++i;
+    }
+  }
+  return map;
+}
+
+std::string WriteCMap(const CodeMap& map) {
+  std::string out =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  std::vector<std::pair<std::uint16_t, QString>> entries;
+  for (const auto& [code, text] : map) {
+    if (!text.isEmpty()) entries.emplace_back(code, text);
+  }
+  for (std::size_t i = 0; i < entries.size(); i += 100) {  // at most 100 entries a section
+    const std::size_t n = std::min<std::size_t>(100, entries.size() - i);
+    out += std::to_string(n) + " beginbfchar\n";
+    for (std::size_t k = i; k < i + n; ++k) {
+      out += "<" + ToHex(QString(QChar(static_cast<char16_t>(entries[k].first)))) + "> <" + ToHex(entries[k].second) +
+             ">\n";
+    }
+    out += "endbfchar\n";
+  }
+  out += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  return out;
+}
+
+QString MendRadicals(QString text, const RadicalMap& radicals) {
+  for (QChar& c : text) {
+    const auto it = radicals.find(c.unicode());
+    if (it != radicals.end()) c = QChar(it->second);
+  }
+  return text;
+}
+
+bool HasSubsetTag(const std::string& name) {
+  if (name.size() < 8 || name[0] != '/' || name[7] != '+') return false;
+  for (std::size_t i = 1; i < 7; ++i) {
+    if (name[i] < 'A' || name[i] > 'Z') return false;
+  }
+  return true;
+}
+
+// The composite font's name, and its descendant's, as the subset's tagged name.
+void NameSubset(QPDFObjectHandle font) {
+  QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
+  if (!descendants.isArray() || descendants.getArrayNItems() < 1) return;
+  QPDFObjectHandle cid = descendants.getArrayItem(0);
+  if (!cid.isDictionary()) return;
+  QPDFObjectHandle descriptor = cid.getKey("/FontDescriptor");
+  if (!descriptor.isDictionary() || !descriptor.getKey("/FontName").isName()) return;
+  const std::string name = descriptor.getKey("/FontName").getName();
+  if (!HasSubsetTag(name)) return;
+  if (!descriptor.hasKey("/FontFile2") && !descriptor.hasKey("/FontFile3") && !descriptor.hasKey("/FontFile")) return;
+  font.replaceKey("/BaseFont", QPDFObjectHandle::newName(name));
+  cid.replaceKey("/BaseFont", QPDFObjectHandle::newName(name));
+}
+
+}  // namespace
+
+ShownTexts RecordShownText(const Document& document, int dpi) {
+  ShownTexts shown(static_cast<std::size_t>(std::max(document.pageCount(), 0)));
+  const QSize pixels(qRound(document.pageWidth() * dpi / static_cast<double>(kTwipsPerInch)),
+                     qRound(document.pageHeight() * dpi / static_cast<double>(kTwipsPerInch)));
+  TextDevice device(pixels, dpi);
+  for (int n = 1; n <= document.pageCount(); ++n) {
+    device.recorder().SetPage(&shown[static_cast<std::size_t>(n - 1)]);
+    QPainter painter(&device);
+    const qreal scale = dpi / static_cast<qreal>(kTwipsPerInch);
+    painter.scale(scale, scale);
+    RenderPage(document, n, painter);
+  }
+  device.recorder().SetPage(nullptr);
+  return shown;
+}
+
+void MendFonts(QPDF& pdf, const ShownTexts& shown, const RadicalMap& radicals) {
+  // What each code of each font was drawn for, from the pages that pair up.
+  std::map<QPDFObjGen, CodeMap> learned;
+  const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+  for (std::size_t p = 0; p < pages.size() && p < shown.size(); ++p) {
+    QPDFPageObjectHelper page = pages[p];
+    const std::vector<ShownRun> shownRuns = ScanRuns(PageContent(page));
+    std::vector<const ShownRun*> runs;
+    for (const ShownRun& run : shownRuns) {
+      if (!run.codes.empty()) runs.push_back(&run);
+    }
+    const std::vector<ShownText>& items = shown[p];
+    if (runs.size() != items.size()) continue;  // not one run per item: this page teaches nothing
+    QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+    QPDFObjectHandle fontDict = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle::newNull();
+    if (!fontDict.isDictionary()) continue;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      QPDFObjectHandle font = fontDict.getKey(runs[i]->font);
+      if (!font.isDictionary() || !font.isIndirect()) continue;
+      const std::vector<QString> texts = GlyphTexts(items[i], runs[i]->codes.size());
+      if (texts.empty()) continue;
+      CodeMap& map = learned[font.getObjGen()];
+      for (std::size_t k = 0; k < texts.size(); ++k) {
+        if (!texts[k].isEmpty()) map.emplace(runs[i]->codes[k], texts[k]);  // the first drawing holds
+      }
+    }
+  }
+  for (QPDFObjectHandle object : pdf.getAllObjects()) {
+    if (!object.isDictionary() || !object.getKey("/Subtype").isName() ||
+        object.getKey("/Subtype").getName() != "/Type0") {
+      continue;
+    }
+    NameSubset(object);
+    QPDFObjectHandle map = object.getKey("/ToUnicode");
+    if (!map.isStream()) continue;
+    const auto found = learned.find(object.getObjGen());
+    if (found == learned.end() && radicals.empty()) continue;
+    std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
+    CodeMap codes = ReadCMap(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+    for (auto& [code, text] : codes) text = MendRadicals(text, radicals);
+    if (found != learned.end()) {
+      for (const auto& [code, text] : found->second) codes[code] = text;
+    }
+    map.replaceStreamData(WriteCMap(codes), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+  }
+}
+
+}  // namespace platform::doc
