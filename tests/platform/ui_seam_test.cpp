@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -179,13 +180,21 @@ TEST(UiSeamTest, SaveDialogAsksAboutAnExistingFileUnderItsFinalName) {
     existing.write("<svg/>");
   }
   QString asked;
-  // The person types the name into the dialog's name box (selectFile leaves
-  // a box that has the focus alone, and whether it has depends on timing).
+  // The person clicks into the dialog's name box and types the name, key by
+  // key, over what it holds: typing into the focused box (unlike selectFile
+  // or setText) also ends the selection of the file the dialog was opened on.
   const auto type = [](QFileDialog& dialog, const QString& typed) {
     auto* box = dialog.findChild<QLineEdit*>("fileNameEdit");
     if (!box) return false;
-    box->setText(typed);
-    return true;
+    QApplication::setActiveWindow(&dialog);  // the person's clicks bring it to the front
+    box->setFocus(Qt::MouseFocusReason);
+    if (!box->hasFocus()) return false;
+    box->selectAll();
+    for (const QChar key : typed) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(key));
+      QApplication::sendEvent(box, &press);
+    }
+    return box->text() == typed;
   };
   std::deque<std::function<bool(QWidget*)>> steps = {
       // The SVG filter, a bare name: chart.svg exists.
