@@ -1,13 +1,15 @@
 // lvreport's AutoReport mode on the bundled sample logfiles: the default
 // definitions run through the program's road and windows into a PDF that
-// qpdf accepts, with one outline entry per chapter; an unknown definition
-// and a logfile that cannot be read fail with a message.
+// qpdf accepts, with one outline entry per chapter; an unknown definition,
+// a logfile that cannot be read and a PDF name that is no regular file fail
+// with a message.
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "support/output_targets.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -121,6 +123,30 @@ TEST(LvreportTest, ALogfileNamedInLatin1MakesItsReport) {
   ASSERT_EQ(r.status, 0) << r.err.toStdString();
   EXPECT_FALSE(r.err.contains("can't be read")) << r.err.toStdString();
   EXPECT_TRUE(std::filesystem::exists(data / "report.pdf"));
+}
+
+// The PDF's name must be a regular file or a new name in an existing folder:
+// a symbolic link (whose target is never written), named pipe, device,
+// folder or missing folder is refused with the reason before any work, in
+// both modes, and left as it was.
+TEST(LvreportTest, APdfNameThatIsNoRegularFileIsRefusedAndLeftAsItWas) {
+  TempDir data;
+  TempDir targets;
+  for (const auto& target : testing_support::MakeRefusedOutputTargets(targets.path())) {
+    const QString name = QString::fromStdString(target.path.string());
+    const std::string before =
+        testing_support::DescribeFile(target.path) + " in " + testing_support::DescribeFile(targets.path());
+    for (const QStringList& args : {QStringList{"-o", name, Sample("wan-t1-hdlc.dat")},
+                                    QStringList{"--areport", "Line Vitals", "--pdf", name, Sample("wan-t1-hdlc.dat")}}) {
+      const Result r = RunTool(Lvreport(), args, data);
+      EXPECT_EQ(r.status, 1) << target.kind << " " << args.first().toStdString() << "\n" << r.out.toStdString();
+      EXPECT_TRUE(r.err.contains(name + " cannot be written: ")) << r.err.toStdString();
+      EXPECT_TRUE(r.err.contains(QString::fromStdString(target.reason))) << r.err.toStdString();
+      EXPECT_EQ(testing_support::DescribeFile(target.path) + " in " + testing_support::DescribeFile(targets.path()),
+                before)
+          << args.first().toStdString();
+    }
+  }
 }
 
 }  // namespace
