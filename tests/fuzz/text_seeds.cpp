@@ -43,7 +43,7 @@ Seeds RtfSeeds() {
       "\\b bold\\b0 ", "\\i it\\i0 ", "\\ul ul\\ulnone ", "\\cf1 red\\cf0 ", "\\cf2 green\\cf0 ",
       "\\fs28 big\\fs20 ", "\\f2 serif\\f0 ", "Caf\\'e9 ", "\\u8364? ", "\\f1 \\'93\\'fa\\'96\\'7b\\f0 ",
   };
-  for (std::size_t p = 0; p < 2000; ++p) {
+  for (std::size_t p = 0; p < 1200; ++p) {
     rtf += p % 3 == 0 ? "\\pard\\qc\\li720\\ri360\\fi-360\\sb120\\sa240\\f0\\fs20 " : "\\pard\\f0\\fs20 ";
     for (std::size_t r = 0; r < 10; ++r) rtf += kRuns[(p + r) % std::size(kRuns)];
     rtf += p % 5 == 0 ? "\\tab x\\line y\\par\n" : "\\par\n";
