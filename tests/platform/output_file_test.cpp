@@ -19,7 +19,7 @@ namespace {
 
 using platform::CheckOutputFile;
 using platform::OutputRefusal;
-using testing_support::DescribeFile;
+using testing_support::DescribeOutputTarget;
 using testing_support::TempDir;
 
 constexpr platform::WriteResult kFailed = platform::WriteResult::Failed;
@@ -65,7 +65,7 @@ TEST(OutputFileTest, WritersRefuseTheNameAndLeaveItAsItWas) {
 
   TempDir dir;
   for (const auto& target : testing_support::MakeRefusedOutputTargets(dir.path())) {
-    const std::string before = DescribeFile(target.path) + " in " + DescribeFile(dir.path());
+    const std::string before = DescribeOutputTarget(target);
     const std::string expected = kRefusals.at(target.kind).message();
     const QString name = QString::fromStdString(target.path.string());
 
@@ -80,7 +80,7 @@ TEST(OutputFileTest, WritersRefuseTheNameAndLeaveItAsItWas) {
     EXPECT_EQ(pngError.message(), expected) << target.path;
     EXPECT_EQ(platform::graph::SaveSvg(chart, QSizeF(64, 48), name), kFailed) << target.path;
 
-    EXPECT_EQ(DescribeFile(target.path) + " in " + DescribeFile(dir.path()), before) << target.path;
+    EXPECT_EQ(DescribeOutputTarget(target), before) << target.path;
   }
 }
 

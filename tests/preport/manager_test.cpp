@@ -409,8 +409,7 @@ TEST_F(ManagerTest, SaveTextToFileRefusesANameThatIsNoRegularFile) {
   manager.txtRTF(1)->setPlainText("Preface.");
   TempDir targets;
   for (const auto& target : testing_support::MakeRefusedOutputTargets(targets.path())) {
-    const std::string before =
-        testing_support::DescribeFile(target.path) + " in " + testing_support::DescribeFile(targets.path());
+    const std::string before = testing_support::DescribeOutputTarget(target);
     const QString name = QString::fromStdString(target.path.string());
     seam_.ChooseFilesAnswer(QStringList{name});
     seam_.AnswerMessage(platform::ui::kOk);
@@ -420,8 +419,7 @@ TEST_F(ManagerTest, SaveTextToFileRefusesANameThatIsNoRegularFile) {
     EXPECT_TRUE(message.startsWith("The text could not be saved to " + name + " (")) << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromStdString(target.reason)))
         << target.kind << ": " << message.toStdString();
-    EXPECT_EQ(testing_support::DescribeFile(target.path) + " in " + testing_support::DescribeFile(targets.path()),
-              before);
+    EXPECT_EQ(testing_support::DescribeOutputTarget(target), before);
   }
   EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Preface.");
   seam_.ChooseFilesAnswer(QStringList{File("preface.rtf")});

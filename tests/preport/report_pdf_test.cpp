@@ -302,8 +302,7 @@ TEST_F(ReportFixture, CreatePdfRefusesANameThatIsNoRegularFile) {
     EXPECT_NE(preview, nullptr);
     if (!preview) return 0;
     for (const auto& target : testing_support::MakeRefusedOutputTargets(targets.path())) {
-      const std::string before =
-          testing_support::DescribeFile(target.path) + " in " + testing_support::DescribeFile(targets.path());
+      const std::string before = testing_support::DescribeOutputTarget(target);
       const QString name = QString::fromStdString(target.path.string());
       seam.ChooseFilesAnswer(QStringList{name});
       seam.AnswerMessage(platform::ui::kOk);
@@ -312,8 +311,7 @@ TEST_F(ReportFixture, CreatePdfRefusesANameThatIsNoRegularFile) {
       EXPECT_TRUE(message.startsWith("The PDF file could not be written:\n" + name + "\n")) << message.toStdString();
       EXPECT_TRUE(message.contains(QString::fromStdString(target.reason)))
           << target.kind << ": " << message.toStdString();
-      EXPECT_EQ(testing_support::DescribeFile(target.path) + " in " + testing_support::DescribeFile(targets.path()),
-                before);
+      EXPECT_EQ(testing_support::DescribeOutputTarget(target), before);
     }
     seam.ChooseFilesAnswer(QStringList{File("chosen again.pdf")});
     EXPECT_TRUE(preview->cmdPDF_Click());

@@ -30,25 +30,32 @@ std::string Contents(const fs::path& path) {
 
 std::vector<OutputTarget> MakeRefusedOutputTargets(const fs::path& folder) {
   std::vector<OutputTarget> targets;
+  auto add = [&](std::string kind, fs::path path, std::string reason) {
+    targets.push_back({std::move(kind), std::move(path), std::move(reason), folder});
+  };
   Write(folder / "linked.txt", "linked");
   fs::create_symlink("linked.txt", folder / "link.out");
-  targets.push_back({"symbolic link", folder / "link.out", "is a symbolic link"});
+  add("symbolic link", folder / "link.out", "is a symbolic link");
   fs::create_symlink("nowhere.txt", folder / "dangling.out");
-  targets.push_back({"symbolic link", folder / "dangling.out", "is a symbolic link"});
-  if (::mkfifo((folder / "pipe.out").c_str(), 0600) == 0) targets.push_back({"named pipe", folder / "pipe.out", "is a named pipe"});
+  add("symbolic link", folder / "dangling.out", "is a symbolic link");
+  if (::mkfifo((folder / "pipe.out").c_str(), 0600) == 0) add("named pipe", folder / "pipe.out", "is a named pipe");
   const dev_t full = makedev(1, 7);
   if (::mknod((folder / "device.out").c_str(), S_IFCHR | 0600, full) == 0) {
-    targets.push_back({"device", folder / "device.out", "is a device"});
+    add("device", folder / "device.out", "is a device");
   } else if (::geteuid() != 0) {
     // Not root: the system's own node cannot be replaced, only refused.
-    targets.push_back({"device", "/dev/full", "is a device"});
+    add("device", "/dev/full", "is a device");
   }
   fs::create_directory(folder / "folder.out");
-  targets.push_back({"folder", folder / "folder.out", "is a folder"});
-  targets.push_back({"missing folder", folder / "missing" / "report.out", "folder does not exist"});
+  add("folder", folder / "folder.out", "is a folder");
+  add("missing folder", folder / "missing" / "report.out", "folder does not exist");
   Write(folder / "plain", "plain");
-  targets.push_back({"file as folder", folder / "plain" / "report.out", "Not a directory"});
+  add("file as folder", folder / "plain" / "report.out", "Not a directory");
   return targets;
+}
+
+std::string DescribeOutputTarget(const OutputTarget& target) {
+  return DescribeFile(target.path) + " in " + DescribeFile(target.folder);
 }
 
 std::string DescribeFile(const fs::path& path) {

@@ -14,6 +14,7 @@ struct OutputTarget {
   std::string kind;  // "symbolic link", "named pipe", ...
   std::filesystem::path path;
   std::string reason;  // words of the message that refuses it
+  std::filesystem::path folder;  // where the targets were made
 };
 
 // In `folder`: a symbolic link to a file that holds "linked", a symbolic
@@ -27,5 +28,9 @@ std::vector<OutputTarget> MakeRefusedOutputTargets(const std::filesystem::path& 
 // target with what is there, a file's contents, a device's numbers, a
 // folder's entries, or "nothing".
 std::string DescribeFile(const std::filesystem::path& path);
+
+// What is at the target's name and which names its folder holds, so that a
+// file left beside the name, or a folder made for it, shows as well.
+std::string DescribeOutputTarget(const OutputTarget& target);
 
 }  // namespace testing_support

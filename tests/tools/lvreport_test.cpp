@@ -137,16 +137,14 @@ TEST(LvreportTest, APdfNameThatIsNoRegularFileIsRefusedAndLeftAsItWas) {
   TempDir targets;
   for (const auto& target : testing_support::MakeRefusedOutputTargets(targets.path())) {
     const QString name = QString::fromStdString(target.path.string());
-    const std::string before =
-        testing_support::DescribeFile(target.path) + " in " + testing_support::DescribeFile(targets.path());
+    const std::string before = testing_support::DescribeOutputTarget(target);
     for (const QStringList& args : {QStringList{"-o", name, Sample("wan-t1-hdlc.dat")},
                                     QStringList{"--areport", "Line Vitals", "--pdf", name, Sample("wan-t1-hdlc.dat")}}) {
       const Result r = RunTool(Lvreport(), args, data);
       EXPECT_EQ(r.status, 1) << target.kind << " " << args.first().toStdString() << "\n" << r.out.toStdString();
       EXPECT_TRUE(r.err.contains(name + " cannot be written: ")) << r.err.toStdString();
       EXPECT_TRUE(r.err.contains(QString::fromStdString(target.reason))) << r.err.toStdString();
-      EXPECT_EQ(testing_support::DescribeFile(target.path) + " in " + testing_support::DescribeFile(targets.path()),
-                before)
+      EXPECT_EQ(testing_support::DescribeOutputTarget(target), before)
           << args.first().toStdString();
     }
   }
