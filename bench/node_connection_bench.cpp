@@ -3,10 +3,14 @@
 // beside reading the same file's bytes once. Each record holds an IPv4 table
 // of 1024 nodes and 1024 port connections, listed in a different order each
 // time; both measurements are built, and every entry is labelled and matched
-// to its row and to its previous appearance.
+// to its row and to its previous appearance; and the same import with a
+// PROTOCOL.INI that names the connections with a short or a very long name.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "import_support.h"
 #include "logwriter/node_connection.h"
@@ -56,7 +60,32 @@ void BM_ImportNodeConnections(benchmark::State& state) {
   bench::ImportOnce(state, Logfile());
 }
 
+// The same import with a PROTOCOL.INI in the per-user folder that names the
+// connections' port (443) with a name of the argument's length: a name of a
+// megabyte is cut, and each row's label is made once, so it costs what a
+// short name does.
+void BM_ImportConnectionsNamedInProtocolIni(benchmark::State& state) {
+  const std::filesystem::path folder = bench::NewBenchFolder();
+  {
+    std::ofstream ini(folder / "PROTOCOL.INI", std::ios::binary);
+    ini << "[UDPTCPPorts]\n443 \"" << std::string(static_cast<std::size_t>(state.range(0)), 'n') << "\"\n";
+  }
+  const char* before = std::getenv("LUMIVAR_DATA_DIR");
+  const std::string previous = before ? before : "";
+  ::setenv("LUMIVAR_DATA_DIR", folder.c_str(), 1);
+  gMaxNodes = 1024;
+  gMaxConnections = 1024;
+  gMaxPrompt = 1;
+  bench::ImportOnce(state, Logfile());
+  if (before) {
+    ::setenv("LUMIVAR_DATA_DIR", previous.c_str(), 1);
+  } else {
+    ::unsetenv("LUMIVAR_DATA_DIR");
+  }
+}
+
 BENCHMARK(BM_ReadNodeConnectionBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportNodeConnections)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportConnectionsNamedInProtocolIni)->Arg(4)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

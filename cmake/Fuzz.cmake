@@ -2,10 +2,12 @@
 # compiles everything with clang and the address and undefined-behaviour
 # sanitizers.
 #
-# lumivar_fuzz_target(<name> SOURCES ... LIBS ... [SEEDS <generator target> | SEED_WRITER <source>])
+# lumivar_fuzz_target(<name> SOURCES ... LIBS ... [SEEDS <generator target> [SEED_ARGS ...] | SEED_WRITER <source>])
 #   Seeds come from tests/fuzz/corpus/<name>/ when that folder exists, and
-#   from the generator, which is run with a folder to write them into;
-#   SEED_WRITER builds that generator from one source with the logfile writer.
+#   from the generator, which is run with SEED_ARGS and then a folder to write
+#   them into; SEED_WRITER builds that generator from one source with the
+#   logfile writer. fuzz-seeds/<name> holds the generator's command, one word
+#   a line.
 option(LUMIVAR_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 
 if(LUMIVAR_FUZZ)
@@ -22,7 +24,7 @@ function(lumivar_fuzz_target name)
   if(NOT LUMIVAR_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(F "" "SEEDS;SEED_WRITER" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "SEEDS;SEED_WRITER" "SOURCES;LIBS;SEED_ARGS" ${ARGN})
   if(F_SEED_WRITER)
     # A program of its own that writes the starting corpus with the logfile writer.
     set(F_SEEDS ${name}_seeds)
@@ -37,7 +39,11 @@ function(lumivar_fuzz_target name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   add_dependencies(lumivar_fuzzers ${name})
   if(F_SEEDS)
-    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-seeds/${name} CONTENT "$<TARGET_FILE:${F_SEEDS}>\n")
+    set(command "$<TARGET_FILE:${F_SEEDS}>")
+    foreach(arg IN LISTS F_SEED_ARGS)
+      string(APPEND command "\n${arg}")
+    endforeach()
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-seeds/${name} CONTENT "${command}\n")
     add_dependencies(lumivar_fuzzers ${F_SEEDS})
   endif()
 endfunction()

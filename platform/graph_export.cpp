@@ -13,12 +13,17 @@
 
 #include "platform/atomic_file.h"
 #include "platform/graph_painter.h"
+#include "platform/output_file.h"
 
 namespace platform::graph {
 namespace {
 
 // Exported pictures are documents: readable by others, like any saved file.
 WriteResult WriteBytes(const QString& path, const QByteArray& bytes, std::error_code* error) {
+  if (const std::error_code refusal = CheckOutputFile(path.toStdString())) {
+    if (error) *error = refusal;
+    return WriteResult::Failed;
+  }
   return WriteFileAtomically(path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                              NewFileAccess::EveryoneReads, error);
 }

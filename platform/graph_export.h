@@ -31,7 +31,9 @@ void RenderPrinted(QPainter& painter, const QRectF& target, const GraphState& st
 // The snapshot as an image of size pixels.
 QImage RenderImage(const GraphState& state, QSize size);
 // Written through a temporary file and renamed (see atomic_file.h), with the
-// reason in `error` when it was not, or not certainly, written.
+// reason in `error` when it was not, or not certainly, written. Only a
+// regular file or a new name in an existing folder is written
+// (CheckOutputFile).
 WriteResult SavePng(const GraphState& state, QSize size, const QString& path, std::error_code* error = nullptr);
 
 // The snapshot as an SVG picture of size units (1 unit = 1 point).

@@ -1,7 +1,11 @@
 #include "protocol_ini.h"
 
+#include <atomic>
+
 #include "core/code_page.h"
+#include "core/text_lookup.h"
 #include "platform/mapped_file.h"
+#include "platform/ui_seam.h"
 #include "settings/settings_globals.h"
 
 namespace protocol_names {
@@ -28,14 +32,37 @@ void ForEachLine(std::string_view bytes, Each each) {
   }
 }
 
+// The name between an entry's quotes, cut to kMaxNameLength characters. A
+// character takes at most two bytes in the code pages of the locales, so no
+// more than twice that many bytes are decoded.
+QString EntryName(std::string_view bytes, int codePage) {
+  const auto most = static_cast<std::size_t>(2 * ProtocolIni::kMaxNameLength);
+  return core::DecodeAnsi(bytes.substr(0, most), codePage).left(ProtocolIni::kMaxNameLength);
+}
+
 // Read once per import; each thread that imports keeps its own.
 thread_local std::optional<ProtocolIni> gProtocolIni;
+// Whether an oversized file was said since the last ResetProtocolIniNotice;
+// shared by the threads of an import.
+std::atomic<bool> gOversizeSaid{false};
+
+void SayOversized(const std::filesystem::path& path) {
+  if (gOversizeSaid.exchange(true)) return;
+  platform::ui::MsgBox(QString::fromStdString(path.string()) +
+                           QStringLiteral(" is larger than %1 MB and is not read; the built-in protocol names are used.")
+                               .arg(ProtocolIni::kMaxFileSize >> 20),
+                       platform::ui::kOkOnly | platform::ui::kExclamation, GetUIString(101));
+}
 
 ProtocolIni ReadProtocolIni() {
   const auto path = ProtocolIniPath();
   if (path.empty()) return {};
   auto file = platform::MappedFile::Open(path);
-  if (!file || file->size() > ProtocolIni::kMaxFileSize) return {};
+  if (!file) return {};
+  if (file->size() > ProtocolIni::kMaxFileSize) {
+    SayOversized(path);
+    return {};
+  }
   try {
     const auto bytes = file->bytes();
     return ProtocolIni::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
@@ -65,8 +92,7 @@ ProtocolIni ProtocolIni::Parse(std::string_view bytes, int codePage) {
     const auto open = line.find('"');
     const auto close = open == std::string_view::npos ? open : line.find('"', open + 1);
     if (blank == std::string_view::npos || close == std::string_view::npos) return;
-    section->push_back({std::string(line.substr(0, blank)),
-                        core::DecodeAnsi(line.substr(open + 1, close - open - 1), codePage)});
+    section->push_back({std::string(line.substr(0, blank)), EntryName(line.substr(open + 1, close - open - 1), codePage)});
   });
   return ini;
 }
@@ -88,5 +114,7 @@ const ProtocolIni& CurrentProtocolIni() {
 }
 
 void ForgetProtocolIni() { gProtocolIni.reset(); }
+
+void ResetProtocolIniNotice() { gOversizeSaid = false; }
 
 }  // namespace protocol_names

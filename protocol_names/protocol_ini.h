@@ -11,7 +11,8 @@
 //   - inside a section, a line whose first character is a digit is an entry:
 //     its key text runs to the first blank, its name lies between the line's
 //     first and second double quote. An entry without a blank or without two
-//     double quotes is skipped.
+//     double quotes is skipped. A name longer than kMaxNameLength characters
+//     is cut to that length.
 //   - every other line (comments, blank lines) is passed over.
 // Names are in the Windows code page of the locale.
 #pragma once
@@ -33,6 +34,8 @@ class ProtocolIni {
  public:
   // Files larger than this read as empty.
   static constexpr std::uint64_t kMaxFileSize = 16u << 20;
+  // Names are cut to this many characters.
+  static constexpr qsizetype kMaxNameLength = 255;
 
   static ProtocolIni Parse(std::string_view bytes, int codePage);
 
@@ -57,11 +60,16 @@ std::filesystem::path ProtocolIniPath();
 // The parsed PROTOCOL.INI, read at the first call on this thread after its
 // last ForgetProtocolIni: a missing, unreadable or oversized file reads as
 // empty. Each thread keeps its own copy, so logfiles imported side by side
-// share nothing.
+// share nothing. An oversized file is said once (a message naming it), at
+// the first read on any thread since the last ResetProtocolIniNotice.
 const ProtocolIni& CurrentProtocolIni();
 // Drops this thread's parsed copy, so that the next lookup reads the file
 // again. The import calls it before each logfile: an edited file takes
 // effect at the next import.
 void ForgetProtocolIni();
+// Lets the next read that finds the file oversized say so again. The import
+// of the chosen logfiles calls it once, so that an oversized file is said
+// once per report, however many logfiles look names up.
+void ResetProtocolIniNotice();
 
 }  // namespace protocol_names

@@ -67,13 +67,18 @@ std::set<fs::path>& HeldBackFiles() {
 }
 
 // The bytes of a file that may be a profile file: the whole file when it
-// begins with the signature, else only its first bytes, which are enough to
-// refuse it (so a large file of another kind is never read whole).
+// begins with the signature and is no larger than kMaxProfileFileSize, else
+// only its first bytes, which are enough to refuse it (so a large file of
+// another kind, or one far larger than any profile file, is never read whole).
 platform::files::ReadOutcome ReadProfileBytes(const fs::path& path, std::string& bytes, std::error_code& error) {
   using platform::files::ReadOutcome;
   const ReadOutcome start = platform::files::ReadFile(path, bytes, error, 3);
   if (start != ReadOutcome::Read || bytes != "KTW") return start;
-  return platform::files::ReadFile(path, bytes, error);
+  std::string whole;
+  const ReadOutcome read = platform::files::ReadFile(path, whole, error, kMaxProfileFileSize + 1);
+  if (read == ReadOutcome::Read && whole.size() > kMaxProfileFileSize) return start;
+  bytes = std::move(whole);
+  return read;
 }
 
 // A file that could not be loaded: said once, naming the file. For the
@@ -456,6 +461,11 @@ bool SaveProfiles(std::int16_t kind, bool toUserFile, const fs::path& path) {
   InitProfileFileHeader();
   gProfileFileKind = kind;
   const std::string bytes = WriteProfileFile(gProfileFileHeader, kind, toUserFile ? gExportProfiles : gProfiles);
+  if (bytes.size() > kMaxProfileFileSize) {
+    ShowFileMessage(PathText(file) + QStringLiteral(" was not saved: the ") + StemText(kind) +
+                    QStringLiteral(" profiles would make a file larger than can be read back."));
+    return false;
+  }
 
   // A file reached through a symbolic link is replaced where the link points.
   std::error_code error;

@@ -9,6 +9,7 @@
 // file counts as an empty one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -69,6 +70,11 @@ std::filesystem::path OwnProfileFile(std::int16_t kind);
 std::filesystem::path ProfileBackupFile(std::int16_t kind, int number);
 // Empty for the kinds that have no default file.
 std::filesystem::path DefaultProfileFile(std::int16_t kind);
+
+// Far beyond any real profile file (a hundred AutoReport definitions of ten
+// chapters take about 6 MB). A larger file is refused as no profile file
+// without being read whole, and the store never writes one.
+inline constexpr std::size_t kMaxProfileFileSize = std::size_t{32} << 20;
 
 // Reading and writing a whole profile file in memory.
 enum class ProfileReadResult {

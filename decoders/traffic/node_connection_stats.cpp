@@ -178,11 +178,14 @@ const ModeDef* FindMode(std::int16_t mode) {
 
 enum class RowKind : std::uint8_t { Node, Connection, PortConnection };
 
-// A row's identity. Node rows have only a label; connection rows have ports
-// 0, and so has a port connection whose ports are both 0 (it is that
-// connection's row).
+// A row's identity: its addresses (as numbers of their texts, RowTexts) and
+// for connections the ports, protocol and sub-key. Node rows have only
+// address A; connection rows have ports 0, and so has a port connection whose
+// ports are both 0 (it is that connection's row). The label follows from the
+// key and is made once per row (RowLabel), never per entry.
 struct RowKey {
-  QString label;
+  std::uint32_t addressA = 0;
+  std::uint32_t addressB = 0;
   std::int16_t portA = 0;
   std::int16_t portB = 0;
   std::int16_t protocolType = 0;
@@ -193,13 +196,7 @@ struct RowKey {
 
 struct RowKeyHash {
   std::size_t operator()(const RowKey& k) const {
-    std::size_t seed = qHash(k.label);
-    for (const std::int64_t part :
-         {std::int64_t{k.portA}, std::int64_t{k.portB}, std::int64_t{k.protocolType}, std::int64_t{k.protocolKey},
-          std::int64_t{k.subKey}}) {
-      seed = qHashMulti(seed, part);
-    }
-    return seed;
+    return qHashMulti(0, k.addressA, k.addressB, k.portA, k.portB, k.protocolType, k.protocolKey, k.subKey);
   }
 };
 
@@ -245,18 +242,20 @@ CounterBlock ReadCounterBlock(platform::ByteCursor& in, bool portCounters) {
 }
 
 // The texts of one call's rows: address texts and protocol names, each
-// made once per address and per type and key.
+// made once per address and per type and key. An address is known by the
+// number of its text, so two addresses written alike are one.
 class RowTexts {
  public:
-  const QString& Address(platform::ByteCursor& in, bool ipv6) {
+  std::uint32_t Address(platform::ByteCursor& in, bool ipv6) {
     if (!ipv6) {
       const std::int32_t address = in.I32();
-      return Cached(v4_, address, [&] { return FormatIPv4Address(address, 0); });
+      return Cached(v4_, address, [&] { return Number(FormatIPv4Address(address, 0)); });
     }
     const std::span<const std::uint8_t> bytes = in.Bytes(16);
     return Cached(v6_, std::string(bytes.begin(), bytes.end()),
-                  [&] { return FormatIPv6Address(std::span<const std::uint8_t, 16>(bytes.data(), 16)); });
+                  [&] { return Number(FormatIPv6Address(std::span<const std::uint8_t, 16>(bytes.data(), 16))); });
   }
+  const QString& AddressText(std::uint32_t number) const { return addresses_[number]; }
 
   // TCP (17) and UDP (18) ports are named as TCP/UDP ports (19), so that
   // both get the same name.
@@ -269,17 +268,42 @@ class RowTexts {
   }
 
  private:
-  template <typename Key, typename Make>
-  static const QString& Cached(std::unordered_map<Key, QString>& cache, const Key& key, Make&& make) {
+  template <typename Key, typename Value, typename Make>
+  static const Value& Cached(std::unordered_map<Key, Value>& cache, const Key& key, Make&& make) {
     auto it = cache.find(key);
     if (it == cache.end()) it = cache.emplace(key, make()).first;
     return it->second;
   }
+  std::uint32_t Number(const QString& text) {
+    const auto [it, fresh] = numbers_.try_emplace(text, static_cast<std::uint32_t>(addresses_.size()));
+    if (fresh) addresses_.push_back(text);
+    return it->second;
+  }
 
-  std::unordered_map<std::int32_t, QString> v4_;
-  std::unordered_map<std::string, QString> v6_;
+  std::unordered_map<std::int32_t, std::uint32_t> v4_;
+  std::unordered_map<std::string, std::uint32_t> v6_;
+  std::unordered_map<QString, std::uint32_t> numbers_;
+  std::vector<QString> addresses_;
   std::unordered_map<std::uint32_t, QString> names_;
 };
+
+// A row's stream label: a node's address; for a connection "A <-> B : name"
+// with ":port" after each address when the row has ports.
+QString RowLabel(const RowKey& key, RowKind kind, RowTexts& texts) {
+  const QString& a = texts.AddressText(key.addressA);
+  if (kind == RowKind::Node) return a;
+  const QString& b = texts.AddressText(key.addressB);
+  const QString& protocol = texts.Protocol(key.protocolType, key.protocolKey);
+  const bool ports = key.portA != 0 || key.portB != 0;
+  QString label;
+  label.reserve(a.size() + b.size() + protocol.size() + 20);
+  label += a;
+  if (ports) label += QLatin1Char(':') + QString::number(static_cast<std::uint16_t>(key.portA));
+  label += QLatin1String(" <-> ") + b;
+  if (ports) label += QLatin1Char(':') + QString::number(static_cast<std::uint16_t>(key.portB));
+  label += QLatin1String(" : ") + protocol;
+  return label;
+}
 
 // ---------------------------------------------------------------------------
 // Tables.
@@ -359,7 +383,7 @@ class Table {
 Row ReadNode(platform::ByteCursor entry, bool ipv6, RowTexts& texts) {
   Row row;
   row.kind = RowKind::Node;
-  row.key.label = texts.Address(entry, ipv6);
+  row.key.addressA = texts.Address(entry, ipv6);
   entry.Skip(8);  // MAC address, 2 not used
   row.blocks[0] = ReadCounterBlock(entry, false);
   row.blocks[1] = ReadCounterBlock(entry, false);
@@ -370,8 +394,9 @@ Row ReadConnection(platform::ByteCursor entry, bool ipv6, RowKind kind, RowTexts
   const bool ports = kind == RowKind::PortConnection;
   Row row;
   row.kind = kind;
-  const QString& a = texts.Address(entry, ipv6);
-  const QString& b = texts.Address(entry, ipv6);
+  RowKey& key = row.key;
+  key.addressA = texts.Address(entry, ipv6);
+  key.addressB = texts.Address(entry, ipv6);
   entry.Skip(12);  // the two MAC addresses
   std::uint16_t portA = 0;
   std::uint16_t portB = 0;
@@ -379,26 +404,14 @@ Row ReadConnection(platform::ByteCursor entry, bool ipv6, RowKind kind, RowTexts
     portA = entry.U16();
     portB = entry.U16();
   }
-  RowKey& key = row.key;
+  key.portA = static_cast<std::int16_t>(portA);
+  key.portB = static_cast<std::int16_t>(portB);
   key.protocolType = entry.I16();
   key.protocolKey = entry.I16();
   key.subKey = entry.I32();
   if (ports) entry.Skip(8);
   row.blocks[0] = ReadCounterBlock(entry, ports);
   row.blocks[1] = ReadCounterBlock(entry, ports);
-
-  const QString& protocol = texts.Protocol(key.protocolType, key.protocolKey);
-  QString& label = key.label;
-  label.reserve(a.size() + b.size() + protocol.size() + 20);
-  label += a;
-  if (portA != 0 || portB != 0) {
-    key.portA = static_cast<std::int16_t>(portA);
-    key.portB = static_cast<std::int16_t>(portB);
-    label += QLatin1Char(':') + QString::number(portA);
-  }
-  label += QLatin1String(" <-> ") + b;
-  if (portA != 0 || portB != 0) label += QLatin1Char(':') + QString::number(portB);
-  label += QLatin1String(" : ") + protocol;
   return row;
 }
 
@@ -512,13 +525,13 @@ class NodeConnectionCall {
     return samples;
   }
 
-  std::vector<core::StreamEntry> Streams() const {
+  std::vector<core::StreamEntry> Streams() {
     std::vector<core::StreamEntry> streams;
     streams.reserve(rows_.size());
     for (const auto& row : rows_) {
       core::StreamEntry s;
       s.RowKind = mode_.rowKind;
-      s.Label = row.key.label;
+      s.Label = RowLabel(row.key, row.info, texts_);
       if (!Nodes()) {
         s.Keys[0] = row.key.protocolType;
         s.Keys[1] = row.key.protocolKey;

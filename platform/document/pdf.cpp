@@ -21,6 +21,7 @@
 #include "platform/atomic_file.h"
 #include "platform/document/pdf_fonts.h"
 #include "platform/document/render.h"
+#include "platform/output_file.h"
 
 namespace platform::doc {
 namespace {
@@ -325,9 +326,13 @@ QByteArray MakePdf(const Document& document, const PdfInfo& info, QString* error
 
 WriteResult WritePdf(const Document& document, const std::filesystem::path& path, const PdfInfo& info,
                      QString* error) {
+  std::error_code failure = CheckOutputFile(path);
+  if (failure) {
+    SetError(error, QString::fromStdString(failure.message()) + QLatin1Char('.'));
+    return WriteResult::Failed;
+  }
   const QByteArray bytes = MakePdf(document, info, error);
   if (bytes.isEmpty()) return WriteResult::Failed;
-  std::error_code failure;
   const WriteResult result = WriteFileAtomically(
       path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), NewFileAccess::EveryoneReads,
       &failure);

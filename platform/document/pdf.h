@@ -39,8 +39,9 @@ std::vector<OutlineEntry> OutlineOf(const Document& document, const QString& pre
 // The finished PDF as bytes; empty with a reason in *error on failure.
 QByteArray MakePdf(const Document& document, const PdfInfo& info, QString* error = nullptr);
 
-// Writes the PDF to the path (see atomic_file.h). Failed (with a reason in
-// *error) when it could not be written; nothing is left behind then.
+// Writes the PDF to the path (see atomic_file.h), which must be a regular
+// file or a new name in an existing folder (CheckOutputFile). Failed (with a
+// reason in *error) when it could not be written; nothing is left behind then.
 // Unconfirmed (with the disk's error in *error) when the file is in place but
 // its folder could not be flushed.
 WriteResult WritePdf(const Document& document, const std::filesystem::path& path, const PdfInfo& info,

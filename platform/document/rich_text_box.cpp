@@ -8,6 +8,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/document/rtf.h"
+#include "platform/output_file.h"
 
 namespace platform::doc {
 namespace {
@@ -147,6 +148,8 @@ bool RichTextBox::LoadFile(const QString& path, int plainCodePage, std::error_co
 }
 
 WriteResult RichTextBox::SaveFile(const QString& path, int codePage, std::error_code& error) const {
+  error = CheckOutputFile(path.toStdString());
+  if (error) return WriteResult::Failed;
   std::string bytes;
   if (path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
     QString plain = Rich().PlainText();

@@ -34,7 +34,8 @@ class RichTextBox final : public QTextEdit {
   bool LoadFile(const QString& path, int plainCodePage, std::error_code& error);
   // Writes the content: plain text (UTF-8 with a byte-order mark) when the
   // name ends in ".txt", RTF otherwise; the old file stays whole on failure
-  // (see atomic_file.h).
+  // (see atomic_file.h). Only a regular file or a new name in an existing
+  // folder is written (CheckOutputFile).
   WriteResult SaveFile(const QString& path, int codePage, std::error_code& error) const;
 
   static constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;

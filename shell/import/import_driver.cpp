@@ -369,6 +369,8 @@ std::size_t DefaultImportWorkers() {
 }
 
 bool ImportChosenLogfiles(const AfterImport& afterEach, std::size_t workers) {
+  // What PROTOCOL.INI has to say, it says once for the whole report.
+  protocol_names::ResetProtocolIniNotice();
   if (workers <= 1 || gLogFiles.size() <= 1) return ImportOneAfterAnother(afterEach);
   return ImportSideBySide(afterEach, std::min(workers, kMaxImportWorkers));
 }

@@ -123,6 +123,11 @@ class NodeConnectionTest : public testing_support::ImportFixture {
 
   lw::NodeConnectionLogfile file;
 
+  void WriteProtocolIni(const std::string& text) {
+    testing_support::WriteFile(user_ / "PROTOCOL.INI", text);
+    protocol_names::ForgetProtocolIni();
+  }
+
   // Imports the file; its measurements (Nodes, then Connections, each when added).
   const std::vector<Measurement>& ImportAll() {
     gLogFiles.clear();
@@ -257,6 +262,23 @@ TEST_F(NodeConnectionTest, RowIdentityAndLabels) {
   EXPECT_EQ(connections.Streams[2].Keys[0], 17);
   EXPECT_EQ(connections.Streams[3].Keys[0], 18);
   EXPECT_EQ(connections.Streams[4].Keys[2], -1) << "ports are widened with their sign in the keys";
+}
+
+// A name of a megabyte in PROTOCOL.INI labels its connection cut to 255
+// characters, and the entries of every record still find their rows.
+TEST_F(NodeConnectionTest, ALongNameFromProtocolIniIsCut) {
+  WriteProtocolIni("[UDPTCPPorts]\n80 \"" + std::string(1 << 20, 'n') + "\"\n");
+  lw::LanComPortConnection later = PortConnection(1, 2, 1025, 80);
+  later.counters[0].bytes += 3000;
+  file.records = {Record(0, ConnectionTable(0, {}, {PortConnection(1, 2, 1025, 80), PortConnection(1, 3, 1025, 80)})),
+                  Record(1, ConnectionTable(1, {}, {later}))};
+  const Measurement& connections = Connections();
+  const QString name(255, QLatin1Char('n'));
+  EXPECT_EQ(Labels(connections), (std::vector<QString>{"10.0.0.1:1025 <-> 10.0.0.2:80 : " + name,
+                                                       "10.0.0.1:1025 <-> 10.0.0.3:80 : " + name}));
+  EXPECT_EQ(connections.SampleCount, 2);
+  EXPECT_EQ(V(connections, kCounts, kSrcBytes, 1, 2), 3000);
+  EXPECT_EQ(V(connections, kCounts, kSrcBytes, 2, 2), 0);
 }
 
 TEST_F(NodeConnectionTest, TableLayoutsByExtKindAndTag) {

@@ -1,10 +1,8 @@
 // For fuzz targets of decoders that read the open logfile: the input bytes
-// written to a private temporary file, opened on gLogFileNumber and read
-// into gLogConfig by the container reader, with one logfile entry in
-// gLogFiles (gCurrentLogFile 1) for the decoders to append to.
+// written to a file in the run's private folder, opened on gLogFileNumber
+// and read into gLogConfig by the container reader, with one logfile entry
+// in gLogFiles (gCurrentLogFile 1) for the decoders to append to.
 #pragma once
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,13 +16,13 @@
 #include "core/measurement_store.h"
 #include "decoders/traffic/prefilter.h"
 #include "logwriter/logfile_writer.h"
+#include "private_folder.h"
 
 namespace fuzzing {
 
 // False when the bytes are no logfile the container reader accepts.
 inline bool OpenFuzzLogfile(std::span<const std::uint8_t> data, const std::string& target) {
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / (target + "-" + std::to_string(getpid()) + ".dat");
+  const std::filesystem::path path = PrivateFolder() / (target + ".dat");
   core::CloseAllDataFiles();
   logwriter::WriteBytes(path, {data.begin(), data.end()});
   try {

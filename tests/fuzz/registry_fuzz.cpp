@@ -7,24 +7,21 @@
 #include <string>
 
 #include "platform/registry.h"
+#include "private_folder.h"
 
 namespace {
 
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "lumivar-fuzz-XXXXXX").string();
-    const char* made = ::mkdtemp(tmpl.data());
-    ::setenv("LUMIVAR_REGISTRY_DIR", made ? made : "/tmp", 1);
-    return std::filesystem::path(made ? made : "/tmp");
-  }();
-  return folder;
+// The hives live in the run's private folder.
+void UsePrivateHives() {
+  static const bool set = ::setenv("LUMIVAR_REGISTRY_DIR", fuzzing::PrivateFolder().c_str(), 1) == 0;
+  (void)set;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace platform::registry;
-  Folder();
+  UsePrivateHives();
   {
     std::ofstream out(HiveFile(Hive::CurrentUser), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -27,6 +27,7 @@
 #include "settings/report_logo.h"
 #include "settings/settings_globals.h"
 #include "support/fault_injection.h"
+#include "support/output_targets.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 
@@ -397,6 +398,34 @@ TEST_F(ManagerTest, ATextOfTooManyParagraphsIsRefusedWithAMessage) {
   EXPECT_EQ(seam_.messageTexts().front(),
             "The text could not be read from " + File("breaks.txt") + " (it is longer than 32 MB or 100000 paragraphs).");
   EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Preface.");
+}
+
+// Save Text to File onto a name that is no regular file (a symbolic link,
+// named pipe, device, folder or missing folder): refused with the reason and
+// left as it was; the text stays open and is then saved under a new name.
+TEST_F(ManagerTest, SaveTextToFileRefusesANameThatIsNoRegularFile) {
+  FrmPReportManager manager;
+  manager.cmdPreSum_Click(1);
+  manager.txtRTF(1)->setPlainText("Preface.");
+  TempDir targets;
+  for (const auto& target : testing_support::MakeRefusedOutputTargets(targets.path())) {
+    const std::string before = testing_support::DescribeOutputTarget(target);
+    const QString name = QString::fromStdString(target.path.string());
+    seam_.ChooseFilesAnswer(QStringList{name});
+    seam_.AnswerMessage(platform::ui::kOk);
+    manager.cmdSaveRTF_Click();
+    ASSERT_EQ(seam_.calls().back().kind, platform::ui::ScriptedSeam::CallKind::Message) << target.path;
+    const QString message = seam_.calls().back().message.text;
+    EXPECT_TRUE(message.startsWith("The text could not be saved to " + name + " (")) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromStdString(target.reason)))
+        << target.kind << ": " << message.toStdString();
+    EXPECT_EQ(testing_support::DescribeOutputTarget(target), before);
+  }
+  EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Preface.");
+  seam_.ChooseFilesAnswer(QStringList{File("preface.rtf")});
+  manager.cmdSaveRTF_Click();
+  EXPECT_TRUE(platform::doc::LooksLikeRtf(ReadFile(dir_ / "preface.rtf")));
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
 }
 
 TEST_F(ManagerTest, ImageDialogGivesOnlyPictures) {

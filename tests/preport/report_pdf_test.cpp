@@ -15,6 +15,7 @@
 #include "preport/report_document.h"
 #include "preport_fixture.h"
 #include "support/fault_injection.h"
+#include "support/output_targets.h"
 
 namespace {
 
@@ -286,6 +287,40 @@ TEST_F(ReportFixture, PreviewSavesAPdfAndStaysOpenUntilCancel) {
   ASSERT_EQ(seam.calls().size(), 2u);
   EXPECT_EQ(seam.calls()[0].dialogClass, "preport::FrmPReportPreview");
   EXPECT_EQ(RunTool("qpdf", {"--check", path}).exitCode, 0);
+}
+
+// Create PDF onto a name that is no regular file: a symbolic link, named
+// pipe, device, folder or missing folder is refused with the reason and left
+// as it was; the preview stays open, and a new name is then saved.
+TEST_F(ReportFixture, CreatePdfRefusesANameThatIsNoRegularFile) {
+  FullReport();
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  testing_support::TempDir targets;
+  seam.HandleModal([&](QDialog& dialog) {
+    auto* preview = dynamic_cast<preport::FrmPReportPreview*>(&dialog);
+    EXPECT_NE(preview, nullptr);
+    if (!preview) return 0;
+    for (const auto& target : testing_support::MakeRefusedOutputTargets(targets.path())) {
+      const std::string before = testing_support::DescribeOutputTarget(target);
+      const QString name = QString::fromStdString(target.path.string());
+      seam.ChooseFilesAnswer(QStringList{name});
+      seam.AnswerMessage(platform::ui::kOk);
+      EXPECT_FALSE(preview->cmdPDF_Click()) << target.path;
+      const QString message = seam.calls().back().message.text;
+      EXPECT_TRUE(message.startsWith("The PDF file could not be written:\n" + name + "\n")) << message.toStdString();
+      EXPECT_TRUE(message.contains(QString::fromStdString(target.reason)))
+          << target.kind << ": " << message.toStdString();
+      EXPECT_EQ(testing_support::DescribeOutputTarget(target), before);
+    }
+    seam.ChooseFilesAnswer(QStringList{File("chosen again.pdf")});
+    EXPECT_TRUE(preview->cmdPDF_Click());
+    preview->cmdCancel_Click();
+    return preview->result();
+  });
+  EXPECT_TRUE(preport::BuildPReport(preport::Output::Preview));
+  EXPECT_EQ(seam.pendingSteps(), 0u);
+  EXPECT_EQ(RunTool("qpdf", {"--check", File("chosen again.pdf")}).exitCode, 0);
 }
 
 TEST_F(ReportFixture, PrintingAsksForThePrinterAndACancelPrintsNothing) {

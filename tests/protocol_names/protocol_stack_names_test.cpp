@@ -301,6 +301,20 @@ TEST_F(ProtocolStackNames, AFolderInPlaceOfTheFileIsPassedOver) {
   EXPECT_EQ(Name(16, 6), "program");
 }
 
+// A name is cut to 255 characters, in either code page; one of 255 stays whole.
+TEST_F(ProtocolStackNames, LongNamesAreCutTo255Characters) {
+  WriteIni("[IPTypes]\n6 \"" + std::string(1 << 20, 'n') + "\"\n17 \"" + std::string(255, 'u') + "\"\n");
+  EXPECT_EQ(Name(16, 6), QString(255, QLatin1Char('n')));
+  EXPECT_EQ(Name(16, 17), QString(255, QLatin1Char('u')));
+
+  gLCID = 1041;
+  std::string japanese = "a";  // one byte, then characters of two bytes each
+  for (int i = 0; i < 300; ++i) japanese += "\x82\xA0";
+  WriteIni("[IPTypes]\n6 \"" + japanese + "\"\n");
+  EXPECT_EQ(Name(16, 6), "a" + QString(254, QChar(0x3042)));
+  gLCID = 1033;
+}
+
 TEST_F(ProtocolStackNames, TheFileIsReadOnceUntilForgotten) {
   WriteIni("[IPTypes]\n6 \"first\"\n");
   EXPECT_EQ(Name(16, 6), "first");

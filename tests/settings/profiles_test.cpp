@@ -5,6 +5,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 
@@ -12,6 +13,7 @@
 #include "profile_bytes.h"
 #include "settings/registry_calls.h"
 #include "settings/settings_globals.h"
+#include "support/fault_injection.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -385,6 +387,82 @@ TEST_F(ProfileStoreTest, BytesAfterTheLastRecordAreIgnored) {
   Load(kLayouts);
   ASSERT_EQ(gProfiles.LayoutProfiles.size(), 1u);
   EXPECT_EQ(gProfiles.LayoutProfiles[0].Name, "new");
+}
+
+// A file far larger than any profile file is refused as no profile file,
+// own file and import file alike, without being read whole; a file of the
+// largest size allowed is still read.
+TEST_F(ProfileStoreTest, AFileFarLargerThanAnyProfileFileIsRefusedWithoutBeingReadWhole) {
+  // A layout file with its record, grown to `size` by bytes that are never
+  // written to disk.
+  auto makeFile = [](const fs::path& path, std::uintmax_t size) {
+    WriteFile(path, File(kLayouts, 1, LayoutRecord(1, "large")).str());
+    fs::resize_file(path, size);
+  };
+  auto reads = [](const testing_support::FaultInjector& calls) {
+    return std::count_if(calls.log().begin(), calls.log().end(),
+                         [](const auto& call) { return call.call == platform::files::Call::Read; });
+  };
+
+  makeFile(Own(kLayouts), kMaxProfileFileSize);
+  testing_support::FaultInjector atLimit;
+  {
+    platform::files::ScopedHook counting(atLimit);
+    Load(kLayouts);
+  }
+  EXPECT_TRUE(seam_.calls().empty());
+  ASSERT_EQ(gProfiles.LayoutProfiles.size(), 1u);
+  EXPECT_EQ(gProfiles.LayoutProfiles[0].Name, "large");
+
+  LayoutProfile kept;
+  kept.Name = "kept";
+  for (const std::uintmax_t size : {kMaxProfileFileSize + 1, 4 * kMaxProfileFileSize}) {
+    SCOPED_TRACE(size);
+    gProfiles.LayoutProfiles = {kept};
+    makeFile(Own(kLayouts), size);
+    platform::ui::ScriptedSeam seam;
+    platform::ui::ScopedSeam installed(seam);
+    seam.AnswerMessage(platform::ui::kOk);
+    testing_support::FaultInjector calls;
+    {
+      platform::files::ScopedHook counting(calls);
+      Load(kLayouts);
+    }
+    EXPECT_EQ(seam.messageTexts(),
+              QStringList{QString::fromStdString(Own(kLayouts).string()) + " is not a valid Lumivar Config file."});
+    EXPECT_EQ(gProfiles.LayoutProfiles, std::vector<LayoutProfile>{kept});
+    EXPECT_LE(reads(calls), reads(atLimit) + 1);
+  }
+
+  const fs::path import = data_ / "import.lvf";
+  makeFile(import, 4 * kMaxProfileFileSize);
+  seam_.AnswerMessage(platform::ui::kOk);
+  std::int16_t kind = 0;
+  LoadProfiles(kind, true, import);
+  EXPECT_EQ(seam_.messageTexts(),
+            QStringList{QString::fromStdString(import.string()) + " is not a valid Lumivar Config file."});
+  EXPECT_TRUE(gImportProfiles.LayoutProfiles.empty());
+}
+
+// Profiles that would make a file larger than can be read back are not
+// saved: the file on disk keeps the profiles it had.
+TEST_F(ProfileStoreTest, ProfilesTooLargeToBeReadBackAreNotSaved) {
+  LayoutProfile layout;
+  layout.Name = "saved";
+  gProfiles.LayoutProfiles = {layout};
+  ASSERT_TRUE(SaveProfiles(kLayouts, false));
+  const std::string saved = ReadFile(Own(kLayouts));
+
+  // Each title takes 60 000 bytes of the file.
+  layout.Title = QString(60000, QLatin1Char('t'));
+  gProfiles.LayoutProfiles.assign(kMaxProfileFileSize / 60000 + 1, layout);
+  seam_.AnswerMessage(platform::ui::kOk);
+  EXPECT_FALSE(SaveProfiles(kLayouts, false));
+  EXPECT_EQ(seam_.messageTexts(),
+            QStringList{QString::fromStdString(Own(kLayouts).string()) +
+                        " was not saved: the Layouts profiles would make a file larger than can be read back."});
+  EXPECT_EQ(ReadFile(Own(kLayouts)), saved);
+  EXPECT_EQ(ReadFile(ProfileBackupFile(kLayouts, 1)), saved);
 }
 
 TEST_F(ProfileStoreTest, EmptyOrMissingOwnFilesFallBackToTheDefaultFiles) {

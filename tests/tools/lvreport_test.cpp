@@ -1,13 +1,18 @@
 // lvreport's AutoReport mode on the bundled sample logfiles: the default
 // definitions run through the program's road and windows into a PDF that
-// qpdf accepts, with one outline entry per chapter; an unknown definition
-// and a logfile that cannot be read fail with a message.
+// qpdf accepts, with one outline entry per chapter; an unknown definition,
+// a logfile that cannot be read, a file of definitions that cannot be used
+// and a PDF name that is no regular file fail with a message.
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include <filesystem>
 
+#include "support/output_targets.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -121,6 +126,72 @@ TEST(LvreportTest, ALogfileNamedInLatin1MakesItsReport) {
   ASSERT_EQ(r.status, 0) << r.err.toStdString();
   EXPECT_FALSE(r.err.contains("can't be read")) << r.err.toStdString();
   EXPECT_TRUE(std::filesystem::exists(data / "report.pdf"));
+}
+
+// The PDF's name must be a regular file or a new name in an existing folder:
+// a symbolic link (whose target is never written), named pipe, device,
+// folder or missing folder is refused with the reason before any work, in
+// both modes, and left as it was.
+TEST(LvreportTest, APdfNameThatIsNoRegularFileIsRefusedAndLeftAsItWas) {
+  TempDir data;
+  TempDir targets;
+  for (const auto& target : testing_support::MakeRefusedOutputTargets(targets.path())) {
+    const QString name = QString::fromStdString(target.path.string());
+    const std::string before = testing_support::DescribeOutputTarget(target);
+    for (const QStringList& args : {QStringList{"-o", name, Sample("wan-t1-hdlc.dat")},
+                                    QStringList{"--areport", "Line Vitals", "--pdf", name, Sample("wan-t1-hdlc.dat")}}) {
+      const Result r = RunTool(Lvreport(), args, data);
+      EXPECT_EQ(r.status, 1) << target.kind << " " << args.first().toStdString() << "\n" << r.out.toStdString();
+      EXPECT_TRUE(r.err.contains(name + " cannot be written: ")) << r.err.toStdString();
+      EXPECT_TRUE(r.err.contains(QString::fromStdString(target.reason))) << r.err.toStdString();
+      EXPECT_EQ(testing_support::DescribeOutputTarget(target), before)
+          << args.first().toStdString();
+    }
+  }
+}
+
+// A file of definitions that cannot be used: --list and --areport print the
+// profile store's message naming it and fail, instead of listing nothing or
+// saying that no definition has the name.
+TEST(LvreportTest, AFileOfDefinitionsThatCannotBeUsedIsNamedAndFails) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* says;
+  };
+  std::vector<Case> cases = {
+      {"a folder", [](const auto& file) { std::filesystem::create_directory(file); }, "could not be read"},
+      {"a link to itself", [](const auto& file) { std::filesystem::create_symlink(file.filename(), file); },
+       "AutoReports.lvf"},
+      {"not a profile file", [](const auto& file) { testing_support::WriteFile(file, "Line Vitals\n"); },
+       "is not a valid Lumivar Config file."},
+  };
+  if (::geteuid() != 0) {  // root reads any file
+    cases.push_back({"unreadable",
+                     [](const auto& file) {
+                       testing_support::WriteFile(file, "KTW");
+                       std::filesystem::permissions(file, std::filesystem::perms::none);
+                     },
+                     "could not be read"});
+  }
+  for (const Case& c : cases) {
+    TempDir data;
+    const std::filesystem::path file = data / "AutoReports.lvf";
+    c.make(file);
+    const QString path = QString::fromStdString(file.string());
+    for (const QStringList& args :
+         {QStringList{"--list"}, QStringList{"--areport", "Line Vitals", "--pdf",
+                                             QString::fromStdString((data / "report.pdf").string()),
+                                             Sample("wan-t1-hdlc.dat")}}) {
+      const Result r = RunTool(Lvreport(), args, data);
+      EXPECT_EQ(r.status, 1) << c.what << " " << args.first().toStdString();
+      EXPECT_TRUE(("\n" + r.err).contains("\nlvreport: " + path)) << c.what << ": " << r.err.toStdString();
+      EXPECT_TRUE(r.err.contains(c.says)) << c.what << ": " << r.err.toStdString();
+      EXPECT_FALSE(r.err.contains("no AutoReport definition is named")) << r.err.toStdString();
+      EXPECT_EQ(r.out, "") << c.what;
+    }
+    EXPECT_FALSE(std::filesystem::exists(data / "report.pdf")) << c.what;
+  }
 }
 
 }  // namespace

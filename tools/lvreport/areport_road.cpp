@@ -22,9 +22,15 @@ namespace {
 
 constexpr std::int16_t kAReportKind = 2;
 
-void LoadDefinitions() {
+// Reads the definitions: the user's own file, else the default file. False,
+// with the profile store's message printed, when the file could not be used.
+bool LoadDefinitions() {
+  platform::ui::DefaultSeam seam;
+  platform::ui::ScopedSeam installed(seam);
   std::int16_t kind = kAReportKind;
   LoadProfiles(kind, false);
+  for (const auto& message : seam.messages()) std::cerr << "lvreport: " << message.text.toStdString() << "\n";
+  return seam.messages().isEmpty();
 }
 
 // Answers as a person who wants the PDF would: the preview saves it under
@@ -109,13 +115,13 @@ class ToolWindows final : public shell::ReportWindows {
 }  // namespace
 
 int ListAReports() {
-  LoadDefinitions();
+  if (!LoadDefinitions()) return 1;
   for (const settings::AReportDefinition& d : gProfiles.AReports) std::cout << d.Name.toStdString() << "\n";
   return 0;
 }
 
 int RunAReportToPdf(const QString& name, const QString& pdf, const QStringList& files) {
-  LoadDefinitions();
+  if (!LoadDefinitions()) return 1;
   const auto found = std::find_if(gProfiles.AReports.begin(), gProfiles.AReports.end(),
                                   [&](const settings::AReportDefinition& d) { return d.Name == name; });
   if (found == gProfiles.AReports.end()) {

@@ -13,12 +13,14 @@ namespace lvreport {
 inline constexpr int kExitUnconfirmed = 4;
 
 // Prints the names of the definitions that can be run (the user's own file,
-// else the default file), one per line.
+// else the default file), one per line. 1, with the profile store's message,
+// when the file of definitions could not be read or is not one.
 int ListAReports();
 
 // Runs definition `name` on the logfiles and saves the report as `pdf`.
 // 0 when the PDF was written; kExitUnconfirmed (with a message) when it was
-// written but not confirmed; 1 (with a message) otherwise.
+// written but not confirmed; 1 (with a message) otherwise, among them when
+// the file of definitions could not be read or is not one.
 int RunAReportToPdf(const QString& name, const QString& pdf, const QStringList& files);
 
 }  // namespace lvreport

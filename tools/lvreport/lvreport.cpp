@@ -19,6 +19,7 @@
 #include "core/text_lookup.h"
 #include "ireport/model_build.h"
 #include "platform/file_names.h"
+#include "platform/output_file.h"
 #include "platform/ui_seam.h"
 #include "preport/preport_main.h"
 #include "preport/preport_state.h"
@@ -127,6 +128,15 @@ int ChartPage(std::int32_t p, const Options& options) {
   return added;
 }
 
+// The PDF's name is looked at before any work: only a regular file or a new
+// name in an existing folder is written.
+bool CanWritePdf(const QString& path) {
+  const std::error_code refusal = platform::CheckOutputFile(path.toStdString());
+  if (!refusal) return true;
+  std::cerr << "lvreport: " << path.toStdString() << " cannot be written: " << refusal.message() << "\n";
+  return false;
+}
+
 std::vector<std::int32_t> ParseNumbers(const QString& text, bool* ok) {
   std::vector<std::int32_t> out;
   *ok = true;
@@ -208,6 +218,9 @@ int main(int argc, char** argv) {
     std::cerr << "lvreport: bad option value\n";
     return 2;
   }
+
+  if (parser.isSet(areport) && !CanWritePdf(parser.value(pdf))) return 1;
+  if (!autoReport && !parser.isSet(list) && !CanWritePdf(parser.value(out))) return 1;
 
   platform::ui::DefaultSeam seam;
   platform::ui::ScopedSeam installed(seam);
