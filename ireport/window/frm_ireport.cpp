@@ -979,7 +979,11 @@ void FrmIReport::ShowNoData(int page) {
   const charting::PageGraphs* graphs = charting::GraphsOf(page);
   const bool drawn = !graphs || graphs->Trend.Visible() || graphs->Summary.Visible() || graphs->Pie.Visible();
   w.noData->setGeometry(w.charts->clientArea());
-  w.noData->setVisible(!drawn && w.charts->count() > 0);
+  // Said only of a chart something was picked for: a page whose charts are
+  // there from the start (one per interface) is empty, not without data,
+  // until a statistic is picked.
+  const bool picked = gMeasPages[static_cast<std::size_t>(page - 1)].SelectedStatCount > 0;
+  w.noData->setVisible(!drawn && picked && w.charts->count() > 0);
 }
 
 void FrmIReport::BtnTimeAlign_Click() {

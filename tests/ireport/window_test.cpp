@@ -974,6 +974,25 @@ class ChartCommandTest : public WindowTest {
   }
 };
 
+// Charted together, a page has a chart per interface before any statistic
+// is picked: it is empty, not without data, until something is picked.
+TEST_F(ChartCommandTest, NothingPickedIsNotNoData) {
+  FrmIReport w;
+  w.resize(1000, 800);
+  w.show();
+  const auto* noData = w.findChild<QLabel*>(QStringLiteral("lblNoData1"));
+  ASSERT_NE(noData, nullptr);
+  w.SetSortMode(0);
+  QCoreApplication::processEvents();
+  ASSERT_GT(w.SSActiveTabsChart(1).count(), 0);
+  EXPECT_FALSE(noData->isVisible());
+  w.PressStat(1, true);
+  EXPECT_TRUE(charting::GraphsOf(1)->Trend.Visible());
+  EXPECT_FALSE(noData->isVisible());
+  w.PressStat(1, false);
+  EXPECT_FALSE(noData->isVisible());
+}
+
 TEST_F(ChartCommandTest, FullScreenEndsByEscapeDoubleClickOrClosingAndGoesWithItsOwner) {
   FrmIReport w;
   QWidget owner;
