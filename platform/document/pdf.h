@@ -50,13 +50,12 @@ WriteResult WritePdf(const Document& document, const std::filesystem::path& path
 // CJK fonts share one glyph between a radical (Kangxi radicals
 // U+2F00-U+2FD5, CJK radicals supplement U+2E80-U+2EF3) and the ideograph it
 // stands for; Qt's writer names such a glyph by the radical in the font's
-// text map, so the PDF's text would copy and search as radicals. These find
-// the ideographs the document really printed and rewrite the maps.
+// text map, so the PDF's text would copy and search as radicals.
+// SharedRadicals finds the ideographs the document really printed; the maps
+// are rewritten in pdf_fonts.h (MendToUnicodeMap, MendFonts).
 using RadicalMap = std::map<char16_t, char16_t>;
 // Radical -> ideograph, for every radical whose glyph is one of the
 // document's ideographs in a font the document's text is drawn with.
 RadicalMap SharedRadicals(const Document& document);
-// A ToUnicode CMap with every radical of the map replaced by its ideograph.
-QByteArray MendToUnicodeMap(const QByteArray& cmap, const RadicalMap& radicals);
 
 }  // namespace platform::doc

@@ -249,11 +249,102 @@ std::vector<QString> GlyphTexts(const ShownText& shown, std::size_t glyphs) {
 
 using CodeMap = std::map<std::uint16_t, QString>;
 
-QString FromHex(const std::string& hex) {
+struct Token {
+  enum Kind { Hex, Other } kind;
+  QByteArray text;  // hex digits for Hex, the raw text otherwise
+};
+
+std::vector<Token> Tokenize(const QByteArray& s) {
+  std::vector<Token> tokens;
+  qsizetype i = 0;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (c == '<' && i + 1 < s.size() && s[i + 1] != '<') {
+      const qsizetype end = s.indexOf('>', i);
+      if (end < 0) break;
+      tokens.push_back({Token::Hex, s.mid(i + 1, end - i - 1).trimmed()});
+      i = end + 1;
+    } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+      ++i;
+    } else if (c == '[' || c == ']') {
+      tokens.push_back({Token::Other, QByteArray(1, c)});
+      ++i;
+    } else {
+      qsizetype j = i;
+      while (j < s.size() && !QByteArray(" \n\r\t<[]").contains(s[j])) ++j;
+      if (j == i) j = i + 1;
+      tokens.push_back({Token::Other, s.mid(i, j - i)});
+      i = j;
+    }
+  }
+  return tokens;
+}
+
+QByteArray Hex4(unsigned v) { return QByteArray::number(v, 16).toUpper().rightJustified(4, '0'); }
+
+// A destination value with radicals replaced (only single UTF-16 units are touched).
+QByteArray MendValue(const QByteArray& hex, const RadicalMap& radicals) {
+  if (hex.size() != 4) return hex;
+  bool ok = false;
+  const unsigned v = hex.toUInt(&ok, 16);
+  if (!ok) return hex;
+  auto it = radicals.find(static_cast<char16_t>(v));
+  return it == radicals.end() ? hex : Hex4(it->second);
+}
+
+QByteArray MendSection(const QByteArray& body, bool ranges, const RadicalMap& radicals) {
+  const std::vector<Token> tokens = Tokenize(body);
+  QByteArray out = "\n";
+  std::size_t i = 0;
+  while (i < tokens.size()) {
+    if (!ranges && i + 1 < tokens.size() && tokens[i].kind == Token::Hex && tokens[i + 1].kind == Token::Hex) {
+      out += "<" + tokens[i].text + "> <" + MendValue(tokens[i + 1].text, radicals) + ">\n";
+      i += 2;
+    } else if (ranges && i + 2 < tokens.size() && tokens[i].kind == Token::Hex && tokens[i + 1].kind == Token::Hex) {
+      const QByteArray lo = tokens[i].text;
+      const QByteArray hi = tokens[i + 1].text;
+      out += "<" + lo + "> <" + hi + "> ";
+      if (tokens[i + 2].kind == Token::Hex) {
+        const QByteArray start = tokens[i + 2].text;
+        const unsigned from = lo.toUInt(nullptr, 16);
+        const unsigned to = hi.toUInt(nullptr, 16);
+        const unsigned first = start.toUInt(nullptr, 16);
+        bool touched = false;
+        if (start.size() == 4 && to >= from && to - from < 256) {
+          for (unsigned k = 0; k <= to - from; ++k) touched |= radicals.count(static_cast<char16_t>(first + k)) > 0;
+        }
+        if (touched) {
+          out += "[";
+          for (unsigned k = 0; k <= to - from; ++k) out += "<" + MendValue(Hex4(first + k), radicals) + "> ";
+          out += "]\n";
+        } else {
+          out += "<" + start + ">\n";
+        }
+        i += 3;
+      } else {
+        i += 2;
+        if (tokens[i].kind == Token::Other && tokens[i].text == "[") ++i;
+        out += "[";
+        while (i < tokens.size() && !(tokens[i].kind == Token::Other && tokens[i].text == "]")) {
+          out += tokens[i].kind == Token::Hex ? "<" + MendValue(tokens[i].text, radicals) + "> " : tokens[i].text + " ";
+          ++i;
+        }
+        out += "]\n";
+        ++i;
+      }
+    } else {
+      out += (tokens[i].kind == Token::Hex ? "<" + tokens[i].text + ">" : tokens[i].text) + "\n";
+      ++i;
+    }
+  }
+  return out;
+}
+
+QString FromHex(const QByteArray& hex) {
   QString out;
-  for (std::size_t i = 0; i + 4 <= hex.size(); i += 4) {
+  for (qsizetype i = 0; i + 4 <= hex.size(); i += 4) {
     bool ok = false;
-    const unsigned v = QString::fromLatin1(hex.substr(i, 4)).toUInt(&ok, 16);
+    const unsigned v = hex.mid(i, 4).toUInt(&ok, 16);
     if (!ok) return {};
     out += QChar(static_cast<char16_t>(v));
   }
@@ -267,54 +358,28 @@ std::string ToHex(const QString& text) {
 }
 
 // The entries of a ToUnicode CMap (bfchar and bfrange sections).
-CodeMap ReadCMap(const std::string& cmap) {
-  // Tokens: hex strings (digits only), "[", "]" and words.
-  std::vector<std::pair<bool, std::string>> tokens;
-  for (std::size_t i = 0; i < cmap.size();) {
-    const char c = cmap[i];
-    if (c == '<' && i + 1 < cmap.size() && cmap[i + 1] != '<') {
-      const std::size_t end = cmap.find('>', i);
-      if (end == std::string::npos) break;
-      std::string hex;
-      for (std::size_t k = i + 1; k < end; ++k) {
-        if (std::isxdigit(static_cast<unsigned char>(cmap[k]))) hex += cmap[k];
-      }
-      tokens.emplace_back(true, hex);
-      i = end + 1;
-    } else if (std::isspace(static_cast<unsigned char>(c))) {
-      ++i;
-    } else if (c == '[' || c == ']') {
-      tokens.emplace_back(false, std::string(1, c));
-      ++i;
-    } else {
-      std::size_t j = i;
-      while (j < cmap.size() && !std::isspace(static_cast<unsigned char>(cmap[j])) && cmap[j] != '<' &&
-             cmap[j] != '[' && cmap[j] != ']') {
-        ++j;
-      }
-      tokens.emplace_back(false, cmap.substr(i, std::max<std::size_t>(j - i, 1)));
-      i = std::max(j, i + 1);
-    }
-  }
+CodeMap ReadCMap(const QByteArray& cmap) {
+  const std::vector<Token> tokens = Tokenize(cmap);
+  const auto isHex = [&tokens](std::size_t i) { return i < tokens.size() && tokens[i].kind == Token::Hex; };
+  const auto code = [](const QByteArray& hex) { return static_cast<std::uint16_t>(hex.toUInt(nullptr, 16)); };
   CodeMap map;
-  auto code = [](const std::string& hex) { return static_cast<std::uint16_t>(std::stoul(hex.empty() ? "0" : hex, nullptr, 16)); };
-  std::string section;
+  QByteArray section;
   for (std::size_t i = 0; i < tokens.size();) {
-    const auto& [isHex, text] = tokens[i];
-    if (!isHex) {
-      if (text == "beginbfchar" || text == "beginbfrange") section = text;
-      if (text == "endbfchar" || text == "endbfrange") section.clear();
+    const Token& token = tokens[i];
+    if (token.kind != Token::Hex) {
+      if (token.text == "beginbfchar" || token.text == "beginbfrange") section = token.text;
+      if (token.text == "endbfchar" || token.text == "endbfrange") section.clear();
       ++i;
       continue;
     }
-    if (section == "beginbfchar" && i + 1 < tokens.size() && tokens[i + 1].first) {
-      if (text.size() <= 4) map[code(text)] = FromHex(tokens[i + 1].second);
+    if (section == "beginbfchar" && isHex(i + 1)) {
+      if (token.text.size() <= 4) map[code(token.text)] = FromHex(tokens[i + 1].text);
       i += 2;
-    } else if (section == "beginbfrange" && i + 2 < tokens.size() && tokens[i + 1].first && text.size() <= 4) {
-      const unsigned lo = code(text);
-      const unsigned hi = code(tokens[i + 1].second);
-      if (tokens[i + 2].first) {
-        const QString start = FromHex(tokens[i + 2].second);
+    } else if (section == "beginbfrange" && i + 2 < tokens.size() && isHex(i + 1) && token.text.size() <= 4) {
+      const unsigned lo = code(token.text);
+      const unsigned hi = code(tokens[i + 1].text);
+      if (isHex(i + 2)) {
+        const QString start = FromHex(tokens[i + 2].text);
         for (unsigned c = lo; c <= hi && c - lo < 0x10000 && !start.isEmpty(); ++c) {
           QString value = start;
           value.back() = QChar(static_cast<char16_t>(value.back().unicode() + (c - lo)));
@@ -323,8 +388,8 @@ CodeMap ReadCMap(const std::string& cmap) {
         i += 3;
       } else {
         i += 3;  // past "["
-        for (unsigned c = lo; i < tokens.size() && tokens[i].first; ++i, ++c) {
-          if (c <= hi) map[static_cast<std::uint16_t>(c)] = FromHex(tokens[i].second);
+        for (unsigned c = lo; isHex(i); ++i, ++c) {
+          if (c <= hi) map[static_cast<std::uint16_t>(c)] = FromHex(tokens[i].text);
         }
         ++i;  // past "]"
       }
@@ -358,14 +423,6 @@ std::string WriteCMap(const CodeMap& map) {
   return out;
 }
 
-QString MendRadicals(QString text, const RadicalMap& radicals) {
-  for (QChar& c : text) {
-    const auto it = radicals.find(c.unicode());
-    if (it != radicals.end()) c = QChar(it->second);
-  }
-  return text;
-}
-
 bool HasSubsetTag(const std::string& name) {
   if (name.size() < 8 || name[0] != '/' || name[7] != '+') return false;
   for (std::size_t i = 1; i < 7; ++i) {
@@ -390,6 +447,27 @@ void NameSubset(QPDFObjectHandle font) {
 }
 
 }  // namespace
+
+QByteArray MendToUnicodeMap(const QByteArray& cmap, const RadicalMap& radicals) {
+  if (radicals.empty()) return cmap;
+  QByteArray out;
+  qsizetype pos = 0;
+  while (true) {
+    const qsizetype a = cmap.indexOf("beginbf", pos);
+    if (a < 0) break;
+    const bool ranges = cmap.mid(a, 12) == "beginbfrange";
+    const QByteArray open = ranges ? "beginbfrange" : "beginbfchar";
+    const QByteArray close = ranges ? "endbfrange" : "endbfchar";
+    const qsizetype bodyStart = a + open.size();
+    const qsizetype b = cmap.indexOf(close, bodyStart);
+    if (b < 0) break;
+    out += cmap.mid(pos, bodyStart - pos);
+    out += MendSection(cmap.mid(bodyStart, b - bodyStart), ranges, radicals);
+    pos = b;
+  }
+  out += cmap.mid(pos);
+  return out;
+}
 
 ShownTexts RecordShownText(const Document& document, int dpi) {
   ShownTexts shown(static_cast<std::size_t>(std::max(document.pageCount(), 0)));
@@ -445,11 +523,16 @@ void MendFonts(QPDF& pdf, const ShownTexts& shown, const RadicalMap& radicals) {
     const auto found = learned.find(object.getObjGen());
     if (found == learned.end() && radicals.empty()) continue;
     std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
-    CodeMap codes = ReadCMap(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
-    for (auto& [code, text] : codes) text = MendRadicals(text, radicals);
-    if (found != learned.end()) {
-      for (const auto& [code, text] : found->second) codes[code] = text;
+    const QByteArray before(reinterpret_cast<const char*>(data->getBuffer()), static_cast<qsizetype>(data->getSize()));
+    const QByteArray mended = MendToUnicodeMap(before, radicals);
+    if (found == learned.end()) {
+      if (mended != before) {
+        map.replaceStreamData(mended.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+      }
+      continue;
     }
+    CodeMap codes = ReadCMap(mended);
+    for (const auto& [code, text] : found->second) codes[code] = text;
     map.replaceStreamData(WriteCMap(codes), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
   }
 }

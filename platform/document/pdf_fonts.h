@@ -15,6 +15,7 @@
 // every glyph is named by the characters it was drawn for.
 #pragma once
 
+#include <QByteArray>
 #include <QFont>
 #include <QString>
 
@@ -38,6 +39,9 @@ using ShownTexts = std::vector<std::vector<ShownText>>;
 // The text the document's pages draw (charts and every other painting
 // included), on a device of dots dpi.
 ShownTexts RecordShownText(const Document& document, int dpi);
+
+// A ToUnicode CMap with every radical of the map replaced by its ideograph.
+QByteArray MendToUnicodeMap(const QByteArray& cmap, const RadicalMap& radicals);
 
 // Rewrites the text maps of the PDF's fonts from what the pages showed
 // (glyphs no page names keep their map entry, radicals mended as before),

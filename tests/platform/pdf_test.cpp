@@ -13,6 +13,7 @@
 
 #include "document_fixture.h"
 #include "platform/document/pdf.h"
+#include "platform/document/pdf_fonts.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 
