@@ -304,16 +304,6 @@ std::int32_t Modify(Hive which, std::error_code* error, Change&& change) {
   return kWriteFailed;
 }
 
-// A line break in a key path or value name would start a line of its own in
-// the hive file, and with it a key or value nobody asked for; no control
-// character has a place in either.
-bool Writable(std::string_view text) {
-  return std::none_of(text.begin(), text.end(), [](char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return c < 0x20 || c == 0x7f;
-  });
-}
-
 std::int32_t Refused(std::error_code* error) {
   if (error) *error = std::make_error_code(std::errc::invalid_argument);
   return kWriteFailed;
@@ -329,6 +319,13 @@ void Store(Key& key, std::string_view name, const Value& value) {
 
 }  // namespace
 
+bool WritableName(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c < 0x20 || c == 0x7f;
+  });
+}
+
 std::filesystem::path HiveDirectory() {
   if (const char* dir = std::getenv("LUMIVAR_REGISTRY_DIR"); dir && *dir) return dir;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
@@ -343,7 +340,7 @@ std::filesystem::path HiveFile(Hive hive) {
 }
 
 std::int32_t CreateKey(Hive hive, std::string_view keyPath, std::error_code* error) {
-  if (!Writable(keyPath)) return Refused(error);
+  if (!WritableName(keyPath)) return Refused(error);
   const std::string path = NormaliseKeyPath(keyPath);
   if (KeyExists(hive, path)) return kSuccess;
   return Modify(hive, error, [&](HiveData& data) {
@@ -367,7 +364,7 @@ std::int32_t SetValue(Hive hive, std::string_view keyPath, std::string_view name
 std::int32_t SetValueIfMissing(Hive hive, std::string_view keyPath, std::string_view name, const Value& value,
                                bool* written, std::error_code* error) {
   if (written) *written = false;
-  if (!Writable(keyPath) || !Writable(name)) return Refused(error);
+  if (!WritableName(keyPath) || !WritableName(name)) return Refused(error);
   const std::string path = NormaliseKeyPath(keyPath);
   bool added = false;
   const std::int32_t status = Modify(hive, error, [&](HiveData& data) {
@@ -384,8 +381,8 @@ std::int32_t SetValueIfMissing(Hive hive, std::string_view keyPath, std::string_
 std::int32_t SetValues(Hive hive, std::string_view keyPath, const std::vector<NamedValue>& values,
                        std::error_code* error) {
   const bool namesWritable =
-      std::all_of(values.begin(), values.end(), [](const NamedValue& v) { return Writable(v.name); });
-  if (!Writable(keyPath) || !namesWritable) return Refused(error);
+      std::all_of(values.begin(), values.end(), [](const NamedValue& v) { return WritableName(v.name); });
+  if (!WritableName(keyPath) || !namesWritable) return Refused(error);
   const std::string path = NormaliseKeyPath(keyPath);
   return Modify(hive, error, [&](HiveData& data) {
     Key& key = data.Ensure(path);

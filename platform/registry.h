@@ -64,6 +64,11 @@ std::filesystem::path HiveFile(Hive hive);
 // says why (the hive could not be read, locked or replaced, or a key path or
 // value name holds a control character).
 
+// A key path or value name may be written: it holds no control character.
+// A line break would start a line of its own in the hive file, and with it a
+// key or value nobody asked for.
+bool WritableName(std::string_view text);
+
 // Creates the key (and its parents) when missing.
 std::int32_t CreateKey(Hive hive, std::string_view keyPath, std::error_code* error = nullptr);
 // True when the key exists.

@@ -14,7 +14,6 @@
 // (2). With --if-missing the look and the write are one step under the
 // hive's lock, so a value that another writer sets in the meantime is never
 // overwritten.
-#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -52,13 +51,6 @@ int Help() {
                "  4  set: written, but the disk reported an error while confirming it; the value may not\n"
                "     survive a power failure\n";
   return 0;
-}
-
-bool HasControlCharacter(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return c < 0x20 || c == 0x7f;
-  });
 }
 
 int HiveFailure(Hive hive, const char* what, const std::error_code& error) {
@@ -123,7 +115,7 @@ int main(int argc, char** argv) {
     } else {
       return Usage();
     }
-    if (HasControlCharacter(key) || HasControlCharacter(name)) {
+    if (!WritableName(key) || !WritableName(name)) {
       std::cerr << "lvreg: a key path or value name may not hold a control character\n";
       return kUsageError;
     }
