@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "charting/apply_selection.h"
 #include "charting/areport_state.h"
@@ -116,6 +117,10 @@ void ScaleAxis(pg::Graph& graph, std::int16_t unitCode, double maximum, double m
   graph.SetManualScaleControlY(scale.Control);
   if (scale.Control == 1 || scale.Control == 3) graph.SetManualMinY(scale.Minimum);
   if (scale.Control == 2 || scale.Control == 3) graph.SetManualMaxY(scale.Maximum);
+}
+
+PageGraphs::PageGraphs() {
+  for (pg::Graph* graph : std::initializer_list<pg::Graph*>{&Trend, &Summary, &Pie}) ApplyLocaleGraphFonts(*graph);
 }
 
 void CreatePageGraphs(std::int32_t pageCount) {

@@ -16,8 +16,11 @@
 
 namespace charting {
 
-// The three graphs of one measurement page (Pesgo1, Pego1, Pepco1).
+// The three graphs of one measurement page (Pesgo1, Pego1, Pepco1). They
+// are made with the graph fonts of the locale in force, so that every chart
+// drawn on them, with or without a reset first, is in the locale's font.
 struct PageGraphs {
+  PageGraphs();
   platform::graph::Pesgo Trend;
   platform::graph::Pego Summary;
   platform::graph::Pepco Pie;

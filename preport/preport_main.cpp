@@ -243,6 +243,8 @@ bool BuildPReport(Output output, const QString& pdfPath, platform::WriteResult* 
     case Output::Print: {
       QPrinter printer(QPrinter::HighResolution);
       platform::doc::StartFromProgramPrinter(printer);
+      // The dialog offers the page the preview showed.
+      printer.setPageLayout(platform::doc::DocumentPageLayout(preview.document()));
       QPrintDialog dialog(&printer, &preview);
       if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) return false;
       return platform::doc::PrintDocument(preview.document(), printer);

@@ -15,9 +15,11 @@
 #include "core/text_lookup.h"
 #include "platform/document/document_view.h"
 #include "platform/document/pdf.h"
+#include "platform/document/program_printer.h"
 #include "platform/ui_seam.h"
 #include "preport/preport_state.h"
 #include "settings/locale_fonts.h"
+#include "settings/locale_forms.h"
 
 namespace preport {
 
@@ -37,9 +39,13 @@ QString ProposedPdfName() {
   return file;
 }
 
+QPageSize ReportPaper() { return platform::doc::ProgramPrinterPaper(settings::LocalePaper()); }
+
 FrmPReportPreview::FrmPReportPreview(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmPReportPreview"));
   setWindowTitle(GetUIString(1700));
+  const QSizeF paper = ReportPaper().size(QPageSize::Inch) * platform::doc::kTwipsPerInch;
+  document_.SetPageSize(qRound(paper.width()), qRound(paper.height()));
   view_ = new platform::doc::DocumentView(this);
   view_->SetDocument(&document_);
   view_->onMousePress = [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint twips) {

@@ -2,10 +2,12 @@
 // the page buttons (first, previous, next, last) and "Page n of N", the
 // "Create PDF" and Cancel buttons, and the jump from a contents line (right
 // click) to its heading's page. It owns the document while a report is
-// built; BuildPReport fills it, then shows, prints or saves it.
+// built; BuildPReport fills it, then shows, prints or saves it. The
+// document's page is the printer's paper (ReportPaper) as the window loads.
 #pragma once
 
 #include <QDialog>
+#include <QPageSize>
 #include <QString>
 
 #include <array>
@@ -25,6 +27,10 @@ namespace preport {
 // "trace01.dat" -> "trace01.pdf": the first logfile's base name and ".pdf";
 // "report.pdf" when there is no logfile.
 QString ProposedPdfName();
+
+// The printed report's paper, the same for preview, print and PDF: what
+// Printer Setup chose, else the locale's usual paper. Always portrait.
+QPageSize ReportPaper();
 
 class FrmPReportPreview : public QDialog {
   Q_OBJECT

@@ -1,7 +1,6 @@
 #include "preport/report_document.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QTimeZone>
 
 #include <cmath>
@@ -14,6 +13,7 @@
 #include "core/text_lookup.h"
 #include "preport/preport_state.h"
 #include "settings/locale_fonts.h"
+#include "settings/locale_forms.h"
 #include "settings/report_logo.h"
 
 namespace preport {
@@ -45,7 +45,7 @@ QString FormatGeneralDate(double date) {
   if (date == 0 || !std::isfinite(date)) return {};
   const QDateTime base(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
   const QDateTime when = base.addMSecs(static_cast<qint64>(std::llround(date * 86400000.0)));
-  return QLocale(QLocale::English, QLocale::UnitedStates).toString(when, QStringLiteral("M/d/yyyy h:mm:ss AP"));
+  return settings::LocaleGeneralDate(when);
 }
 
 CoverData CurrentCoverData() {
@@ -150,8 +150,7 @@ bool ReportDocument::BeginPReport() {
   firstPagePending_ = true;
   coverPage_ = false;
   afterHeading_ = false;
-  created_ = QLocale(QLocale::English, QLocale::UnitedStates)
-                 .toString(QDateTime::currentDateTime(), QStringLiteral("M/d/yyyy h:mm:ss AP"));
+  created_ = settings::LocaleGeneralDate(QDateTime::currentDateTime());
   const platform::doc::Settings& s = doc_.settings();
   textWidth_ = doc_.pageWidth() - s.marginLeft - s.marginRight;
 

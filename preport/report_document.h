@@ -44,7 +44,8 @@ struct CoverData {
 // AutoReport's name, the logo of the layout).
 CoverData CurrentCoverData();
 
-// A date value (days since 1899-12-30) in the general date format; "" for 0.
+// A date value (days since 1899-12-30) in the locale's general date form
+// (yyyy/MM/dd under 1041); "" for 0.
 QString FormatGeneralDate(double date);
 
 class ReportDocument {

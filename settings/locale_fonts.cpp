@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/graph_view.h"
 #include "settings/registry_calls.h"
 
 namespace settings {
@@ -63,6 +64,13 @@ void SetJapaneseFontProperty(QObject& control, const char* name) {
   font.setFamily(JapaneseFontName());
   font.setPointSize(kJapaneseFontSize);
   control.setProperty(name, font);
+}
+
+// The graph a control stands for: the graph a graph view shows, else the
+// control itself.
+QObject& GraphOf(QWidget& control) {
+  if (auto* view = dynamic_cast<platform::graph::GraphView*>(&control); view && view->graph()) return *view->graph();
+  return control;
 }
 
 void SetGraphFonts(QObject& graph, bool withTable) {
@@ -124,6 +132,10 @@ void InstallFontSubstitutions() {
 QString ControlTypeName(const QObject& control) {
   const QVariant explicitType = control.property("controlType");
   if (explicitType.isValid() && !explicitType.toString().isEmpty()) return explicitType.toString();
+  // A graph on a window is the view that shows it.
+  if (const auto* view = dynamic_cast<const platform::graph::GraphView*>(&control); view && view->graph()) {
+    return view->graph()->ControlType();
+  }
   for (const QMetaObject* meta = control.metaObject(); meta; meta = meta->superClass()) {
     for (const auto& [qtClass, typeName] : kTypeNames) {
       if (qstrcmp(meta->className(), qtClass) == 0) return QString::fromLatin1(typeName);
@@ -177,8 +189,8 @@ void ApplyLocaleFonts(QWidget& window) {
         SetJapaneseFont(widget);
         SetJapaneseFontProperty(widget, "HdrFont");
         break;
-      case Handling::SummaryGraph: SetGraphFonts(widget, true); break;
-      case Handling::Graph: SetGraphFonts(widget, false); break;
+      case Handling::SummaryGraph: SetGraphFonts(GraphOf(widget), true); break;
+      case Handling::Graph: SetGraphFonts(GraphOf(widget), false); break;
       case Handling::Menu:
       case Handling::None: break;
     }

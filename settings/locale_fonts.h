@@ -5,7 +5,8 @@
 //
 // Controls are recognised by their type name: the dynamic property
 // "controlType" when a form sets one ("SSRibbon", "PVListBox", "Pesgo"...),
-// else the name that stands for their Qt class (QLabel "Label", QComboBox
+// the type of the graph a graph view shows ("Pesgo"...), else the name that
+// stands for their Qt class (QLabel "Label", QComboBox
 // "ComboBox", QPushButton "SSCommand"...). The character set has no Qt
 // counterpart; it is kept in the property "Charset" of the widget (and
 // "CharacterSet" of a graph), where the printed report and the graph

@@ -27,9 +27,10 @@ std::optional<PrinterChoice>& Choice() {
 
 }  // namespace
 
-void StartFromProgramPrinter(QPrinter& printer) {
+void StartFromProgramPrinter(QPrinter& printer, const QPageSize& usualPaper) {
   const std::optional<PrinterChoice>& choice = Choice();
   if (!choice) {
+    if (usualPaper.isValid()) printer.setPageSize(usualPaper);
     printer.setPageOrientation(QPageLayout::Landscape);
     return;
   }
@@ -52,6 +53,11 @@ void SetProgramPrinter(const QPrinter& printer) {
   choice.color = printer.colorMode();
   choice.duplex = printer.duplex();
   Choice() = choice;
+}
+
+QPageSize ProgramPrinterPaper(const QPageSize& usualPaper) {
+  const std::optional<PrinterChoice>& choice = Choice();
+  return choice && choice->layout.pageSize().isValid() ? choice->layout.pageSize() : usualPaper;
 }
 
 void ResetProgramPrinter() { Choice().reset(); }

@@ -4,15 +4,20 @@
 // dialog, or the page layout a document needs) for that print alone.
 // Until Printer Setup was accepted once, the program printer is the
 // system's default printer with pages in landscape (the chart's page; a
-// document sets the page it needs).
+// document sets the page it needs) on the paper the caller names as the
+// usual one (the locale's), or the printer's own when it names none.
 #pragma once
+
+#include <QPageSize>
 
 class QPrinter;
 
 namespace platform::doc {
 
 // Gives `printer` the program printer's choice.
-void StartFromProgramPrinter(QPrinter& printer);
+void StartFromProgramPrinter(QPrinter& printer, const QPageSize& usualPaper = QPageSize());
+// The program printer's paper: what Printer Setup chose, else usualPaper.
+QPageSize ProgramPrinterPaper(const QPageSize& usualPaper);
 // Makes the choice of `printer` (as Printer Setup left it) the program printer.
 void SetProgramPrinter(const QPrinter& printer);
 // Back to the system's default printer (tests).

@@ -87,13 +87,17 @@ bool RenderDocument(const Document& document, QPagedPaintDevice& device) {
   return painter.end();
 }
 
+QPageLayout DocumentPageLayout(const Document& document) {
+  const QSizeF points(document.pageWidth() / static_cast<qreal>(kTwipsPerPoint),
+                      document.pageHeight() / static_cast<qreal>(kTwipsPerPoint));
+  return QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::FuzzyMatch), QPageLayout::Portrait,
+                     QMarginsF());
+}
+
 bool PrintDocument(const Document& document, QPrinter& printer) {
   printer.setFullPage(true);
   printer.setDocName(document.name());
-  const QSizeF points(document.pageWidth() / static_cast<qreal>(kTwipsPerPoint),
-                      document.pageHeight() / static_cast<qreal>(kTwipsPerPoint));
-  printer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::FuzzyMatch),
-                                    QPageLayout::Portrait, QMarginsF()));
+  printer.setPageLayout(DocumentPageLayout(document));
   return RenderDocument(document, printer);
 }
 

@@ -5,6 +5,8 @@
 
 #include "platform/document/document.h"
 
+#include <QPageLayout>
+
 class QPainter;
 class QPagedPaintDevice;
 class QPrinter;
@@ -18,6 +20,9 @@ void RenderPage(const Document& document, int number, QPainter& painter);
 // page per document page, scaled from twips to the device's resolution.
 // False when the device could not be painted on.
 bool RenderDocument(const Document& document, QPagedPaintDevice& device);
+
+// The document's page for a printer: its size in portrait, no margins.
+QPageLayout DocumentPageLayout(const Document& document);
 
 // Prints the whole document: the printer is put in full-page mode with the
 // document's page size, and the job is named after the document.

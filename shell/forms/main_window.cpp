@@ -14,6 +14,7 @@
 #include "core/text_lookup.h"
 #include "platform/document/program_printer.h"
 #include "platform/ui_seam.h"
+#include "settings/locale_forms.h"
 #include "settings/profiles_cs.h"
 #include "shell/road/chart_commands.h"
 #include "shell/road/main_commands.h"
@@ -159,7 +160,7 @@ void MainWindow::PrinterSetup() {
   // The dialog starts from the program's printer; OK makes its choice the
   // one every later print starts from. Cancel changes nothing and is no error.
   QPrinter printer;
-  platform::doc::StartFromProgramPrinter(printer);
+  platform::doc::StartFromProgramPrinter(printer, settings::LocalePaper());
   QPrintDialog dialog(&printer, this);
   dialog.setWindowTitle(GetUIString(1902));
   // It chooses; it does not print.

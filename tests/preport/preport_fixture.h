@@ -179,6 +179,9 @@ class ReportFixture : public ::testing::Test {
 
   FakeManager manager;
   testing_support::TempDir dir;
+  // A registry of its own: the paper, dates and fonts follow its locale (none: English, Letter).
+  testing_support::TempDir registryDir;
+  testing_support::ScopedEnv registryEnv{"LUMIVAR_REGISTRY_DIR", registryDir.path().string()};
 };
 
 }  // namespace preport_fixture

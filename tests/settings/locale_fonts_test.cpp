@@ -20,6 +20,7 @@
 #include "platform/controls_tabs.h"
 #include "platform/controls_tree.h"
 #include "platform/graph.h"
+#include "platform/graph_view.h"
 #include "settings/registry_calls.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
@@ -207,6 +208,33 @@ TEST_F(LocaleFontsTest, JapaneseLocaleSetsTheFontsOfTheThreeGraphControls) {
     EXPECT_EQ(graph->CharacterSet(), 128);
     graph->Action(platform::graph::kActionApply);
     EXPECT_EQ(graph->Snapshot()->labelFont, settings::JapaneseFontName());  // what the painter draws with
+  }
+}
+
+// A graph shown on a window (the time alignment's) is reached through its
+// view: the trend graph takes the Japanese fonts with the window; summary
+// and pie graphs are left to the chart builders.
+TEST_F(LocaleFontsTest, AGraphOnAWindowIsTheGraphItsViewShows) {
+  for (const std::uint32_t lcid : {1041u, 1033u}) {
+    SetLocale(lcid);
+    platform::graph::Pesgo trend;
+    platform::graph::Pego summary;
+    QWidget window;
+    window.setObjectName("frmTimeAlign");
+    auto* layout = new QVBoxLayout(&window);
+    auto* frame = new QGroupBox("Trim", &window);
+    auto* inFrame = new QVBoxLayout(frame);
+    inFrame->addWidget(new platform::graph::GraphView(trend));
+    layout->addWidget(frame);
+    layout->addWidget(new platform::graph::GraphView(summary, &window));
+    ApplyLocaleFonts(window);
+    const QString expected = lcid == 1041 ? settings::JapaneseFontName() : QStringLiteral("Arial");
+    EXPECT_EQ(trend.LabelFont(), expected) << lcid;
+    EXPECT_EQ(trend.MainTitleFont(), expected) << lcid;
+    EXPECT_EQ(trend.SubTitleFont(), expected) << lcid;
+    EXPECT_EQ(trend.CharacterSet(), lcid == 1041 ? 128 : 1) << lcid;
+    EXPECT_EQ(summary.LabelFont(), "Arial") << lcid;
+    EXPECT_EQ(summary.CharacterSet(), 1) << lcid;
   }
 }
 

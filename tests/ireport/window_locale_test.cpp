@@ -1,0 +1,107 @@
+// The interactive report window under the registry's locale: the window's
+// fonts are applied first, then the pages' graphs are made, and every graph
+// is made in the locale's graph fonts (under 1041 the Japanese font and
+// character set), so that every chart drawn on it, on the screen, in an
+// exported picture or in the printed report, is in that font.
+#include <QFile>
+
+#include "charting/chart_builders.h"
+#include "ireport/window/frm_ireport.h"
+#include "platform/registry.h"
+#include "platform/ui_seam_scripted.h"
+#include "settings/locale_fonts.h"
+#include "settings/settings_globals.h"
+#include "shell/road/chart_commands.h"
+#include "support/qt_app.h"
+#include "support/temp_dir.h"
+#include "../charting/chart_fixture.h"
+
+namespace {
+
+using namespace testing_support;
+using ireport::FrmIReport;
+namespace pg = platform::graph;
+namespace reg = platform::registry;
+
+class WindowLocaleTest : public ChartFixture {
+ protected:
+  WindowLocaleTest() {
+    App();
+    gPlotBy = 1;
+  }
+  ~WindowLocaleTest() override {
+    gPlotBy = 0;
+    charting::CreatePageGraphs(0);
+  }
+  static void SetLocale(std::uint32_t lcid) {
+    ASSERT_EQ(reg::SetValue(reg::Hive::LocalMachine, "Software\\Velmora\\Lumivar", "LCID", reg::DwordValue(lcid)),
+              reg::kSuccess);
+  }
+  TempDir hives_;
+  ScopedEnv hivesEnv_{"LUMIVAR_REGISTRY_DIR", hives_.path().string()};
+};
+
+// The fonts a graph is drawn with, from what it last published.
+void ExpectFonts(const pg::Graph& graph, const QString& font, int charset, const std::string& where) {
+  const pg::GraphState& shown = *graph.Snapshot();
+  const pg::GraphState& set = graph.State();
+  for (const pg::GraphState* state : {&shown, &set}) {
+    EXPECT_EQ(state->labelFont, font) << where;
+    EXPECT_EQ(state->mainTitleFont, font) << where;
+    EXPECT_EQ(state->subTitleFont, font) << where;
+    EXPECT_EQ(state->characterSet, charset) << where;
+  }
+}
+
+TEST_F(WindowLocaleTest, EveryGraphIsMadeInTheLocalesGraphFonts) {
+  for (const std::uint32_t lcid : {1041u, 1033u}) {
+    SetLocale(lcid);
+    const QString font = lcid == 1041 ? settings::JapaneseFontName() : QStringLiteral("Arial");
+    const int charset = lcid == 1041 ? 128 : 1;
+    Report({MakeLogFile(3, {MakeMeasurement(0, 6, {{1, 3, 2}}),
+                            MakeMeasurement(core::kCategoryProtocols, 6, {{1, 2, 2}}, {"IP", "IPX"}, 1)}),
+            MakeLogFile(4, {MakeMeasurement(0, 6, {{1, 3, 2}})})});
+    FrmIReport w;
+    // Every page's three graphs, before any chart is drawn on them.
+    for (std::int32_t p = 1; p <= 2; ++p) {
+      const charting::PageGraphs& graphs = *charting::GraphsOf(p);
+      for (const pg::Graph* g : std::initializer_list<const pg::Graph*>{&graphs.Trend, &graphs.Summary, &graphs.Pie}) {
+        ExpectFonts(*g, font, charset,
+                    std::to_string(lcid) + " page " + std::to_string(p) + " " + g->ControlType().toStdString());
+      }
+    }
+
+    // Two charts, a look at the first again (drawn without setting the
+    // graphs up afresh), then its summary and its pie.
+    w.PressStat(1, true);
+    w.PressStat(2, true);
+    platform::controls::TabControl& tabs = w.SSActiveTabsChart(1);
+    ASSERT_EQ(tabs.count(), 2);
+    tabs.setSelectedTab(tabs.tab(1));
+    ASSERT_EQ(gCurChart, 1);
+    const charting::PageGraphs& graphs = *charting::GraphsOf(1);
+    ExpectFonts(graphs.Trend, font, charset, std::to_string(lcid) + " trend");
+    w.PressChartType(1);
+    ExpectFonts(graphs.Summary, font, charset, std::to_string(lcid) + " summary");
+    w.PressChartType(2);
+    ExpectFonts(graphs.Pie, font, charset, std::to_string(lcid) + " pie");
+
+    // An exported chart names the font it is drawn in.
+    w.PressChartType(0);
+    TempDir dir;
+    platform::ui::ScriptedSeam seam;
+    platform::ui::ScopedSeam installed(seam);
+    const QString path = QString::fromStdString((dir / "chart.svg").string());
+    seam.ChooseFilesAnswer(QStringList{path});
+    shell::ChartExport(nullptr);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << lcid;
+    const QString svg = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(svg.contains("font-family=\"" + font + "\"")) << lcid;
+    if (lcid == 1041) {
+      EXPECT_FALSE(svg.contains("font-family=\"Arial\"")) << svg.toStdString();
+    }
+  }
+}
+
+}  // namespace
