@@ -1,14 +1,19 @@
 // The printed document's share of a report's build: 100 chart pictures
 // (SVG trend lines of 2000 points), two to a page with a heading per ten,
-// made into a PDF with its outline. Beside it, a preface of one paragraph
-// with thousands of formatting runs: loaded from its RTF file into a text
-// box, and printed.
+// made into a PDF with its outline. Beside it, the largest texts a preface
+// may be (the limits of rtf.h): loaded from their RTF files into a text box,
+// and printed; and the refusal of a file far past them.
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -76,48 +81,122 @@ void BM_HundredChartsToPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_HundredChartsToPdf)->Unit(benchmark::kMillisecond);
 
-// One paragraph of `runs` formatting runs, alternately bold and plain.
-std::string ManyRunsRtf(std::int64_t runs) {
+// The largest texts a file may give (rtf.h: paragraphs, runs, characters),
+// in the shapes that cost most:
+//   0  switches: one paragraph of kMaxFileRuns runs, bold and plain by
+//      turns, one character each (one long word: `\b a\b0 b` repeated)
+//   1  words: one paragraph of kMaxFileCharacters characters in words,
+//      kMaxFileRuns runs
+//   2  paragraphs: kMaxFileParagraphs paragraphs of one run each, bold and
+//      plain by turns, kMaxFileCharacters characters
+//   3  one word: kMaxFileCharacters characters without a space
+std::string LargestRtf(std::int64_t shape) {
   std::string rtf = "{\\rtf1 ";
-  for (std::int64_t i = 0; i < runs / 2; ++i) rtf += "\\b a\\b0 b";
+  switch (shape) {
+    case 0:
+      for (std::size_t i = 0; i < kMaxFileRuns / 2; ++i) rtf += "\\b a\\b0 b";
+      break;
+    case 1: {
+      const std::string word((kMaxFileCharacters / kMaxFileRuns) - 1, 'w');
+      for (std::size_t i = 0; i < kMaxFileRuns / 2; ++i) rtf += "\\b " + word + " \\b0 " + word + " ";
+      break;
+    }
+    case 2: {
+      const std::string line(kMaxFileCharacters / kMaxFileParagraphs - 1, 'w');
+      for (std::size_t i = 0; i < kMaxFileParagraphs; ++i) rtf += (i % 2 ? "\\b0 " : "\\b ") + line + " \\par ";
+      break;
+    }
+    default:
+      rtf += std::string(kMaxFileCharacters, 'w');
+      break;
+  }
   return rtf + "}";
 }
 
-// Get Text from File with such a file: read, parsed and set into the box.
-void BM_LoadManyRunsRtf(benchmark::State& state) {
+const char* ShapeName(std::int64_t shape) {
+  static const char* const kNames[] = {"switches", "words", "paragraphs", "one_word"};
+  return kNames[std::clamp<std::int64_t>(shape, 0, 3)];
+}
+
+// Peak resident memory of the process so far, in MB.
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Get Text from File with such a file: read, parsed, set into a text box as
+// wide as the report manager's, and laid out whole (as the box does before it
+// can show the end or its scroll bar is right).
+void BM_LoadLargestText(benchmark::State& state) {
   App();
   QTemporaryDir folder;
   const QString path = folder.filePath("preface.rtf");
   QFile file(path);
-  const std::string rtf = ManyRunsRtf(state.range(0));
+  const std::string rtf = LargestRtf(state.range(0));
   if (!file.open(QIODevice::WriteOnly) || file.write(rtf.data(), static_cast<qint64>(rtf.size())) < 0) {
     state.SkipWithError("no file");
     return;
   }
   file.close();
   RichTextBox box;
+  box.resize(640, 400);
   for (auto _ : state) {
     std::error_code error;
-    if (!box.LoadFile(path, 1252, error)) state.SkipWithError("not loaded");
+    if (!box.LoadFile(path, 1252, error)) {
+      state.SkipWithError(error.message().c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(box.document()->documentLayout()->documentSize());
   }
-  state.counters["runs"] = static_cast<double>(box.Rich().paragraphs.front().runs.size());
+  const RichText text = box.Rich();
+  std::size_t runs = 0;
+  for (const RichParagraph& p : text.paragraphs) runs += p.runs.size();
+  state.SetLabel(ShapeName(state.range(0)));
+  state.counters["runs"] = static_cast<double>(runs);
+  state.counters["paragraphs"] = static_cast<double>(text.paragraphs.size());
+  state.counters["peak_MB"] = PeakMegabytes();
 }
-BENCHMARK(BM_LoadManyRunsRtf)->Arg(3276)->Arg(26214)->Arg(52428)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLargestText)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-// The same text printed into a document (it flows over several pages).
-void BM_PrintManyRunsRtf(benchmark::State& state) {
+// The same texts printed: laid out into a document (they flow over pages)
+// and made into a PDF, as Create PDF does with a preface.
+void BM_PrintLargestText(benchmark::State& state) {
   App();
-  const RichText text = ReadRtf(ManyRunsRtf(state.range(0)));
+  const std::optional<RichText> text = ReadRichTextFile(LargestRtf(state.range(0)), 1252);
+  if (!text) {
+    state.SkipWithError("refused");
+    return;
+  }
   int pages = 0;
+  qsizetype bytes = 0;
   for (auto _ : state) {
     Document doc;
     doc.StartDoc();
-    doc.PrintRichText(text);
+    doc.PrintRichText(*text);
     doc.EndDoc();
     pages = doc.pageCount();
+    bytes = MakePdf(doc, PdfInfo{"Lumivar 4.6.4", "Benchmark"}).size();
   }
+  state.SetLabel(ShapeName(state.range(0)));
   state.counters["pages"] = pages;
+  state.counters["pdf_MB"] = static_cast<double>(bytes) / (1 << 20);
+  state.counters["peak_MB"] = PeakMegabytes();
 }
-BENCHMARK(BM_PrintManyRunsRtf)->Arg(3276)->Arg(26214)->Arg(52428)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintLargestText)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// A file of the largest size (32 MB) of format switches, 3.7 million runs:
+// refused as soon as the reading passes the runs a text may have.
+void BM_RefuseSwitchesFile(benchmark::State& state) {
+  std::string rtf = "{\\rtf1 ";
+  while (rtf.size() + 10 < static_cast<std::size_t>(RichTextBox::kMaxFileBytes)) rtf += "\\b a\\b0 b";
+  rtf += "}";
+  for (auto _ : state) {
+    TextLimit exceeded = TextLimit::None;
+    benchmark::DoNotOptimize(ReadRichTextFile(rtf, 1252, {}, DefaultAnsiCodec(), &exceeded));
+    if (exceeded != TextLimit::Runs) state.SkipWithError("not refused for its runs");
+  }
+}
+BENCHMARK(BM_RefuseSwitchesFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

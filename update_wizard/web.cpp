@@ -19,7 +19,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr long kConnectTimeoutSeconds = 30;
-constexpr long kStalledSeconds = 60;
 constexpr std::size_t kSiteTestBytes = 16;
 
 struct EasyDeleter {
@@ -65,8 +64,12 @@ struct Transfer {
   std::stop_token stop;
 
   Clock::time_point started = Clock::now();
-  Clock::time_point deadline = started + limits.baseTime;  // until the length is known
+  Clock::time_point deadline = started + limits.TimeFor(kind);
   bool timedOut = false;
+  bool tooSlow = false;
+  // The stretch of time the least rate is being checked over.
+  Clock::time_point windowStart = started;
+  std::int64_t windowStartTotal = 0;
   bool closedCleanly = false;      // the server's TLS close arrived on the last connection
   bool answered = false;           // the first body byte (or the end) was seen
   long status = 0;
@@ -81,25 +84,43 @@ struct Transfer {
   Transfer(RequestKind k, const DownloadLimits& l) : kind(k), limits(l) {}
 
   // Looks at the final answer's status and length once; false for an
-  // error status. A list announced larger than its limit throws.
+  // error status. A list or package announced larger than its limit throws
+  // before anything is written.
   bool Answer() {
     if (answered) return true;
     answered = true;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 400 && status <= 599) return false;
     if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) length = -1;
-    if (kind == RequestKind::UpdateList && length > limits.maxListBytes) throw TooLarge();
-    deadline = started + limits.TimeFor(kind, length);
+    const std::int64_t most = limits.MaxBytes(kind);
+    if (most >= 0 && length > most) throw TooLarge();
     counter = std::make_unique<ReadCounter>(bar, units, length > 0 ? static_cast<long long>(length) : 0);
     return true;
   }
 
+  // True once the deadline has passed or the body fell below the least rate.
   bool Expired() {
-    if (Clock::now() > deadline) timedOut = true;
-    return timedOut;
+    const Clock::time_point now = Clock::now();
+    if (now > deadline) timedOut = true;
+    const auto stretch = std::chrono::duration_cast<std::chrono::milliseconds>(now - windowStart);
+    if (limits.leastBytesPerSecond > 0 && stretch >= limits.rateWindow && stretch.count() > 0) {
+      // In doubles: no rate or window can overflow it.
+      const double wanted = static_cast<double>(limits.leastBytesPerSecond) * static_cast<double>(stretch.count()) / 1000.0;
+      if (static_cast<double>(total - windowStartTotal) < wanted) tooSlow = true;
+      windowStart = now;
+      windowStartTotal = total;
+    }
+    return timedOut || tooSlow;
   }
 
-  static InternetException TooLarge() { return InternetException(0, "the update list is too large"); }
+  InternetException TooLarge() const {
+    return InternetException(0, std::string(kind == RequestKind::UpdateList ? "the update list" : "the package") +
+                                    " is larger than " + std::to_string(limits.MaxBytes(kind)) + " bytes");
+  }
+  InternetException TooSlow() const {
+    return InternetException(0, "the download was slower than " + std::to_string(limits.leastBytesPerSecond) +
+                                    " bytes per second");
+  }
 
   void Read(std::size_t size) {
     if (sink && size > 0) sink->Write(buffer.data(), size);
@@ -131,8 +152,10 @@ extern "C" std::size_t OnBody(char* data, std::size_t size, std::size_t count, v
   try {
     if (!t.Answer()) return 0;  // an error status: nothing is written
     if (t.Expired()) return 0;
-    if (t.kind == RequestKind::UpdateList && t.total + static_cast<std::int64_t>(bytes) > t.limits.maxListBytes) {
-      throw Transfer::TooLarge();
+    // Past the size limit nothing more is written: the body is cut off there.
+    if (const std::int64_t most = t.limits.MaxBytes(t.kind);
+        most >= 0 && static_cast<std::uint64_t>(t.total) + bytes > static_cast<std::uint64_t>(most)) {
+      throw t.TooLarge();
     }
     for (std::size_t done = 0; done < bytes;) {
       const std::size_t take = std::min(bytes - done, kReadSize - t.filled);
@@ -210,8 +233,6 @@ Easy OpenRequest(const std::string& url, Transfer& transfer, HeaderList& headers
   if (const char* ca = std::getenv(kCaFileVariable); ca && *ca) SetOption(c, CURLOPT_CAINFO, ca);
   SetOption(c, CURLOPT_NOSIGNAL, 1L);
   SetOption(c, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-  SetOption(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  SetOption(c, CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
   SetOption(c, CURLOPT_WRITEFUNCTION, &OnBody);
   SetOption(c, CURLOPT_WRITEDATA, &transfer);
   SetOption(c, CURLOPT_NOPROGRESS, 0L);
@@ -241,18 +262,22 @@ InternetException TookTooLong() { return InternetException(0, "the download took
 
 }  // namespace
 
-std::chrono::milliseconds DownloadLimits::TimeFor(RequestKind kind, std::int64_t contentLength) const {
-  using std::chrono::milliseconds;
-  if (kind == RequestKind::SiteTest) return baseTime;
-  if (contentLength < 0) {
-    if (kind == RequestKind::Package) return unannouncedPackageTime;
-    contentLength = maxListBytes;
+std::chrono::milliseconds DownloadLimits::TimeFor(RequestKind kind) const {
+  switch (kind) {
+    case RequestKind::SiteTest: return siteTestTime;
+    case RequestKind::UpdateList: return listTime;
+    case RequestKind::Package: break;
   }
-  // In milliseconds, kept far from overflow: a month is more than anyone waits.
-  constexpr double kMonth = 31.0 * 24 * 3600 * 1000;
-  const double rate = static_cast<double>(std::max<std::int64_t>(slowestBytesPerSecond, 1));
-  const double extra = std::min(static_cast<double>(contentLength) / rate * 1000.0, kMonth);
-  return baseTime + milliseconds(static_cast<milliseconds::rep>(extra));
+  return packageTime;
+}
+
+std::int64_t DownloadLimits::MaxBytes(RequestKind kind) const {
+  switch (kind) {
+    case RequestKind::SiteTest: return -1;
+    case RequestKind::UpdateList: return maxListBytes;
+    case RequestKind::Package: break;
+  }
+  return maxPackageBytes;
 }
 
 ReadCounter::ReadCounter(ProgressBar* bar, int units, long long contentLength) : bar_(units > 0 ? bar : nullptr) {
@@ -280,6 +305,7 @@ void DownloadUrl(const std::string& url, ByteSink& destination, RequestKind kind
   const CURLcode rc = curl_easy_perform(easy.get());
   if (transfer.failure) std::rethrow_exception(transfer.failure);
   if (rc == CURLE_ABORTED_BY_CALLBACK && stop.stop_requested()) throw StopRequested();
+  if (transfer.tooSlow) throw transfer.TooSlow();
   if (transfer.timedOut || rc == CURLE_OPERATION_TIMEDOUT) throw TookTooLong();
   if (rc != CURLE_OK) {
     if (transfer.answered && transfer.status >= 400 && transfer.status <= 599) ThrowStatus(transfer.status);

@@ -12,8 +12,9 @@
 // A download ends in failure rather than be taken for whole when the body
 // may have been cut short: a body that ends only where the connection ends
 // (no length, not chunked) counts only when TLS was closed cleanly. Every
-// download has a deadline sized from its length, and an update list has a
-// size limit, so that no server keeps the wizard waiting or fills its memory.
+// request has a fixed deadline (whatever length the server announces) and a
+// least average rate, and lists and packages have a size limit, so that no
+// server keeps the wizard waiting or fills its memory or disk.
 #pragma once
 
 #include <chrono>
@@ -60,21 +61,34 @@ class FileException : public DownloadException {
 // What a request is for: lists are always fetched from the server itself.
 enum class RequestKind { UpdateList, Package, SiteTest };
 
-// How long a download may take and how large a list may be.
+// How long a request may take, how slowly its body may arrive and how large
+// it may be. Each bound ends the request with InternetException. The wizard
+// takes them from WizardTiming, so that tests can lower them.
 struct DownloadLimits {
-  // Every request gets this long for the connection, the answer's head and
-  // the first bytes...
-  std::chrono::milliseconds baseTime{std::chrono::minutes(2)};
-  // ...and, on top, the time its announced length takes at this rate.
-  std::int64_t slowestBytesPerSecond = 4096;
-  // A package without a length may take this long in all.
-  std::chrono::milliseconds unannouncedPackageTime{std::chrono::hours(4)};
-  // The largest update list, announced or received (real ones are a few
-  // kilobytes). A list without a length gets the time of this many bytes.
+  // The whole time of each kind of request, from the start of the connection
+  // to the end of the body, whatever length the server announces: the site
+  // test (16 bytes), an update list (a few kilobytes), a package (hundreds of
+  // megabytes, on a slow line too).
+  std::chrono::milliseconds siteTestTime{std::chrono::minutes(2)};
+  std::chrono::milliseconds listTime{std::chrono::minutes(5)};
+  std::chrono::milliseconds packageTime{std::chrono::hours(4)};
+  // The least average rate: every stretch of rateWindow from the start of a
+  // request (the connection and the answer's head included) must bring at
+  // least this many body bytes per second on average, so that a server
+  // dripping its body, or stalling, fails long before the deadline. 0: none.
+  std::int64_t leastBytesPerSecond = 1024;
+  std::chrono::milliseconds rateWindow{std::chrono::minutes(1)};
+  // The largest update list and the largest package: a larger announced
+  // length is refused before anything is written, a body that grows past it
+  // (no length announced) is cut off there.
   std::int64_t maxListBytes = std::int64_t{4} << 20;
+  std::int64_t maxPackageBytes = std::int64_t{1} << 30;
 
-  // The whole time a request may take; contentLength < 0: not announced.
-  std::chrono::milliseconds TimeFor(RequestKind kind, std::int64_t contentLength) const;
+  // The whole time a request of the kind may take.
+  std::chrono::milliseconds TimeFor(RequestKind kind) const;
+  // The most body bytes a request of the kind may bring; -1: no limit (the
+  // site test stops by itself after 16 bytes).
+  std::int64_t MaxBytes(RequestKind kind) const;
 };
 
 // Where a download goes; Write may throw FileException.
@@ -116,15 +130,16 @@ class ReadCounter {
 
 // Writes the body of the answer into destination. A status from 400 to 599
 // throws (404: FileException with FileNotFound; others: InternetException);
-// a failed or cut connection, a missed deadline, a list over its size limit
-// or a libcurl that lacks a needed option throws InternetException;
-// StopRequested when stop was requested. After a failure destination may
-// hold part of the body.
+// a failed or cut connection, a missed deadline, a body slower than the
+// least rate, a list or package over its size limit or a libcurl that lacks
+// a needed option throws InternetException; StopRequested when stop was
+// requested. After a failure destination may hold part of the body (never
+// more than the size limit).
 void DownloadUrl(const std::string& url, ByteSink& destination, RequestKind kind, ProgressBar* bar, int units,
                  std::stop_token stop = {}, const DownloadLimits& limits = {});
 
 // True when the site answers with a status below 400 (redirections are
-// followed) within the base time; never throws.
+// followed) within the site test's time and the least rate; never throws.
 bool IsSiteReachable(const std::string& url, std::stop_token stop = {}, const DownloadLimits& limits = {});
 
 }  // namespace skylatch

@@ -4,6 +4,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/atomic_file.h"
@@ -55,7 +56,50 @@ Align FromQt(Qt::Alignment a) {
   return Align::Left;
 }
 
+// The longest stretch of characters without white space in a paragraph,
+// across its runs.
+qsizetype LongestWord(const RichParagraph& p) {
+  qsizetype longest = 0;
+  qsizetype current = 0;
+  for (const TextRun& run : p.runs) {
+    for (QChar c : run.text) {
+      current = c.isSpace() ? 0 : current + 1;
+      longest = std::max(longest, current);
+    }
+  }
+  return longest;
+}
+
+class ErrorCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "rich text"; }
+  std::string message(int value) const override {
+    switch (static_cast<RichTextError>(value)) {
+      case RichTextError::TooLarge:
+        return "it is larger than " + std::to_string(RichTextBox::kMaxFileBytes >> 20) + " MB";
+      case RichTextError::TooManyParagraphs:
+        return "it has more than " + std::to_string(kMaxFileParagraphs) + " paragraphs";
+      case RichTextError::TooManyRuns:
+        return "it changes format more than " + std::to_string(kMaxFileRuns) + " times";
+      case RichTextError::TooManyCharacters:
+        return "it has more than " + std::to_string(kMaxFileCharacters) + " characters";
+    }
+    return "unreadable text";
+  }
+  // Each is a file too large to be read, for callers that ask only that.
+  std::error_condition default_error_condition(int) const noexcept override {
+    return std::make_error_condition(std::errc::file_too_large);
+  }
+};
+
 }  // namespace
+
+const std::error_category& RichTextErrorCategory() {
+  static const ErrorCategory category;
+  return category;
+}
+
+std::error_code make_error_code(RichTextError e) { return {static_cast<int>(e), RichTextErrorCategory()}; }
 
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
   setAcceptRichText(true);
@@ -96,6 +140,9 @@ RichText RichTextBox::Rich() const {
 
 void RichTextBox::SetRich(const RichText& text) {
   clear();
+  qsizetype longest = 0;
+  for (const RichParagraph& p : text.paragraphs) longest = std::max(longest, LongestWord(p));
+  setWordWrapMode(longest > kLongestBrokenWord ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
   QTextCursor cursor(document());
   // One edit: the document lays out each paragraph once at the end, not
   // after every run (which costs the square of a paragraph's runs).
@@ -135,12 +182,15 @@ bool RichTextBox::LoadFile(const QString& path, int plainCodePage, std::error_co
     case files::ReadOutcome::Read: break;
   }
   if (bytes.size() >= limit) {
-    error = std::make_error_code(std::errc::file_too_large);
+    error = RichTextError::TooLarge;
     return false;
   }
-  const std::optional<RichText> text = ReadRichTextFile(bytes, plainCodePage, default_);
+  TextLimit exceeded = TextLimit::None;
+  const std::optional<RichText> text = ReadRichTextFile(bytes, plainCodePage, default_, DefaultAnsiCodec(), &exceeded);
   if (!text) {
-    error = std::make_error_code(std::errc::file_too_large);  // too many paragraphs
+    error = exceeded == TextLimit::Paragraphs ? RichTextError::TooManyParagraphs
+            : exceeded == TextLimit::Runs     ? RichTextError::TooManyRuns
+                                              : RichTextError::TooManyCharacters;
     return false;
   }
   SetRich(*text);

@@ -14,6 +14,11 @@
 
 namespace platform::doc {
 
+// Why a file's text was not read: it is too large, or past a limit of ReadRichTextFile.
+enum class RichTextError { TooLarge = 1, TooManyParagraphs, TooManyRuns, TooManyCharacters };
+const std::error_category& RichTextErrorCategory();
+std::error_code make_error_code(RichTextError e);
+
 class RichTextBox final : public QTextEdit {
  public:
   explicit RichTextBox(QWidget* parent = nullptr);
@@ -27,10 +32,12 @@ class RichTextBox final : public QTextEdit {
   // True when the box holds no character but white space.
   bool IsBlank() const;
 
-  // Replaces the content with the file's text. Files larger than kMaxFileBytes,
-  // texts of more than kMaxFileParagraphs paragraphs (error file_too_large)
-  // and anything but a regular file are not read. False (the content
-  // unchanged, the reason in `error`) when the file cannot be read.
+  // Replaces the content with the file's text. Files larger than
+  // kMaxFileBytes, texts past a limit of ReadRichTextFile (more paragraphs,
+  // runs or characters than a text may have; errors of RichTextErrorCategory,
+  // whose messages say which) and anything but a regular file are not read.
+  // False (the content unchanged, the reason in `error`) when the file
+  // cannot be read.
   bool LoadFile(const QString& path, int plainCodePage, std::error_code& error);
   // Writes the content: plain text (UTF-8 with a byte-order mark) when the
   // name ends in ".txt", RTF otherwise; the old file stays whole on failure
@@ -39,9 +46,17 @@ class RichTextBox final : public QTextEdit {
   WriteResult SaveFile(const QString& path, int codePage, std::error_code& error) const;
 
   static constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
+  // A box holding a word longer than this (characters without a space)
+  // wraps only between words: breaking a word anywhere makes Qt measure the
+  // rest of the word again for every line, which costs the square of its
+  // length. Such a word runs past the box's edge; the printed text breaks it.
+  static constexpr qsizetype kLongestBrokenWord = 1000;
 
  private:
   CharFormat default_;
 };
 
 }  // namespace platform::doc
+
+template <>
+struct std::is_error_code_enum<platform::doc::RichTextError> : std::true_type {};

@@ -50,18 +50,24 @@ struct Group {
   int ucSkip = 1;
 };
 
+// The most a text may hold; a file's text is read within the file limits.
+struct Limits {
+  std::size_t paragraphs = std::numeric_limits<std::size_t>::max();
+  std::size_t runs = std::numeric_limits<std::size_t>::max();
+  std::size_t characters = std::numeric_limits<std::size_t>::max();
+};
+constexpr Limits kFileLimits{kMaxFileParagraphs, kMaxFileRuns, kMaxFileCharacters};
+
 class Reader {
  public:
-  Reader(std::string_view in, const AnsiCodec& codec,
-         std::size_t maxParagraphs = std::numeric_limits<std::size_t>::max())
-      : in_(in), codec_(codec), maxParagraphs_(maxParagraphs) {
+  Reader(std::string_view in, const AnsiCodec& codec, Limits limits = {}) : in_(in), codec_(codec), limits_(limits) {
     groups_.push_back(Group{});
     groups_.back().format.pointSize = kDefaultPointSize;
   }
 
-  // nullopt when the text has more than maxParagraphs paragraphs.
+  // nullopt when the text goes past a limit (which one: exceeded()).
   std::optional<RichText> Read() {
-    while (pos_ < in_.size() && !tooLong_) {
+    while (pos_ < in_.size() && exceeded_ == TextLimit::None) {
       const char c = in_[pos_];
       if (c == '{') {
         ++pos_;
@@ -81,10 +87,12 @@ class Reader {
     }
     FlushBytes();
     if (!paragraph_.runs.empty()) EndParagraph();
-    if (tooLong_) return std::nullopt;
+    if (exceeded_ != TextLimit::None) return std::nullopt;
     out_.Normalize();
     return std::move(out_);
   }
+
+  TextLimit exceeded() const { return exceeded_; }
 
  private:
   Group& G() { return groups_.back(); }
@@ -163,19 +171,35 @@ class Reader {
     AppendText(codec_.Decode(bytes, CurrentCodePage()));
   }
 
+  // Text in the current format: it joins the paragraph's last run when that
+  // has the same format, so neighbours of one format are one run.
   void AppendText(const QString& text) {
-    if (text.isEmpty()) return;
+    if (text.isEmpty() || exceeded_ != TextLimit::None) return;
+    if (out_.paragraphs.size() >= limits_.paragraphs) {  // text of a paragraph past the last
+      exceeded_ = TextLimit::Paragraphs;
+      return;
+    }
+    characters_ += static_cast<std::size_t>(text.size());
+    if (characters_ > limits_.characters) {
+      exceeded_ = TextLimit::Characters;
+      return;
+    }
     const CharFormat& f = G().format;
     if (!paragraph_.runs.empty() && paragraph_.runs.back().format == f) {
       paragraph_.runs.back().text += text;
-    } else {
-      paragraph_.runs.push_back({text, f});
+      return;
     }
+    if (++runs_ > limits_.runs) {
+      exceeded_ = TextLimit::Runs;
+      return;
+    }
+    paragraph_.runs.push_back({text, f});
   }
 
   void EndParagraph() {
-    if (out_.paragraphs.size() >= maxParagraphs_) {
-      tooLong_ = true;
+    if (exceeded_ != TextLimit::None) return;
+    if (out_.paragraphs.size() >= limits_.paragraphs) {
+      exceeded_ = TextLimit::Paragraphs;
       return;
     }
     RichParagraph p = paraProps_;
@@ -434,8 +458,10 @@ class Reader {
 
   std::string_view in_;
   const AnsiCodec& codec_;
-  std::size_t maxParagraphs_;
-  bool tooLong_ = false;
+  Limits limits_;
+  TextLimit exceeded_ = TextLimit::None;
+  std::size_t runs_ = 0;
+  std::size_t characters_ = 0;
   std::size_t pos_ = 0;
   std::vector<Group> groups_;
   std::size_t excessDepth_ = 0;
@@ -594,6 +620,41 @@ class Writer {
   std::vector<QColor> colors_;
 };
 
+// A plain-text file: one paragraph per line in the given format. Counted
+// before the paragraphs are made: "\r\n", "\r" and "\n" each end a line.
+std::optional<RichText> ReadPlainText(std::string_view bytes, int codePage, const CharFormat& format,
+                                      const AnsiCodec& codec, TextLimit& exceeded) {
+  QString text;
+  if (bytes.starts_with("\xEF\xBB\xBF")) {
+    bytes.remove_prefix(3);
+    text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  } else {
+    text = codec.Decode(bytes, codePage);
+  }
+  std::size_t lines = 1;
+  std::size_t filledLines = 0;  // lines with a character: one run each
+  std::size_t characters = 0;
+  bool filled = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+      if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+      ++lines;
+      filled = false;
+      continue;
+    }
+    ++characters;
+    if (!filled) ++filledLines;
+    filled = true;
+  }
+  exceeded = lines > kMaxFileParagraphs       ? TextLimit::Paragraphs
+             : filledLines > kMaxFileRuns       ? TextLimit::Runs
+             : characters > kMaxFileCharacters ? TextLimit::Characters
+                                                : TextLimit::None;
+  if (exceeded != TextLimit::None) return std::nullopt;
+  return PlainToRich(text, format);
+}
+
 }  // namespace
 
 bool LooksLikeRtf(std::string_view bytes) {
@@ -604,24 +665,32 @@ bool LooksLikeRtf(std::string_view bytes) {
 
 RichText ReadRtf(std::string_view bytes, const AnsiCodec& codec) { return *Reader(bytes, codec).Read(); }
 
+TextLimit ExceededLimit(const RichText& text) {
+  if (text.paragraphs.size() > kMaxFileParagraphs) return TextLimit::Paragraphs;
+  std::size_t runs = 0;
+  std::size_t characters = 0;
+  for (const RichParagraph& p : text.paragraphs) {
+    runs += p.runs.size();
+    for (const TextRun& run : p.runs) characters += static_cast<std::size_t>(run.text.size());
+  }
+  if (runs > kMaxFileRuns) return TextLimit::Runs;
+  if (characters > kMaxFileCharacters) return TextLimit::Characters;
+  return TextLimit::None;
+}
+
 std::optional<RichText> ReadRichTextFile(std::string_view bytes, int plainCodePage, const CharFormat& plainFormat,
-                                         const AnsiCodec& codec) {
-  if (LooksLikeRtf(bytes)) return Reader(bytes, codec, kMaxFileParagraphs).Read();
-  QString text;
-  if (bytes.starts_with("\xEF\xBB\xBF")) {
-    bytes.remove_prefix(3);
-    text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+                                         const AnsiCodec& codec, TextLimit* exceeded) {
+  TextLimit limit = TextLimit::None;
+  std::optional<RichText> text;
+  if (LooksLikeRtf(bytes)) {
+    Reader reader(bytes, codec, kFileLimits);
+    text = reader.Read();
+    limit = reader.exceeded();
   } else {
-    text = codec.Decode(bytes, plainCodePage);
+    text = ReadPlainText(bytes, plainCodePage, plainFormat, codec, limit);
   }
-  // One paragraph per line: "\r\n", "\r" and "\n" each end one.
-  std::size_t lines = 1;
-  for (qsizetype i = 0; i < text.size() && lines <= kMaxFileParagraphs; ++i) {
-    const bool crBeforeLf = text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n');
-    if ((text[i] == QLatin1Char('\n') || text[i] == QLatin1Char('\r')) && !crBeforeLf) ++lines;
-  }
-  if (lines > kMaxFileParagraphs) return std::nullopt;
-  return PlainToRich(text, plainFormat);
+  if (exceeded) *exceeded = limit;
+  return text;
 }
 
 std::string WriteRtf(const RichText& text, int codePage, const AnsiCodec& codec) {

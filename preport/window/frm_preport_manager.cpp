@@ -500,12 +500,9 @@ void FrmPReportManager::cmdOpenRTF_Click() {
       this, TextFileRequest(platform::ui::FileRequest::Mode::Open, 2012, "txt"));
   std::error_code error;
   if (files && !files->isEmpty() && !box->LoadFile(files->front(), core::AnsiCodePage(), error)) {
-    // "File too large" would puzzle about a short file of many lines: the limits are said.
-    const QString reason = error == std::errc::file_too_large
-                               ? QStringLiteral("it is longer than %1 MB or %2 paragraphs")
-                                     .arg(platform::doc::RichTextBox::kMaxFileBytes >> 20)
-                                     .arg(platform::doc::kMaxFileParagraphs)
-                               : QString::fromStdString(error.message());
+    // A text past a limit says which ("it has more than 100000 paragraphs"):
+    // "File too large" would puzzle about a short file of many lines.
+    const QString reason = QString::fromStdString(error.message());
     platform::ui::MsgBox(QStringLiteral("The text could not be read from %1 (%2).").arg(files->front(), reason),
                          platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
   }

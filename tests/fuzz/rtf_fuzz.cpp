@@ -1,7 +1,8 @@
 // Fuzzes the RTF reader: any bytes, as RTF or as a plain-text file in either
 // code page, must read without a crash, a hang or output out of proportion
-// to the input, and what was read must come back unchanged through the
-// writer and the reader.
+// to the input, within the limits of a file's text (neighbours of one format
+// merged), and what was read must come back unchanged through the writer and
+// the reader.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -36,9 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   for (int codePage : {1252, 932}) {
     const std::optional<RichText> read = ReadRichTextFile(bytes, codePage);
-    if (!read) continue;  // more paragraphs than a text may have
+    if (!read) continue;  // more paragraphs, runs or characters than a text may have
     const RichText& text = *read;
-    Check(text.paragraphs.size() <= kMaxFileParagraphs);
+    Check(ExceededLimit(text) == TextLimit::None);
+    for (const RichParagraph& p : text.paragraphs) {
+      for (std::size_t i = 0; i < p.runs.size(); ++i) {
+        Check(!p.runs[i].text.isEmpty());
+        Check(i == 0 || !(p.runs[i].format == p.runs[i - 1].format));  // neighbours of one format are one run
+      }
+    }
     Check(static_cast<std::size_t>(text.PlainText().size()) <= size + 1);
     const RichText back = ReadRtf(WriteRtf(text, codePage));
     Check(back.paragraphs.size() == text.paragraphs.size());

@@ -1,6 +1,9 @@
 // RTF reading and writing of the rich-text subset, and plain-text files.
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 #include "platform/document/rtf.h"
 #include "support/qt_printers.h"
 
@@ -91,43 +94,94 @@ TEST(RtfTest, TextThatIsNotRtfIsReadAsPlainText) {
   EXPECT_FALSE(ReadRichTextFile("  x ", 1252)->IsBlank());
 }
 
-// A text of more paragraphs than a text box takes is refused, whichever
-// line ends or paragraph marks make them; one paragraph fewer is read.
-TEST(RtfTest, TextsOfTooManyParagraphsAreRefused) {
-  const std::size_t max = kMaxFileParagraphs;
+// A text past a limit is refused, whichever line ends, paragraph marks,
+// format switches or characters take it there, and says which limit; one
+// unit fewer is read whole.
+TEST(RtfTest, TextsPastALimitAreRefused) {
+  const std::size_t paragraphs = kMaxFileParagraphs;
+  const auto repeat = [](std::string_view prefix, std::string_view piece, std::size_t n, std::string_view suffix) {
+    std::string s(prefix);
+    for (std::size_t i = 0; i < n; ++i) s += piece;
+    return s + std::string(suffix);
+  };
   struct Case {
     const char* name;
-    std::string atMost;  // exactly max paragraphs
-    std::string tooMany;  // max + 1
+    std::string atMost;   // exactly at the limit
+    std::string tooMany;  // one past it
+    TextLimit limit;
   };
   const std::vector<Case> cases = {
-      {"line feeds", std::string(max - 1, '\n'), std::string(max, '\n')},
-      {"carriage returns", std::string(max - 1, '\r'), std::string(max, '\r')},
-      {"both", [&] {
-         std::string s;
-         for (std::size_t i = 0; i + 1 < max; ++i) s += "\r\n";
-         return s;
-       }(), [&] {
-         std::string s;
-         for (std::size_t i = 0; i < max; ++i) s += "\r\n";
-         return s;
-       }()},
-      {"rtf paragraphs", [&] {
-         std::string s = "{\\rtf1 ";
-         for (std::size_t i = 0; i < max; ++i) s += "x\\par ";
-         return s + "}";
-       }(), [&] {
-         std::string s = "{\\rtf1 ";
-         for (std::size_t i = 0; i < max; ++i) s += "x\\par ";
-         return s + "y}";
-       }()},
+      {"line feeds", std::string(paragraphs - 1, '\n'), std::string(paragraphs, '\n'), TextLimit::Paragraphs},
+      {"carriage returns", std::string(paragraphs - 1, '\r'), std::string(paragraphs, '\r'), TextLimit::Paragraphs},
+      {"both", repeat("", "\r\n", paragraphs - 1, ""), repeat("", "\r\n", paragraphs, ""), TextLimit::Paragraphs},
+      {"rtf paragraphs", repeat("{\\rtf1 ", "x\\par ", paragraphs, "}"), repeat("{\\rtf1 ", "x\\par ", paragraphs, "y}"),
+       TextLimit::Paragraphs},
+      // One paragraph of runs bold and plain by turns.
+      {"format switches", repeat("{\\rtf1 ", "\\b a\\b0 b", kMaxFileRuns / 2, "}"),
+       repeat("{\\rtf1 ", "\\b a\\b0 b", kMaxFileRuns / 2, "\\b c}"), TextLimit::Runs},
+      // Runs of paragraphs count together.
+      {"runs over paragraphs", repeat("{\\rtf1 ", "\\b a\\b0 b\\par ", kMaxFileRuns / 2, "}"),
+       repeat("{\\rtf1 ", "\\b a\\b0 b\\par ", kMaxFileRuns / 2, "\\b c}"), TextLimit::Runs},
+      {"rtf characters", "{\\rtf1 " + std::string(kMaxFileCharacters, 'w') + "}",
+       "{\\rtf1 " + std::string(kMaxFileCharacters, 'w') + "\\tab}", TextLimit::Characters},
+      {"plain characters", std::string(kMaxFileCharacters, 'w') + "\r\n",
+       "\r\n" + std::string(kMaxFileCharacters + 1, 'w'), TextLimit::Characters},
   };
   for (const Case& c : cases) {
-    const std::optional<RichText> read = ReadRichTextFile(c.atMost, 1252);
+    TextLimit exceeded = TextLimit::Paragraphs;
+    const std::optional<RichText> read = ReadRichTextFile(c.atMost, 1252, {}, DefaultAnsiCodec(), &exceeded);
     ASSERT_TRUE(read) << c.name;
-    EXPECT_EQ(read->paragraphs.size(), max) << c.name;
-    EXPECT_FALSE(ReadRichTextFile(c.tooMany, 1252)) << c.name;
+    EXPECT_EQ(exceeded, TextLimit::None) << c.name;
+    EXPECT_EQ(ExceededLimit(*read), TextLimit::None) << c.name;
+    if (c.limit == TextLimit::Paragraphs) {
+      EXPECT_EQ(read->paragraphs.size(), paragraphs) << c.name;
+    }
+    EXPECT_FALSE(ReadRichTextFile(c.tooMany, 1252, {}, DefaultAnsiCodec(), &exceeded)) << c.name;
+    EXPECT_EQ(exceeded, c.limit) << c.name;
+    // The whole text, read without limits, goes past the same one.
+    EXPECT_EQ(ExceededLimit(LooksLikeRtf(c.tooMany) ? ReadRtf(c.tooMany) : PlainToRich(QString::fromStdString(c.tooMany))),
+              c.limit)
+        << c.name;
   }
+}
+
+// Neighbours of one format are one run, however the file splits them
+// (groups, repeated or undone switches, fonts of one name, escapes), so
+// they count once against the limit: a million of them are one run. The
+// merged text writes and reads back unchanged.
+TEST(RtfTest, NeighboursOfOneFormatAreOneRun) {
+  const struct {
+    const char* name;
+    std::string rtf;
+    std::vector<QString> runs;
+  } cases[] = {
+      {"groups", "{\\rtf1 {\\b one }{\\b two}{\\b  three}}", {"one two three"}},
+      {"repeated switch", "{\\rtf1 \\b a\\b b\\i0 c\\ul0 d}", {"abcd"}},
+      {"undone switch", "{\\rtf1 a\\b\\b0 b\\i \\i0 c}", {"abc"}},
+      {"empty groups between", "{\\rtf1 a{\\b}{\\i }{}b}", {"ab"}},
+      {"fonts of one name", "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Arial;}}\\f0 a\\f1 b\\f0 c}", {"abc"}},
+      {"escapes and symbols", "{\\rtf1 caf\\'e9{\\u8364?}\\tab x}", {QString::fromUtf8("café€\tx")}},
+      {"colours of one value", "{\\rtf1{\\colortbl;\\red9\\green8\\blue7;\\red9\\green8\\blue7;}\\cf1 a\\cf2 b}", {"ab"}},
+      {"switches stay apart", "{\\rtf1 a{\\b b}c}", {"a", "b", "c"}},
+  };
+  for (const auto& c : cases) {
+    const RichText text = ReadRichTextFile(c.rtf, 1252).value();
+    ASSERT_EQ(text.paragraphs.size(), 1u) << c.name;
+    std::vector<QString> runs;
+    for (const TextRun& run : text.paragraphs[0].runs) runs.push_back(run.text);
+    EXPECT_EQ(runs, c.runs) << c.name;
+    for (const int codePage : {1252, 932}) EXPECT_EQ(ReadRtf(WriteRtf(text, codePage)), text) << c.name;
+  }
+
+  std::string many = "{\\rtf1 ";
+  for (std::size_t i = 0; i < 2 * kMaxFileRuns; ++i) many += "{\\b a}\\b0\\b b";
+  const std::optional<RichText> merged = ReadRichTextFile(many + "}", 1252);
+  ASSERT_TRUE(merged);
+  ASSERT_EQ(merged->paragraphs.size(), 1u);
+  ASSERT_EQ(merged->paragraphs[0].runs.size(), 1u);
+  EXPECT_TRUE(merged->paragraphs[0].runs[0].format.bold);
+  EXPECT_EQ(merged->PlainText().size(), qsizetype(4 * kMaxFileRuns));
+  EXPECT_EQ(ReadRtf(WriteRtf(*merged, 1252)), *merged);
 }
 
 TEST(RtfTest, BrokenRtfStillGivesText) {

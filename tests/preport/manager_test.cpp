@@ -384,20 +384,61 @@ TEST_F(ManagerTest, TextFilesThatCannotBeReadOrConfirmedAreNamedWithTheReason) {
   EXPECT_TRUE(platform::doc::LooksLikeRtf(ReadFile(dir_ / "preface.rtf")));
 }
 
-// A file of nothing but line breaks would make millions of paragraphs: it is
-// refused with a message naming it, and the text stays as it was.
-TEST_F(ManagerTest, ATextOfTooManyParagraphsIsRefusedWithAMessage) {
+// A text past what a note may cost (millions of paragraphs from a file of
+// nothing but line breaks, millions of format switches, a word of millions of
+// characters, a file over the size limit) is refused with a message naming
+// the file and the limit, and the text stays as it was; a text at every
+// limit at once is read whole.
+TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
+  using platform::doc::kMaxFileCharacters;
+  using platform::doc::kMaxFileParagraphs;
+  using platform::doc::kMaxFileRuns;
+  // `switches` runs alternately bold and plain, in one paragraph.
+  const auto switches = [](std::size_t runs) {
+    std::string rtf = "{\\rtf1 ";
+    for (std::size_t i = 0; i < runs / 2; ++i) rtf += "\\b a\\b0 b";
+    return rtf + "}";
+  };
+  const struct {
+    const char* file;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"breaks.txt", std::string(kMaxFileParagraphs, '\n'), "it has more than 100000 paragraphs"},
+      {"switches.rtf", switches(kMaxFileRuns + 2), "it changes format more than 100000 times"},
+      {"word.rtf", "{\\rtf1 " + std::string(kMaxFileCharacters + 1, 'w') + "}", "it has more than 1000000 characters"},
+      {"large.rtf", "{\\rtf1 {\\*\\blob " + std::string(32 << 20, 'x') + "}}", "it is larger than 32 MB"},
+  };
   FrmPReportManager manager;
   manager.cmdPreSum_Click(1);
   manager.txtRTF(1)->setPlainText("Preface.");
-  WriteFile(dir_ / "breaks.txt", std::string(platform::doc::kMaxFileParagraphs, '\n'));
-  seam_.ChooseFilesAnswer(QStringList{File("breaks.txt")});
-  seam_.AnswerMessage(platform::ui::kOk);
+  for (const auto& c : cases) {
+    WriteFile(dir_ / c.file, c.bytes);
+    seam_.ChooseFilesAnswer(QStringList{File(c.file)});
+    seam_.AnswerMessage(platform::ui::kOk);
+    manager.cmdOpenRTF_Click();
+    ASSERT_FALSE(seam_.messageTexts().isEmpty()) << c.file;
+    EXPECT_EQ(seam_.messageTexts().back(),
+              "The text could not be read from " + File(c.file) + " (" + c.reason + ").");
+    EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Preface.") << c.file;
+  }
+  EXPECT_EQ(seam_.messageTexts().size(), std::size(cases));
+
+  // At the limits: as many paragraphs, runs and characters as a text may
+  // have, one run to a paragraph, bold and plain by turns.
+  std::string full = "{\\rtf1 ";
+  const std::string line(kMaxFileCharacters / kMaxFileParagraphs, 'a');
+  for (std::size_t i = 0; i < kMaxFileParagraphs; ++i) full += (i % 2 ? "\\b0 " : "\\b ") + line + "\\par ";
+  WriteFile(dir_ / "full.rtf", full + "}");
+  seam_.ChooseFilesAnswer(QStringList{File("full.rtf")});
   manager.cmdOpenRTF_Click();
-  ASSERT_EQ(seam_.messageTexts().size(), 1);
-  EXPECT_EQ(seam_.messageTexts().front(),
-            "The text could not be read from " + File("breaks.txt") + " (it is longer than 32 MB or 100000 paragraphs).");
-  EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Preface.");
+  EXPECT_EQ(seam_.messageTexts().size(), std::size(cases));
+  const platform::doc::RichText read = manager.PrefaceSummary(1);
+  ASSERT_EQ(read.paragraphs.size(), kMaxFileParagraphs);
+  static_assert(kMaxFileRuns == kMaxFileParagraphs);
+  EXPECT_TRUE(read.paragraphs.back().runs.size() == 1 && !read.paragraphs.back().runs.front().format.bold);
+  EXPECT_EQ(read.PlainText().size(), qsizetype(kMaxFileCharacters + kMaxFileParagraphs - 1));
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
 }
 
 // Save Text to File onto a name that is no regular file (a symbolic link,

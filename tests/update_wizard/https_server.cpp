@@ -66,7 +66,8 @@ class HttpsServer::Impl final : public QThread {
       const HttpReply reply = ReplyFor(path);
       QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " " + ReasonOf(reply.status) + "\r\n";
       const bool hasBody = reply.status != 204 && reply.status != 304;
-      const qint64 length = reply.body.size() + qint64(reply.tail.size()) * reply.tailCount;
+      const qint64 length = reply.announcedLength >= 0 ? reply.announcedLength
+                                                       : reply.body.size() + qint64(reply.tail.size()) * reply.tailCount;
       if (reply.contentLength && hasBody) head += "Content-Length: " + QByteArray::number(length) + "\r\n";
       for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
       head += "Connection: close\r\n\r\n";

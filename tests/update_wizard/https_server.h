@@ -2,8 +2,8 @@
 // trying the wizard by hand: canned answers by path, or the files of a
 // folder. It runs on a thread of its own and records the paths asked for.
 // A canned answer may also misbehave as a hostile or broken server does:
-// drip its body slowly, send far more than anyone wants, or end the
-// connection without closing TLS.
+// drip its body slowly, announce or send far more than anyone wants, or end
+// the connection without closing TLS.
 #pragma once
 
 #include <QByteArray>
@@ -34,6 +34,9 @@ struct HttpReply {
   // true: the connection ends without TLS's closing message, as when a
   // man in the middle cuts it; false: a clean close.
   bool cut = false;
+  // >= 0: the length header says this, whatever is sent (a server promising
+  // far more than it sends).
+  qint64 announcedLength = -1;
 };
 
 class HttpsServer {

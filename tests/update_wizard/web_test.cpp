@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "https_server.h"
@@ -160,30 +163,69 @@ TEST_F(WebTest, EmptyDownloadIsOneRead) {
   EXPECT_EQ(bar.seen, (std::vector<int>{1}));
 }
 
-TEST(DownloadLimitsTest, DeadlinesFollowTheLength) {
+// Servers that would hold the wizard for days or fill the disk: each meets
+// its bound, whatever length it announces, with the download error that
+// names it, and nothing past the package limit is written. The other bounds
+// are far off in each case, so that the case's own bound is the one met.
+TEST_F(WebTest, HostileServersMeetTheirBound) {
   using namespace std::chrono_literals;
-  using std::chrono::milliseconds;
-  skylatch::DownloadLimits limits;
-  limits.baseTime = 1s;
-  limits.slowestBytesPerSecond = 1000;
-  limits.unannouncedPackageTime = 1h;
-  limits.maxListBytes = 50000;
+  constexpr std::int64_t kUnlimited = std::numeric_limits<std::int64_t>::max();
+  constexpr qint64 kTerabyte = 1'000'000'000'000;
   const struct {
-    RequestKind kind;
-    std::int64_t length;
-    milliseconds time;
+    const char* what;
+    HttpReply reply;
+    std::chrono::milliseconds packageTime;
+    std::int64_t leastBytesPerSecond;
+    std::int64_t maxPackageBytes;
+    const char* error;
   } cases[] = {
-      {RequestKind::Package, 0, 1s},
-      {RequestKind::Package, 2500, 3500ms},              // 2.5 s for the bytes on top
-      {RequestKind::Package, -1, 1h},                    // no length: the cap
-      {RequestKind::UpdateList, 2500, 3500ms},
-      {RequestKind::UpdateList, -1, 51s},                // no length: as long as the largest list
-      {RequestKind::SiteTest, 1 << 30, 1s},              // the site test reads 16 bytes
-      {RequestKind::Package, INT64_MAX, 1s + milliseconds(31LL * 24 * 3600 * 1000)},  // no overflow
+      // 20 bytes a second for 30 s, announcing a terabyte (a month at 4 KiB/s).
+      {"dripping, announcing a terabyte", {200, "x", {}, true, "ab", 300, 100ms, false, kTerabyte}, 10min, 1024,
+       kUnlimited, "the download was slower than 1024 bytes per second"},
+      // Stalling after a good start, for 30 s.
+      {"stalling", {200, QByteArray(100000, '#'), {}, true, "#", 1, 30s}, 10min, 1024, kUnlimited,
+       "the download was slower than 1024 bytes per second"},
+      // 80 KiB a second, far above any least rate, for 25 s.
+      {"steady past the deadline", {200, "x", {}, true, QByteArray(4096, '#'), 500, 50ms, false, kTerabyte}, 1500ms,
+       0, kUnlimited, "the download took too long"},
+      {"announcing more than a package may be", {200, QByteArray(1000, '#'), {}, true, "#", 300, 100ms, false, kTerabyte},
+       10min, 0, 1 << 20, "the package is larger than 1048576 bytes"},
+      // 16 KiB a millisecond without a length: 8 MB in all.
+      {"growing past the limit without a length", {200, {}, {}, false, QByteArray(16384, '#'), 500, 1ms}, 10min, 0,
+       1 << 20, "the package is larger than 1048576 bytes"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(limits.TimeFor(c.kind, c.length), c.time) << static_cast<int>(c.kind) << " " << c.length;
+    skylatch::DownloadLimits limits;
+    limits.packageTime = c.packageTime;
+    limits.leastBytesPerSecond = c.leastBytesPerSecond;
+    limits.rateWindow = 1s;
+    limits.maxPackageBytes = c.maxPackageBytes;
+    server.Set("/pkg", c.reply);
+    StringSink sink;
+    try {
+      DownloadUrl(server.Url("/pkg"), sink, RequestKind::Package, nullptr, 0, {}, limits);
+      ADD_FAILURE() << c.what << ": taken whole";
+    } catch (const InternetException& e) {
+      EXPECT_EQ(std::string(e.what()), c.error) << c.what;
+      EXPECT_EQ(e.status(), 0) << c.what;
+    }
+    EXPECT_LE(static_cast<std::int64_t>(sink.text.size()), c.maxPackageBytes) << c.what;
+    if (c.reply.announcedLength > c.maxPackageBytes) {
+      EXPECT_TRUE(sink.text.empty()) << c.what << ": written before the length was refused";
+    }
   }
+}
+
+// The bounds leave a real package through: hundreds of megabytes over a
+// slow line of 1 Mbit/s take about an hour.
+TEST(DownloadLimitsTest, DefaultsLetARealPackageThrough) {
+  const skylatch::DownloadLimits limits;
+  constexpr std::int64_t kPackageBytes = 500'000'000;
+  constexpr std::int64_t kSlowLine = 125'000;  // bytes per second
+  EXPECT_LE(kPackageBytes, limits.MaxBytes(RequestKind::Package));
+  EXPECT_GE(limits.TimeFor(RequestKind::Package), std::chrono::seconds(kPackageBytes / kSlowLine));
+  EXPECT_LT(limits.leastBytesPerSecond, kSlowLine / 10);
+  EXPECT_EQ(limits.MaxBytes(RequestKind::SiteTest), -1);
 }
 
 TEST(ReadCounterTest, StepArithmetic) {

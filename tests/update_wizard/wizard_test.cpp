@@ -350,12 +350,14 @@ TEST_F(WizardFlowTest, ListClosedCleanlyWithoutALengthIsUsed) {
 class MisbehavingPackageTest : public WizardFlowTest, public ::testing::WithParamInterface<Misbehaviour> {};
 
 TEST_P(MisbehavingPackageTest, IsReportedAndLeavesNothing) {
-  // Short deadlines: a few seconds for the answer, and as long for a
-  // package without a length; the misbehaving servers go on for 10 s.
+  // Short bounds: four seconds for a package, 1 KiB a second over every two
+  // seconds, a megabyte at most; the misbehaving servers go on for 10 s or
+  // send far more.
   skylatch::DownloadLimits limits;
-  limits.baseTime = 4s;
-  limits.slowestBytesPerSecond = 1 << 20;
-  limits.unannouncedPackageTime = 4s;
+  limits.packageTime = 4s;
+  limits.leastBytesPerSecond = 1024;
+  limits.rateWindow = 2s;
+  limits.maxPackageBytes = 1 << 20;
   server.Set("/pkg/lv465.sh", GetParam().reply("echo installed > installed.txt\n"));
   InstallLumivar("4.6.4", "4.6.4;4.6.5;LV;" + server.Url("/pkg/lv465.sh") + ";sh lv465.sh\n");
   const int result = Run(
@@ -373,11 +375,19 @@ TEST_P(MisbehavingPackageTest, IsReportedAndLeavesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Servers, MisbehavingPackageTest,
     ::testing::Values(Misbehaviour{"CutWithoutClosingTls", &CutWithoutClosingTls},
-                      Misbehaviour{"Dripping",  // a byte every 100 ms for 10 s
+                      Misbehaviour{"Dripping",  // a byte every 100 ms for 10 s: below the least rate
                                    [](const QByteArray& start) {
                                      return HttpReply{200, start, {}, true, "#", 100, 100ms};
                                    }},
-                      Misbehaviour{"Endless",  // without a length, 4 KiB every 5 ms for 10 s or more
+                      Misbehaviour{"DrippingATerabyte",  // as much, announcing a terabyte: over the limit
+                                   [](const QByteArray& start) {
+                                     return HttpReply{200, start, {}, true, "#", 100, 100ms, false, 1'000'000'000'000};
+                                   }},
+                      Misbehaviour{"SteadyPastTheDeadline",  // 40 KiB a second for 10 s, 400 KiB in all
+                                   [](const QByteArray& start) {
+                                     return HttpReply{200, start, {}, true, QByteArray(4096, '#'), 100, 100ms};
+                                   }},
+                      Misbehaviour{"Endless",  // without a length, 4 KiB every 5 ms: 8 MB, past the limit
                                    [](const QByteArray& start) {
                                      return HttpReply{200, start, {}, false, QByteArray(4096, '#'), 2000, 5ms};
                                    }}),
