@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "settings/registry_calls.h"
+#include "core/machine_locale.h"
 
 namespace settings {
 namespace {
@@ -134,10 +134,7 @@ QString ControlTypeName(const QObject& control) {
 
 }  // namespace settings
 
-std::int32_t GetLCID() {
-  using namespace settings;
-  return RegistryNumber(GetRegistryValue(kProductKey, Hive::LocalMachine, "LCID"));
-}
+std::int32_t GetLCID() { return core::MachineLCID(); }
 
 QString LocaleFontName(const QString& fontName) {
   return GetLCID() == settings::kJapaneseLcid ? settings::JapaneseFontName() : fontName;

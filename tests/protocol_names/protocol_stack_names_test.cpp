@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/machine_locale.h"
 #include "protocol_names/protocol_ini.h"
 #include "protocol_names/protocol_stack_names.h"
 #include "settings/settings_globals.h"
@@ -282,7 +283,7 @@ TEST_F(ProtocolStackNames, TcpUdpPortSuffixes) {
 TEST_F(ProtocolStackNames, NamesAreInTheLocaleCodePage) {
   WriteIni("[IPTypes]\n6 \"Caf\xE9\"\n");
   EXPECT_EQ(Name(16, 6), QString::fromUtf8("Caf\u00e9"));
-  gLCID = 1041;
+  const core::ScopedMachineLocale machine(1041);
   WriteIni("[IPTypes]\n6 \"\x93\xfa\x96\x7b\"\n");  // Shift-JIS
   EXPECT_EQ(Name(16, 6), QString::fromUtf8("\u65e5\u672c"));
 }
@@ -307,12 +308,11 @@ TEST_F(ProtocolStackNames, LongNamesAreCutTo255Characters) {
   EXPECT_EQ(Name(16, 6), QString(255, QLatin1Char('n')));
   EXPECT_EQ(Name(16, 17), QString(255, QLatin1Char('u')));
 
-  gLCID = 1041;
+  const core::ScopedMachineLocale machine(1041);
   std::string japanese = "a";  // one byte, then characters of two bytes each
   for (int i = 0; i < 300; ++i) japanese += "\x82\xA0";
   WriteIni("[IPTypes]\n6 \"" + japanese + "\"\n");
   EXPECT_EQ(Name(16, 6), "a" + QString(254, QChar(0x3042)));
-  gLCID = 1033;
 }
 
 TEST_F(ProtocolStackNames, TheFileIsReadOnceUntilForgotten) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <csignal>
 
+#include "core/machine_locale.h"
 #include "platform/ui_seam_scripted.h"
 #include "profile_bytes.h"
 #include "settings/registry_calls.h"
@@ -202,7 +203,7 @@ TEST_F(ProfileStoreTest, TextsFollowTheCodePageOfTheLocale) {
   ASSERT_EQ(gProfiles.LayoutProfiles.size(), 1u);
   EXPECT_EQ(gProfiles.LayoutProfiles[0].Name, QString::fromUtf8("Débit €"));
 
-  gLCID = 1041;
+  const core::ScopedMachineLocale machine(1041);
   const Bytes japanese = File(kLayouts, 1, LayoutRecord(2, "\x89\xF1\x90\xFC"));
   WriteFile(Own(kLayouts), japanese.str());
   Load(kLayouts);
