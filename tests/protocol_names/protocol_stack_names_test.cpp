@@ -280,7 +280,9 @@ TEST_F(ProtocolStackNames, TcpUdpPortSuffixes) {
   EXPECT_EQ(Name(19, 20), "TCP/UDP Port 20");  // nor do built-in names
 }
 
+// The code page of the machine's locale, whatever language the texts are in.
 TEST_F(ProtocolStackNames, NamesAreInTheLocaleCodePage) {
+  const core::ScopedMachineLocale western(1033);
   WriteIni("[IPTypes]\n6 \"Caf\xE9\"\n");
   EXPECT_EQ(Name(16, 6), QString::fromUtf8("Caf\u00e9"));
   const core::ScopedMachineLocale machine(1041);
@@ -304,6 +306,7 @@ TEST_F(ProtocolStackNames, AFolderInPlaceOfTheFileIsPassedOver) {
 
 // A name is cut to 255 characters, in either code page; one of 255 stays whole.
 TEST_F(ProtocolStackNames, LongNamesAreCutTo255Characters) {
+  const core::ScopedMachineLocale western(1033);
   WriteIni("[IPTypes]\n6 \"" + std::string(1 << 20, 'n') + "\"\n17 \"" + std::string(255, 'u') + "\"\n");
   EXPECT_EQ(Name(16, 6), QString(255, QLatin1Char('n')));
   EXPECT_EQ(Name(16, 17), QString(255, QLatin1Char('u')));
