@@ -4,8 +4,9 @@
 
 #include <array>
 #include <cerrno>
+#include <optional>
 
-#include "core/text_lookup.h"
+#include "core/machine_locale.h"
 
 namespace core {
 namespace {
@@ -88,7 +89,7 @@ bool IsAscii(std::string_view bytes) {
 }  // namespace
 
 int AnsiCodePageFor(int lcid) { return lcid == 1041 ? 932 : 1252; }
-int AnsiCodePage() { return AnsiCodePageFor(gLCID); }
+int AnsiCodePage() { return AnsiCodePageFor(MachineLCID()); }
 
 QString DecodeAnsi(std::string_view bytes, int codePage) {
   // Both code pages agree with ASCII below 0x80.
@@ -106,29 +107,73 @@ QString DecodeAnsi(std::string_view bytes, int codePage) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+namespace {
+
+// The bytes of one character in the code page; nothing when the code page
+// has no place for it.
+std::optional<std::string> EncodeCharacter(Converter& converter, char32_t c, int codePage) {
+  if (c < 0x80 || (codePage != 932 && IsCp1252Hole(c))) return std::string(1, static_cast<char>(c));
+  std::string utf8;
+  AppendUtf8(utf8, c);
+  std::string_view in(utf8);
+  std::string bytes;
+  if (converter.ok()) bytes = converter.Convert(in);
+  if (!in.empty() || bytes.empty()) return std::nullopt;
+  return bytes;
+}
+
+bool IsAscii(const QString& text) {
+  for (const QChar c : text) {
+    if (c.unicode() >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string EncodeAnsi(const QString& text, int codePage, std::size_t maxBytes) {
   std::string out;
   Converter converter(IconvName(codePage), "UTF-8");
   for (const char32_t c : text.toUcs4()) {
-    std::string bytes;
-    if (c < 0x80) {
-      bytes.push_back(static_cast<char>(c));
-    } else if (codePage != 932 && IsCp1252Hole(c)) {
-      bytes.push_back(static_cast<char>(c));
-    } else {
-      std::string utf8;
-      AppendUtf8(utf8, c);
-      std::string_view in(utf8);
-      if (converter.ok()) bytes = converter.Convert(in);
-      if (!in.empty() || bytes.empty()) bytes.assign(1, '?');
-    }
+    const std::string bytes = EncodeCharacter(converter, c, codePage).value_or("?");
     if (bytes.size() > maxBytes - out.size()) break;
     out += bytes;
   }
   return out;
 }
 
-QString FromAnsi(std::string_view bytes) { return DecodeAnsi(bytes, AnsiCodePage()); }
-std::string ToAnsi(const QString& text, std::size_t maxBytes) { return EncodeAnsi(text, AnsiCodePage(), maxBytes); }
+QString UnstorableCharacters(const QString& text, int codePage) {
+  QString unstorable;
+  if (IsAscii(text)) return unstorable;
+  Converter converter(IconvName(codePage), "UTF-8");
+  QList<char32_t> seen;
+  for (const char32_t c : text.toUcs4()) {
+    if (seen.contains(c) || EncodeCharacter(converter, c, codePage)) continue;
+    seen.push_back(c);
+    unstorable += QString::fromUcs4(&c, 1);
+  }
+  return unstorable;
+}
+
+// A text of ASCII alone reads and writes the same in both code pages: the
+// registry is not asked for the locale.
+QString FromAnsi(std::string_view bytes) {
+  if (IsAscii(bytes)) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  return DecodeAnsi(bytes, AnsiCodePage());
+}
+
+std::string ToAnsi(const QString& text, std::size_t maxBytes) {
+  if (IsAscii(text)) {
+    std::string bytes = text.toStdString();
+    if (bytes.size() > maxBytes) bytes.resize(maxBytes);
+    return bytes;
+  }
+  return EncodeAnsi(text, AnsiCodePage(), maxBytes);
+}
+
+QString UnstorableCharacters(const QString& text) {
+  if (IsAscii(text)) return {};
+  return UnstorableCharacters(text, AnsiCodePage());
+}
 
 }  // namespace core

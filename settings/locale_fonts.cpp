@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/machine_locale.h"
 #include "platform/graph_view.h"
-#include "settings/registry_calls.h"
 
 namespace settings {
 namespace {
@@ -146,10 +146,7 @@ QString ControlTypeName(const QObject& control) {
 
 }  // namespace settings
 
-std::int32_t GetLCID() {
-  using namespace settings;
-  return RegistryNumber(GetRegistryValue(kProductKey, Hive::LocalMachine, "LCID"));
-}
+std::int32_t GetLCID() { return core::MachineLCID(); }
 
 QString LocaleFontName(const QString& fontName) {
   return GetLCID() == settings::kJapaneseLcid ? settings::JapaneseFontName() : fontName;

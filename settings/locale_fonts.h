@@ -41,7 +41,8 @@ QString ControlTypeName(const QObject& control);
 
 }  // namespace settings
 
-// The registry value LCID of the product key (0 when missing or not a number).
+// The registry value LCID of the product key (0 when missing or not a number),
+// or the locale a tool set for its run (core::ScopedMachineLocale).
 std::int32_t GetLCID();
 // The Japanese font name under 1041, else fontName itself.
 QString LocaleFontName(const QString& fontName);

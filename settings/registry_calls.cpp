@@ -6,6 +6,7 @@
 #include <exception>
 #include <limits>
 
+#include "core/machine_locale.h"
 #include "platform/ui_seam.h"
 #include "settings_globals.h"
 
@@ -204,7 +205,7 @@ void LoadSettings() {
   gDateCode = RegistryText(GetRegistryValue(kProductKey, Hive::LocalMachine, "DateCode"));
   gProgramDir = RegistryText(GetRegistryValue(kProductKey, Hive::LocalMachine, "ProgramDir"));
   gExeRevision = RegistryText(GetRegistryValue(kProductKey, Hive::LocalMachine, "ExeRevision"));
-  gLCID = ReadNumber(kProductKey, Hive::LocalMachine, "LCID");
+  gLCID = core::MachineLCID();  // the value LCID, or the locale a tool set for its run
 
   // 3. The string libraries of the locale (may set gLCID to 1033).
   BindStringLibraries();

@@ -23,6 +23,7 @@
 #include "settings/profiles.h"
 #include "settings/registry_calls.h"
 #include "settings/settings_globals.h"
+#include "settings/stored_text.h"
 
 namespace autoreport {
 namespace {
@@ -726,8 +727,49 @@ void FrmAReport::optStreams_Click(int index) {
 
 // ---- Closing ----
 
+bool FrmAReport::DefinitionTextsStorable() {
+  const auto& list = List();
+  for (std::size_t d = 0; d < list.size(); ++d) {
+    const AReportDefinition& definition = list[d];
+    // The texts of a tab, the field and the box each is typed in.
+    const auto check = [&](int tab, std::initializer_list<settings::TypedText> texts) {
+      for (const settings::TypedText& text : texts) {
+        if (settings::UnstorableTextMessage(text.field, text.text).isEmpty()) continue;
+        SelectNode(static_cast<int>(d) + 1);
+        SelectTab(tab);
+        return settings::TextStorable(text, this);
+      }
+      return true;
+    };
+    if (!check(1, {{lblAReportName_->text(), definition.Name, txtAReportName_},
+                   {lblAReportDescription_->text(), definition.Description, txtAReportDescription_}})) {
+      return false;
+    }
+    const std::size_t chapters = ValidChapterCount(definition);
+    for (std::size_t c = 0; c < chapters; ++c) {
+      const settings::AReportChapter& chapter = definition.Chapters[c];
+      const int tab = static_cast<int>(c) + 2;
+      if (!check(tab, {{lblChapterName_->text(), chapter.Name, txtChapterName_}})) return false;
+      for (std::size_t i = 0; i < chapter.Charts.size(); ++i) {
+        const AReportChart& chart = chapter.Charts[i];
+        if (chart.Defined == 0) continue;
+        // The slot editor refuses these as they are typed; here they are named by their slot.
+        const QString slot = QStringLiteral("(%1) %2 - ").arg(i + 1).arg(chart.Name);
+        if (!check(tab, {{slot + QStringLiteral("Chart Name"), chart.Name, nullptr},
+                         {slot + QStringLiteral("Description"), chart.Description, nullptr},
+                         {slot + QStringLiteral("Main Title"), chart.MainTitle, nullptr},
+                         {slot + QStringLiteral("Sub Title"), chart.SubTitle, nullptr}})) {
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
 void FrmAReport::cmdOK_Click() {
   if (editMode_) {
+    if (!DefinitionTextsStorable()) return;
     CollectAReportChartStyles(gProfiles.AReports, gProfiles.ChartStyles);
     // The store has said why a save failed; the edits stay open for another try or Cancel.
     if (!SaveProfiles(settings::kAutoReports, false)) return;

@@ -117,6 +117,10 @@ class FrmAReport final : public QDialog {
   bool DeleteOffered(const settings::AReportChart& chart) const;
 
   void cmdOK_Click();
+  // Every text of every definition can be stored in the machine's code page;
+  // else the definition and tab that hold the first that cannot are shown
+  // and its field named (false).
+  bool DefinitionTextsStorable();
   void cmdCancel_Click();
   void cmdAReportAdd_Click();
   void cmdAReportCopy_Click();

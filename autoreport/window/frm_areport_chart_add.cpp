@@ -19,6 +19,7 @@
 #include "ireport/window/frm_ireport.h"
 #include "settings/locale_fonts.h"
 #include "settings/profiles.h"
+#include "settings/stored_text.h"
 
 namespace autoreport {
 namespace {
@@ -350,6 +351,13 @@ void FrmAReportChartAdd::DisableSlotEditing() {
 
 void FrmAReportChartAdd::accept() {
   if (gAReportEditMode == kEditMode) {
+    if (!settings::TextsStorable({{QStringLiteral("Chart Name"), working_.Name, txtChartName_},
+                                  {QStringLiteral("Description"), working_.Description, txtChartDescription_},
+                                  {QStringLiteral("Main Title"), working_.MainTitle, txtMainTitle_},
+                                  {QStringLiteral("Sub Title"), working_.SubTitle, txtSubTitle_}},
+                                 this)) {
+      return;
+    }
     statistics_.StoreInto(working_);
     working_.Defined = -1;
     if (AReportChart* slot = FindAReportChart(gAReportIndex, gAReportChapter, gAReportChart)) *slot = working_;

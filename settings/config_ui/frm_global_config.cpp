@@ -25,6 +25,7 @@
 #include "platform/ui_seam.h"
 #include "settings/locale_fonts.h"
 #include "settings/report_logo.h"
+#include "settings/stored_text.h"
 
 namespace settings {
 namespace {
@@ -531,6 +532,26 @@ void FrmGlobalConfig::StoreLayoutEditor() {
   layout->IncludeGlossary = flag(chkLayoutGlossary);
 }
 
+bool FrmGlobalConfig::LayoutTextsStorable() {
+  const auto& layouts = gProfiles.LayoutProfiles;
+  for (std::size_t row = 0; row < layouts.size(); ++row) {
+    const LayoutProfile& layout = layouts[row];
+    const TypedText texts[] = {{GetUIString(2144), layout.Title, txtLayoutTitle},
+                               {GetUIString(2145), layout.Headers[0], txtLayoutHeader[0]},
+                               {GetUIString(2146), layout.Headers[1], txtLayoutHeader[1]},
+                               {GetUIString(2147), layout.Headers[2], txtLayoutHeader[2]},
+                               {GetUIString(2148), layout.Logo, nullptr}};
+    for (const TypedText& text : texts) {
+      if (UnstorableTextMessage(text.field, text.text).isEmpty()) continue;
+      cmdProfile_Click(kLayouts);
+      model_.SelectProfile(kLayouts, static_cast<int>(row));
+      RefreshProfileLists();
+      return TextStorable(text, this);
+    }
+  }
+  return true;
+}
+
 void FrmGlobalConfig::FitLogoPreview() {
   const int frameWidth = logoFrame_->width() > 100 ? logoFrame_->width() : 400;
   const auto place = settings::FitLogoPreview(logoRaw_.size(), frameWidth, kLogoHeight, kLogoMargin);
@@ -617,7 +638,7 @@ void FrmGlobalConfig::cmdProfileIO_Click() {
 }
 
 void FrmGlobalConfig::accept() {
-  if (closed_) return;
+  if (closed_ || !LayoutTextsStorable()) return;
   closed_ = true;
   // Every box is validated again: a text typed without leaving the box counts too.
   for (std::size_t i = 0; i < txtMax.size(); ++i) model_.maxTexts[i] = ValidateMaxText(txtMax[i]->text());

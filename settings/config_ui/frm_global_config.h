@@ -92,6 +92,9 @@ class FrmGlobalConfig : public QDialog {
   void EnableButtons(std::int16_t kind);
   void LoadLayoutEditor();
   void StoreLayoutEditor();
+  // The texts of every layout's page can be stored; else the layout is shown
+  // and its field named (false).
+  bool LayoutTextsStorable();
   void LoadChartStyleEditor();
   void StoreChartStyleEditor();
   void ApplyPreviewChartStyle();

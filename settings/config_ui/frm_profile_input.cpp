@@ -12,6 +12,7 @@
 #include "core/text_lookup.h"
 #include "platform/ui_seam.h"
 #include "settings/locale_fonts.h"
+#include "settings/stored_text.h"
 
 namespace settings {
 namespace {
@@ -171,6 +172,7 @@ void FrmProfileInput::accept() {
         Refuse(refusal.textId, boxes[refusal.box]);
         return;
       }
+      if (!TextStorable({GetUIString(2312), txtCDLabel->text(), txtCDLabel}, this)) return;
       ChannelEntry edited = channel_;
       edited.Rate = ParseOptionalLong(txtCDRate->text());
       edited.ChannelId = ParseOptionalLong(txtCDChannelID1->text());
@@ -188,6 +190,11 @@ void FrmProfileInput::accept() {
     default:
       if (const auto refusal = ValidateProfileName(txtProfileName->text()); refusal != 0) {
         Refuse(refusal, txtProfileName);
+        return;
+      }
+      if (!TextsStorable({{GetUIString(2302), txtProfileName->text(), txtProfileName},
+                          {GetUIString(2303), txtProfileDescription->text(), txtProfileDescription}},
+                         this)) {
         return;
       }
       if (comboCDefAction != nullptr && comboCDefAction->currentIndex() >= 0)

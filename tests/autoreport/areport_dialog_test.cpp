@@ -19,9 +19,11 @@
 #include "areport_print.h"
 #include "autoreport/areport_definitions.h"
 #include "autoreport/areport_state.h"
+#include "autoreport/window/frm_areport_chart_add.h"
 #include "charting/areport_state.h"
 #include "core/report_road.h"
 #include "core/text_lookup.h"
+#include "platform/registry.h"
 #include "platform/ui_seam_scripted.h"
 #include "settings/profiles.h"
 #include "settings/registry_calls.h"
@@ -181,6 +183,22 @@ class AReportDialogTest : public ::testing::Test {
       EXPECT_EQ(definition.ChapterCount, expectedChapter + 1);
       definition.Chapters.at(static_cast<std::size_t>(gAReportChapter)).MeasType = measType;
       return static_cast<int>(QDialog::Accepted);
+    });
+  }
+
+  // The locale the installer wrote for this machine; the texts stay English.
+  static void SetMachineLocale(std::uint32_t lcid) {
+    namespace reg = platform::registry;
+    ASSERT_EQ(reg::SetValue(reg::Hive::LocalMachine, "Software\\Velmora\\Lumivar", "LCID", reg::DwordValue(lcid)),
+              reg::kSuccess);
+  }
+  // The slot editor, as the AutoReport dialog opens it: a title typed, then OK.
+  void TypeMainTitle(const QString& title) {
+    seam_.HandleModal([title](QDialog& d) {
+      auto& editor = dynamic_cast<autoreport::FrmAReportChartAdd&>(d);
+      editor.txtMainTitle()->setText(title);
+      editor.cmdOK().click();
+      return editor.result();
     });
   }
 
@@ -678,6 +696,100 @@ TEST_F(AReportDialogTest, ASlotOutOfRangeSurvivesEditsAndASave) {
   EXPECT_FALSE(autoreport::SlotDefined(saved[0].Chapters[0].Charts[2]));
   // The file is exactly the list as written, so the slot's bytes are the ones it was read from.
   EXPECT_EQ(OwnFile(), settings::WriteProfileFile(gProfileFileHeader, settings::kAutoReports, gProfiles));
+}
+
+// Under the Japanese locale an AutoReport's name, description, chapter name
+// and a chart's title typed in Japanese reach the file in code page 932 byte
+// for byte, and the next opening shows them as typed.
+TEST_F(AReportDialogTest, JapaneseTitlesOnAJapaneseMachineAreStoredAsTyped) {
+  SetMachineLocale(1041);
+  gAReportEditMode = -1;
+  const QString name = QString::fromUtf8("東京-大阪 月報");
+  const QString description = QString::fromUtf8("本社と支社");
+  const QString chapter = QString::fromUtf8("週報");
+  const QString title = QString::fromUtf8("回線の概要");
+  {
+    FrmAReport dialog;
+    dialog.show();
+    dialog.txtAReportName()->setText(name);
+    dialog.txtAReportDescription()->setPlainText(description);
+    ClickTab(dialog, 2);
+    dialog.txtChapterName()->setText(chapter);
+    TypeMainTitle(title);
+    dialog.cmdInfo(5).click();
+    dialog.cmdOK().click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(seam_.messageTexts(), QStringList());
+  const std::string file = OwnFile();
+  for (const std::string& stored :
+       {std::string("\x0E\x00\x93\x8C\x8B\x9E-\x91\xE5\x8D\xE3 \x8C\x8E\x95\xF1", 16),
+        std::string("\x0A\x00\x96\x7B\x8E\xD0\x82\xC6\x8E\x78\x8E\xD0", 12),
+        std::string("\x04\x00\x8F\x54\x95\xF1", 6),
+        std::string("\x0A\x00\x89\xF1\x90\xFC\x82\xCC\x8A\x54\x97\x76", 12)}) {
+    EXPECT_NE(file.find(stored), std::string::npos) << stored.substr(2);
+  }
+
+  FrmAReport again;
+  EXPECT_EQ(NodeTexts(again).first(), name);
+  EXPECT_EQ(again.txtAReportName()->text(), name);
+  EXPECT_EQ(again.txtAReportDescription()->toPlainText(), description);
+  EXPECT_EQ(TabCaptions(again)[1], "(1) " + chapter);
+  EXPECT_EQ(gProfiles.AReports[0].Chapters[0].Charts[5].MainTitle, title);
+  again.reject();
+}
+
+// Japanese typed on a Western machine: the slot editor and the AutoReport
+// dialog name the field that cannot be stored and stay open, the dialog
+// showing the definition and tab that hold it; nothing is saved until the
+// text is mended.
+TEST_F(AReportDialogTest, TitlesTheCodePageCannotHoldAreRefusedNamingTheField) {
+  SetMachineLocale(1033);
+  gAReportEditMode = -1;
+  const QString japanese = QString::fromUtf8("週報");
+  FrmAReport dialog;
+  dialog.show();
+  ClickTab(dialog, 2);
+  seam_.HandleModal([&](QDialog& d) {
+    auto& editor = dynamic_cast<autoreport::FrmAReportChartAdd&>(d);
+    editor.show();
+    editor.txtMainTitle()->setText(japanese);
+    editor.cmdOK().click();
+    EXPECT_NE(editor.result(), QDialog::Accepted);
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.focusWidget(), editor.txtMainTitle());
+    editor.txtMainTitle()->setText("Weekly lines");
+    editor.cmdOK().click();
+    return editor.result();
+  });
+  seam_.AnswerMessage(platform::ui::kOk);
+  dialog.cmdInfo(5).click();
+  ASSERT_EQ(seam_.messageTexts().size(), 1);
+  EXPECT_EQ(seam_.messageTexts()[0],
+            QString::fromUtf8("The text of \"Main Title\" cannot be stored as typed: the code page of this "
+                              "computer's locale (1252) has no 週, 報."));
+  EXPECT_EQ(gProfiles.AReports[0].Chapters[0].Charts[5].MainTitle, "Weekly lines");
+
+  // A chapter name typed in Japanese; the person looks at another definition and presses OK.
+  dialog.txtChapterName()->setText(japanese);
+  ClickNode(dialog, 2);
+  seam_.AnswerMessage(platform::ui::kOk);
+  dialog.cmdOK().click();
+  EXPECT_TRUE(dialog.isVisible());
+  ASSERT_EQ(seam_.messageTexts().size(), 2);
+  EXPECT_TRUE(seam_.messageTexts()[1].startsWith("The text of \"Chapter Name\" cannot be stored as typed"))
+      << seam_.messageTexts()[1].toStdString();
+  EXPECT_EQ(gAReportIndex, 0);
+  EXPECT_EQ(SelectedTab(dialog), 2);
+  EXPECT_EQ(dialog.focusWidget(), dialog.txtChapterName());
+  EXPECT_EQ(OwnFile(), fileBytes_);
+
+  dialog.txtChapterName()->setText("Weekly");
+  dialog.cmdOK().click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(seam_.messageTexts().size(), 2);
+  EXPECT_EQ(FileDefinitions()[0].Chapters[0].Name, "Weekly");
+  EXPECT_EQ(FileDefinitions()[0].Chapters[0].Charts[5].MainTitle, "Weekly lines");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/machine_locale.h"
 #include "decoders/traffic/mos_ini.h"
 #include "per_user_file.h"
 #include "settings/settings_globals.h"
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(IniFile(), std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(size));
   }
-  gLCID = size % 2 ? 1041 : 1033;
+  const core::ScopedMachineLocale locale(size % 2 ? 1041 : 1033);
   Check(decoders::ReadMosIni().entries().size() <= decoders::MosIni::kMaxEntries);
   return 0;
 }

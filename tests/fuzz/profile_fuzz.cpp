@@ -6,13 +6,14 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "settings/profiles.h"
+#include "core/machine_locale.h"
 #include "core/text_lookup.h"
+#include "settings/profiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace settings;
   // Both code pages: odd sizes read as Japanese, even ones as Western.
-  gLCID = size % 2 ? 1041 : 1033;
+  const core::ScopedMachineLocale locale(size % 2 ? 1041 : 1033);
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   ProfileFileContents contents;
   if (ReadProfileFile(bytes, contents) != ProfileReadResult::Ok) return 0;

@@ -6,9 +6,10 @@
 #include <fstream>
 #include <string>
 
+#include "core/machine_locale.h"
+#include "per_user_file.h"
 #include "protocol_names/protocol_ini.h"
 #include "protocol_names/protocol_stack_names.h"
-#include "per_user_file.h"
 #include "settings/settings_globals.h"
 
 namespace {
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(IniFile(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  gLCID = size % 2 ? 1041 : 1033;
+  const core::ScopedMachineLocale locale(size % 2 ? 1041 : 1033);
   protocol_names::ForgetProtocolIni();
   for (const auto type : kTypes)
     for (const auto key : kKeys) (void)protocol_names::LookupProtocolName(type, key, {});

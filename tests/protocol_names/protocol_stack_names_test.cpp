@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/machine_locale.h"
 #include "protocol_names/protocol_ini.h"
 #include "protocol_names/protocol_stack_names.h"
 #include "settings/settings_globals.h"
@@ -279,10 +280,12 @@ TEST_F(ProtocolStackNames, TcpUdpPortSuffixes) {
   EXPECT_EQ(Name(19, 20), "TCP/UDP Port 20");  // nor do built-in names
 }
 
+// The code page of the machine's locale, whatever language the texts are in.
 TEST_F(ProtocolStackNames, NamesAreInTheLocaleCodePage) {
+  const core::ScopedMachineLocale western(1033);
   WriteIni("[IPTypes]\n6 \"Caf\xE9\"\n");
   EXPECT_EQ(Name(16, 6), QString::fromUtf8("Caf\u00e9"));
-  gLCID = 1041;
+  const core::ScopedMachineLocale machine(1041);
   WriteIni("[IPTypes]\n6 \"\x93\xfa\x96\x7b\"\n");  // Shift-JIS
   EXPECT_EQ(Name(16, 6), QString::fromUtf8("\u65e5\u672c"));
 }
@@ -303,16 +306,16 @@ TEST_F(ProtocolStackNames, AFolderInPlaceOfTheFileIsPassedOver) {
 
 // A name is cut to 255 characters, in either code page; one of 255 stays whole.
 TEST_F(ProtocolStackNames, LongNamesAreCutTo255Characters) {
+  const core::ScopedMachineLocale western(1033);
   WriteIni("[IPTypes]\n6 \"" + std::string(1 << 20, 'n') + "\"\n17 \"" + std::string(255, 'u') + "\"\n");
   EXPECT_EQ(Name(16, 6), QString(255, QLatin1Char('n')));
   EXPECT_EQ(Name(16, 17), QString(255, QLatin1Char('u')));
 
-  gLCID = 1041;
+  const core::ScopedMachineLocale machine(1041);
   std::string japanese = "a";  // one byte, then characters of two bytes each
   for (int i = 0; i < 300; ++i) japanese += "\x82\xA0";
   WriteIni("[IPTypes]\n6 \"" + japanese + "\"\n");
   EXPECT_EQ(Name(16, 6), "a" + QString(254, QChar(0x3042)));
-  gLCID = 1033;
 }
 
 TEST_F(ProtocolStackNames, TheFileIsReadOnceUntilForgotten) {

@@ -8,15 +8,19 @@
 #include <QComboBox>
 #include <QEnterEvent>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <memory>
 
 #include "core/report_road.h"
+#include "platform/registry.h"
 #include "platform/graph.h"
 #include "platform/graph_view.h"
 #include "platform/ui_seam_scripted.h"
@@ -67,6 +71,14 @@ class ConfigDialogTest : public ::testing::Test {
       gProfiles.ChartStyles.push_back(style);
     }
     for (std::int16_t kind : {kLayouts, kChartStyles}) ASSERT_TRUE(::SaveProfiles(kind, false));
+  }
+
+  // The locale the installer wrote for this machine; the texts stay English
+  // (gLCID 1033), as without a Japanese user-interface library.
+  static void SetMachineLocale(std::uint32_t lcid) {
+    namespace reg = platform::registry;
+    ASSERT_EQ(reg::SetValue(reg::Hive::LocalMachine, "Software\\Velmora\\Lumivar", "LCID", reg::DwordValue(lcid)),
+              reg::kSuccess);
   }
 
   TempDir data_;
@@ -237,6 +249,165 @@ TEST_F(ConfigDialogTest, ProfileInputRefusesEmptyNamesAndDuplicateChannels) {
   EXPECT_EQ(channel.channelEntry().Rate, 64);
   EXPECT_EQ(seam_.messageTexts(),
             (QStringList{"Please enter a valid Profile Name", "This channel is already in the profile."}));
+}
+
+// Japanese is typed through an input method, which hands the box the text
+// it composed.
+void TypeThroughInputMethod(QWidget& box, const QString& text) {
+  QInputMethodEvent event;
+  event.setCommitString(text);
+  QCoreApplication::sendEvent(&box, &event);
+}
+
+// Under the Japanese locale a channel profile, its description and a
+// channel's display name typed in Japanese are stored in code page 932 byte
+// for byte, and read back as typed after a restart, although the texts of
+// the windows fell back to English.
+TEST_F(ConfigDialogTest, JapaneseTypedOnAJapaneseMachineIsStoredAsTyped) {
+  SetMachineLocale(1041);
+  const QString name = QString::fromUtf8("東京-大阪 回線");
+  const QString description = QString::fromUtf8("本社と支社");
+  const QString displayName = QString::fromUtf8("東京-大阪");
+  {
+    FrmGlobalConfig dialog({}, {});
+    dialog.cmdProfile_Click(kChannels);
+    seam_.HandleModal([&](QDialog& d) {
+      auto& input = dynamic_cast<FrmProfileInput&>(d);
+      input.txtProfileName->setText(name);
+      input.txtProfileDescription->setText(description);
+      input.accept();
+      return input.result();
+    });
+    dialog.cmdProfilesAdd[kChannels]->click();
+    seam_.HandleModal([&](QDialog& d) {
+      auto& input = dynamic_cast<FrmProfileInput&>(d);
+      input.txtCDChannelID1->setText("100");
+      input.txtCDRate->setText("64");
+      input.txtCDLabel->setText(displayName);
+      input.accept();
+      return input.result();
+    });
+    dialog.cmdProfileDetailAdd[kChannels]->click();
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(seam_.messageTexts(), QStringList());
+  const std::string file = ReadFile(OwnProfileFile(kChannels));
+  // Each text: its 16-bit length, then its bytes in code page 932.
+  for (const std::string& stored :
+       {std::string("\x0E\x00\x93\x8C\x8B\x9E-\x91\xE5\x8D\xE3 \x89\xF1\x90\xFC", 16),
+        std::string("\x0A\x00\x96\x7B\x8E\xD0\x82\xC6\x8E\x78\x8E\xD0", 12),
+        std::string("\x09\x00\x93\x8C\x8B\x9E-\x91\xE5\x8D\xE3", 11)}) {
+    EXPECT_NE(file.find(stored), std::string::npos) << stored.substr(2);
+  }
+  EXPECT_EQ(file.find('?'), std::string::npos);
+
+  // A restart: the lists are read from the file again, and shown as typed.
+  gProfiles = {};
+  FrmGlobalConfig again({}, {});
+  again.cmdProfile_Click(kChannels);
+  ASSERT_EQ(gProfiles.ChannelProfiles.size(), 1u);
+  EXPECT_EQ(gProfiles.ChannelProfiles[0].Name, name);
+  EXPECT_EQ(gProfiles.ChannelProfiles[0].Description, description);
+  ASSERT_EQ(gProfiles.ChannelProfiles[0].Entries.size(), 1u);
+  EXPECT_EQ(gProfiles.ChannelProfiles[0].Entries[0].DisplayName, displayName);
+  auto* list = again.PVListBoxProfiles[kChannels];
+  list->setCurrentItem(list->topLevelItem(0));
+  EXPECT_TRUE(list->topLevelItem(0)->text(0).contains(name));
+  const QTreeWidgetItem* entry = again.PVListBoxProfileDetail[kChannels]->topLevelItem(0);
+  ASSERT_NE(entry, nullptr);
+  QStringList columns;
+  for (int c = 0; c < entry->columnCount(); ++c) columns << entry->text(c);
+  EXPECT_TRUE(columns.contains(displayName)) << columns.join('|').toStdString();
+  again.reject();
+}
+
+// Japanese typed on a Western machine cannot be stored: the profile editor
+// says which field, keeps the focus there and stays open; with a text the
+// code page holds, OK goes through.
+TEST_F(ConfigDialogTest, TextsTheCodePageCannotHoldAreRefusedNamingTheField) {
+  SetMachineLocale(1033);
+  const QString japanese = QString::fromUtf8("東京-大阪");
+  struct Case {
+    const char* title;
+    int mode;                                           // 0: a channel entry
+    QLineEdit* FrmProfileInput::*box;
+    const char* field;
+  } const cases[] = {
+      {"channel profile name", 3, &FrmProfileInput::txtProfileName, "Config Name"},
+      {"channel profile description", 3, &FrmProfileInput::txtProfileDescription, "Description"},
+      {"line speed profile description", 1, &FrmProfileInput::txtProfileDescription, "Description"},
+      {"layout name", 5, &FrmProfileInput::txtProfileName, "Config Name"},
+      {"chart style name", 6, &FrmProfileInput::txtProfileName, "Config Name"},
+      {"channel display name", 0, &FrmProfileInput::txtCDLabel, "Display Name"},
+  };
+  qsizetype said = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    std::unique_ptr<FrmProfileInput> input;
+    if (c.mode == 0) {
+      input = std::make_unique<FrmProfileInput>(ChannelEntry(), std::vector<ChannelEntry>{});
+      input->txtCDChannelID1->setText("100");
+      input->txtCDRate->setText("64");
+    } else {
+      input = std::make_unique<FrmProfileInput>(c.mode, "site", "", 0);
+    }
+    input->show();
+    QLineEdit* box = (*input).*c.box;
+    box->setText(japanese);
+    seam_.AnswerMessage(platform::ui::kOk);
+    input->accept();
+    EXPECT_NE(input->result(), QDialog::Accepted);
+    EXPECT_TRUE(input->isVisible());
+    ASSERT_EQ(seam_.messageTexts().size(), ++said);
+    EXPECT_EQ(seam_.messageTexts().back(),
+              QString::fromUtf8("The text of \"%1\" cannot be stored as typed: the code page of this computer's "
+                                "locale (1252) has no 東, 京, 大, 阪.")
+                  .arg(c.field));
+    EXPECT_EQ(input->focusWidget(), box);
+    EXPECT_EQ(box->text(), japanese);  // kept, to be mended
+
+    box->setText(QString::fromUtf8("Tókio-Ósaka"));  // accents the code page holds
+    input->accept();
+    EXPECT_EQ(input->result(), QDialog::Accepted);
+    EXPECT_EQ(seam_.messageTexts().size(), said);
+  }
+}
+
+// The layout page's texts are typed in the configuration dialog itself: OK
+// shows the layout whose header cannot be stored, names the field and stays
+// open; mended, OK saves.
+TEST_F(ConfigDialogTest, ALayoutHeaderTheCodePageCannotHoldKeepsTheDialogOpen) {
+  SetMachineLocale(1033);
+  SaveLayoutsAndStyles();
+  FrmGlobalConfig dialog({}, {});
+  dialog.show();
+  dialog.cmdProfile_Click(kLayouts);
+  auto* list = dialog.PVListBoxProfiles[kLayouts];
+  list->setCurrentItem(list->topLevelItem(1));
+  TypeThroughInputMethod(*dialog.txtLayoutHeader[2], QString::fromUtf8("東京"));
+  list->setCurrentItem(list->topLevelItem(0));  // looks elsewhere
+  dialog.cmdProfile_Click(1);
+
+  seam_.AnswerMessage(platform::ui::kOk);
+  dialog.accept();
+  EXPECT_TRUE(dialog.isVisible());
+  ASSERT_EQ(seam_.messageTexts().size(), 1);
+  EXPECT_TRUE(seam_.messageTexts()[0].startsWith("The text of \"Right Header\" cannot be stored as typed"))
+      << seam_.messageTexts()[0].toStdString();
+  EXPECT_EQ(dialog.PageShown(), kLayouts);
+  EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), 1);
+  EXPECT_EQ(dialog.focusWidget(), dialog.txtLayoutHeader[2]);
+
+  QTest::keyClick(dialog.txtLayoutHeader[2], Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(dialog.txtLayoutHeader[2], "Tokyo");
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  gProfiles = {};
+  std::int16_t kind = kLayouts;
+  ::LoadProfiles(kind, false);
+  ASSERT_EQ(gProfiles.LayoutProfiles.size(), 2u);
+  EXPECT_EQ(gProfiles.LayoutProfiles[1].Headers[2], "Tokyo");
 }
 
 }  // namespace

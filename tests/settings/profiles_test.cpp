@@ -9,6 +9,7 @@
 #include <cmath>
 #include <csignal>
 
+#include "platform/registry.h"
 #include "platform/ui_seam_scripted.h"
 #include "profile_bytes.h"
 #include "settings/registry_calls.h"
@@ -196,13 +197,25 @@ TEST_F(ProfileStoreTest, RecordsReadIntoTheirFields) {
   EXPECT_TRUE(report.Chapters[0].Charts[19].StatIds.empty());
 }
 
+// The code page is the machine's (the registry value LCID), whatever
+// language the texts fell back to: gLCID stays 1033 here, as it does under
+// 1041 without a Japanese user-interface library.
 TEST_F(ProfileStoreTest, TextsFollowTheCodePageOfTheLocale) {
+  namespace reg = platform::registry;
+  TempDir hives;
+  ScopedEnv hivesEnv("LUMIVAR_REGISTRY_DIR", hives.path().string());
+  const auto setLocale = [](std::uint32_t lcid) {
+    ASSERT_EQ(reg::SetValue(reg::Hive::LocalMachine, "Software\\Velmora\\Lumivar", "LCID", reg::DwordValue(lcid)),
+              reg::kSuccess);
+  };
+  setLocale(1033);
   WriteFile(Own(kLayouts), File(kLayouts, 1, LayoutRecord(1, "D\xE9" "bit \x80")).str());
   Load(kLayouts);
   ASSERT_EQ(gProfiles.LayoutProfiles.size(), 1u);
   EXPECT_EQ(gProfiles.LayoutProfiles[0].Name, QString::fromUtf8("Débit €"));
 
-  gLCID = 1041;
+  setLocale(1041);
+  ASSERT_EQ(gLCID, 1033);
   const Bytes japanese = File(kLayouts, 1, LayoutRecord(2, "\x89\xF1\x90\xFC"));
   WriteFile(Own(kLayouts), japanese.str());
   Load(kLayouts);

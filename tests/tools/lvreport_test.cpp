@@ -42,6 +42,20 @@ Result RunTool(const QString& program, const QStringList& args, const TempDir& d
 QString Lvreport() { return QString(LUMIVAR_BIN_DIR) + "/lvreport"; }
 QString Sample(const char* name) { return QString(LUMIVAR_BIN_DIR) + "/samples/" + name; }
 
+// The locale the installer writes into the registry of the run's folder.
+void SetRegistryLocale(const TempDir& data, int lcid) {
+  const Result r = RunTool(QString(LUMIVAR_BIN_DIR) + "/lvreg",
+                           {"set", "HKLM", "Software\\Velmora\\Lumivar", "LCID", "dword", QString::number(lcid)}, data);
+  ASSERT_EQ(r.status, 0) << r.err.toStdString();
+}
+
+// The names of the fonts a PDF embeds, as pdffonts lists them.
+QString PdfFonts(const QString& pdf, const TempDir& data) {
+  const Result r = RunTool("pdffonts", {pdf}, data);
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  return r.out;
+}
+
 TEST(LvreportTest, ListsTheDefaultDefinitions) {
   TempDir data;
   const Result r = RunTool(Lvreport(), {"--list"}, data);
@@ -192,6 +206,108 @@ TEST(LvreportTest, AFileOfDefinitionsThatCannotBeUsedIsNamedAndFails) {
     }
     EXPECT_FALSE(std::filesystem::exists(data / "report.pdf")) << c.what;
   }
+}
+
+// A wrong command line exits 2, as the usage says, and names what is wrong:
+// an unknown option, or the option whose value is wrong. A locale other than
+// 1033 or 1041 is such a value.
+TEST(LvreportTest, AWrongCommandLineExits2NamingTheOption) {
+  TempDir data;
+  const QString pdf = QString::fromStdString((data / "report.pdf").string());
+  const QString logfile = Sample("wan-t1-hdlc.dat");
+  const struct {
+    QStringList args;
+    const char* says;
+  } cases[] = {
+      {{"--bogus"}, "Unknown option 'bogus'"},
+      {{"--bogus", "-o", pdf, logfile}, "Unknown option 'bogus'"},
+      {{"-o", pdf, "--stats", "two", logfile}, "bad value \"two\" of --stats"},
+      {{"-o", pdf, "--streams", "", logfile}, "bad value \"\" of --streams"},
+      {{"-o", pdf, "--pages", "1,x", logfile}, "bad value \"1,x\" of --pages"},
+      {{"-o", pdf, "--charts", "bars", logfile}, "bad value \"bars\" of --charts"},
+      {{"-o", pdf, "--locale", "1042", logfile}, "bad value \"1042\" of --locale: 1033 or 1041"},
+      {{"--locale", "ja", "--list"}, "bad value \"ja\" of --locale"},
+      {{"-o", pdf, "--locale"}, "Missing value after '--locale'"},
+      {{"-o", pdf}, "usage: lvreport"},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunTool(Lvreport(), c.args, data);
+    EXPECT_EQ(r.status, 2) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(r.err.contains(c.says)) << c.args.join(' ').toStdString() << "\n" << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("usage: lvreport")) << r.err.toStdString();
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(data / "report.pdf"));
+  const Result help = RunTool(Lvreport(), {"--help"}, data);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.contains("--locale")) << help.out.toStdString();
+}
+
+// --locale is the locale of the whole run, whatever the registry says: the
+// report's fonts are the Japanese ones with 1041 on an English machine, and
+// the Western ones with 1033 on a Japanese machine; without it the registry
+// decides. The offscreen windows of an AutoReport run leave no platform
+// noise on stderr.
+TEST(LvreportTest, TheLocaleOptionSetsTheLocaleOfTheRun) {
+  TempDir data;
+  const QString pdf = QString::fromStdString((data / "report.pdf").string());
+  const QString logfile = Sample("wan-t1-hdlc.dat");
+  const struct {
+    int registry;
+    QStringList locale;
+    bool japanese;
+  } cases[] = {
+      {1033, {"--locale", "1041"}, true},
+      {1041, {"--locale", "1033"}, false},
+      {1041, {}, true},
+      {1033, {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.registry);
+    SCOPED_TRACE(c.locale.join(' ').toStdString());
+    SetRegistryLocale(data, c.registry);
+    std::filesystem::remove(data / "report.pdf");
+    const Result r = RunTool(Lvreport(), QStringList{"-o", pdf} + c.locale + QStringList{logfile}, data);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QString fonts = PdfFonts(pdf, data);
+    EXPECT_EQ(fonts.contains("NotoSansCJK"), c.japanese) << fonts.toStdString();
+    EXPECT_EQ(fonts.contains("Liberation"), !c.japanese) << fonts.toStdString();
+  }
+
+  SetRegistryLocale(data, 1033);
+  std::filesystem::remove(data / "report.pdf");
+  const Result run = RunTool(Lvreport(), {"--locale", "1041", "--areport", "Line Vitals", "--pdf", pdf, logfile}, data);
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_TRUE(PdfFonts(pdf, data).contains("NotoSansCJK"));
+  EXPECT_FALSE(run.err.contains("This plugin does not support")) << run.err.toStdString();
+}
+
+// Under the Japanese locale an own AutoReports.lvf whose first definition is
+// named in code page 932 lists that name as written; the same file with
+// --locale 1041 on an English machine too.
+TEST(LvreportTest, DefinitionsNamedInCodePage932ListAsWritten) {
+  TempDir data;
+  std::string file = testing_support::ReadFile(QString(LUMIVAR_BIN_DIR "/AutoReportsDefault.lvf").toStdString());
+  // The first record: its 8-byte ID, then its name, a 16-bit length and the bytes.
+  constexpr std::size_t kName = 212 + 8;
+  ASSERT_GT(file.size(), kName + 2);
+  const std::size_t length = static_cast<unsigned char>(file[kName]) | static_cast<unsigned char>(file[kName + 1]) << 8;
+  ASSERT_EQ(file.substr(kName + 2, length), "Line Vitals");
+  const std::string japanese = "\x89\xF1\x90\xFC\x82\xCC\x8A\x54\x97\x76";  // 回線の概要
+  file.replace(kName, 2 + length, std::string{static_cast<char>(japanese.size()), '\0'} + japanese);
+  testing_support::WriteFile(data / "AutoReports.lvf", file);
+
+  const QString expected = QString::fromUtf8("回線の概要\nVoice Quality\nNetwork Overview\n");
+  SetRegistryLocale(data, 1041);
+  Result r = RunTool(Lvreport(), {"--list"}, data);
+  ASSERT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out, expected);
+  EXPECT_FALSE(r.err.contains("lvreport:")) << r.err.toStdString();
+
+  SetRegistryLocale(data, 1033);
+  r = RunTool(Lvreport(), {"--list", "--locale", "1041"}, data);
+  ASSERT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out, expected);
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include <QFileInfo>
 
 #include <iostream>
+#include <optional>
 
 #include "charting/apply_selection.h"
 #include "charting/chart_builders.h"
 #include "charting/time_align.h"
 #include "core/data_files.h"
+#include "core/machine_locale.h"
 #include "core/measurement_store.h"
 #include "core/report_model.h"
 #include "core/report_road.h"
@@ -137,6 +139,37 @@ bool CanWritePdf(const QString& path) {
   return false;
 }
 
+// The offscreen platform cannot raise a window or pass on its size hints,
+// and says so on stderr each time the road's windows ask; that says nothing
+// about the report. Every other message goes on as before.
+QtMessageHandler gPreviousHandler = nullptr;
+
+void FilterPlatformNoise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && (message == QLatin1String("This plugin does not support raise()") ||
+                               message == QLatin1String("This plugin does not support propagateSizeHints()"))) {
+    return;
+  }
+  if (gPreviousHandler != nullptr) gPreviousHandler(type, context, message);
+}
+
+constexpr const char* kUsage =
+    "usage: lvreport -o report.pdf [options] <logfile> [... at most 8]\n"
+    "       lvreport --areport NAME --pdf report.pdf <logfile> [... at most 8]\n"
+    "       lvreport --list\n"
+    "       lvreport --help\n";
+
+// A wrong command line: what is wrong, the usage, status 2.
+int WrongCommandLine(const std::string& what) {
+  if (!what.empty()) std::cerr << "lvreport: " << what << "\n";
+  std::cerr << kUsage;
+  return 2;
+}
+
+int BadValue(const QCommandLineOption& option, const QString& value, const char* wanted) {
+  return WrongCommandLine("bad value \"" + value.toStdString() + "\" of --" + option.names().constLast().toStdString() +
+                          ": " + wanted);
+}
+
 std::vector<std::int32_t> ParseNumbers(const QString& text, bool* ok) {
   std::vector<std::int32_t> out;
   *ok = true;
@@ -152,6 +185,7 @@ std::vector<std::int32_t> ParseNumbers(const QString& text, bool* ok) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  gPreviousHandler = qInstallMessageHandler(FilterPlatformNoise);
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   QCommandLineParser parser;
@@ -180,8 +214,10 @@ int main(int argc, char** argv) {
   const QCommandLineOption onePerPage(QStringLiteral("one-per-page"), QStringLiteral("one chart per page"));
   const QCommandLineOption noContents(QStringLiteral("no-contents"), QStringLiteral("no table of contents"));
   const QCommandLineOption noGlossary(QStringLiteral("no-glossary"), QStringLiteral("no glossary pages"));
-  const QCommandLineOption locale(QStringLiteral("locale"), QStringLiteral("locale id: 1033 or 1041"),
-                                  QStringLiteral("id"), QStringLiteral("1033"));
+  const QCommandLineOption locale(QStringLiteral("locale"),
+                                  QStringLiteral("the locale of the run, 1033 or 1041: texts, fonts and the code page "
+                                                 "of the profile files (the registry's LCID)"),
+                                  QStringLiteral("id"));
   const QCommandLineOption list(QStringLiteral("list-pages"), QStringLiteral("list the measurement pages and stop"));
   const QCommandLineOption areport(QStringLiteral("areport"),
                                    QStringLiteral("run this AutoReport definition (with --pdf)"), QStringLiteral("name"));
@@ -189,23 +225,21 @@ int main(int argc, char** argv) {
   const QCommandLineOption listAReports(QStringLiteral("list"), QStringLiteral("list the AutoReport definitions"));
   parser.addOptions({out, pages, stats, streams, types, together, title, onePerPage, noContents, noGlossary, locale,
                      list, areport, pdf, listAReports});
-  // The logfiles' names with their bytes, whatever their encoding.
-  parser.process(platform::ArgumentsFromBytes(argc, argv));
+  // The logfiles' names with their bytes, whatever their encoding. An
+  // unknown option, or one without its value, is a wrong command line.
+  if (!parser.parse(platform::ArgumentsFromBytes(argc, argv))) return WrongCommandLine(parser.errorText().toStdString());
+  if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
 
-  const QStringList files = parser.positionalArguments();
-  const bool autoReport = parser.isSet(areport) || parser.isSet(listAReports);
-  if ((!parser.isSet(listAReports) && (files.isEmpty() || files.size() > 8)) ||
-      (!autoReport && !parser.isSet(out) && !parser.isSet(list)) || (parser.isSet(areport) && !parser.isSet(pdf))) {
-    std::cerr << "usage: lvreport -o report.pdf [options] <logfile> [... at most 8]\n"
-                 "       lvreport --areport NAME --pdf report.pdf <logfile> [... at most 8]\n"
-                 "       lvreport --list\n";
-    return 2;
-  }
   Options options;
   bool ok = true;
   options.stats = parser.value(stats).toInt(&ok);
-  if (ok) options.streams = parser.value(streams).toInt(&ok);
-  if (ok && parser.isSet(pages)) options.pages = ParseNumbers(parser.value(pages), &ok);
+  if (!ok) return BadValue(stats, parser.value(stats), "a whole number");
+  options.streams = parser.value(streams).toInt(&ok);
+  if (!ok) return BadValue(streams, parser.value(streams), "a whole number");
+  if (parser.isSet(pages)) {
+    options.pages = ParseNumbers(parser.value(pages), &ok);
+    if (!ok) return BadValue(pages, parser.value(pages), "page numbers separated by commas");
+  }
   options.chartTypes.clear();
   for (const QString& type : parser.value(types).split(u',', Qt::SkipEmptyParts)) {
     if (type == QStringLiteral("trend")) options.chartTypes.push_back(0);
@@ -213,10 +247,23 @@ int main(int argc, char** argv) {
     else if (type == QStringLiteral("pie")) options.chartTypes.push_back(2);
     else ok = false;
   }
+  if (!ok || options.chartTypes.empty()) return BadValue(types, parser.value(types), "trend, summary or pie, separated by commas");
   options.together = parser.isSet(together);
-  if (!ok || options.chartTypes.empty()) {
-    std::cerr << "lvreport: bad option value\n";
-    return 2;
+  // The locale of the whole run: what the registry's LCID would say, without
+  // writing it. Without the option, the registry's own value holds.
+  std::optional<core::ScopedMachineLocale> runLocale;
+  if (parser.isSet(locale)) {
+    const QString id = parser.value(locale).trimmed();
+    if (id != QStringLiteral("1033") && id != QStringLiteral("1041")) {
+      return BadValue(locale, parser.value(locale), "1033 or 1041");
+    }
+    runLocale.emplace(id.toInt());
+  }
+  const QStringList files = parser.positionalArguments();
+  const bool autoReport = parser.isSet(areport) || parser.isSet(listAReports);
+  if ((!parser.isSet(listAReports) && (files.isEmpty() || files.size() > 8)) ||
+      (!autoReport && !parser.isSet(out) && !parser.isSet(list)) || (parser.isSet(areport) && !parser.isSet(pdf))) {
+    return WrongCommandLine({});
   }
 
   if (parser.isSet(areport) && !CanWritePdf(parser.value(pdf))) return 1;
@@ -225,7 +272,8 @@ int main(int argc, char** argv) {
   platform::ui::DefaultSeam seam;
   platform::ui::ScopedSeam installed(seam);
   settings::ApplyFreshSettings();
-  gLCID = parser.value(locale).toInt();
+  // The texts of the locale, with the program's fallback to English.
+  gLCID = core::MachineLCID();
   BindStringLibraries();
   settings::InstallFontSubstitutions();
   gCurrentChartStyle = settings::MakeDefaultChartStyle(-1);
