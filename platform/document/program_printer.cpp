@@ -56,4 +56,9 @@ void SetProgramPrinter(const QPrinter& printer) {
 
 void ResetProgramPrinter() { Choice().reset(); }
 
+QString PrintedWhere(const QPrinter& printer) {
+  if (!printer.outputFileName().isEmpty()) return QStringLiteral("to ") + printer.outputFileName();
+  return QStringLiteral("on ") + printer.printerName();
+}
+
 }  // namespace platform::doc

@@ -8,6 +8,7 @@
 #pragma once
 
 class QPrinter;
+class QString;
 
 namespace platform::doc {
 
@@ -17,5 +18,9 @@ void StartFromProgramPrinter(QPrinter& printer);
 void SetProgramPrinter(const QPrinter& printer);
 // Back to the system's default printer (tests).
 void ResetProgramPrinter();
+
+// Where `printer` prints, for a status text: "on <printer>", or "to <file>"
+// when it prints into a file.
+QString PrintedWhere(const QPrinter& printer);
 
 }  // namespace platform::doc
