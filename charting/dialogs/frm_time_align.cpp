@@ -381,8 +381,6 @@ FrmTimeAlign::FrmTimeAlign(QWidget* parent) : QDialog(parent) {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   for (PushButton* b : {cmdOK_, cmdCancel_, cmdReset_, cmdApply_}) buttons->addWidget(b);
-  setTabOrder(cmdOK_, cmdCancel_);
-  setTabOrder(cmdCancel_, cmdReset_);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(title);
@@ -391,6 +389,9 @@ FrmTimeAlign::FrmTimeAlign(QWidget* parent) : QDialog(parent) {
   layout->addLayout(zoom);
   layout->addLayout(details);
   layout->addLayout(buttons);
+  // Once the buttons are in the dialog.
+  setTabOrder(cmdOK_, cmdCancel_);
+  setTabOrder(cmdCancel_, cmdReset_);
   ApplyLocaleFonts(*this);
   ShowState();
 }
