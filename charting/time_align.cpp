@@ -150,21 +150,26 @@ double TimeAlignment::FineTuneBase() const {
   return p >= 1 && p <= InterfaceCount() ? BarStart(p) : 0;
 }
 
-void TimeAlignment::FineTuneDate(double date) {
-  const std::int32_t p = working_.SelectedInterface;
-  if (p < 1 || p > InterfaceCount()) return;
-  std::int32_t& shift = shifts_[static_cast<std::size_t>(p - 1)];
-  shift = AddShift(shift, (std::floor(date) - std::floor(FineTuneBase())) * kSecondsPerDay);
-  RefreshGraph();
+bool TimeAlignment::FineTuneDate(double date) {
+  const double base = FineTuneBase();
+  return FineTuneTo(date, base - std::floor(base));
 }
 
-void TimeAlignment::FineTuneTime(double timeOfDay) {
+bool TimeAlignment::FineTuneTime(double timeOfDay) { return FineTuneTo(std::floor(FineTuneBase()), timeOfDay); }
+
+bool TimeAlignment::FineTuneTo(double date, double timeOfDay) {
   const std::int32_t p = working_.SelectedInterface;
-  if (p < 1 || p > InterfaceCount()) return;
-  const double base = FineTuneBase();
+  if (p < 1 || p > InterfaceCount()) return false;
   std::int32_t& shift = shifts_[static_cast<std::size_t>(p - 1)];
-  shift = AddShift(shift, (timeOfDay - (base - std::floor(base))) * kSecondsPerDay);
+  const double moved =
+      std::nearbyint(static_cast<double>(shift) + (std::floor(date) + timeOfDay - FineTuneBase()) * kSecondsPerDay);
+  // A start the shift cannot reach is refused, never moved to somewhere else.
+  if (!(moved >= std::numeric_limits<std::int32_t>::min() && moved <= std::numeric_limits<std::int32_t>::max())) {
+    return false;
+  }
+  shift = static_cast<std::int32_t>(moved);
   RefreshGraph();
+  return true;
 }
 
 void TimeAlignment::Reset() {

@@ -56,9 +56,14 @@ class TimeAlignment {
   void ReleaseMouse() { dragging_ = false; }
 
   // The fine-tune controls of the selected interface: the date chosen (its
-  // midnight counts) and the time of day chosen (a fraction of a day).
-  void FineTuneDate(double date);
-  void FineTuneTime(double timeOfDay);
+  // midnight counts) and the time of day chosen (a fraction of a day);
+  // FineTuneTo takes both at once. Each moves the interface's shifted start
+  // there and refreshes the graph; false, and nothing changes, when no
+  // interface is selected or the shift would not fit in 32 bits (about 68
+  // years either way).
+  bool FineTuneDate(double date);
+  bool FineTuneTime(double timeOfDay);
+  bool FineTuneTo(double date, double timeOfDay);
   // The start of the selected interface plus its shift; the controls show it.
   double FineTuneBase() const;
 

@@ -36,3 +36,9 @@ void ClearStatusBar1(std::int16_t mbShow) {
 }
 
 void RefreshStatusBar1() { StatusBar1().Refresh(); }
+
+void SayInStatusBar1(const QString& text) {
+  ClearStatusBar1(-1);
+  StatusBar1().SetText(core::StatusPanel::Text1, text);
+  RefreshStatusBar1();
+}

@@ -108,3 +108,6 @@ core::StatusBar& StatusBar1();
 void ClearStatusBar1(std::int16_t mbShow);
 // Repaints the bar at once.
 void RefreshStatusBar1();
+// Shows the bar with `text` alone in panel "Text1" and repaints it: what a
+// command just did (a chart added to the printed report, a file written).
+void SayInStatusBar1(const QString& text);

@@ -14,6 +14,7 @@
 #include "charting/chart_builders.h"
 #include "core/report_model.h"
 #include "core/report_road.h"
+#include "core/status_bar.h"
 #include "core/text_lookup.h"
 #include "platform/document/program_printer.h"
 #include "platform/document/render.h"
@@ -247,7 +248,13 @@ bool BuildPReport(Output output, const QString& pdfPath, platform::WriteResult* 
       printer.setPageLayout(platform::doc::DocumentPageLayout(preview.document()));
       QPrintDialog dialog(&printer, &preview);
       if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) return false;
-      return platform::doc::PrintDocument(preview.document(), printer);
+      if (!platform::doc::PrintDocument(preview.document(), printer)) {
+        platform::ui::MsgBox(QStringLiteral("The report could not be printed %1.").arg(platform::doc::PrintedWhere(printer)),
+                             platform::ui::kOkOnly | platform::ui::kExclamation);
+        return false;
+      }
+      SayInStatusBar1(QStringLiteral("Report printed ") + platform::doc::PrintedWhere(printer));
+      return true;
     }
     case Output::Pdf: {
       const bool written = pdfPath.isEmpty() ? preview.cmdPDF_Click() : preview.WritePdfFile(pdfPath);

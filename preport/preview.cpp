@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/measurement_store.h"
+#include "core/status_bar.h"
 #include "core/report_road.h"
 #include "core/text_lookup.h"
 #include "platform/document/document_view.h"
@@ -143,10 +144,13 @@ bool FrmPReportPreview::WritePdfFile(const QString& path) {
   QString error;
   pdfResult_ = SavePdf(path, &error);
   switch (pdfResult_) {
-    case platform::WriteResult::Written: return true;
+    case platform::WriteResult::Written:
+      SayInStatusBar1(QStringLiteral("PDF written: ") + path);
+      return true;
     case platform::WriteResult::Unconfirmed:
       platform::ui::MsgBox(platform::ui::UnconfirmedSaveText(path, error),
                            platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
+      SayInStatusBar1(QStringLiteral("PDF written, not confirmed on disk: ") + path);
       return true;
     case platform::WriteResult::Failed: break;
   }

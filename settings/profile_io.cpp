@@ -21,6 +21,13 @@ void WithList(Set& set, std::int16_t kind, Fn&& fn) {
   }
 }
 
+// The number of records in the list of `kind` in `set`.
+std::size_t Count(const ProfileSet& set, std::int16_t kind) {
+  std::size_t count = 0;
+  WithList(set, kind, [&](const auto& list) { count = list.size(); });
+  return count;
+}
+
 // IDs are equal as floats; a file may hold NaN IDs, which count as one ID so
 // that merging the same record twice adds it once.
 bool SameID(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
@@ -108,37 +115,47 @@ std::vector<std::size_t> ProfileIOModel::ValidRows(const std::vector<int>& rows)
 
 ProfileIOModel::Outcome ProfileIOModel::Export(const std::vector<int>& rows, const std::filesystem::path& path) {
   const auto valid = ValidRows(rows);
+  chosen_ = valid.size();
+  taken_ = 0;
   if (valid.empty()) return Outcome::NothingSelected;
   // The rows as shown: the working copy equals the live lists unless an
   // import file is shown, and then the file's records are what was chosen.
   ClearProfiles(gExportProfiles, kind());
   TakeRows(kind(), valid, gExportProfiles, false);
-  SaveProfiles(kind(), true, path);
+  if (!SaveProfiles(kind(), true, path)) return Outcome::NotSaved;
+  taken_ = valid.size();
   return Outcome::Done;
 }
 
 ProfileIOModel::Outcome ProfileIOModel::Merge(const std::vector<int>& rows) {
   const auto valid = ValidRows(rows);
+  chosen_ = valid.size();
+  taken_ = 0;
   if (valid.empty()) return Outcome::NothingSelected;
+  const std::size_t before = Count(gProfiles, kind());
   TakeRows(kind(), valid, gProfiles, true);
-  AfterImport();
-  return Outcome::Done;
+  taken_ = Count(gProfiles, kind()) - before;
+  return AfterImport() ? Outcome::Done : Outcome::NotSaved;
 }
 
 ProfileIOModel::Outcome ProfileIOModel::Replace(const std::vector<int>& rows) {
   const auto valid = ValidRows(rows);
+  chosen_ = valid.size();
+  taken_ = 0;
   if (valid.empty()) return Outcome::NothingSelected;
   TakeRows(kind(), valid, gProfiles, false);
-  AfterImport();
-  return Outcome::Done;
+  taken_ = valid.size();
+  return AfterImport() ? Outcome::Done : Outcome::NotSaved;
 }
 
-void ProfileIOModel::AfterImport() {
+bool ProfileIOModel::AfterImport() {
+  bool saved = true;
   if (kind() == kAutoReports) {
     MergeEmbeddedProfiles();
-    SaveProfiles(kAutoReports, false);
+    saved = SaveProfiles(kAutoReports, false);
   }
   Restore();
+  return saved;
 }
 
 }  // namespace settings

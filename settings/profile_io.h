@@ -36,7 +36,9 @@ inline constexpr std::array<ProfileIOType, 5> kProfileIOTypes{{
 
 class ProfileIOModel {
  public:
-  enum class Outcome { Done, NothingSelected };
+  // NotSaved: the export file, or the AutoReports file after a Merge or
+  // Replace of AutoReports, was not written (the profile store said why).
+  enum class Outcome { Done, NothingSelected, NotSaved };
 
   // Shows the live profiles again: the working copy becomes a full copy of
   // the live lists, and the first type that has records is chosen.
@@ -66,14 +68,23 @@ class ProfileIOModel {
   // "Exported " followed by the chosen type's file stem.
   QString ExportFileName() const;
 
+  // The last Export, Merge or Replace: the rows chosen (each once), and the
+  // records written to the file or taken into the live list (a Merge skips
+  // those whose ID is there already).
+  std::size_t chosen() const { return chosen_; }
+  std::size_t taken() const { return taken_; }
+
  private:
   // The chosen rows that exist, ascending, each once.
   std::vector<std::size_t> ValidRows(const std::vector<int>& rows) const;
-  // Saves the AutoReports at once after they changed, then shows the live lists.
-  void AfterImport();
+  // Saves the AutoReports at once after they changed, then shows the live
+  // lists; false when that save failed.
+  bool AfterImport();
 
   int type_ = 0;
   bool importShown_ = false;
+  std::size_t chosen_ = 0;
+  std::size_t taken_ = 0;
 };
 
 }  // namespace settings

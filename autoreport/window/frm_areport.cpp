@@ -523,7 +523,7 @@ void FrmAReport::ShowAReportTab(int tab) {
       row.include->setVisible(editMode_ || defined);
       row.info->setVisible(editMode_ || defined);
       row.remove->setVisible(DeleteOffered(chart));
-      row.include->setCaption(defined ? chart.Name : QStringLiteral("Click (i) to configure chart\""));
+      row.include->setCaption(defined ? chart.Name : QStringLiteral("Click (i) to configure chart"));
       row.include->setEnabled(defined);
       row.include->setValue(defined && chart.Include == -1);
     }
@@ -541,6 +541,8 @@ void FrmAReport::SetAReportDefaults(int index) {
                        mnDefaultChartStyle);
 }
 
+// A new definition (added or copied) is selected and shown, so that what
+// the person types next (its name first) goes to it.
 void FrmAReport::cmdAReportAdd_Click() {
   if (!editMode_) return;
   const int added = AddAReport(mnDefaultLayout, mnDefaultChartStyle);
@@ -548,6 +550,7 @@ void FrmAReport::cmdAReportAdd_Click() {
   fillingTree_ = true;
   AppendNode(gProfiles.AReports[static_cast<std::size_t>(added)]);
   fillingTree_ = false;
+  SelectNode(added + 1);
 }
 
 void FrmAReport::cmdAReportCopy_Click() {
@@ -557,6 +560,7 @@ void FrmAReport::cmdAReportCopy_Click() {
   fillingTree_ = true;
   AppendNode(gProfiles.AReports[static_cast<std::size_t>(added)]);
   fillingTree_ = false;
+  SelectNode(added + 1);
 }
 
 void FrmAReport::cmdAReportDelete_Click() {

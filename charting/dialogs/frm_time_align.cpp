@@ -13,11 +13,13 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 #include "core/report_model.h"
 #include "core/report_road.h"
 #include "core/text_lookup.h"
 #include "platform/graph_view.h"
+#include "platform/ui_seam.h"
 #include "settings/locale_fonts.h"
 
 namespace charting {
@@ -56,13 +58,110 @@ QLabel* Heading(const QString& text, const QColor& back, const QColor& fore) {
   return label;
 }
 
-// The fine-tune date: a year typed with one or two digits stands while the
-// person types on, and takes its century (ExpandTwoDigitYear) when the year
-// is left (the next section, Enter, or the focus leaving the control),
-// before the control reads the date. The display format is yyyy-MM-dd.
-class FineTuneDateEdit final : public QDateEdit {
+// What a fine-tune box shows, read as the person sees it. The date is
+// year-month-day, where a year of one or two digits takes its century
+// (ExpandTwoDigitYear); the time is hours:minutes:seconds. Sections typed
+// with one digit count as they stand ("2:05:00" is 02:05:00).
+const QRegularExpression& ShortYear() {
+  static const QRegularExpression pattern(QStringLiteral("^\\s*(-?\\d{1,2})(-.*)$"));
+  return pattern;
+}
+
+std::optional<QDate> ReadFineTuneDate(const QString& text) {
+  static const QRegularExpression pattern(QStringLiteral("^\\s*(-?\\d{1,2}|\\d{4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
+  const QRegularExpressionMatch match = pattern.match(text);
+  if (!match.hasMatch()) return std::nullopt;
+  std::int32_t year = match.captured(1).toInt();
+  if (match.captured(1).size() < 4) year = ExpandTwoDigitYear(year);
+  const QDate date(year, match.captured(2).toInt(), match.captured(3).toInt());
+  if (!date.isValid()) return std::nullopt;
+  return date;
+}
+
+std::optional<QTime> ReadFineTuneTime(const QString& text) {
+  static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{1,2}):(\\d{1,2}):(\\d{1,2})\\s*$"));
+  const QRegularExpressionMatch match = pattern.match(text);
+  if (!match.hasMatch()) return std::nullopt;
+  const QTime time(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+  if (!time.isValid()) return std::nullopt;
+  return time;
+}
+
+QLabel* Plain(const QString& text = {}) {
+  auto* label = new QLabel(text);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+}  // namespace
+
+// A fine-tune box keeps what the person typed where Qt would put a value of
+// its own in its place without a word (the last valid one, or 00 for an
+// emptied section): as the focus leaves the box or comes back to it, on
+// Enter, or as the dialog loses the focus to a message. Such a text is not
+// taken; OK and Apply judge the text the box shows and say that it is no
+// date or time.
+template <class Edit>
+class FineTuneEdit : public Edit {
  public:
-  using QDateEdit::QDateEdit;
+  using Edit::Edit;
+  QString ShownText() const { return this->lineEdit()->text(); }
+  void SelectAllText() { this->lineEdit()->selectAll(); }
+
+ protected:
+  virtual bool Readable(const QString& text) const = 0;
+  // Completes what was typed before Qt reads it (the date's century).
+  virtual void Complete() {}
+
+  void focusInEvent(QFocusEvent* event) override {
+    KeepTyped([&] { Edit::focusInEvent(event); });
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    Complete();
+    KeepTyped([&] { Edit::focusOutEvent(event); });
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+      Edit::keyPressEvent(event);
+      return;
+    }
+    Complete();
+    KeepTyped([&] { Edit::keyPressEvent(event); });
+  }
+
+ private:
+  template <class Step>
+  void KeepTyped(Step&& step) {
+    const QString typed = ShownText();
+    if (Readable(typed)) {
+      step();
+      return;
+    }
+    // Qt would put a value of its own in its place and report it as typed.
+    {
+      const QSignalBlocker quiet(this);
+      step();
+    }
+    // Past the box's validator and its own reading of each change, which
+    // would mend the text on the way in.
+    QLineEdit& line = *this->lineEdit();
+    const QValidator* validator = line.validator();
+    line.setValidator(nullptr);
+    {
+      const QSignalBlocker unread(line);
+      line.setText(typed);
+    }
+    line.setValidator(validator);
+  }
+};
+
+// The fine-tune date: a year typed with one or two digits stands while the
+// person types on, and takes its century when the year is left (the next
+// section, Enter, or the focus leaving the control), before the control
+// reads the date. The display format is yyyy-MM-dd.
+class FineTuneDateEdit final : public FineTuneEdit<QDateEdit> {
+ public:
+  using FineTuneEdit::FineTuneEdit;
 
   QValidator::State validate(QString& text, int& pos) const override {
     if (ShortYear().match(text).hasMatch()) return QValidator::Intermediate;
@@ -70,25 +169,14 @@ class FineTuneDateEdit final : public QDateEdit {
   }
 
  protected:
+  bool Readable(const QString& text) const override { return ReadFineTuneDate(text).has_value(); }
+  void Complete() override { ExpandYear(); }
   bool focusNextPrevChild(bool next) override {
     ExpandYear();
     return QDateEdit::focusNextPrevChild(next);
   }
-  void focusOutEvent(QFocusEvent* event) override {
-    ExpandYear();
-    QDateEdit::focusOutEvent(event);
-  }
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) ExpandYear();
-    QDateEdit::keyPressEvent(event);
-  }
 
  private:
-  // One or two digits before the first hyphen.
-  static const QRegularExpression& ShortYear() {
-    static const QRegularExpression pattern(QStringLiteral("^\\s*(-?\\d{1,2})(-.*)$"));
-    return pattern;
-  }
   void ExpandYear() {
     const QRegularExpressionMatch match = ShortYear().match(lineEdit()->text());
     if (!match.hasMatch()) return;
@@ -99,13 +187,17 @@ class FineTuneDateEdit final : public QDateEdit {
   }
 };
 
-QLabel* Plain(const QString& text = {}) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
+// The fine-tune time of day, hours:minutes:seconds.
+class FineTuneTimeEdit final : public FineTuneEdit<QTimeEdit> {
+ public:
+  using FineTuneEdit::FineTuneEdit;
 
-}  // namespace
+ protected:
+  bool Readable(const QString& text) const override { return ReadFineTuneTime(text).has_value(); }
+};
+
+QDateEdit* FrmTimeAlign::dateFineTune() const { return dateFineTune_; }
+QTimeEdit* FrmTimeAlign::timeFineTune() const { return timeFineTune_; }
 
 QColor InterfaceColour(std::int32_t i) {
   return i >= 1 && i <= 8 ? QColor(kInterfaceColours[static_cast<std::size_t>(i - 1)]) : QColor(Qt::gray);
@@ -248,16 +340,16 @@ FrmTimeAlign::FrmTimeAlign(QWidget* parent) : QDialog(parent) {
   dateFineTune_ = new FineTuneDateEdit;
   dateFineTune_->setObjectName("dateFineTune");
   dateFineTune_->setDisplayFormat("yyyy-MM-dd");
-  timeFineTune_ = new QTimeEdit;
+  timeFineTune_ = new FineTuneTimeEdit;
   timeFineTune_->setObjectName("timeFineTune");
   timeFineTune_->setDisplayFormat("HH:mm:ss");
+  // Leaving a box (or Enter) takes its value at once; a date the shift
+  // cannot reach stays in the box for OK or Apply to refuse.
   connect(dateFineTune_, &QDateEdit::editingFinished, this, [this] {
-    model_.FineTuneDate(ToDate(dateFineTune_->date()));
-    ShowState();
+    if (model_.FineTuneDate(ToDate(dateFineTune_->date()))) ShowState();
   });
   connect(timeFineTune_, &QTimeEdit::editingFinished, this, [this] {
-    model_.FineTuneTime(timeFineTune_->time().msecsSinceStartOfDay() / 86400000.0);
-    ShowState();
+    if (model_.FineTuneTime(timeFineTune_->time().msecsSinceStartOfDay() / 86400000.0)) ShowState();
   });
   auto* details = new QGridLayout;
   details->addWidget(lblZoomStats_, 0, 0);
@@ -281,12 +373,14 @@ FrmTimeAlign::FrmTimeAlign(QWidget* parent) : QDialog(parent) {
   cmdOK_->setClickHandler([this] { accept(); });
   cmdCancel_->setClickHandler([this] { reject(); });
   cmdReset_->setClickHandler([this] { model_.Reset(); ShowState(); });
-  cmdApply_->setClickHandler([this] { model_.Apply(); ShowState(); });
+  cmdApply_->setClickHandler([this] {
+    if (!TakeTypedFineTune()) return;
+    model_.Apply();
+    ShowState();
+  });
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   for (PushButton* b : {cmdOK_, cmdCancel_, cmdReset_, cmdApply_}) buttons->addWidget(b);
-  setTabOrder(cmdOK_, cmdCancel_);
-  setTabOrder(cmdCancel_, cmdReset_);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(title);
@@ -295,6 +389,9 @@ FrmTimeAlign::FrmTimeAlign(QWidget* parent) : QDialog(parent) {
   layout->addLayout(zoom);
   layout->addLayout(details);
   layout->addLayout(buttons);
+  // Once the buttons are in the dialog.
+  setTabOrder(cmdOK_, cmdCancel_);
+  setTabOrder(cmdCancel_, cmdReset_);
   ApplyLocaleFonts(*this);
   ShowState();
 }
@@ -339,7 +436,54 @@ void FrmTimeAlign::ShowSelected() {
     const QSignalBlocker blockTime(timeFineTune_);
     dateFineTune_->setDate(base.date());
     timeFineTune_->setTime(base.time());
+    shownDate_ = dateFineTune_->ShownText();
+    shownTime_ = timeFineTune_->ShownText();
   }
+}
+
+bool FrmTimeAlign::TakeTypedFineTune() {
+  const std::int16_t p = model_.Working().SelectedInterface;
+  if (p < 1 || p > model_.InterfaceCount()) return true;  // "All": no fine tuning shown
+  const QString dateText = dateFineTune_->ShownText();
+  const QString timeText = timeFineTune_->ShownText();
+  if (dateText == shownDate_ && timeText == shownTime_) return true;
+  const auto refuse = [this](auto* box, const QString& text) {
+    platform::ui::MsgBox(text, platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
+    box->setFocus();
+    box->SelectAllText();
+    return false;
+  };
+  // A box left as it was shown keeps the start's own date or time of day.
+  const double base = model_.FineTuneBase();
+  double date = std::floor(base);
+  double timeOfDay = base - date;
+  if (dateText != shownDate_) {
+    const std::optional<QDate> typed = ReadFineTuneDate(dateText);
+    if (!typed) {
+      return refuse(dateFineTune_, QStringLiteral("\"%1\" is not a date. Type the Fine Tune date as year-month-day, "
+                                                  "for example %2.")
+                                       .arg(dateText.trimmed(), shownDate_));
+    }
+    date = ToDate(*typed);
+  }
+  if (timeText != shownTime_) {
+    const std::optional<QTime> typed = ReadFineTuneTime(timeText);
+    if (!typed) {
+      return refuse(timeFineTune_, QStringLiteral("\"%1\" is not a time of day. Type the Fine Tune time as "
+                                                  "hours:minutes:seconds, for example %2.")
+                                       .arg(timeText.trimmed(), shownTime_));
+    }
+    timeOfDay = typed->msecsSinceStartOfDay() / 86400000.0;
+  }
+  if (!model_.FineTuneTo(date, timeOfDay)) {
+    return refuse(dateFineTune_, QStringLiteral("%1 %2 is too far from the start of %3 (%4 %5): an interface can be "
+                                                "moved by at most 68 years.")
+                                     .arg(dateText.trimmed(), timeText.trimmed(),
+                                          gReportInterfaces[static_cast<std::size_t>(p - 1)].DisplayName,
+                                          lblZoomDate_->text(), lblZoomTime_->text()));
+  }
+  ShowState();
+  return true;
 }
 
 void FrmTimeAlign::ShowGraph() {
@@ -362,6 +506,8 @@ void FrmTimeAlign::ShowGraph() {
 }
 
 void FrmTimeAlign::accept() {
+  // What the fine-tune boxes show counts, whether or not the person left them.
+  if (!TakeTypedFineTune()) return;
   model_.Commit();
   QDialog::accept();
 }

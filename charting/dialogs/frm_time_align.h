@@ -25,6 +25,9 @@ class GraphView;
 
 namespace charting {
 
+class FineTuneDateEdit;
+class FineTuneTimeEdit;
+
 class FrmTimeAlign final : public QDialog {
  public:
   explicit FrmTimeAlign(QWidget* parent = nullptr);
@@ -42,12 +45,14 @@ class FrmTimeAlign final : public QDialog {
   platform::controls::PushButton& cmdCancel() { return *cmdCancel_; }
   platform::controls::PushButton& cmdReset() { return *cmdReset_; }
   platform::controls::PushButton& cmdApply() { return *cmdApply_; }
-  QDateEdit* dateFineTune() const { return dateFineTune_; }
-  QTimeEdit* timeFineTune() const { return timeFineTune_; }
+  QDateEdit* dateFineTune() const;
+  QTimeEdit* timeFineTune() const;
   QLabel* lblZoomFile() const { return lblZoomFile_; }
   QLabel* lblTimezone() const { return lblTimezone_; }
 
-  // OK commits; Cancel and the close box set gCancelled.
+  // OK commits (and Apply applies) what the fine-tune boxes show, typed
+  // with or without Enter; a text that is no date or time is refused with a
+  // message and the dialog stays open. Cancel and the close box set gCancelled.
   void accept() override;
   void reject() override;
 
@@ -55,6 +60,9 @@ class FrmTimeAlign final : public QDialog {
   void ShowState();       // buttons, labels and fine-tune controls from the model
   void ShowGraph();       // bars, range and lines from the model
   void ShowSelected();    // the labels of the selected interface
+  // Applies the date and time the fine-tune boxes show where they differ
+  // from what they were given; false after saying why a text is refused.
+  bool TakeTypedFineTune();
 
   TimeAlignment model_;
   platform::graph::Pesgo graph_;
@@ -77,8 +85,11 @@ class FrmTimeAlign final : public QDialog {
   QLabel* lblZoomTime_ = nullptr;
   QLabel* lblTimezone_ = nullptr;
   QLabel* lblFineTune_ = nullptr;
-  QDateEdit* dateFineTune_ = nullptr;
-  QTimeEdit* timeFineTune_ = nullptr;
+  FineTuneDateEdit* dateFineTune_ = nullptr;
+  FineTuneTimeEdit* timeFineTune_ = nullptr;
+  // The texts the fine-tune boxes were given.
+  QString shownDate_;
+  QString shownTime_;
 };
 
 // The interface colours of the alignment graph, interface 1 to 8.

@@ -62,4 +62,9 @@ QPageSize ProgramPrinterPaper(const QPageSize& usualPaper) {
 
 void ResetProgramPrinter() { Choice().reset(); }
 
+QString PrintedWhere(const QPrinter& printer) {
+  if (!printer.outputFileName().isEmpty()) return QStringLiteral("to ") + printer.outputFileName();
+  return QStringLiteral("on ") + printer.printerName();
+}
+
 }  // namespace platform::doc

@@ -11,6 +11,7 @@
 #include <QPageSize>
 
 class QPrinter;
+class QString;
 
 namespace platform::doc {
 
@@ -22,5 +23,9 @@ QPageSize ProgramPrinterPaper(const QPageSize& usualPaper);
 void SetProgramPrinter(const QPrinter& printer);
 // Back to the system's default printer (tests).
 void ResetProgramPrinter();
+
+// Where `printer` prints, for a status text: "on <printer>", or "to <file>"
+// when it prints into a file.
+QString PrintedWhere(const QPrinter& printer);
 
 }  // namespace platform::doc

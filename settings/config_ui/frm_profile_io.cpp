@@ -10,9 +10,11 @@
 
 #include <algorithm>
 
+#include "core/status_bar.h"
 #include "core/text_lookup.h"
 #include "platform/ui_seam.h"
 #include "settings/locale_fonts.h"
+#include "settings/profiles.h"
 
 namespace settings {
 namespace {
@@ -33,6 +35,10 @@ platform::ui::FileRequest ProfileFileRequest(platform::ui::FileRequest::Mode mod
   request.filter = QStringLiteral("All Profiles (*.lvf);;") + GetUIString(1405) + QStringLiteral(" (*.*)");
   request.defaultExtension = QStringLiteral("lvf");
   return request;
+}
+
+QString Profiles(std::size_t count) {
+  return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? QStringLiteral("profile") : QStringLiteral("profiles"));
 }
 
 }  // namespace
@@ -148,17 +154,34 @@ void FrmProfileIO::cmdExportFile_Click() {
       this, ProfileFileRequest(platform::ui::FileRequest::Mode::Save, "Select Export Filename",
                                model_.ExportFileName()));
   if (!chosen || chosen->isEmpty()) return;
-  model_.Export(SelectedRows(), chosen->front().toStdString());
+  const QString path = chosen->front();
+  if (model_.Export(SelectedRows(), path.toStdString()) == ProfileIOModel::Outcome::Done) {
+    SayInStatusBar1(QStringLiteral("Exported %1 to %2").arg(Profiles(model_.taken()), path));
+  }
 }
 
 void FrmProfileIO::cmdImport_Click(int index) {
   const std::vector<int> rows = SelectedRows();
+  // The type changes as the live lists are shown again.
+  const ProfileIOType type = kProfileIOTypes[static_cast<std::size_t>(model_.type())];
   const auto outcome = index == 0 ? model_.Merge(rows) : model_.Replace(rows);
   if (outcome == ProfileIOModel::Outcome::NothingSelected) {
     Refuse("Please select at least 1 profile to import");
     return;
   }
   ShowModel();
+  if (outcome != ProfileIOModel::Outcome::Done) return;
+  const QString kind = QString::fromLatin1(type.text);
+  QString said = index == 0 ? QStringLiteral("Merged %1 of %2 into %3")
+                                  .arg(model_.taken())
+                                  .arg(Profiles(model_.chosen()), kind)
+                            : QStringLiteral("Replaced the %1 by %2").arg(kind, Profiles(model_.taken()));
+  // AutoReports are saved at once; the other kinds with the configuration's OK.
+  said += type.kind == kAutoReports
+              ? QStringLiteral(", saved to %1")
+                    .arg(QString::fromStdString(OwnProfileFile(kAutoReports).string()))
+              : QStringLiteral("; OK in the configuration saves them");
+  SayInStatusBar1(said);
 }
 
 void FrmProfileIO::reject() {

@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -148,6 +149,14 @@ void MainWindow::Paint(const core::StatusBarState& state) {
 void MainWindow::SetConfigOpener(std::function<void()> open) {
   openConfig_ = std::move(open);
   if (QAction* item = Item("MnuGlobalConfig")) item->setVisible(static_cast<bool>(openConfig_));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (mayExit_ && !mayExit_()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 void MainWindow::MnuColorPaletteSelection_Click(int index) {

@@ -35,6 +35,10 @@ class MainWindow final : public QMainWindow, public core::StatusSink {
   // What File > Configuration opens; the item is shown once this is set.
   void SetConfigOpener(std::function<void()> open);
 
+  // Asked before the window closes (File > Exit, the close box): false
+  // keeps the program open. None installed: it closes at once.
+  void SetExitGuard(std::function<bool()> mayExit) { mayExit_ = std::move(mayExit); }
+
   QMenu* MnuChart() const { return mnuChart_; }
 
   // The client area: the background form, covered by the report window
@@ -45,11 +49,15 @@ class MainWindow final : public QMainWindow, public core::StatusSink {
   QWidget* ReportWindow() const;
   QAction* Item(const char* name) const;
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void PrinterSetup();
 
   std::function<void()> startReport_;
   std::function<void()> openConfig_;
+  std::function<bool()> mayExit_;
   QStackedWidget* client_ = nullptr;
   QPointer<QWidget> report_;
   QMenu* mnuChart_ = nullptr;

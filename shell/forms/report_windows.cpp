@@ -16,17 +16,32 @@
 
 namespace shell {
 
-ProgramReportWindows::ProgramReportWindows(MainWindow& main) : main_(main) {}
+namespace {
 
-ProgramReportWindows::~ProgramReportWindows() { SetBusy(false); }
+constexpr char kReportRemoved[] =
+    "The printed report collected here is removed: its charts, images, notes, preface and summary.";
+
+}  // namespace
+
+bool MayDropPrintedReport(MainWindow& main, const QString& question) {
+  const auto* report = dynamic_cast<const ireport::FrmIReport*>(main.ReportWindow());
+  if (!report || !report->ReportManager().HasContent()) return true;
+  return platform::ui::MsgBox(question + QLatin1Char(' ') + QLatin1String(kReportRemoved),
+                              platform::ui::kYesNo | platform::ui::kQuestion | platform::ui::kDefaultButton2, {},
+                              &main) == platform::ui::kYes;
+}
+
+ProgramReportWindows::ProgramReportWindows(MainWindow& main) : main_(main) {
+  main_.SetExitGuard([this] { return MayDropPrintedReport(main_, QStringLiteral("Exit Lumivar?")); });
+}
+
+ProgramReportWindows::~ProgramReportWindows() {
+  main_.SetExitGuard({});
+  SetBusy(false);
+}
 
 bool ProgramReportWindows::MayReplaceReport() {
-  const auto* report = dynamic_cast<const ireport::FrmIReport*>(main_.ReportWindow());
-  if (!report || !report->ReportManager().HasContent()) return true;
-  return platform::ui::MsgBox(QStringLiteral("Start a new report? The printed report collected here is removed: its "
-                                             "charts, images, notes, preface and summary."),
-                              platform::ui::kYesNo | platform::ui::kQuestion | platform::ui::kDefaultButton2, {},
-                              &main_) == platform::ui::kYes;
+  return MayDropPrintedReport(main_, QStringLiteral("Start a new report?"));
 }
 
 void ProgramReportWindows::ChooseLogfiles() {

@@ -2,6 +2,7 @@
 // MainReport opens and closes.
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 #include <memory>
@@ -14,8 +15,15 @@ namespace shell {
 
 class MainWindow;
 
+// Whether the printed report collected in the open report (charts, images,
+// notes, preface, summary) may go: at once when it holds nothing, else the
+// person's Yes to `question` (No is the default button).
+bool MayDropPrintedReport(MainWindow& main, const QString& question);
+
 class ProgramReportWindows final : public ReportWindows {
  public:
+  // Also asks before the main window closes while the printed report holds
+  // something (File > Exit, the close box), for as long as it lives.
   explicit ProgramReportWindows(MainWindow& main);
   ~ProgramReportWindows() override;
 

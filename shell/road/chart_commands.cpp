@@ -12,6 +12,7 @@
 
 #include "charting/chart_builders.h"
 #include "core/report_model.h"
+#include "core/status_bar.h"
 #include "platform/graph_export.h"
 #include "platform/document/program_printer.h"
 #include "platform/ui_seam.h"
@@ -98,6 +99,9 @@ void ChartExport(QWidget* parent) {
   } else if (written == platform::WriteResult::Unconfirmed) {
     platform::ui::MsgBox(platform::ui::UnconfirmedSaveText(path, error), platform::ui::kOkOnly | platform::ui::kExclamation,
                          {}, parent);
+    SayInStatusBar1(QStringLiteral("Chart exported, not confirmed on disk: ") + path);
+  } else {
+    SayInStatusBar1(QStringLiteral("Chart exported: ") + path);
   }
 }
 
@@ -125,12 +129,17 @@ void ChartPrint(bool withOptions, QWidget* parent) {
     if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) return;
   }
   QPainter painter;
-  if (!painter.begin(&printer)) {
+  bool printed = painter.begin(&printer);
+  if (printed) {
+    platform::graph::RenderOnto(painter, QRectF(painter.viewport()), *g->Snapshot());
+    printed = painter.end();
+  }
+  if (!printed) {
     platform::ui::MsgBox(QStringLiteral("The chart could not be printed."),
                          platform::ui::kOkOnly | platform::ui::kExclamation, {}, parent);
     return;
   }
-  platform::graph::RenderOnto(painter, QRectF(painter.viewport()), *g->Snapshot());
+  SayInStatusBar1(QStringLiteral("Chart printed ") + platform::doc::PrintedWhere(printer));
 }
 
 }  // namespace shell

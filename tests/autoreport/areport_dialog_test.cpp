@@ -42,7 +42,7 @@ using settings::ChartStyle;
 using settings::LayoutProfile;
 using testing_support::ReadFile;
 
-constexpr const char* kUndefinedCaption = "Click (i) to configure chart\"";
+constexpr const char* kUndefinedCaption = "Click (i) to configure chart";
 
 AReportChart Slot(const char* name, std::int16_t include, double styleID = 0) {
   AReportChart chart;
@@ -260,18 +260,31 @@ TEST_F(AReportDialogTest, StreamsChoiceIsOfferedWhereItCanApply) {
   }
 }
 
-// Add appends a definition without showing it; Copy copies the shown one
-// under an ID of its own; Delete asks, removes the shown one and shows the
-// last. With the last one gone the chapter panel goes, and a new one shows
-// once its node is clicked.
+// Add appends a definition and shows it, so that the name typed next is
+// its own; Copy copies the shown one under an ID of its own and shows the
+// copy; Delete asks, removes the shown one and shows the last. With the last
+// one gone the chapter panel goes; the next one added brings it back.
 TEST_F(AReportDialogTest, DefinitionsAreAddedCopiedAndDeleted) {
   gAReportEditMode = -1;
   FrmAReport dialog;
+  dialog.show();
+  QTreeWidget& tree = *dialog.SSTreeAReport();
   dialog.cmdAReportAdd().click();
   ASSERT_EQ(gProfiles.AReports.size(), 4u);
   EXPECT_EQ(gProfiles.AReports[3].Name, "New AutoReport 4");
-  EXPECT_EQ(gAReportIndex, 0);  // still the one shown
-  EXPECT_EQ(dialog.txtAReportName()->text(), "Weekly WAN");
+  EXPECT_EQ(gAReportIndex, 3);
+  EXPECT_EQ(tree.currentItem(), tree.topLevelItem(3));
+  EXPECT_TRUE(tree.topLevelItem(3)->font(0).bold());
+  EXPECT_FALSE(tree.topLevelItem(0)->font(0).bold());
+  EXPECT_EQ(dialog.txtAReportName()->text(), "New AutoReport 4");
+  EXPECT_EQ(TabCaptions(dialog), QStringList{"New AutoReport 4 Config"});
+  // The name the person types is the new definition's.
+  dialog.txtAReportName()->setFocus();
+  dialog.txtAReportName()->selectAll();
+  dialog.txtAReportName()->insert("Nightly");  // as typed over the selection
+  EXPECT_EQ(gProfiles.AReports[3].Name, "Nightly");
+  EXPECT_EQ(gProfiles.AReports[0].Name, "Weekly WAN");
+  EXPECT_EQ(tree.topLevelItem(3)->text(0), "Nightly");
 
   ClickNode(dialog, 1);
   dialog.cmdAReportCopy().click();
@@ -280,24 +293,27 @@ TEST_F(AReportDialogTest, DefinitionsAreAddedCopiedAndDeleted) {
   expectedCopy.ID = gProfiles.AReports[4].ID;
   expectedCopy.Name = "Copy of Weekly WAN";
   EXPECT_EQ(gProfiles.AReports[4], expectedCopy);
-  EXPECT_EQ(NodeTexts(dialog), (QStringList{"Weekly WAN", "Daily LAN", "Monthly", "New AutoReport 4",
-                                            "Copy of Weekly WAN"}));
+  EXPECT_EQ(NodeTexts(dialog), (QStringList{"Weekly WAN", "Daily LAN", "Monthly", "Nightly", "Copy of Weekly WAN"}));
+  EXPECT_EQ(gAReportIndex, 4);
+  EXPECT_EQ(tree.currentItem(), tree.topLevelItem(4));
+  EXPECT_EQ(dialog.txtAReportName()->text(), "Copy of Weekly WAN");
+  EXPECT_EQ(TabCaptions(dialog), (QStringList{"Copy of Weekly WAN Config", "(1) Vitals", "(2) Protocols"}));
   std::set<double> ids;
   for (const AReportDefinition& d : gProfiles.AReports) EXPECT_TRUE(ids.insert(d.ID).second) << d.ID;
 
   ClickNode(dialog, 2);
   EXPECT_EQ(gAReportIndex, 1);
-  EXPECT_FALSE(dialog.SSTreeAReport()->topLevelItem(0)->font(0).bold());
+  EXPECT_FALSE(tree.topLevelItem(4)->font(0).bold());
   seam_.AnswerMessage(platform::ui::kNo);
   dialog.cmdAReportDelete().click();
   EXPECT_EQ(gProfiles.AReports.size(), 5u);
   seam_.AnswerMessage(platform::ui::kYes);
   dialog.cmdAReportDelete().click();
   EXPECT_EQ(seam_.messageTexts().last(), "Do you really want to delete this report?");
-  EXPECT_EQ(NodeTexts(dialog), (QStringList{"Weekly WAN", "Monthly", "New AutoReport 4", "Copy of Weekly WAN"}));
+  EXPECT_EQ(NodeTexts(dialog), (QStringList{"Weekly WAN", "Monthly", "Nightly", "Copy of Weekly WAN"}));
   EXPECT_EQ(gAReportIndex, 3);
   EXPECT_EQ(dialog.txtAReportName()->text(), "Copy of Weekly WAN");
-  EXPECT_EQ(dialog.SSTreeAReport()->currentItem(), dialog.SSTreeAReport()->topLevelItem(3));
+  EXPECT_EQ(tree.currentItem(), tree.topLevelItem(3));
 
   for (int left = 4; left > 0; --left) {
     seam_.AnswerMessage(platform::ui::kYes);
@@ -313,9 +329,9 @@ TEST_F(AReportDialogTest, DefinitionsAreAddedCopiedAndDeleted) {
 
   dialog.cmdAReportAdd().click();
   EXPECT_EQ(gProfiles.AReports.at(0).Name, "New AutoReport 1");
-  EXPECT_FALSE(dialog.SSActiveTabPanelChapters()->isVisibleTo(&dialog));
-  ClickNode(dialog, 1);
+  EXPECT_EQ(gAReportIndex, 0);
   EXPECT_TRUE(dialog.SSActiveTabPanelChapters()->isVisibleTo(&dialog));
+  EXPECT_TRUE(dialog.cmdAReportDelete().isVisibleTo(&dialog));
   EXPECT_EQ(TabCaptions(dialog), QStringList{"New AutoReport 1 Config"});
 }
 

@@ -7,9 +7,12 @@
 #include <QTimeEdit>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "chart_fixture.h"
 #include "charting/dialogs/frm_time_align.h"
+#include "platform/ui_seam_scripted.h"
 #include "support/qt_app.h"
 
 namespace {
@@ -130,6 +133,160 @@ TEST_F(TimeAlignDialogTest, CancelLeavesTheAlignment) {
   EXPECT_EQ(gCancelled, -1);
   EXPECT_EQ(gTimeAlign.PrimaryInterface, before.PrimaryInterface);
   EXPECT_EQ(gReportInterfaces[1].TimeShift, 0);
+}
+
+// Keys typed into one section of a fine-tune box, as a person does after
+// putting the cursor there ("\b" is Backspace).
+struct Typing {
+  bool time;  // the time box, else the date box
+  QDateTimeEdit::Section section;
+  const char* keys;
+};
+
+QDateTimeEdit& Box(charting::FrmTimeAlign& dialog, bool time) {
+  if (time) return *dialog.timeFineTune();
+  return *dialog.dateFineTune();
+}
+
+QDateTimeEdit& Type(charting::FrmTimeAlign& dialog, const Typing& t) {
+  QDateTimeEdit& box = Box(dialog, t.time);
+  box.setFocus();
+  box.setSelectedSection(t.section);
+  QTest::keyClicks(&box, QString::fromLatin1(t.keys));
+  return box;
+}
+
+// Two interfaces; the person picks interface 1 and makes it the primary, so
+// that Apply keeps its fine tuning. Its start is 2026-03-02 08:00:00.
+class FineTuneTest : public TimeAlignDialogTest {
+ protected:
+  std::unique_ptr<charting::FrmTimeAlign> Open() {
+    gTimeAlign = {};
+    Files(2);
+    auto dialog = std::make_unique<charting::FrmTimeAlign>();
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    dialog->BtnIf(1).setValue(-1);
+    dialog->BtnPrimary(1).setValue(-1);
+    return dialog;
+  }
+};
+
+// The shift that moves interface 1's start to that date and time.
+std::int32_t ShiftTo(QDate date, QTime time) {
+  return static_cast<std::int32_t>(QDateTime(date, time, Qt::UTC).toSecsSinceEpoch() - kT0);
+}
+
+// What the person typed and sees in the fine-tune boxes counts when OK or
+// Apply is clicked straight away: no Enter, and the focus still in the box
+// (the buttons take none), so the box itself never finished the edit.
+TEST_F(FineTuneTest, WhatTheBoxesShowIsTakenByOkAndApplyWithoutEnter) {
+  struct Case {
+    const char* name;
+    std::vector<Typing> typing;
+    const char* shown;  // what the last box shows as the button is clicked
+    bool ok;            // OK, else Apply and then OK
+    QDate date;
+    QTime time;
+  } const cases[] = {
+      {"day, OK", {{false, QDateTimeEdit::DaySection, "09"}}, "2026-03-09", true, {2026, 3, 9}, {8, 0}},
+      {"two-digit year, OK", {{false, QDateTimeEdit::YearSection, "27"}}, "27-03-02", true, {2027, 3, 2}, {8, 0}},
+      {"two-digit year of the 1900s, Apply", {{false, QDateTimeEdit::YearSection, "99"}}, "99-03-02", false,
+       {1999, 3, 2}, {8, 0}},
+      {"hour, OK", {{true, QDateTimeEdit::HourSection, "11"}}, "11:00:00", true, {2026, 3, 2}, {11, 0}},
+      {"one digit of the hour, Apply", {{true, QDateTimeEdit::HourSection, "2"}}, "2:00:00", false, {2026, 3, 2},
+       {2, 0}},
+      {"month and minute, OK",
+       {{false, QDateTimeEdit::MonthSection, "04"}, {true, QDateTimeEdit::MinuteSection, "30"}}, "08:30:00", true,
+       {2026, 4, 2}, {8, 30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ui::ScriptedSeam seam;
+    platform::ui::ScopedSeam installed(seam);
+    const auto dialog = Open();
+    QDateTimeEdit* last = nullptr;
+    for (const Typing& typing : c.typing) last = &Type(*dialog, typing);
+    ASSERT_TRUE(last->hasFocus());
+    EXPECT_EQ(last->text(), c.shown);
+    // The box the person is still in has not finished the edit (leaving the
+    // date box for the time box has finished the date).
+    if (c.typing.size() == 1) {
+      EXPECT_EQ(dialog->model().Shift(1), 0);
+    }
+    if (!c.ok) {
+      dialog->cmdApply().click();
+      EXPECT_TRUE(dialog->isVisible());
+      EXPECT_EQ(dialog->model().Shift(1), ShiftTo(c.date, c.time));
+      EXPECT_EQ(dialog->dateFineTune()->date(), c.date);
+      EXPECT_EQ(dialog->timeFineTune()->time(), c.time);
+    }
+    dialog->cmdOK().click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(gReportInterfaces[0].TimeShift, ShiftTo(c.date, c.time));
+    EXPECT_EQ(gReportInterfaces[1].TimeShift, 0);
+    EXPECT_TRUE(seam.messageTexts().isEmpty());
+  }
+}
+
+// A text that is no date or time, or a start that no shift can reach, is
+// refused by OK and Apply with a message that names it: the dialog stays
+// open with the text in the box and nothing moves, whether or not the
+// person left the box before. Mended, it is taken by the next OK.
+TEST_F(FineTuneTest, ATextThatIsNoDateOrTimeIsRefusedAndTheDialogStaysOpen) {
+  struct Case {
+    const char* name;
+    Typing typing;
+    bool leaveFirst;
+    bool ok;  // OK, else Apply
+    const char* shown;
+    const char* said;
+    Typing mend;
+    QDate date;
+    QTime time;
+  } const cases[] = {
+      {"day emptied, OK", {false, QDateTimeEdit::DaySection, "\b"}, false, true, "2026-03-",
+       "\"2026-03-\" is not a date", {false, QDateTimeEdit::DaySection, "05"}, {2026, 3, 5}, {8, 0}},
+      {"hour emptied, Apply", {true, QDateTimeEdit::HourSection, "\b"}, false, false, ":00:00",
+       "\":00:00\" is not a time of day", {true, QDateTimeEdit::HourSection, "10"}, {2026, 3, 2}, {10, 0}},
+      {"hour emptied, box left, OK", {true, QDateTimeEdit::HourSection, "\b"}, true, true, ":00:00",
+       "\":00:00\" is not a time of day", {true, QDateTimeEdit::HourSection, "10"}, {2026, 3, 2}, {10, 0}},
+      {"a century back, OK", {false, QDateTimeEdit::YearSection, "1900"}, false, true, "1900-03-02",
+       "1900-03-02 08:00:00 is too far from the start of", {false, QDateTimeEdit::YearSection, "2024"},
+       {2024, 3, 2}, {8, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ui::ScriptedSeam seam;
+    platform::ui::ScopedSeam installed(seam);
+    const auto dialog = Open();
+    QDateTimeEdit& box = Type(*dialog, c.typing);
+    if (c.leaveFirst) {
+      dialog->cmdCancel().setFocus();
+      EXPECT_EQ(box.text(), c.shown);  // not put back to a value of Qt's
+      EXPECT_EQ(dialog->model().Shift(1), 0);
+      box.setFocus();
+    }
+    EXPECT_EQ(box.text(), c.shown);
+    seam.AnswerMessage(platform::ui::kOk);
+    (c.ok ? dialog->cmdOK() : dialog->cmdApply()).click();
+    ASSERT_EQ(seam.messageTexts().size(), 1);
+    EXPECT_TRUE(seam.messageTexts().front().contains(QString::fromLatin1(c.said)))
+        << seam.messageTexts().front().toStdString();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(box.text(), c.shown);
+    EXPECT_TRUE(box.hasFocus());
+    EXPECT_EQ(dialog->model().Shift(1), 0);
+    EXPECT_EQ(gReportInterfaces[0].TimeShift, 0);
+
+    Type(*dialog, c.mend);
+    dialog->cmdOK().click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(gReportInterfaces[0].TimeShift, ShiftTo(c.date, c.time));
+    EXPECT_EQ(seam.pendingSteps(), 0u);
+  }
 }
 
 }  // namespace

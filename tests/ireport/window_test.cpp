@@ -1061,6 +1061,46 @@ TEST_F(ChartCommandTest, ExportWritesTheFormatOfTheNameItIsGiven) {
   EXPECT_TRUE(seam.calls().back().file.filter.contains("(*.svg)"));
 }
 
+// Chart Export and Print say in the status bar what was written where; a
+// file that could not be written keeps its message and says nothing there.
+TEST_F(ChartCommandTest, ExportAndPrintSayInTheStatusBarWhatWasWrittenWhere) {
+  const auto said = [] { return StatusBar1().Text(core::StatusPanel::Text1); };
+  ClearStatusBar1(0);
+  FrmIReport w;
+  w.PressStat(1, true);
+  TempDir dir;
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  const QString png = QString::fromStdString((dir / "chart.png").string());
+  seam.ChooseFilesAnswer(QStringList{png});
+  shell::ChartExport(nullptr);
+  ASSERT_TRUE(QFile::exists(png));
+  EXPECT_EQ(said(), "Chart exported: " + png);
+  EXPECT_TRUE(StatusBar1().Visible());
+
+  // A name under a file, which no folder holds.
+  testing_support::WriteFile(dir / "plain", "");
+  const QString nowhere = QString::fromStdString((dir / "plain" / "chart.svg").string());
+  seam.ChooseFilesAnswer(QStringList{nowhere});
+  seam.AnswerMessage(platform::ui::kOk);
+  shell::ChartExport(nullptr);
+  EXPECT_EQ(seam.messageTexts().last(), "The chart could not be written to " + nowhere + ".");
+  EXPECT_EQ(said(), "Chart exported: " + png);
+
+  // Printed where Printer Setup chose: here a file.
+  const QString printed = QString::fromStdString((dir / "printed.pdf").string());
+  {
+    QPrinter setup;
+    setup.setOutputFileName(printed);
+    platform::doc::SetProgramPrinter(setup);
+  }
+  shell::ChartPrint(false, nullptr);
+  ASSERT_TRUE(QFile::exists(printed));
+  EXPECT_EQ(said(), "Chart printed to " + printed);
+  EXPECT_EQ(seam.pendingSteps(), 0u);
+  ClearStatusBar1(0);
+}
+
 TEST_F(ChartCommandTest, PrintsStartFromThePrinterSetupChose) {
   FrmIReport w;
   w.PressStat(1, true);

@@ -3,10 +3,13 @@
 // and without layout profiles, texts to and from files, the image dialog,
 // and the report emptied by Clear and by unloading.
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include "core/measurement_store.h"
 #include "core/report_model.h"
 #include "core/report_road.h"
+#include "core/status_bar.h"
 #include "core/text_lookup.h"
 #include "platform/document/rtf.h"
 #include "platform/ui_seam_scripted.h"
@@ -293,6 +297,43 @@ TEST_F(ManagerTest, BuildingShowsTheHourglassAndGivesThePointerBack) {
   EXPECT_TRUE(QFileInfo::exists(File("report.pdf")));
   EXPECT_EQ(pointer(), -1);
   EXPECT_EQ(seam_.pendingSteps(), 0u);
+}
+
+// Create PDF and Print say in the status bar what was written where; a
+// file that could not be written keeps its message and says nothing there.
+TEST_F(ManagerTest, CreatePdfAndPrintSayInTheStatusBarWhatWasWrittenWhere) {
+  const auto said = [] { return StatusBar1().Text(core::StatusPanel::Text1); };
+  ClearStatusBar1(0);
+  FrmPReportManager manager;
+  AddImage(1);
+  seam_.ChooseFilesAnswer(QStringList{File("report.pdf")});
+  manager.cmdPDF_Click();
+  ASSERT_TRUE(QFileInfo::exists(File("report.pdf")));
+  EXPECT_EQ(said(), "PDF written: " + File("report.pdf"));
+  EXPECT_TRUE(StatusBar1().Visible());
+
+  // A name that is a folder: the message, and the bar as it was.
+  QDir(QString::fromStdString(dir_.path().string())).mkdir("taken.pdf");
+  seam_.ChooseFilesAnswer(QStringList{File("taken.pdf")});
+  seam_.AnswerMessage(platform::ui::kOk);
+  manager.cmdPDF_Click();
+  EXPECT_TRUE(seam_.messageTexts().last().contains("could not be written"));
+  EXPECT_EQ(said(), "PDF written: " + File("report.pdf"));
+
+  // Print, into a file chosen in the printer dialog.
+  seam_.HandleModal([&](QDialog& dialog) {
+    dynamic_cast<QPrintDialog&>(dialog).printer()->setOutputFileName(File("printed.pdf"));
+    return static_cast<int>(QDialog::Accepted);
+  });
+  manager.cmdPrint_Click();
+  ASSERT_TRUE(QFileInfo::exists(File("printed.pdf")));
+  EXPECT_EQ(said(), "Report printed to " + File("printed.pdf"));
+  // Cancelled: nothing printed, nothing said.
+  seam_.HandleModal([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
+  manager.cmdPrint_Click();
+  EXPECT_EQ(said(), "Report printed to " + File("printed.pdf"));
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
+  ClearStatusBar1(0);
 }
 
 TEST_F(ManagerTest, AnEmptyReportStillPreviews) {

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 
+#include "core/status_bar.h"
 #include "platform/ui_seam_scripted.h"
 #include "settings/config_ui/frm_global_config.h"
 #include "settings/profiles.h"
@@ -177,6 +178,70 @@ TEST_F(ProfileIODialogTest, TheConfigurationDialogRefillsItsListsAfterwards) {
   ASSERT_EQ(config.model().selectedProfile(kChartStyles), 0);
   EXPECT_EQ(gCurrentChartStyle.Name, "second");
   EXPECT_EQ(config.PVListBoxProfiles[kChartStyles]->topLevelItem(0)->text(0), "second");
+}
+
+// Export, Merge and Replace say in the status bar what was written where;
+// a file that could not be written keeps its message and says nothing there.
+TEST_F(ProfileIODialogTest, WhatWasWrittenWhereIsSaidInTheStatusBar) {
+  const auto said = [] { return StatusBar1().Text(core::StatusPanel::Text1); };
+  ClearStatusBar1(0);
+  AddStyle(40001, "one");
+  AddStyle(40002, "two");
+  AddStyle(40003, "three");
+  AReportDefinition weekly;
+  weekly.ID = 41000;
+  weekly.Name = "Weekly";
+  gProfiles.AReports.push_back(weekly);
+  FrmProfileIO dialog;
+  ASSERT_EQ(dialog.comboProfileType->currentText(), "AutoReports");
+  const QString reports = QString::fromStdString((data_.path() / "reports.lvf").string());
+  Choose(*dialog.listProfiles, {0});
+  seam_.ChooseFilesAnswer(QStringList{reports});
+  dialog.cmdExportFile_Click();
+  EXPECT_EQ(said(), "Exported 1 profile to " + reports);
+  EXPECT_TRUE(StatusBar1().Visible());
+
+  dialog.comboProfileType->setCurrentIndex(1);
+  const QString styles = QString::fromStdString((data_.path() / "styles.lvf").string());
+  Choose(*dialog.listProfiles, {0, 2});
+  seam_.ChooseFilesAnswer(QStringList{styles});
+  dialog.cmdExportFile_Click();
+  EXPECT_EQ(said(), "Exported 2 profiles to " + styles);
+
+  // A name under a file, which no folder holds: the store says so, the bar
+  // says nothing new.
+  testing_support::WriteFile(data_.path() / "plain", "");
+  const QString nowhere = QString::fromStdString((data_.path() / "plain" / "x.lvf").string());
+  seam_.ChooseFilesAnswer(QStringList{nowhere});
+  seam_.AnswerMessage(platform::ui::kOk);
+  dialog.cmdExportFile_Click();
+  ASSERT_FALSE(seam_.messageTexts().isEmpty()) << said().toStdString();
+  EXPECT_TRUE(seam_.messageTexts().last().contains(nowhere)) << seam_.messageTexts().last().toStdString();
+  EXPECT_EQ(said(), "Exported 2 profiles to " + styles);
+
+  // Another store, which has "three" already: Merge takes "one" only, for
+  // the configuration's OK to save.
+  gProfiles.ChartStyles.clear();
+  AddStyle(40003, "three here");
+  dialog.cmdRestore_Click();
+  seam_.ChooseFilesAnswer(QStringList{styles});
+  dialog.cmdImportFile_Click();
+  Choose(*dialog.listProfiles, {0, 1});
+  dialog.cmdImport[0]->click();
+  EXPECT_EQ(said(), "Merged 1 of 2 profiles into Chart Styles; OK in the configuration saves them");
+
+  // AutoReports are written at once: Replace says where.
+  gProfiles.AReports.clear();
+  seam_.ChooseFilesAnswer(QStringList{reports});
+  dialog.cmdImportFile_Click();
+  ASSERT_EQ(dialog.comboProfileType->currentText(), "AutoReports");
+  Choose(*dialog.listProfiles, {0});
+  dialog.cmdImport[1]->click();
+  const fs::path own = OwnProfileFile(kAutoReports);
+  EXPECT_EQ(said(), "Replaced the AutoReports by 1 profile, saved to " + QString::fromStdString(own.string()));
+  EXPECT_TRUE(fs::exists(own));
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
+  ClearStatusBar1(0);
 }
 
 }  // namespace

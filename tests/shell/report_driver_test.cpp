@@ -3,8 +3,10 @@
 // the middle, every file failing, a cancelled selection or AutoReport, and
 // what each ending leaves of the previous report.
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include "preport/window/frm_preport_manager.h"
 #include "shell/forms/main_window.h"
 #include "shell/forms/report_windows.h"
+#include "shell/road/chart_commands.h"
 #include "shell/road/report_driver.h"
 #include "support/qt_app.h"
 #include "support/import_fixture.h"
@@ -287,6 +290,66 @@ TEST_F(ReportDriverTest, ANewReportAsksFirstWhenThePrintedReportHoldsSomething) 
   auto* next = dynamic_cast<ireport::FrmIReport*>(main.ReportWindow());
   ASSERT_NE(next, nullptr);
   EXPECT_FALSE(next->ReportManager().HasContent());
+  EXPECT_EQ(script.pendingSteps(), 0u);
+}
+
+// File > Exit and the close box ask first while the printed report holds
+// something, as a new report does; No keeps the program and the report.
+// Yes ends the program, a chart shown full screen or not.
+TEST_F(ReportDriverTest, ExitAsksFirstWhenThePrintedReportHoldsSomething) {
+  testing_support::App();
+  const QString first = AddLogfile(WanLink(3).Build(), "first.dat");
+  gLogFiles.clear();
+  shell::MainWindow main;
+  shell::ProgramReportWindows windows(main);
+  platform::ui::ScriptedSeam script;
+  platform::ui::ScopedSeam installed(script);
+  QAction& exit = *main.Item("MnuExit");
+
+  // Nothing collected: Exit goes without a question.
+  main.show();
+  windows.ChooseNext({first});
+  shell::MainReport(windows);
+  ASSERT_EQ(gCancelled, 0);
+  exit.trigger();
+  EXPECT_FALSE(main.isVisible());
+  EXPECT_TRUE(script.calls().empty());
+
+  main.show();
+  auto* report = dynamic_cast<ireport::FrmIReport*>(main.ReportWindow());
+  ASSERT_NE(report, nullptr);
+  report->PressStat(1, true);
+  report->PressAddChart();
+  ASSERT_EQ(gPReportElementCount, 1);
+  for (const char* how : {"File > Exit", "the close box"}) {
+    SCOPED_TRACE(how);
+    script.AnswerMessage(platform::ui::kNo);
+    if (how[0] == 'F') {
+      exit.trigger();
+    } else {
+      main.close();
+    }
+    ASSERT_FALSE(script.calls().empty());
+    const platform::ui::MessageRequest& asked = script.calls().back().message;
+    EXPECT_TRUE(asked.text.startsWith("Exit Lumivar? The printed report collected here is removed"))
+        << asked.text.toStdString();
+    EXPECT_EQ(asked.style & 7, platform::ui::kYesNo);
+    EXPECT_EQ(asked.style & platform::ui::kDefaultButton2, platform::ui::kDefaultButton2);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(main.ReportWindow(), report);
+    EXPECT_EQ(gPReportElementCount, 1);
+  }
+
+  // Yes, with the chart shown full screen: the program ends.
+  ASSERT_NE(shell::ChartFullScreen(&main), nullptr);
+  script.AnswerMessage(platform::ui::kYes);
+  QTimer::singleShot(0, &main, [&exit] { exit.trigger(); });
+  QTimer stillRunning;
+  stillRunning.setSingleShot(true);
+  QObject::connect(&stillRunning, &QTimer::timeout, [] { QApplication::exit(1); });
+  stillRunning.start(5000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_FALSE(main.isVisible());
   EXPECT_EQ(script.pendingSteps(), 0u);
 }
 
