@@ -123,10 +123,10 @@ QString BackupsText(std::int16_t kind) {
          names.join(QStringLiteral(", ")) + QStringLiteral(".");
 }
 
-// The end of a message about an own file whose profiles were not loaded.
+// The end of a message about an own file whose profiles were not loaded
+// (the list keeps what an earlier load put there, if anything).
 QString NotLoadedText(std::int16_t kind) {
-  return QStringLiteral(" The ") + StemText(kind) +
-         QStringLiteral(" profiles in it are not loaded, and it is not saved over unless the ") + StemText(kind) +
+  return QStringLiteral(" Nothing was loaded from it, and it is not saved over unless the ") + StemText(kind) +
          QStringLiteral(" profiles are changed.") + BackupsText(kind);
 }
 

@@ -259,9 +259,9 @@ TEST_F(ConfigDialogTest, ADamagedFileIsNamedWithItsBackupsAndOkLeavesItUntilTheL
   const std::string good = ReadFile(ProfileBackupFile(kLineSpeeds, 1));
   const QString folder = QString::fromStdString(data_.path().string());
   const QString said = QString::fromStdString(own.string()) +
-                       " is not a valid Lumivar Config file. The LineSpeeds profiles in it are not loaded, and it is "
-                       "not saved over unless the LineSpeeds profiles are changed. Its backups, the newest first, are "
-                       "in " + folder + ": LineSpeeds.lvf.001, LineSpeeds.lvf.002.";
+                       " is not a valid Lumivar Config file. Nothing was loaded from it, and it is not saved over "
+                       "unless the LineSpeeds profiles are changed. Its backups, the newest first, are in " +
+                       folder + ": LineSpeeds.lvf.001, LineSpeeds.lvf.002.";
 
   seam_.AnswerMessage(platform::ui::kOk);
   {

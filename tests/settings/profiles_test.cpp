@@ -108,7 +108,7 @@ class ProfileStoreTest : public ::testing::Test {
   // What a message about an own file whose profiles were not loaded ends
   // with, when it has no backups.
   QString NotLoaded(const QString& stem) const {
-    return " The " + stem + " profiles in it are not loaded, and it is not saved over unless the " + stem +
+    return " Nothing was loaded from it, and it is not saved over unless the " + stem +
            " profiles are changed. There is no backup of it in " + QString::fromStdString(data_.path().string()) + ".";
   }
   static void Load(std::int16_t kind) { LoadProfiles(kind, false); }
