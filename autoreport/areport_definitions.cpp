@@ -110,10 +110,10 @@ bool DeleteAReportChart(AReportChart& chart) {
   return true;
 }
 
-void ReloadAReports() {
+settings::ProfileLoadResult ReloadAReports() {
   gProfiles.AReports.clear();
   std::int16_t kind = settings::kAutoReports;
-  LoadProfiles(kind, false);
+  return LoadProfiles(kind, false);
 }
 
 void CollectAReportChartStyles(std::vector<AReportDefinition>& definitions, const std::vector<ChartStyle>& styles) {

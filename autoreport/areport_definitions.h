@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "settings/areport_records.h"
+#include "settings/profiles.h"
 
 namespace autoreport {
 
@@ -62,8 +63,9 @@ bool DeleteAReportChart(settings::AReportChart& chart);
 // Reads the AutoReports file again into gProfiles.AReports, dropping every
 // unsaved change. Without an own file or a default file the list is empty,
 // as those files say; one that cannot be read leaves it empty too (and the
-// store keeps such a file from being saved over).
-void ReloadAReports();
+// store keeps such a file from being saved over). What the load read, for a
+// window to say that a file ended before the definitions it announces.
+settings::ProfileLoadResult ReloadAReports();
 
 // Rebuilds every definition's embedded chart styles before a save: for each
 // chart-style profile in list order, a copy when its ID equals the

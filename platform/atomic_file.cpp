@@ -224,7 +224,8 @@ FileLock::FileLock(const fs::path& file) {
   // O_NONBLOCK: a pipe in its place is refused, not waited on.
   fd_ = files::Descriptor(files::Open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644));
   if (!fd_.valid()) {
-    error_ = files::LastError();
+    // A socket cannot be opened at all (ENXIO): it is no lock file either.
+    error_ = errno == ENXIO ? files::LockNotRegularFile() : files::LastError();
     return;
   }
   struct stat st{};

@@ -92,8 +92,8 @@ std::filesystem::path SaveTarget(const std::filesystem::path& path, std::error_c
 // program waits for the first. Locks are taken per open lock file, so two
 // threads of one process exclude each other too. The lock file is created
 // when missing (with its folder) and made readable by everyone, so that every
-// user who may write the file can lock it; a pipe or device in its place
-// fails the lock (LockNotRegularFile) and is never waited on.
+// user who may write the file can lock it; a pipe, device or socket in its
+// place fails the lock (LockNotRegularFile) and is never waited on.
 class FileLock {
  public:
   explicit FileLock(const std::filesystem::path& file);

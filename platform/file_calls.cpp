@@ -194,7 +194,8 @@ ReadOutcome ReadFile(const std::filesystem::path& path, std::string& out, std::e
   Descriptor fd(Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY));
   if (!fd.valid()) {
     if (errno == ENOENT) return ReadOutcome::Missing;
-    error = LastError();
+    // A socket cannot be opened at all (ENXIO).
+    error = errno == ENXIO ? NotRegularFile() : LastError();
     return ReadOutcome::Failed;
   }
   struct stat st{};

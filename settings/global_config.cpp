@@ -78,7 +78,7 @@ GlobalConfigModel::GlobalConfigModel() : styleInEffect_(gCurrentChartStyle) {
 }
 
 void GlobalConfigModel::Reload() {
-  for (std::int16_t kind : kSavedKinds) LoadProfiles(kind, false);
+  for (std::int16_t kind : kSavedKinds) ReportCutShort(LoadProfiles(kind, false));
   defaultLayoutID = gDefaultLayoutID;
   defaultChartStyleID = gDefaultChartStyleID;
   selected_.fill(-1);
@@ -330,8 +330,15 @@ bool GlobalConfigModel::Ok(const std::function<void(int)>& applyPalette) {
   gDefaultChartStyleID = defaultChartStyleID;
   bool saved = SaveSettings();
   if (applyPalette) applyPalette(gCurrentChartStyle.PaletteIndex);
+  // A kind whose own file could not be read whole, and whose list the
+  // person left as that load left it, is not saved over its file (the
+  // layouts and styles merged back below are no change of theirs).
+  std::vector<std::int16_t> changed;
+  for (std::int16_t kind : kSavedKinds) {
+    if (!OwnProfilesLeftAsLoaded(kind)) changed.push_back(kind);
+  }
   MergeEmbeddedProfiles();
-  for (std::int16_t kind : kSavedKinds) saved = SaveProfiles(kind, false) && saved;
+  for (std::int16_t kind : changed) saved = SaveProfiles(kind, false) && saved;
   return saved;
 }
 

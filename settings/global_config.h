@@ -75,7 +75,9 @@ using ListRow = std::array<QString, 4>;
 
 class GlobalConfigModel {
  public:
-  // Loads the preferences from the settings globals and reloads every profile file.
+  // Loads the preferences from the settings globals and reloads every
+  // profile file, saying of each file that ends before the records it
+  // announces that it does.
   GlobalConfigModel();
 
   // Preferences (page 1 and 3).
@@ -124,8 +126,10 @@ class GlobalConfigModel {
 
   // OK: preferences into the globals and the registry, the palette of the
   // current chart style through `applyPalette`, then the embedded profiles
-  // merged back and kinds 4, 5, 6, 7, 2 saved. False when a save failed
-  // (its message was shown by the store).
+  // merged back and kinds 4, 5, 6, 7, 2 saved, but for a kind whose own file
+  // the dialog could not read whole and whose list the person left as it
+  // was (the file stays as it is). False when a save failed (its message was
+  // shown by the store).
   bool Ok(const std::function<void(int)>& applyPalette);
   // Cancel (and closing the window): every profile file reloaded, the chart
   // style in effect put back, gCancelled set.

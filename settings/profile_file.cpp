@@ -438,12 +438,16 @@ ProfileReadResult ReadProfileFile(std::string_view bytes, ProfileFileContents& o
       out = std::move(read);
       return ProfileReadResult::OtherKind;
     }
+    auto readList = [&](auto& list) {
+      read.Announced = in.I16();
+      ReadList(in, read.Announced, list);
+    };
     switch (read.Kind) {
-      case kAutoReports: ReadList(in, in.I16(), read.Records.AReports); break;
-      case kLineSpeeds: ReadList(in, in.I16(), read.Records.LineSpeedProfiles); break;
-      case kChannels: ReadList(in, in.I16(), read.Records.ChannelProfiles); break;
-      case kLayouts: ReadList(in, in.I16(), read.Records.LayoutProfiles); break;
-      case kChartStyles: ReadList(in, in.I16(), read.Records.ChartStyles); break;
+      case kAutoReports: readList(read.Records.AReports); break;
+      case kLineSpeeds: readList(read.Records.LineSpeedProfiles); break;
+      case kChannels: readList(read.Records.ChannelProfiles); break;
+      case kLayouts: readList(read.Records.LayoutProfiles); break;
+      case kChartStyles: readList(read.Records.ChartStyles); break;
       default: break;  // a kind nobody knows: nothing more is read
     }
     out = std::move(read);

@@ -94,7 +94,7 @@ QStringList ProfileIOModel::Names() const {
 void ProfileIOModel::ImportFile(const std::filesystem::path& path) {
   gImportProfiles = {};
   std::int16_t fileKind = 0;
-  LoadProfiles(fileKind, true, path);
+  ReportCutShort(LoadProfiles(fileKind, true, path));
   SelectFirstProfileType();
   importShown_ = true;
 }

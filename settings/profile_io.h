@@ -56,7 +56,8 @@ class ProfileIOModel {
   bool importShown() const { return importShown_; }
 
   // Empties the working lists and reads `path` into them; a bad file shows
-  // its message and leaves them empty. Chooses the file's type.
+  // its message and leaves them empty, a file that ends before the records
+  // it announces says so and offers the records read. Chooses the file's type.
   void ImportFile(const std::filesystem::path& path);
   // Writes the chosen rows, as shown, of the chosen type to `path`.
   Outcome Export(const std::vector<int>& rows, const std::filesystem::path& path);

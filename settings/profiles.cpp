@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -66,6 +67,69 @@ std::set<fs::path>& HeldBackFiles() {
   return files;
 }
 
+// The save of each of these files (as replaced, links followed) put the
+// new contents in place, but the disk reported an error while the folder
+// was flushed. A later save of the same bytes writes and flushes them again
+// instead of taking them as saved.
+std::set<fs::path>& UnconfirmedFiles() {
+  static std::set<fs::path> files;
+  return files;
+}
+
+// Copies the list of `kind` from one set to another.
+void CopyList(ProfileSet& to, const ProfileSet& from, std::int16_t kind) {
+  switch (kind) {
+    case kAutoReports: to.AReports = from.AReports; break;
+    case kLineSpeeds: to.LineSpeedProfiles = from.LineSpeedProfiles; break;
+    case kChannels: to.ChannelProfiles = from.ChannelProfiles; break;
+    case kLayouts: to.LayoutProfiles = from.LayoutProfiles; break;
+    case kChartStyles: to.ChartStyles = from.ChartStyles; break;
+    default: break;
+  }
+}
+
+bool SameList(const ProfileSet& a, const ProfileSet& b, std::int16_t kind) {
+  switch (kind) {
+    case kAutoReports: return a.AReports == b.AReports;
+    case kLineSpeeds: return a.LineSpeedProfiles == b.LineSpeedProfiles;
+    case kChannels: return a.ChannelProfiles == b.ChannelProfiles;
+    case kLayouts: return a.LayoutProfiles == b.LayoutProfiles;
+    case kChartStyles: return a.ChartStyles == b.ChartStyles;
+    default: return false;
+  }
+}
+
+// By kind, the live list as the last load of the own file left it, when
+// that load did not read the whole file (only that kind's list is filled).
+std::map<std::int16_t, ProfileSet>& ListsLeftAsLoaded() {
+  static std::map<std::int16_t, ProfileSet> lists;
+  return lists;
+}
+
+void LeaveAsLoaded(std::int16_t kind) { CopyList(ListsLeftAsLoaded()[kind], gProfiles, kind); }
+
+// Where the backups of an own file are, the newest first, for a person who
+// wants the profiles back.
+QString BackupsText(std::int16_t kind) {
+  QStringList names;
+  for (int n = 1; n <= kBackupCount; ++n) {
+    const fs::path backup = ProfileBackupFile(kind, n);
+    struct stat st{};
+    if (platform::files::Lstat(backup.c_str(), &st) == 0) names << QString::fromStdString(backup.filename().string());
+  }
+  const QString folder = PathText(FolderOf(OwnProfileFile(kind)));
+  if (names.isEmpty()) return QStringLiteral(" There is no backup of it in ") + folder + QStringLiteral(".");
+  return QStringLiteral(" Its backups, the newest first, are in ") + folder + QStringLiteral(": ") +
+         names.join(QStringLiteral(", ")) + QStringLiteral(".");
+}
+
+// The end of a message about an own file whose profiles were not loaded
+// (the list keeps what an earlier load put there, if anything).
+QString NotLoadedText(std::int16_t kind) {
+  return QStringLiteral(" Nothing was loaded from it, and it is not saved over unless the ") + StemText(kind) +
+         QStringLiteral(" profiles are changed.") + BackupsText(kind);
+}
+
 // The bytes of a file that may be a profile file: the whole file when it
 // begins with the signature and is no larger than kMaxProfileFileSize, else
 // only its first bytes, which are enough to refuse it (so a large file of
@@ -89,6 +153,7 @@ void ReportUnreadable(const fs::path& file, const std::error_code& error, std::i
     HeldBackFiles().insert(OwnProfileFile(kind));
     text += QStringLiteral(" The ") + StemText(kind) +
             QStringLiteral(" profiles are not loaded, and are not saved until the file can be read.");
+    if (file == OwnProfileFile(kind)) text += BackupsText(kind);
   }
   ShowFileMessage(text);
 }
@@ -183,22 +248,39 @@ class BackupRotation {
   std::vector<std::pair<fs::path, fs::path>> moves_;
 };
 
-void ReportSaveFailure(const fs::path& file, const std::error_code& error, bool withBackups) {
-  ShowFileMessage(PathText(file) + QStringLiteral(" could not be saved (") + ReasonText(error) +
-                  (withBackups ? QStringLiteral("). The file and its backups are left as they were.")
-                               : QStringLiteral("). The file is left as it was.")));
+// What a save came to: true when the file now holds the list and is on
+// disk, and the message for the person, which is shown only once the lock
+// is released.
+struct SaveOutcome {
+  bool saved = false;
+  bool inPlace = false;  // the file holds the list now, confirmed or not
+  QString message;
+};
+
+SaveOutcome Saved() { return {true, true, {}}; }
+SaveOutcome NotSaved(QString message) { return {false, false, std::move(message)}; }
+
+// The reason a save failed, naming the file at fault when it is not the
+// profile file itself (a backup, or the lock file beside it).
+QString FailureReason(const fs::path& file, const fs::path& culprit, const std::error_code& error) {
+  // The lock's own wording says "its lock file"; here the lock file is named.
+  const std::error_code reason = error == platform::files::LockNotRegularFile() ? platform::files::NotRegularFile() : error;
+  if (culprit.empty() || culprit == file) return ReasonText(reason);
+  return PathText(culprit) + QStringLiteral(": ") + ReasonText(reason);
+}
+
+QString SaveFailureText(const fs::path& file, const fs::path& culprit, const std::error_code& error,
+                        bool withBackups) {
+  return PathText(file) + QStringLiteral(" could not be saved (") + FailureReason(file, culprit, error) +
+         (withBackups ? QStringLiteral("). The file and its backups are left as they were.")
+                      : QStringLiteral("). The file is left as it was."));
 }
 
 // A failed save that could not put every backup back says where they are.
-void ReportBackupsLeftMoved(const fs::path& file, const std::error_code& error, const QStringList& where) {
-  ShowFileMessage(PathText(file) + QStringLiteral(" could not be saved (") + ReasonText(error) +
-                  QStringLiteral("). The file is left as it was, but its backups could not all be moved back: ") +
-                  where.join(QStringLiteral("; ")) + QStringLiteral("."));
-}
-
-// The new contents are in place, but the folder could not be flushed.
-void ReportUnconfirmedSave(const fs::path& file, const std::error_code& error) {
-  ShowFileMessage(platform::ui::UnconfirmedSaveText(PathText(file), error));
+QString BackupsLeftMovedText(const fs::path& file, const std::error_code& error, const QStringList& where) {
+  return PathText(file) + QStringLiteral(" could not be saved (") + ReasonText(error) +
+         QStringLiteral("). The file is left as it was, but its backups could not all be moved back: ") +
+         where.join(QStringLiteral("; ")) + QStringLiteral(".");
 }
 
 // Flushes the folder of the file replaced and, when the file is reached
@@ -208,18 +290,28 @@ bool SyncFolders(const fs::path& file, const fs::path& target, std::error_code& 
   return FolderOf(file) == FolderOf(target) || platform::SyncFolder(FolderOf(file), error);
 }
 
+// The new contents are in place: confirmed once the folders are flushed.
+// A save the disk did not confirm is remembered, so that the next save of
+// the same bytes writes them again rather than taking them as saved.
+SaveOutcome Confirm(const fs::path& file, const fs::path& target) {
+  std::error_code error;
+  if (!SyncFolders(file, target, error)) {
+    UnconfirmedFiles().insert(target);
+    return {false, true, platform::ui::UnconfirmedSaveText(PathText(file), error)};
+  }
+  UnconfirmedFiles().erase(target);
+  return Saved();
+}
+
 // The program's own file (replaced at `target`, where a link at `file`
 // points) and its nine backups. The new file and the new first backup are
 // written to temporary files first; only then are the backups moved up, the
 // new first backup and the file renamed into place and the folder flushed.
 // A failure before the file's rename puts back every move it can.
-bool SaveWithBackups(std::int16_t kind, const fs::path& file, const fs::path& target, const std::string& bytes) {
+SaveOutcome SaveWithBackups(std::int16_t kind, const fs::path& file, const fs::path& target, const std::string& bytes) {
   const fs::path first = ProfileBackupFile(kind, 1);
   platform::ReplacementFile newFile(target, bytes, platform::NewFileAccess::OwnerOnly);
-  if (!newFile.ok()) {
-    ReportSaveFailure(file, newFile.error(), true);
-    return false;
-  }
+  if (!newFile.ok()) return NotSaved(SaveFailureText(file, target, newFile.error(), true));
   // A save killed between its two renames left the new first backup in
   // place: the backups are not moved, nor the first one made, again.
   std::error_code error;
@@ -227,10 +319,7 @@ bool SaveWithBackups(std::int16_t kind, const fs::path& file, const fs::path& ta
   std::optional<platform::ReplacementFile> newFirst;
   if (!firstInPlace) {
     newFirst.emplace(first, bytes, platform::NewFileAccess::OwnerOnly);
-    if (!newFirst->ok()) {
-      ReportSaveFailure(file, newFirst->error(), true);
-      return false;
-    }
+    if (!newFirst->ok()) return NotSaved(SaveFailureText(file, first, newFirst->error(), true));
   }
   BackupRotation rotation(kind);
   error.clear();
@@ -248,23 +337,15 @@ bool SaveWithBackups(std::int16_t kind, const fs::path& file, const fs::path& ta
   }
   if (!done) {
     const bool undone = rotation.Undo();
-    if (undone && !firstLeft) {
-      ReportSaveFailure(file, error, true);
-    } else {
-      QStringList where;
-      if (firstLeft) {
-        where << QString::fromStdString(first.filename().string()) + QStringLiteral(" holds the profiles not saved");
-      }
-      ReportBackupsLeftMoved(file, error, where + rotation.Remaining());
+    if (undone && !firstLeft) return NotSaved(SaveFailureText(file, {}, error, true));
+    QStringList where;
+    if (firstLeft) {
+      where << QString::fromStdString(first.filename().string()) + QStringLiteral(" holds the profiles not saved");
     }
-    return false;
+    return NotSaved(BackupsLeftMovedText(file, error, where + rotation.Remaining()));
   }
   rotation.DropOldest();
-  if (!SyncFolders(file, target, error)) {
-    ReportUnconfirmedSave(file, error);
-    return false;
-  }
-  return true;
+  return Confirm(file, target);
 }
 
 // Hands the list of `kind` over from one set to another.
@@ -391,89 +472,135 @@ void InitProfileFileHeader() {
   gProfileFileHeader = BuildProfileFileHeader(GetUIString(1000), GetUIString(1005), GetUIString(1006));
 }
 
-void LoadProfiles(std::int16_t& kind, bool fromUserFile, const fs::path& path) {
+namespace settings {
+
+QString CutShortText(const ProfileLoadResult& result) {
+  if (!result.CutShort()) return {};
+  QString text = PathText(result.File) + QStringLiteral(" ends before the records it announces: ") +
+                 QString::number(result.Announced) + QStringLiteral(" ") + StemText(result.Kind) +
+                 QStringLiteral(" profiles announced, ") + QString::number(result.Read) + QStringLiteral(" read.");
+  const bool none = result.Read == 0;
+  if (!result.Own) {
+    return text + (none ? QStringLiteral(" None could be loaded.") : QStringLiteral(" Only the profiles read are loaded."));
+  }
+  return text +
+         (none ? QStringLiteral(" None could be loaded, and the file is not saved over unless the ")
+               : QStringLiteral(" The profiles read are loaded, and the file is not saved over unless the ")) +
+         StemText(result.Kind) + QStringLiteral(" profiles are changed.") + BackupsText(result.Kind);
+}
+
+void ReportCutShort(const ProfileLoadResult& result) {
+  if (result.CutShort()) ShowFileMessage(CutShortText(result));
+}
+
+bool OwnProfilesLeftAsLoaded(std::int16_t kind) {
+  const auto it = ListsLeftAsLoaded().find(kind);
+  return it != ListsLeftAsLoaded().end() && SameList(it->second, gProfiles, kind);
+}
+
+}  // namespace settings
+
+ProfileLoadResult LoadProfiles(std::int16_t& kind, bool fromUserFile, const fs::path& path) {
   using platform::files::ReadOutcome;
-  if (!fromUserFile && ProfileStem(kind).empty()) return;
+  ProfileLoadResult result;
+  if (!fromUserFile && ProfileStem(kind).empty()) return result;
   fs::path file = fromUserFile ? path : OwnProfileFile(kind);
   std::string bytes;
   std::error_code error;
   ReadOutcome read = ReadProfileBytes(file, bytes, error);
   if (read == ReadOutcome::Failed) {
     ReportUnreadable(file, error, kind, !fromUserFile);
-    return;
+    if (!fromUserFile) LeaveAsLoaded(kind);
+    return result;
   }
-  if (read == ReadOutcome::Missing && fromUserFile) return;
+  if (read == ReadOutcome::Missing && fromUserFile) return result;
 
+  // Whether the file read is the program's own file (not the default file
+  // in its place, nor a user's file).
+  bool own = !fromUserFile;
+  if (own) {
+    HeldBackFiles().erase(file);
+    ListsLeftAsLoaded().erase(kind);
+  }
   // An empty (or missing) own file hands over to the kind's default file.
-  if (bytes.empty() && !fromUserFile) {
-    const fs::path own = file;
+  if (bytes.empty() && own) {
+    own = false;
     file = DefaultProfileFile(kind);
     read = file.empty() ? ReadOutcome::Missing : ReadProfileBytes(file, bytes, error);
     if (read == ReadOutcome::Failed) {
       ReportUnreadable(file, error, kind, true);
-      return;
+      return result;
     }
-    HeldBackFiles().erase(own);
-    if (read == ReadOutcome::Missing) return;
-  } else if (!fromUserFile) {
-    HeldBackFiles().erase(file);
+    if (read == ReadOutcome::Missing) return result;
   }
-  if (bytes.empty()) return;
+  if (bytes.empty()) return result;
 
+  // A fault of the own file leaves the list as it is, and the file too until
+  // the list is changed.
+  auto refuse = [&](const QString& text) {
+    ShowFileMessage(own ? text + NotLoadedText(kind) : text);
+    if (own) LeaveAsLoaded(kind);
+    return result;
+  };
   // The program's own file must hold the kind asked for; its records are
   // not read otherwise.
   ProfileFileContents contents;
-  const ProfileReadResult result =
+  const ProfileReadResult outcome =
       ReadProfileFile(bytes, contents, fromUserFile ? std::nullopt : std::optional<std::int16_t>(kind));
-  if (result == ProfileReadResult::NotProfileFile) {
-    ShowFileMessage(PathText(file) + QStringLiteral(" is not a valid Lumivar Config file."));
-    return;
+  if (outcome == ProfileReadResult::NotProfileFile) {
+    return refuse(PathText(file) + QStringLiteral(" is not a valid Lumivar Config file."));
   }
-  if (result == ProfileReadResult::OldRelease) {
-    ShowFileMessage(PathText(file) +
-                    QStringLiteral(" was created by an earlier release of Lumivar software that cannot be imported."));
-    return;
+  if (outcome == ProfileReadResult::OldRelease) {
+    return refuse(PathText(file) +
+                  QStringLiteral(" was created by an earlier release of Lumivar software that cannot be imported."));
   }
   gProfileFileHeader = contents.Header;
   gProfileFileKind = contents.Kind;
+  if (outcome == ProfileReadResult::OtherKind) {
+    return refuse(PathText(file) + QStringLiteral(" does not contain any ") + StemText(kind) +
+                  QStringLiteral(" configurations."));
+  }
+  result.File = file;
+  result.Kind = contents.Kind;
+  result.Own = own;
+  result.Announced = std::max<int>(contents.Announced, 0);
+  result.Read = ProfileCount(contents.Records, contents.Kind);
   if (fromUserFile) {
     kind = contents.Kind;
     MoveList(gImportProfiles, contents.Records, contents.Kind);
-    return;
-  }
-  if (result == ProfileReadResult::OtherKind) {
-    ShowFileMessage(PathText(file) + QStringLiteral(" does not contain any ") +
-                    StemText(kind) +
-                    QStringLiteral(" configurations."));
-    return;
+    return result;
   }
   MoveList(gProfiles, contents.Records, kind);
+  if (own && result.CutShort()) LeaveAsLoaded(kind);
+  return result;
 }
 
-bool SaveProfiles(std::int16_t kind, bool toUserFile, const fs::path& path) {
-  if (ProfileStem(kind).empty()) return false;
+namespace {
+
+// The body of SaveProfiles, which shows its message once this has returned
+// and the lock it took is released.
+SaveOutcome SaveFile(std::int16_t kind, bool toUserFile, const fs::path& path) {
+  if (ProfileStem(kind).empty()) return {};
   const fs::path file = toUserFile ? path : OwnProfileFile(kind);
+  // The person changed nothing of what a load that could not read the whole
+  // file left: the file stays as it is.
+  if (!toUserFile && OwnProfilesLeftAsLoaded(kind)) return {true, false, {}};
   if (!toUserFile && HeldBackFiles().contains(file)) {
-    ShowFileMessage(PathText(file) + QStringLiteral(" was not saved: the ") + StemText(kind) +
+    return NotSaved(PathText(file) + QStringLiteral(" was not saved: the ") + StemText(kind) +
                     QStringLiteral(" profiles could not be read when they were loaded, and saving now would replace them."));
-    return false;
   }
   InitProfileFileHeader();
   gProfileFileKind = kind;
   const std::string bytes = WriteProfileFile(gProfileFileHeader, kind, toUserFile ? gExportProfiles : gProfiles);
   if (bytes.size() > kMaxProfileFileSize) {
-    ShowFileMessage(PathText(file) + QStringLiteral(" was not saved: the ") + StemText(kind) +
+    return NotSaved(PathText(file) + QStringLiteral(" was not saved: the ") + StemText(kind) +
                     QStringLiteral(" profiles would make a file larger than can be read back."));
-    return false;
   }
 
   // A file reached through a symbolic link is replaced where the link points.
   std::error_code error;
   const fs::path target = platform::SaveTarget(file, error);
-  if (error) {
-    ReportSaveFailure(file, error, !toUserFile);
-    return false;
-  }
+  if (error) return NotSaved(SaveFailureText(file, {}, error, !toUserFile));
   // What interrupted saves left behind goes first, even when nothing changed
   // (only files of processes that no longer run, so no lock is needed).
   platform::RemoveStaleTemporaries(target);
@@ -487,39 +614,48 @@ bool SaveProfiles(std::int16_t kind, bool toUserFile, const fs::path& path) {
   if (!toUserFile) {
     lock.emplace(file);
     if (!lock->held()) {
-      ReportSaveFailure(file, lock->error(), true);
-      return false;
+      fs::path lockFile = file;
+      lockFile += ".lock";
+      return NotSaved(SaveFailureText(file, lockFile, lock->error(), true));
     }
   }
   switch (Compare(target, bytes, error)) {
-    case OnDisk::Same: return true;
+    case OnDisk::Same:
+      // Bytes that a save put in place without the disk's word are written
+      // and flushed again.
+      if (!UnconfirmedFiles().contains(target)) return Saved();
+      break;
     case OnDisk::Differs: break;
     case OnDisk::Unreadable:
       // The user chose to replace an export file; the own file is kept.
       if (toUserFile) break;
-      ShowFileMessage(PathText(file) + QStringLiteral(" could not be read (") + ReasonText(error) +
+      return NotSaved(PathText(file) + QStringLiteral(" could not be read (") + ReasonText(error) +
                       QStringLiteral("), so it was not saved over."));
-      return false;
   }
   if (!toUserFile) return SaveWithBackups(kind, file, target, bytes);
 
   platform::ReplacementFile newFile(target, bytes, platform::NewFileAccess::EveryoneReads);
-  if (!newFile.Commit()) {
-    ReportSaveFailure(file, newFile.error(), false);
-    return false;
-  }
-  if (!SyncFolders(file, target, error)) {
-    ReportUnconfirmedSave(file, error);
-    return false;
-  }
-  return true;
+  if (!newFile.Commit()) return NotSaved(SaveFailureText(file, target, newFile.error(), false));
+  return Confirm(file, target);
 }
 
-void LoadAllProfiles() {
+}  // namespace
+
+bool SaveProfiles(std::int16_t kind, bool toUserFile, const fs::path& path) {
+  const SaveOutcome outcome = SaveFile(kind, toUserFile, path);
+  // What the file holds now is what a later load reads whole.
+  if (outcome.inPlace && !toUserFile) ListsLeftAsLoaded().erase(kind);
+  if (!outcome.message.isEmpty()) ShowFileMessage(outcome.message);
+  return outcome.saved;
+}
+
+std::vector<ProfileLoadResult> LoadAllProfiles() {
+  std::vector<ProfileLoadResult> results;
   for (std::int16_t kind : {kAutoReports, kLineSpeeds, kChannels, kLayouts, kChartStyles}) {
-    LoadProfiles(kind, false);
+    results.push_back(LoadProfiles(kind, false));
   }
   MergeEmbeddedProfiles();
+  return results;
 }
 
 void MergeEmbeddedProfiles() {

@@ -88,6 +88,9 @@ struct ProfileFileContents {
   ProfileFileHeader Header;
   std::int16_t Kind = 0;
   ProfileSet Records;  // only the list of Kind is filled
+  // The record count the file gives; more than the records read when the
+  // file ends before them.
+  std::int16_t Announced = 0;
 };
 
 // Reads the header, kind, count and records, checking each length, count and
@@ -108,6 +111,34 @@ double DateValueNow();
 // (embedded layouts and styles included) uses as its ID.
 double UnusedProfileID(double candidate, const ProfileSet& set);
 
+// What a load read: the file whose records were read (the own file, the
+// default file in its place, or the user's file; empty when none was), how
+// many records it announces and how many were read whole.
+struct ProfileLoadResult {
+  std::filesystem::path File;
+  std::int16_t Kind = 0;
+  bool Own = false;  // File is the program's own file of Kind
+  int Announced = 0;
+  int Read = 0;
+  bool CutShort() const { return Read < Announced; }
+};
+
+// For a file that ended before the records it announces, the text that says
+// so: the file, the records announced and read, and for an own file that it
+// is kept as it is and where its backups are. Empty for any other load.
+QString CutShortText(const ProfileLoadResult& result);
+// Shows CutShortText in a message box, when there is one. The dialogs that
+// load profiles for a person to see say it, once per load; loads that only
+// use the profiles keep the records read quietly.
+void ReportCutShort(const ProfileLoadResult& result);
+
+// True when the last load of the kind's own file did not read all of it (it
+// could not be read, was no profile file of the kind, or ended before the
+// records it announces) and the live list is still exactly as that load
+// left it. Such a list is not saved over the file: it would replace what
+// the file holds with what little was read, and the person changed nothing.
+bool OwnProfilesLeftAsLoaded(std::int16_t kind);
+
 }  // namespace settings
 
 // The live lists, the lists of an import file (and the import dialog's
@@ -127,11 +158,14 @@ void InitProfileFileHeader();
 // list. fromUserFile true: the file at `path` into gImportProfiles, into the
 // list of the kind the file declares, which is returned in `kind`. A file
 // that is missing reads nothing; a bad file gets a message naming it. The
-// list is replaced only when the whole file was read. A file that exists but
+// list is replaced only when the file was read as a profile file of its kind. A file that exists but
 // cannot be read (no permission, an I/O error part-way) gets a message
 // naming it; for the program's own profiles the own file of the kind is then
-// not saved over until a later load of the kind has read it.
-void LoadProfiles(std::int16_t& kind, bool fromUserFile, const std::filesystem::path& path = {});
+// not saved over until a later load of the kind has read it. A file that
+// ends before the records it announces keeps the records read whole; the
+// result says how many of how many (ReportCutShort says it to a person).
+// A message about an own file says where its backups are.
+settings::ProfileLoadResult LoadProfiles(std::int16_t& kind, bool fromUserFile, const std::filesystem::path& path = {});
 // Writes the live list of `kind` to the program's own file and rotates the
 // backups (toUserFile false), or the gExportProfiles list to `path`. A save
 // of an own file holds "<file>.lock" throughout, so two copies of the
@@ -142,8 +176,15 @@ void LoadProfiles(std::int16_t& kind, bool fromUserFile, const std::filesystem::
 // way is reported naming the file and leaves the file and all nine backups
 // as they were; should a second fault stop the backups from being put back,
 // the message says where each one is now. An own file that exists but
-// cannot be read (a pipe or device among them) is never saved over. When the
-// bytes equal the file on disk, nothing is written or rotated. A file that
+// cannot be read (a pipe or device among them) is never saved over, nor is
+// a list left as a load that did not read the whole own file left it
+// (OwnProfilesLeftAsLoaded; nothing is written, and that is no failure).
+// When the bytes equal the file on disk, nothing is written or rotated,
+// unless the last save of the file was not confirmed by the disk: it is then
+// written and flushed again. A failure names the file at fault (a backup or
+// the lock file where one of them is), and every message is shown after the
+// lock is released, so another copy of the program never waits on a message
+// box of this one. A file that
 // is a symbolic link stays one: the file it points to is replaced. A new own
 // file is readable by its owner only, an export file by everyone; an
 // existing file keeps its permissions. True when the file now holds the list
@@ -151,8 +192,8 @@ void LoadProfiles(std::int16_t& kind, bool fromUserFile, const std::filesystem::
 // says so and is false.
 bool SaveProfiles(std::int16_t kind, bool toUserFile, const std::filesystem::path& path = {});
 // Loads kinds 2, 4, 5, 6, 7 from the program's own files, then merges the
-// embedded profiles.
-void LoadAllProfiles();
+// embedded profiles. The results of the five loads, in that order.
+std::vector<settings::ProfileLoadResult> LoadAllProfiles();
 // Adds every layout and chart style embedded in an AutoReport definition to
 // the live lists unless a profile with the same ID (as a float) is there.
 void MergeEmbeddedProfiles();

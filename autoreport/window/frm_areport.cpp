@@ -318,10 +318,10 @@ void FrmAReport::Load() {
 
   // Earlier unsaved edits are gone.
   if (editMode_) {
-    ReloadAReports();
+    settings::ReportCutShort(ReloadAReports());
   } else {
     gProfiles.AReports.clear();
-    LoadAllProfiles();
+    for (const auto& loaded : LoadAllProfiles()) settings::ReportCutShort(loaded);
     runList_ = gProfiles.AReports;
   }
 
@@ -774,6 +774,12 @@ bool FrmAReport::DefinitionTextsStorable() {
 void FrmAReport::cmdOK_Click() {
   if (editMode_) {
     if (!DefinitionTextsStorable()) return;
+    // Definitions left as a load that could not read the whole file left
+    // them are not saved over it.
+    if (settings::OwnProfilesLeftAsLoaded(settings::kAutoReports)) {
+      QDialog::done(Accepted);
+      return;
+    }
     CollectAReportChartStyles(gProfiles.AReports, gProfiles.ChartStyles);
     // The store has said why a save failed; the edits stay open for another try or Cancel.
     if (!SaveProfiles(settings::kAutoReports, false)) return;

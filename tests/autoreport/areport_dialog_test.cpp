@@ -663,6 +663,49 @@ TEST_F(AReportDialogTest, CancelWithoutAFileLeavesNoDefinition) {
   EXPECT_FALSE(std::filesystem::exists(settings::OwnProfileFile(settings::kAutoReports)));
 }
 
+// The AutoReports file cut one byte short: the last definition is lost.
+// Opening the dialog, in either mode, says so once and lists the two read;
+// OK in edit mode leaves the file as it is until the definitions change,
+// and the whole file stays the first backup.
+TEST_F(AReportDialogTest, AFileCutShortIsSaidOnceAndKeptUntilTheDefinitionsChange) {
+  const std::filesystem::path own = settings::OwnProfileFile(settings::kAutoReports);
+  const std::string cut = fileBytes_.substr(0, fileBytes_.size() - 1);
+  testing_support::WriteFile(own, cut);
+  const QString said = QString::fromStdString(own.string()) +
+                       " ends before the records it announces: 3 AutoReports profiles announced, 2 read. The profiles "
+                       "read are loaded, and the file is not saved over unless the AutoReports profiles are changed. "
+                       "Its backups, the newest first, are in " +
+                       QString::fromStdString(folders_.data.path().string()) + ": AutoReports.lvf.001.";
+  for (const std::int16_t editMode : {std::int16_t{0}, std::int16_t{-1}}) {
+    SCOPED_TRACE(editMode);
+    seam_ = ScriptedSeam();
+    seam_.AnswerMessage(platform::ui::kOk);
+    gAReportEditMode = editMode;
+    FrmAReport dialog;
+    EXPECT_EQ(seam_.messageTexts(), QStringList{said});
+    EXPECT_EQ(NodeTexts(dialog), (QStringList{"Weekly WAN", "Daily LAN"}));
+    if (editMode == -1) {
+      dialog.show();
+      dialog.cmdOK().click();
+      EXPECT_EQ(dialog.result(), QDialog::Accepted);
+      EXPECT_EQ(seam_.messageTexts(), QStringList{said});
+    }
+  }
+  EXPECT_EQ(OwnFile(), cut);
+  EXPECT_EQ(ReadFile(settings::ProfileBackupFile(settings::kAutoReports, 1)), fileBytes_);
+
+  // A definition added: OK saves the list, and the whole file moves up.
+  seam_ = ScriptedSeam();
+  seam_.AnswerMessage(platform::ui::kOk);
+  gAReportEditMode = -1;
+  FrmAReport dialog;
+  dialog.show();
+  dialog.cmdAReportAdd().click();
+  dialog.cmdOK().click();
+  EXPECT_EQ(FileDefinitions().size(), 3u);
+  EXPECT_EQ(ReadFile(settings::ProfileBackupFile(settings::kAutoReports, 2)), fileBytes_);
+}
+
 // OK in edit mode embeds the chart styles each definition uses (one blank
 // style when it uses only the default) and saves at once; the file reads
 // back as the list.

@@ -225,6 +225,117 @@ TEST_F(ConfigDialogTest, ALayoutWhoseLogoIsGoneShowsNoLogo) {
   EXPECT_EQ(gProfiles.LayoutProfiles[1].Title, "Quarterly");
 }
 
+// ---- Own files found damaged or cut short when the dialog opens ----
+
+// The line-speed file after `names.size()` saves of one more profile each:
+// the file and as many backups.
+std::string SaveLineSpeedsOneByOne(const QStringList& names) {
+  gProfiles = {};
+  for (const QString& name : names) {
+    LineSpeedProfile profile;
+    profile.ID = 40000 + static_cast<double>(gProfiles.LineSpeedProfiles.size());
+    profile.Name = name;
+    gProfiles.LineSpeedProfiles.push_back(profile);
+    EXPECT_TRUE(::SaveProfiles(kLineSpeeds, false));
+  }
+  gProfiles = {};
+  return ReadFile(OwnProfileFile(kLineSpeeds));
+}
+
+QStringList RowNames(const QTreeWidget& list) {
+  QStringList names;
+  for (int i = 0; i < list.topLevelItemCount(); ++i) names << list.topLevelItem(i)->text(0);
+  return names;
+}
+
+// The profile input dialog as a person fills it in: a name, then OK.
+void TypeProfileName(platform::ui::ScriptedSeam& seam, const QString& name) {
+  seam.HandleModal([name](QDialog& dialog) {
+    auto& input = dynamic_cast<FrmProfileInput&>(dialog);
+    input.txtProfileName->setText(name);
+    input.accept();
+    return input.result();
+  });
+}
+
+// LineSpeeds.lvf with its first bytes overwritten: opening the dialog names
+// it and where its backups are; the list is empty, and OK leaves the file
+// as it is. Once the person adds a profile, OK saves, and the good copy is
+// still among the backups.
+TEST_F(ConfigDialogTest, ADamagedFileIsNamedWithItsBackupsAndOkLeavesItUntilTheListChanges) {
+  SaveLineSpeedsOneByOne({"Head office", "Branch"});
+  const fs::path own = OwnProfileFile(kLineSpeeds);
+  std::string damaged = ReadFile(own);
+  damaged.replace(0, 8, "\x00\x00garbage");
+  testing_support::WriteFile(own, damaged);
+  const std::string good = ReadFile(ProfileBackupFile(kLineSpeeds, 1));
+  const QString folder = QString::fromStdString(data_.path().string());
+  const QString said = QString::fromStdString(own.string()) +
+                       " is not a valid Lumivar Config file. Nothing was loaded from it, and it is not saved over "
+                       "unless the LineSpeeds profiles are changed. Its backups, the newest first, are in " +
+                       folder + ": LineSpeeds.lvf.001, LineSpeeds.lvf.002.";
+
+  seam_.AnswerMessage(platform::ui::kOk);
+  {
+    FrmGlobalConfig dialog({}, {});
+    EXPECT_EQ(seam_.messageTexts(), QStringList{said});
+    dialog.cmdProfile_Click(4);
+    EXPECT_TRUE(RowNames(*dialog.PVListBoxProfiles[kLineSpeeds]).isEmpty());
+    dialog.accept();
+  }
+  EXPECT_EQ(seam_.messageTexts(), QStringList{said}) << "OK said something more";
+  EXPECT_EQ(ReadFile(own), damaged);
+  EXPECT_EQ(ReadFile(ProfileBackupFile(kLineSpeeds, 1)), good);
+  EXPECT_FALSE(fs::exists(ProfileBackupFile(kLineSpeeds, 3)));
+  EXPECT_TRUE(fs::exists(OwnProfileFile(kLayouts))) << "the other kinds are saved as ever";
+
+  // Opened again: the same word, and this time a profile is added.
+  seam_.AnswerMessage(platform::ui::kOk);
+  TypeProfileName(seam_, "Warehouse");
+  {
+    FrmGlobalConfig dialog({}, {});
+    EXPECT_EQ(seam_.messageTexts(), (QStringList{said, said}));
+    dialog.cmdProfile_Click(4);
+    dialog.cmdProfilesAdd[kLineSpeeds]->click();
+    EXPECT_EQ(RowNames(*dialog.PVListBoxProfiles[kLineSpeeds]), QStringList{"Warehouse"});
+    dialog.accept();
+  }
+  EXPECT_EQ(seam_.messageTexts().size(), 2);
+  EXPECT_EQ(ReadFile(ProfileBackupFile(kLineSpeeds, 2)), good);
+  gProfiles = {};
+  std::int16_t kind = kLineSpeeds;
+  LoadProfiles(kind, false);
+  ASSERT_EQ(gProfiles.LineSpeedProfiles.size(), 1u);
+  EXPECT_EQ(gProfiles.LineSpeedProfiles[0].Name, "Warehouse");
+}
+
+// A file that ends before its last profile: the dialog says so once, naming
+// the file, the profiles announced and read, and the backups; it lists the
+// profiles read, and OK leaves the file as it is.
+TEST_F(ConfigDialogTest, AFileCutShortIsSaidOnceAndKeptAsItIs) {
+  const std::string whole = SaveLineSpeedsOneByOne({"Head office", "Branch", "Warehouse"});
+  const fs::path own = OwnProfileFile(kLineSpeeds);
+  const std::string cut = whole.substr(0, whole.size() - 1);
+  testing_support::WriteFile(own, cut);
+  seam_.AnswerMessage(platform::ui::kOk);
+  {
+    FrmGlobalConfig dialog({}, {});
+    EXPECT_EQ(seam_.messageTexts(),
+              QStringList{QString::fromStdString(own.string()) +
+                          " ends before the records it announces: 3 LineSpeeds profiles announced, 2 read. The "
+                          "profiles read are loaded, and the file is not saved over unless the LineSpeeds profiles "
+                          "are changed. Its backups, the newest first, are in " +
+                          QString::fromStdString(data_.path().string()) +
+                          ": LineSpeeds.lvf.001, LineSpeeds.lvf.002, LineSpeeds.lvf.003."});
+    dialog.cmdProfile_Click(4);
+    EXPECT_EQ(RowNames(*dialog.PVListBoxProfiles[kLineSpeeds]), (QStringList{"Head office", "Branch"}));
+    dialog.accept();
+  }
+  EXPECT_EQ(seam_.messageTexts().size(), 1);
+  EXPECT_EQ(ReadFile(own), cut);
+  EXPECT_EQ(ReadFile(ProfileBackupFile(kLineSpeeds, 1)), whole);
+}
+
 TEST_F(ConfigDialogTest, ProfileInputRefusesEmptyNamesAndDuplicateChannels) {
   FrmProfileInput names(1, "", "", 0);
   seam_.AnswerMessage(platform::ui::kOk);

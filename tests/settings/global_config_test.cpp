@@ -253,6 +253,38 @@ TEST_F(GlobalConfigTest, OkWritesTheRegistryTheFiveFilesAndThePalette) {
   EXPECT_EQ(gProfiles.ChartStyles[0].PaletteIndex, 1);
 }
 
+// A damaged layouts file while an AutoReport embeds a layout: OK merges
+// that layout back into the list, which is no change of the person's, so
+// the file stays as it is; the merged layout is there in memory.
+TEST_F(GlobalConfigTest, OkLeavesADamagedFileWhoseListOnlyGotMergedLayouts) {
+  AReportDefinition definition;
+  definition.ID = 41000;
+  definition.Name = "Weekly";
+  definition.Layout = MakeDefaultLayout(-1);
+  definition.Layout.ID = 41001;
+  definition.Layout.Name = "embedded";
+  gProfiles.AReports = {definition};
+  gProfiles.LayoutProfiles = {MakeDefaultLayout(-1)};
+  ASSERT_TRUE(SaveProfiles(kAutoReports, false));
+  ASSERT_TRUE(SaveProfiles(kLayouts, false));
+  gProfiles = {};
+  const fs::path layouts = OwnProfileFile(kLayouts);
+  std::string damaged = ReadFile(layouts);
+  damaged[0] = 'X';
+  testing_support::WriteFile(layouts, damaged);
+
+  seam_.AnswerMessage(platform::ui::kOk);
+  GlobalConfigModel model;
+  ASSERT_EQ(seam_.messageTexts().size(), 1);
+  EXPECT_TRUE(seam_.messageTexts()[0].startsWith(QString::fromStdString(layouts.string()) + " is not a valid"));
+  EXPECT_TRUE(model.ProfileRows(kLayouts).empty());
+  EXPECT_TRUE(model.Ok({}));
+  EXPECT_EQ(seam_.messageTexts().size(), 1);
+  EXPECT_EQ(ReadFile(layouts), damaged);
+  ASSERT_EQ(gProfiles.LayoutProfiles.size(), 1u);
+  EXPECT_EQ(gProfiles.LayoutProfiles[0].Name, "embedded");
+}
+
 TEST_F(GlobalConfigTest, CancelAfterAddEditAndDeleteLeavesEveryFileAndTheStyleInEffect) {
   SaveTwoOfEach();
   const auto before = Files();

@@ -224,8 +224,12 @@ TEST_F(ProfileIOTest, AnImportFileCutShortShowsTheRecordsBeforeTheCut) {
   WriteFile(file, good.substr(0, good.size() - 40));
   ProfileIOModel model;
   model.Restore();
+  seam_.AnswerMessage(platform::ui::kOk);
   model.ImportFile(file);
-  EXPECT_TRUE(seam_.messageTexts().isEmpty());
+  // Said once, naming the file and the records announced and read.
+  EXPECT_EQ(seam_.messageTexts(), QStringList{QString::fromStdString(file.string()) +
+                                              " ends before the records it announces: 2 Layouts profiles announced, "
+                                              "1 read. Only the profiles read are loaded."});
   EXPECT_TRUE(model.importShown());
   ASSERT_EQ(model.Names(), QStringList({"a"}));
   ASSERT_EQ(model.Merge({0}), ProfileIOModel::Outcome::Done);

@@ -106,6 +106,12 @@ class ProfileStoreTest : public ::testing::Test {
     return profile_bytes::Header(Banner()).I16(kind).I16(count).Append(records);
   }
   fs::path Own(std::int16_t kind) const { return OwnProfileFile(kind); }
+  // What a message about an own file whose profiles were not loaded ends
+  // with, when it has no backups.
+  QString NotLoaded(const QString& stem) const {
+    return " Nothing was loaded from it, and it is not saved over unless the " + stem +
+           " profiles are changed. There is no backup of it in " + QString::fromStdString(data_.path().string()) + ".";
+  }
   static void Load(std::int16_t kind) { LoadProfiles(kind, false); }
 
   // Loads a file as the program's own file and saves the list into a fresh
@@ -262,7 +268,8 @@ TEST_F(ProfileStoreTest, HeaderRefusals) {
     Load(kLayouts);
     if (refused) {
       ASSERT_EQ(seam.calls().size(), 1u);
-      EXPECT_EQ(seam.calls()[0].message.text, QString::fromStdString(Own(kLayouts).string()) + c.message);
+      EXPECT_EQ(seam.calls()[0].message.text,
+                QString::fromStdString(Own(kLayouts).string()) + c.message + NotLoaded("Layouts"));
       EXPECT_EQ(seam.calls()[0].message.style, platform::ui::kExclamation);
       EXPECT_EQ(gProfiles.LayoutProfiles, std::vector<LayoutProfile>{kept});
     } else {
@@ -306,8 +313,9 @@ TEST_F(ProfileStoreTest, HostileFilesAreRefusedAndKeepTheList) {
     seam.AnswerMessage(platform::ui::kOk);
     std::int16_t kind = c.kind;
     LoadProfiles(kind, false);
-    EXPECT_EQ(seam.messageTexts(),
-              QStringList{QString::fromStdString(Own(c.kind).string()) + " is not a valid Lumivar Config file."});
+    EXPECT_EQ(seam.messageTexts(), QStringList{QString::fromStdString(Own(c.kind).string()) +
+                                               " is not a valid Lumivar Config file." +
+                                               NotLoaded(QString::fromLatin1(ProfileStem(c.kind)))});
     EXPECT_EQ(gProfiles, before);
   }
 }
@@ -315,7 +323,9 @@ TEST_F(ProfileStoreTest, HostileFilesAreRefusedAndKeepTheList) {
 // The record count is authoritative up to the end of the file: a count of 0
 // or below reads no record, and the file may end before the count is
 // reached, in which case the records read whole before its end are kept and
-// the one it cuts is dropped. No message either way.
+// the one it cuts is dropped. The load tells how many records the file
+// announces and how many were read; the store shows no message itself (the
+// dialogs that load for a person say it).
 TEST_F(ProfileStoreTest, ARecordCountBeyondTheFileKeepsTheRecordsRead) {
   auto cut = [](const Bytes& b, std::size_t bytes) { return b.str().substr(0, b.size() - bytes); };
   const Bytes two = ChartStyleRecord(1, "one").Append(ChartStyleRecord(2, "two"));
@@ -332,17 +342,19 @@ TEST_F(ProfileStoreTest, ARecordCountBeyondTheFileKeepsTheRecordsRead) {
     std::int16_t kind;
     std::string file;
     std::vector<QString> names;  // of the list after the load
+    int announced;
   } const cases[] = {
-      {"a count of three over two records", kChartStyles, File(kChartStyles, 3, two).str(), {"one", "two"}},
-      {"the largest count over two records", kChartStyles, File(kChartStyles, 32767, two).str(), {"one", "two"}},
-      {"the second record cut by one byte", kChartStyles, cut(File(kChartStyles, 2, two), 1), {"one"}},
-      {"the second record cut inside", kChartStyles, cut(File(kChartStyles, 2, two), 300), {"one"}},
-      {"the only record cut", kChartStyles, cut(File(kChartStyles, 1, ChartStyleRecord(1, "one")), 100), {}},
+      {"a count of three over two records", kChartStyles, File(kChartStyles, 3, two).str(), {"one", "two"}, 3},
+      {"the largest count over two records", kChartStyles, File(kChartStyles, 32767, two).str(), {"one", "two"}, 32767},
+      {"the second record cut by one byte", kChartStyles, cut(File(kChartStyles, 2, two), 1), {"one"}, 2},
+      {"the second record cut inside", kChartStyles, cut(File(kChartStyles, 2, two), 300), {"one"}, 2},
+      {"the only record cut", kChartStyles, cut(File(kChartStyles, 1, ChartStyleRecord(1, "one")), 100), {}, 1},
       {"a text longer than the file", kLayouts,
-       File(kLayouts, 2, LayoutRecord(1, "one").F64(2).I16(60000).Raw("short")).str(), {"one"}},
-      {"an array longer than the file", kAutoReports, hugeChapters, {"r"}},
-      {"a negative count", kChartStyles, File(kChartStyles, -1, two).str(), {}},
-      {"the smallest count", kChartStyles, File(kChartStyles, -32768, two).str(), {}},
+       File(kLayouts, 2, LayoutRecord(1, "one").F64(2).I16(60000).Raw("short")).str(), {"one"}, 2},
+      {"an array longer than the file", kAutoReports, hugeChapters, {"r"}, 2},
+      {"two whole records", kChartStyles, File(kChartStyles, 2, two).str(), {"one", "two"}, 2},
+      {"a negative count", kChartStyles, File(kChartStyles, -1, two).str(), {}, 0},
+      {"the smallest count", kChartStyles, File(kChartStyles, -32768, two).str(), {}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -356,22 +368,97 @@ TEST_F(ProfileStoreTest, ARecordCountBeyondTheFileKeepsTheRecordsRead) {
     WriteFile(Own(c.kind), c.file);
     platform::ui::ScriptedSeam seam;
     platform::ui::ScopedSeam installed(seam);
-    Load(c.kind);
+    std::int16_t kind = c.kind;
+    const ProfileLoadResult loaded = LoadProfiles(kind, false);
     EXPECT_TRUE(seam.calls().empty());
     std::vector<QString> names;
     if (c.kind == kChartStyles) for (const auto& p : gProfiles.ChartStyles) names.push_back(p.Name);
     if (c.kind == kLayouts) for (const auto& p : gProfiles.LayoutProfiles) names.push_back(p.Name);
     if (c.kind == kAutoReports) for (const auto& p : gProfiles.AReports) names.push_back(p.Name);
     EXPECT_EQ(names, c.names);
+    EXPECT_EQ(loaded.File, Own(c.kind));
+    EXPECT_TRUE(loaded.Own);
+    EXPECT_EQ(loaded.Announced, c.announced);
+    EXPECT_EQ(loaded.Read, static_cast<int>(c.names.size()));
+    EXPECT_EQ(loaded.CutShort(), c.announced > static_cast<int>(c.names.size()));
   }
-  // What was kept saves as a whole file again.
-  WriteFile(Own(kChartStyles), cut(File(kChartStyles, 2, two), 1));
+
+  // What was kept is not saved over the file while the list is as the load
+  // left it; changed, it saves as a whole file again.
+  const std::string cutFile = cut(File(kChartStyles, 2, two), 1);
+  WriteFile(Own(kChartStyles), cutFile);
   Load(kChartStyles);
-  SaveProfiles(kChartStyles, false);
+  EXPECT_TRUE(OwnProfilesLeftAsLoaded(kChartStyles));
+  EXPECT_TRUE(SaveProfiles(kChartStyles, false));
+  EXPECT_EQ(ReadFile(Own(kChartStyles)), cutFile);
+  EXPECT_FALSE(fs::exists(ProfileBackupFile(kChartStyles, 1)));
+  gProfiles.ChartStyles[0].Description = "looked at";
+  EXPECT_FALSE(OwnProfilesLeftAsLoaded(kChartStyles));
+  EXPECT_TRUE(SaveProfiles(kChartStyles, false));
   gProfiles.ChartStyles.clear();
-  Load(kChartStyles);
+  std::int16_t kind = kChartStyles;
+  const ProfileLoadResult again = LoadProfiles(kind, false);
+  EXPECT_FALSE(again.CutShort());
   ASSERT_EQ(gProfiles.ChartStyles.size(), 1u);
   EXPECT_EQ(gProfiles.ChartStyles[0].Name, "one");
+  EXPECT_EQ(gProfiles.ChartStyles[0].Description, "looked at");
+  // The change undone: the file now holds what was saved, so it is saved.
+  gProfiles.ChartStyles[0].Description.clear();
+  EXPECT_TRUE(SaveProfiles(kChartStyles, false));
+  EXPECT_EQ(ReadFile(ProfileBackupFile(kChartStyles, 1)), ReadFile(Own(kChartStyles)));
+  EXPECT_NE(ReadFile(Own(kChartStyles)), cutFile);
+}
+
+// The shipped AutoReportsDefault.lvf as an own file cut at several places:
+// the definitions read whole before the cut are kept. Its first definition
+// is some 13 kB long, so a file cut within it (at 3000 bytes, say) keeps
+// none, and says so.
+TEST_F(ProfileStoreTest, TheShippedAutoReportsCutAnywhereKeepTheDefinitionsBeforeTheCut) {
+  const std::string shipped = ReadFile(fs::path(LUMIVAR_LIB_DIR).parent_path() / "AutoReportsDefault.lvf");
+  ProfileFileContents contents;
+  ASSERT_EQ(ReadProfileFile(shipped, contents), ProfileReadResult::Ok);
+  const auto& all = contents.Records.AReports;
+  ASSERT_EQ(all.size(), 3u);
+  // Where each definition ends: the file written again is byte for byte the same.
+  std::array<std::size_t, 3> ends{};
+  for (std::size_t n = 1; n <= ends.size(); ++n) {
+    ProfileSet first;
+    first.AReports.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n));
+    ends[n - 1] = WriteProfileFile(contents.Header, kAutoReports, first).size();
+  }
+  ASSERT_EQ(ends[2], shipped.size());
+  ASSERT_GT(ends[0], 3000u);
+  struct Case {
+    std::size_t size;
+    std::vector<QString> names;
+  } const cases[] = {
+      {3000, {}},
+      {ends[0] - 1, {}},
+      {ends[0], {all[0].Name}},
+      {ends[1] + 1, {all[0].Name, all[1].Name}},
+      {shipped.size() - 1, {all[0].Name, all[1].Name}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    gProfiles.AReports.clear();
+    WriteFile(Own(kAutoReports), shipped.substr(0, c.size));
+    std::int16_t kind = kAutoReports;
+    const ProfileLoadResult loaded = LoadProfiles(kind, false);
+    std::vector<QString> names;
+    for (const auto& d : gProfiles.AReports) names.push_back(d.Name);
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(loaded.Announced, 3);
+    EXPECT_EQ(loaded.Read, static_cast<int>(c.names.size()));
+    EXPECT_EQ(CutShortText(loaded), QString::fromStdString(Own(kAutoReports).string()) +
+                                         " ends before the records it announces: 3 AutoReports profiles announced, " +
+                                         QString::number(c.names.size()) +
+                                         (c.names.empty() ? " read. None could be loaded"
+                                                          : " read. The profiles read are loaded") +
+                                         ", and the file is not saved over unless the AutoReports profiles are "
+                                         "changed. There is no backup of it in " +
+                                         QString::fromStdString(data_.path().string()) + ".");
+  }
+  EXPECT_EQ(all[2].Name, "Network Overview");
 }
 
 TEST_F(ProfileStoreTest, CountsNeverClaimMoreThanTheirArrays) {
@@ -441,8 +528,8 @@ TEST_F(ProfileStoreTest, AFileFarLargerThanAnyProfileFileIsRefusedWithoutBeingRe
       platform::files::ScopedHook counting(calls);
       Load(kLayouts);
     }
-    EXPECT_EQ(seam.messageTexts(),
-              QStringList{QString::fromStdString(Own(kLayouts).string()) + " is not a valid Lumivar Config file."});
+    EXPECT_EQ(seam.messageTexts(), QStringList{QString::fromStdString(Own(kLayouts).string()) +
+                                               " is not a valid Lumivar Config file." + NotLoaded("Layouts")});
     EXPECT_EQ(gProfiles.LayoutProfiles, std::vector<LayoutProfile>{kept});
     EXPECT_LE(reads(calls), reads(atLimit) + 1);
   }

@@ -1,10 +1,15 @@
 // Profile files, their nine backups and the settings on a bad disk: files
 // that cannot be read, and a fault or a crash at every file call of a save.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -169,7 +174,8 @@ TEST_F(SaveFaultsTest, AnOwnFileThatCannotBeReadIsNeverSavedOver) {
     const QString path = QString::fromStdString(own.string());
     EXPECT_EQ(messages_.texts(), QStringList{path + " could not be read (" + c.reason +
                                              "). The LineSpeeds profiles are not loaded, and are not saved until "
-                                             "the file can be read."});
+                                             "the file can be read. There is no backup of it in " +
+                                             QString::fromStdString(data_.path().string()) + "."});
 
     // The one profile the person adds is not saved over the 200 unseen ones,
     // even once the file could be read again.
@@ -767,7 +773,9 @@ TEST_F(SaveFaultsTest, APipeInPlaceOfAProfileFileOrItsLockIsNamedAndNeverWaitedO
     std::int16_t kind = kLayouts;
     LoadProfiles(kind, false);
     EXPECT_EQ(messages_.texts(), QStringList{path + " could not be read (not a regular file). The Layouts profiles are "
-                                                    "not loaded, and are not saved until the file can be read."});
+                                                    "not loaded, and are not saved until the file can be read. There "
+                                                    "is no backup of it in " +
+                                             QString::fromStdString(data_.path().string()) + "."});
     messages_.Reset();
     gProfiles = Layouts(1);
     EXPECT_FALSE(SaveProfiles(kLayouts, false));
@@ -783,8 +791,9 @@ TEST_F(SaveFaultsTest, APipeInPlaceOfAProfileFileOrItsLockIsNamedAndNeverWaitedO
     FifoGuard pipes({lock});
     messages_.Reset();
     EXPECT_FALSE(SaveProfiles(kLayouts, false));
-    EXPECT_EQ(messages_.texts(), QStringList{path + " could not be saved (its lock file is not a regular file). The "
-                                                    "file and its backups are left as they were."});
+    EXPECT_EQ(messages_.texts(), QStringList{path + " could not be saved (" + path +
+                                             ".lock: not a regular file). The file and its backups are left as they "
+                                             "were."});
     EXPECT_TRUE(pipes.blocked().empty()) << "waited on " << pipes.blocked().front();
   }
   EXPECT_FALSE(fs::exists(own));
@@ -807,6 +816,161 @@ TEST_F(SaveFaultsTest, APipeInPlaceOfTheHiveOrItsLockIsNamedAndNeverWaitedOn) {
     EXPECT_EQ(messages_.texts(), QStringList{saveFailed + reason});
     EXPECT_TRUE(pipes.blocked().empty()) << "waited on " << pipes.blocked().front();
     EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
+  }
+}
+
+// A FIFO where the first backup belongs, and a socket where the lock file
+// belongs: the save is refused, and the message names the file at fault.
+TEST_F(SaveFaultsTest, AFailureNamesTheBackupOrLockFileAtFault) {
+  const fs::path own = OwnProfileFile(kLayouts);
+  const QString path = QString::fromStdString(own.string());
+  gProfiles = Layouts(1);
+  ASSERT_TRUE(SaveProfiles(kLayouts, false));
+  fs::remove(ProfileBackupFile(kLayouts, 1));
+  gProfiles = Layouts(2);
+  {
+    FifoGuard pipes({ProfileBackupFile(kLayouts, 1)});
+    EXPECT_FALSE(SaveProfiles(kLayouts, false));
+    EXPECT_TRUE(pipes.blocked().empty()) << "waited on " << pipes.blocked().front();
+  }
+  EXPECT_EQ(messages_.texts(), QStringList{path + " could not be saved (" + path +
+                                           ".001: not a regular file). The file and its backups are left as they "
+                                           "were."});
+  EXPECT_EQ(ReadFile(own), LayoutsFile(1));
+
+  // A socket as the lock file.
+  messages_.Reset();
+  const fs::path lock = own.string() + ".lock";
+  fs::remove(lock);
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(socket, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(lock.string().size(), sizeof(address.sun_path));
+  std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", lock.c_str());
+  ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+  EXPECT_FALSE(SaveProfiles(kLayouts, false));
+  ::close(socket);
+  EXPECT_EQ(messages_.texts(), QStringList{path + " could not be saved (" + path +
+                                           ".lock: not a regular file). The file and its backups are left as they "
+                                           "were."});
+  EXPECT_EQ(ReadFile(own), LayoutsFile(1));
+  EXPECT_EQ(fs::status(lock).type(), fs::file_type::socket);
+}
+
+// While a save's message is on screen, the save holds no lock: another copy
+// of the program saving the same kind goes on at once instead of waiting
+// for the person to close the message box.
+class LockProbeSeam final : public platform::ui::Seam {
+ public:
+  explicit LockProbeSeam(fs::path lock) : lock_(std::move(lock)) {}
+  int Message(QWidget*, const platform::ui::MessageRequest& request) override {
+    texts << request.text;
+    const int fd = ::open(lock_.c_str(), O_RDONLY | O_CLOEXEC);
+    lockFree.push_back(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0);
+    if (fd >= 0) ::close(fd);
+    return platform::ui::kOk;
+  }
+  std::optional<QStringList> ChooseFiles(QWidget*, const platform::ui::FileRequest&) override { return std::nullopt; }
+  int RunModal(QDialog&) override { return 0; }
+
+  QStringList texts;
+  std::vector<bool> lockFree;
+
+ private:
+  fs::path lock_;
+};
+
+TEST_F(SaveFaultsTest, NoMessageIsShownWhileTheLockIsHeld) {
+  const fs::path own = OwnProfileFile(kLayouts);
+  const std::string folder = data_.path().string();
+  const std::string first = ProfileBackupFile(kLayouts, 1).string();
+  struct Case {
+    const char* title;
+    std::function<int(files::Call, std::string_view)> fault;
+    const char* says;  // after the path
+  } const cases[] = {
+      {"the new first backup cannot be written",
+       [first](files::Call call, std::string_view p) {
+         return call == files::Call::Open && p.starts_with(first + ".tmp.") ? ENOSPC : 0;
+       },
+       " could not be saved ("},
+      {"the folder cannot be flushed",
+       [folder](files::Call call, std::string_view p) { return call == files::Call::Open && p == folder ? EIO : 0; },
+       " was saved, but the disk reported an error"},
+      {"the file cannot be read to compare", NoPermission(own), " could not be read (Permission denied)"},
+  };
+  int save = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    gProfiles = Layouts(save++);
+    ASSERT_TRUE(SaveProfiles(kLayouts, false));
+    gProfiles = Layouts(save++);
+    LockProbeSeam seam(own.string() + ".lock");
+    platform::ui::ScopedSeam installed(seam);
+    {
+      FailWhere fault(c.fault);
+      files::ScopedHook hook(fault);
+      EXPECT_FALSE(SaveProfiles(kLayouts, false));
+    }
+    ASSERT_EQ(seam.texts.size(), 1);
+    EXPECT_TRUE(seam.texts[0].startsWith(QString::fromStdString(own.string()) + c.says)) << seam.texts[0].toStdString();
+    EXPECT_EQ(seam.lockFree, std::vector<bool>{true});
+  }
+}
+
+// "Saved, but the disk reported an error", then the same profiles saved
+// again: that save writes and flushes them again, and says the same while
+// the disk still fails; only a flush that succeeds confirms them. After
+// that, saving the same bytes once more writes nothing.
+TEST_F(SaveFaultsTest, AnUnconfirmedSaveIsConfirmedOnlyByASaveThatFlushes) {
+  const std::string folder = data_.path().string();
+  auto flushFails = [folder](files::Call call, std::string_view p) {
+    return call == files::Call::Open && p == folder ? EIO : 0;
+  };
+  auto renames = [](const FaultInjector& calls) {
+    return std::count_if(calls.log().begin(), calls.log().end(),
+                         [](const auto& call) { return call.call == files::Call::Rename; });
+  };
+  for (const bool exported : {false, true}) {
+    SCOPED_TRACE(exported ? "export file" : "own file");
+    const fs::path file = exported ? data_ / "Exported Layouts.lvf" : OwnProfileFile(kLayouts);
+    auto save = [&] { return exported ? SaveProfiles(kLayouts, true, file) : SaveProfiles(kLayouts, false); };
+    const QString unconfirmed = QString::fromStdString(file.string()) + " was saved, but the disk reported an error";
+    gProfiles = gExportProfiles = Layouts(1);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      SCOPED_TRACE(attempt);
+      messages_.Reset();
+      {
+        FailWhere fault(flushFails);
+        files::ScopedHook hook(fault);
+        EXPECT_FALSE(save());
+      }
+      ASSERT_EQ(messages_.texts().size(), 1);
+      EXPECT_TRUE(messages_.texts()[0].startsWith(unconfirmed)) << messages_.texts()[0].toStdString();
+    }
+    EXPECT_EQ(ReadFile(file), LayoutsFile(1));
+
+    // The disk mended: the same bytes are written and flushed once more.
+    messages_.Reset();
+    FaultInjector confirming;
+    {
+      files::ScopedHook hook(confirming);
+      EXPECT_TRUE(save());
+    }
+    EXPECT_GE(renames(confirming), 1);
+    FaultInjector unchanged;
+    {
+      files::ScopedHook hook(unchanged);
+      EXPECT_TRUE(save());
+    }
+    EXPECT_EQ(renames(unchanged), 0);
+    EXPECT_TRUE(messages_.texts().isEmpty());
+    EXPECT_EQ(ReadFile(file), LayoutsFile(1));
+    if (!exported) {
+      EXPECT_EQ(ReadFile(ProfileBackupFile(kLayouts, 1)), LayoutsFile(1));
+      EXPECT_FALSE(fs::exists(ProfileBackupFile(kLayouts, 2))) << "the same save rotated the backups";
+    }
   }
 }
 

@@ -310,4 +310,28 @@ TEST(LvreportTest, DefinitionsNamedInCodePage932ListAsWritten) {
   EXPECT_EQ(r.out, expected);
 }
 
+// The shipped definitions as the user's own file, one byte cut off its end:
+// "Network Overview" is lost. --list and --areport use the two read and say
+// once on stderr that the file ended before the definitions it announces.
+TEST(LvreportTest, AFileOfDefinitionsCutShortIsSaidOnStderrAndTheDefinitionsReadAreUsed) {
+  TempDir data;
+  const std::string shipped = testing_support::ReadFile(std::string(LUMIVAR_BIN_DIR) + "/AutoReportsDefault.lvf");
+  const std::filesystem::path file = data / "AutoReports.lvf";
+  testing_support::WriteFile(file, shipped.substr(0, shipped.size() - 1));
+  const QString said = "lvreport: " + QString::fromStdString(file.string()) +
+                       " ends before the records it announces: 3 AutoReports profiles announced, 2 read.";
+  const QString pdf = QString::fromStdString((data / "report.pdf").string());
+  for (const QStringList& args :
+       {QStringList{"--list"}, QStringList{"--areport", "Line Vitals", "--pdf", pdf, Sample("wan-t1-hdlc.dat")}}) {
+    SCOPED_TRACE(args.first().toStdString());
+    const Result r = RunTool(Lvreport(), args, data);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.count(said), 1) << r.err.toStdString();
+    if (args.first() == "--list") {
+      EXPECT_EQ(r.out, "Line Vitals\nVoice Quality\n");
+    }
+  }
+  EXPECT_TRUE(std::filesystem::exists(data / "report.pdf"));
+}
+
 }  // namespace

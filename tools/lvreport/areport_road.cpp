@@ -24,12 +24,15 @@ constexpr std::int16_t kAReportKind = 2;
 
 // Reads the definitions: the user's own file, else the default file. False,
 // with the profile store's message printed, when the file could not be used.
+// A file that ends before the definitions it announces is said so on
+// stderr, and the definitions read before its end are used.
 bool LoadDefinitions() {
   platform::ui::DefaultSeam seam;
   platform::ui::ScopedSeam installed(seam);
   std::int16_t kind = kAReportKind;
-  LoadProfiles(kind, false);
+  const settings::ProfileLoadResult loaded = LoadProfiles(kind, false);
   for (const auto& message : seam.messages()) std::cerr << "lvreport: " << message.text.toStdString() << "\n";
+  if (loaded.CutShort()) std::cerr << "lvreport: " << settings::CutShortText(loaded).toStdString() << "\n";
   return seam.messages().isEmpty();
 }
 
