@@ -271,11 +271,10 @@ void DrawTrendChart(bool reinit, bool defer) {
       used[bank][colour] = true;
       g.SetSubsetColors(s, settings::SeriesColor(static_cast<int>(colour), static_cast<int>(bank)));
 
-      if (slot.Mean == kNoValue && !slot.Points.empty()) {
-        g.SetXData(s, 0, slot.Points.front().Time);
-        g.SetYData(s, 0, 0);
-        g.SetSubsetColors(s, Qt::black);
-      }
+      // A series without any value is drawn in black where it is named (its
+      // table row), and nowhere in the plot: no point is made up for it,
+      // so it lends the axes no time and no value.
+      if (slot.Mean == kNoValue && !slot.Points.empty()) g.SetSubsetColors(s, Qt::black);
     }
     ScaleAxis(g, gAxisGroups[a].UnitCode, maximum, minimum);
   }
@@ -448,7 +447,7 @@ void DrawPieChart(bool reinit) {
       if (slot.DisplayIntervalKey != 0) continue;
       const auto value = static_cast<float>(slot.Sum);
       // A slice without a positive value stays as a sliver with its label.
-      g.SetYData(pie, slice, value > 0 ? static_cast<double>(value) : 1e-08);
+      g.SetYData(pie, slice, value > 0 ? static_cast<double>(value) : pg::kPieSliver);
     }
     g.SetSubsetLabel(pie, {});
   }

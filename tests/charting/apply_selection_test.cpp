@@ -325,11 +325,12 @@ TEST_F(ApplySelectionTest, TrendTitlesSubtitlesEmptySeriesAndColourClashes) {
   ShowPage(1);
   PickDirection(1, 1, true);
   PickDirection(2, 1, true);
-  PickStat(1, 2, true);  // no value at all: one black point at 0 at its first time
+  PickStat(1, 2, true);  // no value at all: named in black, and no point made up for it
   const pg::Graph& trend = GraphsOf(1)->Trend;
   ASSERT_EQ(trend.Subsets(), 2);
-  EXPECT_EQ(trend.YData(0, 0), 0);
+  for (int j = 0; j < trend.Points(); ++j) EXPECT_EQ(trend.YData(0, j), pg::kNullData) << j;
   EXPECT_EQ(trend.SubsetColors(0), QColor(Qt::black));
+  EXPECT_FALSE(trend.Snapshot()->HoldsValue());
 
   // The log interval rounds half to even; below one half there is no new subtitle.
   Page().Series[0].LogInterval = 2.5;
