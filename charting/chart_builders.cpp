@@ -76,13 +76,18 @@ QString Blank() { return GetUIString(201); }
 // the graph placed and shown (or left hidden: nullptr), set up again when
 // asked, titled after the trend graph with the given word.
 template <typename GraphMember>
-PageGraphs* BeginFollowerGraph(GraphMember member, bool reinit, void (*init)(), std::int32_t word) {
+PageGraphs* BeginFollowerGraph(GraphMember member, bool PageGraphs::*pending, bool reinit, void (*init)(),
+                               std::int32_t word) {
   if (gIReportLoading) return nullptr;
   PageGraphs* graphs = ShownGraphs();
   if (!graphs) return nullptr;
   pg::Graph& g = graphs->*member;
-  if (!PlaceAndShow(g)) return nullptr;
-  if (reinit) {
+  if (!PlaceAndShow(g)) {
+    graphs->*pending = graphs->*pending || reinit;
+    return nullptr;
+  }
+  if (reinit || graphs->*pending) {
+    graphs->*pending = false;
     g.Action(kActionReset);
     init();
     ApplyLocaleGraphFonts(g);
@@ -182,9 +187,13 @@ void DrawTrendChart(bool reinit, bool defer) {
   const core::ChartPage& page = gChartPages.at(static_cast<std::size_t>(gSelPage - 1));
   if (gCurChart > page.ChartCount()) gCurChart = page.ChartCount();
   pg::Graph& g = graphs->Trend;
-  if (!PlaceAndShow(g)) return;
+  if (!PlaceAndShow(g)) {
+    graphs->TrendSetUpPending = graphs->TrendSetUpPending || reinit;
+    return;
+  }
   const core::ChartEntry& chart = *ChartToDraw();
-  if (reinit) {
+  if (reinit || graphs->TrendSetUpPending) {
+    graphs->TrendSetUpPending = false;
     g.Action(kActionReset);
     InitTrendGraph();
     ApplyLocaleGraphFonts(g);
@@ -383,7 +392,8 @@ void AddStatsTable(std::int16_t graphKind) {
 }
 
 void DrawSummaryChart(bool reinit) {
-  PageGraphs* graphs = BeginFollowerGraph(&PageGraphs::Summary, reinit, InitSummaryGraph, 1524);
+  PageGraphs* graphs =
+      BeginFollowerGraph(&PageGraphs::Summary, &PageGraphs::SummarySetUpPending, reinit, InitSummaryGraph, 1524);
   if (!graphs) return;
   pg::Graph& g = graphs->Summary;
   const core::ChartEntry& chart = *ChartToDraw();
@@ -425,7 +435,8 @@ void DrawSummaryChart(bool reinit) {
 }
 
 void DrawPieChart(bool reinit) {
-  PageGraphs* graphs = BeginFollowerGraph(&PageGraphs::Pie, reinit, InitPieGraph, 1525);
+  PageGraphs* graphs =
+      BeginFollowerGraph(&PageGraphs::Pie, &PageGraphs::PieSetUpPending, reinit, InitPieGraph, 1525);
   if (!graphs) return;
   pg::Graph& g = graphs->Pie;
   const core::ChartEntry& chart = *ChartToDraw();
