@@ -77,13 +77,18 @@ QString Blank() { return GetUIString(201); }
 // the graph placed and shown (or left hidden: nullptr), set up again when
 // asked, titled after the trend graph with the given word.
 template <typename GraphMember>
-PageGraphs* BeginFollowerGraph(GraphMember member, bool reinit, void (*init)(), std::int32_t word) {
+PageGraphs* BeginFollowerGraph(GraphMember member, bool PageGraphs::*pending, bool reinit, void (*init)(),
+                               std::int32_t word) {
   if (gIReportLoading) return nullptr;
   PageGraphs* graphs = ShownGraphs();
   if (!graphs) return nullptr;
   pg::Graph& g = graphs->*member;
-  if (!PlaceAndShow(g)) return nullptr;
-  if (reinit) {
+  if (!PlaceAndShow(g)) {
+    graphs->*pending = graphs->*pending || reinit;
+    return nullptr;
+  }
+  if (reinit || graphs->*pending) {
+    graphs->*pending = false;
     g.Action(kActionReset);
     init();
     ApplyLocaleGraphFonts(g);
@@ -187,9 +192,13 @@ void DrawTrendChart(bool reinit, bool defer) {
   const core::ChartPage& page = gChartPages.at(static_cast<std::size_t>(gSelPage - 1));
   if (gCurChart > page.ChartCount()) gCurChart = page.ChartCount();
   pg::Graph& g = graphs->Trend;
-  if (!PlaceAndShow(g)) return;
+  if (!PlaceAndShow(g)) {
+    graphs->TrendSetUpPending = graphs->TrendSetUpPending || reinit;
+    return;
+  }
   const core::ChartEntry& chart = *ChartToDraw();
-  if (reinit) {
+  if (reinit || graphs->TrendSetUpPending) {
+    graphs->TrendSetUpPending = false;
     g.Action(kActionReset);
     InitTrendGraph();
     ApplyLocaleGraphFonts(g);
@@ -276,11 +285,10 @@ void DrawTrendChart(bool reinit, bool defer) {
       used[bank][colour] = true;
       g.SetSubsetColors(s, settings::SeriesColor(static_cast<int>(colour), static_cast<int>(bank)));
 
-      if (slot.Mean == kNoValue && !slot.Points.empty()) {
-        g.SetXData(s, 0, slot.Points.front().Time);
-        g.SetYData(s, 0, 0);
-        g.SetSubsetColors(s, Qt::black);
-      }
+      // A series without any value is drawn in black where it is named (its
+      // table row), and nowhere in the plot: no point is made up for it,
+      // so it lends the axes no time and no value.
+      if (slot.Mean == kNoValue && !slot.Points.empty()) g.SetSubsetColors(s, Qt::black);
     }
     ScaleAxis(g, gAxisGroups[a].UnitCode, maximum, minimum);
   }
@@ -389,7 +397,8 @@ void AddStatsTable(std::int16_t graphKind) {
 }
 
 void DrawSummaryChart(bool reinit) {
-  PageGraphs* graphs = BeginFollowerGraph(&PageGraphs::Summary, reinit, InitSummaryGraph, 1524);
+  PageGraphs* graphs =
+      BeginFollowerGraph(&PageGraphs::Summary, &PageGraphs::SummarySetUpPending, reinit, InitSummaryGraph, 1524);
   if (!graphs) return;
   pg::Graph& g = graphs->Summary;
   const core::ChartEntry& chart = *ChartToDraw();
@@ -431,7 +440,8 @@ void DrawSummaryChart(bool reinit) {
 }
 
 void DrawPieChart(bool reinit) {
-  PageGraphs* graphs = BeginFollowerGraph(&PageGraphs::Pie, reinit, InitPieGraph, 1525);
+  PageGraphs* graphs =
+      BeginFollowerGraph(&PageGraphs::Pie, &PageGraphs::PieSetUpPending, reinit, InitPieGraph, 1525);
   if (!graphs) return;
   pg::Graph& g = graphs->Pie;
   const core::ChartEntry& chart = *ChartToDraw();
@@ -453,7 +463,7 @@ void DrawPieChart(bool reinit) {
       if (slot.DisplayIntervalKey != 0) continue;
       const auto value = static_cast<float>(slot.Sum);
       // A slice without a positive value stays as a sliver with its label.
-      g.SetYData(pie, slice, value > 0 ? static_cast<double>(value) : 1e-08);
+      g.SetYData(pie, slice, value > 0 ? static_cast<double>(value) : pg::kPieSliver);
     }
     g.SetSubsetLabel(pie, {});
   }

@@ -24,6 +24,12 @@ struct PageGraphs {
   platform::graph::Pesgo Trend;
   platform::graph::Pego Summary;
   platform::graph::Pepco Pie;
+  // A set-up asked for while the graph had no chart to show (the current
+  // chart not yet found): done at the graph's next build, so that a chart
+  // style chosen before it reaches the chart.
+  bool TrendSetUpPending = false;
+  bool SummarySetUpPending = false;
+  bool PieSetUpPending = false;
 };
 
 // Makes the graphs of pages 1..pageCount afresh (the window's load does,

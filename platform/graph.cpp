@@ -108,6 +108,34 @@ void GraphState::ComputeExtents() {
   }
 }
 
+bool GraphState::HoldsValue() const {
+  if (kind == GraphKind::Pepco) {
+    if (subsets <= 0) return false;
+    const int pie = std::clamp(pieShown, 1, subsets) - 1;
+    for (int j = 0; j < points; ++j) {
+      const double v = Y(pie, j);
+      if (std::isfinite(v) && v != nullDataValue && v > kPieSliver) return true;
+    }
+    return false;
+  }
+  if (extents.size() == static_cast<std::size_t>(subsets)) {
+    return std::any_of(extents.begin(), extents.end(), [](const Extent& e) { return e.yMin <= e.yMax; });
+  }
+  const bool withX = kind != GraphKind::Pego;
+  for (int s = 0; s < subsets; ++s) {
+    for (int j = 0; j < points; ++j) {
+      const double yv = Y(s, j);
+      if (yv == nullDataValue || !std::isfinite(yv)) continue;
+      if (withX) {
+        const double xv = X(s, j);
+        if (xv == nullDataValueX || !std::isfinite(xv)) continue;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
 QString GraphState::Text(const std::vector<QString>& list, int index) const { return Get(list, index, QString()); }
 
 Graph::Graph(GraphKind kind, QObject* parent) : QObject(parent) {

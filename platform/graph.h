@@ -31,6 +31,9 @@ enum class GraphKind { Pesgo, Pego, Pepco };
 
 // The null-data value: a point holding it is not drawn.
 inline constexpr double kNullData = -9999.0;
+// A pie slice this small or smaller is only a sliver kept for its label and
+// colour: a pie of such slices alone has nothing to show.
+inline constexpr double kPieSliver = 1e-8;
 // Stacked Y axes sharing the X axis.
 inline constexpr int kMaxAxes = 5;
 
@@ -171,6 +174,10 @@ struct GraphState {
   };
   std::vector<Extent> extents;
   void ComputeExtents();
+
+  // Whether the graph has anything to draw: a point with both values (X-Y),
+  // a bar, or in the pie shown a slice larger than a sliver.
+  bool HoldsValue() const;
 
   double Y(int subset, int point) const;
   double X(int subset, int point) const;

@@ -42,15 +42,17 @@ QFont MakeFont(const QString& family, double size, bool bold = false) {
   return font;
 }
 
-Fonts MakeFonts(const GraphState& state, const QRectF& target) {
+Fonts MakeFonts(const GraphState& state, const QRectF& target, double shrink = 1.0) {
   // Small, medium and large in proportion, also where the graph is too small
-  // or too large for its size to set the font: the bounds scale too.
+  // or too large for its size to set the font: the bounds scale too. A
+  // graph too crowded for its fonts has them shrunk.
   double scale = 1.0;
   if (state.fontSize == kFontMedium) scale = 7.0 / 6.0;
   if (state.fontSize == kFontLarge) scale = 4.0 / 3.0;
   Fonts fonts;
   fonts.base = std::clamp(std::sqrt(std::max(0.0, target.width() * target.height())) * 0.015 * scale, 9.0 * scale,
-                          40.0 * scale);
+                          40.0 * scale) *
+               shrink;
   fonts.title = MakeFont(state.mainTitleFont, fonts.base * 1.35, true);
   fonts.subTitle = MakeFont(state.subTitleFont, fonts.base * 1.1);
   fonts.label = MakeFont(state.labelFont, fonts.base);
@@ -721,13 +723,15 @@ struct TableArea {
   double height = 0;
 };
 
-TableArea LayoutTables(const GraphState& state, double width, double maxHeight, double base) {
+// The tables side by side while they fit the width, in rows below each
+// other, shrunk (down to minScale) to fit the width and height given.
+TableArea LayoutTables(const GraphState& state, double width, double maxHeight, double base, double minScale) {
   TableArea area;
   area.blocks = CollectTables(state);
   if (area.blocks.empty()) return area;
-  const double gap = base;
   double scale = 1;
-  for (int attempt = 0; attempt < 4; ++attempt) {
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    const double gap = base * scale;
     double x = 0, y = 0, rowHeight = 0;
     area.origins.clear();
     for (auto& block : area.blocks) {
@@ -746,8 +750,8 @@ TableArea LayoutTables(const GraphState& state, double width, double maxHeight, 
     double widest = 0;
     for (const auto& block : area.blocks) widest = std::max(widest, block.width);
     const double fit = std::min(maxHeight / std::max(area.height, 1.0), width / std::max(widest, 1.0));
-    if (fit >= 1 || scale * fit < 0.35) break;
-    scale *= std::max(fit, 0.5);
+    if (fit >= 1 || scale <= minScale) break;
+    scale = std::max(minScale, scale * std::clamp(fit, 0.5, 0.97));
   }
   return area;
 }
@@ -860,6 +864,8 @@ void DrawLegend(QPainter& painter, const std::vector<LegendItem>& items, const Q
       x = area.left();
       y += m.height() * 1.3;
     }
+    // The lines that do not fit the area are left out.
+    if (y + m.height() > area.bottom() + 0.5) break;
     const double s = m.height() * 0.7;
     painter.setPen(Qt::NoPen);
     painter.setBrush(item.color);
@@ -917,11 +923,12 @@ QString AxisTitle(const AxisSettings& axis) {
   return axis.label.isEmpty() ? scale : axis.label + QLatin1Char(' ') + scale;
 }
 
-// Where a bar stands: each panel spreads its own bars side by side over
-// every point group, a bar no wider than a fifth of the group, the bars of
-// a group centred in it.
+// Where a bar stands: each panel spreads its own bars over every point
+// group, each bar in the middle of an equal share of the group, no wider
+// than a fifth of the group; its name has that share.
 struct BarSlot {
   int axis = 0;
+  int index = 0;          // of the bar among its panel's bars
   double offset = 0;      // of the bar from its group's left edge
   double width = 0;       // of the bar
   double nameWidth = 0;   // room for the bar's name, centred on the bar
@@ -933,18 +940,18 @@ BarSlot BarSlotOf(const GraphState& state, const GraphLayout& layout, int subset
   const int axisCount = std::max(1, Index(layout.panels.size()));
   BarSlot slot;
   slot.axis = std::clamp(state.AxisOfSubset(subset), 0, axisCount - 1);
-  int index = 0;
   int count = 0;
   for (int s = 0; s < state.subsets; ++s) {
     if (std::clamp(state.AxisOfSubset(s), 0, axisCount - 1) != slot.axis) continue;
-    if (s < subset) ++index;
+    if (s < subset) ++slot.index;
     ++count;
   }
   count = std::max(count, 1);
   slot.groupWidth = layout.plotRect.width() / std::max(state.points, 1);
-  slot.width = std::min(slot.groupWidth * 0.8 / count, slot.groupWidth * 0.2);
-  slot.nameWidth = std::max(slot.width, slot.groupWidth * 0.96 / count);
-  slot.offset = (slot.groupWidth - count * slot.width) / 2 + index * slot.width;
+  const double share = slot.groupWidth * 0.96 / count;
+  slot.width = std::min(share * 0.8, slot.groupWidth * 0.2);
+  slot.nameWidth = share * 0.94;
+  slot.offset = slot.groupWidth * 0.02 + slot.index * share + (share - slot.width) / 2;
   return slot;
 }
 
@@ -953,18 +960,37 @@ QString BarName(const GraphState& state, int subset) {
   return label.isEmpty() ? state.Text(state.graphAnnotationText, subset) : label;
 }
 
-// A text in at most two lines of a width: broken at the last blank that
-// lets the first line fit, the rest elided.
-QStringList TwoLines(const QFont& font, const QString& text, double width) {
+// A text in at most `lines` lines of a width: broken after the last blank
+// or colon that lets the first line fit, the rest shortened with an
+// ellipsis. Lines that cannot show a character besides the ellipsis are
+// left out, so nothing drawn is wider than the width.
+QStringList FitLines(const QFont& font, const QString& text, double width, int lines = 2) {
   const QFontMetricsF metrics(font);
+  auto shortened = [&](const QString& s) {
+    const QString e = metrics.elidedText(s, Qt::ElideRight, width);
+    const bool fits = !e.isEmpty() && metrics.horizontalAdvance(e) <= width + 0.01;
+    return fits && (e == s || e.size() > 1) ? e : QString();
+  };
   if (metrics.horizontalAdvance(text) <= width) return {text};
-  for (qsizetype at = text.lastIndexOf(QLatin1Char(' ')); at > 0; at = text.lastIndexOf(QLatin1Char(' '), at - 1)) {
-    const QString first = text.left(at);
-    if (metrics.horizontalAdvance(first) <= width) {
-      return {first, metrics.elidedText(text.mid(at + 1), Qt::ElideRight, width)};
+  if (lines >= 2) {
+    for (qsizetype at = text.size() - 1; at > 0; --at) {
+      const QChar c = text.at(at);
+      if (c != QLatin1Char(' ') && c != QLatin1Char(':')) continue;
+      const QString first = c == QLatin1Char(' ') ? text.left(at) : text.left(at + 1);
+      if (first.trimmed().isEmpty() || metrics.horizontalAdvance(first) > width) continue;
+      const QString rest = shortened(text.mid(at + 1).trimmed());
+      return rest.isEmpty() ? QStringList{first} : QStringList{first, rest};
+    }
+    // No break fits: the first line takes what fits of the word.
+    qsizetype fit = 0;
+    while (fit < text.size() && metrics.horizontalAdvance(text.left(fit + 1)) <= width) ++fit;
+    if (fit > 0) {
+      const QString rest = shortened(text.mid(fit).trimmed());
+      return rest.isEmpty() ? QStringList{text.left(fit)} : QStringList{text.left(fit), rest};
     }
   }
-  return {metrics.elidedText(text, Qt::ElideRight, width)};
+  const QString one = shortened(text);
+  return one.isEmpty() ? QStringList{} : QStringList{one};
 }
 
 struct AxisData {
@@ -977,33 +1003,132 @@ struct AxisData {
   }
 };
 
-GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphState& state,
-                           const PaintOptions& options, const Fonts& fonts) {
-  GraphLayout layout;
-  const bool bars = state.kind == GraphKind::Pego;
-  const double m = fonts.base * 0.8;
-  QRectF area = target.adjusted(m, m * 0.6, -m, -m * 0.6);
+// The least height of a panel, in tick-label lines: room for its lowest,
+// a middle and its highest tick label, apart.
+constexpr double kMinPanelLines = 3.5;
+// When the panels would get less, the chart's fonts shrink in these steps
+// (down to half the chart style's size), the tables first to this share of
+// theirs, until the titles, axes, tables and panels all fit.
+constexpr std::array<double, 6> kFontSteps = {1.0, 0.9, 0.8, 0.7, 0.6, 0.5};
+constexpr double kTableMinScale = 0.7;
+constexpr double kTableLastScale = 0.35;
+// The most of the height the tables or legend take.
+constexpr double kBottomShare = 0.45;
 
-  area.setTop(area.top() + DrawTitles(painter, state, fonts, area, true) + m * 0.3);
-
-  // Bottom: tables or legend.
-  const TableArea tables = LayoutTables(state, area.width(), target.height() * 0.45, fonts.base);
-  std::vector<LegendItem> legend;
-  double bottomHeight = tables.height;
-  if (tables.blocks.empty() && state.showLegend && !AnyTableShown(state)) {
-    legend = SubsetLegend(state);
-    bottomHeight = LegendHeight(legend, fonts.small, area.width());
+// The lines the bar names need: one when every name fits its share of a
+// plot of about the given width, else two.
+int BarNameLines(const GraphState& state, const QFont& font, double plotWidth, int axisCount) {
+  std::array<int, kMaxAxes> counts{};
+  for (int s = 0; s < state.subsets; ++s) ++counts[Size(std::clamp(state.AxisOfSubset(s), 0, axisCount - 1))];
+  const QFontMetricsF metrics(font);
+  for (int s = 0; s < state.subsets; ++s) {
+    const int count = std::max(1, counts[Size(std::clamp(state.AxisOfSubset(s), 0, axisCount - 1))]);
+    if (metrics.horizontalAdvance(BarName(state, s)) > plotWidth * 0.96 / count * 0.94) return 2;
   }
-  const QRectF bottomArea(area.left(), area.bottom() - bottomHeight, area.width(), bottomHeight);
-  if (bottomHeight > 0) area.setBottom(bottomArea.top() - m * 0.6);
+  return 1;
+}
+
+// One way of laying out an X-Y or bar graph at one font size.
+struct AxesPlan {
+  Fonts fonts;
+  double m = 0;        // margin
+  QRectF area;         // below the titles: panels, axes, and the tables or legend
+  TableArea tables;
+  std::vector<LegendItem> legend;
+  double bottomHeight = 0;  // of the tables or legend
+  double labelLine = 0;     // tick labels and bar names
+  double titleLine = 0;     // an axis title above its panel
+  int nameLines = 0;        // of the names under the bars; 0 without names
+  double barNameHeight = 0;
+  double xAxisHeight = 0;
+  bool titlesAbove = false;
+  double plotTop = 0;
+  double panelGap = 0;
+  double panelHeight = 0;
+  bool fits = false;  // every panel gets its least height and the tables their room
+};
+
+// Plans the graph with fonts shrunk by `shrink` and tables shrinking down
+// to `tableMinScale`; `panels` is the number of panels (1 for a graph
+// without data, whose plot area only says so).
+AxesPlan PlanAxes(QPainter& painter, const QRectF& target, const GraphState& state, double shrink,
+                  double tableMinScale, bool withTables, int panels, bool anyData) {
+  AxesPlan p;
+  p.fonts = MakeFonts(state, target, shrink);
+  const Fonts& fonts = p.fonts;
+  const bool bars = state.kind == GraphKind::Pego;
+  p.m = fonts.base * 0.8;
+  const double m = p.m;
+  p.area = target.adjusted(m, m * 0.6, -m, -m * 0.6);
+  p.area.setTop(p.area.top() + DrawTitles(painter, state, fonts, p.area, false) + m * 0.3);
+  p.labelLine = LineHeight(fonts.small);
+  p.titleLine = LineHeight(fonts.label) * 1.15;
+  const double labelLine = p.labelLine;
 
   // X axis labels below the plot; bars of one value each are named under
-  // the bars of every panel instead, in up to two lines.
-  const double labelLine = LineHeight(fonts.small);
-  const bool barNames = bars && state.points <= 1;
-  const double barNameHeight = barNames ? labelLine * 2.1 + m * 0.3 : 0;
-  double xAxisHeight = barNames ? barNameHeight : labelLine * (state.dateTimeMode && !bars ? 2.1 : 1.2) + m * 0.3;
-  if (!state.xAxisLabel.isEmpty()) xAxisHeight += LineHeight(fonts.label) * 1.1;
+  // the bars of every panel instead, in one or two lines.
+  if (anyData) {
+    if (bars && state.points <= 1) p.nameLines = BarNameLines(state, fonts.small, p.area.width() * 0.85, panels);
+    p.barNameHeight = p.nameLines > 0 ? labelLine * (p.nameLines + 0.1) + m * 0.3 : 0;
+    p.xAxisHeight = p.nameLines > 0 ? p.barNameHeight : labelLine * (state.dateTimeMode && !bars ? 2.1 : 1.2) + m * 0.3;
+    if (!state.xAxisLabel.isEmpty()) p.xAxisHeight += LineHeight(fonts.label) * 1.1;
+  }
+
+  // Stacked panels keep their tick labels apart: the lowest label of one
+  // and the highest of the next each reach half a line past the panel.
+  // Axis titles run up the side of their panels when each fits there;
+  // otherwise every panel's title stands in a line above the panel.
+  const double minPanel = labelLine * kMinPanelLines;
+  for (const bool above : {false, true}) {
+    const double top = above && anyData ? p.titleLine : 0;
+    const double gap = panels > 1 ? std::max(labelLine * 1.3, p.barNameHeight + top + labelLine * 0.3) : 0;
+    const double room = p.area.height() - p.xAxisHeight - top - gap * (panels - 1);
+    const double budget = std::min(target.height() * kBottomShare, room - panels * minPanel - m * 0.6);
+    p.tables = withTables ? LayoutTables(state, p.area.width(), budget, fonts.base, tableMinScale) : TableArea{};
+    p.legend.clear();
+    p.bottomHeight = p.tables.height;
+    bool bottomFits = p.tables.blocks.empty() || p.tables.height <= budget + 0.5;
+    if (withTables && p.tables.blocks.empty() && state.showLegend && !AnyTableShown(state)) {
+      // A legend that does not fit shows the lines that do.
+      p.legend = SubsetLegend(state);
+      const double line = LineHeight(fonts.small) * 1.3;
+      const double full = LegendHeight(p.legend, fonts.small, p.area.width());
+      p.bottomHeight = p.legend.empty() ? 0 : std::min(full, std::max(line, std::floor(budget / line) * line));
+      bottomFits = p.legend.empty() || budget >= line;
+    }
+    const double bottom = p.bottomHeight > 0 ? p.bottomHeight + m * 0.6 : 0;
+    p.titlesAbove = above && anyData;
+    p.plotTop = p.area.top() + top;
+    p.panelGap = gap;
+    p.panelHeight = std::max(4.0, (room - bottom) / panels);
+    p.fits = bottomFits && p.panelHeight >= minPanel - 0.5;
+    if (above || !anyData) break;
+    bool sideways = true;
+    for (int a = 0; a < panels; ++a) {
+      sideways = sideways && TextWidth(fonts.label, AxisTitle(state.axes[Size(a)])) <= p.panelHeight;
+    }
+    if (sideways) break;
+  }
+  return p;
+}
+
+// "No data" in a box, in grey, as large as the box allows up to one and a
+// half label lines.
+void DrawNoData(QPainter& painter, const QRectF& box, const Fonts& fonts) {
+  QFont font = fonts.label;
+  const double size = std::min(fonts.base * 1.5, box.height() * 0.6);
+  if (size < 3) return;
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+  painter.setFont(font);
+  painter.setPen(QColor(110, 110, 110));
+  const QString text = QFontMetricsF(font).elidedText(NoDataText(), Qt::ElideRight, box.width());
+  painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
+}
+
+GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphState& state,
+                           const PaintOptions& options) {
+  GraphLayout layout;
+  const bool bars = state.kind == GraphKind::Pego;
 
   // Data ranges per axis.
   const int axisCount = std::clamp(state.AxisCount(), 1, kMaxAxes);
@@ -1035,37 +1160,71 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
       data[Size(axis)].add(y);
     }
   }
+  bool anyData = false;
+  for (int a = 0; a < axisCount; ++a) anyData = anyData || data[Size(a)].any();
+  const int panelCount = anyData ? axisCount : 1;
 
-  // Stacked panels keep their tick labels apart: the lowest label of one
-  // and the highest of the next each reach half a line past the panel.
-  // Axis titles run up the side of their panels when each fits there;
-  // otherwise every panel's title stands in a line above the panel.
-  const double tickGap = labelLine * 1.3;
-  const double titleLine = LineHeight(fonts.label) * 1.15;
-  auto layoutPanels = [&](bool titlesAbove, double& top, double& gap) {
-    top = area.top() + (titlesAbove ? titleLine : 0);
-    gap = axisCount > 1 ? std::max(tickGap, barNameHeight + (titlesAbove ? titleLine : 0) + labelLine * 0.3) : 0;
-    return std::max(4.0, (area.bottom() - xAxisHeight - top - gap * (axisCount - 1)) / axisCount);
-  };
-  double plotTop = 0, panelGap = 0;
-  double panelHeight = layoutPanels(false, plotTop, panelGap);
-  bool titlesAbove = false;
-  for (int a = 0; a < axisCount; ++a) {
-    titlesAbove = titlesAbove || TextWidth(fonts.label, AxisTitle(state.axes[Size(a)])) > panelHeight;
+  // The layout at the chart style's font size, or at the largest smaller
+  // one that gives every panel its least height; at the smallest, tables
+  // smaller still, and none when the panels need their room.
+  AxesPlan plan;
+  for (const double shrink : kFontSteps) {
+    plan = PlanAxes(painter, target, state, shrink, kTableMinScale, true, panelCount, anyData);
+    if (plan.fits) break;
   }
-  if (titlesAbove) panelHeight = layoutPanels(true, plotTop, panelGap);
+  if (!plan.fits) {
+    plan = PlanAxes(painter, target, state, kFontSteps.back(), kTableLastScale, true, panelCount, anyData);
+    if (!plan.fits) {
+      AxesPlan bare = PlanAxes(painter, target, state, kFontSteps.back(), kTableLastScale, false, panelCount, anyData);
+      if (bare.panelHeight > plan.panelHeight) plan = std::move(bare);
+    }
+  }
+  const Fonts& fonts = plan.fonts;
+  const double m = plan.m;
+  const QRectF area = plan.area;
+  const QRectF bottomArea(area.left(), area.bottom() - plan.bottomHeight, area.width(), plan.bottomHeight);
+  const double labelLine = plan.labelLine;
+  const double titleLine = plan.titleLine;
+  const bool titlesAbove = plan.titlesAbove;
+  const double plotTop = plan.plotTop;
+  const double panelGap = plan.panelGap;
+  const double panelHeight = plan.panelHeight;
+  const bool barNames = plan.nameLines > 0;
+  layout.labelLine = labelLine;
+
+  DrawTitles(painter, state, fonts, target.adjusted(m, m * 0.6, -m, -m * 0.6), true);
+  auto drawBottom = [&] {
+    if (!plan.tables.blocks.empty()) {
+      for (std::size_t i = 0; i < plan.tables.blocks.size(); ++i) {
+        DrawBlock(painter, state, plan.tables.blocks[i], bottomArea.topLeft() + plan.tables.origins[i], fonts.base);
+      }
+    } else if (!plan.legend.empty()) {
+      DrawLegend(painter, plan.legend, fonts.small, bottomArea);
+    }
+  };
+
+  // Nothing to draw: no axes are made up for it; the plot area says so.
+  if (!anyData) {
+    layout.noData = true;
+    layout.plotRect = QRectF(area.left(), plotTop, area.width(), panelHeight);
+    DrawNoData(painter, layout.plotRect, fonts);
+    drawBottom();
+    return layout;
+  }
+
   const int yTickTarget = std::max(2, static_cast<int>(panelHeight / (labelLine * 3.2)));
 
-  // Y ranges and tick labels.
+  // Y ranges and tick labels; a panel without data has neither.
   std::array<Range, kMaxAxes> ranges{};
   std::array<std::vector<double>, kMaxAxes> yTicks{};
   double tickLabelWidth = 0;
   bool anyAxisTitle = false;
   for (int a = 0; a < axisCount; ++a) {
     const AxisSettings& axis = state.axes[Size(a)];
+    anyAxisTitle = anyAxisTitle || !AxisTitle(axis).isEmpty();
     AxisData d = data[Size(a)];
-    if (bars && d.any()) d.add(0);
-    if (!d.any()) d = AxisData{0, 1};
+    if (!d.any()) continue;
+    if (bars) d.add(0);
     std::optional<double> fixedMin, fixedMax;
     if (axis.manualScaleControl == kScaleMinFixed || axis.manualScaleControl == kScaleBothFixed) {
       fixedMin = axis.manualMin;
@@ -1078,7 +1237,6 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
     const double scale = std::pow(10.0, axis.scaleForYData);
     const double step = NiceStep(ranges[Size(a)].max - ranges[Size(a)].min, yTickTarget) / scale;
     for (double v : yTicks[Size(a)]) tickLabelWidth = std::max(tickLabelWidth, TextWidth(fonts.small, NumberLabel(v / scale, step)));
-    anyAxisTitle = anyAxisTitle || !AxisTitle(axis).isEmpty();
   }
 
   const double left =
@@ -1087,7 +1245,7 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
   const double plotWidth = std::max(4.0, right - left);
   layout.plotRect = QRectF(left, plotTop, plotWidth, panelHeight * axisCount + panelGap * (axisCount - 1));
 
-  // X range.
+  // X range: the data's, or the range the program fixed.
   if (bars) {
     layout.xMin = 0;
     layout.xMax = std::max(1, state.points);
@@ -1100,7 +1258,7 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
     if (state.manualScaleControlX == kScaleMaxFixed || state.manualScaleControlX == kScaleBothFixed) {
       fixedMax = state.manualMaxX;
     }
-    AxisData xd = xData.any() ? xData : AxisData{0, 1};
+    const AxisData xd = xData.any() ? xData : AxisData{0, 1};
     if (state.dateTimeMode) {
       Range r{fixedMin.value_or(xd.lo), fixedMax.value_or(xd.hi)};
       if (!(r.min < r.max)) {
@@ -1124,6 +1282,7 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
     panel.rect = QRectF(left, plotTop + a * (panelHeight + panelGap), plotWidth, panelHeight);
     panel.yMin = ranges[Size(a)].min;
     panel.yMax = ranges[Size(a)].max;
+    panel.hasData = data[Size(a)].any();
     layout.panels.push_back(panel);
   }
 
@@ -1145,7 +1304,7 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
     for (int j = 0; j < state.points; ++j) xTicks.push_back({j + 0.5, {QString::number(j + 1), QString()}});
   }
 
-  // Panels: background, grid, frame.
+  // Panels: background, grid, frame; a panel without data says so.
   painter.setRenderHint(QPainter::Antialiasing, false);
   const QPen gridPen(QColor(222, 222, 222), 0);
   for (const AxisPanel& panel : layout.panels) {
@@ -1159,6 +1318,7 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
       const double px = layout.XToPixel(tick.first);
       painter.drawLine(QPointF(px, panel.rect.top()), QPointF(px, panel.rect.bottom()));
     }
+    if (!panel.hasData) DrawNoData(painter, panel.rect, fonts);
   }
 
   // Series (X-Y) or bars.
@@ -1173,7 +1333,7 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
   ctx.columnWidth = options.columnUnits > 0 ? std::max(1.0, options.columnUnits * deviceScale) : 1.0;
   if (!bars) {
     for (const AxisPanel& panel : layout.panels) {
-      if (!(layout.xMax > layout.xMin) || !(panel.yMax > panel.yMin)) continue;
+      if (!panel.hasData || !(layout.xMax > layout.xMin) || !(panel.yMax > panel.yMin)) continue;
       const Mapper map = MakeMapper(panel.rect, layout.xMin, layout.xMax, panel.yMin, panel.yMax, device);
       painter.save();
       painter.resetTransform();
@@ -1201,8 +1361,11 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
       painter.restore();
     }
   } else if (state.subsets > 0) {
-    // Each panel spreads its own bars across its width, each named under it.
+    // Each panel spreads its own bars across its width, each named under
+    // it; where the shares are too narrow for a name, every k-th bar is
+    // named in the room of k.
     painter.setRenderHint(QPainter::Antialiasing, false);
+    const double leastName = TextWidth(fonts.small, QStringLiteral("000"));
     for (int s = 0; s < state.subsets; ++s) {
       const BarSlot slot = BarSlotOf(state, layout, s);
       const AxisPanel& panel = layout.panels[Size(slot.axis)];
@@ -1212,23 +1375,25 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
                                          panel.rect.height();
       };
       const QColor color = state.ColorOfSubset(s);
+      const int stride = std::max(1, static_cast<int>(std::ceil(leastName / std::max(slot.nameWidth, 1e-6) - 1e-9)));
       for (int j = 0; j < std::max(state.points, 1); ++j) {
         const double x = slot.Left(layout, j);
-        if (barNames) {
-          const QString name = BarName(state, s);
-          const QRectF box(x + slot.width / 2 - slot.nameWidth / 2, panel.rect.bottom() + m * 0.3, slot.nameWidth,
-                           labelLine * 2.1);
-          const QStringList lines = TwoLines(fonts.small, name, box.width());
+        if (barNames && slot.index % stride == 0) {
+          const double width = slot.nameWidth + (stride - 1) * slot.nameWidth / 0.94;
+          const QStringList lines = FitLines(fonts.small, BarName(state, s), width, plan.nameLines);
           painter.setFont(fonts.small);
           painter.setPen(Qt::black);
+          const double centre = x + slot.width / 2;
           for (int k = 0; k < lines.size(); ++k) {
-            painter.drawText(QRectF(box.left(), box.top() + k * labelLine, box.width(), labelLine),
-                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, lines[k]);
+            const double w = TextWidth(fonts.small, lines[k]);
+            const QRectF box(centre - w / 2, panel.rect.bottom() + m * 0.3 + k * labelLine, w, labelLine);
+            painter.drawText(box.adjusted(-1, 0, 1, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, lines[k]);
+            layout.barNames.push_back(box);
           }
         }
         const double v = state.Y(s, j);
-        if (IsNull(v, state.nullDataValue)) continue;
-        const QRectF bar(QPointF(x, std::min(toY(v), toY(base))), QPointF(x + slot.width * 0.92, std::max(toY(v), toY(base))));
+        if (IsNull(v, state.nullDataValue) || !panel.hasData) continue;
+        const QRectF bar(QPointF(x, std::min(toY(v), toY(base))), QPointF(x + slot.width, std::max(toY(v), toY(base))));
         painter.fillRect(bar, color);
         painter.setPen(QPen(color.darker(140), 0));
         painter.setBrush(Qt::NoBrush);
@@ -1237,7 +1402,8 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
     }
   }
 
-  // Frames, Y ticks, axis titles.
+  // Frames, Y ticks, axis titles. Tick labels too close to the one below
+  // are left out.
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setBrush(Qt::NoBrush);
   for (const AxisPanel& panel : layout.panels) {
@@ -1248,11 +1414,17 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
     const double step = NiceStep(panel.yMax - panel.yMin, yTickTarget) / scale;
     painter.setFont(fonts.small);
     painter.setPen(Qt::black);
+    std::optional<double> lastLabel;
     for (double v : yTicks[Size(panel.axis)]) {
       const double py = panel.rect.bottom() - (v - panel.yMin) / (panel.yMax - panel.yMin) * panel.rect.height();
       painter.drawLine(QPointF(panel.rect.left() - m * 0.25, py), QPointF(panel.rect.left(), py));
-      painter.drawText(QRectF(area.left(), py - labelLine / 2, panel.rect.left() - area.left() - m * 0.35, labelLine),
-                       Qt::AlignRight | Qt::AlignVCenter, NumberLabel(v / scale, step));
+      if (lastLabel && std::abs(*lastLabel - py) < labelLine * 1.05) continue;
+      const QString text = NumberLabel(v / scale, step);
+      const double w = TextWidth(fonts.small, text);
+      const QRectF box(panel.rect.left() - m * 0.35 - w, py - labelLine / 2, w, labelLine);
+      painter.drawText(box.adjusted(-1, 0, 0, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, text);
+      layout.tickLabels.push_back(box);
+      lastLabel = py;
     }
     const QString title = AxisTitle(axis);
     if (!title.isEmpty() && titlesAbove) {
@@ -1274,25 +1446,34 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
     }
   }
 
-  // X tick labels under the last panel.
+  // X tick labels under the last panel; one that would run into the one
+  // before is left out.
   const double xLabelTop = layout.plotRect.bottom() + m * 0.3;
   painter.setFont(fonts.small);
   painter.setPen(Qt::black);
+  std::array<std::optional<QRectF>, 2> lastX;
   for (const auto& tick : xTicks) {
     const double px = layout.XToPixel(tick.first);
     painter.drawLine(QPointF(px, layout.plotRect.bottom()), QPointF(px, layout.plotRect.bottom() + m * 0.25));
-    const double w = TextWidth(fonts.small, tick.second.first) + labelLine;
-    painter.drawText(QRectF(px - w / 2, xLabelTop, w, labelLine), Qt::AlignHCenter | Qt::AlignTop, tick.second.first);
-    if (!tick.second.second.isEmpty()) {
-      const double dw = TextWidth(fonts.small, tick.second.second) + labelLine;
-      painter.drawText(QRectF(px - dw / 2, xLabelTop + labelLine, dw, labelLine), Qt::AlignHCenter | Qt::AlignTop,
-                       tick.second.second);
+    const QString* texts[] = {&tick.second.first, &tick.second.second};
+    for (std::size_t k = 0; k < 2; ++k) {
+      const QString& text = *texts[k];
+      if (text.isEmpty()) continue;
+      const double w = TextWidth(fonts.small, text);
+      // Right of the Y tick labels, which end a little left of the plot.
+      const double from = std::max(px - w / 2, layout.plotRect.left() - m * 0.3);
+      const QRectF box(from, xLabelTop + static_cast<double>(k) * labelLine, w, labelLine);
+      if (lastX[k] && box.left() < lastX[k]->right() + labelLine * 0.3) continue;
+      painter.drawText(box.adjusted(-1, 0, 1, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text);
+      layout.tickLabels.push_back(box);
+      lastX[k] = box;
     }
   }
   if (!state.xAxisLabel.isEmpty()) {
     painter.setFont(fonts.label);
     const double h = LineHeight(fonts.label);
-    painter.drawText(QRectF(layout.plotRect.left(), area.bottom() - h, layout.plotRect.width(), h),
+    const double bottom = plan.bottomHeight > 0 ? bottomArea.top() - m * 0.6 : area.bottom();
+    painter.drawText(QRectF(layout.plotRect.left(), bottom - h, layout.plotRect.width(), h),
                      Qt::AlignHCenter | Qt::AlignVCenter, state.xAxisLabel);
   }
 
@@ -1307,14 +1488,7 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
     }
   }
 
-  // Tables or legend.
-  if (!tables.blocks.empty()) {
-    for (std::size_t i = 0; i < tables.blocks.size(); ++i) {
-      DrawBlock(painter, state, tables.blocks[i], bottomArea.topLeft() + tables.origins[i], fonts.base);
-    }
-  } else if (!legend.empty()) {
-    DrawLegend(painter, legend, fonts.small, bottomArea);
-  }
+  drawBottom();
   return layout;
 }
 
@@ -1339,6 +1513,8 @@ GraphLayout PaintPie(QPainter& painter, const QRectF& target, const GraphState& 
     const double v = state.Y(pie, j);
     if (v > 0 && std::isfinite(v) && v != state.nullDataValue) total += v;
   }
+  // Slivers alone (slices kept only for their labels) are no pie.
+  const bool anySlice = state.HoldsValue();
   auto colorOf = [&](int j) {
     const QColor c = state.pointColors.size() > Size(j) ? state.pointColors[Size(j)] : QColor();
     return c.isValid() ? c : state.ColorOfSubset(j);
@@ -1347,7 +1523,7 @@ GraphLayout PaintPie(QPainter& painter, const QRectF& target, const GraphState& 
   const double d = std::max(4.0, std::min(pieArea.width(), pieArea.height()) * 0.92);
   const QRectF circle(pieArea.center().x() - d / 2, pieArea.center().y() - d / 2, d, d);
   painter.setRenderHint(QPainter::Antialiasing, true);
-  if (total > 0) {
+  if (anySlice) {
     double angle = 90 * 16;
     for (int j = 0; j < state.points; ++j) {
       const double v = state.Y(pie, j);
@@ -1359,9 +1535,8 @@ GraphLayout PaintPie(QPainter& painter, const QRectF& target, const GraphState& 
       angle += span;
     }
   } else {
-    painter.setPen(QPen(QColor(160, 160, 160), 0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(circle);
+    layout.noData = true;
+    DrawNoData(painter, pieArea, fonts);
   }
 
   // Legend of the slices.
@@ -1376,8 +1551,8 @@ GraphLayout PaintPie(QPainter& painter, const QRectF& target, const GraphState& 
     painter.setBrush(colorOf(j));
     painter.drawRect(QRectF(legendArea.left(), y + (metrics.height() - s) / 2, s, s));
     painter.setPen(Qt::black);
-    const QString text = state.Text(state.pointLabels, j) + QStringLiteral("  ") +
-                         QLocale(QLocale::English).toString(share, 'f', 1) + QLatin1Char('%');
+    QString text = state.Text(state.pointLabels, j);
+    if (anySlice) text += QStringLiteral("  ") + QLocale(QLocale::English).toString(share, 'f', 1) + QLatin1Char('%');
     painter.drawText(QRectF(legendArea.left() + metrics.height(), y, legendArea.width() - metrics.height(), metrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      metrics.elidedText(text, Qt::ElideMiddle, legendArea.width() - metrics.height()));
@@ -1439,9 +1614,8 @@ GraphLayout PaintGraph(QPainter& painter, const QRectF& target, const GraphState
   painter.save();
   painter.setClipRect(target, Qt::IntersectClip);
   painter.fillRect(target, Qt::white);
-  const Fonts fonts = MakeFonts(state, target);
-  GraphLayout layout = state.kind == GraphKind::Pepco ? PaintPie(painter, target, state, options, fonts)
-                                                       : PaintAxesGraph(painter, target, state, options, fonts);
+  GraphLayout layout = state.kind == GraphKind::Pepco ? PaintPie(painter, target, state, options, MakeFonts(state, target))
+                                                       : PaintAxesGraph(painter, target, state, options);
   painter.restore();
   return layout;
 }

@@ -12,6 +12,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QString>
 
 #include <vector>
 
@@ -41,6 +42,7 @@ struct AxisPanel {
   QRectF rect;
   double yMin = 0;
   double yMax = 1;
+  bool hasData = true;  // false: none of its subsets holds a value; it says so
 };
 
 struct GraphLayout {
@@ -51,6 +53,14 @@ struct GraphLayout {
   int barSlots = 0;  // bar graphs: bar positions across the X axis
   QRectF piePrevious;  // pie graphs, interactive only: the navigation arrows
   QRectF pieNext;
+  // Nothing to draw: no axes at all (plotRect is where the graph says so),
+  // or a pie of no slice.
+  bool noData = false;
+  // The tick labels (Y, then X) and the names under bars, as drawn: no two
+  // of them overlap.
+  std::vector<QRectF> tickLabels;
+  std::vector<QRectF> barNames;
+  double labelLine = 0;  // the line height of tick labels and bar names
 
   bool HasXAxis() const { return !panels.empty(); }
   double XToPixel(double x) const;
@@ -59,7 +69,13 @@ struct GraphLayout {
   const AxisPanel* PanelAt(QPointF point) const;
 };
 
-// Draws the snapshot into target and returns the layout it used.
+// What a graph says where it has nothing to draw.
+inline QString NoDataText() { return QStringLiteral("No data"); }
+
+// Draws the snapshot into target and returns the layout it used. The
+// graph's fonts shrink (down to half their size) where the panels would
+// otherwise get less than a few lines of height; tick labels and bar names
+// that do not fit are left out or shortened, never drawn over each other.
 GraphLayout PaintGraph(QPainter& painter, const QRectF& target, const GraphState& state,
                        const PaintOptions& options = {});
 

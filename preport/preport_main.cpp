@@ -149,6 +149,8 @@ bool AddToPReport(AddKind kind) {
   element.Kind = kind == AddKind::Chart ? ElementKind::Chart : ElementKind::Image;
   if (kind == AddKind::Chart) {
     if (!graph || !graph->Visible()) return false;
+    // A chart of series without any value says only "No data": not a chart for the report.
+    if (!graph->Snapshot() || !graph->Snapshot()->HoldsValue()) return false;
     const int subsets = graph->Subsets();
     const int height = ExportHeight(subsets, StackedAxes(*graph));
     const QString file = ChartPictureFolder().PictureFile(gPReportElementCount + 1);

@@ -32,6 +32,7 @@
 #include "core/status_bar.h"
 #include "core/text_lookup.h"
 #include "ireport/merge.h"
+#include "platform/graph_painter.h"
 #include "platform/graph_view.h"
 #include "platform/ui_seam.h"
 #include "preport/preport_state.h"
@@ -86,6 +87,38 @@ void SayAddedToReport(std::int32_t before) {
   StatusBar1().SetText(core::StatusPanel::Text1, QStringLiteral("Added to the printed report: %1 (%2 in the report)")
                                                      .arg(what)
                                                      .arg(gPReportElementCount));
+  RefreshStatusBar1();
+}
+
+// Whether the chart shown on a page has something for the printed report:
+// its graph is shown and holds a value (a pie chart: in any of its pies).
+bool ShownChartHoldsValue(int page) {
+  const charting::PageGraphs* graphs = charting::GraphsOf(page);
+  if (!graphs || page < 1 || static_cast<std::size_t>(page) > gChartPages.size()) return false;
+  const std::int16_t type = gChartPages[static_cast<std::size_t>(page - 1)].ChartType;
+  const platform::graph::Graph& graph = type == 1 ? static_cast<const platform::graph::Graph&>(graphs->Summary)
+                                        : type == 2 ? static_cast<const platform::graph::Graph&>(graphs->Pie)
+                                                    : graphs->Trend;
+  const platform::graph::GraphSnapshot shown = graph.Snapshot();
+  if (!graph.Visible() || !shown) return false;
+  if (graph.Kind() != platform::graph::GraphKind::Pepco) return shown->HoldsValue();
+  platform::graph::GraphState pies = *shown;
+  for (int pie = 1; pie <= pies.subsets; ++pie) {
+    pies.pieShown = pie;
+    if (pies.HoldsValue()) return true;
+  }
+  return false;
+}
+
+// Says in the status bar why "Add this Chart to Report" added nothing.
+void SayNothingToAdd(int page) {
+  if (gAutoReportMode != 0) return;
+  const charting::PageGraphs* graphs = charting::GraphsOf(page);
+  const bool shown = graphs && (graphs->Trend.Visible() || graphs->Summary.Visible() || graphs->Pie.Visible());
+  ClearStatusBar1(-1);
+  StatusBar1().SetText(core::StatusPanel::Text1,
+                       shown ? QStringLiteral("Nothing to add to the printed report: the chart shown has no data")
+                             : QStringLiteral("Nothing to add to the printed report: no chart is shown"));
   RefreshStatusBar1();
 }
 
@@ -213,7 +246,7 @@ struct FrmIReport::PageWidgets {
   TabControl* charts = nullptr;
   std::unique_ptr<ChartTabsAdapter> adapter;
   std::array<platform::graph::GraphView*, 3> views{};
-  QLabel* noData = nullptr;  // in the chart area while a chart has nothing to draw
+  QLabel* noData = nullptr;  // over the chart area while a picked chart has nothing to draw
 };
 
 FrmIReport::FrmIReport(QWidget* parent) : QWidget(parent) {
@@ -450,7 +483,9 @@ void FrmIReport::BuildLayout() {
       FitChartToTab();
       ShowNoData(p);
     });
-    widgets->noData = new QLabel(QStringLiteral("No data"), widgets->charts);
+    // Over the page, not in the chart tabs: it is also said while the tabs
+    // are hidden (the picked statistics have no chart without a direction).
+    widgets->noData = new QLabel(platform::graph::NoDataText(), widgets->panel);
     widgets->noData->setObjectName(QStringLiteral("lblNoData%1").arg(p));
     widgets->noData->setAlignment(Qt::AlignCenter);
     widgets->noData->setTextFormat(Qt::PlainText);
@@ -461,6 +496,7 @@ void FrmIReport::BuildLayout() {
     noDataPalette.setColor(QPalette::WindowText, QColor(110, 110, 110));
     widgets->noData->setPalette(noDataPalette);
     widgets->noData->setVisible(false);
+    widgets->panel->installEventFilter(this);
     panelLayout->addWidget(widgets->charts);
     widgets->adapter = std::make_unique<ChartTabsAdapter>(*widgets->charts);
     tab->setPanel(widgets->panel);
@@ -978,12 +1014,16 @@ void FrmIReport::ShowNoData(int page) {
   PageWidgets& w = *pages_[static_cast<std::size_t>(page - 1)];
   const charting::PageGraphs* graphs = charting::GraphsOf(page);
   const bool drawn = !graphs || graphs->Trend.Visible() || graphs->Summary.Visible() || graphs->Pie.Visible();
-  w.noData->setGeometry(w.charts->clientArea());
   // Said only of a chart something was picked for: a page whose charts are
   // there from the start (one per interface) is empty, not without data,
-  // until a statistic is picked.
+  // until a statistic is picked. With the chart tabs hidden (no direction
+  // picked) it stands in the page's whole chart area.
   const bool picked = gMeasPages[static_cast<std::size_t>(page - 1)].SelectedStatCount > 0;
-  w.noData->setVisible(!drawn && picked && w.charts->count() > 0);
+  const bool tabs = w.charts->isVisibleTo(w.panel) && w.charts->count() > 0;
+  const QRect client = w.charts->clientArea();
+  w.noData->setGeometry(tabs ? QRect(w.charts->mapTo(w.panel, client.topLeft()), client.size()) : w.panel->rect());
+  w.noData->setVisible(!drawn && picked);
+  if (w.noData->isVisibleTo(w.panel)) w.noData->raise();
 }
 
 void FrmIReport::BtnTimeAlign_Click() {
@@ -1047,6 +1087,10 @@ void FrmIReport::btnPReportAddChart_Click() {
   RibbonButton& button = *reportButtons_[4];
   if (!button.isPressed()) return;
   button.setValue(RibbonButton::kReleased);
+  if (!ShownChartHoldsValue(gSelPage)) {
+    SayNothingToAdd(gSelPage);
+    return;
+  }
   const std::int32_t before = gPReportElementCount;
   AddShownChart();
   SayAddedToReport(before);
@@ -1318,6 +1362,11 @@ bool FrmIReport::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
     StartStreamLabelEdit();
     return true;
+  }
+  if (event->type() == QEvent::Resize) {
+    for (std::size_t p = 0; p < pages_.size(); ++p) {
+      if (watched == pages_[p]->panel) ShowNoData(static_cast<int>(p + 1));
+    }
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -316,6 +316,39 @@ TEST_F(ApplySelectionTest, SixUnitsFiveAxesAndEmptySeries) {
 
 namespace {
 
+// Charted together, a statistic pick ends its walk on the last interface:
+// on a page that interface lacks, no chart is current when the pick asks
+// for the graphs' set-up. The set-up, and with it the chart style chosen
+// before (a Large font, lines), comes with the chart's next build.
+TEST_F(ApplySelectionTest, ASetUpAskedForWithoutAChartComesWithItsNextBuild) {
+  TwoInterfaces();
+  ShowPage(3);  // BERT: only in file 1
+  Page().SortMode = core::kChartStatsTogether;
+  gChartSortMode = core::kChartStatsTogether;
+  PickDirection(1, 1, true);
+  PickDirection(2, 1, true);
+  gCurrentChartStyle.FontConstant = pg::kFontLarge;
+  gCurrentChartStyle.PlotConstant = pg::method::kLine;
+  Meas().StatGroups[0].Statistics[0].Selected = true;
+  gChartStatGroup = 1;
+  gChartStat = 1;
+  ApplyStatSelection();
+  EXPECT_EQ(gCurChart, 0);
+  gCurChart = 1;  // the window's redraw: the chart of the selected tab
+  DrawCurrentChart(false, false);
+  const PageGraphs& graphs = *GraphsOf(3);
+  ASSERT_TRUE(graphs.Trend.Snapshot()->HoldsValue());
+  const pg::Graph* all[] = {&graphs.Trend, &graphs.Summary, &graphs.Pie};
+  for (const pg::Graph* g : all) {
+    EXPECT_EQ(g->FontSize(), pg::kFontLarge) << g->ControlType().toStdString();
+  }
+  EXPECT_EQ(graphs.Trend.PlottingMethod(), pg::method::kLine);
+  // Done once: a later build without set-up keeps what the graph holds.
+  gCurrentChartStyle.FontConstant = pg::kFontSmall;
+  DrawCurrentChart(false, false);
+  EXPECT_EQ(graphs.Trend.FontSize(), pg::kFontLarge);
+}
+
 TEST_F(ApplySelectionTest, TrendTitlesSubtitlesEmptySeriesAndColourClashes) {
   auto empty = [](int, int s, int, int, int) { return s == 2 ? -9999.0 : 1.0; };
   Report({MakeLogFile(3, {MakeMeasurement(0, 4, {{1, 2, 2}}, {}, 0, 60, empty)}),
@@ -325,11 +358,12 @@ TEST_F(ApplySelectionTest, TrendTitlesSubtitlesEmptySeriesAndColourClashes) {
   ShowPage(1);
   PickDirection(1, 1, true);
   PickDirection(2, 1, true);
-  PickStat(1, 2, true);  // no value at all: one black point at 0 at its first time
+  PickStat(1, 2, true);  // no value at all: named in black, and no point made up for it
   const pg::Graph& trend = GraphsOf(1)->Trend;
   ASSERT_EQ(trend.Subsets(), 2);
-  EXPECT_EQ(trend.YData(0, 0), 0);
+  for (int j = 0; j < trend.Points(); ++j) EXPECT_EQ(trend.YData(0, j), pg::kNullData) << j;
   EXPECT_EQ(trend.SubsetColors(0), QColor(Qt::black));
+  EXPECT_FALSE(trend.Snapshot()->HoldsValue());
 
   // The log interval rounds half to even; below one half there is no new subtitle.
   Page().Series[0].LogInterval = 2.5;

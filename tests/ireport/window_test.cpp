@@ -846,9 +846,10 @@ TEST_F(ReportCommandTest, AddingSaysSoInTheStatusBar) {
   FrmIReport w;
   const auto said = [&] { return StatusBar1().Text(core::StatusPanel::Text1); };
 
-  // "Add this Chart to Report" on a page with no chart adds nothing and says nothing.
+  // "Add this Chart to Report" on a page with no chart adds nothing, and says so.
   w.PressAddChart();
-  EXPECT_TRUE(sink.painted().empty());
+  EXPECT_EQ(gPReportElementCount, 0);
+  EXPECT_EQ(said(), "Nothing to add to the printed report: no chart is shown");
 
   // One chart: its caption, and how many the report holds.
   w.PressStat(1, true);

@@ -52,6 +52,12 @@ class AddToReportTest : public ReportFixture {
     graph.SetSubsets(subsets);
     graph.SetPoints(3);
     for (int a = 0; a < 5; ++a) graph.SetMultiAxesSubsets(a, a < static_cast<int>(axes.size()) ? axes[static_cast<std::size_t>(a)] : 0);
+    for (int s = 0; s < subsets; ++s) {
+      for (int j = 0; j < 3; ++j) {
+        graph.SetXData(s, j, 46000 + j / 24.0);
+        graph.SetYData(s, j, 1 + s + j);
+      }
+    }
     graph.SetMainTitle(QString("Chart of page %1").arg(p));
     graph.Action(platform::graph::kActionApply);
     return graph;
@@ -96,6 +102,28 @@ TEST_F(AddToReportTest, AChartCarriesItsTitleAndTheStatisticsOfItsSeries) {
   EXPECT_EQ(e.StatNameIds, (std::vector<std::int32_t>{9200, preport::kNoId}));
   EXPECT_EQ(e.GlossaryIds, (std::vector<std::int32_t>{9200, preport::kNoId}));
   EXPECT_EQ(manager.tiles, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 1}}));
+}
+
+// A chart whose series hold no value (a trend or summary of null values, a
+// pie of slivers kept only for their labels) says "No data": it is not
+// added; one value makes it a chart.
+TEST_F(AddToReportTest, AChartWithoutAnyValueAddsNothing) {
+  for (const std::int16_t type : {std::int16_t{0}, std::int16_t{1}, std::int16_t{2}}) {
+    platform::graph::Graph& g = Show(1, type, 2, {2});
+    const double none = type == 2 ? platform::graph::kPieSliver : platform::graph::kNullData;
+    for (int s = 0; s < 2; ++s) {
+      for (int j = 0; j < 3; ++j) g.SetYData(s, j, none);
+    }
+    g.Action(platform::graph::kActionApply);
+    EXPECT_FALSE(AddToPReport(AddKind::Chart)) << type;
+    EXPECT_TRUE(gPReportSections.empty()) << type;
+    EXPECT_EQ(gPReportElementCount, 0) << type;
+    g.SetYData(0, 1, 5);
+    g.Action(platform::graph::kActionApply);
+    EXPECT_TRUE(AddToPReport(AddKind::Chart)) << type;
+    EXPECT_EQ(gPReportElementCount, 1) << type;
+    preport::ClearPReport();
+  }
 }
 
 TEST_F(AddToReportTest, AHiddenGraphAddsNothing) {

@@ -58,7 +58,10 @@ class ChartTextPdfTest : public ReportFixture {
     g.SetLabelFont(LocaleFontName(QStringLiteral("Arial")));
     g.SetSubsets(1);
     g.SetPoints(3000);
-    for (int i = 0; i < 3000; ++i) g.SetYData(0, i, (i * 37) % 101);
+    for (int i = 0; i < 3000; ++i) {
+      g.SetXData(0, i, i);
+      g.SetYData(0, i, (i * 37) % 101);
+    }
     g.SetMultiAxesSubsets(0, 1);
     g.SetWorkingAxis(0);
     g.SetYAxisLabel(axis);
