@@ -25,6 +25,7 @@
 #include "preport/preport_main.h"
 
 class QLabel;
+class QScrollArea;
 class QSplitter;
 class QTimer;
 
@@ -160,7 +161,14 @@ class FrmIReport final : public QWidget {
   void FitChartToTab();
   // Shares the window's height: the chart at least half of it, the top
   // panel and then the statistics panel give way first (they scroll).
-  void FitPanelsToWindow();
+  // With FitKeep::TopPanel only the statistics panel and the chart move.
+  enum class FitKeep { Nothing, TopPanel };
+  void FitPanelsToWindow(FitKeep keep = FitKeep::Nothing);
+  // The same, once the events now pending have been handled.
+  void FitPanelsSoon(FitKeep keep);
+  // Where the rows of statistic buttons shown end in the statistics panel,
+  // the last where all it holds ends; empty without buttons.
+  std::vector<int> StatRowEnds() const;
   // "No data" in page p's chart area while it has a chart tab but no graph to show.
   void ShowNoData(int page);
   void LeavePage();
@@ -201,6 +209,10 @@ class FrmIReport final : public QWidget {
   std::vector<std::unique_ptr<PageWidgets>> pages_;
   QSplitter* splitWhole_ = nullptr;  // the top panel over everything else
   QSplitter* splitRight_ = nullptr;  // statistics, chart bar, measurement tabs
+  QScrollArea* topScroll_ = nullptr;    // the top panel
+  QScrollArea* statsScroll_ = nullptr;  // the statistics panel
+  bool fitPending_ = false;
+  FitKeep pendingKeep_ = FitKeep::Nothing;
 
   bool filling_ = false;
   bool interfaceClick_ = false;

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -224,6 +226,37 @@ TEST_F(WindowTest, TheChartKeepsHalfTheWindowAndThePanelsAboveGiveWay) {
     EXPECT_EQ(whole(*timeAlign), height >= 1000) << height;
     EXPECT_TRUE(whole(w.BtnIf(1))) << height;
   }
+}
+
+// A group of two statistics and one of seventeen (four rows) in a short
+// window: looking from one to the other leaves the row of tabs under the
+// pointer; the larger group's buttons keep the height of their text, and
+// its panel scrolls to the rows it cannot show.
+TEST_F(WindowTest, LookingAtAnotherStatisticsTabLeavesTheTabsWhereTheyAre) {
+  Report({MakeLogFile(3, {MakeMeasurement(0, 6, {{1, 2, 2}, {2, 17, 2}})})});
+  FrmIReport w;
+  w.resize(1280, 600);
+  w.show();
+  QApplication::processEvents();
+  const auto tabsAt = [&w] { return w.SSActiveTabsStats().mapTo(&w, QPoint(0, 0)); };
+  const QPoint first = tabsAt();
+  w.ShowStatTab(2);
+  QApplication::processEvents();
+  EXPECT_EQ(tabsAt(), first);
+  auto* scroll = qobject_cast<QScrollArea*>(w.SSActiveTabsStats().parentWidget()->parentWidget()->parentWidget());
+  ASSERT_NE(scroll, nullptr);
+  for (int s = 1; s <= 17; ++s) {
+    const platform::controls::RibbonButton& b = w.BtnStat(s);
+    EXPECT_GE(b.height(), QFontMetrics(b.font()).height()) << s;
+    EXPECT_LE(QFontMetrics(b.font()).horizontalAdvance(b.caption()), b.width() - 8) << s;
+    const QRect inPanel(b.mapTo(scroll->widget(), QPoint(0, 0)), b.size());
+    EXPECT_TRUE(scroll->widget()->rect().contains(inPanel)) << s;
+  }
+  EXPECT_EQ(scroll->verticalScrollBar()->maximum(), scroll->widget()->height() - scroll->viewport()->height());
+  EXPECT_GE(w.SSActiveTabsChart(1).parentWidget()->height(), w.height() / 2);
+  w.ShowStatTab(1);
+  QApplication::processEvents();
+  EXPECT_EQ(tabsAt(), first);
 }
 
 TEST_F(WindowTest, VoicePagesWithOnlyFixedStreamsShowNoTree) {
