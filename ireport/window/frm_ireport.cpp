@@ -282,7 +282,11 @@ FrmIReport::FrmIReport(QWidget* parent) : QWidget(parent) {
   autoReportTimer_->setSingleShot(true);
   connect(autoReportTimer_, &QTimer::timeout, this, [this] {
     // The runner ends with gAutoReportMode 0, so it never starts twice.
-    if (gAutoReportMode == -1 && autoReport_) autoReport_();
+    if (gAutoReportMode == -1 && autoReport_) {
+      autoReport_();
+    } else {
+      ClearStatusBar1(0);
+    }
   });
   BuildLayout();
   Load();
@@ -291,6 +295,7 @@ FrmIReport::FrmIReport(QWidget* parent) : QWidget(parent) {
 }
 
 FrmIReport::~FrmIReport() {
+  if (autoReportTimer_->isActive()) ClearStatusBar1(0);
   manager_.reset();
   charting::ClearChartTabs();
   charting::CreatePageGraphs(0);
@@ -565,9 +570,7 @@ void FrmIReport::Load() {
   const std::int16_t style = FindProfileByID(kChartStyleKind, gDefaultChartStyleID);
   gCurrentChartStyle = style >= 0 ? gProfiles.ChartStyles.at(static_cast<std::size_t>(style))
                                   : settings::MakeDefaultChartStyle(-1);
-  comboChartStyles_->clear();
-  comboChartStyles_->addItem(QStringLiteral("Default"));
-  for (const settings::ChartStyle& s : gProfiles.ChartStyles) comboChartStyles_->addItem(s.Name);
+  FillChartStyles();
 
   // The pages' graphs, set up.
   const auto pageCount = static_cast<std::int32_t>(gMeasPages.size());
@@ -823,6 +826,9 @@ void FrmIReport::ShowStatGlossary(int index, Qt::MouseButton button) {
     layout->addWidget(text);
     popup->resize(420, 220);
     ApplyLocaleFonts(*popup);
+    // Escape closes it, wherever the focus is in it.
+    popup->installEventFilter(this);
+    text->installEventFilter(this);
     glossary_ = popup;
   }
   glossary_->setWindowTitle(stat.Name);
@@ -1221,6 +1227,7 @@ void FrmIReport::btnAReport_Click() {
   gAReportFromIReport = -1;
   if (areportDialog_) {
     areportDialog_(this);
+    RefreshChartStyles();
   } else {
     platform::ui::MsgBox(QStringLiteral("There are no AutoReport definitions to run."),
                          platform::ui::kOkOnly | platform::ui::kInformation, {}, this);
@@ -1236,15 +1243,55 @@ void FrmIReport::btnAReport_Click() {
     return;
   }
   // Run chosen: the window's own start of an AutoReport, as on activation.
-  if (gAutoReportMode == -1 && autoReport_ && !autoReportTimer_->isActive()) {
-    autoReportTimer_->start(autoReportDelayMs_);
-  }
+  if (gAutoReportMode == -1 && autoReport_ && !autoReportTimer_->isActive()) StartAutoReportSoon();
+}
+
+void FrmIReport::StartAutoReportSoon() {
+  // The run waits a moment for the window; the status bar says what comes.
+  ClearStatusBar1(-1);
+  StatusBar1().SetText(core::StatusPanel::Text1, QStringLiteral("Starting the AutoReport ..."));
+  RefreshStatusBar1();
+  autoReportTimer_->start(autoReportDelayMs_);
 }
 
 void FrmIReport::ComboChartSort_Click() {
   gChartSortMode = static_cast<std::int16_t>(comboChartSort_->selectedIndex());
   CommitSelection();
   charting::RebuildPageCharts();
+}
+
+void FrmIReport::FillChartStyles() {
+  comboChartStyles_->clear();
+  comboChartStyles_->addItem(QStringLiteral("Default"));
+  listedStyles_.clear();
+  for (const settings::ChartStyle& style : gProfiles.ChartStyles) {
+    comboChartStyles_->addItem(style.Name);
+    listedStyles_.push_back(style.ID);
+  }
+}
+
+void FrmIReport::RefreshChartStyles() {
+  // An AutoReport run picks its own styles.
+  if (gAutoReportMode != 0) return;
+  const auto& styles = gProfiles.ChartStyles;
+  bool listed = listedStyles_.size() == styles.size();
+  for (std::size_t i = 0; listed && i < styles.size(); ++i) {
+    listed = listedStyles_[i] == styles[i].ID && comboChartStyles_->itemText(static_cast<int>(i) + 1) == styles[i].Name;
+  }
+  // The style in force stays picked; one that is no profile (the built-in
+  // style) leaves the pick by its name, as a new window's list keeps it.
+  int k = -1;
+  for (std::size_t i = 0; i < styles.size(); ++i) {
+    if (gCurrentChartStyle.ID != 0 && styles[i].ID == gCurrentChartStyle.ID) k = static_cast<int>(i);
+  }
+  if (k < 0 && comboChartStyles_->selectedIndex() > 0) {
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+      if (styles[i].Name == comboChartStyles_->text()) k = static_cast<int>(i);
+    }
+  }
+  if (listed && comboChartStyles_->selectedIndex() == k + 1) return;
+  if (!listed) FillChartStyles();
+  comboChartStyles_->setSelectedIndex(k + 1);
 }
 
 void FrmIReport::comboChartStyles_Click() {
@@ -1312,7 +1359,7 @@ void FrmIReport::SetAutoReportRunner(std::function<void()> run, int delayMs) {
   autoReportDelayMs_ = delayMs;
   if (isVisible() && !autoReportStarted_ && gAutoReportMode == -1 && autoReport_) {
     autoReportStarted_ = true;
-    autoReportTimer_->start(autoReportDelayMs_);
+    StartAutoReportSoon();
   }
 }
 
@@ -1395,11 +1442,16 @@ void FrmIReport::showEvent(QShowEvent* event) {
   // An AutoReport pending when the window first appears starts a moment later.
   if (!autoReportStarted_ && gAutoReportMode == -1 && autoReport_ && !autoReportTimer_->isActive()) {
     autoReportStarted_ = true;
-    autoReportTimer_->start(autoReportDelayMs_);
+    StartAutoReportSoon();
   }
 }
 
 bool FrmIReport::eventFilter(QObject* watched, QEvent* event) {
+  if (glossary_ && (watched == glossary_ || watched->parent() == glossary_) && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    glossary_->close();
+    return true;
+  }
   // The top panel or the statistics panel holds other controls now (a page,
   // a statistics tab, captions): fit the panels to what they hold.
   if (event->type() == QEvent::LayoutRequest && watched == topScroll_->widget()) FitPanelsSoon(FitKeep::Nothing);
@@ -1413,7 +1465,15 @@ bool FrmIReport::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+bool FrmIReport::event(QEvent* event) {
+  // Back from a dialog that may have made, changed or removed chart styles.
+  if (event->type() == QEvent::WindowActivate) RefreshChartStyles();
+  return QWidget::event(event);
+}
+
 void FrmIReport::closeEvent(QCloseEvent* event) {
+  // A run still waiting does not start, and the status bar stops announcing it.
+  if (autoReportTimer_->isActive()) ClearStatusBar1(0);
   autoReportTimer_->stop();
   autoReport_ = nullptr;
   QWidget::closeEvent(event);
