@@ -178,6 +178,18 @@ int ShownRows(const QScrollArea& scroll, const std::vector<int>& ends, int room)
   return std::min(whole, ends[row] + extra);
 }
 
+// Brings the size hints of all `panel` holds up to date. A control shown,
+// hidden or renamed deep inside tells the layouts above it only when its own
+// layout is next activated, which Qt leaves to the event loop.
+void SettleLayouts(QWidget& panel) {
+  const QList<QWidget*> inside = panel.findChildren<QWidget*>();
+  // Innermost first: each activation tells the layout above it.
+  for (auto it = inside.crbegin(); it != inside.crend(); ++it) {
+    if (QLayout* layout = (*it)->layout()) layout->activate();
+  }
+  if (QLayout* layout = panel.layout()) layout->activate();
+}
+
 // Where each row of `grid` ends (spacing included) when its items have the
 // heights they ask for; rows with nothing shown take no room.
 std::vector<int> RowEnds(const QGridLayout& grid) {
@@ -1387,6 +1399,8 @@ void FrmIReport::FitPanelsSoon(FitKeep keep) {
 
 void FrmIReport::FitPanelsToWindow(FitKeep keep) {
   fitPending_ = false;
+  SettleLayouts(*topScroll_->widget());
+  SettleLayouts(*statsScroll_->widget());
   // The chart keeps at least half the window's height, below the tab rows
   // of the pages and of the charts.
   int tabRows = tabsMeas_->contentsMargins().top() + tabsMeas_->contentsMargins().bottom();

@@ -111,6 +111,25 @@ class ReportWindowLayoutTest : public testing_support::ImportFixture, public tes
   static constexpr std::int32_t* kLimits[] = {&gMaxChannels, &gMaxNodes, &gMaxProtocols, &gMaxVoiceStreams,
                                              &gMaxConnections};
 
+  // The panels fitted to the page shown: the top panel scrolls only when
+  // the chart has no room to spare for what it hides.
+  static void ExpectFitted(ireport::FrmIReport& report, const std::string& where) {
+    const auto& charts = report.SSActiveTabsChart(gSelPage);
+    const int chartArea =
+        charts.parentWidget()->height() - charts.contentsMargins().top() - charts.contentsMargins().bottom();
+    const QWidget* timeAlign = report.findChild<const QWidget*>(QStringLiteral("BtnTimeAlign"));
+    ASSERT_NE(timeAlign, nullptr);
+    const QScrollArea* top = nullptr;
+    for (QWidget* up = timeAlign->parentWidget(); up && !top; up = up->parentWidget()) {
+      top = qobject_cast<const QScrollArea*>(up);
+    }
+    ASSERT_NE(top, nullptr);
+    const int hidden = top->widget()->height() - top->viewport()->height();
+    if (hidden > 0) {
+      EXPECT_LT(chartArea - report.height() / 2, hidden) << where << ": room left idle";
+    }
+  }
+
   // Every statistics tab of the page shown, each button and the Display
   // Options, as the person sees them once the window has settled.
   void ExpectReadable(const shell::MainWindow& main, const std::string& when) {
@@ -118,7 +137,8 @@ class ReportWindowLayoutTest : public testing_support::ImportFixture, public tes
     ASSERT_NE(report, nullptr) << when;
     const std::string page = when + ", page " + gMeasPages.at(static_cast<std::size_t>(gSelPage - 1)).Name.toStdString();
     for (int group = 1; group <= report->SSActiveTabsStats().count(); ++group) {
-      report->ShowStatTab(group);
+      // The first tab as the page shows it; the others as the person looks at them.
+      if (group > 1) report->ShowStatTab(group);
       QApplication::processEvents();
       const std::string where = page + ", tab " + std::to_string(group);
       int shown = 0;
@@ -140,6 +160,7 @@ class ReportWindowLayoutTest : public testing_support::ImportFixture, public tes
       const int chartArea = charts.parentWidget()->height() - charts.contentsMargins().top() -
                             charts.contentsMargins().bottom();
       EXPECT_GE(chartArea, report->height() / 2) << where;
+      if (group == 1) ExpectFitted(*report, where);
     }
   }
 
@@ -158,6 +179,8 @@ class ReportWindowLayoutTest : public testing_support::ImportFixture, public tes
     }
     for (const int p : order) {
       report->ShowPage(p);
+      // As fitted by the switch itself, and once the window has settled.
+      ExpectFitted(*report, when + ", switching to " + std::to_string(p));
       QApplication::processEvents();
       ExpectReadable(main, when + ", switched");
     }
