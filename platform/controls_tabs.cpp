@@ -1,6 +1,7 @@
 #include "controls_tabs.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyleOptionTab>
@@ -256,10 +257,21 @@ void TabControl::Relayout() {
 
 QSize TabControl::sizeHint() const {
   const QSize bar = bar_->sizeHint();
+  // Controls laid out on the client area ask for the room they need there.
+  if (const QLayout* inside = layout()) {
+    const QSize needed = inside->totalSizeHint();
+    return {std::max(bar.width(), needed.width()), needed.height()};
+  }
   return {std::max(bar.width(), 200), CaptionHeight() + bar.height() + 150};
 }
 
-QSize TabControl::minimumSizeHint() const { return {40, CaptionHeight() + bar_->minimumSizeHint().height() + 8}; }
+QSize TabControl::minimumSizeHint() const {
+  const QSize least{40, CaptionHeight() + bar_->minimumSizeHint().height() + 8};
+  // Never less than the controls laid out on the client area need: they are
+  // not squeezed below their own minimum, their container scrolls instead.
+  if (const QLayout* inside = layout()) return least.expandedTo(inside->totalMinimumSize());
+  return least;
+}
 
 void TabControl::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

@@ -10,9 +10,10 @@
 //
 // Controls that serve every tab are children of the control placed inside
 // clientArea(), by hand or by a layout set on the control (the client area
-// is the control's contents rectangle, so a layout fills exactly that). A
-// tab may also have a panel of its own, shown over the client area only
-// while that tab is selected.
+// is the control's contents rectangle, so a layout fills exactly that; the
+// control's size hints then include what that layout needs). A tab may
+// also have a panel of its own, shown over the client area only while that
+// tab is selected.
 //
 // Notifications around a change of the selected tab, whether the user
 // clicked the tab or code called setSelectedTab, in this order:

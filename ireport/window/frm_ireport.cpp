@@ -10,13 +10,16 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
+#include <vector>
 
 #include "charting/apply_selection.h"
 #include "charting/areport_state.h"
@@ -163,9 +166,12 @@ T& Item(std::vector<T>& items, int index) {
   return items.at(static_cast<std::size_t>(index - 1));
 }
 
+// A button of the window is never narrower than its caption nor lower than
+// its text: a panel too small for its buttons scrolls instead.
 RibbonButton* NewButton(const QString& caption, QWidget* parent = nullptr) {
   auto* button = new RibbonButton(parent);
   button->setCaption(caption);
+  button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
   return button;
 }
 
@@ -176,6 +182,71 @@ QScrollArea* Scrolling(QWidget* panel) {
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   return scroll;
+}
+
+// Whether what `scroll` holds is wider than its view, with a vertical
+// scroll bar taking its width when `scrollsDown`.
+bool ScrollsAcross(const QScrollArea& scroll, bool scrollsDown) {
+  int view = scroll.width() - 2 * scroll.frameWidth();
+  if (scrollsDown) view -= scroll.verticalScrollBar()->sizeHint().width();
+  return scroll.widget()->minimumSizeHint().width() > view;
+}
+
+// The height of `scroll` in `room`. `ends` are where the rows of what it
+// holds end inside it, the last where all it holds ends: all of it when that
+// fits, else the rows that fit whole (the first row at least) and a scroll
+// bar to the rest.
+int ShownRows(const QScrollArea& scroll, const std::vector<int>& ends, int room) {
+  const int frame = 2 * scroll.frameWidth();
+  const int bar = scroll.horizontalScrollBar()->sizeHint().height();
+  const int all = ends.empty() ? scroll.widget()->sizeHint().height() : ends.back();
+  const int whole = all + frame + (ScrollsAcross(scroll, false) ? bar : 0);
+  const int least = scroll.minimumSizeHint().height();
+  if (room >= whole || ends.empty()) return std::max(least, std::min(whole, room));
+  const int extra = frame + (ScrollsAcross(scroll, true) ? bar : 0);
+  // The first row, or as many more as the scroll area needs for its scroll bar.
+  std::size_t row = 0;
+  while (row + 1 < ends.size() && ends[row] + extra < least) ++row;
+  while (row + 1 < ends.size() && ends[row + 1] + extra <= room) ++row;
+  return std::min(whole, ends[row] + extra);
+}
+
+// Brings the size hints of all `panel` holds up to date. A control shown,
+// hidden or renamed deep inside tells the layouts above it only when its own
+// layout is next activated, which Qt leaves to the event loop.
+void SettleLayouts(QWidget& panel) {
+  const QList<QWidget*> inside = panel.findChildren<QWidget*>();
+  // Innermost first: each activation tells the layout above it.
+  for (auto it = inside.crbegin(); it != inside.crend(); ++it) {
+    if (QLayout* layout = (*it)->layout()) layout->activate();
+  }
+  if (QLayout* layout = panel.layout()) layout->activate();
+}
+
+// Where each row of `grid` ends (spacing included) when its items have the
+// heights they ask for; rows with nothing shown take no room.
+std::vector<int> RowEnds(const QGridLayout& grid) {
+  std::vector<int> heights(static_cast<std::size_t>(grid.rowCount()), -1);
+  for (int i = 0; i < grid.count(); ++i) {
+    QLayoutItem* item = grid.itemAt(i);
+    int row = 0;
+    int column = 0;
+    int rowSpan = 0;
+    int columnSpan = 0;
+    grid.getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+    if (!item || item->isEmpty() || rowSpan != 1 || row < 0 || row >= grid.rowCount()) continue;
+    int& h = heights[static_cast<std::size_t>(row)];
+    h = std::max(h, item->sizeHint().height());
+  }
+  std::vector<int> ends;
+  int end = grid.contentsMargins().top();
+  for (const int h : heights) {
+    if (h < 0) continue;
+    if (!ends.empty()) end += std::max(0, grid.verticalSpacing());
+    end += h;
+    ends.push_back(end);
+  }
+  return ends;
 }
 
 QLabel* PanelLabel(const QString& text) {
@@ -256,7 +327,11 @@ FrmIReport::FrmIReport(QWidget* parent) : QWidget(parent) {
   autoReportTimer_->setSingleShot(true);
   connect(autoReportTimer_, &QTimer::timeout, this, [this] {
     // The runner ends with gAutoReportMode 0, so it never starts twice.
-    if (gAutoReportMode == -1 && autoReport_) autoReport_();
+    if (gAutoReportMode == -1 && autoReport_) {
+      autoReport_();
+    } else {
+      ClearStatusBar1(0);
+    }
   });
   BuildLayout();
   Load();
@@ -265,6 +340,7 @@ FrmIReport::FrmIReport(QWidget* parent) : QWidget(parent) {
 }
 
 FrmIReport::~FrmIReport() {
+  if (autoReportTimer_->isActive()) ClearStatusBar1(0);
   manager_.reset();
   charting::ClearChartTabs();
   charting::CreatePageGraphs(0);
@@ -427,6 +503,8 @@ void FrmIReport::BuildLayout() {
   });
   statGrid_ = new QWidget;
   auto* grid = new QGridLayout(statGrid_);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(6);
   std::int32_t statButtons = kMinStatButtons;
   for (const core::MeasPage& page : gMeasPages) {
     for (const core::StatGroup& g : page.StatGroups) statButtons = std::max(statButtons, g.StatisticCount());
@@ -442,6 +520,7 @@ void FrmIReport::BuildLayout() {
   auto* statsHost = new QVBoxLayout(tabsStats_);
   statsHost->setContentsMargins(6, 6, 6, 6);
   statsHost->addWidget(statGrid_);
+  statsHost->addStretch();
   statsLayout->addWidget(tabsStats_);
 
   auto* chartBar = new QWidget;
@@ -503,7 +582,8 @@ void FrmIReport::BuildLayout() {
     pages_.push_back(std::move(widgets));
   }
   auto* right = splitRight_ = new QSplitter(Qt::Vertical);
-  right->addWidget(Scrolling(statsPanel));
+  statsScroll_ = Scrolling(statsPanel);
+  right->addWidget(statsScroll_);
   right->addWidget(chartBar);
   right->addWidget(tabsMeas_);
   right->setStretchFactor(2, 1);
@@ -514,9 +594,15 @@ void FrmIReport::BuildLayout() {
   bottom->setStretchFactor(1, 1);
   bottom->setSizes({280, 1000});
   auto* whole = splitWhole_ = new QSplitter(Qt::Vertical);
-  whole->addWidget(Scrolling(top));
+  topScroll_ = Scrolling(top);
+  whole->addWidget(topScroll_);
   whole->addWidget(bottom);
   whole->setStretchFactor(1, 1);
+  // A dragged splitter stops at what a panel needs least; the panels scroll.
+  for (QSplitter* splitter : {left, right, bottom, whole}) splitter->setChildrenCollapsible(false);
+  // What the panels hold changes their height: fit them again.
+  top->installEventFilter(this);
+  statsPanel->installEventFilter(this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(whole);
@@ -532,9 +618,7 @@ void FrmIReport::Load() {
   const std::int16_t style = FindProfileByID(kChartStyleKind, gDefaultChartStyleID);
   gCurrentChartStyle = style >= 0 ? gProfiles.ChartStyles.at(static_cast<std::size_t>(style))
                                   : settings::MakeDefaultChartStyle(-1);
-  comboChartStyles_->clear();
-  comboChartStyles_->addItem(QStringLiteral("Default"));
-  for (const settings::ChartStyle& s : gProfiles.ChartStyles) comboChartStyles_->addItem(s.Name);
+  FillChartStyles();
 
   // The pages' graphs, set up.
   const auto pageCount = static_cast<std::int32_t>(gMeasPages.size());
@@ -670,6 +754,8 @@ void FrmIReport::BtnMeas_Click(int index) {
   if (page.ChartKind == 1) PressChartType(0);
   CommitSelection();
   charting::SyncPageCharts();
+  // Another page holds other rows of buttons.
+  FitPanelsToWindow();
   FitChartToTab();
 }
 
@@ -729,6 +815,8 @@ void FrmIReport::ShowStatGroup(Tab& tab) {
   }
   ToggleControlColor(tab, 6, group.SelectedCount);
   filling_ = false;
+  // Another group may hold more rows of buttons.
+  FitPanelsToWindow(FitKeep::TopPanel);
 }
 
 void FrmIReport::BtnStat_Click(int index) {
@@ -786,6 +874,9 @@ void FrmIReport::ShowStatGlossary(int index, Qt::MouseButton button) {
     layout->addWidget(text);
     popup->resize(420, 220);
     ApplyLocaleFonts(*popup);
+    // Escape closes it, wherever the focus is in it.
+    popup->installEventFilter(this);
+    text->installEventFilter(this);
     glossary_ = popup;
   }
   glossary_->setWindowTitle(stat.Name);
@@ -1192,6 +1283,7 @@ void FrmIReport::btnAReport_Click() {
   gAReportFromIReport = -1;
   if (areportDialog_) {
     areportDialog_(this);
+    RefreshChartStyles();
   } else {
     platform::ui::MsgBox(QStringLiteral("There are no AutoReport definitions to run."),
                          platform::ui::kOkOnly | platform::ui::kInformation, {}, this);
@@ -1207,15 +1299,55 @@ void FrmIReport::btnAReport_Click() {
     return;
   }
   // Run chosen: the window's own start of an AutoReport, as on activation.
-  if (gAutoReportMode == -1 && autoReport_ && !autoReportTimer_->isActive()) {
-    autoReportTimer_->start(autoReportDelayMs_);
-  }
+  if (gAutoReportMode == -1 && autoReport_ && !autoReportTimer_->isActive()) StartAutoReportSoon();
+}
+
+void FrmIReport::StartAutoReportSoon() {
+  // The run waits a moment for the window; the status bar says what comes.
+  ClearStatusBar1(-1);
+  StatusBar1().SetText(core::StatusPanel::Text1, QStringLiteral("Starting the AutoReport ..."));
+  RefreshStatusBar1();
+  autoReportTimer_->start(autoReportDelayMs_);
 }
 
 void FrmIReport::ComboChartSort_Click() {
   gChartSortMode = static_cast<std::int16_t>(comboChartSort_->selectedIndex());
   CommitSelection();
   charting::RebuildPageCharts();
+}
+
+void FrmIReport::FillChartStyles() {
+  comboChartStyles_->clear();
+  comboChartStyles_->addItem(QStringLiteral("Default"));
+  listedStyles_.clear();
+  for (const settings::ChartStyle& style : gProfiles.ChartStyles) {
+    comboChartStyles_->addItem(style.Name);
+    listedStyles_.push_back(style.ID);
+  }
+}
+
+void FrmIReport::RefreshChartStyles() {
+  // An AutoReport run picks its own styles.
+  if (gAutoReportMode != 0) return;
+  const auto& styles = gProfiles.ChartStyles;
+  bool listed = listedStyles_.size() == styles.size();
+  for (std::size_t i = 0; listed && i < styles.size(); ++i) {
+    listed = listedStyles_[i] == styles[i].ID && comboChartStyles_->itemText(static_cast<int>(i) + 1) == styles[i].Name;
+  }
+  // The style in force stays picked; one that is no profile (the built-in
+  // style) leaves the pick by its name, as a new window's list keeps it.
+  int k = -1;
+  for (std::size_t i = 0; i < styles.size(); ++i) {
+    if (gCurrentChartStyle.ID != 0 && styles[i].ID == gCurrentChartStyle.ID) k = static_cast<int>(i);
+  }
+  if (k < 0 && comboChartStyles_->selectedIndex() > 0) {
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+      if (styles[i].Name == comboChartStyles_->text()) k = static_cast<int>(i);
+    }
+  }
+  if (listed && comboChartStyles_->selectedIndex() == k + 1) return;
+  if (!listed) FillChartStyles();
+  comboChartStyles_->setSelectedIndex(k + 1);
 }
 
 void FrmIReport::comboChartStyles_Click() {
@@ -1283,7 +1415,7 @@ void FrmIReport::SetAutoReportRunner(std::function<void()> run, int delayMs) {
   autoReportDelayMs_ = delayMs;
   if (isVisible() && !autoReportStarted_ && gAutoReportMode == -1 && autoReport_) {
     autoReportStarted_ = true;
-    autoReportTimer_->start(autoReportDelayMs_);
+    StartAutoReportSoon();
   }
 }
 
@@ -1292,7 +1424,27 @@ void FrmIReport::resizeEvent(QResizeEvent* event) {
   FitPanelsToWindow();
 }
 
-void FrmIReport::FitPanelsToWindow() {
+void FrmIReport::FitPanelsSoon(FitKeep keep) {
+  // One fit serves all asked for meanwhile; a fit of everything serves a
+  // fit of the statistics panel too.
+  if (fitPending_) {
+    if (keep == FitKeep::Nothing) pendingKeep_ = keep;
+    return;
+  }
+  pendingKeep_ = keep;
+  fitPending_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (fitPending_) FitPanelsToWindow(pendingKeep_);
+      },
+      Qt::QueuedConnection);
+}
+
+void FrmIReport::FitPanelsToWindow(FitKeep keep) {
+  fitPending_ = false;
+  SettleLayouts(*topScroll_->widget());
+  SettleLayouts(*statsScroll_->widget());
   // The chart keeps at least half the window's height, below the tab rows
   // of the pages and of the charts.
   int tabRows = tabsMeas_->contentsMargins().top() + tabsMeas_->contentsMargins().bottom();
@@ -1301,62 +1453,67 @@ void FrmIReport::FitPanelsToWindow() {
     tabRows += margins.top() + margins.bottom();
   }
   const int chart = height() / 2 + tabRows;
+  const int barHeight = splitRight_->widget(1)->sizeHint().height();
+  const int room = splitWhole_->height() - chart - barHeight - splitWhole_->handleWidth() -
+                   2 * splitRight_->handleWidth();
   // What is left goes to the top panel and the statistics panel, up to what
-  // each needs. When it is short the top panel gives way first, down to
-  // about its first row, then the statistics panel, down to its tabs and a
-  // row of buttons; both scroll. Dragging a splitter still moves them.
-  auto needed = [](QWidget* panel) {
-    const auto* scroll = qobject_cast<QScrollArea*>(panel);
-    return (scroll && scroll->widget() ? scroll->widget() : panel)->sizeHint().height();
-  };
-  QWidget* top = splitWhole_->widget(0);
-  QWidget* stats = splitRight_->widget(0);
-  QWidget* bar = splitRight_->widget(1);
-  // The statistics tab control needs its tab row and the buttons shown.
-  const QMargins tabs = tabsStats_->contentsMargins();
-  const int statsNeeded = needed(stats) - tabsStats_->sizeHint().height() + tabs.top() + tabs.bottom() +
-                          tabsStats_->layout()->sizeHint().height();
-  const int line = fontMetrics().height();
-  const int barHeight = bar->sizeHint().height();
-  const int room = splitWhole_->height() - chart - barHeight - splitWhole_->handleWidth() - 2 * splitRight_->handleWidth();
-  const int topLeast = std::max(3 * line, top->minimumSizeHint().height());
-  const int statsLeast = std::max(stats->minimumSizeHint().height(), std::min(6 * line, statsNeeded));
-  int topHeight = std::clamp(room - statsNeeded, topLeast, std::max(topLeast, needed(top)));
-  // A top panel short of room shows whole rows and scrolls to the rest: up
-  // to the end of the row it cuts when the statistics panel can spare it,
-  // else back to the end of the row before.
-  const auto* topScroll = qobject_cast<QScrollArea*>(top);
-  const auto* rows = topScroll && topScroll->widget() ? qobject_cast<QGridLayout*>(topScroll->widget()->layout()) : nullptr;
-  if (rows && topHeight < needed(top)) {
-    int down = 0;
-    int up = 0;
-    for (int r = 0; r < rows->rowCount(); ++r) {
-      const int end = rows->cellRect(r, 0).bottom() + rows->verticalSpacing();
-      if (end <= topHeight) down = end;
-      if (end > topHeight && up == 0) up = end;
-    }
-    if (up > 0 && room - up >= statsLeast) {
-      topHeight = up;
-    } else if (down >= topLeast) {
-      topHeight = down;
-    }
-  }
-  const int statsHeight = std::clamp(room - topHeight, statsLeast, std::max(statsLeast, statsNeeded));
+  // each needs to show everything it holds. When it is short the top panel
+  // gives way first, down to its first row, then the statistics panel, down
+  // to its tabs and a row of buttons. A panel that gives way shows whole
+  // rows and scrolls to the rest; no button ever gets lower or narrower than
+  // its caption. Dragging a splitter still moves them.
+  std::vector<int> topEnds;
+  QWidget* top = topScroll_->widget();
+  if (const auto* rows = qobject_cast<const QGridLayout*>(top->layout())) topEnds = RowEnds(*rows);
+  if (!topEnds.empty()) topEnds.back() = top->sizeHint().height();
+  const std::vector<int> statEnds = StatRowEnds();
+  const int statsWhole = ShownRows(*statsScroll_, statEnds, std::numeric_limits<int>::max());
+  // Looking at another statistics tab keeps the top panel as it is, so that
+  // the row of tabs stays under the pointer.
+  const int topHeight = keep == FitKeep::TopPanel ? splitWhole_->sizes().value(0)
+                                                  : ShownRows(*topScroll_, topEnds, room - statsWhole);
+  const int statsHeight = ShownRows(*statsScroll_, statEnds, room - topHeight);
   const int below = std::max(0, splitWhole_->height() - topHeight - splitWhole_->handleWidth());
   splitWhole_->setSizes({topHeight, below});
-  splitRight_->setSizes({statsHeight, barHeight, std::max(0, below - statsHeight - barHeight - 2 * splitRight_->handleWidth())});
+  splitRight_->setSizes(
+      {statsHeight, barHeight, std::max(0, below - statsHeight - barHeight - 2 * splitRight_->handleWidth())});
+}
+
+std::vector<int> FrmIReport::StatRowEnds() const {
+  const auto* grid = qobject_cast<const QGridLayout*>(statGrid_->layout());
+  std::vector<int> ends = grid ? RowEnds(*grid) : std::vector<int>{};
+  if (ends.empty()) return {};
+  // Inside the statistics panel: below its caption and the tab row, above
+  // the bottom margins.
+  QWidget* stats = statsScroll_->widget();
+  const int bottom = grid->contentsMargins().bottom() + tabsStats_->layout()->contentsMargins().bottom() +
+                     tabsStats_->contentsMargins().bottom() + stats->layout()->contentsMargins().bottom();
+  const int gridTop = stats->sizeHint().height() - bottom - ends.back();
+  for (int& end : ends) end += gridTop;
+  ends.back() += bottom;
+  return ends;
 }
 
 void FrmIReport::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  FitPanelsToWindow();
   // An AutoReport pending when the window first appears starts a moment later.
   if (!autoReportStarted_ && gAutoReportMode == -1 && autoReport_ && !autoReportTimer_->isActive()) {
     autoReportStarted_ = true;
-    autoReportTimer_->start(autoReportDelayMs_);
+    StartAutoReportSoon();
   }
 }
 
 bool FrmIReport::eventFilter(QObject* watched, QEvent* event) {
+  if (glossary_ && (watched == glossary_ || watched->parent() == glossary_) && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    glossary_->close();
+    return true;
+  }
+  // The top panel or the statistics panel holds other controls now (a page,
+  // a statistics tab, captions): fit the panels to what they hold.
+  if (event->type() == QEvent::LayoutRequest && watched == topScroll_->widget()) FitPanelsSoon(FitKeep::Nothing);
+  if (event->type() == QEvent::LayoutRequest && watched == statsScroll_->widget()) FitPanelsSoon(FitKeep::TopPanel);
   // F2 renames the selected stream, unless it is checked.
   if (watched == tree_ && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
@@ -1371,7 +1528,15 @@ bool FrmIReport::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+bool FrmIReport::event(QEvent* event) {
+  // Back from a dialog that may have made, changed or removed chart styles.
+  if (event->type() == QEvent::WindowActivate) RefreshChartStyles();
+  return QWidget::event(event);
+}
+
 void FrmIReport::closeEvent(QCloseEvent* event) {
+  // A run still waiting does not start, and the status bar stops announcing it.
+  if (autoReportTimer_->isActive()) ClearStatusBar1(0);
   autoReportTimer_->stop();
   autoReport_ = nullptr;
   QWidget::closeEvent(event);

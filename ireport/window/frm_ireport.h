@@ -25,6 +25,7 @@
 #include "preport/preport_main.h"
 
 class QLabel;
+class QScrollArea;
 class QSplitter;
 class QTimer;
 
@@ -87,6 +88,11 @@ class FrmIReport final : public QWidget {
   // Shows the AutoReport dialog for the AutoReports button (the program
   // installs it; without one the button says that none can be run).
   void SetAutoReportDialog(std::function<void(QWidget*)> show) { areportDialog_ = std::move(show); }
+  // The chart-style list follows the chart-style profiles: listed anew when
+  // they changed (the configuration and profile dialogs make, change and
+  // remove them), the style in force picked. The window does this itself
+  // when it becomes active again and after its AutoReport dialog.
+  void RefreshChartStyles();
   // The report manager, loaded hidden with the window; a new one after Clear Report.
   preport::FrmPReportManager& ReportManager() const { return *manager_; }
 
@@ -118,6 +124,7 @@ class FrmIReport final : public QWidget {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -150,6 +157,8 @@ class FrmIReport final : public QWidget {
   void btnPReportClear_Click();
   void btnPReportManager_Click();
   void btnAReport_Click();
+  // Arms the AutoReport's start a moment later and says so in the status bar.
+  void StartAutoReportSoon();
   // Adds the chart the page shows (every pie of a pie chart).
   void AddShownChart();
   // Adds what choice `what` of the add dialog takes from page gSelPage.
@@ -157,10 +166,19 @@ class FrmIReport final : public QWidget {
   // Makes chart tab `index` of the page current and draws it.
   void ShowChartTab(int index);
   void comboChartStyles_Click();
+  // "Default" and the chart-style profiles, none picked.
+  void FillChartStyles();
   void FitChartToTab();
   // Shares the window's height: the chart at least half of it, the top
   // panel and then the statistics panel give way first (they scroll).
-  void FitPanelsToWindow();
+  // With FitKeep::TopPanel only the statistics panel and the chart move.
+  enum class FitKeep { Nothing, TopPanel };
+  void FitPanelsToWindow(FitKeep keep = FitKeep::Nothing);
+  // The same, once the events now pending have been handled.
+  void FitPanelsSoon(FitKeep keep);
+  // Where the rows of statistic buttons shown end in the statistics panel,
+  // the last where all it holds ends; empty without buttons.
+  std::vector<int> StatRowEnds() const;
   // "No data" in page p's chart area while it has a chart tab but no graph to show.
   void ShowNoData(int page);
   void LeavePage();
@@ -188,6 +206,7 @@ class FrmIReport final : public QWidget {
   std::function<void(preport::AddKind)> adder_;
   std::function<void(QWidget*)> areportDialog_;
   platform::controls::ListBox* comboChartStyles_ = nullptr;
+  std::vector<double> listedStyles_;  // the IDs of the chart styles listed after "Default"
   platform::controls::ListBox* comboChartSort_ = nullptr;
   platform::controls::ListBox* comboTreeSort_ = nullptr;
   platform::controls::ListBox* combo1_ = nullptr;
@@ -201,6 +220,10 @@ class FrmIReport final : public QWidget {
   std::vector<std::unique_ptr<PageWidgets>> pages_;
   QSplitter* splitWhole_ = nullptr;  // the top panel over everything else
   QSplitter* splitRight_ = nullptr;  // statistics, chart bar, measurement tabs
+  QScrollArea* topScroll_ = nullptr;    // the top panel
+  QScrollArea* statsScroll_ = nullptr;  // the statistics panel
+  bool fitPending_ = false;
+  FitKeep pendingKeep_ = FitKeep::Nothing;
 
   bool filling_ = false;
   bool interfaceClick_ = false;

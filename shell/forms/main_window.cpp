@@ -13,6 +13,7 @@
 
 #include "core/report_road.h"
 #include "core/text_lookup.h"
+#include "ireport/window/frm_ireport.h"
 #include "platform/document/program_printer.h"
 #include "platform/ui_seam.h"
 #include "settings/locale_forms.h"
@@ -66,6 +67,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), sinkInstalled_(*t
   config->setVisible(false);
   connect(config, &QAction::triggered, this, [this] {
     if (openConfig_) openConfig_();
+    // The open report lists the chart styles as the dialog left them.
+    if (auto* report = dynamic_cast<ireport::FrmIReport*>(report_.data())) report->RefreshChartStyles();
   });
   connect(AddItem(file, "MnuPrintSetup", GetUIString(1902)), &QAction::triggered, this, [this] { PrinterSetup(); });
   connect(AddItem(file, "MnuExit", GetUIString(1903)), &QAction::triggered, this, &QWidget::close);

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -16,6 +19,7 @@
 #include "ireport/window/frm_ireport.h"
 #include "platform/graph_export.h"
 #include "platform/ui_seam_scripted.h"
+#include "settings/global_config.h"
 #include "settings/profiles.h"
 #include "settings/profiles_cs.h"
 #include "settings/settings_globals.h"
@@ -155,6 +159,87 @@ TEST_F(WindowTest, TheDefaultChartStyleSetsTheGraphsUp) {
   gProfiles = {};
 }
 
+// Names each new profile as the person types it in the profile input dialog.
+class TypedNames final : public settings::ProfileInputRunner {
+ public:
+  explicit TypedNames(QString name) : name_(std::move(name)) {}
+  bool EditNames(int, QString& name, QString&, std::int16_t*) override {
+    name = name_;
+    return true;
+  }
+  bool EditLineSpeedEntry(settings::LineSpeedEntry&) override { return false; }
+  bool EditChannelEntry(settings::ChannelEntry&, const std::vector<settings::ChannelEntry>&) override { return false; }
+
+ private:
+  QString name_;
+};
+
+// While a report is open, the person makes, drops and removes chart styles
+// in the configuration dialog; back in the window its list shows the styles
+// there are, and the one picked is the one the next charts are drawn in.
+TEST_F(WindowTest, TheChartStyleListFollowsTheProfiles) {
+  ProfileFolders folders;
+  gProfiles = {};
+  Report({MakeLogFile(3, {MakeMeasurement(0, 4, {{1, 2, 2}})})});
+  FrmIReport w;
+  auto& list = *w.findChild<platform::controls::ListBox*>("comboChartStyles");
+  const auto listed = [&list] {
+    QStringList items;
+    for (int i = 0; i < list.count(); ++i) items << list.itemText(i);
+    return items;
+  };
+  const auto backInTheWindow = [&w] {
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&w, &activate);
+  };
+  const QStringList before = listed();
+  ASSERT_EQ(list.selectedIndex(), 0);
+
+  // A new style, larger fonts, OK: listed, picked and in force.
+  {
+    settings::GlobalConfigModel config;
+    TypedNames typed("Line, Large");
+    config.Add(settings::kChartStyles, typed);
+    gCurrentChartStyle.FontSizeIndex = 2;
+    config.StoreChartStyle();
+    ASSERT_TRUE(config.Ok({}));
+  }
+  backInTheWindow();
+  EXPECT_EQ(listed(), QStringList(before) << "Line, Large");
+  EXPECT_EQ(list.text(), "Line, Large");
+  EXPECT_EQ(gCurrentChartStyle.Name, "Line, Large");
+  EXPECT_EQ(gCurrentChartStyle.FontSizeIndex, 2);
+
+  // The person picks "Default"; a style made and then cancelled is not listed.
+  w.SetChartStyle(0);
+  {
+    settings::GlobalConfigModel config;
+    TypedNames typed("Bars");
+    config.Add(settings::kChartStyles, typed);
+    config.Cancel();
+  }
+  gCancelled = 0;
+  backInTheWindow();
+  EXPECT_EQ(listed(), QStringList(before) << "Line, Large");
+  EXPECT_EQ(list.selectedIndex(), 0);
+  EXPECT_EQ(gCurrentChartStyle, settings::MakeDefaultChartStyle(-1));
+
+  // The picked style removed: gone from the list, "Default" picked and in force.
+  w.SetChartStyle(list.count() - 1);
+  {
+    settings::GlobalConfigModel config;
+    config.SelectProfile(settings::kChartStyles, static_cast<int>(gProfiles.ChartStyles.size()) - 1);
+    config.Delete(settings::kChartStyles);
+    ASSERT_TRUE(config.Ok({}));
+  }
+  backInTheWindow();
+  EXPECT_EQ(listed(), before);
+  EXPECT_EQ(list.selectedIndex(), gProfiles.ChartStyles.empty() ? 0 : list.count() - 1);
+  EXPECT_EQ(list.selectedIndex() == 0, gCurrentChartStyle == settings::MakeDefaultChartStyle(-1));
+  gProfiles = {};
+  gDefaultChartStyleID = 0;
+}
+
 TEST_F(WindowTest, ThePieLeavesRoomBelowIt) {
   Report({MakeLogFile(3, {MakeMeasurement(0, 4, {{1, 2, 2}})})});
   FrmIReport w;
@@ -224,6 +309,37 @@ TEST_F(WindowTest, TheChartKeepsHalfTheWindowAndThePanelsAboveGiveWay) {
     EXPECT_EQ(whole(*timeAlign), height >= 1000) << height;
     EXPECT_TRUE(whole(w.BtnIf(1))) << height;
   }
+}
+
+// A group of two statistics and one of seventeen (four rows) in a short
+// window: looking from one to the other leaves the row of tabs under the
+// pointer; the larger group's buttons keep the height of their text, and
+// its panel scrolls to the rows it cannot show.
+TEST_F(WindowTest, LookingAtAnotherStatisticsTabLeavesTheTabsWhereTheyAre) {
+  Report({MakeLogFile(3, {MakeMeasurement(0, 6, {{1, 2, 2}, {2, 17, 2}})})});
+  FrmIReport w;
+  w.resize(1280, 600);
+  w.show();
+  QApplication::processEvents();
+  const auto tabsAt = [&w] { return w.SSActiveTabsStats().mapTo(&w, QPoint(0, 0)); };
+  const QPoint first = tabsAt();
+  w.ShowStatTab(2);
+  QApplication::processEvents();
+  EXPECT_EQ(tabsAt(), first);
+  auto* scroll = qobject_cast<QScrollArea*>(w.SSActiveTabsStats().parentWidget()->parentWidget()->parentWidget());
+  ASSERT_NE(scroll, nullptr);
+  for (int s = 1; s <= 17; ++s) {
+    const platform::controls::RibbonButton& b = w.BtnStat(s);
+    EXPECT_GE(b.height(), QFontMetrics(b.font()).height()) << s;
+    EXPECT_LE(QFontMetrics(b.font()).horizontalAdvance(b.caption()), b.width() - 8) << s;
+    const QRect inPanel(b.mapTo(scroll->widget(), QPoint(0, 0)), b.size());
+    EXPECT_TRUE(scroll->widget()->rect().contains(inPanel)) << s;
+  }
+  EXPECT_EQ(scroll->verticalScrollBar()->maximum(), scroll->widget()->height() - scroll->viewport()->height());
+  EXPECT_GE(w.SSActiveTabsChart(1).parentWidget()->height(), w.height() / 2);
+  w.ShowStatTab(1);
+  QApplication::processEvents();
+  EXPECT_EQ(tabsAt(), first);
 }
 
 TEST_F(WindowTest, VoicePagesWithOnlyFixedStreamsShowNoTree) {
@@ -531,25 +647,45 @@ TEST_F(WindowTest, APageTabShowsItsPageAndTheCommandsActOnIt) {
 
 TEST_F(WindowTest, APendingAutoReportRunsOnceAfterTheWindowShows) {
   Report({MakeLogFile(3, {MakeMeasurement(0, 4, {{1, 2, 2}})})});
+  core::RecordingStatusSink sink;
+  core::ScopedStatusSink attached(sink);
+  const QString starting = QStringLiteral("Starting the AutoReport ...");
+  const auto said = [] { return StatusBar1().Visible() ? StatusBar1().Text(core::StatusPanel::Text1) : QString(); };
   int runs = 0;
   {
     gAutoReportMode = -1;
     FrmIReport w;
-    w.SetAutoReportRunner([&] { ++runs; }, 0);
+    // While the run waits for the window, the status bar says that it starts.
+    QString saidAtRun;
+    w.SetAutoReportRunner(
+        [&] {
+          ++runs;
+          saidAtRun = said();
+        },
+        0);
+    EXPECT_EQ(said(), QString());
     w.show();
+    EXPECT_EQ(said(), starting);
+    ASSERT_FALSE(sink.painted().empty());
+    EXPECT_EQ(sink.painted().back().text(core::StatusPanel::Text1), starting);
     QApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(saidAtRun, starting);
     w.hide();
     w.show();
     QApplication::processEvents();
     EXPECT_EQ(runs, 1);
   }
   {
+    // Closed while it waits: no run, and the notice goes.
     FrmIReport w;
     w.SetAutoReportRunner([&] { ++runs; }, 0);
     w.show();
+    EXPECT_EQ(said(), starting);
     w.close();
     QApplication::processEvents();
     EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(StatusBar1().Visible());
   }
   gAutoReportMode = 0;
 }
@@ -625,6 +761,29 @@ TEST_F(WindowTest, RightClickOnAStatisticShowsItsExplanation) {
   w.PressStat(2, true);
   EXPECT_TRUE(gMeasPages[0].StatGroups[0].Statistics[1].Selected);
   EXPECT_EQ(popup->windowTitle(), GetUIString(9201));
+
+  // Escape closes it, from its text or from the pop-up itself; the next
+  // right-click opens it again.
+  const auto shownNow = [](const QPointer<QWidget>& guarded) {
+    const QWidget* widget = guarded.data();
+    return widget != nullptr && widget->isVisible();
+  };
+  for (const bool onText : {true, false}) {
+    QWidget* shown = w.GlossaryPopup();
+    ASSERT_NE(shown, nullptr);
+    const QPointer<QWidget> watched(shown);
+    ASSERT_TRUE(shownNow(watched));
+    QWidget* target = onText ? shown->findChild<QPlainTextEdit*>("txtGlossary") : shown;
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, Qt::Key_Escape);
+    EXPECT_FALSE(shownNow(watched)) << onText;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w.RightClickStat(2);
+    QWidget* again = w.GlossaryPopup();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_EQ(again->windowTitle(), GetUIString(9202));
+  }
 }
 
 TEST(GlossaryPopupText, ExplainsFollowsReferencesAndShowsNoMarks) {
@@ -917,8 +1076,10 @@ TEST_F(ReportCommandTest, AnAutoReportRunFromTheWindowAsksBeforeTheCollectedRepo
   w.SetAutoReportDialog(chooseRun);
   const auto settle = [] { QCoreApplication::processEvents(); };
 
-  // An empty printed report: the run starts without a question.
+  // An empty printed report: the run starts without a question, a moment
+  // later, and the status bar says so meanwhile.
   w.PressAReport();
+  EXPECT_EQ(StatusBar1().Text(core::StatusPanel::Text1), "Starting the AutoReport ...");
   settle();
   EXPECT_TRUE(seam.calls().empty());
   EXPECT_EQ(runs, 1);

@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -465,6 +468,42 @@ TEST(TabControlTest, TheControlsCaptionIsALineAboveTheTabs) {
   tabs.setCaption({});
   EXPECT_EQ(tabs.clientArea(), without);
   EXPECT_EQ(form.tabBar().geometry().top(), 0);
+}
+
+// Buttons laid out on the client area count in the control's size hints: a
+// container too small for them scrolls, and never squeezes them below their
+// text. Given its size hint, the control shows every button whole.
+TEST(TabControlTest, ControlsLaidOutInsideKeepTheirHeight) {
+  testing_support::App();
+  QScrollArea scroll;
+  scroll.setWidgetResizable(true);
+  auto* tabs = new TabControl;
+  tabs->addTab("Throughput", "1");
+  auto* grid = new QGridLayout(tabs);
+  std::vector<RibbonButton*> buttons;
+  for (int b = 0; b < 15; ++b) {
+    buttons.push_back(new RibbonButton(QStringLiteral("Frame Length %1").arg(b)));
+    grid->addWidget(buttons.back(), b / 5, b % 5);
+  }
+  scroll.setWidget(tabs);
+  const int line = QFontMetrics(buttons.front()->font()).height();
+  EXPECT_GE(tabs->minimumSizeHint().height(), tabs->clientArea().top() + 3 * line);
+
+  for (const int height : {60, 400}) {
+    scroll.resize(900, height);
+    scroll.show();
+    QApplication::processEvents();
+    for (const RibbonButton* b : buttons) {
+      EXPECT_GE(b->height(), line) << height;
+      EXPECT_TRUE(tabs->clientArea().contains(b->geometry())) << height;
+    }
+    EXPECT_EQ(scroll.verticalScrollBar()->maximum() > 0, tabs->sizeHint().height() > scroll.viewport()->height())
+        << height;
+  }
+  EXPECT_EQ(scroll.verticalScrollBar()->maximum(), 0) << "all shown at 400";
+  scroll.resize(900, 60);
+  QApplication::processEvents();
+  EXPECT_GT(scroll.verticalScrollBar()->maximum(), 0) << "scrolls at 60";
 }
 
 // ---- tree ------------------------------------------------------------------

@@ -19,10 +19,13 @@
 #include "core/status_bar.h"
 #include "ireport/window/frm_ireport.h"
 #include "logwriter/wan_vitals.h"
+#include "platform/controls_list.h"
 #include "platform/file_names.h"
 #include "platform/ui_seam_scripted.h"
 #include "preport/preport_state.h"
 #include "preport/window/frm_preport_manager.h"
+#include "settings/global_config.h"
+#include "settings/profiles_cs.h"
 #include "shell/forms/main_window.h"
 #include "shell/forms/report_windows.h"
 #include "shell/road/chart_commands.h"
@@ -351,6 +354,49 @@ TEST_F(ReportDriverTest, ExitAsksFirstWhenThePrintedReportHoldsSomething) {
   EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_FALSE(main.isVisible());
   EXPECT_EQ(script.pendingSteps(), 0u);
+}
+
+// File > Configuration while a report is open: the chart style made there is
+// listed in the report's chart-style list and picked, as it is in force.
+TEST_F(ReportDriverTest, AChartStyleMadeInTheConfigurationReachesTheOpenReport) {
+  testing_support::App();
+  testing_support::ProfileFolders folders;
+  const QString file = AddLogfile(WanLink(3).Build(), "first.dat");
+  gLogFiles.clear();
+  shell::MainWindow main;
+  shell::ProgramReportWindows windows(main);
+  windows.ChooseNext({file});
+  shell::MainReport(windows);
+  auto* report = dynamic_cast<ireport::FrmIReport*>(main.ReportWindow());
+  ASSERT_NE(report, nullptr);
+  const auto* list = report->findChild<const platform::controls::ListBox*>("comboChartStyles");
+  ASSERT_NE(list, nullptr);
+  const int before = list->count();
+
+  class Named final : public settings::ProfileInputRunner {
+   public:
+    bool EditNames(int, QString& name, QString&, std::int16_t*) override {
+      name = "Line, Large";
+      return true;
+    }
+    bool EditLineSpeedEntry(settings::LineSpeedEntry&) override { return false; }
+    bool EditChannelEntry(settings::ChannelEntry&, const std::vector<settings::ChannelEntry>&) override {
+      return false;
+    }
+  };
+  main.SetConfigOpener([] {
+    settings::GlobalConfigModel config;
+    Named typed;
+    config.Add(settings::kChartStyles, typed);
+    config.Ok({});
+  });
+  main.Item("MnuGlobalConfig")->trigger();
+  ASSERT_EQ(list->count(), before + 1);
+  EXPECT_EQ(list->itemText(before), "Line, Large");
+  EXPECT_EQ(list->text(), "Line, Large");
+  EXPECT_EQ(gCurrentChartStyle.Name, "Line, Large");
+  gProfiles = {};
+  gCurrentChartStyle = settings::MakeDefaultChartStyle(-1);
 }
 
 // A logfile whose name is not UTF-8 (Latin-1 "café", the "é" one byte
