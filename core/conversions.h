@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -54,6 +55,15 @@ namespace core {
 // text that reaches the window's end without a zero byte ends there. The
 // cursor is left after the zero byte (or at the end).
 QString ReadZeroTerminatedText(platform::ByteCursor& cursor);
+
+// A decimal number in the C locale written as text, as the registry and the
+// profile files store numbers: the whole text (blanks and tabs around it and
+// a leading "+" allowed) and nothing else, finite; otherwise no value.
+std::optional<double> ParseDecimalText(std::string_view text);
+
+// A number as a 32-bit integer: fractions round to even, as the original
+// conversion does; a number outside the range has no value.
+std::optional<std::int32_t> RoundToInt32(double value);
 
 // The day number of 1970-01-01 in date values.
 inline constexpr double kUnixEpochDate = 25569.0;

@@ -1,12 +1,11 @@
 #include "core/machine_locale.h"
 
 #include <atomic>
-#include <charconv>
-#include <cmath>
 #include <exception>
 #include <limits>
 #include <string>
 
+#include "core/conversions.h"
 #include "platform/registry.h"
 
 namespace core {
@@ -20,22 +19,6 @@ namespace reg = platform::registry;
 constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min();
 std::atomic<std::int64_t> gOverride{kNone};
 
-// A decimal number as text (blanks around it allowed, fractions rounded to
-// even), as the registry settings read a number stored as text.
-std::int32_t NumberOfText(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return 0;
-  const double rounded = std::nearbyint(value);
-  if (!(rounded >= std::numeric_limits<std::int32_t>::min() && rounded <= std::numeric_limits<std::int32_t>::max())) {
-    return 0;
-  }
-  return static_cast<std::int32_t>(rounded);
-}
-
 std::int32_t RegistryLCID() {
   try {
     const auto stored = reg::QueryValue(reg::Hive::LocalMachine, kMachineLocaleKey, "LCID");
@@ -44,7 +27,8 @@ std::int32_t RegistryLCID() {
     if (stored->type == reg::kTypeString) {
       std::string_view text = stored->data;
       if (!text.empty() && text.back() == '\0') text.remove_suffix(1);  // only the terminating NUL
-      return NumberOfText(text);
+      if (const auto value = ParseDecimalText(text)) return RoundToInt32(*value).value_or(0);
+      return 0;
     }
   } catch (const std::exception&) {
     // An unreadable hive reads as a missing value.

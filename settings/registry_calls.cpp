@@ -1,11 +1,9 @@
 #include "registry_calls.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <exception>
-#include <limits>
 
+#include "core/conversions.h"
 #include "core/machine_locale.h"
 #include "platform/ui_seam.h"
 #include "settings_globals.h"
@@ -15,32 +13,8 @@ namespace reg = platform::registry;
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-// A decimal number in the C locale, the whole text and nothing else.
-std::optional<double> ParseDecimal(std::string_view text) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-// A number as a 32-bit integer: fractions round to even, as the original
-// conversion does; a number outside the range has no value.
-std::optional<std::int32_t> ToInt32(double value) {
-  const double rounded = std::nearbyint(value);
-  if (!(rounded >= std::numeric_limits<std::int32_t>::min() && rounded <= std::numeric_limits<std::int32_t>::max())) {
-    return std::nullopt;
-  }
-  return static_cast<std::int32_t>(rounded);
-}
+using core::ParseDecimalText;
+using core::RoundToInt32;
 
 std::int32_t ReadNumber(std::string_view key, Hive root, std::string_view name) {
   return RegistryNumber(GetRegistryValue(key, root, name));
@@ -93,8 +67,8 @@ std::optional<reg::Value> StoredForm(std::uint32_t valueType, const RegistryVari
   if (valueType == kRegSz) return reg::StringValue(RegistryText(value));
   std::int32_t number = 0;
   if (const auto* text = std::get_if<std::string>(&value)) {
-    const auto parsed = ParseDecimal(*text);
-    const auto asInt = parsed ? ToInt32(*parsed) : std::nullopt;
+    const auto parsed = ParseDecimalText(*text);
+    const auto asInt = parsed ? RoundToInt32(*parsed) : std::nullopt;
     if (!asInt) {
       status = kInvalidParameter;
       return std::nullopt;
@@ -174,7 +148,7 @@ std::string RegistryText(const RegistryVariant& value) {
 std::int32_t RegistryNumber(const RegistryVariant& value) {
   if (const auto* n = std::get_if<std::int32_t>(&value)) return *n;
   if (const auto* text = std::get_if<std::string>(&value)) {
-    if (const auto parsed = ParseDecimal(*text)) return ToInt32(*parsed).value_or(0);
+    if (const auto parsed = ParseDecimalText(*text)) return RoundToInt32(*parsed).value_or(0);
   }
   return 0;
 }
@@ -192,7 +166,7 @@ std::string FormatIDText(double value) {
   return buffer;
 }
 
-double ParseIDText(std::string_view text) { return ParseDecimal(text).value_or(0); }
+double ParseIDText(std::string_view text) { return ParseDecimalText(text).value_or(0); }
 
 void WriteVersionStamp() {
   SetRegistryValue(kProductKey, Hive::LocalMachine, "ExeRevision", std::string(kExeRevision), kRegSz);
