@@ -14,6 +14,7 @@
 #include "shell/road/chart_commands.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
+#include "chart_export.h"
 #include "../charting/chart_fixture.h"
 
 namespace {
@@ -89,14 +90,8 @@ TEST_F(WindowLocaleTest, EveryGraphIsMadeInTheLocalesGraphFonts) {
     // An exported chart names the font it is drawn in.
     w.PressChartType(0);
     TempDir dir;
-    platform::ui::ScriptedSeam seam;
-    platform::ui::ScopedSeam installed(seam);
-    const QString path = QString::fromStdString((dir / "chart.svg").string());
-    seam.ChooseFilesAnswer(QStringList{path});
-    shell::ChartExport(nullptr);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << lcid;
-    const QString svg = QString::fromUtf8(file.readAll());
+    const QString svg = QString::fromUtf8(ExportShownChart(dir, "chart.svg"));
+    ASSERT_FALSE(svg.isEmpty()) << lcid;
     EXPECT_TRUE(svg.contains("font-family=\"" + font + "\"")) << lcid;
     if (lcid == 1041) {
       EXPECT_FALSE(svg.contains("font-family=\"Arial\"")) << svg.toStdString();

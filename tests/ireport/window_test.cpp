@@ -26,6 +26,7 @@
 #include "shell/road/chart_commands.h"
 #include "support/temp_dir.h"
 #include "support/qt_app.h"
+#include "chart_export.h"
 #include "../charting/chart_fixture.h"
 
 namespace {
@@ -108,14 +109,9 @@ TEST_F(WindowTest, StatisticPicksMakeChartsAndSelectTheNewestTab) {
   EXPECT_EQ(shell::VisibleGraph(), &graphs.Summary);
   {
     TempDir dir;
-    platform::ui::ScriptedSeam seam;
-    platform::ui::ScopedSeam installed(seam);
-    const QString path = QString::fromStdString((dir / "chart.svg").string());
-    seam.ChooseFilesAnswer(QStringList{path});
-    shell::ChartExport(nullptr);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains(GetUIString(1524).toUtf8()));  // the summary's title
+    const QByteArray svg = ExportShownChart(dir, "chart.svg");
+    ASSERT_FALSE(svg.isEmpty());
+    EXPECT_TRUE(svg.contains(GetUIString(1524).toUtf8()));  // the summary's title
   }
 
   if (const char* shot = std::getenv("LUMIVAR_WINDOW_SHOT")) {
