@@ -350,7 +350,8 @@ TEST_F(FineTuneTest, ABoxLeftTakesWhatItReadsAndKeepsWhatItDoesNot) {
 
 // What the boxes show under the English and the Japanese locale reads back
 // unchanged: typed over itself, it moves nothing. The boxes take the
-// locale's font as the date and time controls they stand for.
+// locale's font as the date and time controls they stand for, and the
+// alignment graph its graph fonts.
 TEST_F(FineTuneTest, WhatTheBoxesShowReadsBackUnchangedInEveryLocale) {
   for (const std::int32_t lcid : {1033, 1041}) {
     SCOPED_TRACE(lcid);
@@ -358,6 +359,8 @@ TEST_F(FineTuneTest, WhatTheBoxesShowReadsBackUnchangedInEveryLocale) {
     platform::ui::ScriptedSeam seam;
     platform::ui::ScopedSeam installed(seam);
     const auto dialog = Open();
+    EXPECT_EQ(dialog->graph().LabelFont() == settings::JapaneseFontName(), lcid == 1041);
+    EXPECT_EQ(dialog->graph().CharacterSet() == settings::kCharsetShiftJis, lcid == 1041);
     for (const Into into : {Into::Date, Into::Time}) {
       QWidget& box = Box(*dialog, into);
       EXPECT_EQ(Shown(box), into == Into::Date ? "2026-03-02" : "08:00:00");
