@@ -2,11 +2,14 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "core/report_model.h"
 #include "core/report_road.h"
@@ -46,6 +49,24 @@ QLabel* Plain(const QString& text = {}) {
   label->setTextFormat(Qt::PlainText);
   return label;
 }
+
+// A fine-tune box. Enter has the dialog read what the boxes show, and goes
+// no further: it is not a click on the dialog's default button.
+class FineTuneBox final : public QLineEdit {
+ public:
+  explicit FineTuneBox(std::function<void()> enter) : enter_(std::move(enter)) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    QLineEdit::keyPressEvent(event);
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return;
+    event->accept();
+    enter_();
+  }
+
+ private:
+  std::function<void()> enter_;
+};
 
 }  // namespace
 
@@ -187,12 +208,13 @@ FrmTimeAlign::FrmTimeAlign(QWidget* parent) : QDialog(parent) {
   lblTimezone_ = Plain();
   lblTimezone_->setObjectName("lblTimezone");
   lblFineTune_ = Plain(GetUIString(1309));
-  // Plain boxes: what the person types stands as typed until OK or Apply
-  // reads it (or the box is left), and is taken exactly or refused.
-  dateFineTune_ = new QLineEdit;
+  // Plain boxes: what the person types stands as typed until OK, Apply or
+  // Enter reads it (or the box is left), and is taken exactly or refused.
+  const auto enter = [this] { TakeTypedFineTune(); };
+  dateFineTune_ = new FineTuneBox(enter);
   dateFineTune_->setObjectName("dateFineTune");
   dateFineTune_->setProperty("controlType", QStringLiteral("PVDate2"));
-  timeFineTune_ = new QLineEdit;
+  timeFineTune_ = new FineTuneBox(enter);
   timeFineTune_->setObjectName("timeFineTune");
   timeFineTune_->setProperty("controlType", QStringLiteral("PVTime"));
   for (QLineEdit* box : {dateFineTune_, timeFineTune_}) {

@@ -60,9 +60,10 @@ class FrmTimeAlign final : public QDialog {
   void ShowSelected();    // the labels of the selected interface
   // Applies the date and time the fine-tune boxes show where they differ
   // from what they were given; false after saying why a text is refused.
+  // OK, Apply and Enter in a box run it.
   bool TakeTypedFineTune();
-  // A box left (or Enter): its text is taken at once when it reads as a
-  // date or time that a shift reaches; else it stays for OK or Apply.
+  // A box left: its text is taken at once when it reads as a date or time
+  // that a shift reaches; else it stays, unsaid, for OK or Apply.
   void TakeLeftBox(QLineEdit& box);
 
   TimeAlignment model_;

@@ -348,6 +348,41 @@ TEST_F(FineTuneTest, ABoxLeftTakesWhatItReadsAndKeepsWhatItDoesNot) {
   EXPECT_EQ(gReportInterfaces[0].TimeShift, 86400 + 6300);
 }
 
+// Enter in a fine-tune box takes its text at once, or says at once why it
+// does not, and goes no further: the dialog neither zooms nor closes.
+TEST_F(FineTuneTest, EnterTakesWhatABoxShowsOrSaysWhyNot) {
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  const auto dialog = Open();
+  const charting::TimeAlignment& model = dialog->model();
+  const double width = model.RangeMax() - model.RangeMin();
+
+  QWidget& time = Type(*dialog, {Into::Time, From::All, "09:30:00"});
+  QTest::keyClick(&time, Qt::Key_Return);
+  EXPECT_EQ(model.Shift(1), 5400);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_DOUBLE_EQ(model.RangeMax() - model.RangeMin(), width);
+  EXPECT_TRUE(seam.messageTexts().isEmpty());
+
+  seam.AnswerMessage(platform::ui::kOk);
+  QWidget& date = Type(*dialog, {Into::Date, From::All, "2026-13-02"});
+  QTest::keyClick(&date, Qt::Key_Enter, Qt::KeypadModifier);
+  ASSERT_EQ(seam.messageTexts().size(), 1);
+  EXPECT_TRUE(seam.messageTexts().front().contains("\"2026-13-02\" is not a date: there is no month 13."));
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(date.hasFocus());
+  EXPECT_EQ(Shown(date), "2026-13-02");
+  EXPECT_EQ(model.Shift(1), 5400);
+  EXPECT_DOUBLE_EQ(model.RangeMax() - model.RangeMin(), width);
+
+  QTest::keyClicks(&date, "2026-03-03");
+  QTest::keyClick(&date, Qt::Key_Return);
+  EXPECT_EQ(model.Shift(1), 86400 + 5400);
+  dialog->cmdOK().click();
+  EXPECT_EQ(gReportInterfaces[0].TimeShift, 86400 + 5400);
+  EXPECT_EQ(seam.pendingSteps(), 0u);
+}
+
 // What the boxes show under the English and the Japanese locale reads back
 // unchanged: typed over itself, it moves nothing. The boxes take the
 // locale's font as the date and time controls they stand for, and the
