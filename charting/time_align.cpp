@@ -1,9 +1,16 @@
 #include "time_align.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTimeZone>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
+#include "core/conversions.h"
 #include "core/report_model.h"
 #include "core/report_road.h"
 
@@ -24,6 +31,45 @@ std::int32_t AddShift(std::int32_t shift, double seconds) { return ToShift(stati
 
 const core::ReportInterface& Interface(std::int32_t i) {
   return gReportInterfaces.at(static_cast<std::size_t>(i - 1));
+}
+
+// A date value as a time in UTC (date values carry the logfile's own zone),
+// to the millisecond; none outside the years 1 to 9999.
+std::optional<QDateTime> DateTimeOf(double date) {
+  if (!std::isfinite(date)) return std::nullopt;
+  const double ms = std::round((date - core::kUnixEpochDate) * 86'400'000.0);
+  if (!(std::fabs(ms) < 4.0e14)) return std::nullopt;
+  QDateTime at = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), QTimeZone::utc());
+  if (at.date().year() < 1 || at.date().year() > 9999) return std::nullopt;
+  return at;
+}
+
+// The typed text as a refusal quotes it, blanks around it left out and a
+// long text cut short.
+QString Quoted(const QString& text) {
+  constexpr qsizetype kLongest = 40;
+  QString quoted = text.trimmed();
+  if (quoted.size() > kLongest) {
+    qsizetype cut = kLongest;
+    if (quoted.at(cut - 1).isHighSurrogate()) --cut;
+    quoted = quoted.left(cut) + QChar(0x2026);
+  }
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// "there is no hour 25", "there is no hour 25 and no minute 99",
+// "there is no hour 25, no minute 99 and no second 60".
+QString NoSuch(const QStringList& items) {
+  QString said = QStringLiteral("there is no ") + items.front();
+  for (qsizetype i = 1; i < items.size(); ++i) {
+    said += (i + 1 == items.size() ? QStringLiteral(" and no ") : QStringLiteral(", no ")) + items.at(i);
+  }
+  return said;
+}
+
+FineTuneReading Refused(const QString& text, const char* what, const QString& why = {}) {
+  return {0, Quoted(text) + QStringLiteral(" is not ") + QLatin1String(what) +
+                 (why.isEmpty() ? QString() : QStringLiteral(": ") + why) + QLatin1Char('.')};
 }
 
 }  // namespace
@@ -200,6 +246,61 @@ std::int32_t ExpandTwoDigitYear(std::int32_t year) {
   if (year <= 75) return 2000 + year;
   if (year <= 99) return 1900 + year;
   return year;
+}
+
+QString FineTuneDateText(double date) {
+  const std::optional<QDateTime> at = DateTimeOf(date);
+  return at ? at->date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QString FineTuneTimeText(double date) {
+  const std::optional<QDateTime> at = DateTimeOf(date);
+  return at ? at->time().toString(QStringLiteral("HH:mm:ss")) : QString();
+}
+
+FineTuneReading ReadFineTuneDate(const QString& text) {
+  static const QRegularExpression pattern(
+      QStringLiteral("^\\s*(-?[0-9]{1,2}|[0-9]{4})-([0-9]{1,2})-([0-9]{1,2})\\s*$"));
+  constexpr const char* kWhat = "a date";
+  const QRegularExpressionMatch match = pattern.match(text);
+  if (!match.hasMatch()) return Refused(text, kWhat);
+  const QString yearText = match.captured(1);
+  const std::int32_t typedYear = yearText.toInt();
+  const std::int32_t year = yearText.size() == 4 ? typedYear : ExpandTwoDigitYear(typedYear);
+  const std::int32_t month = match.captured(2).toInt();
+  const std::int32_t day = match.captured(3).toInt();
+  QStringList faults;
+  if (year == 0) faults << QStringLiteral("year 0");
+  const bool monthKnown = month >= 1 && month <= 12;
+  if (!monthKnown) faults << QStringLiteral("month %1").arg(month);
+  if (day < 1 || day > 31) faults << QStringLiteral("day %1").arg(day);
+  if (!faults.isEmpty()) return Refused(text, kWhat, NoSuch(faults));
+  const QDate date(year, month, day);
+  if (!date.isValid()) {
+    return Refused(text, kWhat,
+                   QStringLiteral("%1-%2 has no day %3")
+                       .arg(year, 4, 10, QLatin1Char('0'))
+                       .arg(month, 2, 10, QLatin1Char('0'))
+                       .arg(day));
+  }
+  return {core::kUnixEpochDate + static_cast<double>(QDate(1970, 1, 1).daysTo(date)), {}};
+}
+
+FineTuneReading ReadFineTuneTime(const QString& text) {
+  static const QRegularExpression pattern(
+      QStringLiteral("^\\s*([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2})\\s*$"));
+  constexpr const char* kWhat = "a time of day";
+  const QRegularExpressionMatch match = pattern.match(text);
+  if (!match.hasMatch()) return Refused(text, kWhat);
+  const std::int32_t hour = match.captured(1).toInt();
+  const std::int32_t minute = match.captured(2).toInt();
+  const std::int32_t second = match.captured(3).toInt();
+  QStringList faults;
+  if (hour > 23) faults << QStringLiteral("hour %1").arg(hour);
+  if (minute > 59) faults << QStringLiteral("minute %1").arg(minute);
+  if (second > 59) faults << QStringLiteral("second %1").arg(second);
+  if (!faults.isEmpty()) return Refused(text, kWhat, NoSuch(faults));
+  return {(hour * 3600 + minute * 60 + second) / kSecondsPerDay, {}};
 }
 
 }  // namespace charting

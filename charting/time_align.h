@@ -5,6 +5,8 @@
 // state unseen right after the model is built.
 #pragma once
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -107,6 +109,27 @@ void CommitTimeAlignmentUnseen();
 // The century of a two-digit year as the fine-tune date control reads it:
 // 76-99 (and negative years) are 1900s, 0-75 are 2000s.
 std::int32_t ExpandTwoDigitYear(std::int32_t year);
+
+// The fine-tune boxes show a date as year-month-day ("2026-03-02") and a
+// time of day as hours:minutes:seconds ("08:00:00"), the same under every
+// locale, so that what a box shows reads back unchanged. Empty for a date
+// that is not finite or lies outside the years 1 to 9999.
+QString FineTuneDateText(double date);
+QString FineTuneTimeText(double date);
+
+// A fine-tune box's text read as it stands, or the reason it is refused
+// (one sentence that quotes the text). The date is year-month-day with
+// ASCII digits: a year of four digits, or of one or two (a minus sign
+// allowed) that takes its century by ExpandTwoDigitYear; a month and a day
+// of one or two digits. The time is hours:minutes:seconds, each of one or
+// two digits, hours 0-23. Blanks around the text count for nothing.
+struct FineTuneReading {
+  double Value = 0;  // the date's midnight as a date value, or the time of day as a fraction of a day
+  QString Refusal;   // empty when the text was read
+  bool Read() const { return Refusal.isEmpty(); }
+};
+FineTuneReading ReadFineTuneDate(const QString& text);
+FineTuneReading ReadFineTuneTime(const QString& text);
 
 }  // namespace charting
 

@@ -1,19 +1,15 @@
 #include "frm_time_align.h"
 
-#include <QCloseEvent>
-#include <QDateEdit>
-#include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <optional>
+#include <functional>
+#include <utility>
 
 #include "core/report_model.h"
 #include "core/report_road.h"
@@ -29,22 +25,12 @@ namespace pg = platform::graph;
 using platform::controls::PushButton;
 using platform::controls::RibbonButton;
 
-constexpr double kUnixEpochDate = 25569;
 const QColor kInterfaceBack(204, 220, 236);
 const QColor kRowBack(2, 98, 158);
 
 constexpr std::array<QRgb, 8> kInterfaceColours = {qRgb(0, 0, 255),   qRgb(255, 255, 0), qRgb(255, 0, 0),
                                                    qRgb(0, 255, 0),   qRgb(255, 128, 0), qRgb(255, 0, 255),
                                                    qRgb(192, 192, 255), qRgb(192, 255, 192)};
-
-QDateTime ToDateTime(double date) {
-  const auto ms = static_cast<qint64>(std::llround((date - kUnixEpochDate) * 86400000.0));
-  return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
-}
-
-double ToDate(const QDate& date) {
-  return kUnixEpochDate + static_cast<double>(QDate(1970, 1, 1).daysTo(date));
-}
 
 QLabel* Heading(const QString& text, const QColor& back, const QColor& fore) {
   auto* label = new QLabel(text);
@@ -58,146 +44,31 @@ QLabel* Heading(const QString& text, const QColor& back, const QColor& fore) {
   return label;
 }
 
-// What a fine-tune box shows, read as the person sees it. The date is
-// year-month-day, where a year of one or two digits takes its century
-// (ExpandTwoDigitYear); the time is hours:minutes:seconds. Sections typed
-// with one digit count as they stand ("2:05:00" is 02:05:00).
-const QRegularExpression& ShortYear() {
-  static const QRegularExpression pattern(QStringLiteral("^\\s*(-?\\d{1,2})(-.*)$"));
-  return pattern;
-}
-
-std::optional<QDate> ReadFineTuneDate(const QString& text) {
-  static const QRegularExpression pattern(QStringLiteral("^\\s*(-?\\d{1,2}|\\d{4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
-  const QRegularExpressionMatch match = pattern.match(text);
-  if (!match.hasMatch()) return std::nullopt;
-  std::int32_t year = match.captured(1).toInt();
-  if (match.captured(1).size() < 4) year = ExpandTwoDigitYear(year);
-  const QDate date(year, match.captured(2).toInt(), match.captured(3).toInt());
-  if (!date.isValid()) return std::nullopt;
-  return date;
-}
-
-std::optional<QTime> ReadFineTuneTime(const QString& text) {
-  static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{1,2}):(\\d{1,2}):(\\d{1,2})\\s*$"));
-  const QRegularExpressionMatch match = pattern.match(text);
-  if (!match.hasMatch()) return std::nullopt;
-  const QTime time(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-  if (!time.isValid()) return std::nullopt;
-  return time;
-}
-
 QLabel* Plain(const QString& text = {}) {
   auto* label = new QLabel(text);
   label->setTextFormat(Qt::PlainText);
   return label;
 }
 
-}  // namespace
-
-// A fine-tune box keeps what the person typed where Qt would put a value of
-// its own in its place without a word (the last valid one, or 00 for an
-// emptied section): as the focus leaves the box or comes back to it, on
-// Enter, or as the dialog loses the focus to a message. Such a text is not
-// taken; OK and Apply judge the text the box shows and say that it is no
-// date or time.
-template <class Edit>
-class FineTuneEdit : public Edit {
+// A fine-tune box. Enter has the dialog read what the boxes show, and goes
+// no further: it is not a click on the dialog's default button.
+class FineTuneBox final : public QLineEdit {
  public:
-  using Edit::Edit;
-  QString ShownText() const { return this->lineEdit()->text(); }
-  void SelectAllText() { this->lineEdit()->selectAll(); }
+  explicit FineTuneBox(std::function<void()> enter) : enter_(std::move(enter)) {}
 
  protected:
-  virtual bool Readable(const QString& text) const = 0;
-  // Completes what was typed before Qt reads it (the date's century).
-  virtual void Complete() {}
-
-  void focusInEvent(QFocusEvent* event) override {
-    KeepTyped([&] { Edit::focusInEvent(event); });
-  }
-  void focusOutEvent(QFocusEvent* event) override {
-    Complete();
-    KeepTyped([&] { Edit::focusOutEvent(event); });
-  }
   void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
-      Edit::keyPressEvent(event);
-      return;
-    }
-    Complete();
-    KeepTyped([&] { Edit::keyPressEvent(event); });
+    QLineEdit::keyPressEvent(event);
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return;
+    event->accept();
+    enter_();
   }
 
  private:
-  template <class Step>
-  void KeepTyped(Step&& step) {
-    const QString typed = ShownText();
-    if (Readable(typed)) {
-      step();
-      return;
-    }
-    // Qt would put a value of its own in its place and report it as typed.
-    {
-      const QSignalBlocker quiet(this);
-      step();
-    }
-    // Past the box's validator and its own reading of each change, which
-    // would mend the text on the way in.
-    QLineEdit& line = *this->lineEdit();
-    const QValidator* validator = line.validator();
-    line.setValidator(nullptr);
-    {
-      const QSignalBlocker unread(line);
-      line.setText(typed);
-    }
-    line.setValidator(validator);
-  }
+  std::function<void()> enter_;
 };
 
-// The fine-tune date: a year typed with one or two digits stands while the
-// person types on, and takes its century when the year is left (the next
-// section, Enter, or the focus leaving the control), before the control
-// reads the date. The display format is yyyy-MM-dd.
-class FineTuneDateEdit final : public FineTuneEdit<QDateEdit> {
- public:
-  using FineTuneEdit::FineTuneEdit;
-
-  QValidator::State validate(QString& text, int& pos) const override {
-    if (ShortYear().match(text).hasMatch()) return QValidator::Intermediate;
-    return QDateEdit::validate(text, pos);
-  }
-
- protected:
-  bool Readable(const QString& text) const override { return ReadFineTuneDate(text).has_value(); }
-  void Complete() override { ExpandYear(); }
-  bool focusNextPrevChild(bool next) override {
-    ExpandYear();
-    return QDateEdit::focusNextPrevChild(next);
-  }
-
- private:
-  void ExpandYear() {
-    const QRegularExpressionMatch match = ShortYear().match(lineEdit()->text());
-    if (!match.hasMatch()) return;
-    const std::int32_t year = ExpandTwoDigitYear(match.captured(1).toInt());
-    lineEdit()->setText(QString::number(year) + match.captured(2));
-    // The cursor stays in the year, so that moving on goes to the month.
-    setCurrentSection(QDateTimeEdit::YearSection);
-  }
-};
-
-// The fine-tune time of day, hours:minutes:seconds.
-class FineTuneTimeEdit final : public FineTuneEdit<QTimeEdit> {
- public:
-  using FineTuneEdit::FineTuneEdit;
-
- protected:
-  bool Readable(const QString& text) const override { return ReadFineTuneTime(text).has_value(); }
-};
-
-QDateEdit* FrmTimeAlign::dateFineTune() const { return dateFineTune_; }
-QTimeEdit* FrmTimeAlign::timeFineTune() const { return timeFineTune_; }
+}  // namespace
 
 QColor InterfaceColour(std::int32_t i) {
   return i >= 1 && i <= 8 ? QColor(kInterfaceColours[static_cast<std::size_t>(i - 1)]) : QColor(Qt::gray);
@@ -337,20 +208,18 @@ FrmTimeAlign::FrmTimeAlign(QWidget* parent) : QDialog(parent) {
   lblTimezone_ = Plain();
   lblTimezone_->setObjectName("lblTimezone");
   lblFineTune_ = Plain(GetUIString(1309));
-  dateFineTune_ = new FineTuneDateEdit;
+  // Plain boxes: what the person types stands as typed until OK, Apply or
+  // Enter reads it (or the box is left), and is taken exactly or refused.
+  const auto enter = [this] { TakeTypedFineTune(); };
+  dateFineTune_ = new FineTuneBox(enter);
   dateFineTune_->setObjectName("dateFineTune");
-  dateFineTune_->setDisplayFormat("yyyy-MM-dd");
-  timeFineTune_ = new FineTuneTimeEdit;
+  dateFineTune_->setProperty("controlType", QStringLiteral("PVDate2"));
+  timeFineTune_ = new FineTuneBox(enter);
   timeFineTune_->setObjectName("timeFineTune");
-  timeFineTune_->setDisplayFormat("HH:mm:ss");
-  // Leaving a box (or Enter) takes its value at once; a date the shift
-  // cannot reach stays in the box for OK or Apply to refuse.
-  connect(dateFineTune_, &QDateEdit::editingFinished, this, [this] {
-    if (model_.FineTuneDate(ToDate(dateFineTune_->date()))) ShowState();
-  });
-  connect(timeFineTune_, &QTimeEdit::editingFinished, this, [this] {
-    if (model_.FineTuneTime(timeFineTune_->time().msecsSinceStartOfDay() / 86400000.0)) ShowState();
-  });
+  timeFineTune_->setProperty("controlType", QStringLiteral("PVTime"));
+  for (QLineEdit* box : {dateFineTune_, timeFineTune_}) {
+    connect(box, &QLineEdit::editingFinished, this, [this, box] { TakeLeftBox(*box); });
+  }
   auto* details = new QGridLayout;
   details->addWidget(lblZoomStats_, 0, 0);
   details->addWidget(lblZoomFile_, 0, 1);
@@ -418,11 +287,10 @@ void FrmTimeAlign::ShowSelected() {
   lblZoomStats_->setText(btnIf_.at(static_cast<std::size_t>(p))->caption());
   const bool all = p == 0 || p > model_.InterfaceCount();
   const double start = all ? model_.FullStart() : gReportInterfaces[static_cast<std::size_t>(p - 1)].StartDate;
-  const QDateTime when = ToDateTime(start);
   lblZoomFile_->setText(all ? GetUIString(1305) : gReportInterfaces[static_cast<std::size_t>(p - 1)].FileName);
   lblZoomFile_->setToolTip(lblZoomFile_->text());
-  lblZoomDate_->setText(when.date().toString("yyyy-MM-dd"));
-  lblZoomTime_->setText(when.time().toString("HH:mm:ss"));
+  lblZoomDate_->setText(FineTuneDateText(start));
+  lblZoomTime_->setText(FineTuneTimeText(start));
   lblTimezone_->setText(all ? QString()
                             : GetUIString(1301) + GetUIString(201) +
                                   QString::number(gReportInterfaces[static_cast<std::size_t>(p - 1)].TimeOffset / 3600.0));
@@ -431,26 +299,38 @@ void FrmTimeAlign::ShowSelected() {
     w->setVisible(!all);
   }
   if (!all) {
-    const QDateTime base = ToDateTime(model_.FineTuneBase());
-    const QSignalBlocker blockDate(dateFineTune_);
-    const QSignalBlocker blockTime(timeFineTune_);
-    dateFineTune_->setDate(base.date());
-    timeFineTune_->setTime(base.time());
-    shownDate_ = dateFineTune_->ShownText();
-    shownTime_ = timeFineTune_->ShownText();
+    const double base = model_.FineTuneBase();
+    shownDate_ = FineTuneDateText(base);
+    shownTime_ = FineTuneTimeText(base);
+    dateFineTune_->setText(shownDate_);
+    timeFineTune_->setText(shownTime_);
   }
+}
+
+void FrmTimeAlign::TakeLeftBox(QLineEdit& box) {
+  const bool date = &box == dateFineTune_;
+  if (box.text() == (date ? shownDate_ : shownTime_)) return;
+  const FineTuneReading typed = date ? ReadFineTuneDate(box.text()) : ReadFineTuneTime(box.text());
+  if (!typed.Read()) return;
+  QLineEdit& other = date ? *timeFineTune_ : *dateFineTune_;
+  const bool otherTyped = other.text() != (date ? shownTime_ : shownDate_);
+  const QString otherText = other.text();
+  if (!(date ? model_.FineTuneDate(typed.Value) : model_.FineTuneTime(typed.Value))) return;
+  ShowState();
+  // A text the person left in the other box stays there for OK or Apply.
+  if (otherTyped) other.setText(otherText);
 }
 
 bool FrmTimeAlign::TakeTypedFineTune() {
   const std::int16_t p = model_.Working().SelectedInterface;
   if (p < 1 || p > model_.InterfaceCount()) return true;  // "All": no fine tuning shown
-  const QString dateText = dateFineTune_->ShownText();
-  const QString timeText = timeFineTune_->ShownText();
+  const QString dateText = dateFineTune_->text();
+  const QString timeText = timeFineTune_->text();
   if (dateText == shownDate_ && timeText == shownTime_) return true;
-  const auto refuse = [this](auto* box, const QString& text) {
+  const auto refuse = [this](QLineEdit* box, const QString& text) {
     platform::ui::MsgBox(text, platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
     box->setFocus();
-    box->SelectAllText();
+    box->selectAll();
     return false;
   };
   // A box left as it was shown keeps the start's own date or time of day.
@@ -458,27 +338,27 @@ bool FrmTimeAlign::TakeTypedFineTune() {
   double date = std::floor(base);
   double timeOfDay = base - date;
   if (dateText != shownDate_) {
-    const std::optional<QDate> typed = ReadFineTuneDate(dateText);
-    if (!typed) {
-      return refuse(dateFineTune_, QStringLiteral("\"%1\" is not a date. Type the Fine Tune date as year-month-day, "
-                                                  "for example %2.")
-                                       .arg(dateText.trimmed(), shownDate_));
+    const FineTuneReading typed = ReadFineTuneDate(dateText);
+    if (!typed.Read()) {
+      return refuse(dateFineTune_, QStringLiteral("The Fine Tune date %1 Type the date as year-month-day, for "
+                                                  "example %2.")
+                                       .arg(typed.Refusal, shownDate_));
     }
-    date = ToDate(*typed);
+    date = typed.Value;
   }
   if (timeText != shownTime_) {
-    const std::optional<QTime> typed = ReadFineTuneTime(timeText);
-    if (!typed) {
-      return refuse(timeFineTune_, QStringLiteral("\"%1\" is not a time of day. Type the Fine Tune time as "
-                                                  "hours:minutes:seconds, for example %2.")
-                                       .arg(timeText.trimmed(), shownTime_));
+    const FineTuneReading typed = ReadFineTuneTime(timeText);
+    if (!typed.Read()) {
+      return refuse(timeFineTune_, QStringLiteral("The Fine Tune time %1 Type the time as hours:minutes:seconds, "
+                                                  "for example %2.")
+                                       .arg(typed.Refusal, shownTime_));
     }
-    timeOfDay = typed->msecsSinceStartOfDay() / 86400000.0;
+    timeOfDay = typed.Value;
   }
   if (!model_.FineTuneTo(date, timeOfDay)) {
     return refuse(dateFineTune_, QStringLiteral("%1 %2 is too far from the start of %3 (%4 %5): an interface can be "
                                                 "moved by at most 68 years.")
-                                     .arg(dateText.trimmed(), timeText.trimmed(),
+                                     .arg(FineTuneDateText(date), FineTuneTimeText(date + timeOfDay),
                                           gReportInterfaces[static_cast<std::size_t>(p - 1)].DisplayName,
                                           lblZoomDate_->text(), lblZoomTime_->text()));
   }

@@ -15,18 +15,14 @@
 #include "platform/controls_buttons.h"
 #include "platform/graph.h"
 
-class QDateEdit;
 class QLabel;
-class QTimeEdit;
+class QLineEdit;
 
 namespace platform::graph {
 class GraphView;
 }
 
 namespace charting {
-
-class FineTuneDateEdit;
-class FineTuneTimeEdit;
 
 class FrmTimeAlign final : public QDialog {
  public:
@@ -45,14 +41,16 @@ class FrmTimeAlign final : public QDialog {
   platform::controls::PushButton& cmdCancel() { return *cmdCancel_; }
   platform::controls::PushButton& cmdReset() { return *cmdReset_; }
   platform::controls::PushButton& cmdApply() { return *cmdApply_; }
-  QDateEdit* dateFineTune() const;
-  QTimeEdit* timeFineTune() const;
+  QLineEdit* dateFineTune() const { return dateFineTune_; }
+  QLineEdit* timeFineTune() const { return timeFineTune_; }
   QLabel* lblZoomFile() const { return lblZoomFile_; }
   QLabel* lblTimezone() const { return lblTimezone_; }
 
   // OK commits (and Apply applies) what the fine-tune boxes show, typed
-  // with or without Enter; a text that is no date or time is refused with a
-  // message and the dialog stays open. Cancel and the close box set gCancelled.
+  // with or without Enter; a text that is no date or time, or a start no
+  // shift reaches, is refused with a message that says why, and the dialog
+  // stays open with the text in its box. Cancel and the close box set
+  // gCancelled.
   void accept() override;
   void reject() override;
 
@@ -62,7 +60,11 @@ class FrmTimeAlign final : public QDialog {
   void ShowSelected();    // the labels of the selected interface
   // Applies the date and time the fine-tune boxes show where they differ
   // from what they were given; false after saying why a text is refused.
+  // OK, Apply and Enter in a box run it.
   bool TakeTypedFineTune();
+  // A box left: its text is taken at once when it reads as a date or time
+  // that a shift reaches; else it stays, unsaid, for OK or Apply.
+  void TakeLeftBox(QLineEdit& box);
 
   TimeAlignment model_;
   platform::graph::Pesgo graph_;
@@ -85,8 +87,8 @@ class FrmTimeAlign final : public QDialog {
   QLabel* lblZoomTime_ = nullptr;
   QLabel* lblTimezone_ = nullptr;
   QLabel* lblFineTune_ = nullptr;
-  FineTuneDateEdit* dateFineTune_ = nullptr;
-  FineTuneTimeEdit* timeFineTune_ = nullptr;
+  QLineEdit* dateFineTune_ = nullptr;
+  QLineEdit* timeFineTune_ = nullptr;
   // The texts the fine-tune boxes were given.
   QString shownDate_;
   QString shownTime_;

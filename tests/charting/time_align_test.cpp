@@ -4,6 +4,9 @@
 #include "charting/series_cache.h"
 #include "chart_fixture.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using namespace testing_support;
@@ -231,6 +234,50 @@ TEST(TwoDigitYearTest, CenturyRule) {
   EXPECT_EQ(charting::ExpandTwoDigitYear(75), 2075);
   EXPECT_EQ(charting::ExpandTwoDigitYear(-5), 1995);
   EXPECT_EQ(charting::ExpandTwoDigitYear(2026), 2026);
+}
+
+// What the fine-tune boxes show of a date value reads back as the same
+// midnight and second of the day; a value no box can show gives empty texts.
+TEST(FineTuneTextTest, ShownTextsReadBack) {
+  struct Case {
+    double date;
+    const char* day;
+    const char* time;
+  } const cases[] = {
+      {DateOf(kT0), "2026-03-02", "08:00:00"},
+      {DateOf(kT0) + 0.4 / 86400, "2026-03-02", "08:00:00"},  // part of a second is not shown
+      {DateOf(kT0 - 16 * 3600) - 0.2 / 86400000, "2026-03-01", "16:00:00"},
+      {DateOf(-631152000 + 3723), "1950-01-01", "01:02:03"},
+      {2958465.5, "9999-12-31", "12:00:00"},
+      {2958466, "", ""},  // year 10000
+      {-1e300, "", ""},
+      {std::numeric_limits<double>::quiet_NaN(), "", ""},
+      {std::numeric_limits<double>::infinity(), "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.day);
+    const QString day = charting::FineTuneDateText(c.date);
+    const QString time = charting::FineTuneTimeText(c.date);
+    EXPECT_EQ(day, c.day);
+    EXPECT_EQ(time, c.time);
+    if (day.isEmpty()) continue;
+    const charting::FineTuneReading readDay = charting::ReadFineTuneDate(day);
+    const charting::FineTuneReading readTime = charting::ReadFineTuneTime(time);
+    ASSERT_TRUE(readDay.Read() && readTime.Read());
+    EXPECT_EQ(readDay.Value, std::floor(c.date + 0.5 / 86400000));
+    EXPECT_NEAR(readDay.Value + readTime.Value, c.date, 1.0 / 86400);
+  }
+}
+
+// A refusal quotes at most 40 characters of what was typed, never half a
+// character.
+TEST(FineTuneTextTest, ALongTextIsQuotedShort) {
+  QString typed = QStringLiteral("1");
+  for (int i = 0; i < 30; ++i) typed += QString::fromUtf8("\xf0\x9f\x95\x90");  // a clock face, two UTF-16 units
+  const QString refusal = charting::ReadFineTuneTime(typed).Refusal;
+  EXPECT_TRUE(refusal.isValidUtf16());
+  const QString quoted = QLatin1Char('"') + typed.left(39) + QChar(0x2026) + QLatin1Char('"');
+  EXPECT_TRUE(refusal.startsWith(quoted)) << refusal.toStdString();
 }
 
 }  // namespace
