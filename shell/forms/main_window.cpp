@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 
@@ -35,7 +36,10 @@ QAction* AddItem(QMenu* menu, const char* name, const QString& text) {
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), sinkInstalled_(*this) {
   setObjectName("frmMain");
   setWindowTitle(GetUIString(101));
-  resize(1280, 860);
+  // The window opens maximised; where nothing maximises it (no window
+  // manager), it still opens inside the screen's free area.
+  const QSize preferred(1280, 860);
+  resize(screen() != nullptr ? preferred.boundedTo(screen()->availableGeometry().size()) : preferred);
   client_ = new QStackedWidget;
   setCentralWidget(client_);
 

@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <gtest/gtest.h>
 
@@ -48,6 +49,11 @@ TEST_F(MainWindowTest, StartUpState) {
   shell::MainWindow w;
   EXPECT_EQ(w.windowTitle(), "Lumivar");
   EXPECT_FALSE(w.statusBar()->isVisibleTo(&w));
+  // Before anything maximises it, the window lies inside the screen's free
+  // area (the offscreen screen is smaller than the window's own size).
+  ASSERT_NE(w.screen(), nullptr);
+  EXPECT_TRUE(w.screen()->availableGeometry().size().expandedTo(w.size()) == w.screen()->availableGeometry().size())
+      << w.width() << "x" << w.height();
   EXPECT_FALSE(w.MnuChart()->menuAction()->isVisible());
   EXPECT_TRUE(w.Item("MnuColorPaletteSelection0")->isChecked());
   EXPECT_FALSE(w.Item("MnuColorPaletteSelection1")->isChecked());
