@@ -128,6 +128,7 @@ void ChartPrint(bool withOptions, QWidget* parent) {
     QPrintDialog dialog(&printer, parent);
     if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) return;
   }
+  if (!platform::doc::EnsurePrintTarget(printer, parent)) return;
   QPainter painter;
   bool printed = painter.begin(&printer);
   if (printed) {
@@ -135,7 +136,7 @@ void ChartPrint(bool withOptions, QWidget* parent) {
     printed = painter.end();
   }
   if (!printed) {
-    platform::ui::MsgBox(QStringLiteral("The chart could not be printed."),
+    platform::ui::MsgBox(platform::doc::PrintFailedText(QStringLiteral("The chart"), printer),
                          platform::ui::kOkOnly | platform::ui::kExclamation, {}, parent);
     return;
   }
