@@ -16,6 +16,7 @@
 #include "platform/graph_export.h"
 #include "platform/document/program_printer.h"
 #include "platform/ui_seam.h"
+#include "settings/locale_forms.h"
 
 namespace shell {
 namespace {
@@ -123,7 +124,8 @@ void ChartPrint(bool withOptions, QWidget* parent) {
   platform::graph::Graph* g = VisibleGraph();
   if (!g) return;
   QPrinter printer;
-  platform::doc::StartFromProgramPrinter(printer);
+  // Before any Printer Setup, the paper that Printer Setup would offer.
+  platform::doc::StartFromProgramPrinter(printer, settings::LocalePaper());
   if (withOptions) {
     QPrintDialog dialog(&printer, parent);
     if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) return;

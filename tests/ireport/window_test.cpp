@@ -1293,8 +1293,8 @@ TEST_F(ChartCommandTest, PrintsStartFromThePrinterSetupChose) {
 }
 
 // On a machine without a printer, a print before any Printer Setup goes to a
-// PDF file that the person names, starting from the file Printer Setup
-// proposes: Cancel prints nothing and is no error, a file that cannot be
+// PDF file that the person names, starting from the file and paper Printer
+// Setup proposes: Cancel prints nothing and is no error, a file that cannot be
 // written says why and what to do, and every print without a setup asks
 // again. After Printer Setup, prints go where it chose, unasked.
 TEST_F(ChartCommandTest, WithoutAPrinterAPrintBeforeAnySetupAsksForItsFile) {
@@ -1343,7 +1343,10 @@ TEST_F(ChartCommandTest, WithoutAPrinterAPrintBeforeAnySetupAsksForItsFile) {
     shell::ChartPrint(withOptions, nullptr);
     QFile pdf(printed);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << printed.toStdString();
-    EXPECT_TRUE(pdf.read(5).startsWith("%PDF")) << printed.toStdString();
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF")) << printed.toStdString();
+    // On the paper Printer Setup would offer (the locale's: Letter), across.
+    EXPECT_TRUE(bytes.contains("/MediaBox [0 0 792.000000 612.000000]")) << printed.toStdString();
     EXPECT_EQ(said(), "Chart printed to " + printed);
   }
 
