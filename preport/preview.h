@@ -1,10 +1,11 @@
 // The preview window of the printed report: the document page by page with
 // the page buttons (first, previous, next, last) and "Page n of N", the
 // "Create PDF" and Cancel buttons, a status bar of its own (where a PDF was
-// written, as the main window's says, which the preview covers), and the jump
-// from a contents line (right click) to its heading's page. It owns the document while a report is
-// built; BuildPReport fills it, then shows, prints or saves it. The
-// document's page is the printer's paper (ReportPaper) as the window loads.
+// written, as the main window's says, which the preview covers), and the
+// jump from a contents line (right click) to its heading's page. It owns the
+// document while a report is built; BuildPReport fills it, then shows,
+// prints or saves it. The document's page is the printer's paper
+// (ReportPaper) as the window loads.
 #pragma once
 
 #include <QDialog>
