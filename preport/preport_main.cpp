@@ -250,8 +250,9 @@ bool BuildPReport(Output output, const QString& pdfPath, platform::WriteResult* 
       printer.setPageLayout(platform::doc::DocumentPageLayout(preview.document()));
       QPrintDialog dialog(&printer, &preview);
       if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) return false;
+      if (!platform::doc::EnsurePrintTarget(printer, &preview)) return false;
       if (!platform::doc::PrintDocument(preview.document(), printer)) {
-        platform::ui::MsgBox(QStringLiteral("The report could not be printed %1.").arg(platform::doc::PrintedWhere(printer)),
+        platform::ui::MsgBox(platform::doc::PrintFailedText(QStringLiteral("The report"), printer),
                              platform::ui::kOkOnly | platform::ui::kExclamation);
         return false;
       }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "core/measurement_store.h"
@@ -80,15 +81,21 @@ FrmPReportPreview::FrmPReportPreview(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(pageButtons_[2]);
   buttons->addWidget(pageButtons_[3]);
   pdfButton_ = new QPushButton(GetUIString(1701), this);
+  pdfButton_->setObjectName(QStringLiteral("cmdPDF"));
   cancelButton_ = new QPushButton(GetUIString(301), this);
+  cancelButton_->setObjectName(QStringLiteral("cmdCancel"));
   connect(pdfButton_, &QPushButton::clicked, this, [this] { cmdPDF_Click(); });
   connect(cancelButton_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
   buttons->addStretch();
   buttons->addWidget(pdfButton_);
   buttons->addWidget(cancelButton_);
+  statusBar_ = new QStatusBar(this);
+  statusBar_->setObjectName(QStringLiteral("StatusBar"));
+  statusBar_->setSizeGripEnabled(false);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(view_, 1);
   layout->addLayout(buttons);
+  layout->addWidget(statusBar_);
   // Never taller than the screen, so that the buttons stay in reach.
   QSize size(900, 1000);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableGeometry().size());
@@ -145,18 +152,23 @@ bool FrmPReportPreview::WritePdfFile(const QString& path) {
   pdfResult_ = SavePdf(path, &error);
   switch (pdfResult_) {
     case platform::WriteResult::Written:
-      SayInStatusBar1(QStringLiteral("PDF written: ") + path);
+      Say(QStringLiteral("PDF written: ") + path);
       return true;
     case platform::WriteResult::Unconfirmed:
       platform::ui::MsgBox(platform::ui::UnconfirmedSaveText(path, error),
                            platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
-      SayInStatusBar1(QStringLiteral("PDF written, not confirmed on disk: ") + path);
+      Say(QStringLiteral("PDF written, not confirmed on disk: ") + path);
       return true;
     case platform::WriteResult::Failed: break;
   }
   platform::ui::MsgBox(QStringLiteral("The PDF file could not be written:\n%1\n%2").arg(path, error),
                        platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
   return false;
+}
+
+void FrmPReportPreview::Say(const QString& text) {
+  statusBar_->showMessage(text);
+  SayInStatusBar1(text);
 }
 
 void FrmPReportPreview::cmdCancel_Click() {

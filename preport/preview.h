@@ -1,9 +1,11 @@
 // The preview window of the printed report: the document page by page with
 // the page buttons (first, previous, next, last) and "Page n of N", the
-// "Create PDF" and Cancel buttons, and the jump from a contents line (right
-// click) to its heading's page. It owns the document while a report is
-// built; BuildPReport fills it, then shows, prints or saves it. The
-// document's page is the printer's paper (ReportPaper) as the window loads.
+// "Create PDF" and Cancel buttons, a status bar of its own (where a PDF was
+// written, as the main window's says, which the preview covers), and the
+// jump from a contents line (right click) to its heading's page. It owns the
+// document while a report is built; BuildPReport fills it, then shows,
+// prints or saves it. The document's page is the printer's paper
+// (ReportPaper) as the window loads.
 #pragma once
 
 #include <QDialog>
@@ -17,6 +19,7 @@
 
 class QLabel;
 class QPushButton;
+class QStatusBar;
 
 namespace platform::doc {
 class DocumentView;
@@ -66,8 +69,12 @@ class FrmPReportPreview : public QDialog {
   QPushButton* cmdPage(int index) const { return pageButtons_.at(static_cast<std::size_t>(index)); }
   // "Page n of N".
   QLabel* lblPage() const { return pageLabel_; }
+  // The window's own status bar.
+  QStatusBar* statusBar() const { return statusBar_; }
 
  private:
+  // Says `text` in this window's status bar and in the main window's.
+  void Say(const QString& text);
   // The page label and which page buttons can act, for the page shown.
   void ShowPageNumber(int page);
 
@@ -77,6 +84,7 @@ class FrmPReportPreview : public QDialog {
   QLabel* pageLabel_ = nullptr;
   QPushButton* pdfButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
+  QStatusBar* statusBar_ = nullptr;
   platform::WriteResult pdfResult_ = platform::WriteResult::Failed;
 };
 

@@ -1,10 +1,15 @@
 #include "platform/document/program_printer.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+
+#include "platform/ui_seam.h"
 
 namespace platform::doc {
 namespace {
@@ -65,6 +70,51 @@ void ResetProgramPrinter() { Choice().reset(); }
 QString PrintedWhere(const QPrinter& printer) {
   if (!printer.outputFileName().isEmpty()) return QStringLiteral("to ") + printer.outputFileName();
   return QStringLiteral("on ") + printer.printerName();
+}
+
+QString ProposedPrintFile() {
+  const QString home = QDir::homePath();
+  const QString current = QDir::currentPath();
+  const bool inHome = current == home || current.startsWith(home.endsWith(u'/') ? home : home + u'/');
+  return QDir(inHome ? current : home).filePath(QStringLiteral("print.pdf"));
+}
+
+bool EnsurePrintTarget(QPrinter& printer, QWidget* parent) {
+  const bool toPrinter = printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty();
+  if (toPrinter || !printer.outputFileName().isEmpty()) return true;
+  platform::ui::FileRequest request;
+  request.mode = platform::ui::FileRequest::Mode::Save;
+  request.caption = QStringLiteral("Print to File (PDF)");
+  request.directory = ProposedPrintFile();
+  request.filter = QStringLiteral("PDF Files (*.pdf)");
+  request.defaultExtension = QStringLiteral("pdf");
+  const std::optional<QStringList> files = platform::ui::Current().ChooseFiles(parent, request);
+  if (!files || files->isEmpty() || files->front().isEmpty()) return false;
+  QString path = files->front();
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  return true;
+}
+
+QString PrintFailedText(const QString& what, const QPrinter& printer) {
+  const QString file = printer.outputFileName();
+  if (file.isEmpty() && printer.printerName().isEmpty()) {
+    return QStringLiteral("%1 could not be printed: no printer is set up. Choose a printer, or Print to File (PDF), "
+                          "in File > Printer Setup.")
+        .arg(what);
+  }
+  if (file.isEmpty()) {
+    return QStringLiteral("%1 could not be printed on %2. Check that the printer is ready, or choose another printer "
+                          "in File > Printer Setup.")
+        .arg(what, printer.printerName());
+  }
+  const QFileInfo info(file);
+  const QString why = info.isDir()           ? QStringLiteral("it is a folder")
+                      : !info.dir().exists() ? QStringLiteral("its folder does not exist")
+                                             : QStringLiteral("the file could not be written there");
+  return QStringLiteral("%1 could not be printed to %2: %3. Choose another file or a printer in File > Printer Setup.")
+      .arg(what, file, why);
 }
 
 }  // namespace platform::doc

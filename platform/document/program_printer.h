@@ -6,12 +6,15 @@
 // system's default printer with pages in landscape (the chart's page; a
 // document sets the page it needs) on the paper the caller names as the
 // usual one (the locale's), or the printer's own when it names none.
+// A machine without a printer prints into a PDF file; until Printer Setup
+// or a print dialog named that file, a print asks for it (EnsurePrintTarget).
 #pragma once
 
 #include <QPageSize>
 
 class QPrinter;
 class QString;
+class QWidget;
 
 namespace platform::doc {
 
@@ -27,5 +30,19 @@ void ResetProgramPrinter();
 // Where `printer` prints, for a status text: "on <printer>", or "to <file>"
 // when it prints into a file.
 QString PrintedWhere(const QPrinter& printer);
+
+// The file that Printer Setup's "Print to File (PDF)" proposes: print.pdf in
+// the working folder when that lies in the home folder, else in the home folder.
+QString ProposedPrintFile();
+
+// A printer with nowhere to print (no printer of the system, no file named
+// yet) is given the PDF file the person chooses in a save dialog through the
+// UI seam, which proposes ProposedPrintFile. False when the person cancelled:
+// nothing is printed then, and that is no error.
+bool EnsurePrintTarget(QPrinter& printer, QWidget* parent);
+
+// The message of a print that failed: `what` ("The chart") could not be
+// printed where `printer` prints, why as far as it is known, and what to do.
+QString PrintFailedText(const QString& what, const QPrinter& printer);
 
 }  // namespace platform::doc

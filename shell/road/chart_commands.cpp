@@ -16,6 +16,7 @@
 #include "platform/graph_export.h"
 #include "platform/document/program_printer.h"
 #include "platform/ui_seam.h"
+#include "settings/locale_forms.h"
 
 namespace shell {
 namespace {
@@ -123,11 +124,13 @@ void ChartPrint(bool withOptions, QWidget* parent) {
   platform::graph::Graph* g = VisibleGraph();
   if (!g) return;
   QPrinter printer;
-  platform::doc::StartFromProgramPrinter(printer);
+  // Before any Printer Setup, the paper that Printer Setup would offer.
+  platform::doc::StartFromProgramPrinter(printer, settings::LocalePaper());
   if (withOptions) {
     QPrintDialog dialog(&printer, parent);
     if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) return;
   }
+  if (!platform::doc::EnsurePrintTarget(printer, parent)) return;
   QPainter painter;
   bool printed = painter.begin(&printer);
   if (printed) {
@@ -135,7 +138,7 @@ void ChartPrint(bool withOptions, QWidget* parent) {
     printed = painter.end();
   }
   if (!printed) {
-    platform::ui::MsgBox(QStringLiteral("The chart could not be printed."),
+    platform::ui::MsgBox(platform::doc::PrintFailedText(QStringLiteral("The chart"), printer),
                          platform::ui::kOkOnly | platform::ui::kExclamation, {}, parent);
     return;
   }

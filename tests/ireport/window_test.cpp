@@ -1110,11 +1110,13 @@ TEST_F(ReportCommandTest, AutoReportsButtonWithoutADialogSaysSo) {
 
 }  // namespace
 
+#include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTimer>
 
 #include "platform/document/program_printer.h"
@@ -1288,6 +1290,79 @@ TEST_F(ChartCommandTest, PrintsStartFromThePrinterSetupChose) {
   ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
   EXPECT_TRUE(printed.read(5).startsWith("%PDF"));
   EXPECT_EQ(seam.pendingSteps(), 0u);
+}
+
+// On a machine without a printer, a print before any Printer Setup goes to a
+// PDF file that the person names, starting from the file and paper Printer
+// Setup proposes: Cancel prints nothing and is no error, a file that cannot be
+// written says why and what to do, and every print without a setup asks
+// again. After Printer Setup, prints go where it chose, unasked.
+TEST_F(ChartCommandTest, WithoutAPrinterAPrintBeforeAnySetupAsksForItsFile) {
+  if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+  const auto said = [] { return StatusBar1().Text(core::StatusPanel::Text1); };
+  ClearStatusBar1(0);
+  FrmIReport w;
+  w.PressStat(1, true);
+  TempDir dir;
+  const auto file = [&](const char* name) { return QString::fromStdString((dir / name).string()); };
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+
+  seam.ChooseFilesAnswer(std::nullopt);
+  shell::ChartPrint(false, nullptr);
+  ASSERT_EQ(seam.calls().size(), 1u);
+  const platform::ui::FileRequest asked = seam.calls().back().file;
+  EXPECT_EQ(asked.mode, platform::ui::FileRequest::Mode::Save);
+  EXPECT_EQ(asked.caption, "Print to File (PDF)");
+  EXPECT_EQ(asked.directory, platform::doc::ProposedPrintFile());
+  EXPECT_EQ(asked.defaultExtension, "pdf");
+  EXPECT_TRUE(seam.messageTexts().isEmpty());
+  EXPECT_EQ(said(), "");
+
+  // Files that cannot be written: why, and what to do; nothing said in the bar.
+  ASSERT_TRUE(QDir(QString::fromStdString(dir.path().string())).mkdir("taken.pdf"));
+  const struct {
+    QString path;
+    const char* why;
+  } unwritable[] = {{file("gone/chart.pdf"), "its folder does not exist"}, {file("taken.pdf"), "it is a folder"}};
+  for (const auto& u : unwritable) {
+    seam.ChooseFilesAnswer(QStringList{u.path});
+    seam.AnswerMessage(platform::ui::kOk);
+    shell::ChartPrint(false, nullptr);
+    EXPECT_EQ(seam.messageTexts().last(), "The chart could not be printed to " + u.path + ": " + u.why +
+                                              ". Choose another file or a printer in File > Printer Setup.");
+  }
+  EXPECT_EQ(said(), "");
+
+  // Named again: printed there. With options, the dialog accepted without a
+  // file named asks for it the same way.
+  for (const bool withOptions : {false, true}) {
+    const QString printed = file(withOptions ? "with options.pdf" : "chart.pdf");
+    if (withOptions) seam.HandleModal([](QDialog&) { return static_cast<int>(QDialog::Accepted); });
+    seam.ChooseFilesAnswer(QStringList{printed});
+    shell::ChartPrint(withOptions, nullptr);
+    QFile pdf(printed);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << printed.toStdString();
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF")) << printed.toStdString();
+    // On the paper Printer Setup would offer (the locale's: Letter), across.
+    EXPECT_TRUE(bytes.contains("/MediaBox [0 0 792.000000 612.000000]")) << printed.toStdString();
+    EXPECT_EQ(said(), "Chart printed to " + printed);
+  }
+
+  // Printer Setup chose a file: printed there without a question.
+  const QString chosen = file("chosen.pdf");
+  {
+    QPrinter setup;
+    setup.setOutputFileName(chosen);
+    platform::doc::SetProgramPrinter(setup);
+  }
+  const std::size_t calls = seam.calls().size();
+  shell::ChartPrint(false, nullptr);
+  EXPECT_TRUE(QFile::exists(chosen));
+  EXPECT_EQ(seam.calls().size(), calls);
+  EXPECT_EQ(seam.pendingSteps(), 0u);
+  ClearStatusBar1(0);
 }
 
 }  // namespace

@@ -1,21 +1,26 @@
 // The preview window as a person pages through it: the page buttons and
 // "Page n of N" from the first page to the last and back, buttons that
 // cannot act at either end, the wheel past a page's end and top, and the
-// contents jump keeping the page number right.
+// contents jump keeping the page number right; Create PDF saying where it
+// wrote in the preview itself.
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QDir>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include "core/status_bar.h"
 #include "platform/document/document_view.h"
 #include "platform/ui_seam_scripted.h"
 #include "preport/preport_main.h"
 #include "preport/preview.h"
 #include "preport_fixture.h"
+#include "support/qt_printers.h"
 
 namespace {
 
@@ -28,7 +33,6 @@ class PreviewTest : public ReportFixture {
   // Builds the fixture's report for the preview and runs `look` on the open preview.
   void Preview(const std::function<void(preport::FrmPReportPreview&)>& look) {
     FullReport();
-    platform::ui::ScriptedSeam seam;
     platform::ui::ScopedSeam installed(seam);
     seam.HandleModal([&](QDialog& dialog) {
       auto* preview = dynamic_cast<preport::FrmPReportPreview*>(&dialog);
@@ -61,6 +65,9 @@ class PreviewTest : public ReportFixture {
     for (int b = kFirst; b <= kLast; ++b) state += preview.cmdPage(b)->isEnabled() ? "+" : "-";
     return state;
   }
+
+  // Answers the questions of the preview's commands too.
+  platform::ui::ScriptedSeam seam;
 };
 
 TEST_F(PreviewTest, PageButtonsGoThroughTheDocumentAndStopAtItsEnds) {
@@ -143,6 +150,41 @@ TEST_F(PreviewTest, AContentsJumpShowsItsPageNumber) {
     EXPECT_EQ(preview.lblPage()->text(),
               QStringLiteral("Page %1 of %2").arg(page).arg(preview.document().pageCount()));
   });
+}
+
+// The preview covers the main window, so Create PDF says where it wrote in
+// the preview's own status bar (and in the main window's, as before); a
+// name that cannot be written keeps the bar's word as it was.
+TEST_F(PreviewTest, CreatePdfSaysWhereItWroteInThePreview) {
+  ClearStatusBar1(0);
+  Preview([&](preport::FrmPReportPreview& preview) {
+    auto* pdf = preview.findChild<QPushButton*>("cmdPDF");
+    ASSERT_NE(pdf, nullptr);
+    const QStatusBar* bar = preview.statusBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->currentMessage(), "");
+    const auto create = [&](const QString& name, bool fails = false) {
+      seam.ChooseFilesAnswer(QStringList{name});
+      if (fails) seam.AnswerMessage(platform::ui::kOk);
+      QTest::mouseClick(pdf, Qt::LeftButton);
+    };
+    create(File("first.pdf"));
+    EXPECT_EQ(bar->currentMessage(), "PDF written: " + File("first.pdf"));
+    EXPECT_EQ(StatusBar1().Text(core::StatusPanel::Text1), "PDF written: " + File("first.pdf"));
+
+    // Another page, then a name that is a folder: the message, the bar as it was.
+    Click(preview, kNext);
+    ASSERT_TRUE(QDir(QString::fromStdString(dir.path().string())).mkdir("taken.pdf"));
+    create(File("taken.pdf"), true);
+    EXPECT_TRUE(seam.messageTexts().last().contains("could not be written"));
+    EXPECT_EQ(bar->currentMessage(), "PDF written: " + File("first.pdf"));
+
+    // Saved again under another name: the bar names that one.
+    create(File("second.pdf"));
+    EXPECT_EQ(bar->currentMessage(), "PDF written: " + File("second.pdf"));
+    EXPECT_TRUE(bar->isVisible());
+  });
+  ClearStatusBar1(0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // page numbers, glossaries, fonts, and Japanese text under locale 1041.
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 
 #include <functional>
@@ -334,6 +335,36 @@ TEST_F(ReportFixture, PrintingAsksForThePrinterAndACancelPrintsNothing) {
   });
   EXPECT_FALSE(preport::BuildPReport(preport::Output::Print));
   EXPECT_EQ(dialogClass, "QPrintDialog");
+}
+
+// Without a printer and before any Printer Setup, a printer dialog accepted
+// with no file named is followed by the question for the PDF file (the same
+// as the chart's print): Cancel there prints nothing and says nothing, a
+// folder that does not exist says why and what to do, a file is printed.
+TEST_F(ReportFixture, PrintingWithoutAPrinterAsksForTheFileTheDialogDidNotName) {
+  if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+  FullReport();
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  const auto print = [&](std::optional<QStringList> file, bool fails = false) {
+    seam.HandleModal([](QDialog&) { return static_cast<int>(QDialog::Accepted); });
+    seam.ChooseFilesAnswer(std::move(file));
+    if (fails) seam.AnswerMessage(platform::ui::kOk);
+    return preport::BuildPReport(preport::Output::Print);
+  };
+  EXPECT_FALSE(print(std::nullopt));
+  EXPECT_EQ(seam.calls().back().file.caption, "Print to File (PDF)");
+  EXPECT_TRUE(seam.messageTexts().isEmpty());
+
+  const QString lost = File("gone/report.pdf");
+  EXPECT_FALSE(print(QStringList{lost}, true));
+  EXPECT_EQ(seam.messageTexts().last(), "The report could not be printed to " + lost +
+                                            ": its folder does not exist. Choose another file or a printer in "
+                                            "File > Printer Setup.");
+
+  EXPECT_TRUE(print(QStringList{File("printed.pdf")}));
+  EXPECT_EQ(RunTool("qpdf", {"--check", File("printed.pdf")}).exitCode, 0);
+  EXPECT_EQ(seam.pendingSteps(), 0u);
 }
 
 TEST_F(ReportFixture, PrintingStartsFromThePrinterSetupChose) {
