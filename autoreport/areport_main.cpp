@@ -1,6 +1,7 @@
 #include "autoreport/areport_main.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <exception>
@@ -38,6 +39,31 @@ QString NextDots(const QString& shown, const QString& word) {
   return word;
 }
 
+// What the status bar says as a run closes that left charts out of the
+// printed report: how many, and why ("no data: 2, nothing to draw: 1" when
+// the reasons differ).
+QString LeftOutStatusText(const QString& definition, const std::vector<preport::LeftOutChart>& leftOut) {
+  std::vector<std::pair<preport::LeftOutReason, int>> reasons;
+  for (const preport::LeftOutChart& chart : leftOut) {
+    const auto known = std::find_if(reasons.begin(), reasons.end(),
+                                    [&](const auto& counted) { return counted.first == chart.Reason; });
+    if (known == reasons.end()) {
+      reasons.emplace_back(chart.Reason, 1);
+    } else {
+      ++known->second;
+    }
+  }
+  QStringList why;
+  for (const auto& [reason, count] : reasons) {
+    why << (reasons.size() == 1 ? preport::LeftOutReasonText(reason)
+                                : QStringLiteral("%1: %2").arg(preport::LeftOutReasonText(reason)).arg(count));
+  }
+  const QString count = leftOut.size() == 1 ? QStringLiteral("1 chart") : QStringLiteral("%1 charts").arg(leftOut.size());
+  // One pass over the pattern: a "%" in the definition's name stays as it is.
+  return QStringLiteral("The AutoReport \"%1\" left %2 out of the printed report (%3)")
+      .arg(definition, count, why.join(QStringLiteral(", ")));
+}
+
 // Puts the run's shared state back however the run ends.
 class RunFlagsReset {
  public:
@@ -55,7 +81,9 @@ class RunFlagsReset {
 
 class Runner {
  public:
-  explicit Runner(IReportDriver& window) : w_(window), def_(gRunAReport) {}
+  // The charts the run leaves out of the printed report are added to `leftOut`.
+  Runner(IReportDriver& window, std::vector<preport::LeftOutChart>& leftOut)
+      : w_(window), def_(gRunAReport), leftOut_(leftOut) {}
   void Run();
 
  private:
@@ -92,6 +120,7 @@ class Runner {
   bool moreStreams_ = false;
   bool window_ = false;  // the last stream step checked a window of streams
   std::int32_t topNStart_ = 1;
+  std::vector<preport::LeftOutChart>& leftOut_;
 };
 
 void Runner::Run() {
@@ -138,7 +167,12 @@ void Runner::Run() {
       lastPage = p;
     }
   }
-  ClearStatusBar1(0);
+  // The bar closes empty, unless charts were left out: then it says how many.
+  if (leftOut_.empty()) {
+    ClearStatusBar1(0);
+  } else {
+    SayInStatusBar1(LeftOutStatusText(def_.Name, leftOut_));
+  }
   w_.PressReportManager();
   w_.PressPrintPreview();
   gSelPage = lastPage;
@@ -165,7 +199,7 @@ void Runner::ApplyAReportChartSort() { w_.SetSortMode(Slot().Sort); }
 void Runner::AddAReportCharts() {
   gPReportAddAllMeas = 0;
   gPReportAddWhat = static_cast<std::int16_t>(Slot().ChartsToAdd + 1);
-  w_.PressAddToReport();
+  for (preport::LeftOutChart& chart : w_.PressAddToReport()) leftOut_.push_back(std::move(chart));
 }
 
 std::vector<std::pair<std::int32_t, std::int32_t>> Runner::SlotStatistics() const {
@@ -346,15 +380,16 @@ void Runner::ClearStreamSelection() {
 
 }  // namespace
 
-void RunAReport(IReportDriver& window) {
+std::vector<preport::LeftOutChart> RunAReport(IReportDriver& window) {
   // The run sets the chart sort and N slot by slot; the person's own come
   // back afterwards, however the run ends.
   const int sortMode = window.SortMode();
   const int topN = window.TopN();
+  std::vector<preport::LeftOutChart> leftOut;
   {
     RunFlagsReset reset;
     try {
-      Runner(window).Run();
+      Runner(window, leftOut).Run();
     } catch (const std::exception& error) {
       ClearStatusBar1(0);
       platform::ui::MsgBox(QStringLiteral("The AutoReport \"%1\" stopped before it was complete: %2")
@@ -370,6 +405,7 @@ void RunAReport(IReportDriver& window) {
                              .arg(QString::fromLocal8Bit(error.what())),
                          platform::ui::kOkOnly | platform::ui::kExclamation);
   }
+  return leftOut;
 }
 
 }  // namespace autoreport

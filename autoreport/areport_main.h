@@ -3,10 +3,14 @@
 // ends in the print preview of the report it made.
 #pragma once
 
+#include <vector>
+
 #include "autoreport/ireport_driver.h"
 
 namespace autoreport {
 
-void RunAReport(IReportDriver& window);
+// Plays the run. The charts it left out of the printed report (without any
+// value, say) are counted in the status bar as it closes, and returned.
+std::vector<preport::LeftOutChart> RunAReport(IReportDriver& window);
 
 }  // namespace autoreport

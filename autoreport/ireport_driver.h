@@ -5,6 +5,10 @@
 // tests hand it a recording fake.
 #pragma once
 
+#include <vector>
+
+#include "preport/preport_main.h"
+
 namespace autoreport {
 
 class IReportDriver {
@@ -24,7 +28,9 @@ class IReportDriver {
   virtual int SortMode() const = 0;              // position of ComboChartSort
   virtual void SetSortMode(int mode) = 0;        // ComboChartSort
   virtual void SetChartStyle(int item) = 0;      // comboChartStyles
-  virtual void PressAddToReport() = 0;           // btnPReportAdd (no dialog during a run)
+  // btnPReportAdd (no dialog during a run); the charts it left out of the
+  // printed report, and why.
+  virtual std::vector<preport::LeftOutChart> PressAddToReport() = 0;
   virtual void PressReportManager() = 0;         // btnPReportManager
   virtual void PressPrintPreview() = 0;          // the report manager's cmdPrintPreview
 };

@@ -58,6 +58,37 @@ int StackedAxes(const platform::graph::Graph& graph) {
 
 bool Running() { return gAutoReportMode == -1; }
 
+// The section the element being added belongs to: the chapter being run,
+// else the measurement page shown.
+SectionKeyKind CurrentSectionKind() { return Running() ? SectionKeyKind::Chapter : SectionKeyKind::MeasPage; }
+std::int32_t CurrentSectionKey() { return Running() ? gAReportChapter : gSelPage; }
+
+QString CurrentSectionTitle() {
+  const std::int32_t key = CurrentSectionKey();
+  if (Running()) {
+    if (key >= 0 && static_cast<std::size_t>(key) < gRunAReport.Chapters.size()) {
+      return gRunAReport.Chapters[static_cast<std::size_t>(key)].Name;
+    }
+  } else if (key >= 1 && static_cast<std::size_t>(key) <= gMeasPages.size()) {
+    return gMeasPages[static_cast<std::size_t>(key - 1)].Name;
+  }
+  return {};
+}
+
+// The title of the chart that page `page` would show as chart `chart`.
+QString ChartTitle(std::int32_t page, std::int32_t chart) {
+  if (page < 1 || static_cast<std::size_t>(page) > gChartPages.size()) return {};
+  const core::ChartPage& charts = gChartPages[static_cast<std::size_t>(page - 1)];
+  if (chart < 1 || chart > charts.ChartCount()) return {};
+  return charts.Charts[static_cast<std::size_t>(chart - 1)].Title;
+}
+
+// Fills `leftOut` (when given) for a chart not added; false, to be returned.
+bool LeaveOut(LeftOutChart* leftOut, const QString& caption, LeftOutReason reason) {
+  if (leftOut) *leftOut = {CurrentSectionTitle(), caption.simplified(), reason};
+  return false;
+}
+
 // The chart as an SVG picture in the private folder. The folder belongs to
 // this process alone and the picture lives only as long as the report, so
 // it is written straight (no sync to disk); a failed write leaves no file.
@@ -120,9 +151,18 @@ int ExportHeight(int subsets, int axes) {
   return kExportHeight;
 }
 
+QString LeftOutReasonText(LeftOutReason reason) {
+  switch (reason) {
+    case LeftOutReason::NoChart: return QStringLiteral("nothing to draw");
+    case LeftOutReason::NoData: return QStringLiteral("no data");
+    case LeftOutReason::NotSaved: return QStringLiteral("its picture could not be saved");
+  }
+  return {};
+}
+
 std::int32_t FindOrAddPRSection() {
-  const SectionKeyKind kind = Running() ? SectionKeyKind::Chapter : SectionKeyKind::MeasPage;
-  const std::int32_t key = Running() ? gAReportChapter : gSelPage;
+  const SectionKeyKind kind = CurrentSectionKind();
+  const std::int32_t key = CurrentSectionKey();
   std::int32_t found = 0;
   for (std::size_t i = 0; i < gPReportSections.size(); ++i) {
     if (gPReportSections[i].KeyKind == kind && gPReportSections[i].Key == key) found = static_cast<std::int32_t>(i + 1);
@@ -132,25 +172,22 @@ std::int32_t FindOrAddPRSection() {
   section.KeyKind = kind;
   section.Key = key;
   section.Number = static_cast<std::int32_t>(gPReportSections.size() + 1);
-  if (Running()) {
-    if (key >= 0 && static_cast<std::size_t>(key) < gRunAReport.Chapters.size()) {
-      section.Title = gRunAReport.Chapters[static_cast<std::size_t>(key)].Name;
-    }
-  } else if (key >= 1 && static_cast<std::size_t>(key) <= gMeasPages.size()) {
-    section.Title = gMeasPages[static_cast<std::size_t>(key - 1)].Name;
-  }
+  section.Title = CurrentSectionTitle();
   gPReportSections.push_back(std::move(section));
   return static_cast<std::int32_t>(gPReportSections.size());
 }
 
-bool AddToPReport(AddKind kind) {
+bool AddToPReport(AddKind kind, LeftOutChart* leftOut) {
   platform::graph::Graph* graph = ShownGraph(gSelPage);
   PReportElement element;
   element.Kind = kind == AddKind::Chart ? ElementKind::Chart : ElementKind::Image;
   if (kind == AddKind::Chart) {
-    if (!graph || !graph->Visible()) return false;
+    // A hidden graph's titles may be another chart's: the chart is named by its tab.
+    if (!graph || !graph->Visible()) return LeaveOut(leftOut, ChartTitle(gSelPage, gCurChart), LeftOutReason::NoChart);
     // A chart of series without any value says only "No data": not a chart for the report.
-    if (!graph->Snapshot() || !graph->Snapshot()->HoldsValue()) return false;
+    if (!graph->Snapshot() || !graph->Snapshot()->HoldsValue()) {
+      return LeaveOut(leftOut, graph->MainTitle(), LeftOutReason::NoData);
+    }
     const int subsets = graph->Subsets();
     const int height = ExportHeight(subsets, StackedAxes(*graph));
     const QString file = ChartPictureFolder().PictureFile(gPReportElementCount + 1);
@@ -159,7 +196,7 @@ bool AddToPReport(AddKind kind) {
     if (file.isEmpty() || !snapshot || !WriteChartPicture(*snapshot, size, file, graph->MainTitle())) {
       platform::ui::MsgBox(QStringLiteral("The chart could not be saved for the printed report; nothing was added."),
                            platform::ui::kOkOnly | platform::ui::kExclamation);
-      return false;
+      return LeaveOut(leftOut, graph->MainTitle(), LeftOutReason::NotSaved);
     }
     element.PictureFile = file;
     element.Caption = graph->MainTitle();

@@ -19,13 +19,36 @@ namespace preport {
 enum class AddKind : std::int16_t { Chart = 0, Image = 1 };
 enum class Output : std::int16_t { Preview = 0, Print = 1, Pdf = 2 };
 
+// Why a chart was not added.
+enum class LeftOutReason : std::int16_t {
+  NoChart,   // the page shows no graph of its chart type (nothing was charted there)
+  NoData,    // its series hold no value: it would say only "No data"
+  NotSaved,  // its picture could not be written (a message says so too)
+};
+
+// A chart left out of the report, named as the report would have named it:
+// the title of its section (measurement page, or chapter during an
+// AutoReport run) and its caption.
+struct LeftOutChart {
+  QString Section;
+  QString Caption;
+  LeftOutReason Reason = LeftOutReason::NoData;
+
+  bool operator==(const LeftOutChart&) const = default;
+};
+
+// Why, in a few words: "no data".
+QString LeftOutReasonText(LeftOutReason reason);
+
 // The export height (twips, width 10800) of a chart of `subsets` series on
 // `axes` stacked axes (0 for a pie).
 int ExportHeight(int subsets, int axes);
 
-// Adds one element; false when nothing was added (graph not shown, image
-// dialog cancelled, export failed; the last says so).
-bool AddToPReport(AddKind kind);
+// Adds one element; false when nothing was added (graph not shown, chart
+// without any value, image dialog cancelled, export failed; the last says
+// so). A chart not added is described in `leftOut` when given (a cancelled
+// image leaves it alone).
+bool AddToPReport(AddKind kind, LeftOutChart* leftOut = nullptr);
 
 // The index (1-based) of the section for the element being added; appends
 // it when there is none.

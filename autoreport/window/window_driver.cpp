@@ -24,13 +24,16 @@ void WindowDriver::StepTopN(int index) { w_.StepTopN(index); }
 int WindowDriver::SortMode() const { return w_.SortMode(); }
 void WindowDriver::SetSortMode(int mode) { w_.SetSortMode(mode); }
 void WindowDriver::SetChartStyle(int item) { w_.SetChartStyle(item); }
-void WindowDriver::PressAddToReport() { w_.PressAddToReport(); }
+std::vector<preport::LeftOutChart> WindowDriver::PressAddToReport() {
+  w_.PressAddToReport();
+  return w_.LeftOutCharts();
+}
 void WindowDriver::PressReportManager() { w_.PressReportManager(); }
 void WindowDriver::PressPrintPreview() { w_.ReportManager().cmdPrintPreview_Click(); }
 
-void RunAReportOn(ireport::FrmIReport& window) {
+std::vector<preport::LeftOutChart> RunAReportOn(ireport::FrmIReport& window) {
   WindowDriver driver(window);
-  RunAReport(driver);
+  return RunAReport(driver);
 }
 
 }  // namespace autoreport

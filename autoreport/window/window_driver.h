@@ -28,7 +28,7 @@ class WindowDriver final : public IReportDriver {
   int SortMode() const override;
   void SetSortMode(int mode) override;
   void SetChartStyle(int item) override;
-  void PressAddToReport() override;
+  std::vector<preport::LeftOutChart> PressAddToReport() override;
   void PressReportManager() override;
   void PressPrintPreview() override;
 
@@ -36,7 +36,7 @@ class WindowDriver final : public IReportDriver {
   ireport::FrmIReport& w_;
 };
 
-// Runs gRunAReport on the window.
-void RunAReportOn(ireport::FrmIReport& window);
+// Runs gRunAReport on the window; the charts it left out of the printed report.
+std::vector<preport::LeftOutChart> RunAReportOn(ireport::FrmIReport& window);
 
 }  // namespace autoreport

@@ -1156,10 +1156,11 @@ void FrmIReport::AddShownChart() {
   WaitCursor wait;
   gCurChart = charting::FindChart(SelectedChartKey());
   const auto add = [this] {
+    preport::LeftOutChart leftOut;
     if (adder_) {
       adder_(preport::AddKind::Chart);
-    } else {
-      preport::AddToPReport(preport::AddKind::Chart);
+    } else if (!preport::AddToPReport(preport::AddKind::Chart, &leftOut)) {
+      leftOut_.push_back(std::move(leftOut));
     }
   };
   charting::PageGraphs* graphs = charting::GraphsOf(gSelPage);
@@ -1178,6 +1179,7 @@ void FrmIReport::btnPReportAddChart_Click() {
   RibbonButton& button = *reportButtons_[4];
   if (!button.isPressed()) return;
   button.setValue(RibbonButton::kReleased);
+  leftOut_.clear();
   if (!ShownChartHoldsValue(gSelPage)) {
     SayNothingToAdd(gSelPage);
     return;
@@ -1226,6 +1228,7 @@ void FrmIReport::btnPReportAdd_Click() {
   RibbonButton& button = *reportButtons_[2];
   if (!button.isPressed()) return;
   button.setValue(RibbonButton::kReleased);
+  leftOut_.clear();
   const int p0 = gSelPage;
   if (gAutoReportMode == 0) {
     preport::FrmPReportAdd dialog(this);

@@ -85,6 +85,9 @@ class FrmIReport final : public QWidget {
   // How a chart or an image is added to the printed report (AddToPReport
   // unless set; tests record the calls).
   void SetReportAdder(std::function<void(preport::AddKind)> add) { adder_ = std::move(add); }
+  // The charts that the last Add to Report left out of the printed report,
+  // and why (an AutoReport run counts them).
+  const std::vector<preport::LeftOutChart>& LeftOutCharts() const { return leftOut_; }
   // Shows the AutoReport dialog for the AutoReports button (the program
   // installs it; without one the button says that none can be run).
   void SetAutoReportDialog(std::function<void(QWidget*)> show) { areportDialog_ = std::move(show); }
@@ -204,6 +207,7 @@ class FrmIReport final : public QWidget {
   std::array<platform::controls::RibbonButton*, 5> reportButtons_{};
   std::unique_ptr<preport::FrmPReportManager> manager_;
   std::function<void(preport::AddKind)> adder_;
+  std::vector<preport::LeftOutChart> leftOut_;  // by the last add command
   std::function<void(QWidget*)> areportDialog_;
   platform::controls::ListBox* comboChartStyles_ = nullptr;
   std::vector<double> listedStyles_;  // the IDs of the chart styles listed after "Default"

@@ -1,7 +1,8 @@
 // The AutoReport runner against a recording stand-in of the interactive
 // report window: statistics passes, stream windows and their title
 // suffixes, the slots and chapters it plays or skips, the panels it writes,
-// and a run that fails part-way.
+// the closing status that counts the charts left out, and a run that fails
+// part-way.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "settings/profiles.h"
 #include "settings/settings_globals.h"
 #include "slot_fixture.h"
+#include "support/left_out_printer.h"
 #include "support/qt_app.h"
 
 namespace {
@@ -68,7 +70,7 @@ class RecordingWindow final : public IReportDriver {
     Log("sort " + std::to_string(mode));
   }
   void SetChartStyle(int item) override { Log("style " + std::to_string(item)); }
-  void PressAddToReport() override {
+  std::vector<preport::LeftOutChart> PressAddToReport() override {
     if (failAtAdd && --failAtAdd == 0) throw std::runtime_error("the chart could not be drawn");
     std::string pass = "add" + std::to_string(gPReportAddWhat) + " chapter" + std::to_string(gAReportChapter) +
                        " slot" + std::to_string(gAReportChart) + " [";
@@ -77,9 +79,16 @@ class RecordingWindow final : public IReportDriver {
     adds.push_back(pass);
     statsPressed.clear();
     EXPECT_TRUE(gAReportChartActive);
+    if (leftOutByAdd.empty()) return {};
+    std::vector<preport::LeftOutChart> leftOut = std::move(leftOutByAdd.front());
+    leftOutByAdd.erase(leftOutByAdd.begin());
+    return leftOut;
   }
   void PressReportManager() override { Log("manager"); }
-  void PressPrintPreview() override { Log("preview"); }
+  void PressPrintPreview() override {
+    Log("preview");
+    barAtPreview = StatusBar1().state();
+  }
 
   core::StreamGroup& StreamGroup() {
     return gMeasPages.at(static_cast<std::size_t>(gSelPage - 1))
@@ -96,6 +105,9 @@ class RecordingWindow final : public IReportDriver {
   bool sortedInRun = false;  // the last sort was set while the run's mode was on
   int disabledTab = 0;
   int failAtAdd = 0;
+  // What each add leaves out of the printed report, in turn; nothing after the last.
+  std::vector<std::vector<preport::LeftOutChart>> leftOutByAdd;
+  core::StatusBarState barAtPreview;  // the status bar as the preview opened
 };
 
 core::MeasPage Page(std::int16_t category, const QString& name, std::vector<std::vector<int>> groups,
@@ -307,6 +319,44 @@ TEST_F(RunnerTest, PanelsNameTheDefinitionChapterAndChart) {
   EXPECT_EQ(shown(core::StatusPanel::Text2), std::vector<QString>{"Chapter 1 : Load"});
   EXPECT_EQ(shown(core::StatusPanel::Text3), (std::vector<QString>{"Selecting Stats", "Selecting Stats ."}));
   EXPECT_FALSE(sink.painted().back().visible);
+}
+
+// Charts the adds leave out are counted, with their reasons, in the status
+// bar as the run closes: it stays through the preview and after. A run that
+// leaves nothing out closes the bar empty, as before.
+TEST_F(RunnerTest, TheClosingStatusCountsTheChartsLeftOut) {
+  using preport::LeftOutReason;
+  const preport::LeftOutChart noData{"Chapter 1", "Peak Bit Rate", LeftOutReason::NoData};
+  const preport::LeftOutChart nothing{"Chapter 1", "Total Cells", LeftOutReason::NoChart};
+  const struct {
+    const char* name;
+    std::vector<std::vector<preport::LeftOutChart>> leftOutByAdd;
+    QString said;  // empty: the bar closes hidden and empty
+  } cases[] = {
+      {"nothing left out", {{}, {}, {}}, {}},
+      {"one", {{}, {noData}}, "The AutoReport \"Weekly 100%\" left 1 chart out of the printed report (no data)"},
+      {"three over two adds", {{noData, noData}, {}, {noData}},
+       "The AutoReport \"Weekly 100%\" left 3 charts out of the printed report (no data)"},
+      {"two reasons", {{noData}, {nothing, noData}},
+       "The AutoReport \"Weekly 100%\" left 3 charts out of the printed report (no data: 2, nothing to draw: 1)"},
+  };
+  gRunAReport.Name = "Weekly 100%";
+  gMeasPages = {Page(0, "Vitals", {Range(9201, 9203)})};
+  Chapter(0, {Slot({9201, 9202, 9203}, 1)});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window = {};
+    window.leftOutByAdd = c.leftOutByAdd;
+    core::RecordingStatusSink sink;
+    core::ScopedStatusSink attached(sink);
+    std::vector<preport::LeftOutChart> expected;
+    for (const auto& add : c.leftOutByAdd) expected.insert(expected.end(), add.begin(), add.end());
+    EXPECT_EQ(autoreport::RunAReport(window), expected);
+    ASSERT_EQ(window.adds.size(), 3u);
+    EXPECT_EQ(window.barAtPreview.visible, !c.said.isEmpty());
+    EXPECT_EQ(window.barAtPreview.text(core::StatusPanel::Text1), c.said);
+    EXPECT_EQ(sink.painted().back(), window.barAtPreview);
+  }
 }
 
 TEST_F(RunnerTest, AFailurePartWayIsReportedAndResetsTheRun) {

@@ -1,18 +1,21 @@
 // An AutoReport played for real on the interactive report window offscreen:
 // the charts land in one section per chapter, the report manager shows and
-// the preview opens; the window ends on its first page with the run over.
+// the preview opens; the window ends on its first page with the run over. A
+// chart without any value is left out, named and counted.
 #include <QDialog>
 
 #include <gtest/gtest.h>
 
 #include "autoreport/window/window_driver.h"
 #include "charting/areport_state.h"
+#include "core/status_bar.h"
 #include "ireport/window/frm_ireport.h"
 #include "platform/ui_seam_scripted.h"
 #include "preport/preport_state.h"
 #include "preport/window/frm_preport_manager.h"
 #include "settings/settings_globals.h"
 #include "slot_fixture.h"
+#include "support/left_out_printer.h"
 #include "support/qt_app.h"
 #include "../charting/chart_fixture.h"
 
@@ -63,7 +66,10 @@ TEST_F(RunnerWindowTest, ChaptersBecomeSectionsAndThePreviewOpens) {
     ++previews;
     return 0;
   });
-  autoreport::RunAReportOn(window);
+  // Nothing left out: nothing said, the status bar closes empty.
+  EXPECT_TRUE(autoreport::RunAReportOn(window).empty());
+  EXPECT_FALSE(StatusBar1().Visible());
+  EXPECT_EQ(StatusBar1().Text(core::StatusPanel::Text1), "");
   EXPECT_EQ(previews, 1);
   EXPECT_EQ(gAutoReportMode, 0);
   // Both statistics in one summary; one trend of the channel statistic over both streams.
@@ -82,6 +88,47 @@ TEST_F(RunnerWindowTest, ChaptersBecomeSectionsAndThePreviewOpens) {
   for (const core::MeasPage& page : gMeasPages) {
     EXPECT_EQ(page.SelectedStatCount, 0) << page.Name.toStdString();
   }
+  window.ReportManager().hide();
+}
+
+// A statistic the logfile never gave a value (every cell -9999) charts as
+// "No data": the run leaves its chart out, names it to its caller and
+// counts it in the status bar as it closes; the others are added.
+TEST_F(RunnerWindowTest, AChartWithoutAnyValueIsLeftOutAndCounted) {
+  const auto value = [](int, int s, int, int, int n) { return s == 2 ? -9999.0 : 10.0 * n; };
+  Report({MakeLogFile(3, {MakeMeasurement(0, 6, {{1, 3, 2}}, {}, 0, 60, value)})});
+  ireport::FrmIReport window;
+  gRunAReport = {};
+  gRunAReport.Name = "Daily";
+  gRunAReport.Layout = settings::MakeDefaultLayout(-1);
+  settings::AReportChapter chapter;
+  chapter.Name = "Line";
+  chapter.MeasType = 0;
+  chapter.Include = -1;
+  chapter.Charts[0] = Slot({9201, 9202, 9203}, 1, 0, 10, 0);  // separately, trends
+  gRunAReport.Chapters.push_back(chapter);
+  gRunAReport.ChapterCount = 1;
+  gAutoReportMode = -1;
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  core::StatusBarState atPreview;
+  seam.HandleModal([&](QDialog&) {
+    atPreview = StatusBar1().state();
+    return 0;
+  });
+  const std::vector<preport::LeftOutChart> leftOut = autoreport::RunAReportOn(window);
+  // Named by its chapter and the caption it would have had: during a run, the slot's name and the statistic.
+  const QString caption = "Slot : " + gMeasPages[0].StatGroups[0].Statistics[1].Name;
+  EXPECT_EQ(leftOut, (std::vector<preport::LeftOutChart>{{"Line", caption, preport::LeftOutReason::NoData}}));
+  ASSERT_EQ(gPReportSections.size(), 1u);
+  EXPECT_EQ(gPReportSections[0].ElementCount(), 2);
+  for (const preport::PReportElement& e : gPReportSections[0].Elements) EXPECT_NE(e.Caption, caption);
+  const QString said = "The AutoReport \"Daily\" left 1 chart out of the printed report (no data)";
+  EXPECT_TRUE(atPreview.visible);
+  EXPECT_EQ(atPreview.text(core::StatusPanel::Text1), said);
+  // The window back on its first page, the person's sort and N put back: still said.
+  EXPECT_TRUE(StatusBar1().Visible());
+  EXPECT_EQ(StatusBar1().Text(core::StatusPanel::Text1), said);
   window.ReportManager().hide();
 }
 

@@ -3,15 +3,20 @@
 // measurement page or AutoReport chapter, images and the cancelled dialog.
 #include <QFile>
 
+#include <filesystem>
+
 #include "charting/chart_builders.h"
+#include "platform/ui_seam_scripted.h"
 #include "preport/preport_main.h"
 #include "preport_fixture.h"
+#include "support/left_out_printer.h"
 
 namespace {
 
 using namespace preport_fixture;
 using preport::AddKind;
 using preport::AddToPReport;
+using preport::LeftOutReason;
 
 class AddToReportTest : public ReportFixture {
  protected:
@@ -115,7 +120,9 @@ TEST_F(AddToReportTest, AChartWithoutAnyValueAddsNothing) {
       for (int j = 0; j < 3; ++j) g.SetYData(s, j, none);
     }
     g.Action(platform::graph::kActionApply);
-    EXPECT_FALSE(AddToPReport(AddKind::Chart)) << type;
+    preport::LeftOutChart leftOut;
+    EXPECT_FALSE(AddToPReport(AddKind::Chart, &leftOut)) << type;
+    EXPECT_EQ(leftOut, (preport::LeftOutChart{"Vitals", "Chart of page 1", LeftOutReason::NoData})) << type;
     EXPECT_TRUE(gPReportSections.empty()) << type;
     EXPECT_EQ(gPReportElementCount, 0) << type;
     g.SetYData(0, 1, 5);
@@ -126,11 +133,37 @@ TEST_F(AddToReportTest, AChartWithoutAnyValueAddsNothing) {
   }
 }
 
+// A hidden graph (its chart has nothing to draw) adds nothing; it is named
+// by its chart tab, since the graph's titles may be another chart's.
 TEST_F(AddToReportTest, AHiddenGraphAddsNothing) {
+  gChartPages[0].Charts[0].Title = "Peak Bit Rate";
   charting::GraphsOf(1)->Trend.SetVisible(false);
-  EXPECT_FALSE(AddToPReport(AddKind::Chart));
+  preport::LeftOutChart leftOut;
+  EXPECT_FALSE(AddToPReport(AddKind::Chart, &leftOut));
+  EXPECT_EQ(leftOut, (preport::LeftOutChart{"Vitals", "Peak Bit Rate", LeftOutReason::NoChart}));
   EXPECT_TRUE(gPReportSections.empty());
   EXPECT_EQ(gPReportElementCount, 0);
+}
+
+// A picture that cannot be written adds nothing and says so; the chart is
+// named by the section it was meant for, the chapter during a run, and its
+// title made one line.
+TEST_F(AddToReportTest, AChartWhosePictureCannotBeSavedIsNamed) {
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  seam.AnswerMessage(platform::ui::kOk);
+  const std::filesystem::path picture = preport::ChartPictureFolder().PictureFile(1).toStdString();
+  std::filesystem::remove(picture);
+  std::filesystem::create_directory(picture);  // no file can be written in its place
+  Show(1, 0, 2, {2}).SetMainTitle("Bit Rate\nof both lines");
+  gAutoReportMode = -1;
+  gAReportChapter = 1;
+  preport::LeftOutChart leftOut;
+  EXPECT_FALSE(AddToPReport(AddKind::Chart, &leftOut));
+  EXPECT_EQ(leftOut, (preport::LeftOutChart{"Chapter B", "Bit Rate of both lines", LeftOutReason::NotSaved}));
+  EXPECT_EQ(seam.messageTexts().size(), 1);
+  EXPECT_TRUE(gPReportSections.empty());
+  std::filesystem::remove(picture);
 }
 
 TEST_F(AddToReportTest, SectionsByPageAndByChapterNeverMix) {

@@ -2,7 +2,8 @@
 // definitions run through the program's road and windows into a PDF that
 // qpdf accepts, with one outline entry per chapter; an unknown definition,
 // a logfile that cannot be read, a file of definitions that cannot be used
-// and a PDF name that is no regular file fail with a message.
+// and a PDF name that is no regular file fail with a message. Both roads
+// name the charts they leave out on stderr.
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -12,7 +13,9 @@
 
 #include <filesystem>
 
+#include "settings/profiles.h"
 #include "support/output_targets.h"
+#include "support/qt_printers.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -368,6 +371,81 @@ TEST(LvreportTest, ChartsAndPagesFollowTheRegistrysLocale) {
       }
       EXPECT_TRUE(RunTool("pdfinfo", {pdf}, data).out.contains(locale.pageSize)) << label;
     }
+  }
+}
+
+// The shipped definitions as the user's own file, "Line Vitals" charting
+// the peaks of the three busiest ports too, one statistic a chart: the
+// 8-port sample logs no peaks for them. The chapter's name holds a
+// terminal's escape sequence.
+void WritePortPeaksDefinition(const TempDir& data) {
+  const std::string shipped = testing_support::ReadFile(std::string(LUMIVAR_BIN_DIR) + "/AutoReportsDefault.lvf");
+  settings::ProfileFileContents file;
+  ASSERT_EQ(settings::ReadProfileFile(shipped, file), settings::ProfileReadResult::Ok);
+  settings::AReportDefinition& lineVitals = file.Records.AReports.at(0);
+  ASSERT_EQ(lineVitals.Name, "Line Vitals");
+  settings::AReportChapter& ports = lineVitals.Chapters.at(1);
+  ASSERT_EQ(ports.MeasType, 12);
+  ports.Name = "Ports \x1b[2J";
+  settings::AReportChart& slot = ports.Charts[0];
+  slot.StatIds = {{9200, 0}, {9201, 0}, {9204, 0}, {9209, 0}};  // in the catalogue's order
+  slot.StatCount = 4;
+  slot.Sort = 1;
+  slot.StreamSelect = 1;  // the Top N
+  slot.TopNCount = 3;
+  slot.ChartsToAdd = 0;  // trends
+  testing_support::WriteFile(data / "AutoReports.lvf", settings::WriteProfileFile(file.Header, file.Kind, file.Records));
+}
+
+// Both roads name on stderr, one line each, every chart they leave out of
+// the report and why, and the count on stdout is of the charts in it. A run
+// that leaves nothing out says nothing of it. A report that would hold no
+// chart at all is not written (status 1, said). A benchmark page adds its
+// own charts whatever chart types are asked for.
+TEST(LvreportTest, ChartsLeftOutAreNamedOnStderr) {
+  TempDir data;
+  WritePortPeaksDefinition(data);
+  const QString pdf = QString::fromStdString((data / "report.pdf").string());
+  const QString ports = Sample("wan-8port-t1-frame-relay.dat");
+  const QStringList peaks = {"Peak Line Utilization", "Peak Bit Rate", "Peak Frame Rate"};
+  QStringList picked;  // as lvreport's own road names them
+  QStringList played;  // as the AutoReport's chapter and slot name them
+  for (const QString& peak : peaks) {
+    picked << "Multiport Vitals: " + peak;
+    played << "Ports ?[2J: Utilization : " + peak + " (Top 1 - 3 Multiport Vitals)";  // the escape made harmless
+  }
+  const struct {
+    const char* what;
+    QStringList args;
+    int status;
+    const char* out;  // how stdout begins
+    QStringList leftOut;  // "<section>: <caption>", each left out for want of data
+  } cases[] = {
+      {"three peaks", {"-o", pdf, "--pages", "2", "--stats", "12", ports}, 0, "9 charts in 1 sections", picked},
+      {"nothing left out", {"-o", pdf, "--pages", "2", "--stats", "1", ports}, 0, "1 charts in 1 sections", {}},
+      {"a pie of no data alone", {"-o", pdf, "--charts", "pie", "--stats", "1", Sample("atm-oc3-bert.dat")}, 1, "",
+       {"BERT: Bit Error Rate Pie"}},
+      {"benchmark summaries", {"-o", pdf, "--charts", "summary", Sample("lan-benchmark.dat")}, 0,
+       "2 charts in 1 sections", {}},
+      {"AutoReport", {"--areport", "Line Vitals", "--pdf", pdf, ports}, 0, "7 charts in 2 sections", played},
+      {"AutoReport, nothing left out", {"--areport", "Network Overview", "--pdf", pdf, ports}, 0, "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(data / "report.pdf");
+    const Result r = RunTool(Lvreport(), c.args, data);
+    SCOPED_TRACE(("stdout: " + r.out + "stderr: " + r.err).toStdString());
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_TRUE(r.out.startsWith(c.out) || QString(c.out).isEmpty());
+    QStringList said;
+    for (const QString& line : r.err.split('\n')) {
+      if (line.contains("left out")) said << line;
+    }
+    QStringList expected;
+    for (const QString& chart : c.leftOut) expected << "lvreport: chart left out (no data): " + chart;
+    EXPECT_EQ(said.join('\n'), expected.join('\n'));
+    EXPECT_EQ(r.err.contains("no PDF was written"), c.status == 1);
+    EXPECT_EQ(std::filesystem::exists(data / "report.pdf"), c.status == 0);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "autoreport/window/window_driver.h"
+#include "left_out.h"
 #include "charting/areport_state.h"
 #include "core/report_road.h"
 #include "ireport/window/frm_ireport.h"
@@ -37,8 +38,9 @@ bool LoadDefinitions() {
 }
 
 // Answers as a person who wants the PDF would: the preview saves it under
-// the name given, messages are printed and take their default, and any
-// other file dialog is refused (an unattended run must not ask).
+// the name given (unless the report holds no chart), messages are printed
+// and take their default, and any other file dialog is refused (an
+// unattended run must not ask).
 class PdfSeam final : public platform::ui::Seam {
  public:
   explicit PdfSeam(QString pdf) : pdf_(std::move(pdf)) {}
@@ -54,6 +56,8 @@ class PdfSeam final : public platform::ui::Seam {
   }
   int RunModal(QDialog& dialog) override {
     if (auto* preview = qobject_cast<preport::FrmPReportPreview*>(&dialog)) {
+      empty_ = gPReportElementCount == 0;
+      if (empty_) return QDialog::Rejected;
       savingPdf_ = true;
       written_ = preview->cmdPDF_Click();
       unconfirmed_ = preview->pdfResult() == platform::WriteResult::Unconfirmed;
@@ -64,6 +68,8 @@ class PdfSeam final : public platform::ui::Seam {
     return dialog.result();
   }
   bool written() const { return written_; }
+  // The preview showed a report without any chart, and nothing was saved.
+  bool empty() const { return empty_; }
   // Written, but the disk reported an error while its folder was flushed.
   bool unconfirmed() const { return unconfirmed_; }
 
@@ -72,6 +78,7 @@ class PdfSeam final : public platform::ui::Seam {
   bool savingPdf_ = false;
   bool written_ = false;
   bool unconfirmed_ = false;
+  bool empty_ = false;
 };
 
 // The road's windows: the logfiles and the definition given, the interactive
@@ -97,7 +104,7 @@ class ToolWindows final : public shell::ReportWindows {
     window_ = std::make_unique<ireport::FrmIReport>();
     window_->resize(1280, 860);
     ran_ = true;
-    autoreport::RunAReportOn(*window_);
+    leftOut_ = autoreport::RunAReportOn(*window_);
     charts_ = gPReportElementCount;
     sections_ = gPReportSections.size();
   }
@@ -105,6 +112,7 @@ class ToolWindows final : public shell::ReportWindows {
   bool ran() const { return ran_; }
   std::int32_t charts() const { return charts_; }
   std::size_t sections() const { return sections_; }
+  const std::vector<preport::LeftOutChart>& leftOut() const { return leftOut_; }
 
  private:
   QStringList files_;
@@ -113,6 +121,7 @@ class ToolWindows final : public shell::ReportWindows {
   bool ran_ = false;
   std::int32_t charts_ = 0;
   std::size_t sections_ = 0;
+  std::vector<preport::LeftOutChart> leftOut_;
 };
 
 }  // namespace
@@ -140,6 +149,11 @@ int RunAReportToPdf(const QString& name, const QString& pdf, const QStringList& 
   windows.UnloadReport();
   if (!windows.ran()) {
     std::cerr << "lvreport: the report could not be made from these logfiles\n";
+    return 1;
+  }
+  SayLeftOut(windows.leftOut());
+  if (seam.empty()) {
+    SayNoChart();
     return 1;
   }
   if (!seam.written()) {

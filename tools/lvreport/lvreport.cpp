@@ -32,6 +32,7 @@
 #include "settings/settings_globals.h"
 #include "shell/import/import_driver.h"
 #include "areport_road.h"
+#include "left_out.h"
 
 namespace {
 
@@ -117,13 +118,21 @@ int ChartPage(std::int32_t p, const Options& options) {
     PickStatistics(page, options.stats);
     if (page.Tree != core::TreeMode::None) PickStreams(page, options.streams);
   }
+  // A benchmark page shows its own chart whatever the chart type (on the
+  // trend graph): each of its charts is added once.
+  const std::vector<std::int16_t> types = page.ChartKind == 1 ? std::vector<std::int16_t>{0} : options.chartTypes;
   int added = 0;
   for (std::int32_t c = 1; c <= charts.ChartCount(); ++c) {
     gCurChart = c;
-    for (std::int16_t type : options.chartTypes) {
+    for (std::int16_t type : types) {
       charts.ChartType = type;
       charting::DrawCurrentChart(true, false);
-      if (preport::AddToPReport(preport::AddKind::Chart)) ++added;
+      preport::LeftOutChart leftOut;
+      if (preport::AddToPReport(preport::AddKind::Chart, &leftOut)) {
+        ++added;
+      } else {
+        lvreport::SayLeftOut(leftOut);
+      }
     }
   }
   charts.ChartType = 0;
@@ -193,7 +202,8 @@ int main(int argc, char** argv) {
       "Logfiles to a printed report in PDF.\n"
       "Exit status:\n"
       "  0  the PDF was written (or the pages or definitions listed)\n"
-      "  1  the report could not be made or the PDF could not be written\n"
+      "  1  the report could not be made (one without any chart among them) or the PDF\n"
+      "     could not be written\n"
       "  2  a wrong command line\n"
       "  4  the PDF was written, but the disk reported an error while confirming it;\n"
       "     it may not survive a power failure"));
@@ -283,9 +293,13 @@ int main(int argc, char** argv) {
 
   gLogFiles.clear();
   for (const QString& path : files) gLogFiles.push_back(shell::MakeLogFileEntry(path));
+  // The messages the road showed, on stderr as they come due.
+  const auto sayMessages = [&seam] {
+    for (const auto& message : seam.messages()) std::cerr << "lvreport: " << message.text.toStdString() << "\n";
+    seam.clear();
+  };
   const bool imported = shell::ImportChosenLogfiles();
-  for (const auto& message : seam.messages()) std::cerr << "lvreport: " << message.text.toStdString() << "\n";
-  seam.clear();
+  sayMessages();
   gIfUserLabels = 0;
   if (!imported || BuildIReportModel() != -1) {
     std::cerr << "lvreport: no measurement to chart\n";
@@ -319,9 +333,16 @@ int main(int argc, char** argv) {
     }
     added += ChartPage(p, options);
   }
+  // A report without a single chart is no report: nothing is written.
+  if (added == 0) {
+    sayMessages();
+    lvreport::SayNoChart();
+    core::CloseAllDataFiles();
+    return 1;
+  }
   platform::WriteResult result = platform::WriteResult::Failed;
   const bool written = preport::BuildPReport(preport::Output::Pdf, parser.value(out), &result);
-  for (const auto& message : seam.messages()) std::cerr << "lvreport: " << message.text.toStdString() << "\n";
+  sayMessages();
   core::CloseAllDataFiles();
   if (!written) return 1;
   std::cout << added << " charts in " << gPReportSections.size() << " sections, " << gPReportFrontPages
