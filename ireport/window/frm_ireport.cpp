@@ -600,9 +600,6 @@ void FrmIReport::BuildLayout() {
   whole->setStretchFactor(1, 1);
   // A dragged splitter stops at what a panel needs least; the panels scroll.
   for (QSplitter* splitter : {left, right, bottom, whole}) splitter->setChildrenCollapsible(false);
-  // What the panels hold changes their height: fit them again.
-  top->installEventFilter(this);
-  statsPanel->installEventFilter(this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(whole);
@@ -1424,25 +1421,7 @@ void FrmIReport::resizeEvent(QResizeEvent* event) {
   FitPanelsToWindow();
 }
 
-void FrmIReport::FitPanelsSoon(FitKeep keep) {
-  // One fit serves all asked for meanwhile; a fit of everything serves a
-  // fit of the statistics panel too.
-  if (fitPending_) {
-    if (keep == FitKeep::Nothing) pendingKeep_ = keep;
-    return;
-  }
-  pendingKeep_ = keep;
-  fitPending_ = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (fitPending_) FitPanelsToWindow(pendingKeep_);
-      },
-      Qt::QueuedConnection);
-}
-
 void FrmIReport::FitPanelsToWindow(FitKeep keep) {
-  fitPending_ = false;
   SettleLayouts(*topScroll_->widget());
   SettleLayouts(*statsScroll_->widget());
   // The chart keeps at least half the window's height, below the tab rows
@@ -1510,10 +1489,6 @@ bool FrmIReport::eventFilter(QObject* watched, QEvent* event) {
     glossary_->close();
     return true;
   }
-  // The top panel or the statistics panel holds other controls now (a page,
-  // a statistics tab, captions): fit the panels to what they hold.
-  if (event->type() == QEvent::LayoutRequest && watched == topScroll_->widget()) FitPanelsSoon(FitKeep::Nothing);
-  if (event->type() == QEvent::LayoutRequest && watched == statsScroll_->widget()) FitPanelsSoon(FitKeep::TopPanel);
   // F2 renames the selected stream, unless it is checked.
   if (watched == tree_ && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {

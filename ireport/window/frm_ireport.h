@@ -174,8 +174,6 @@ class FrmIReport final : public QWidget {
   // With FitKeep::TopPanel only the statistics panel and the chart move.
   enum class FitKeep { Nothing, TopPanel };
   void FitPanelsToWindow(FitKeep keep = FitKeep::Nothing);
-  // The same, once the events now pending have been handled.
-  void FitPanelsSoon(FitKeep keep);
   // Where the rows of statistic buttons shown end in the statistics panel,
   // the last where all it holds ends; empty without buttons.
   std::vector<int> StatRowEnds() const;
@@ -222,8 +220,6 @@ class FrmIReport final : public QWidget {
   QSplitter* splitRight_ = nullptr;  // statistics, chart bar, measurement tabs
   QScrollArea* topScroll_ = nullptr;    // the top panel
   QScrollArea* statsScroll_ = nullptr;  // the statistics panel
-  bool fitPending_ = false;
-  FitKeep pendingKeep_ = FitKeep::Nothing;
 
   bool filling_ = false;
   bool interfaceClick_ = false;

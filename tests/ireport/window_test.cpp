@@ -12,6 +12,12 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "charting/chart_builders.h"
 #include "core/glossary_explanation.h"
 #include "core/status_bar.h"
@@ -336,6 +342,66 @@ TEST_F(WindowTest, LookingAtAnotherStatisticsTabLeavesTheTabsWhereTheyAre) {
   w.ShowStatTab(1);
   QApplication::processEvents();
   EXPECT_EQ(tabsAt(), first);
+}
+
+// Why the statistics panel does not fit the buttons it shows; empty when it
+// does: every row that the chart's room above half the window could take is
+// shown, and the panel keeps no room it does not need.
+std::string StatsPanelUnfitted(FrmIReport& w) {
+  const auto* scroll = qobject_cast<const QScrollArea*>(w.SSActiveTabsStats().parentWidget()->parentWidget()->parentWidget());
+  if (!scroll) return "no scroll area around the statistics";
+  const QWidget& inside = *scroll->widget();
+  const int view = scroll->viewport()->height();
+  const auto& charts = w.SSActiveTabsChart(gSelPage);
+  const int spare =
+      charts.parentWidget()->height() - charts.contentsMargins().top() - charts.contentsMargins().bottom() - w.height() / 2;
+  if (spare < 0) return "the chart has less than half the window";
+  // Where each row of buttons ends in the panel; the last row ends with the panel.
+  std::vector<int> ends;
+  for (int s = 1; s <= w.StatButtonCount(); ++s) {
+    const platform::controls::RibbonButton& b = w.BtnStat(s);
+    if (b.isVisibleTo(&w)) ends.push_back(b.mapTo(&inside, QPoint(0, b.height())).y());
+  }
+  std::sort(ends.begin(), ends.end());
+  ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+  if (ends.empty()) return "no statistic shown";
+  ends.back() = inside.sizeHint().height();
+  for (const int end : ends) {
+    if (end <= view) continue;
+    if (end - view <= spare) {
+      return "a row " + std::to_string(end - view) + " px below the view is hidden while the chart has " +
+             std::to_string(spare) + " px to spare";
+    }
+    return {};
+  }
+  if (view > ends.back()) return std::to_string(view - ends.back()) + " px of the panel are empty";
+  return {};
+}
+
+// A page of one row of statistics and a group of four rows beside it, and a
+// page of three rows: after each switch of page or of statistics tab the
+// statistics panel fits what it now shows.
+TEST_F(WindowTest, TheStatisticsPanelFitsEachPageAndTabShown) {
+  Report({MakeLogFile(3, {MakeMeasurement(0, 4, {{1, 2, 2}, {2, 17, 2}}),
+                          MakeMeasurement(core::kCategoryBERT, 4, {{1, 12, 2}})})});
+  for (const QSize size : {QSize(1280, 720), QSize(1600, 1000)}) {
+    FrmIReport w;
+    w.resize(size);
+    w.show();
+    QApplication::processEvents();
+    const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+    EXPECT_EQ(StatsPanelUnfitted(w), "") << at << ", first shown";
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"four rows", [&] { w.ShowStatTab(2); }},  {"one row again", [&] { w.ShowStatTab(1); }},
+        {"page 2", [&] { w.ShowPage(2); }},        {"page 1", [&] { w.ShowPage(1); }},
+        {"four rows again", [&] { w.ShowStatTab(2); }}, {"page 2 again", [&] { w.ShowPage(2); }},
+    };
+    for (const auto& [what, step] : steps) {
+      step();
+      QApplication::processEvents();
+      EXPECT_EQ(StatsPanelUnfitted(w), "") << at << ", " << what;
+    }
+  }
 }
 
 TEST_F(WindowTest, VoicePagesWithOnlyFixedStreamsShowNoTree) {
