@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -850,16 +852,34 @@ QString GlossaryPopupText(std::int32_t glossaryId) {
   return entry;
 }
 
+QRect GlossaryPopupPlace(const QRect& button, const QSize& size, const QRect& screen) {
+  const QSize shown = size.boundedTo(screen.size());
+  // Across: from the button's left edge, else back from its right edge.
+  int x = button.left();
+  if (x + shown.width() > screen.left() + screen.width()) x = button.left() + button.width() - shown.width();
+  x = std::clamp(x, screen.left(), screen.left() + screen.width() - shown.width());
+  // Down: under the button, else over it; where neither has room, on the
+  // side with more, as far as the screen goes.
+  const int below = screen.top() + screen.height() - (button.top() + button.height());
+  const int above = button.top() - screen.top();
+  int y = button.top() + button.height();
+  if (shown.height() > below && (shown.height() <= above || above > below)) y = button.top() - shown.height();
+  y = std::clamp(y, screen.top(), screen.top() + screen.height() - shown.height());
+  return {QPoint(x, y), shown};
+}
+
 void FrmIReport::ShowStatGlossary(int index, Qt::MouseButton button) {
   if (button != Qt::RightButton || gSelStatGroup < 1) return;
   const core::StatGroup& group = Item(ShownPage().StatGroups, gSelStatGroup);
   if (index > group.StatisticCount()) return;
   const core::StatItem& stat = group.Statistics[static_cast<std::size_t>(index - 1)];
-  if (!glossary_) {
-    auto* popup = new QWidget(this, Qt::Tool);
+  QWidget* popup = glossary_.data();
+  auto* text = popup ? popup->findChild<QPlainTextEdit*>("txtGlossary") : nullptr;
+  if (!popup || !text) {
+    popup = new QWidget(this, Qt::Tool);
     popup->setObjectName("frmGlossary");
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    auto* text = new QPlainTextEdit(popup);
+    text = new QPlainTextEdit(popup);
     text->setObjectName("txtGlossary");
     text->setReadOnly(true);
     QPalette palette = text->palette();
@@ -876,10 +896,29 @@ void FrmIReport::ShowStatGlossary(int index, Qt::MouseButton button) {
     text->installEventFilter(this);
     glossary_ = popup;
   }
-  glossary_->setWindowTitle(stat.Name);
-  glossary_->findChild<QPlainTextEdit*>("txtGlossary")->setPlainText(GlossaryPopupText(stat.GlossaryId));
-  glossary_->show();
-  glossary_->raise();
+  popup->setWindowTitle(stat.Name);
+  text->setPlainText(GlossaryPopupText(stat.GlossaryId));
+  // Next to the statistic it explains, on that button's screen, with the
+  // keyboard: Escape closes it at once.
+  const QWidget& statButton = BtnStat(index);
+  const QRect at(statButton.mapToGlobal(QPoint(0, 0)), statButton.size());
+  const QScreen* screen = QGuiApplication::screenAt(at.center());
+  if (!screen) screen = statButton.screen();
+  const auto place = [&] {
+    if (!screen) return;
+    const QRect frame = popup->frameGeometry();
+    const QRect free = GlossaryPopupPlace(at, frame.size(), screen->availableGeometry());
+    popup->resize(popup->size() - (frame.size() - free.size()));
+    popup->move(free.topLeft());
+  };
+  place();
+  const QSize assumed = popup->frameGeometry().size();
+  popup->show();
+  // A new window's frame is known once it shows.
+  if (popup->frameGeometry().size() != assumed) place();
+  popup->raise();
+  popup->activateWindow();
+  text->setFocus(Qt::PopupFocusReason);
 }
 
 // --- Streams ------------------------------------------------------------------

@@ -48,6 +48,14 @@ void ToggleControlColor(platform::controls::Tab& tab, int type, int selectedCoun
 // What the glossary pop-up shows for a statistic's glossary id.
 QString GlossaryPopupText(std::int32_t glossaryId);
 
+// Where the glossary pop-up of `size` (its frame) goes for the statistic
+// button at `button`, both in screen coordinates on a screen whose free
+// area is `screen`: under the button with their left edges in line; above
+// it where there is no room below, right edges in line where there is no
+// room to the right; always whole on the screen (made smaller when the
+// screen is smaller than it).
+QRect GlossaryPopupPlace(const QRect& button, const QSize& size, const QRect& screen);
+
 class FrmIReport final : public QWidget {
  public:
   // Loads the window from the installed model (gMeasPages, ...).
