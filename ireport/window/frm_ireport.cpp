@@ -73,13 +73,14 @@ class WaitCursor {
 };
 
 // Says in the status bar what the printed report just gained (nothing
-// during an AutoReport run, whose progress the bar shows).
-void SayAddedToReport(std::int32_t before) {
+// during an AutoReport run, whose progress the bar shows); the text said,
+// empty when nothing was.
+QString SayAddedToReport(std::int32_t before) {
   const std::int32_t added = gPReportElementCount - before;
   const auto tile = static_cast<std::size_t>(gPReportElementCount);
   if (gAutoReportMode != 0 || added <= 0 || tile > gPReportTileSection.size() ||
       tile > gPReportTileElement.size()) {
-    return;
+    return {};
   }
   const auto section = static_cast<std::size_t>(gPReportTileSection[tile - 1]);
   const auto element = static_cast<std::size_t>(gPReportTileElement[tile - 1]);
@@ -88,25 +89,30 @@ void SayAddedToReport(std::int32_t before) {
       element >= 1 && element <= gPReportSections[section - 1].Elements.size()) {
     what = gPReportSections[section - 1].Elements[element - 1].Caption.simplified();
   }
-  ClearStatusBar1(-1);
-  StatusBar1().SetText(core::StatusPanel::Text1, QStringLiteral("Added to the printed report: %1 (%2 in the report)")
-                                                     .arg(what)
-                                                     .arg(gPReportElementCount));
-  RefreshStatusBar1();
+  const QString said =
+      QStringLiteral("Added to the printed report: %1 (%2 in the report)").arg(what).arg(gPReportElementCount);
+  SayInStatusBar1(said);
+  return said;
+}
+
+// The graph shown on a page (trend, summary, then pie); nullptr while none is.
+const platform::graph::Graph* ShownGraph(int page) {
+  const charting::PageGraphs* graphs = charting::GraphsOf(page);
+  if (!graphs) return nullptr;
+  for (const platform::graph::Graph* g : std::initializer_list<const platform::graph::Graph*>{
+           &graphs->Trend, &graphs->Summary, &graphs->Pie}) {
+    if (g->Visible()) return g;
+  }
+  return nullptr;
 }
 
 // Whether the chart shown on a page has something for the printed report:
 // its graph is shown and holds a value (a pie chart: in any of its pies).
 bool ShownChartHoldsValue(int page) {
-  const charting::PageGraphs* graphs = charting::GraphsOf(page);
-  if (!graphs || page < 1 || static_cast<std::size_t>(page) > gChartPages.size()) return false;
-  const std::int16_t type = gChartPages[static_cast<std::size_t>(page - 1)].ChartType;
-  const platform::graph::Graph& graph = type == 1 ? static_cast<const platform::graph::Graph&>(graphs->Summary)
-                                        : type == 2 ? static_cast<const platform::graph::Graph&>(graphs->Pie)
-                                                    : graphs->Trend;
-  const platform::graph::GraphSnapshot shown = graph.Snapshot();
-  if (!graph.Visible() || !shown) return false;
-  if (graph.Kind() != platform::graph::GraphKind::Pepco) return shown->HoldsValue();
+  const platform::graph::Graph* graph = ShownGraph(page);
+  const platform::graph::GraphSnapshot shown = graph ? graph->Snapshot() : nullptr;
+  if (!shown) return false;
+  if (graph->Kind() != platform::graph::GraphKind::Pepco) return shown->HoldsValue();
   platform::graph::GraphState pies = *shown;
   for (int pie = 1; pie <= pies.subsets; ++pie) {
     pies.pieShown = pie;
@@ -115,16 +121,14 @@ bool ShownChartHoldsValue(int page) {
   return false;
 }
 
-// Says in the status bar why "Add this Chart to Report" added nothing.
-void SayNothingToAdd(int page) {
-  if (gAutoReportMode != 0) return;
-  const charting::PageGraphs* graphs = charting::GraphsOf(page);
-  const bool shown = graphs && (graphs->Trend.Visible() || graphs->Summary.Visible() || graphs->Pie.Visible());
-  ClearStatusBar1(-1);
-  StatusBar1().SetText(core::StatusPanel::Text1,
-                       shown ? QStringLiteral("Nothing to add to the printed report: the chart shown has no data")
-                             : QStringLiteral("Nothing to add to the printed report: no chart is shown"));
-  RefreshStatusBar1();
+// Says in the status bar why "Add this Chart to Report" added nothing; the
+// text said, empty when nothing was.
+QString SayNothingToAdd(int page) {
+  if (gAutoReportMode != 0) return {};
+  const QString said = ShownGraph(page) ? QStringLiteral("Nothing to add to the printed report: the chart shown has no data")
+                                        : QStringLiteral("Nothing to add to the printed report: no chart is shown");
+  SayInStatusBar1(said);
+  return said;
 }
 
 // The add dialog's choices 1-7: the chart types (0 trend, 1 summary, 2 pie)
@@ -342,7 +346,10 @@ FrmIReport::FrmIReport(QWidget* parent) : QWidget(parent) {
 }
 
 FrmIReport::~FrmIReport() {
-  if (autoReportTimer_->isActive()) ClearStatusBar1(0);
+  // What the window said of its charts and its printed report goes with them.
+  if (autoReportTimer_->isActive() || (said_ && StatusBar1().Text(core::StatusPanel::Text1) == said_->text)) {
+    ClearStatusBar1(0);
+  }
   manager_.reset();
   charting::ClearChartTabs();
   charting::CreatePageGraphs(0);
@@ -630,7 +637,11 @@ void FrmIReport::Load() {
     for (std::size_t k = 0; k < 3; ++k) {
       w.views[k] = new platform::graph::GraphView(*kinds[k], w.charts);
       kinds[k]->SetVisible(false);
-      connect(kinds[k], &platform::graph::Graph::controlChanged, this, [this, p] { ShowNoData(p); });
+      connect(kinds[k], &platform::graph::Graph::controlChanged, this, [this, p] {
+        ShowNoData(p);
+        ForgetStaleStatus();
+      });
+      connect(kinds[k], &platform::graph::Graph::published, this, [this] { ForgetStaleStatus(); });
     }
     connect(&graphs.Pie, &platform::graph::Graph::pieChanged, this, [](int pie) { charting::ColorPieSlices(pie); });
     w.charts->setVisible(false);
@@ -756,6 +767,7 @@ void FrmIReport::BtnMeas_Click(int index) {
   // Another page holds other rows of buttons.
   FitPanelsToWindow();
   FitChartToTab();
+  ForgetStaleStatus();
 }
 
 void FrmIReport::BtnIf_Click(int index) {
@@ -1215,12 +1227,12 @@ void FrmIReport::btnPReportAddChart_Click() {
   if (!button.isPressed()) return;
   button.setValue(RibbonButton::kReleased);
   if (!ShownChartHoldsValue(gSelPage)) {
-    SayNothingToAdd(gSelPage);
+    RememberStatus(SayNothingToAdd(gSelPage), true);
     return;
   }
   const std::int32_t before = gPReportElementCount;
   AddShownChart();
-  SayAddedToReport(before);
+  RememberStatus(SayAddedToReport(before), false);
 }
 
 void FrmIReport::AddFromPage(int what) {
@@ -1285,7 +1297,7 @@ void FrmIReport::btnPReportAdd_Click() {
   }
   // Back on the first page, through its button, so that its own tabs show.
   if (all && p0 >= 1 && p0 <= pages) ShowPage(p0);
-  SayAddedToReport(before);
+  RememberStatus(SayAddedToReport(before), false);
 }
 
 void FrmIReport::btnPReportClear_Click() {
@@ -1301,6 +1313,7 @@ void FrmIReport::btnPReportClear_Click() {
   }
   manager_.reset();
   manager_ = std::make_unique<preport::FrmPReportManager>(this);
+  ForgetStaleStatus();
 }
 
 void FrmIReport::btnPReportManager_Click() {
@@ -1393,6 +1406,31 @@ void FrmIReport::comboChartStyles_Click() {
   } else {
     gCurrentChartStyle = gProfiles.ChartStyles[static_cast<std::size_t>(k - 1)];
   }
+}
+
+// --- What the status bar says ------------------------------------------------
+
+FrmIReport::ChartShown FrmIReport::ShownNow() const {
+  const platform::graph::Graph* graph = ShownGraph(gSelPage);
+  return {gSelPage, graph, graph ? graph->Snapshot() : nullptr};
+}
+
+void FrmIReport::RememberStatus(const QString& text, bool aboutChart) {
+  if (text.isEmpty()) return;
+  said_ = StatusSaid{text, aboutChart, ShownNow(), gPReportElementCount};
+}
+
+void FrmIReport::ForgetStaleStatus() {
+  if (!said_) return;
+  // Something else has been said since: that stands.
+  if (StatusBar1().Text(core::StatusPanel::Text1) != said_->text) {
+    said_.reset();
+    return;
+  }
+  const bool holds = said_->aboutChart ? said_->chart == ShownNow() : said_->reportSize == gPReportElementCount;
+  if (holds) return;
+  said_.reset();
+  ClearStatusBar1(0);
 }
 
 // --- The driver ---------------------------------------------------------------

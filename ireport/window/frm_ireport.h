@@ -16,12 +16,14 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/controls_buttons.h"
 #include "platform/controls_list.h"
 #include "platform/controls_tabs.h"
 #include "platform/controls_tree.h"
+#include "platform/graph.h"
 #include "preport/preport_main.h"
 
 class QLabel;
@@ -193,6 +195,31 @@ class FrmIReport final : public QWidget {
   QString SelectedChartKey() const;
   platform::controls::TreeNode* NodeOfStream(int stream) const;
 
+  // The chart shown: the page, its graph shown and what that graph shows.
+  struct ChartShown {
+    int page = 0;
+    const platform::graph::Graph* graph = nullptr;
+    platform::graph::GraphSnapshot snapshot;
+    bool operator==(const ChartShown& other) const {
+      return page == other.page && graph == other.graph && snapshot == other.snapshot;
+    }
+  };
+  ChartShown ShownNow() const;
+  // What the window said in the status bar about the chart shown (why it
+  // added nothing) or about the printed report (what it gained). The text
+  // stands while that holds: the same chart shown; a printed report of the
+  // same size.
+  struct StatusSaid {
+    QString text;
+    bool aboutChart = false;
+    ChartShown chart;
+    std::int32_t reportSize = 0;
+  };
+  void RememberStatus(const QString& text, bool aboutChart);
+  // Empties the status bar when what the window said there no longer holds
+  // (and nothing else has been said since).
+  void ForgetStaleStatus();
+
   std::vector<platform::controls::RibbonButton*> btnMeas_;
   std::unique_ptr<platform::controls::RibbonGroup> measGroup_;
   std::array<QLabel*, 8> barIf_{};
@@ -233,6 +260,7 @@ class FrmIReport final : public QWidget {
   bool interfaceClick_ = false;
   bool directionClick_ = false;
   QPointer<QWidget> glossary_;
+  std::optional<StatusSaid> said_;
   std::function<void()> autoReport_;
   int autoReportDelayMs_ = 3000;
   QTimer* autoReportTimer_ = nullptr;

@@ -712,6 +712,8 @@ TEST_F(WindowTest, APendingAutoReportRunsOnceAfterTheWindowShows) {
   Report({MakeLogFile(3, {MakeMeasurement(0, 4, {{1, 2, 2}})})});
   core::RecordingStatusSink sink;
   core::ScopedStatusSink attached(sink);
+  // An empty bar, whatever the tests before this one left there.
+  ClearStatusBar1(0);
   const QString starting = QStringLiteral("Starting the AutoReport ...");
   const auto said = [] { return StatusBar1().Visible() ? StatusBar1().Text(core::StatusPanel::Text1) : QString(); };
   int runs = 0;
