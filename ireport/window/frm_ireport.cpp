@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -71,13 +73,14 @@ class WaitCursor {
 };
 
 // Says in the status bar what the printed report just gained (nothing
-// during an AutoReport run, whose progress the bar shows).
-void SayAddedToReport(std::int32_t before) {
+// during an AutoReport run, whose progress the bar shows); the text said,
+// empty when nothing was.
+QString SayAddedToReport(std::int32_t before) {
   const std::int32_t added = gPReportElementCount - before;
   const auto tile = static_cast<std::size_t>(gPReportElementCount);
   if (gAutoReportMode != 0 || added <= 0 || tile > gPReportTileSection.size() ||
       tile > gPReportTileElement.size()) {
-    return;
+    return {};
   }
   const auto section = static_cast<std::size_t>(gPReportTileSection[tile - 1]);
   const auto element = static_cast<std::size_t>(gPReportTileElement[tile - 1]);
@@ -86,25 +89,30 @@ void SayAddedToReport(std::int32_t before) {
       element >= 1 && element <= gPReportSections[section - 1].Elements.size()) {
     what = gPReportSections[section - 1].Elements[element - 1].Caption.simplified();
   }
-  ClearStatusBar1(-1);
-  StatusBar1().SetText(core::StatusPanel::Text1, QStringLiteral("Added to the printed report: %1 (%2 in the report)")
-                                                     .arg(what)
-                                                     .arg(gPReportElementCount));
-  RefreshStatusBar1();
+  const QString said =
+      QStringLiteral("Added to the printed report: %1 (%2 in the report)").arg(what).arg(gPReportElementCount);
+  SayInStatusBar1(said);
+  return said;
+}
+
+// The graph shown on a page (trend, summary, then pie); nullptr while none is.
+const platform::graph::Graph* ShownGraph(int page) {
+  const charting::PageGraphs* graphs = charting::GraphsOf(page);
+  if (!graphs) return nullptr;
+  for (const platform::graph::Graph* g : std::initializer_list<const platform::graph::Graph*>{
+           &graphs->Trend, &graphs->Summary, &graphs->Pie}) {
+    if (g->Visible()) return g;
+  }
+  return nullptr;
 }
 
 // Whether the chart shown on a page has something for the printed report:
 // its graph is shown and holds a value (a pie chart: in any of its pies).
 bool ShownChartHoldsValue(int page) {
-  const charting::PageGraphs* graphs = charting::GraphsOf(page);
-  if (!graphs || page < 1 || static_cast<std::size_t>(page) > gChartPages.size()) return false;
-  const std::int16_t type = gChartPages[static_cast<std::size_t>(page - 1)].ChartType;
-  const platform::graph::Graph& graph = type == 1 ? static_cast<const platform::graph::Graph&>(graphs->Summary)
-                                        : type == 2 ? static_cast<const platform::graph::Graph&>(graphs->Pie)
-                                                    : graphs->Trend;
-  const platform::graph::GraphSnapshot shown = graph.Snapshot();
-  if (!graph.Visible() || !shown) return false;
-  if (graph.Kind() != platform::graph::GraphKind::Pepco) return shown->HoldsValue();
+  const platform::graph::Graph* graph = ShownGraph(page);
+  const platform::graph::GraphSnapshot shown = graph ? graph->Snapshot() : nullptr;
+  if (!shown) return false;
+  if (graph->Kind() != platform::graph::GraphKind::Pepco) return shown->HoldsValue();
   platform::graph::GraphState pies = *shown;
   for (int pie = 1; pie <= pies.subsets; ++pie) {
     pies.pieShown = pie;
@@ -113,16 +121,14 @@ bool ShownChartHoldsValue(int page) {
   return false;
 }
 
-// Says in the status bar why "Add this Chart to Report" added nothing.
-void SayNothingToAdd(int page) {
-  if (gAutoReportMode != 0) return;
-  const charting::PageGraphs* graphs = charting::GraphsOf(page);
-  const bool shown = graphs && (graphs->Trend.Visible() || graphs->Summary.Visible() || graphs->Pie.Visible());
-  ClearStatusBar1(-1);
-  StatusBar1().SetText(core::StatusPanel::Text1,
-                       shown ? QStringLiteral("Nothing to add to the printed report: the chart shown has no data")
-                             : QStringLiteral("Nothing to add to the printed report: no chart is shown"));
-  RefreshStatusBar1();
+// Says in the status bar why "Add this Chart to Report" added nothing; the
+// text said, empty when nothing was.
+QString SayNothingToAdd(int page) {
+  if (gAutoReportMode != 0) return {};
+  const QString said = ShownGraph(page) ? QStringLiteral("Nothing to add to the printed report: the chart shown has no data")
+                                        : QStringLiteral("Nothing to add to the printed report: no chart is shown");
+  SayInStatusBar1(said);
+  return said;
 }
 
 // The add dialog's choices 1-7: the chart types (0 trend, 1 summary, 2 pie)
@@ -340,7 +346,10 @@ FrmIReport::FrmIReport(QWidget* parent) : QWidget(parent) {
 }
 
 FrmIReport::~FrmIReport() {
-  if (autoReportTimer_->isActive()) ClearStatusBar1(0);
+  // What the window said of its charts and its printed report goes with them.
+  if (autoReportTimer_->isActive() || (said_ && StatusBar1().Text(core::StatusPanel::Text1) == said_->text)) {
+    ClearStatusBar1(0);
+  }
   manager_.reset();
   charting::ClearChartTabs();
   charting::CreatePageGraphs(0);
@@ -600,9 +609,6 @@ void FrmIReport::BuildLayout() {
   whole->setStretchFactor(1, 1);
   // A dragged splitter stops at what a panel needs least; the panels scroll.
   for (QSplitter* splitter : {left, right, bottom, whole}) splitter->setChildrenCollapsible(false);
-  // What the panels hold changes their height: fit them again.
-  top->installEventFilter(this);
-  statsPanel->installEventFilter(this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(whole);
@@ -631,7 +637,11 @@ void FrmIReport::Load() {
     for (std::size_t k = 0; k < 3; ++k) {
       w.views[k] = new platform::graph::GraphView(*kinds[k], w.charts);
       kinds[k]->SetVisible(false);
-      connect(kinds[k], &platform::graph::Graph::controlChanged, this, [this, p] { ShowNoData(p); });
+      connect(kinds[k], &platform::graph::Graph::controlChanged, this, [this, p] {
+        ShowNoData(p);
+        ForgetStaleStatus();
+      });
+      connect(kinds[k], &platform::graph::Graph::published, this, [this] { ForgetStaleStatus(); });
     }
     connect(&graphs.Pie, &platform::graph::Graph::pieChanged, this, [](int pie) { charting::ColorPieSlices(pie); });
     w.charts->setVisible(false);
@@ -757,6 +767,7 @@ void FrmIReport::BtnMeas_Click(int index) {
   // Another page holds other rows of buttons.
   FitPanelsToWindow();
   FitChartToTab();
+  ForgetStaleStatus();
 }
 
 void FrmIReport::BtnIf_Click(int index) {
@@ -853,16 +864,34 @@ QString GlossaryPopupText(std::int32_t glossaryId) {
   return entry;
 }
 
+QRect GlossaryPopupPlace(const QRect& button, const QSize& size, const QRect& screen) {
+  const QSize shown = size.boundedTo(screen.size());
+  // Across: from the button's left edge, else back from its right edge.
+  int x = button.left();
+  if (x + shown.width() > screen.left() + screen.width()) x = button.left() + button.width() - shown.width();
+  x = std::clamp(x, screen.left(), screen.left() + screen.width() - shown.width());
+  // Down: under the button, else over it; where neither has room, on the
+  // side with more, as far as the screen goes.
+  const int below = screen.top() + screen.height() - (button.top() + button.height());
+  const int above = button.top() - screen.top();
+  int y = button.top() + button.height();
+  if (shown.height() > below && (shown.height() <= above || above > below)) y = button.top() - shown.height();
+  y = std::clamp(y, screen.top(), screen.top() + screen.height() - shown.height());
+  return {QPoint(x, y), shown};
+}
+
 void FrmIReport::ShowStatGlossary(int index, Qt::MouseButton button) {
   if (button != Qt::RightButton || gSelStatGroup < 1) return;
   const core::StatGroup& group = Item(ShownPage().StatGroups, gSelStatGroup);
   if (index > group.StatisticCount()) return;
   const core::StatItem& stat = group.Statistics[static_cast<std::size_t>(index - 1)];
-  if (!glossary_) {
-    auto* popup = new QWidget(this, Qt::Tool);
+  QWidget* popup = glossary_.data();
+  auto* text = popup ? popup->findChild<QPlainTextEdit*>("txtGlossary") : nullptr;
+  if (!popup || !text) {
+    popup = new QWidget(this, Qt::Tool);
     popup->setObjectName("frmGlossary");
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    auto* text = new QPlainTextEdit(popup);
+    text = new QPlainTextEdit(popup);
     text->setObjectName("txtGlossary");
     text->setReadOnly(true);
     QPalette palette = text->palette();
@@ -879,10 +908,29 @@ void FrmIReport::ShowStatGlossary(int index, Qt::MouseButton button) {
     text->installEventFilter(this);
     glossary_ = popup;
   }
-  glossary_->setWindowTitle(stat.Name);
-  glossary_->findChild<QPlainTextEdit*>("txtGlossary")->setPlainText(GlossaryPopupText(stat.GlossaryId));
-  glossary_->show();
-  glossary_->raise();
+  popup->setWindowTitle(stat.Name);
+  text->setPlainText(GlossaryPopupText(stat.GlossaryId));
+  // Next to the statistic it explains, on that button's screen, with the
+  // keyboard: Escape closes it at once.
+  const QWidget& statButton = BtnStat(index);
+  const QRect at(statButton.mapToGlobal(QPoint(0, 0)), statButton.size());
+  const QScreen* screen = QGuiApplication::screenAt(at.center());
+  if (!screen) screen = statButton.screen();
+  const auto place = [&] {
+    if (!screen) return;
+    const QRect frame = popup->frameGeometry();
+    const QRect free = GlossaryPopupPlace(at, frame.size(), screen->availableGeometry());
+    popup->resize(popup->size() - (frame.size() - free.size()));
+    popup->move(free.topLeft());
+  };
+  place();
+  const QSize assumed = popup->frameGeometry().size();
+  popup->show();
+  // A new window's frame is known once it shows.
+  if (popup->frameGeometry().size() != assumed) place();
+  popup->raise();
+  popup->activateWindow();
+  text->setFocus(Qt::PopupFocusReason);
 }
 
 // --- Streams ------------------------------------------------------------------
@@ -1181,12 +1229,12 @@ void FrmIReport::btnPReportAddChart_Click() {
   button.setValue(RibbonButton::kReleased);
   leftOut_.clear();
   if (!ShownChartHoldsValue(gSelPage)) {
-    SayNothingToAdd(gSelPage);
+    RememberStatus(SayNothingToAdd(gSelPage), true);
     return;
   }
   const std::int32_t before = gPReportElementCount;
   AddShownChart();
-  SayAddedToReport(before);
+  RememberStatus(SayAddedToReport(before), false);
 }
 
 void FrmIReport::AddFromPage(int what) {
@@ -1252,7 +1300,7 @@ void FrmIReport::btnPReportAdd_Click() {
   }
   // Back on the first page, through its button, so that its own tabs show.
   if (all && p0 >= 1 && p0 <= pages) ShowPage(p0);
-  SayAddedToReport(before);
+  RememberStatus(SayAddedToReport(before), false);
 }
 
 void FrmIReport::btnPReportClear_Click() {
@@ -1268,6 +1316,7 @@ void FrmIReport::btnPReportClear_Click() {
   }
   manager_.reset();
   manager_ = std::make_unique<preport::FrmPReportManager>(this);
+  ForgetStaleStatus();
 }
 
 void FrmIReport::btnPReportManager_Click() {
@@ -1362,6 +1411,31 @@ void FrmIReport::comboChartStyles_Click() {
   }
 }
 
+// --- What the status bar says ------------------------------------------------
+
+FrmIReport::ChartShown FrmIReport::ShownNow() const {
+  const platform::graph::Graph* graph = ShownGraph(gSelPage);
+  return {gSelPage, graph, graph ? graph->Snapshot() : nullptr};
+}
+
+void FrmIReport::RememberStatus(const QString& text, bool aboutChart) {
+  if (text.isEmpty()) return;
+  said_ = StatusSaid{text, aboutChart, ShownNow(), gPReportElementCount};
+}
+
+void FrmIReport::ForgetStaleStatus() {
+  if (!said_) return;
+  // Something else has been said since: that stands.
+  if (StatusBar1().Text(core::StatusPanel::Text1) != said_->text) {
+    said_.reset();
+    return;
+  }
+  const bool holds = said_->aboutChart ? said_->chart == ShownNow() : said_->reportSize == gPReportElementCount;
+  if (holds) return;
+  said_.reset();
+  ClearStatusBar1(0);
+}
+
 // --- The driver ---------------------------------------------------------------
 
 void FrmIReport::ShowPage(int page) { BtnMeas(page).setValue(RibbonButton::kPressed); }
@@ -1427,25 +1501,7 @@ void FrmIReport::resizeEvent(QResizeEvent* event) {
   FitPanelsToWindow();
 }
 
-void FrmIReport::FitPanelsSoon(FitKeep keep) {
-  // One fit serves all asked for meanwhile; a fit of everything serves a
-  // fit of the statistics panel too.
-  if (fitPending_) {
-    if (keep == FitKeep::Nothing) pendingKeep_ = keep;
-    return;
-  }
-  pendingKeep_ = keep;
-  fitPending_ = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (fitPending_) FitPanelsToWindow(pendingKeep_);
-      },
-      Qt::QueuedConnection);
-}
-
 void FrmIReport::FitPanelsToWindow(FitKeep keep) {
-  fitPending_ = false;
   SettleLayouts(*topScroll_->widget());
   SettleLayouts(*statsScroll_->widget());
   // The chart keeps at least half the window's height, below the tab rows
@@ -1513,10 +1569,6 @@ bool FrmIReport::eventFilter(QObject* watched, QEvent* event) {
     glossary_->close();
     return true;
   }
-  // The top panel or the statistics panel holds other controls now (a page,
-  // a statistics tab, captions): fit the panels to what they hold.
-  if (event->type() == QEvent::LayoutRequest && watched == topScroll_->widget()) FitPanelsSoon(FitKeep::Nothing);
-  if (event->type() == QEvent::LayoutRequest && watched == statsScroll_->widget()) FitPanelsSoon(FitKeep::TopPanel);
   // F2 renames the selected stream, unless it is checked.
   if (watched == tree_ && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {

@@ -16,12 +16,14 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/controls_buttons.h"
 #include "platform/controls_list.h"
 #include "platform/controls_tabs.h"
 #include "platform/controls_tree.h"
+#include "platform/graph.h"
 #include "preport/preport_main.h"
 
 class QLabel;
@@ -47,6 +49,14 @@ void ToggleControlColor(platform::controls::Tab& tab, int type, int selectedCoun
 
 // What the glossary pop-up shows for a statistic's glossary id.
 QString GlossaryPopupText(std::int32_t glossaryId);
+
+// Where the glossary pop-up of `size` (its frame) goes for the statistic
+// button at `button`, both in screen coordinates on a screen whose free
+// area is `screen`: under the button with their left edges in line; above
+// it where there is no room below, right edges in line where there is no
+// room to the right; always whole on the screen (made smaller when the
+// screen is smaller than it).
+QRect GlossaryPopupPlace(const QRect& button, const QSize& size, const QRect& screen);
 
 class FrmIReport final : public QWidget {
  public:
@@ -177,8 +187,6 @@ class FrmIReport final : public QWidget {
   // With FitKeep::TopPanel only the statistics panel and the chart move.
   enum class FitKeep { Nothing, TopPanel };
   void FitPanelsToWindow(FitKeep keep = FitKeep::Nothing);
-  // The same, once the events now pending have been handled.
-  void FitPanelsSoon(FitKeep keep);
   // Where the rows of statistic buttons shown end in the statistics panel,
   // the last where all it holds ends; empty without buttons.
   std::vector<int> StatRowEnds() const;
@@ -189,6 +197,31 @@ class FrmIReport final : public QWidget {
   void SelectChartAndDraw(QString key);
   QString SelectedChartKey() const;
   platform::controls::TreeNode* NodeOfStream(int stream) const;
+
+  // The chart shown: the page, its graph shown and what that graph shows.
+  struct ChartShown {
+    int page = 0;
+    const platform::graph::Graph* graph = nullptr;
+    platform::graph::GraphSnapshot snapshot;
+    bool operator==(const ChartShown& other) const {
+      return page == other.page && graph == other.graph && snapshot == other.snapshot;
+    }
+  };
+  ChartShown ShownNow() const;
+  // What the window said in the status bar about the chart shown (why it
+  // added nothing) or about the printed report (what it gained). The text
+  // stands while that holds: the same chart shown; a printed report of the
+  // same size.
+  struct StatusSaid {
+    QString text;
+    bool aboutChart = false;
+    ChartShown chart;
+    std::int32_t reportSize = 0;
+  };
+  void RememberStatus(const QString& text, bool aboutChart);
+  // Empties the status bar when what the window said there no longer holds
+  // (and nothing else has been said since).
+  void ForgetStaleStatus();
 
   std::vector<platform::controls::RibbonButton*> btnMeas_;
   std::unique_ptr<platform::controls::RibbonGroup> measGroup_;
@@ -226,13 +259,12 @@ class FrmIReport final : public QWidget {
   QSplitter* splitRight_ = nullptr;  // statistics, chart bar, measurement tabs
   QScrollArea* topScroll_ = nullptr;    // the top panel
   QScrollArea* statsScroll_ = nullptr;  // the statistics panel
-  bool fitPending_ = false;
-  FitKeep pendingKeep_ = FitKeep::Nothing;
 
   bool filling_ = false;
   bool interfaceClick_ = false;
   bool directionClick_ = false;
   QPointer<QWidget> glossary_;
+  std::optional<StatusSaid> said_;
   std::function<void()> autoReport_;
   int autoReportDelayMs_ = 3000;
   QTimer* autoReportTimer_ = nullptr;

@@ -1,19 +1,25 @@
 // Charts with nothing to draw, in the window: a statistic whose every
 // sample holds no value, and a page whose directions are all switched off.
 // The chart area says "No data", no axis is made up, and "Add this Chart to
-// Report" says there is nothing to add.
+// Report" says there is nothing to add, for as long as that chart is shown.
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+
+#include <functional>
+#include <vector>
 
 #include "charting/chart_builders.h"
 #include "core/status_bar.h"
 #include "ireport/window/frm_ireport.h"
 #include "platform/graph_painter.h"
 #include "preport/preport_state.h"
+#include "platform/ui_seam_scripted.h"
 #include "settings/settings_globals.h"
 #include "support/qt_app.h"
+#include "support/temp_dir.h"
+#include "chart_export.h"
 #include "../charting/chart_fixture.h"
 
 namespace {
@@ -23,14 +29,20 @@ using ireport::FrmIReport;
 namespace pg = platform::graph;
 
 // One line of two directions and three statistics; statistic 2 holds no
-// value in any sample (as the peak frame rate of a multiport line).
+// value in any sample (as the peak frame rate of a multiport line). A
+// second page beside it.
 class NoDataWindowTest : public ChartFixture {
  protected:
   NoDataWindowTest() {
     testing_support::App();
     gPlotBy = 1;
+    NewReport();
+  }
+  // The report as the logfiles make it, nothing picked.
+  void NewReport() {
     const auto value = [](int d, int s, int, int, int n) { return s == 2 ? -9999.0 : d * 10.0 + s + n; };
-    Report({MakeLogFile(3, {MakeMeasurement(0, 6, {{1, 3, 2}}, {}, 0, 60, value)})});
+    Report({MakeLogFile(3, {MakeMeasurement(0, 6, {{1, 3, 2}}, {}, 0, 60, value),
+                            MakeMeasurement(core::kCategoryBERT, 6, {{1, 2, 2}})})});
   }
   ~NoDataWindowTest() override { gPlotBy = 0; }
 
@@ -107,6 +119,107 @@ TEST_F(NoDataWindowTest, EveryDirectionSwitchedOffSaysNoData) {
     w.PressDirection(1, 2, true);
     w.PressStat(1, false);
   }
+}
+
+// What the window says in the status bar goes when it no longer holds: why
+// nothing was added, once another chart, chart type or page is shown or the
+// picks change; what was added, once the printed report is cleared. It
+// stays while it holds, and what another command said stands.
+TEST_F(NoDataWindowTest, AStatusTextGoesWhenItNoLongerHolds) {
+  const QString noData = "Nothing to add to the printed report: the chart shown has no data";
+  const QString noChart = "Nothing to add to the printed report: no chart is shown";
+  const QString added = "Added to the printed report: ";
+  const QString exported = "Chart exported: ";
+  TempDir dir;
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  // A person's steps and how the status bar's text starts after each (empty: nothing is said).
+  struct Step {
+    const char* what;
+    std::function<void(FrmIReport&)> act;
+    QString said;
+  };
+  const auto showChartTab = [](int tab) {
+    return [tab](FrmIReport& w) { w.SSActiveTabsChart(1).setSelectedTab(w.SSActiveTabsChart(1).tab(tab)); };
+  };
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"no data",
+       {{"pick the empty statistic", [](FrmIReport& w) { w.PressStat(2, true); }, ""},
+        {"add it", [](FrmIReport& w) { w.PressAddChart(); }, noData},
+        {"pick a statistic with data", [](FrmIReport& w) { w.PressStat(1, true); }, ""},
+        {"look at the empty chart again", showChartTab(1), ""},
+        {"add it again", [](FrmIReport& w) { w.PressAddChart(); }, noData},
+        {"make the window smaller", [](FrmIReport& w) { w.resize(900, 700); }, noData},
+        {"add it once more", [](FrmIReport& w) { w.PressAddChart(); }, noData},
+        {"look at its summary", [](FrmIReport& w) { w.PressChartType(1); }, ""},
+        {"add the summary", [](FrmIReport& w) { w.PressAddChart(); }, noData},
+        {"look at another page", [](FrmIReport& w) { w.ShowPage(2); }, ""},
+        {"come back and add", [](FrmIReport& w) { w.ShowPage(1); w.PressAddChart(); }, noData},
+        {"switch a direction off", [](FrmIReport& w) { w.PressDirection(1, 1, false); }, ""}}},
+      {"no chart",
+       {{"add with nothing picked", [](FrmIReport& w) { w.PressAddChart(); }, noChart},
+        {"pick a statistic", [](FrmIReport& w) { w.PressStat(1, true); }, ""}}},
+      {"added",
+       {{"pick and add", [](FrmIReport& w) { w.PressStat(1, true); w.PressAddChart(); }, added},
+        {"pick another statistic", [](FrmIReport& w) { w.PressStat(3, true); }, added},
+        {"look at another page and back", [](FrmIReport& w) { w.ShowPage(2); w.ShowPage(1); }, added},
+        {"clear the report, answer No",
+         [&seam](FrmIReport& w) {
+           seam.AnswerMessage(platform::ui::kNo);
+           w.PressClearReport();
+         },
+         added},
+        {"clear the report, answer Yes",
+         [&seam](FrmIReport& w) {
+           seam.AnswerMessage(platform::ui::kYes);
+           w.PressClearReport();
+         },
+         ""}}},
+      {"another command's text",
+       {{"add the empty statistic", [](FrmIReport& w) { w.PressStat(2, true); w.PressAddChart(); }, noData},
+        {"export the chart", [&dir](FrmIReport&) { ExportShownChart(dir, "empty.png"); }, exported},
+        {"pick a statistic with data", [](FrmIReport& w) { w.PressStat(1, true); }, exported}}},
+  };
+  for (const auto& c : cases) {
+    core::RecordingStatusSink sink;
+    core::ScopedStatusSink attached(sink);
+    ClearStatusBar1(0);
+    NewReport();
+    FrmIReport w;
+    w.resize(1000, 800);
+    w.show();
+    w.SetSortMode(1);
+    for (const Step& step : c.steps) {
+      step.act(w);
+      QCoreApplication::processEvents();
+      const std::string where = std::string(c.what) + ": " + step.what;
+      if (step.said.isEmpty()) {
+        EXPECT_EQ(Said(), "") << where;
+      } else {
+        EXPECT_TRUE(Said().startsWith(step.said)) << where << ": " << Said().toStdString();
+      }
+      // As painted, and the bar shown only while it says something.
+      ASSERT_FALSE(sink.painted().empty()) << where;
+      EXPECT_EQ(sink.painted().back().text(core::StatusPanel::Text1), Said()) << where;
+      EXPECT_EQ(StatusBar1().Visible(), !Said().isEmpty()) << where;
+    }
+    EXPECT_TRUE(seam.calls().size() <= 2u) << c.what;
+  }
+
+  // The window's charts go with the window, and so does what it said of them.
+  ClearStatusBar1(0);
+  {
+    FrmIReport w;
+    w.SetSortMode(1);
+    w.PressStat(2, true);
+    w.PressAddChart();
+    EXPECT_EQ(Said(), noData);
+  }
+  EXPECT_EQ(Said(), "");
+  EXPECT_FALSE(StatusBar1().Visible());
 }
 
 }  // namespace

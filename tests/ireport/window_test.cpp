@@ -8,9 +8,16 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "charting/chart_builders.h"
 #include "core/glossary_explanation.h"
@@ -338,6 +345,66 @@ TEST_F(WindowTest, LookingAtAnotherStatisticsTabLeavesTheTabsWhereTheyAre) {
   EXPECT_EQ(tabsAt(), first);
 }
 
+// Why the statistics panel does not fit the buttons it shows; empty when it
+// does: every row that the chart's room above half the window could take is
+// shown, and the panel keeps no room it does not need.
+std::string StatsPanelUnfitted(FrmIReport& w) {
+  const auto* scroll = qobject_cast<const QScrollArea*>(w.SSActiveTabsStats().parentWidget()->parentWidget()->parentWidget());
+  if (!scroll) return "no scroll area around the statistics";
+  const QWidget& inside = *scroll->widget();
+  const int view = scroll->viewport()->height();
+  const auto& charts = w.SSActiveTabsChart(gSelPage);
+  const int spare =
+      charts.parentWidget()->height() - charts.contentsMargins().top() - charts.contentsMargins().bottom() - w.height() / 2;
+  if (spare < 0) return "the chart has less than half the window";
+  // Where each row of buttons ends in the panel; the last row ends with the panel.
+  std::vector<int> ends;
+  for (int s = 1; s <= w.StatButtonCount(); ++s) {
+    const platform::controls::RibbonButton& b = w.BtnStat(s);
+    if (b.isVisibleTo(&w)) ends.push_back(b.mapTo(&inside, QPoint(0, b.height())).y());
+  }
+  std::sort(ends.begin(), ends.end());
+  ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+  if (ends.empty()) return "no statistic shown";
+  ends.back() = inside.sizeHint().height();
+  for (const int end : ends) {
+    if (end <= view) continue;
+    if (end - view <= spare) {
+      return "a row " + std::to_string(end - view) + " px below the view is hidden while the chart has " +
+             std::to_string(spare) + " px to spare";
+    }
+    return {};
+  }
+  if (view > ends.back()) return std::to_string(view - ends.back()) + " px of the panel are empty";
+  return {};
+}
+
+// A page of one row of statistics and a group of four rows beside it, and a
+// page of three rows: after each switch of page or of statistics tab the
+// statistics panel fits what it now shows.
+TEST_F(WindowTest, TheStatisticsPanelFitsEachPageAndTabShown) {
+  Report({MakeLogFile(3, {MakeMeasurement(0, 4, {{1, 2, 2}, {2, 17, 2}}),
+                          MakeMeasurement(core::kCategoryBERT, 4, {{1, 12, 2}})})});
+  for (const QSize size : {QSize(1280, 720), QSize(1600, 1000)}) {
+    FrmIReport w;
+    w.resize(size);
+    w.show();
+    QApplication::processEvents();
+    const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+    EXPECT_EQ(StatsPanelUnfitted(w), "") << at << ", first shown";
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"four rows", [&] { w.ShowStatTab(2); }},  {"one row again", [&] { w.ShowStatTab(1); }},
+        {"page 2", [&] { w.ShowPage(2); }},        {"page 1", [&] { w.ShowPage(1); }},
+        {"four rows again", [&] { w.ShowStatTab(2); }}, {"page 2 again", [&] { w.ShowPage(2); }},
+    };
+    for (const auto& [what, step] : steps) {
+      step();
+      QApplication::processEvents();
+      EXPECT_EQ(StatsPanelUnfitted(w), "") << at << ", " << what;
+    }
+  }
+}
+
 TEST_F(WindowTest, VoicePagesWithOnlyFixedStreamsShowNoTree) {
   Report({MakeLogFile(41, {MakeMeasurement(core::kCategoryVoice, 4, {{1, 2, 1}}, {""}, 1),
                            MakeMeasurement(core::kCategoryVoice, 4, {{2, 2, 1}}, {""}, 1)})});
@@ -645,6 +712,8 @@ TEST_F(WindowTest, APendingAutoReportRunsOnceAfterTheWindowShows) {
   Report({MakeLogFile(3, {MakeMeasurement(0, 4, {{1, 2, 2}})})});
   core::RecordingStatusSink sink;
   core::ScopedStatusSink attached(sink);
+  // An empty bar, whatever the tests before this one left there.
+  ClearStatusBar1(0);
   const QString starting = QStringLiteral("Starting the AutoReport ...");
   const auto said = [] { return StatusBar1().Visible() ? StatusBar1().Text(core::StatusPanel::Text1) : QString(); };
   int runs = 0;
@@ -796,6 +865,99 @@ TEST(GlossaryPopupText, ExplainsFollowsReferencesAndShowsNoMarks) {
       {987654, "987654"},                        // no entry at all
   };
   for (const auto& c : cases) EXPECT_EQ(ireport::GlossaryPopupText(c.id), c.shown) << c.id;
+}
+
+TEST(GlossaryPopupPlace, UnderItsButtonFlippedAtTheScreensEdges) {
+  const QRect screen(0, 0, 1000, 800);
+  const QRect right(1000, 0, 1000, 800);  // a second screen to the right
+  const QSize size(300, 200);
+  const struct {
+    const char* what;
+    QRect button;
+    QSize size;
+    QRect screen;
+    QRect place;
+  } cases[] = {
+      {"room everywhere", {100, 100, 80, 24}, size, screen, {100, 124, 300, 200}},
+      {"at the right edge", {900, 100, 80, 24}, size, screen, {680, 124, 300, 200}},
+      {"at the bottom", {100, 700, 80, 24}, size, screen, {100, 500, 300, 200}},
+      {"in the bottom-right corner", {950, 770, 50, 30}, size, screen, {700, 570, 300, 200}},
+      {"on the second screen", {1900, 50, 80, 24}, size, right, {1680, 74, 300, 200}},
+      {"on the second screen's left edge", {1000, 50, 80, 24}, size, right, {1000, 74, 300, 200}},
+      {"no room above or below", {100, 300, 80, 24}, QSize(300, 700), screen, {100, 100, 300, 700}},
+      {"larger than the screen", {100, 100, 80, 24}, QSize(1200, 900), screen, screen},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ireport::GlossaryPopupPlace(c.button, c.size, c.screen), c.place) << c.what;
+}
+
+// A right-click on a statistic button opens the pop-up next to that button,
+// whole on the screen, with the keyboard: the first Escape closes it. Also
+// after looking at another statistic and back at the window, and for a
+// button in the screen's bottom-right corner.
+TEST_F(WindowTest, TheGlossaryPopUpOpensBesideItsStatisticAndOneEscapeClosesIt) {
+  Report({MakeLogFile(3, {MakeMeasurement(0, 4, {{1, 7, 2}})})});
+  FrmIReport w;
+  w.resize(700, 520);
+  w.move(0, 0);
+  w.show();
+  QApplication::processEvents();
+  const QRect screen = w.screen()->availableGeometry();
+  const auto globalRect = [](const QWidget& widget) { return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()); };
+  // Opens it from statistic s as the mouse does; why it is not right there, or empty.
+  const auto rightClick = [&](int s) -> std::string {
+    QTest::mouseClick(&w.BtnStat(s), Qt::RightButton);
+    QApplication::processEvents();
+    QWidget* popup = w.GlossaryPopup();
+    if (!popup || !popup->isVisible()) return "not shown";
+    const QRect button = globalRect(w.BtnStat(s));
+    const QRect frame = popup->frameGeometry();
+    if (!screen.contains(frame)) return "not whole on the screen";
+    if (frame.intersects(button)) return "over its button";
+    if (frame.top() != button.bottom() + 1 && frame.bottom() + 1 != button.top()) return "not under or over its button";
+    if (frame.left() != button.left() && frame.right() != button.right()) return "not in line with its button";
+    if (QApplication::activeWindow() != popup) return "not the active window";
+    if (QApplication::focusWidget() != popup->findChild<QWidget*>("txtGlossary")) return "without the keyboard";
+    return {};
+  };
+  const auto escape = [&] {
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QWidget* popup = w.GlossaryPopup();
+    return popup == nullptr || !popup->isVisible();
+  };
+  const auto title = [&] {
+    const QWidget* popup = w.GlossaryPopup();
+    return popup ? popup->windowTitle() : QString();
+  };
+
+  EXPECT_EQ(rightClick(2), "");
+  EXPECT_EQ(title(), GetUIString(9202));
+  // Another statistic: the pop-up moves to it.
+  EXPECT_EQ(rightClick(6), "");
+  EXPECT_EQ(title(), GetUIString(9206));
+  // Back in the window, a click on a statistic picks it; the next
+  // right-click brings the pop-up back with the keyboard.
+  w.activateWindow();
+  QApplication::processEvents();
+  QTest::mouseClick(&w.BtnStat(1), Qt::LeftButton);
+  EXPECT_TRUE(w.BtnStat(1).isPressed());
+  EXPECT_EQ(rightClick(1), "");
+  EXPECT_TRUE(escape());
+  EXPECT_EQ(rightClick(1), "");
+  EXPECT_TRUE(escape());
+
+  // The window's statistic button in the screen's bottom-right corner: the
+  // pop-up goes over it and to its left.
+  const QRect button = globalRect(w.BtnStat(7));
+  w.move(w.pos() + screen.bottomRight() - button.bottomRight());
+  QApplication::processEvents();
+  ASSERT_EQ(globalRect(w.BtnStat(7)).bottomRight(), screen.bottomRight());
+  EXPECT_EQ(rightClick(7), "");
+  const QWidget* corner = w.GlossaryPopup();
+  ASSERT_NE(corner, nullptr);
+  EXPECT_EQ(corner->frameGeometry().bottomRight(), QPoint(screen.right(), globalRect(w.BtnStat(7)).top() - 1));
+  EXPECT_TRUE(escape());
 }
 
 }  // namespace
