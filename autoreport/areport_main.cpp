@@ -1,7 +1,6 @@
 #include "autoreport/areport_main.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <algorithm>
 #include <exception>
@@ -40,28 +39,11 @@ QString NextDots(const QString& shown, const QString& word) {
 }
 
 // What the status bar says as a run closes that left charts out of the
-// printed report: how many, and why ("no data: 2, nothing to draw: 1" when
-// the reasons differ).
+// printed report: how many, and why.
 QString LeftOutStatusText(const QString& definition, const std::vector<preport::LeftOutChart>& leftOut) {
-  std::vector<std::pair<preport::LeftOutReason, int>> reasons;
-  for (const preport::LeftOutChart& chart : leftOut) {
-    const auto known = std::find_if(reasons.begin(), reasons.end(),
-                                    [&](const auto& counted) { return counted.first == chart.Reason; });
-    if (known == reasons.end()) {
-      reasons.emplace_back(chart.Reason, 1);
-    } else {
-      ++known->second;
-    }
-  }
-  QStringList why;
-  for (const auto& [reason, count] : reasons) {
-    why << (reasons.size() == 1 ? preport::LeftOutReasonText(reason)
-                                : QStringLiteral("%1: %2").arg(preport::LeftOutReasonText(reason)).arg(count));
-  }
-  const QString count = leftOut.size() == 1 ? QStringLiteral("1 chart") : QStringLiteral("%1 charts").arg(leftOut.size());
   // One pass over the pattern: a "%" in the definition's name stays as it is.
   return QStringLiteral("The AutoReport \"%1\" left %2 out of the printed report (%3)")
-      .arg(definition, count, why.join(QStringLiteral(", ")));
+      .arg(definition, preport::LeftOutCount(leftOut), preport::LeftOutReasons(leftOut));
 }
 
 // Puts the run's shared state back however the run ends.
@@ -153,9 +135,8 @@ void Runner::Run() {
         gAReportChart = static_cast<std::int32_t>(k);
         ClearStatusBar1(-1);
         StatusBar1().SetText(core::StatusPanel::Text1, QStringLiteral("%1 : Chapter %2 : Chart %3")
-                                                           .arg(def_.Name)
-                                                           .arg(c + 1)
-                                                           .arg(k + 1));
+                                                           .arg(def_.Name, QString::number(c + 1),
+                                                                QString::number(k + 1)));
         StatusBar1().SetText(core::StatusPanel::Text2, chapter.Name + " : " + Slot().Name);
         RefreshStatusBar1();
         SetAReportTrendFlag();

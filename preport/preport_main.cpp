@@ -5,10 +5,12 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStringList>
 
 #include <algorithm>
 #include <future>
 #include <map>
+#include <utility>
 
 #include "charting/areport_state.h"
 #include "charting/chart_builders.h"
@@ -158,6 +160,29 @@ QString LeftOutReasonText(LeftOutReason reason) {
     case LeftOutReason::NotSaved: return QStringLiteral("its picture could not be saved");
   }
   return {};
+}
+
+QString LeftOutCount(const std::vector<LeftOutChart>& leftOut) {
+  return leftOut.size() == 1 ? QStringLiteral("1 chart") : QStringLiteral("%1 charts").arg(leftOut.size());
+}
+
+QString LeftOutReasons(const std::vector<LeftOutChart>& leftOut) {
+  std::vector<std::pair<LeftOutReason, int>> reasons;
+  for (const LeftOutChart& chart : leftOut) {
+    const auto known = std::find_if(reasons.begin(), reasons.end(),
+                                    [&](const auto& counted) { return counted.first == chart.Reason; });
+    if (known == reasons.end()) {
+      reasons.emplace_back(chart.Reason, 1);
+    } else {
+      ++known->second;
+    }
+  }
+  QStringList why;
+  for (const auto& [reason, count] : reasons) {
+    why << (reasons.size() == 1 ? LeftOutReasonText(reason)
+                                : QStringLiteral("%1: %2").arg(LeftOutReasonText(reason)).arg(count));
+  }
+  return why.join(QStringLiteral(", "));
 }
 
 std::int32_t FindOrAddPRSection() {

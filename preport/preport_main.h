@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <QString>
 
@@ -39,6 +40,11 @@ struct LeftOutChart {
 
 // Why, in a few words: "no data".
 QString LeftOutReasonText(LeftOutReason reason);
+// How many charts were left out: "1 chart", "3 charts".
+QString LeftOutCount(const std::vector<LeftOutChart>& leftOut);
+// Why they were left out: "no data", or "no data: 2, nothing to draw: 1"
+// when the reasons differ.
+QString LeftOutReasons(const std::vector<LeftOutChart>& leftOut);
 
 // The export height (twips, width 10800) of a chart of `subsets` series on
 // `axes` stacked axes (0 for a pie).

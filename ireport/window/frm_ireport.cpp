@@ -72,25 +72,33 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// Says in the status bar what the printed report just gained (nothing
-// during an AutoReport run, whose progress the bar shows); the text said,
-// empty when nothing was.
-QString SayAddedToReport(std::int32_t before) {
+// Says in the status bar what the printed report just gained and which
+// charts were left out (nothing during an AutoReport run, whose closing text
+// counts them); the text said, empty when nothing was.
+QString SayAddedToReport(std::int32_t before, const std::vector<preport::LeftOutChart>& leftOut) {
   const std::int32_t added = gPReportElementCount - before;
   const auto tile = static_cast<std::size_t>(gPReportElementCount);
-  if (gAutoReportMode != 0 || added <= 0 || tile > gPReportTileSection.size() ||
-      tile > gPReportTileElement.size()) {
+  if (gAutoReportMode != 0) return {};
+  QString said;
+  if (added > 0 && tile <= gPReportTileSection.size() && tile <= gPReportTileElement.size()) {
+    const auto section = static_cast<std::size_t>(gPReportTileSection[tile - 1]);
+    const auto element = static_cast<std::size_t>(gPReportTileElement[tile - 1]);
+    QString what = QStringLiteral("%1 charts").arg(added);
+    if (added == 1 && section >= 1 && section <= gPReportSections.size() && element >= 1 &&
+        element <= gPReportSections[section - 1].Elements.size()) {
+      what = gPReportSections[section - 1].Elements[element - 1].Caption.simplified();
+    }
+    said = QStringLiteral("Added to the printed report: %1 (%2 in the report)")
+               .arg(what, QString::number(gPReportElementCount));
+    if (!leftOut.empty()) {
+      said += QStringLiteral("; left out: %1 (%2)").arg(preport::LeftOutCount(leftOut), preport::LeftOutReasons(leftOut));
+    }
+  } else if (!leftOut.empty()) {
+    said = QStringLiteral("Nothing added to the printed report; left out: %1 (%2)")
+               .arg(preport::LeftOutCount(leftOut), preport::LeftOutReasons(leftOut));
+  } else {
     return {};
   }
-  const auto section = static_cast<std::size_t>(gPReportTileSection[tile - 1]);
-  const auto element = static_cast<std::size_t>(gPReportTileElement[tile - 1]);
-  QString what = QStringLiteral("%1 charts").arg(added);
-  if (added == 1 && section >= 1 && section <= gPReportSections.size() &&
-      element >= 1 && element <= gPReportSections[section - 1].Elements.size()) {
-    what = gPReportSections[section - 1].Elements[element - 1].Caption.simplified();
-  }
-  const QString said =
-      QStringLiteral("Added to the printed report: %1 (%2 in the report)").arg(what).arg(gPReportElementCount);
   SayInStatusBar1(said);
   return said;
 }
@@ -1234,7 +1242,7 @@ void FrmIReport::btnPReportAddChart_Click() {
   }
   const std::int32_t before = gPReportElementCount;
   AddShownChart();
-  RememberStatus(SayAddedToReport(before), false);
+  RememberStatus(SayAddedToReport(before, leftOut_), false);
 }
 
 void FrmIReport::AddFromPage(int what) {
@@ -1300,7 +1308,7 @@ void FrmIReport::btnPReportAdd_Click() {
   }
   // Back on the first page, through its button, so that its own tabs show.
   if (all && p0 >= 1 && p0 <= pages) ShowPage(p0);
-  RememberStatus(SayAddedToReport(before), false);
+  RememberStatus(SayAddedToReport(before, leftOut_), false);
 }
 
 void FrmIReport::btnPReportClear_Click() {

@@ -89,6 +89,43 @@ TEST_F(NoDataWindowTest, AStatisticWithoutValuesSaysNoDataAndIsNotAdded) {
   EXPECT_TRUE(Said().startsWith("Added to the printed report: "));
 }
 
+// "Add to Report" adds the charts that hold values and names in the status
+// bar how many it left out, and why; with nothing added it says so.
+TEST_F(NoDataWindowTest, AddToReportSaysWhatItLeftOut) {
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  const auto add = [&seam](FrmIReport& w, int what) {
+    seam.HandleModal([what](QDialog&) {
+      gPReportAddWhat = static_cast<std::int16_t>(what);
+      gPReportAddAllMeas = 0;
+      gCancelled = 0;
+      return 1;
+    });
+    w.PressAddToReport();
+  };
+  FrmIReport w;
+  w.resize(1000, 800);
+  w.show();
+  w.SetSortMode(1);
+  // Only the empty statistic: nothing is added, and the bar says why.
+  w.PressStat(2, true);
+  add(w, 1);
+  EXPECT_EQ(gPReportElementCount, 0);
+  EXPECT_EQ(Said(), "Nothing added to the printed report; left out: 1 chart (no data)");
+  // Beside a statistic with values: its trend and summary are added, the
+  // empty statistic's two are named.
+  w.PressStat(1, true);
+  add(w, 4);
+  EXPECT_EQ(gPReportElementCount, 2);
+  EXPECT_EQ(Said(), "Added to the printed report: 2 charts (2 in the report); left out: 2 charts (no data)");
+  // Nothing left out: nothing more is said.
+  w.PressStat(2, false);
+  add(w, 1);
+  EXPECT_EQ(gPReportElementCount, 3);
+  EXPECT_TRUE(Said().startsWith("Added to the printed report: ")) << Said().toStdString();
+  EXPECT_TRUE(Said().endsWith("(3 in the report)")) << Said().toStdString();
+}
+
 TEST_F(NoDataWindowTest, EveryDirectionSwitchedOffSaysNoData) {
   FrmIReport w;
   w.resize(1000, 800);
