@@ -199,6 +199,33 @@ bool SyncFolder(const fs::path& folder, std::error_code& error) {
   return true;
 }
 
+bool SyncFile(const fs::path& file, std::error_code& error) {
+  // Read-only is enough to flush; O_NONBLOCK never waits on a pipe put in
+  // the file's place since it was read.
+  files::Descriptor fd(files::Open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY));
+  if (!fd.valid()) {
+    error = errno == ENXIO ? files::NotRegularFile() : files::LastError();
+    return false;
+  }
+  struct stat st{};
+  if (files::Fstat(fd.get(), &st) != 0) {
+    error = files::LastError();
+    return false;
+  }
+  if (error = files::CheckRegularFile(st); error) return false;
+  if (files::Fsync(fd.get()) != 0) {
+    error = files::LastError();
+    return false;
+  }
+  return true;
+}
+
+WriteResult ConfirmOnDisk(const fs::path& file, std::error_code& error) {
+  error.clear();
+  if (!SyncFile(file, error) || !SyncFolder(FolderOf(file), error)) return WriteResult::Unconfirmed;
+  return WriteResult::Written;
+}
+
 fs::path SaveTarget(const fs::path& path, std::error_code& error) {
   error.clear();
   fs::path file = path;

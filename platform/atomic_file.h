@@ -72,6 +72,15 @@ class ReplacementFile {
 
 // Flushes a folder's entries (renames, new and removed files) to disk.
 bool SyncFolder(const std::filesystem::path& folder, std::error_code& error);
+// Flushes a regular file's contents to disk.
+bool SyncFile(const std::filesystem::path& file, std::error_code& error);
+
+// A file that already holds the contents a save wants (an earlier save, in
+// this process or another, put them there) is not written again, but a save
+// says it is done only once they are on disk: the file and its folder are
+// flushed. Written when both flushes worked; otherwise Unconfirmed, with the
+// reason, as a new file whose folder could not be flushed.
+WriteResult ConfirmOnDisk(const std::filesystem::path& file, std::error_code& error);
 
 // A temporary name beside `target` that no file has.
 std::filesystem::path UnusedTemporaryName(const std::filesystem::path& target);

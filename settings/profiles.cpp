@@ -290,17 +290,30 @@ bool SyncFolders(const fs::path& file, const fs::path& target, std::error_code& 
   return FolderOf(file) == FolderOf(target) || platform::SyncFolder(FolderOf(file), error);
 }
 
+// The contents are in place, but the disk did not confirm them. This is
+// remembered, so that the next save of the same bytes in this program
+// writes them again rather than only flushing them.
+SaveOutcome Unconfirmed(const fs::path& file, const fs::path& target, const std::error_code& error) {
+  UnconfirmedFiles().insert(target);
+  return {false, true, platform::ui::UnconfirmedSaveText(PathText(file), error)};
+}
+
 // The new contents are in place: confirmed once the folders are flushed.
-// A save the disk did not confirm is remembered, so that the next save of
-// the same bytes writes them again rather than taking them as saved.
 SaveOutcome Confirm(const fs::path& file, const fs::path& target) {
   std::error_code error;
-  if (!SyncFolders(file, target, error)) {
-    UnconfirmedFiles().insert(target);
-    return {false, true, platform::ui::UnconfirmedSaveText(PathText(file), error)};
-  }
+  if (!SyncFolders(file, target, error)) return Unconfirmed(file, target, error);
   UnconfirmedFiles().erase(target);
   return Saved();
+}
+
+// The file already holds the bytes, so nothing is written; but an earlier
+// save (of another copy of the program, say) may have put them there
+// without the disk's word. The save is done once the file and its folders
+// are flushed; a flush that fails is reported as a save whose flush failed.
+SaveOutcome ConfirmInPlace(const fs::path& file, const fs::path& target) {
+  std::error_code error;
+  if (!platform::SyncFile(target, error)) return Unconfirmed(file, target, error);
+  return Confirm(file, target);
 }
 
 // The program's own file (replaced at `target`, where a link at `file`
@@ -621,9 +634,9 @@ SaveOutcome SaveFile(std::int16_t kind, bool toUserFile, const fs::path& path) {
   }
   switch (Compare(target, bytes, error)) {
     case OnDisk::Same:
-      // Bytes that a save put in place without the disk's word are written
-      // and flushed again.
-      if (!UnconfirmedFiles().contains(target)) return Saved();
+      // Bytes that a save of this program put in place without the disk's
+      // word are written and flushed again; any others are flushed.
+      if (!UnconfirmedFiles().contains(target)) return ConfirmInPlace(file, target);
       break;
     case OnDisk::Differs: break;
     case OnDisk::Unreadable:

@@ -179,9 +179,11 @@ settings::ProfileLoadResult LoadProfiles(std::int16_t& kind, bool fromUserFile, 
 // cannot be read (a pipe or device among them) is never saved over, nor is
 // a list left as a load that did not read the whole own file left it
 // (OwnProfilesLeftAsLoaded; nothing is written, and that is no failure).
-// When the bytes equal the file on disk, nothing is written or rotated,
-// unless the last save of the file was not confirmed by the disk: it is then
-// written and flushed again. A failure names the file at fault (a backup or
+// When the bytes equal the file on disk, nothing is written or rotated, but
+// the save is true only once the file and its folder are flushed (another
+// copy of the program may have put them there without the disk's word); if
+// the last save of the file in this run was not confirmed by the disk, they
+// are written and flushed again. A failure names the file at fault (a backup or
 // the lock file where one of them is), and every message is shown after the
 // lock is released, so another copy of the program never waits on a message
 // box of this one. A file that

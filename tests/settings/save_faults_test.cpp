@@ -12,10 +12,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/file_calls.h"
 #include "platform/registry.h"
@@ -971,6 +974,114 @@ TEST_F(SaveFaultsTest, AnUnconfirmedSaveIsConfirmedOnlyByASaveThatFlushes) {
       EXPECT_EQ(ReadFile(ProfileBackupFile(kLayouts, 1)), LayoutsFile(1));
       EXPECT_FALSE(fs::exists(ProfileBackupFile(kLayouts, 2))) << "the same save rotated the backups";
     }
+  }
+}
+
+// Runs `program` in a child process, as another copy of the program; its
+// exit status.
+int RunAsAnotherProgram(const std::function<int()>& program) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) ::_exit(program());
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The files a save flushed, in order (the last file opened before each flush).
+std::vector<std::string> Flushed(const FaultInjector& calls) {
+  std::vector<std::string> flushed;
+  std::string opened;
+  for (const auto& call : calls.log()) {
+    if (call.call == files::Call::Open) opened = call.path;
+    if (call.call == files::Call::Fsync) flushed.push_back(opened);
+  }
+  return flushed;
+}
+
+// One program's save is in place, but the disk did not confirm it, and the
+// program ends. Another program saving the same profiles finds the bytes on
+// disk and writes nothing, but says they are saved only once the file and
+// its folder are flushed; a flush that fails gets the message of a save
+// whose flush failed, and only a later flush that works confirms them.
+TEST_F(SaveFaultsTest, AnotherProgramSavingTheSameBytesSaysSavedOnlyAfterAFlush) {
+  struct Case {
+    const char* title;
+    bool exported;
+    bool folderFails;  // else the file's own flush fails
+  } const cases[] = {
+      {"own file, the file cannot be flushed", false, false},
+      {"own file, the folder cannot be flushed", false, true},
+      {"export file, the file cannot be flushed", true, false},
+      {"export file, the folder cannot be flushed", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    // A folder of its own: this process has never saved there.
+    TempDir data;
+    ScopedEnv dataEnv("LUMIVAR_DATA_DIR", data.path().string());
+    const std::string folder = data.path().string();
+    const fs::path file = c.exported ? data / "Exported Layouts.lvf" : OwnProfileFile(kLayouts);
+    auto save = [&] { return c.exported ? SaveProfiles(kLayouts, true, file) : SaveProfiles(kLayouts, false); };
+    gProfiles = gExportProfiles = Layouts(1);
+    const std::function<int(files::Call, std::string_view)> folderFlushFails = [folder](files::Call call,
+                                                                                         std::string_view p) {
+      return call == files::Call::Open && p == folder ? EIO : 0;
+    };
+    const std::function<int(files::Call, std::string_view)> fileFlushFails = [](files::Call call, std::string_view) {
+      return call == files::Call::Fsync ? EIO : 0;
+    };
+
+    // The first program: in place, unconfirmed.
+    ASSERT_EQ(RunAsAnotherProgram([&] {
+                FailWhere fault(folderFlushFails);
+                files::ScopedHook hook(fault);
+                return save() ? 1 : 0;
+              }),
+              0);
+    ASSERT_EQ(ReadFile(file), LayoutsFile(1));
+
+    // A program on a mended disk: the file, then its folder, flushed; nothing written.
+    EXPECT_EQ(RunAsAnotherProgram([&] {
+                FaultInjector calls;
+                bool saved = false;
+                {
+                  files::ScopedHook hook(calls);
+                  saved = save();
+                }
+                const auto renames = std::count_if(calls.log().begin(), calls.log().end(),
+                                                   [](const auto& call) { return call.call == files::Call::Rename; });
+                const auto flushed = Flushed(calls);
+                if (!saved) return 1;
+                if (renames != 0) return 2;
+                if (flushed != std::vector<std::string>{file.string(), folder}) return 3;
+                return 0;
+              }),
+              0);
+
+    // This program, while the disk still fails.
+    messages_.Reset();
+    {
+      FailWhere fault(c.folderFails ? folderFlushFails : fileFlushFails);
+      files::ScopedHook hook(fault);
+      EXPECT_FALSE(save());
+    }
+    EXPECT_EQ(messages_.texts(), QStringList{QString::fromStdString(file.string()) +
+                                             " was saved, but the disk reported an error while confirming it "
+                                             "(Input/output error); the save may not survive a power failure."});
+
+    // Mended: saved, confirmed by a flush of its folder.
+    messages_.Reset();
+    FaultInjector calls;
+    {
+      files::ScopedHook hook(calls);
+      EXPECT_TRUE(save());
+    }
+    EXPECT_TRUE(messages_.texts().isEmpty());
+    ASSERT_FALSE(Flushed(calls).empty());
+    EXPECT_EQ(Flushed(calls).back(), folder);
+    EXPECT_EQ(ReadFile(file), LayoutsFile(1));
   }
 }
 

@@ -161,6 +161,24 @@ TEST_F(LvregTest, AFlushFailureAfterTheRenameHasAStatusOfItsOwn) {
   EXPECT_EQ(Get("LCID"), "1033");
 }
 
+// One program's write is in place but unconfirmed; a second one finds the
+// value there (--if-missing writes nothing). It says the value is set only
+// once the hive and its folder are flushed.
+TEST_F(LvregTest, AValueFoundThereIsConfirmedOnlyByAFlushThatWorks) {
+  const fs::path errors = scratch_ / "errors";
+  {
+    ScopedEnv preload("LD_PRELOAD", LUMIVAR_FAIL_FOLDER_FLUSH);
+    ASSERT_EQ(Wait(Start({"set", "HKLM", kKey, "LCID", "dword", "1041"}, errors)), 4);
+    EXPECT_EQ(Wait(Start({"set", "HKLM", kKey, "LCID", "dword", "1033", "--if-missing"}, errors)), 4);
+  }
+  EXPECT_EQ(ReadFile(errors), "lvreg: " + Hive().string() +
+                                  ": already set, but the disk reported an error while confirming it: Input/output "
+                                  "error\n");
+  EXPECT_EQ(Wait(Start({"set", "HKLM", kKey, "LCID", "dword", "1033", "--if-missing"}, errors)), 0);
+  EXPECT_EQ(ReadFile(errors), "");
+  EXPECT_EQ(Get("LCID"), "1041");
+}
+
 TEST_F(LvregTest, HelpNamesEveryExitStatus) {
   const fs::path out = scratch_ / "help";
   EXPECT_EQ(Wait(Start({"--help"}, "/dev/null", out)), 0);
