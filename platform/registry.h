@@ -63,9 +63,10 @@ std::filesystem::path HiveFile(Hive hive);
 // Writes report kSuccess, kWrittenUnconfirmed (with the reason in `error`)
 // or kWriteFailed; on failure nothing was written and `error`, when given,
 // says why (the hive could not be read, locked or replaced, or a key path or
-// value name holds a control character). A write that finds the hive
-// already holding what it asks for writes nothing, but reports kSuccess
-// only once the hive and its folder are flushed.
+// value name holds a control character; a lock that could not be taken is a
+// LockFileError, see platform::SaveFailureReason). A write that finds the
+// hive already holding what it asks for writes nothing, but reports
+// kSuccess only once the hive and its folder are flushed.
 
 // A key path or value name may be written: it holds no control character.
 // A line break would start a line of its own in the hive file, and with it a

@@ -183,10 +183,11 @@ settings::ProfileLoadResult LoadProfiles(std::int16_t& kind, bool fromUserFile, 
 // the save is true only once the file and its folder are flushed (another
 // copy of the program may have put them there without the disk's word); if
 // the last save of the file in this run was not confirmed by the disk, they
-// are written and flushed again. A failure names the file at fault (a backup or
-// the lock file where one of them is), and every message is shown after the
-// lock is released, so another copy of the program never waits on a message
-// box of this one. A file that
+// are written and flushed again. A failure names the file at fault (a
+// backup, a temporary file or the lock file where one of them is; for a
+// move, where it was going), and every message is shown after the lock is
+// released, so another copy of the program never waits on a message box of
+// this one. A file that
 // is a symbolic link stays one: the file it points to is replaced. A new own
 // file is readable by its owner only, an export file by everyone; an
 // existing file keeps its permissions. True when the file now holds the list

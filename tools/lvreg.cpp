@@ -22,6 +22,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/atomic_file.h"
 #include "platform/registry.h"
 
 namespace {
@@ -55,8 +56,10 @@ int Help() {
   return 0;
 }
 
+// The reason names the hive's lock file when that is at fault.
 int HiveFailure(Hive hive, const char* what, const std::error_code& error) {
-  std::cerr << "lvreg: " << HiveFile(hive).string() << ": " << what << ": " << error.message() << "\n";
+  std::cerr << "lvreg: " << HiveFile(hive).string() << ": " << what << ": "
+            << platform::SaveFailureReason(HiveFile(hive), error) << "\n";
   return kHiveFailed;
 }
 

@@ -147,9 +147,15 @@ TEST_F(RegistryFaultsTest, ALockThatCannotBeTakenFailsTheWrite) {
   EXPECT_TRUE(ReadFile(HiveFile(Hive::CurrentUser)) == before) << "the hive was written";
 
   // A lock file that is a folder cannot be opened by anyone, root included.
+  // The reason names the lock file, not the hive, as the file at fault.
   fs::remove(lock);
   fs::create_directory(lock);
-  EXPECT_EQ(SetValue(Hive::CurrentUser, kKey, "PlotBy", DwordValue(1)), kWriteFailed);
+  std::error_code error;
+  EXPECT_EQ(SetValue(Hive::CurrentUser, kKey, "PlotBy", DwordValue(1), &error), kWriteFailed);
+  EXPECT_TRUE(files::IsLockFileError(error));
+  EXPECT_EQ(files::LockFileCause(error), std::make_error_code(std::errc::is_a_directory));
+  EXPECT_EQ(platform::SaveFailureReason(HiveFile(Hive::CurrentUser), error),
+            "its lock file " + lock.string() + " could not be used: Is a directory");
   EXPECT_TRUE(ReadFile(HiveFile(Hive::CurrentUser)) == before) << "the hive was written";
 }
 

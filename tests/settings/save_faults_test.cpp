@@ -20,6 +20,8 @@
 #include <tuple>
 #include <vector>
 
+#include <QRegularExpression>
+
 #include "platform/file_calls.h"
 #include "platform/registry.h"
 #include "platform/ui_seam_scripted.h"
@@ -482,9 +484,10 @@ TEST_F(ProfileSweepTest, ADiskThatTurnsReadOnlyMidRotationSaysWhereTheBackupsAre
   EXPECT_EQ(Read(), (Chain{9, 9, 8, 7, 6, 5, 4, 0, 3, 2}));
   ASSERT_EQ(messages_.texts().size(), 1);
   const QString text = messages_.texts()[0];
-  const QString expected = QString::fromStdString(Slot(0).string()) +
-                           " could not be saved (Read-only file system). The file is left as it was, but its backups "
-                           "could not all be moved back: Layouts.lvf.007 is now Layouts.lvf.008; Layouts.lvf.008 is now "
+  const QString expected = QString::fromStdString(Slot(0).string() + " could not be saved (" + Slot(6).string() +
+                                                   " could not be moved to " + Slot(7).string()) +
+                           ": Read-only file system). The file is left as it was, but its backups could not all be "
+                           "moved back: Layouts.lvf.007 is now Layouts.lvf.008; Layouts.lvf.008 is now "
                            "Layouts.lvf.009; Layouts.lvf.009 is now Layouts.lvf.009.tmp.";
   EXPECT_TRUE(text.startsWith(expected)) << text.toStdString();
   const auto aside = Holders()[1];
@@ -495,6 +498,58 @@ TEST_F(ProfileSweepTest, ADiskThatTurnsReadOnlyMidRotationSaysWhereTheBackupsAre
   ASSERT_TRUE(SaveProfiles(kLayouts, false));
   EXPECT_EQ(Read(), kNextChain);
   EXPECT_TRUE(messages_.texts().isEmpty());
+}
+
+// A step of the rotation fails: the message names the file that could not be
+// moved and where it was going (a temporary name stands for the new first
+// backup and the new file until their renames), or the backup that could
+// not be looked at; the file and its nine backups are left as they were.
+TEST_F(ProfileSweepTest, AFailedStepNamesTheFileAtFault) {
+  MakeSweep("", kFullChain, kNextChain);
+  const auto name = [](const fs::path& file) { return QRegularExpression::escape(QString::fromStdString(file.string())); };
+  const QString temporary = QStringLiteral(R"(\.tmp\.[0-9]+\.[A-Za-z0-9]{6})");
+  const QString own = name(Slot(0));
+  const QString movedTo = QStringLiteral(" could not be moved to ");
+  const QString ioError = QStringLiteral(": Input/output error");
+  struct Step {
+    const char* title;
+    files::Call call;
+    std::string path;  // the faulted call's path (a rename names its destination)
+    bool prefix;       // the path is only the start of the name
+    QString says;      // a pattern of what the parentheses of the message hold
+  } const steps[] = {
+      {"the oldest backup moved aside", files::Call::Rename, Slot(9).string() + ".tmp.", true,
+       name(Slot(9)) + movedTo + name(Slot(9)) + temporary + ioError},
+      {"a backup moved up", files::Call::Rename, Slot(5).string(), false, name(Slot(4)) + movedTo + name(Slot(5)) + ioError},
+      {"the first backup moved up", files::Call::Rename, Slot(2).string(), false,
+       name(Slot(1)) + movedTo + name(Slot(2)) + ioError},
+      {"the new first backup put in place", files::Call::Rename, Slot(1).string(), false,
+       name(Slot(1)) + temporary + movedTo + name(Slot(1)) + ioError},
+      {"the new file put in place", files::Call::Rename, Slot(0).string(), false, own + temporary + movedTo + own + ioError},
+      {"a backup that cannot be looked at", files::Call::Stat, Slot(4).string(), false, name(Slot(4)) + ioError},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.title);
+    Lay(kFullChain);
+    // Only the step's own call fails: the moves back run.
+    bool failed = false;
+    FailWhere fault([&](files::Call call, std::string_view path) {
+      const bool named = step.prefix ? path.starts_with(step.path) : path == step.path;
+      if (failed || call != step.call || !named) return 0;
+      failed = true;
+      return EIO;
+    });
+    {
+      files::ScopedHook hook(fault);
+      EXPECT_FALSE(SaveProfiles(kLayouts, false));
+    }
+    EXPECT_EQ(Read(), kFullChain);
+    ASSERT_EQ(messages_.texts().size(), 1);
+    const QRegularExpression expected(QRegularExpression::anchoredPattern(
+        own + QStringLiteral(" could not be saved \\(") + step.says +
+        QRegularExpression::escape(QStringLiteral("). The file and its backups are left as they were."))));
+    EXPECT_TRUE(expected.match(messages_.texts()[0]).hasMatch()) << messages_.texts()[0].toStdString();
+  }
 }
 
 // A kill in the middle of the rotation leaves a gap in the backups; the next
@@ -746,6 +801,20 @@ TEST_F(SettingsSweepTest, AFailureNamesTheHiveAndTheReason) {
   EXPECT_EQ(Loaded(), kStored);
 }
 
+// A folder where the hive's lock file belongs: the message says that the
+// lock file is at fault, names it, and that nothing was saved.
+TEST_F(SettingsSweepTest, ALockFileThatIsAFolderIsNamedAsTheLockFile) {
+  Adopt(kSaved);
+  const std::string hive = reg::HiveFile(Hive::CurrentUser).string();
+  fs::remove(hive + ".lock");
+  fs::create_directory(hive + ".lock");
+  EXPECT_FALSE(SaveSettings());
+  EXPECT_EQ(messages_.texts(), QStringList{QString::fromStdString("The settings could not be saved to " + hive +
+                                                                  " (its lock file " + hive +
+                                                                  ".lock could not be used: Is a directory).")});
+  EXPECT_EQ(Loaded(), kStored);
+}
+
 // The hive is in place but its folder could not be flushed: the settings
 // are saved, and the message says that the disk reported an error.
 TEST_F(SettingsSweepTest, AFlushFailureAfterTheRenameIsReportedAsSaved) {
@@ -808,15 +877,16 @@ TEST_F(SaveFaultsTest, APipeInPlaceOfTheHiveOrItsLockIsNamedAndNeverWaitedOn) {
   ScopedEnv env("LUMIVAR_REGISTRY_DIR", hives.path().string());
   const fs::path hive = reg::HiveFile(Hive::CurrentUser);
   const QString saveFailed = QString::fromStdString("The settings could not be saved to " + hive.string());
-  for (const auto& [pipe, reason] : {std::pair{hive, " (not a regular file)."},
-                                     std::pair{fs::path(hive.string() + ".lock"), " (its lock file is not a regular file)."}}) {
+  for (const auto& [pipe, reason] :
+       {std::pair{hive, std::string(" (not a regular file).")},
+        std::pair{fs::path(hive.string() + ".lock"), " (its lock file " + hive.string() + ".lock is not a regular file)."}}) {
     SCOPED_TRACE(pipe.string());
     messages_.Reset();
     FifoGuard pipes({pipe});
     LoadSettings();
     EXPECT_EQ(gMaxChannels, 1024);  // a first run's defaults
     EXPECT_FALSE(SaveSettings());
-    EXPECT_EQ(messages_.texts(), QStringList{saveFailed + reason});
+    EXPECT_EQ(messages_.texts(), QStringList{saveFailed + QString::fromStdString(reason)});
     EXPECT_TRUE(pipes.blocked().empty()) << "waited on " << pipes.blocked().front();
     EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
   }

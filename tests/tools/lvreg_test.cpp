@@ -91,10 +91,12 @@ TEST_F(LvregTest, AHiveThatCannotBeUsedIsReportedAndKept) {
   struct Case {
     const char* title;
     fs::path blocked;  // made a folder, which nobody can read as a file or lock
-    const char* says;
+    std::string says;
   } const cases[] = {
       {"the hive cannot be read", Hive(), ": nothing was written: Is a directory"},
-      {"the lock cannot be taken", fs::path(Hive().string() + ".lock"), ": nothing was written: Is a directory"},
+      // The lock file is named as such: the hive itself is fine.
+      {"the lock cannot be taken", fs::path(Hive().string() + ".lock"),
+       ": nothing was written: its lock file " + Hive().string() + ".lock could not be used: Is a directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
