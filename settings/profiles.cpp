@@ -616,7 +616,13 @@ SaveOutcome SaveFile(std::int16_t kind, bool toUserFile, const fs::path& path) {
   }
   InitProfileFileHeader();
   gProfileFileKind = kind;
-  const std::string bytes = WriteProfileFile(gProfileFileHeader, kind, toUserFile ? gExportProfiles : gProfiles);
+  std::string bytes;
+  try {
+    bytes = WriteProfileFile(gProfileFileHeader, kind, toUserFile ? gExportProfiles : gProfiles);
+  } catch (const ProfileDoesNotFit& tooLong) {
+    // Nothing is cut to fit: the file stays as it is.
+    return NotSaved(PathText(file) + QStringLiteral(" was not saved: ") + tooLong.text() + QStringLiteral("."));
+  }
   if (bytes.size() > kMaxProfileFileSize) {
     return NotSaved(PathText(file) + QStringLiteral(" was not saved: the ") + StemText(kind) +
                     QStringLiteral(" profiles would make a file larger than can be read back."));
