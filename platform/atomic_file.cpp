@@ -199,6 +199,33 @@ bool SyncFolder(const fs::path& folder, std::error_code& error) {
   return true;
 }
 
+bool SyncFile(const fs::path& file, std::error_code& error) {
+  // Read-only is enough to flush; O_NONBLOCK never waits on a pipe put in
+  // the file's place since it was read.
+  files::Descriptor fd(files::Open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY));
+  if (!fd.valid()) {
+    error = errno == ENXIO ? files::NotRegularFile() : files::LastError();
+    return false;
+  }
+  struct stat st{};
+  if (files::Fstat(fd.get(), &st) != 0) {
+    error = files::LastError();
+    return false;
+  }
+  if (error = files::CheckRegularFile(st); error) return false;
+  if (files::Fsync(fd.get()) != 0) {
+    error = files::LastError();
+    return false;
+  }
+  return true;
+}
+
+WriteResult ConfirmOnDisk(const fs::path& file, std::error_code& error) {
+  error.clear();
+  if (!SyncFile(file, error) || !SyncFolder(FolderOf(file), error)) return WriteResult::Unconfirmed;
+  return WriteResult::Written;
+}
+
 fs::path SaveTarget(const fs::path& path, std::error_code& error) {
   error.clear();
   fs::path file = path;
@@ -216,38 +243,53 @@ fs::path SaveTarget(const fs::path& path, std::error_code& error) {
   return {};
 }
 
+fs::path LockFileOf(const fs::path& file) {
+  fs::path lock = file;
+  lock += ".lock";
+  return lock;
+}
+
 FileLock::FileLock(const fs::path& file) {
   std::error_code ignored;
   fs::create_directories(FolderOf(file), ignored);
-  fs::path path = file;
-  path += ".lock";
+  const fs::path path = LockFileOf(file);
+  // Every failure is the lock file's: its error says so.
+  const auto fail = [this](const std::error_code& cause) {
+    error_ = files::LockFileError(cause);
+    fd_ = files::Descriptor();
+  };
   // O_NONBLOCK: a pipe in its place is refused, not waited on.
   fd_ = files::Descriptor(files::Open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644));
   if (!fd_.valid()) {
     // A socket cannot be opened at all (ENXIO): it is no lock file either.
-    error_ = errno == ENXIO ? files::LockNotRegularFile() : files::LastError();
+    fail(errno == ENXIO ? files::NotRegularFile() : files::LastError());
     return;
   }
   struct stat st{};
   if (files::Fstat(fd_.get(), &st) != 0) {
-    error_ = files::LastError();
-    fd_ = files::Descriptor();
+    fail(files::LastError());
     return;
   }
   if (const std::error_code kind = files::CheckRegularFile(st); kind) {
-    error_ = kind == files::NotRegularFile() ? files::LockNotRegularFile() : kind;
-    fd_ = files::Descriptor();
+    fail(kind);
     return;
   }
   if (st.st_uid == ::geteuid() && (st.st_mode & 0644) != 0644) {
     files::Fchmod(fd_.get(), (st.st_mode | 0644) & 07777);
   }
   if (files::Flock(fd_.get(), LOCK_EX) != 0) {
-    error_ = files::LastError();
-    fd_ = files::Descriptor();
+    fail(files::LastError());
     return;
   }
   held_ = true;
+}
+
+std::string SaveFailureReason(const fs::path& file, const std::error_code& error) {
+  if (!files::IsLockFileError(error)) return error.message();
+  const std::error_code cause = files::LockFileCause(error);
+  const std::string lock = "its lock file " + LockFileOf(file).string();
+  if (cause == files::NotRegularFile()) return lock + " is not a regular file";
+  return lock + " could not be used: " + cause.message();
 }
 
 WriteResult WriteFileAtomically(const fs::path& path, std::string_view contents, NewFileAccess access,

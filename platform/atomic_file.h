@@ -15,6 +15,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -51,6 +52,8 @@ class ReplacementFile {
   // Why the write or the commit failed.
   const std::error_code& error() const { return error_; }
   const std::filesystem::path& target() const { return target_; }
+  // The temporary file that holds the new contents until the commit.
+  const std::filesystem::path& temporary() const { return temporary_; }
 
   // Renames the new contents over the file. The folder still has to be
   // flushed (SyncFolder) before the change is certain to last.
@@ -72,6 +75,15 @@ class ReplacementFile {
 
 // Flushes a folder's entries (renames, new and removed files) to disk.
 bool SyncFolder(const std::filesystem::path& folder, std::error_code& error);
+// Flushes a regular file's contents to disk.
+bool SyncFile(const std::filesystem::path& file, std::error_code& error);
+
+// A file that already holds the contents a save wants (an earlier save, in
+// this process or another, put them there) is not written again, but a save
+// says it is done only once they are on disk: the file and its folder are
+// flushed. Written when both flushes worked; otherwise Unconfirmed, with the
+// reason, as a new file whose folder could not be flushed.
+WriteResult ConfirmOnDisk(const std::filesystem::path& file, std::error_code& error);
 
 // A temporary name beside `target` that no file has.
 std::filesystem::path UnusedTemporaryName(const std::filesystem::path& target);
@@ -86,6 +98,9 @@ void RemoveStaleTemporaries(const std::filesystem::path& target);
 // of more than 40 links.
 std::filesystem::path SaveTarget(const std::filesystem::path& path, std::error_code& error);
 
+// "<file>.lock", the lock file of `file`.
+std::filesystem::path LockFileOf(const std::filesystem::path& file);
+
 // An exclusive lock on "<file>.lock" beside `file`, held for the life of the
 // object. Every process that replaces the file takes it, around everything
 // from its first look at the file to the last rename; a second copy of a
@@ -93,7 +108,9 @@ std::filesystem::path SaveTarget(const std::filesystem::path& path, std::error_c
 // threads of one process exclude each other too. The lock file is created
 // when missing (with its folder) and made readable by everyone, so that every
 // user who may write the file can lock it; a pipe, device or socket in its
-// place fails the lock (LockNotRegularFile) and is never waited on.
+// place fails the lock (LockNotRegularFile) and is never waited on. Every
+// error of the lock is a LockFileError, which says that the lock file, not
+// the file, is at fault.
 class FileLock {
  public:
   explicit FileLock(const std::filesystem::path& file);
@@ -109,6 +126,10 @@ class FileLock {
   std::error_code error_;
   bool held_ = false;
 };
+
+// Why a save of `file` failed, for a person: the error's own text, or, when
+// its lock file was at fault, that it is the lock file, named, and why.
+std::string SaveFailureReason(const std::filesystem::path& file, const std::error_code& error);
 
 // Creates the parent folder when missing and replaces the file (where a
 // symbolic link points, see SaveTarget). Failed (with the reason in `error`

@@ -24,22 +24,36 @@ Result Fail(int error) {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
 
-enum class FileError { NotRegular = 1, LockNotRegular };
+enum class FileError { NotRegular = 1 };
 
 class FileErrorCategory final : public std::error_category {
  public:
   const char* name() const noexcept override { return "lumivar.files"; }
   std::string message(int code) const override {
-    switch (static_cast<FileError>(code)) {
-      case FileError::NotRegular: return "not a regular file";
-      case FileError::LockNotRegular: return "its lock file is not a regular file";
-    }
-    return "file error";
+    return static_cast<FileError>(code) == FileError::NotRegular ? "not a regular file" : "file error";
   }
 };
 
 const std::error_category& FileErrors() {
   static const FileErrorCategory category;
+  return category;
+}
+
+// The errors of a lock file: the errno value of the cause, or
+// kLockNotRegular for a lock file that is no regular file.
+constexpr int kLockNotRegular = -1;
+
+class LockFileErrorCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "lumivar.lock"; }
+  std::string message(int code) const override {
+    if (code == kLockNotRegular) return "its lock file is not a regular file";
+    return "its lock file could not be used: " + std::generic_category().message(code);
+  }
+};
+
+const std::error_category& LockFileErrors() {
+  static const LockFileErrorCategory category;
   return category;
 }
 
@@ -177,7 +191,23 @@ bool Descriptor::CloseNow() { return fd_ < 0 || Close(Release()) == 0; }
 std::error_code LastError() { return {errno, std::generic_category()}; }
 
 std::error_code NotRegularFile() { return {static_cast<int>(FileError::NotRegular), FileErrors()}; }
-std::error_code LockNotRegularFile() { return {static_cast<int>(FileError::LockNotRegular), FileErrors()}; }
+std::error_code LockNotRegularFile() { return {kLockNotRegular, LockFileErrors()}; }
+
+std::error_code LockFileError(const std::error_code& cause) {
+  if (cause == NotRegularFile() || cause == LockNotRegularFile()) return LockNotRegularFile();
+  if (cause.category() == LockFileErrors()) return cause;
+  // Only an errno value says what went wrong with a file; anything else is
+  // an I/O error.
+  const int value = cause.category() == std::generic_category() && cause.value() != 0 ? cause.value() : EIO;
+  return {value, LockFileErrors()};
+}
+
+bool IsLockFileError(const std::error_code& error) { return error.category() == LockFileErrors(); }
+
+std::error_code LockFileCause(const std::error_code& error) {
+  if (!IsLockFileError(error)) return error;
+  return error.value() == kLockNotRegular ? NotRegularFile() : std::error_code(error.value(), std::generic_category());
+}
 
 std::error_code CheckRegularFile(const struct stat& st) {
   if (S_ISREG(st.st_mode)) return {};

@@ -102,8 +102,15 @@ std::error_code LastError();
 
 // A pipe, device or socket where a regular file belongs.
 std::error_code NotRegularFile();
-// The same for the lock file beside a file.
+// The lock file beside a file could not be used, because of `cause` (an
+// errno value's error, or NotRegularFile). Its message says that the lock
+// file is at fault, so that nobody takes it for the file itself.
+std::error_code LockFileError(const std::error_code& cause);
+// LockFileError(NotRegularFile()).
 std::error_code LockNotRegularFile();
+bool IsLockFileError(const std::error_code& error);
+// Why the lock file could not be used; any other error as it is.
+std::error_code LockFileCause(const std::error_code& error);
 // EISDIR for a folder, NotRegularFile for anything else that is not a
 // regular file; no error for a regular file.
 std::error_code CheckRegularFile(const struct stat& st);

@@ -14,6 +14,8 @@
 namespace platform::registry {
 namespace {
 
+namespace fs = std::filesystem;
+
 // Hive file layout, one item per line:
 //   [Key\Path]                  opens a key
 //   "Name"=sz:"text"            text value stored with one terminating NUL
@@ -281,8 +283,30 @@ NewFileAccess AccessOf(Hive which) {
   return which == Hive::LocalMachine ? NewFileAccess::EveryoneReads : NewFileAccess::OwnerOnly;
 }
 
+std::int32_t StatusOf(WriteResult result) {
+  switch (result) {
+    case WriteResult::Written: return kSuccess;
+    case WriteResult::Unconfirmed: return kWrittenUnconfirmed;
+    case WriteResult::Failed: break;
+  }
+  return kWriteFailed;
+}
+
+// The hive already holds what a write wants (this process or another put it
+// there, perhaps by a write whose flush failed): it is reported as done only
+// once the hive is on disk.
+std::int32_t ConfirmHive(Hive which, std::error_code& reason) {
+  std::error_code error;
+  const fs::path target = SaveTarget(HiveFile(which), error);
+  if (error) {
+    reason = error;
+    return kWrittenUnconfirmed;
+  }
+  return StatusOf(ConfirmOnDisk(target, reason));
+}
+
 // One locked read-modify-write. `change` returns false when it left the hive
-// as it was, which then is not written again.
+// as it was, which then is not written again, only flushed.
 template <typename Change>
 std::int32_t Modify(Hive which, std::error_code* error, Change&& change) {
   std::error_code local;
@@ -295,13 +319,8 @@ std::int32_t Modify(Hive which, std::error_code* error, Change&& change) {
   }
   HiveData hive;
   if (!Load(which, hive, reason)) return kWriteFailed;
-  if (!change(hive)) return kSuccess;
-  switch (WriteFileAtomically(HiveFile(which), Format(hive, which), AccessOf(which), &reason)) {
-    case WriteResult::Written: return kSuccess;
-    case WriteResult::Unconfirmed: return kWrittenUnconfirmed;
-    case WriteResult::Failed: break;
-  }
-  return kWriteFailed;
+  if (!change(hive)) return ConfirmHive(which, reason);
+  return StatusOf(WriteFileAtomically(HiveFile(which), Format(hive, which), AccessOf(which), &reason));
 }
 
 std::int32_t Refused(std::error_code* error) {
@@ -342,7 +361,10 @@ std::filesystem::path HiveFile(Hive hive) {
 std::int32_t CreateKey(Hive hive, std::string_view keyPath, std::error_code* error) {
   if (!WritableName(keyPath)) return Refused(error);
   const std::string path = NormaliseKeyPath(keyPath);
-  if (KeyExists(hive, path)) return kSuccess;
+  if (KeyExists(hive, path)) {
+    std::error_code local;
+    return ConfirmHive(hive, error ? *error : local);
+  }
   return Modify(hive, error, [&](HiveData& data) {
     if (data.Find(path)) return false;
     data.Ensure(path);

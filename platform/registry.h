@@ -51,8 +51,9 @@ struct Value {
 inline constexpr std::int32_t kSuccess = 0;
 inline constexpr std::int32_t kFileNotFound = 2;  // key or value missing
 inline constexpr std::int32_t kWriteFailed = 1021;
-// Written, but the disk reported an error while the hive's folder was
-// flushed: the write may not survive a power failure.
+// In place (written now, or found there by a write that had nothing to
+// change), but the disk reported an error while the hive or its folder was
+// flushed: it may not survive a power failure.
 inline constexpr std::int32_t kWrittenUnconfirmed = 1117;
 
 // The folder that holds both hive files.
@@ -62,7 +63,10 @@ std::filesystem::path HiveFile(Hive hive);
 // Writes report kSuccess, kWrittenUnconfirmed (with the reason in `error`)
 // or kWriteFailed; on failure nothing was written and `error`, when given,
 // says why (the hive could not be read, locked or replaced, or a key path or
-// value name holds a control character).
+// value name holds a control character; a lock that could not be taken is a
+// LockFileError, see platform::SaveFailureReason). A write that finds the
+// hive already holding what it asks for writes nothing, but reports
+// kSuccess only once the hive and its folder are flushed.
 
 // A key path or value name may be written: it holds no control character.
 // A line break would start a line of its own in the hive file, and with it a

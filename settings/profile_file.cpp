@@ -1,12 +1,15 @@
 // Profile files: a 208-byte header, the 16-bit kind and record count, then
 // the records back to back. Records are written field by field in
 // declaration order without gaps, little-endian: texts as a 16-bit byte
-// length and the bytes in the code page of the locale; dynamic arrays as a
+// length and the bytes in the code page of the locale (a longer text is
+// refused, never cut); dynamic arrays as a
 // 16-bit number of dimensions (0 empty, 1) then, for one dimension, a 32-bit
 // element count, a 32-bit lower bound of 0 and the elements. Every read goes
 // through a bounds-checked cursor; any overrun or impossible count ends the
 // read at one place.
 #include <bit>
+#include <iterator>
+#include <tuple>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -74,6 +77,9 @@ class Reader {
   platform::ByteCursor cursor_;
 };
 
+// The profile-file writer. A text or an array the format cannot hold is
+// never cut: the write stops with ProfileDoesNotFit, naming the field and
+// the records it lies in.
 class Writer {
  public:
   void U8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
@@ -93,33 +99,67 @@ class Writer {
     U32(static_cast<std::uint32_t>(bits >> 32));
   }
   void Bytes(std::string_view b) { out_.append(b); }
-  void RawText(std::string_view text) {
-    const auto n = std::min<std::size_t>(text.size(), std::numeric_limits<std::uint16_t>::max());
-    U16(static_cast<std::uint16_t>(n));
-    Bytes(text.substr(0, n));
+  // A text field, `field` its name for a person.
+  void RawText(std::string_view text, const char* field) {
+    if (text.size() > kMaxProfileTextBytes) {
+      throw ProfileDoesNotFit(QStringLiteral("the %1 of %2 takes %3 bytes in code page %4, more than the %5 a text "
+                                             "of a profile file holds")
+                                  .arg(QLatin1String(field), Where(), QString::number(text.size()),
+                                       QString::number(core::AnsiCodePage()), QString::number(kMaxProfileTextBytes)));
+    }
+    U16(static_cast<std::uint16_t>(text.size()));
+    Bytes(text);
   }
-  void Text(const QString& text) { RawText(core::ToAnsi(text, std::numeric_limits<std::uint16_t>::max())); }
+  void Text(const QString& text, const char* field) { RawText(core::ToAnsi(text), field); }
   template <std::size_t N>
   void Block(const std::array<std::uint8_t, N>& b) {
     out_.append(reinterpret_cast<const char*>(b.data()), N);
   }
+  // A dynamic array; each element is written within `element` (its name for
+  // a person) and its number.
   template <typename T, typename WriteOne>
-  void Array(const std::vector<T>& items, WriteOne writeOne) {
+  void Array(const std::vector<T>& items, const char* element, WriteOne writeOne) {
     if (items.empty()) {
       I16(0);
       return;
     }
-    const std::size_t n = std::min<std::size_t>(items.size(), std::numeric_limits<std::int32_t>::max());
+    if (items.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+      throw ProfileDoesNotFit(QStringLiteral("%1 holds %2 %3 entries, more than a profile file holds")
+                                  .arg(Where(), QString::number(items.size()), QLatin1String(element)));
+    }
     I16(1);
-    I32(static_cast<std::int32_t>(n));
+    I32(static_cast<std::int32_t>(items.size()));
     I32(0);
-    for (std::size_t i = 0; i < n; ++i) writeOne(*this, items[i]);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const Within within(*this, QStringLiteral("%1 %2").arg(QLatin1String(element)).arg(i + 1));
+      writeOne(*this, items[i]);
+    }
+  }
+
+  // Names the part of a record being written, for as long as it lives.
+  class Within {
+   public:
+    Within(Writer& writer, QString part) : writer_(writer) { writer_.where_.push_back(std::move(part)); }
+    ~Within() { writer_.where_.pop_back(); }
+    Within(const Within&) = delete;
+    Within& operator=(const Within&) = delete;
+
+   private:
+    Writer& writer_;
+  };
+
+  // The innermost part first: "chart 3 of chapter 2 of AutoReports profile 1 ("Weekly")".
+  QString Where() const {
+    QStringList parts;
+    for (auto it = where_.rbegin(); it != where_.rend(); ++it) parts << *it;
+    return parts.join(QStringLiteral(" of "));
   }
 
   std::string Take() { return std::move(out_); }
 
  private:
   std::string out_;
+  std::vector<QString> where_;
 };
 
 // Smallest file size of each array element, with all texts empty and all
@@ -288,8 +328,8 @@ void ReadList(Reader& in, std::int16_t count, std::vector<T>& list) {
 
 void Write(Writer& out, const LineSpeedProfile& p) {
   out.F64(p.ID);
-  out.Text(p.Name);
-  out.Text(p.Description);
+  out.Text(p.Name, "Name");
+  out.Text(p.Description, "Description");
   for (const auto& e : p.Entries) {
     out.I16(e.InterfaceClass);
     out.I16(e.InterfaceType);
@@ -303,39 +343,41 @@ void Write(Writer& out, const ChannelEntry& e) {
   out.I16(e.ChannelType);
   out.I32(e.ChannelId);
   out.I32(e.Vci);
-  out.Text(e.DisplayName);
+  out.Text(e.DisplayName, "Display Name");
   out.I32(e.Rate);
   out.I32(e.Reserved);
 }
 
 void Write(Writer& out, const ChannelProfile& p) {
   out.F64(p.ID);
-  out.Text(p.Name);
-  out.Text(p.Description);
+  out.Text(p.Name, "Name");
+  out.Text(p.Description, "Description");
   out.I16(p.UndefinedAction);
   out.I16(p.EntryCount);
-  out.Array(p.Entries, [](Writer& w, const ChannelEntry& e) { Write(w, e); });
+  out.Array(p.Entries, "channel entry", [](Writer& w, const ChannelEntry& e) { Write(w, e); });
 }
 
 void Write(Writer& out, const LayoutProfile& p) {
+  constexpr const char* kHeaders[] = {"Left Header", "Center Header", "Right Header"};
+  static_assert(std::size(kHeaders) == std::tuple_size_v<decltype(p.Headers)>);
   out.F64(p.ID);
-  out.Text(p.Name);
-  out.Text(p.Description);
+  out.Text(p.Name, "Name");
+  out.Text(p.Description, "Description");
   out.I16(p.ChartsPerPage);
-  out.Text(p.Title);
-  for (const auto& header : p.Headers) out.Text(header);
+  out.Text(p.Title, "Report Title");
+  for (std::size_t i = 0; i < p.Headers.size(); ++i) out.Text(p.Headers[i], kHeaders[i]);
   out.I16(p.ShowFilename);
   out.I16(p.ShowDate);
   out.I16(p.ShowPageNumbers);
-  out.Text(p.Logo);
+  out.Text(p.Logo, "Logo");
   out.I16(p.IncludeGlossary);
   out.I16(p.IncludeContents);
 }
 
 void Write(Writer& out, const ChartStyle& s) {
   out.F64(s.ID);
-  out.Text(s.Name);
-  out.Text(s.Description);
+  out.Text(s.Name, "Name");
+  out.Text(s.Description, "Description");
   out.I16(s.PlotStyleIndex);
   out.I16(s.FontSizeIndex);
   out.I16(s.PaletteIndex);
@@ -343,11 +385,11 @@ void Write(Writer& out, const ChartStyle& s) {
   out.Block(s.Reserved1);
   out.I16(s.FontConstant);
   out.Block(s.Reserved2);
-  out.RawText(s.ReservedText1);
+  out.RawText(s.ReservedText1, "first reserved text");
   out.Block(s.Reserved3);
-  out.RawText(s.ReservedText2);
+  out.RawText(s.ReservedText2, "second reserved text");
   out.Block(s.Reserved4);
-  out.RawText(s.ReservedText3);
+  out.RawText(s.ReservedText3, "third reserved text");
   out.Block(s.Reserved5);
   out.Block(s.Reserved6);
   out.I16(s.PlotConstant);
@@ -355,18 +397,18 @@ void Write(Writer& out, const ChartStyle& s) {
 }
 
 void Write(Writer& out, const AReportChart& c) {
-  out.Text(c.Name);
-  out.Text(c.Description);
+  out.Text(c.Name, "Chart Name");
+  out.Text(c.Description, "Description");
   out.I16(c.Defined);
   out.I16(c.Include);
   out.I16(c.ChartsToAdd);
-  out.Text(c.MainTitle);
-  out.Text(c.SubTitle);
-  out.Text(c.ExtraTitle);
+  out.Text(c.MainTitle, "Main Title");
+  out.Text(c.SubTitle, "Sub Title");
+  out.Text(c.ExtraTitle, "Extra Title");
   out.F64(c.ChartStyleID);
   out.I16(c.PlotStyle);
   out.I16(c.StatCount);
-  out.Array(c.StatIds, [](Writer& w, const AReportStat& s) {
+  out.Array(c.StatIds, "statistic", [](Writer& w, const AReportStat& s) {
     w.I32(s.StatId);
     w.I32(s.Unused);
   });
@@ -380,31 +422,50 @@ void Write(Writer& out, const AReportChart& c) {
 }
 
 void Write(Writer& out, const AReportChapter& c) {
-  out.Text(c.Name);
-  out.Text(c.Description);
+  out.Text(c.Name, "Chapter Name");
+  out.Text(c.Description, "Description");
   out.I16(c.MeasType);
   out.I16(c.Include);
-  for (const auto& chart : c.Charts) Write(out, chart);
+  for (std::size_t i = 0; i < c.Charts.size(); ++i) {
+    const Writer::Within within(out, QStringLiteral("chart %1").arg(i + 1));
+    Write(out, c.Charts[i]);
+  }
 }
 
 void Write(Writer& out, const AReportDefinition& d) {
   out.F64(d.ID);
-  out.Text(d.Name);
-  out.Text(d.Description);
-  Write(out, d.Layout);
+  out.Text(d.Name, "Name");
+  out.Text(d.Description, "Description");
+  {
+    const Writer::Within within(out, QStringLiteral("its layout"));
+    Write(out, d.Layout);
+  }
   out.F64(d.ChartStyleID);
   out.I16(d.ChartStyleCount);
-  out.Array(d.EmbeddedChartStyles, [](Writer& w, const ChartStyle& s) { Write(w, s); });
+  out.Array(d.EmbeddedChartStyles, "chart style", [](Writer& w, const ChartStyle& s) { Write(w, s); });
   out.I16(d.StreamsOption);
   out.I16(d.ChapterCount);
-  out.Array(d.Chapters, [](Writer& w, const AReportChapter& c) { Write(w, c); });
+  out.Array(d.Chapters, "chapter", [](Writer& w, const AReportChapter& c) { Write(w, c); });
 }
 
+// At most this many characters of a record's name are shown where it is
+// named; the name itself may be the text that does not fit.
+constexpr qsizetype kNameShown = 40;
+
 template <typename T>
-void WriteList(Writer& out, const std::vector<T>& list) {
-  const std::size_t n = std::min<std::size_t>(list.size(), std::numeric_limits<std::int16_t>::max());
-  out.I16(static_cast<std::int16_t>(n));
-  for (std::size_t i = 0; i < n; ++i) Write(out, list[i]);
+void WriteList(Writer& out, std::int16_t kind, const std::vector<T>& list) {
+  const auto stem = QLatin1String(ProfileStem(kind));
+  if (list.size() > kMaxProfileRecords) {
+    throw ProfileDoesNotFit(QStringLiteral("the %1 profiles number %2, more than the %3 a profile file holds")
+                                .arg(stem, QString::number(list.size()), QString::number(kMaxProfileRecords)));
+  }
+  out.I16(static_cast<std::int16_t>(list.size()));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    QString name = list[i].Name;
+    if (name.size() > kNameShown) name = name.left(kNameShown) + QStringLiteral("...");
+    const Writer::Within within(out, QStringLiteral("%1 profile %2 (\"%3\")").arg(stem).arg(i + 1).arg(name));
+    Write(out, list[i]);
+  }
 }
 
 }  // namespace
@@ -473,11 +534,11 @@ std::string WriteProfileFile(const ProfileFileHeader& header, std::int16_t kind,
   out.F32(header.FormatVersion);
   out.I16(kind);
   switch (kind) {
-    case kAutoReports: WriteList(out, source.AReports); break;
-    case kLineSpeeds: WriteList(out, source.LineSpeedProfiles); break;
-    case kChannels: WriteList(out, source.ChannelProfiles); break;
-    case kLayouts: WriteList(out, source.LayoutProfiles); break;
-    case kChartStyles: WriteList(out, source.ChartStyles); break;
+    case kAutoReports: WriteList(out, kind, source.AReports); break;
+    case kLineSpeeds: WriteList(out, kind, source.LineSpeedProfiles); break;
+    case kChannels: WriteList(out, kind, source.ChannelProfiles); break;
+    case kLayouts: WriteList(out, kind, source.LayoutProfiles); break;
+    case kChartStyles: WriteList(out, kind, source.ChartStyles); break;
     default: out.I16(0); break;
   }
   return out.Take();

@@ -18,7 +18,13 @@ int GenerateProfileFile(int argc, char** argv, const char* tool, std::int16_t ki
   ProfileSet set;
   if (!fill(set, texts)) return 1;
   const auto header = BuildProfileFileHeader(texts.GetUIString(1000), texts.GetUIString(1005), texts.GetUIString(1006));
-  const std::string bytes = WriteProfileFile(header, kind, set);
+  std::string bytes;
+  try {
+    bytes = WriteProfileFile(header, kind, set);
+  } catch (const ProfileDoesNotFit& tooLong) {
+    std::fprintf(stderr, "%s: %s\n", tool, tooLong.what());
+    return 1;
+  }
   // A build step: a file in place whose folder could not be flushed will do.
   if (platform::WriteFileAtomically(argv[2], bytes, platform::NewFileAccess::EveryoneReads) ==
       platform::WriteResult::Failed) {

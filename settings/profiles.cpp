@@ -172,6 +172,14 @@ OnDisk Compare(const fs::path& path, std::string_view bytes, std::error_code& er
   return onDisk == bytes ? OnDisk::Same : OnDisk::Differs;
 }
 
+// A step of a save that failed: the file at fault (empty: the profile file
+// itself), where a move was taking it, and why.
+struct SaveFault {
+  fs::path file;
+  fs::path movedTo;
+  std::error_code error;
+};
+
 // Moves backups one place up to make room for a new first backup: those
 // below the first one missing (the gap a killed save left is closed, and no
 // backup is dropped) or, when all nine exist, all of them, with the 9th (the
@@ -182,24 +190,24 @@ class BackupRotation {
  public:
   explicit BackupRotation(std::int16_t kind) : kind_(kind) {}
 
-  bool Run(std::error_code& error) {
+  bool Run(SaveFault& fault) {
     int gap = 0;
     for (int n = 1; n <= kBackupCount && gap == 0; ++n) {
       struct stat st{};
       if (platform::files::Lstat(Backup(n).c_str(), &st) == 0) continue;
       if (errno != ENOENT) {
-        error = platform::files::LastError();
+        fault = {Backup(n), {}, platform::files::LastError()};
         return false;
       }
       gap = n;
     }
     if (gap == 0) {
       aside_ = platform::UnusedTemporaryName(Backup(kBackupCount));
-      if (!Move(Backup(kBackupCount), aside_, error)) return false;
+      if (!Move(Backup(kBackupCount), aside_, fault)) return false;
       gap = kBackupCount;
     }
     for (int n = gap - 1; n >= 1; --n) {
-      if (!Move(Backup(n), Backup(n + 1), error)) return false;
+      if (!Move(Backup(n), Backup(n + 1), fault)) return false;
     }
     return true;
   }
@@ -234,9 +242,9 @@ class BackupRotation {
  private:
   fs::path Backup(int n) const { return ProfileBackupFile(kind_, n); }
 
-  bool Move(const fs::path& from, const fs::path& to, std::error_code& error) {
+  bool Move(const fs::path& from, const fs::path& to, SaveFault& fault) {
     if (platform::files::RenameNoReplace(from.c_str(), to.c_str()) != 0) {
-      error = platform::files::LastError();
+      fault = {from, to, platform::files::LastError()};
       return false;
     }
     moves_.emplace_back(from, to);
@@ -261,24 +269,28 @@ SaveOutcome Saved() { return {true, true, {}}; }
 SaveOutcome NotSaved(QString message) { return {false, false, std::move(message)}; }
 
 // The reason a save failed, naming the file at fault when it is not the
-// profile file itself (a backup, or the lock file beside it).
-QString FailureReason(const fs::path& file, const fs::path& culprit, const std::error_code& error) {
+// profile file itself (a backup, a temporary file, or the lock file beside
+// it), and for a move where it was to go.
+QString FailureReason(const fs::path& file, const SaveFault& fault) {
   // The lock's own wording says "its lock file"; here the lock file is named.
-  const std::error_code reason = error == platform::files::LockNotRegularFile() ? platform::files::NotRegularFile() : error;
-  if (culprit.empty() || culprit == file) return ReasonText(reason);
-  return PathText(culprit) + QStringLiteral(": ") + ReasonText(reason);
+  const QString reason = ReasonText(platform::files::LockFileCause(fault.error));
+  if (!fault.movedTo.empty()) {
+    return PathText(fault.file) + QStringLiteral(" could not be moved to ") + PathText(fault.movedTo) +
+           QStringLiteral(": ") + reason;
+  }
+  if (fault.file.empty() || fault.file == file) return reason;
+  return PathText(fault.file) + QStringLiteral(": ") + reason;
 }
 
-QString SaveFailureText(const fs::path& file, const fs::path& culprit, const std::error_code& error,
-                        bool withBackups) {
-  return PathText(file) + QStringLiteral(" could not be saved (") + FailureReason(file, culprit, error) +
+QString SaveFailureText(const fs::path& file, const SaveFault& fault, bool withBackups) {
+  return PathText(file) + QStringLiteral(" could not be saved (") + FailureReason(file, fault) +
          (withBackups ? QStringLiteral("). The file and its backups are left as they were.")
                       : QStringLiteral("). The file is left as it was."));
 }
 
 // A failed save that could not put every backup back says where they are.
-QString BackupsLeftMovedText(const fs::path& file, const std::error_code& error, const QStringList& where) {
-  return PathText(file) + QStringLiteral(" could not be saved (") + ReasonText(error) +
+QString BackupsLeftMovedText(const fs::path& file, const SaveFault& fault, const QStringList& where) {
+  return PathText(file) + QStringLiteral(" could not be saved (") + FailureReason(file, fault) +
          QStringLiteral("). The file is left as it was, but its backups could not all be moved back: ") +
          where.join(QStringLiteral("; ")) + QStringLiteral(".");
 }
@@ -290,17 +302,30 @@ bool SyncFolders(const fs::path& file, const fs::path& target, std::error_code& 
   return FolderOf(file) == FolderOf(target) || platform::SyncFolder(FolderOf(file), error);
 }
 
+// The contents are in place, but the disk did not confirm them. This is
+// remembered, so that the next save of the same bytes in this program
+// writes them again rather than only flushing them.
+SaveOutcome Unconfirmed(const fs::path& file, const fs::path& target, const std::error_code& error) {
+  UnconfirmedFiles().insert(target);
+  return {false, true, platform::ui::UnconfirmedSaveText(PathText(file), error)};
+}
+
 // The new contents are in place: confirmed once the folders are flushed.
-// A save the disk did not confirm is remembered, so that the next save of
-// the same bytes writes them again rather than taking them as saved.
 SaveOutcome Confirm(const fs::path& file, const fs::path& target) {
   std::error_code error;
-  if (!SyncFolders(file, target, error)) {
-    UnconfirmedFiles().insert(target);
-    return {false, true, platform::ui::UnconfirmedSaveText(PathText(file), error)};
-  }
+  if (!SyncFolders(file, target, error)) return Unconfirmed(file, target, error);
   UnconfirmedFiles().erase(target);
   return Saved();
+}
+
+// The file already holds the bytes, so nothing is written; but an earlier
+// save (of another copy of the program, say) may have put them there
+// without the disk's word. The save is done once the file and its folders
+// are flushed; a flush that fails is reported as a save whose flush failed.
+SaveOutcome ConfirmInPlace(const fs::path& file, const fs::path& target) {
+  std::error_code error;
+  if (!platform::SyncFile(target, error)) return Unconfirmed(file, target, error);
+  return Confirm(file, target);
 }
 
 // The program's own file (replaced at `target`, where a link at `file`
@@ -311,7 +336,7 @@ SaveOutcome Confirm(const fs::path& file, const fs::path& target) {
 SaveOutcome SaveWithBackups(std::int16_t kind, const fs::path& file, const fs::path& target, const std::string& bytes) {
   const fs::path first = ProfileBackupFile(kind, 1);
   platform::ReplacementFile newFile(target, bytes, platform::NewFileAccess::OwnerOnly);
-  if (!newFile.ok()) return NotSaved(SaveFailureText(file, target, newFile.error(), true));
+  if (!newFile.ok()) return NotSaved(SaveFailureText(file, {target, {}, newFile.error()}, true));
   // A save killed between its two renames left the new first backup in
   // place: the backups are not moved, nor the first one made, again.
   std::error_code error;
@@ -319,30 +344,30 @@ SaveOutcome SaveWithBackups(std::int16_t kind, const fs::path& file, const fs::p
   std::optional<platform::ReplacementFile> newFirst;
   if (!firstInPlace) {
     newFirst.emplace(first, bytes, platform::NewFileAccess::OwnerOnly);
-    if (!newFirst->ok()) return NotSaved(SaveFailureText(file, first, newFirst->error(), true));
+    if (!newFirst->ok()) return NotSaved(SaveFailureText(file, {first, {}, newFirst->error()}, true));
   }
   BackupRotation rotation(kind);
-  error.clear();
-  bool done = firstInPlace || rotation.Run(error);
+  SaveFault fault;
+  bool done = firstInPlace || rotation.Run(fault);
   if (done && newFirst && !newFirst->CommitNew()) {
-    error = newFirst->error();
+    fault = {newFirst->temporary(), first, newFirst->error()};
     done = false;
   }
   bool firstLeft = false;
   if (done && !newFile.Commit()) {
-    error = newFile.error();
+    fault = {newFile.temporary(), target, newFile.error()};
     done = false;
     // The new first backup goes before the old ones move back.
     firstLeft = newFirst && platform::files::Unlink(first.c_str()) != 0;
   }
   if (!done) {
     const bool undone = rotation.Undo();
-    if (undone && !firstLeft) return NotSaved(SaveFailureText(file, {}, error, true));
+    if (undone && !firstLeft) return NotSaved(SaveFailureText(file, fault, true));
     QStringList where;
     if (firstLeft) {
       where << QString::fromStdString(first.filename().string()) + QStringLiteral(" holds the profiles not saved");
     }
-    return NotSaved(BackupsLeftMovedText(file, error, where + rotation.Remaining()));
+    return NotSaved(BackupsLeftMovedText(file, fault, where + rotation.Remaining()));
   }
   rotation.DropOldest();
   return Confirm(file, target);
@@ -591,7 +616,13 @@ SaveOutcome SaveFile(std::int16_t kind, bool toUserFile, const fs::path& path) {
   }
   InitProfileFileHeader();
   gProfileFileKind = kind;
-  const std::string bytes = WriteProfileFile(gProfileFileHeader, kind, toUserFile ? gExportProfiles : gProfiles);
+  std::string bytes;
+  try {
+    bytes = WriteProfileFile(gProfileFileHeader, kind, toUserFile ? gExportProfiles : gProfiles);
+  } catch (const ProfileDoesNotFit& tooLong) {
+    // Nothing is cut to fit: the file stays as it is.
+    return NotSaved(PathText(file) + QStringLiteral(" was not saved: ") + tooLong.text() + QStringLiteral("."));
+  }
   if (bytes.size() > kMaxProfileFileSize) {
     return NotSaved(PathText(file) + QStringLiteral(" was not saved: the ") + StemText(kind) +
                     QStringLiteral(" profiles would make a file larger than can be read back."));
@@ -600,7 +631,7 @@ SaveOutcome SaveFile(std::int16_t kind, bool toUserFile, const fs::path& path) {
   // A file reached through a symbolic link is replaced where the link points.
   std::error_code error;
   const fs::path target = platform::SaveTarget(file, error);
-  if (error) return NotSaved(SaveFailureText(file, {}, error, !toUserFile));
+  if (error) return NotSaved(SaveFailureText(file, {{}, {}, error}, !toUserFile));
   // What interrupted saves left behind goes first, even when nothing changed
   // (only files of processes that no longer run, so no lock is needed).
   platform::RemoveStaleTemporaries(target);
@@ -613,17 +644,13 @@ SaveOutcome SaveFile(std::int16_t kind, bool toUserFile, const fs::path& path) {
   std::optional<platform::FileLock> lock;
   if (!toUserFile) {
     lock.emplace(file);
-    if (!lock->held()) {
-      fs::path lockFile = file;
-      lockFile += ".lock";
-      return NotSaved(SaveFailureText(file, lockFile, lock->error(), true));
-    }
+    if (!lock->held()) return NotSaved(SaveFailureText(file, {platform::LockFileOf(file), {}, lock->error()}, true));
   }
   switch (Compare(target, bytes, error)) {
     case OnDisk::Same:
-      // Bytes that a save put in place without the disk's word are written
-      // and flushed again.
-      if (!UnconfirmedFiles().contains(target)) return Saved();
+      // Bytes that a save of this program put in place without the disk's
+      // word are written and flushed again; any others are flushed.
+      if (!UnconfirmedFiles().contains(target)) return ConfirmInPlace(file, target);
       break;
     case OnDisk::Differs: break;
     case OnDisk::Unreadable:
@@ -635,7 +662,8 @@ SaveOutcome SaveFile(std::int16_t kind, bool toUserFile, const fs::path& path) {
   if (!toUserFile) return SaveWithBackups(kind, file, target, bytes);
 
   platform::ReplacementFile newFile(target, bytes, platform::NewFileAccess::EveryoneReads);
-  if (!newFile.Commit()) return NotSaved(SaveFailureText(file, target, newFile.error(), false));
+  if (!newFile.ok()) return NotSaved(SaveFailureText(file, {target, {}, newFile.error()}, false));
+  if (!newFile.Commit()) return NotSaved(SaveFailureText(file, {newFile.temporary(), target, newFile.error()}, false));
   return Confirm(file, target);
 }
 

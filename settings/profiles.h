@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,25 @@ struct ProfileFileContents {
   std::int16_t Announced = 0;
 };
 
+// The most a profile file holds: bytes of one text (its length is a 16-bit
+// number), in the code page of the locale, and records of one kind (their
+// count is a signed 16-bit number).
+inline constexpr std::size_t kMaxProfileTextBytes = 65535;
+inline constexpr std::size_t kMaxProfileRecords = 32767;
+
+// A write of records that a profile file cannot hold: a text longer than
+// kMaxProfileTextBytes, a list of more than kMaxProfileRecords. text() names
+// what does not fit and where, for a person ("the Description of
+// AutoReports profile 1 ("Weekly") takes 70000 bytes in code page 1252, ...").
+class ProfileDoesNotFit : public std::length_error {
+ public:
+  explicit ProfileDoesNotFit(const QString& text) : std::length_error(text.toStdString()), text_(text) {}
+  const QString& text() const { return text_; }
+
+ private:
+  QString text_;
+};
+
 // Reads the header, kind, count and records, checking each length, count and
 // array bound against the bytes that are there. Bytes after the last record
 // are ignored. A file of another kind than the five reads nothing after the
@@ -101,7 +121,8 @@ struct ProfileFileContents {
 // records the file holds keeps the whole records read before its end.
 ProfileReadResult ReadProfileFile(std::string_view bytes, ProfileFileContents& out,
                                   std::optional<std::int16_t> onlyKind = std::nullopt);
-// The file for the list of `kind` in `source`.
+// The file for the list of `kind` in `source`. Nothing is cut to fit: a
+// text or list the format cannot hold throws ProfileDoesNotFit.
 std::string WriteProfileFile(const ProfileFileHeader& header, std::int16_t kind, const ProfileSet& source);
 
 // The ID of a record made now: days since 30 December 1899 plus the time of
@@ -179,12 +200,16 @@ settings::ProfileLoadResult LoadProfiles(std::int16_t& kind, bool fromUserFile, 
 // cannot be read (a pipe or device among them) is never saved over, nor is
 // a list left as a load that did not read the whole own file left it
 // (OwnProfilesLeftAsLoaded; nothing is written, and that is no failure).
-// When the bytes equal the file on disk, nothing is written or rotated,
-// unless the last save of the file was not confirmed by the disk: it is then
-// written and flushed again. A failure names the file at fault (a backup or
-// the lock file where one of them is), and every message is shown after the
-// lock is released, so another copy of the program never waits on a message
-// box of this one. A file that
+// When the bytes equal the file on disk, nothing is written or rotated, but
+// the save is true only once the file and its folder are flushed (another
+// copy of the program may have put them there without the disk's word); if
+// the last save of the file in this run was not confirmed by the disk, they
+// are written and flushed again. A failure names the file at fault (a
+// backup, a temporary file or the lock file where one of them is; for a
+// move, where it was going), and every message is shown after the lock is
+// released, so another copy of the program never waits on a message box of
+// this one. A text or list the file cannot hold fails the save, naming it;
+// nothing is cut to fit. A file that
 // is a symbolic link stays one: the file it points to is replaced. A new own
 // file is readable by its owner only, an export file by everyone; an
 // existing file keeps its permissions. True when the file now holds the list

@@ -5,6 +5,7 @@
 
 #include "core/conversions.h"
 #include "core/machine_locale.h"
+#include "platform/atomic_file.h"
 #include "platform/ui_seam.h"
 #include "settings_globals.h"
 
@@ -232,7 +233,9 @@ bool SaveSettings() {
   const std::int32_t status = SetRegistryValues(kConfigKey, Hive::CurrentUser, values, &error);
   if (status == reg::kSuccess) return true;
   const QString hive = QString::fromStdString(reg::HiveFile(Hive::CurrentUser).string());
-  const QString reason = error ? QString::fromStdString(error.message()) : QStringLiteral("unknown error");
+  // A lock file at fault is named as such.
+  const QString reason = error ? QString::fromStdString(platform::SaveFailureReason(reg::HiveFile(Hive::CurrentUser), error))
+                               : QStringLiteral("unknown error");
   if (status == reg::kWrittenUnconfirmed) {
     // The settings are in place; only the flush of the folder failed.
     platform::ui::MsgBox(QStringLiteral("The settings were saved to ") + hive +

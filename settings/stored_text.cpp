@@ -1,10 +1,14 @@
 #include "settings/stored_text.h"
 
+#include <QLineEdit>
 #include <QWidget>
+
+#include <cstddef>
 
 #include "core/code_page.h"
 #include "core/text_lookup.h"
 #include "platform/ui_seam.h"
+#include "settings/profiles.h"
 
 namespace settings {
 namespace {
@@ -34,11 +38,28 @@ QString FieldName(QString field) {
 }  // namespace
 
 QString UnstorableTextMessage(const QString& field, const QString& text) {
-  const QString unstorable = core::UnstorableCharacters(text);
-  if (unstorable.isEmpty()) return {};
-  // "The text of "%1" cannot be stored as typed: the code page of this
-  // computer's locale (%2) has no %3."
-  return GetUIString(2340).arg(FieldName(field), QString::number(core::AnsiCodePage()), CharacterList(unstorable));
+  const QString codePage = QString::number(core::AnsiCodePage());
+  if (const QString unstorable = core::UnstorableCharacters(text); !unstorable.isEmpty()) {
+    // "The text of "%1" cannot be stored as typed: the code page of this
+    // computer's locale (%2) has no %3."
+    return GetUIString(2340).arg(FieldName(field), codePage, CharacterList(unstorable));
+  }
+  // No character the code page holds takes more than two bytes: a text of
+  // half as many characters always fits.
+  if (static_cast<std::size_t>(text.size()) <= kMaxProfileTextBytes / 2) return {};
+  const std::size_t bytes = core::ToAnsi(text).size();
+  if (bytes <= kMaxProfileTextBytes) return {};
+  // "The text of "%1" is too long to be stored: it takes %2 bytes in the code
+  // page of this computer's locale (%3), and a text can take at most %4."
+  return GetUIString(2341).arg(FieldName(field), QString::number(bytes), codePage,
+                               QString::number(kMaxProfileTextBytes));
+}
+
+QLineEdit* NewStoredTextBox(const QString& text) {
+  auto* box = new QLineEdit;
+  box->setMaxLength(static_cast<int>(kMaxProfileTextBytes) + 1);
+  box->setText(text);
+  return box;
 }
 
 bool TextStorable(const TypedText& text, QWidget* dialog) {

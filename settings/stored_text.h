@@ -2,20 +2,30 @@
 // page of the machine's locale (932 under 1041, else 1252). A text that code
 // page cannot hold (Japanese typed on a Western machine) is refused where it
 // is typed, naming the field, rather than stored with "?" in place of what
-// was typed.
+// was typed; so is a text longer than a profile file holds (65535 bytes in
+// that code page: a kanji takes two), rather than cut.
 #pragma once
 
 #include <QString>
 
 #include <initializer_list>
 
+class QLineEdit;
 class QWidget;
 
 namespace settings {
 
-// What the dialog says when the text of `field` cannot be stored as typed,
-// naming the characters that cannot; empty when the whole text can.
+// What the dialog says when the text of `field` cannot be stored as typed:
+// the characters the code page cannot hold, or, for a text longer than a
+// profile file holds, its length and the limit; empty when it can.
 QString UnstorableTextMessage(const QString& field, const QString& text);
+
+// A line box for a text kept in a profile file, holding `text`. Qt cuts a
+// line box's text at 32767 characters; this one holds one character more
+// than any text a profile file holds, so that it never cuts a text short on
+// its own: a text read from a file always fits, and whatever the box cuts
+// is still too long, and refused.
+QLineEdit* NewStoredTextBox(const QString& text = {});
 
 // One text typed into a dialog: the caption of its field and the box that
 // holds it (focused when the text is refused; may be null).

@@ -9,7 +9,9 @@
 // A value that is missing makes "get" exit with 1. A hive that cannot be
 // read, locked or written makes "get" and "set" say why on standard error
 // and exit with 3; "set" then has written nothing. A "set" whose new hive is
-// in place but whose folder could not be flushed says so and exits with 4.
+// in place but whose folder could not be flushed says so and exits with 4,
+// as does "set --if-missing" of a value already there when the hive could
+// not be flushed.
 // A key path or value name with a control character is a wrong command line
 // (2). With --if-missing the look and the write are one step under the
 // hive's lock, so a value that another writer sets in the meantime is never
@@ -20,6 +22,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/atomic_file.h"
 #include "platform/registry.h"
 
 namespace {
@@ -48,13 +51,15 @@ int Help() {
                "  1  get: the value is missing\n"
                "  2  a wrong command line, a control character in a key path or value name among them\n"
                "  3  the hive cannot be read, locked or written; set has written nothing\n"
-               "  4  set: written, but the disk reported an error while confirming it; the value may not\n"
-               "     survive a power failure\n";
+               "  4  set: written (or, with --if-missing, already there), but the disk reported an error\n"
+               "     while confirming it; the value may not survive a power failure\n";
   return 0;
 }
 
+// The reason names the hive's lock file when that is at fault.
 int HiveFailure(Hive hive, const char* what, const std::error_code& error) {
-  std::cerr << "lvreg: " << HiveFile(hive).string() << ": " << what << ": " << error.message() << "\n";
+  std::cerr << "lvreg: " << HiveFile(hive).string() << ": " << what << ": "
+            << platform::SaveFailureReason(HiveFile(hive), error) << "\n";
   return kHiveFailed;
 }
 
@@ -120,11 +125,12 @@ int main(int argc, char** argv) {
       return kUsageError;
     }
     std::error_code error;
-    const std::int32_t status = ifMissing ? SetValueIfMissing(hive, key, name, value, nullptr, &error)
+    bool written = true;
+    const std::int32_t status = ifMissing ? SetValueIfMissing(hive, key, name, value, &written, &error)
                                           : SetValue(hive, key, name, value, &error);
     if (status == kWrittenUnconfirmed) {
-      std::cerr << "lvreg: " << HiveFile(hive).string()
-                << ": written, but the disk reported an error while confirming it: " << error.message() << "\n";
+      std::cerr << "lvreg: " << HiveFile(hive).string() << (written ? ": written" : ": already set")
+                << ", but the disk reported an error while confirming it: " << error.message() << "\n";
       return kUnconfirmed;
     }
     if (status != kSuccess) return HiveFailure(hive, "nothing was written", error);

@@ -174,7 +174,7 @@ QWidget* FrmAReport::BuildSettingsPanel() {
   auto* panel = new QWidget;
   panel->setObjectName("SettingsPanel");
   lblAReportName_ = Text({});
-  txtAReportName_ = new QLineEdit;
+  txtAReportName_ = settings::NewStoredTextBox();
   txtAReportName_->setObjectName("txtAReportName");
   lblAReportDescription_ = Text({});
   txtAReportDescription_ = new QPlainTextEdit;
@@ -230,7 +230,7 @@ QFrame* FrmAReport::BuildChartsFrame() {
   chkIncludeChapter_ = new CheckBox;
   chkIncludeChapter_->setObjectName("chkIncludeChapter");
   lblChapterName_ = Text({});
-  txtChapterName_ = new QLineEdit;
+  txtChapterName_ = settings::NewStoredTextBox();
   txtChapterName_->setObjectName("txtChapterName");
   lblCharts_ = Text({});
   lblCharts_->setObjectName("lblCharts");

@@ -46,7 +46,7 @@ QLabel* PlainLabel(const char* name) {
 }
 
 QLineEdit* TextBox(const char* name) {
-  auto* text = new QLineEdit;
+  auto* text = settings::NewStoredTextBox();
   text->setObjectName(name);
   return text;
 }

@@ -327,7 +327,7 @@ QWidget* FrmGlobalConfig::BuildLayoutEditor() {
   grid->addWidget(new QLabel(GetUIString(2144)), 0, 0);
   grid->addWidget(txtLayoutTitle, 0, 1, 1, 3);
   for (std::size_t i = 0; i < 3; ++i) {
-    txtLayoutHeader[i] = new QLineEdit;
+    txtLayoutHeader[i] = NewStoredTextBox();
     txtLayoutHeader[i]->setObjectName(QStringLiteral("txtLayoutHeader%1").arg(i));
     txtLayoutHeader[i]->setAlignment(i == 0 ? Qt::AlignLeft : i == 1 ? Qt::AlignHCenter : Qt::AlignRight);
     auto* box = new QVBoxLayout;

@@ -41,9 +41,9 @@ FrmProfileInput::FrmProfileInput(int mode, const QString& name, const QString& d
                                  QWidget* parent)
     : QDialog(parent), mode_(mode), action_(action) {
   auto* form = new QFormLayout;
-  txtProfileName = new QLineEdit(name);
+  txtProfileName = NewStoredTextBox(name);
   txtProfileName->setObjectName("txtProfileName");
-  txtProfileDescription = new QLineEdit(description);
+  txtProfileDescription = NewStoredTextBox(description);
   txtProfileDescription->setObjectName("txtProfileDescription");
   form->addRow(GetUIString(2302), txtProfileName);
   form->addRow(GetUIString(2303), txtProfileDescription);
@@ -99,7 +99,7 @@ FrmProfileInput::FrmProfileInput(const ChannelEntry& entry, std::vector<ChannelE
   ids->addWidget(txtCDChannelID1);
   ids->addWidget(lblCDChannelIDDot);
   ids->addWidget(txtCDChannelID2);
-  txtCDLabel = new QLineEdit(entry.DisplayName);
+  txtCDLabel = NewStoredTextBox(entry.DisplayName);
   txtCDLabel->setObjectName("txtCDLabel");
   txtCDRate = new QLineEdit(FormatOptionalLong(entry.Rate));
   txtCDRate->setObjectName("txtCDRate");

@@ -9,12 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "areport_print.h"
 #include "autoreport/areport_definitions.h"
@@ -191,6 +197,15 @@ class AReportDialogTest : public ::testing::Test {
     namespace reg = platform::registry;
     ASSERT_EQ(reg::SetValue(reg::Hive::LocalMachine, "Software\\Velmora\\Lumivar", "LCID", reg::DwordValue(lcid)),
               reg::kSuccess);
+  }
+  // The slot editor, as the AutoReport dialog opens it, shown and handed to
+  // `edit`, which returns its result.
+  void EditSlot(std::function<int(autoreport::FrmAReportChartAdd&)> edit) {
+    seam_.HandleModal([edit = std::move(edit)](QDialog& d) {
+      auto& editor = dynamic_cast<autoreport::FrmAReportChartAdd&>(d);
+      editor.show();
+      return edit(editor);
+    });
   }
   // The slot editor, as the AutoReport dialog opens it: a title typed, then OK.
   void TypeMainTitle(const QString& title) {
@@ -809,9 +824,7 @@ TEST_F(AReportDialogTest, TitlesTheCodePageCannotHoldAreRefusedNamingTheField) {
   FrmAReport dialog;
   dialog.show();
   ClickTab(dialog, 2);
-  seam_.HandleModal([&](QDialog& d) {
-    auto& editor = dynamic_cast<autoreport::FrmAReportChartAdd&>(d);
-    editor.show();
+  EditSlot([&](autoreport::FrmAReportChartAdd& editor) {
     editor.txtMainTitle()->setText(japanese);
     editor.cmdOK().click();
     EXPECT_NE(editor.result(), QDialog::Accepted);
@@ -849,6 +862,126 @@ TEST_F(AReportDialogTest, TitlesTheCodePageCannotHoldAreRefusedNamingTheField) {
   EXPECT_EQ(seam_.messageTexts().size(), 2);
   EXPECT_EQ(FileDefinitions()[0].Chapters[0].Name, "Weekly");
   EXPECT_EQ(FileDefinitions()[0].Chapters[0].Charts[5].MainTitle, "Weekly lines");
+}
+
+// Texts just at and just past what a profile file holds (65535 bytes in
+// the machine's code page; a kanji takes two under 1041).
+struct LengthCase {
+  std::uint32_t lcid;
+  QString atLimit, pastLimit;
+  const char* codePage;
+};
+std::vector<LengthCase> LengthCases() {
+  const QString kanji = QString::fromUtf8("表");
+  return {{1033, QString(65535, u'x'), QString(65536, u'x'), "1252"},
+          {1041, kanji.repeated(32767) + u'x', kanji.repeated(32768), "932"}};
+}
+
+QString TooLongText(const char* field, const LengthCase& c) {
+  return QStringLiteral("The text of \"%1\" is too long to be stored: it takes 65536 bytes in the code page of this "
+                        "computer's locale (%2), and a text can take at most 65535.")
+      .arg(QLatin1String(field), QLatin1String(c.codePage));
+}
+
+// Replaces a box's text as a person does: everything selected and deleted,
+// then the new text typed.
+void Retype(QWidget& box, const QString& text) {
+  box.setFocus();
+  QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(&box, Qt::Key_Delete);
+  QInputMethodEvent event;
+  event.setCommitString(text);
+  QCoreApplication::sendEvent(&box, &event);
+}
+
+// A text longer than a profile file holds, typed in the AutoReport dialog or
+// its slot editor, is refused naming the field: the dialog shows the
+// definition and tab that hold it, focuses its box and stays open, and
+// nothing is saved. Shortened to the limit, it is saved whole.
+TEST_F(AReportDialogTest, TextsLongerThanAFileHoldsAreRefusedNamingTheField) {
+  gAReportEditMode = -1;
+  struct DialogField {
+    const char* field;
+    int tab;
+    QWidget* (*box)(FrmAReport&);
+    QString (*stored)(const AReportDefinition&);
+  } const dialogFields[] = {
+      {"Report Name", 1, [](FrmAReport& d) -> QWidget* { return d.txtAReportName(); },
+       [](const AReportDefinition& d) { return d.Name; }},
+      {"Description", 1, [](FrmAReport& d) -> QWidget* { return d.txtAReportDescription(); },
+       [](const AReportDefinition& d) { return d.Description; }},
+      {"Chapter Name", 2, [](FrmAReport& d) -> QWidget* { return d.txtChapterName(); },
+       [](const AReportDefinition& d) { return d.Chapters[0].Name; }},
+  };
+  struct SlotField {
+    const char* field;
+    QLineEdit* (autoreport::FrmAReportChartAdd::*box)() const;
+    QString AReportChart::*stored;
+  } const slotFields[] = {
+      {"Chart Name", &autoreport::FrmAReportChartAdd::txtChartName, &AReportChart::Name},
+      {"Description", &autoreport::FrmAReportChartAdd::txtChartDescription, &AReportChart::Description},
+      {"Main Title", &autoreport::FrmAReportChartAdd::txtMainTitle, &AReportChart::MainTitle},
+      {"Sub Title", &autoreport::FrmAReportChartAdd::txtSubTitle, &AReportChart::SubTitle},
+  };
+  const auto own = settings::OwnProfileFile(settings::kAutoReports);
+  qsizetype said = 0;
+  for (const LengthCase& c : LengthCases()) {
+    SetMachineLocale(c.lcid);
+    for (const DialogField& f : dialogFields) {
+      SCOPED_TRACE(std::to_string(c.lcid) + ", " + f.field);
+      testing_support::WriteFile(own, fileBytes_);
+      FrmAReport dialog;
+      dialog.show();
+      ClickTab(dialog, f.tab);
+      QWidget* box = f.box(dialog);
+      Retype(*box, c.pastLimit);
+      ClickNode(dialog, 2);  // looks at another definition
+      seam_.AnswerMessage(platform::ui::kOk);
+      dialog.cmdOK().click();
+      EXPECT_TRUE(dialog.isVisible());
+      ASSERT_EQ(seam_.messageTexts().size(), ++said);
+      EXPECT_EQ(seam_.messageTexts().back(), TooLongText(f.field, c));
+      EXPECT_EQ(gAReportIndex, 0);
+      EXPECT_EQ(SelectedTab(dialog), f.tab);
+      EXPECT_EQ(dialog.focusWidget(), box);
+      EXPECT_TRUE(OwnFile() == fileBytes_) << "saved";
+
+      Retype(*box, c.atLimit);
+      dialog.cmdOK().click();
+      EXPECT_EQ(dialog.result(), QDialog::Accepted);
+      EXPECT_EQ(seam_.messageTexts().size(), said);
+      EXPECT_TRUE(f.stored(FileDefinitions()[0]) == c.atLimit) << "the text at the limit was not saved whole";
+    }
+    for (const SlotField& f : slotFields) {
+      SCOPED_TRACE(std::to_string(c.lcid) + ", slot editor, " + f.field);
+      testing_support::WriteFile(own, fileBytes_);
+      FrmAReport dialog;
+      dialog.show();
+      ClickTab(dialog, 2);
+      EditSlot([&](autoreport::FrmAReportChartAdd& editor) {
+        QLineEdit* box = (editor.*f.box)();
+        Retype(*box, c.pastLimit);
+        editor.cmdOK().setFocus();
+        editor.cmdOK().click();
+        EXPECT_NE(editor.result(), QDialog::Accepted);
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(editor.focusWidget(), box);
+        EXPECT_TRUE(box->text() == c.pastLimit) << "the box cut the text";
+        Retype(*box, c.atLimit);
+        editor.cmdOK().click();
+        return editor.result();
+      });
+      seam_.AnswerMessage(platform::ui::kOk);
+      dialog.cmdInfo(5).click();
+      ASSERT_EQ(seam_.messageTexts().size(), ++said);
+      EXPECT_EQ(seam_.messageTexts().back(), TooLongText(f.field, c));
+      dialog.cmdOK().click();
+      EXPECT_EQ(dialog.result(), QDialog::Accepted);
+      EXPECT_TRUE(FileDefinitions()[0].Chapters[0].Charts[5].*f.stored == c.atLimit)
+          << "the text at the limit was not saved whole";
+      EXPECT_EQ(seam_.messageTexts().size(), said);
+    }
+  }
 }
 
 }  // namespace

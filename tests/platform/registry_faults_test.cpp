@@ -6,7 +6,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/atomic_file.h"
 #include "platform/file_calls.h"
@@ -144,9 +147,15 @@ TEST_F(RegistryFaultsTest, ALockThatCannotBeTakenFailsTheWrite) {
   EXPECT_TRUE(ReadFile(HiveFile(Hive::CurrentUser)) == before) << "the hive was written";
 
   // A lock file that is a folder cannot be opened by anyone, root included.
+  // The reason names the lock file, not the hive, as the file at fault.
   fs::remove(lock);
   fs::create_directory(lock);
-  EXPECT_EQ(SetValue(Hive::CurrentUser, kKey, "PlotBy", DwordValue(1)), kWriteFailed);
+  std::error_code error;
+  EXPECT_EQ(SetValue(Hive::CurrentUser, kKey, "PlotBy", DwordValue(1), &error), kWriteFailed);
+  EXPECT_TRUE(files::IsLockFileError(error));
+  EXPECT_EQ(files::LockFileCause(error), std::make_error_code(std::errc::is_a_directory));
+  EXPECT_EQ(platform::SaveFailureReason(HiveFile(Hive::CurrentUser), error),
+            "its lock file " + lock.string() + " could not be used: Is a directory");
   EXPECT_TRUE(ReadFile(HiveFile(Hive::CurrentUser)) == before) << "the hive was written";
 }
 
@@ -254,6 +263,59 @@ TEST_F(RegistryFaultsTest, AWriteIsOnDiskBeforeItIsReported) {
                      log[i + 1].call == files::Call::Fsync;
   }
   EXPECT_TRUE(folderFlushed);
+}
+
+// A write that finds the hive already holding what it asks for writes
+// nothing; an earlier write (of another program, say) may have put it there
+// without the disk's word. It reports success only once the hive and its
+// folder are flushed, and a flush that fails as a write whose flush failed.
+TEST_F(RegistryFaultsTest, AWriteThatFindsItsValueThereReportsSuccessOnlyAfterAFlush) {
+  FillHive(5);
+  const std::string hive = HiveFile(Hive::CurrentUser).string();
+  const std::string folder = dir_.path().string();
+  const std::string before = ReadFile(hive);
+  struct Write {
+    const char* title;
+    std::function<std::int32_t(std::error_code*)> run;
+  } const writes[] = {
+      {"a value if missing",
+       [](std::error_code* e) { return SetValueIfMissing(Hive::CurrentUser, kKey, "MaxNodes", DwordValue(1), nullptr, e); }},
+      {"a key that exists", [](std::error_code* e) { return CreateKey(Hive::CurrentUser, kKey, e); }},
+  };
+  struct Fault {
+    const char* title;
+    std::function<int(files::Call, std::string_view)> fail;
+  } const faults[] = {
+      {"the hive's flush", [](files::Call call, std::string_view) { return call == files::Call::Fsync ? EIO : 0; }},
+      {"the folder's flush",
+       [folder](files::Call call, std::string_view path) { return call == files::Call::Open && path == folder ? EIO : 0; }},
+  };
+  for (const Write& write : writes) {
+    SCOPED_TRACE(write.title);
+    for (const Fault& fault : faults) {
+      SCOPED_TRACE(fault.title);
+      FailWhere failing(fault.fail);
+      files::ScopedHook hook(failing);
+      std::error_code error;
+      EXPECT_EQ(write.run(&error), kWrittenUnconfirmed);
+      EXPECT_EQ(error, std::error_code(EIO, std::generic_category()));
+    }
+    FaultInjector counter;
+    {
+      files::ScopedHook hook(counter);
+      EXPECT_EQ(write.run(nullptr), kSuccess);
+    }
+    // Flushed, hive then folder, and nothing written.
+    std::vector<std::string> flushed;
+    std::string opened;
+    for (const auto& call : counter.log()) {
+      if (call.call == files::Call::Open) opened = call.path;
+      if (call.call == files::Call::Fsync) flushed.push_back(opened);
+      EXPECT_NE(call.call, files::Call::Rename);
+    }
+    EXPECT_EQ(flushed, (std::vector<std::string>{hive, folder}));
+    EXPECT_TRUE(ReadFile(hive) == before) << "the hive was written";
+  }
 }
 
 // ---- Every call of one write, faulted ----

@@ -18,6 +18,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/report_road.h"
 #include "platform/registry.h"
@@ -433,6 +435,21 @@ TEST_F(ConfigDialogTest, JapaneseTypedOnAJapaneseMachineIsStoredAsTyped) {
   again.reject();
 }
 
+// The profile editor in `mode`, shown: a profile's name "site", or (mode 0)
+// a new channel entry with a valid number and rate.
+std::unique_ptr<FrmProfileInput> ShowProfileInput(int mode) {
+  std::unique_ptr<FrmProfileInput> input;
+  if (mode == 0) {
+    input = std::make_unique<FrmProfileInput>(ChannelEntry(), std::vector<ChannelEntry>{});
+    input->txtCDChannelID1->setText("100");
+    input->txtCDRate->setText("64");
+  } else {
+    input = std::make_unique<FrmProfileInput>(mode, "site", "", 0);
+  }
+  input->show();
+  return input;
+}
+
 // Japanese typed on a Western machine cannot be stored: the profile editor
 // says which field, keeps the focus there and stays open; with a text the
 // code page holds, OK goes through.
@@ -455,15 +472,7 @@ TEST_F(ConfigDialogTest, TextsTheCodePageCannotHoldAreRefusedNamingTheField) {
   qsizetype said = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    std::unique_ptr<FrmProfileInput> input;
-    if (c.mode == 0) {
-      input = std::make_unique<FrmProfileInput>(ChannelEntry(), std::vector<ChannelEntry>{});
-      input->txtCDChannelID1->setText("100");
-      input->txtCDRate->setText("64");
-    } else {
-      input = std::make_unique<FrmProfileInput>(c.mode, "site", "", 0);
-    }
-    input->show();
+    const std::unique_ptr<FrmProfileInput> input = ShowProfileInput(c.mode);
     QLineEdit* box = (*input).*c.box;
     box->setText(japanese);
     seam_.AnswerMessage(platform::ui::kOk);
@@ -485,6 +494,15 @@ TEST_F(ConfigDialogTest, TextsTheCodePageCannotHoldAreRefusedNamingTheField) {
   }
 }
 
+// Shows the dialog on its layouts page with the second layout chosen; the list.
+QTreeWidget* ShowSecondLayout(FrmGlobalConfig& dialog) {
+  dialog.show();
+  dialog.cmdProfile_Click(kLayouts);
+  QTreeWidget* list = dialog.PVListBoxProfiles[kLayouts];
+  list->setCurrentItem(list->topLevelItem(1));
+  return list;
+}
+
 // The layout page's texts are typed in the configuration dialog itself: OK
 // shows the layout whose header cannot be stored, names the field and stays
 // open; mended, OK saves.
@@ -492,10 +510,7 @@ TEST_F(ConfigDialogTest, ALayoutHeaderTheCodePageCannotHoldKeepsTheDialogOpen) {
   SetMachineLocale(1033);
   SaveLayoutsAndStyles();
   FrmGlobalConfig dialog({}, {});
-  dialog.show();
-  dialog.cmdProfile_Click(kLayouts);
-  auto* list = dialog.PVListBoxProfiles[kLayouts];
-  list->setCurrentItem(list->topLevelItem(1));
+  QTreeWidget* list = ShowSecondLayout(dialog);
   TypeThroughInputMethod(*dialog.txtLayoutHeader[2], QString::fromUtf8("東京"));
   list->setCurrentItem(list->topLevelItem(0));  // looks elsewhere
   dialog.cmdProfile_Click(1);
@@ -519,6 +534,135 @@ TEST_F(ConfigDialogTest, ALayoutHeaderTheCodePageCannotHoldKeepsTheDialogOpen) {
   ::LoadProfiles(kind, false);
   ASSERT_EQ(gProfiles.LayoutProfiles.size(), 2u);
   EXPECT_EQ(gProfiles.LayoutProfiles[1].Headers[2], "Tokyo");
+}
+
+// Texts just at and just past what a profile file holds (65535 bytes in
+// the machine's code page; a kanji takes two under 1041).
+struct LengthCase {
+  std::uint32_t lcid;
+  QString atLimit, pastLimit;
+  const char* bytesPast;  // the message's figures
+};
+std::vector<LengthCase> LengthCases() {
+  const QString kanji = QString::fromUtf8("表");
+  return {{1033, QString(65535, u'x'), QString(65536, u'x'), "65536 bytes in the code page of this computer's locale (1252)"},
+          {1041, kanji.repeated(32767) + u'x', kanji.repeated(32768),
+           "65536 bytes in the code page of this computer's locale (932)"}};
+}
+
+QString TooLongText(const char* field, const LengthCase& c) {
+  return QStringLiteral("The text of \"%1\" is too long to be stored: it takes %2, and a text can take at most 65535.")
+      .arg(QLatin1String(field), QLatin1String(c.bytesPast));
+}
+
+// A text longer than a profile file holds is refused in the profile editor,
+// naming the field, with the focus in its box and the text kept to be
+// shortened (the box itself cuts nothing); one just at the limit passes whole.
+TEST_F(ConfigDialogTest, ProfileEditorTextsLongerThanAFileHoldsAreRefusedNamingTheField) {
+  struct Field {
+    const char* title;
+    int mode;  // 0: a channel entry
+    QLineEdit* FrmProfileInput::*box;
+    const char* field;
+    QString (*edited)(const FrmProfileInput&);
+  } const fields[] = {
+      {"channel profile name", 3, &FrmProfileInput::txtProfileName, "Config Name",
+       [](const FrmProfileInput& d) { return d.name(); }},
+      {"line speed profile description", 1, &FrmProfileInput::txtProfileDescription, "Description",
+       [](const FrmProfileInput& d) { return d.description(); }},
+      {"layout name", 5, &FrmProfileInput::txtProfileName, "Config Name", [](const FrmProfileInput& d) { return d.name(); }},
+      {"chart style description", 6, &FrmProfileInput::txtProfileDescription, "Description",
+       [](const FrmProfileInput& d) { return d.description(); }},
+      {"channel display name", 0, &FrmProfileInput::txtCDLabel, "Display Name",
+       [](const FrmProfileInput& d) { return d.channelEntry().DisplayName; }},
+  };
+  for (const LengthCase& c : LengthCases()) {
+    SetMachineLocale(c.lcid);
+    for (const Field& f : fields) {
+      SCOPED_TRACE(std::to_string(c.lcid) + ", " + f.title);
+      const std::unique_ptr<FrmProfileInput> input = ShowProfileInput(f.mode);
+      QLineEdit* box = (*input).*f.box;
+      box->clear();
+      TypeThroughInputMethod(*box, c.pastLimit);
+      // The person moves on to another box before pressing OK.
+      (box == input->txtCDLabel ? input->txtCDRate
+       : box == input->txtProfileName ? input->txtProfileDescription
+                                       : input->txtProfileName)
+          ->setFocus();
+      platform::ui::ScriptedSeam seam;
+      platform::ui::ScopedSeam installed(seam);
+      seam.AnswerMessage(platform::ui::kOk);
+      input->accept();
+      EXPECT_NE(input->result(), QDialog::Accepted);
+      EXPECT_TRUE(input->isVisible());
+      EXPECT_EQ(seam.messageTexts(), QStringList{TooLongText(f.field, c)});
+      EXPECT_EQ(input->focusWidget(), box);
+      EXPECT_TRUE(box->text() == c.pastLimit) << "the box cut the text";
+
+      box->clear();
+      TypeThroughInputMethod(*box, c.atLimit);
+      input->accept();
+      EXPECT_EQ(input->result(), QDialog::Accepted);
+      EXPECT_EQ(seam.messageTexts().size(), 1);
+      EXPECT_TRUE(f.edited(*input) == c.atLimit) << "the text at the limit did not pass whole";
+    }
+  }
+}
+
+// The layout page's title and headers: OK shows the layout whose text is
+// too long, names the field and stays open; shortened to the limit, the
+// layout is saved with the text whole.
+TEST_F(ConfigDialogTest, LayoutTextsLongerThanAFileHoldsKeepTheDialogOpen) {
+  struct Field {
+    const char* field;
+    QWidget* (*box)(FrmGlobalConfig&);
+    QString (*stored)(const LayoutProfile&);
+  } const fields[] = {
+      {"Report Title", [](FrmGlobalConfig& d) -> QWidget* { return d.txtLayoutTitle; },
+       [](const LayoutProfile& l) { return l.Title; }},
+      {"Right Header", [](FrmGlobalConfig& d) -> QWidget* { return d.txtLayoutHeader[2]; },
+       [](const LayoutProfile& l) { return l.Headers[2]; }},
+  };
+  for (const LengthCase& c : LengthCases()) {
+    SetMachineLocale(c.lcid);
+    for (const Field& f : fields) {
+      SCOPED_TRACE(std::to_string(c.lcid) + ", " + f.field);
+      gProfiles = {};
+      SaveLayoutsAndStyles();
+      FrmGlobalConfig dialog({}, {});
+      QTreeWidget* list = ShowSecondLayout(dialog);
+      QWidget* box = f.box(dialog);
+      auto replaceText = [&](const QString& text) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        TypeThroughInputMethod(*box, text);
+      };
+      replaceText(c.pastLimit);
+      list->setCurrentItem(list->topLevelItem(0));  // looks elsewhere
+      dialog.cmdProfile_Click(1);
+
+      platform::ui::ScriptedSeam seam;
+      platform::ui::ScopedSeam installed(seam);
+      seam.AnswerMessage(platform::ui::kOk);
+      dialog.accept();
+      EXPECT_TRUE(dialog.isVisible());
+      EXPECT_EQ(seam.messageTexts(), QStringList{TooLongText(f.field, c)});
+      EXPECT_EQ(dialog.PageShown(), kLayouts);
+      EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), 1);
+      EXPECT_EQ(dialog.focusWidget(), box);
+
+      replaceText(c.atLimit);
+      dialog.accept();
+      EXPECT_EQ(dialog.result(), QDialog::Accepted);
+      EXPECT_EQ(seam.messageTexts().size(), 1);
+      gProfiles = {};
+      std::int16_t kind = kLayouts;
+      ::LoadProfiles(kind, false);
+      ASSERT_EQ(gProfiles.LayoutProfiles.size(), 2u);
+      EXPECT_TRUE(f.stored(gProfiles.LayoutProfiles[1]) == c.atLimit) << "the text at the limit was not saved whole";
+    }
+  }
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <functional>
 
+#include "core/machine_locale.h"
 #include "platform/registry.h"
 #include "platform/ui_seam_scripted.h"
 #include "profile_bytes.h"
@@ -705,6 +707,133 @@ TEST_F(ProfileStoreTest, AFailedSaveIsReportedAndLeavesFileAndBackupsAlone) {
   for (const auto& entry : fs::directory_iterator(data_.path())) files += entry.path().extension() != ".lock";
   EXPECT_EQ(files, 2u);
   EXPECT_TRUE(fs::exists(Own(kLayouts).string() + ".lock"));
+}
+
+AReportDefinition Weekly() {
+  AReportDefinition definition;
+  definition.Name = "Weekly";
+  return definition;
+}
+
+// A text that reaches the store longer than a profile file holds (65535
+// bytes in the locale's code page; a kanji takes two under 1041) is never
+// cut to fit: the save fails naming the field and where it lies, and the
+// file keeps what it held. A text just at the limit is saved whole.
+TEST_F(ProfileStoreTest, ATextLongerThanAFileHoldsIsRefusedNotCut) {
+  struct Field {
+    const char* title;
+    std::int16_t kind;
+    std::function<void(ProfileSet&, const QString&)> put;
+    const char* where;  // in the message
+  } const fields[] = {
+      {"an AutoReport's description", kAutoReports,
+       [](ProfileSet& set, const QString& text) {
+         AReportDefinition definition = Weekly();
+         definition.Description = text;
+         set.AReports = {definition};
+       },
+       "the Description of AutoReports profile 1 (\"Weekly\")"},
+      {"a chart's main title", kAutoReports,
+       [](ProfileSet& set, const QString& text) {
+         AReportDefinition definition = Weekly();
+         definition.ChapterCount = 2;
+         definition.Chapters.resize(2);
+         definition.Chapters[1].Charts[5].MainTitle = text;
+         set.AReports = {definition};
+       },
+       "the Main Title of chart 6 of chapter 2 of AutoReports profile 1 (\"Weekly\")"},
+      {"the header of an AutoReport's layout", kAutoReports,
+       [](ProfileSet& set, const QString& text) {
+         AReportDefinition definition = Weekly();
+         definition.Layout.Headers[2] = text;
+         set.AReports = {definition};
+       },
+       "the Right Header of its layout of AutoReports profile 1 (\"Weekly\")"},
+      {"a layout's title", kLayouts,
+       [](ProfileSet& set, const QString& text) {
+         set.LayoutProfiles.resize(2);
+         set.LayoutProfiles[1].Name = "Monthly";
+         set.LayoutProfiles[1].Title = text;
+       },
+       "the Report Title of Layouts profile 2 (\"Monthly\")"},
+      {"a channel's display name", kChannels,
+       [](ProfileSet& set, const QString& text) {
+         ChannelProfile profile;
+         profile.Name = "Sites";
+         profile.EntryCount = 2;
+         profile.Entries.resize(2);
+         profile.Entries[1].DisplayName = text;
+         set.ChannelProfiles = {profile};
+       },
+       "the Display Name of channel entry 2 of Channels profile 1 (\"Sites\")"},
+      // The name shown is cut: it may be the text that does not fit.
+      {"a chart style's name", kChartStyles,
+       [](ProfileSet& set, const QString& text) {
+         set.ChartStyles.resize(1);
+         set.ChartStyles[0].Name = text;
+       },
+       nullptr},
+  };
+  const QString kanji = QString::fromUtf8("表");
+  struct Locale {
+    std::int32_t lcid;
+    QString atLimit, pastLimit;
+  } const locales[] = {
+      {1033, QString(65535, u'x'), QString(65536, u'x')},
+      {1041, kanji.repeated(32767) + u'x', kanji.repeated(32768)},
+  };
+  for (const Locale& locale : locales) {
+    core::ScopedMachineLocale machine(locale.lcid);
+    for (const Field& field : fields) {
+      SCOPED_TRACE(std::to_string(locale.lcid) + ", " + field.title);
+      for (const auto& entry : fs::directory_iterator(data_.path())) fs::remove_all(entry.path());
+      ClearLists();
+      field.put(gProfiles, locale.atLimit);
+      ASSERT_TRUE(SaveProfiles(field.kind, false));
+      const std::string saved = ReadFile(Own(field.kind));
+      const ProfileSet whole = gProfiles;
+      Load(field.kind);
+      EXPECT_TRUE(gProfiles == whole) << "the text at the limit did not come back whole";
+
+      field.put(gProfiles, locale.pastLimit);
+      platform::ui::ScriptedSeam seam;
+      platform::ui::ScopedSeam installed(seam);
+      seam.AnswerMessage(platform::ui::kOk);
+      EXPECT_FALSE(SaveProfiles(field.kind, false));
+      const QString where = field.where != nullptr
+                                ? QString::fromUtf8(field.where)
+                                : "the Name of ChartStyles profile 1 (\"" + locale.pastLimit.left(40) + "...\")";
+      const QString says = " was not saved: " + where + " takes 65536 bytes in code page " +
+                           (locale.lcid == 1041 ? "932" : "1252") +
+                           ", more than the 65535 a text of a profile file holds.";
+      EXPECT_EQ(seam.messageTexts(), QStringList{QString::fromStdString(Own(field.kind).string()) + says});
+      EXPECT_TRUE(ReadFile(Own(field.kind)) == saved) << "the file was written";
+      EXPECT_FALSE(fs::exists(ProfileBackupFile(field.kind, 2)));
+
+      // Nor is an export file written with the text cut.
+      const fs::path exported = data_ / "Exported.lvf";
+      gExportProfiles = gProfiles;
+      seam.AnswerMessage(platform::ui::kOk);
+      EXPECT_FALSE(SaveProfiles(field.kind, true, exported));
+      ASSERT_EQ(seam.messageTexts().size(), 2);
+      EXPECT_EQ(seam.messageTexts().back(), QString::fromStdString(exported.string()) + says);
+      EXPECT_FALSE(fs::exists(exported));
+    }
+  }
+}
+
+// A list is never cut to the 32767 records a file's count can say either.
+TEST_F(ProfileStoreTest, AListLongerThanAFileHoldsIsRefusedNotCut) {
+  gProfiles.LayoutProfiles.resize(kMaxProfileRecords);
+  ASSERT_TRUE(SaveProfiles(kLayouts, false));
+  const std::string saved = ReadFile(Own(kLayouts));
+  gProfiles.LayoutProfiles.resize(kMaxProfileRecords + 1);
+  seam_.AnswerMessage(platform::ui::kOk);
+  EXPECT_FALSE(SaveProfiles(kLayouts, false));
+  EXPECT_EQ(seam_.messageTexts(),
+            QStringList{QString::fromStdString(Own(kLayouts).string()) +
+                        " was not saved: the Layouts profiles number 32768, more than the 32767 a profile file holds."});
+  EXPECT_TRUE(ReadFile(Own(kLayouts)) == saved) << "the file was written";
 }
 
 TEST_F(ProfileStoreTest, NewIDsAreNeverInUse) {

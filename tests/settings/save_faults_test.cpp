@@ -12,10 +12,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <tuple>
+#include <vector>
+
+#include <QRegularExpression>
 
 #include "platform/file_calls.h"
 #include "platform/registry.h"
@@ -479,9 +484,10 @@ TEST_F(ProfileSweepTest, ADiskThatTurnsReadOnlyMidRotationSaysWhereTheBackupsAre
   EXPECT_EQ(Read(), (Chain{9, 9, 8, 7, 6, 5, 4, 0, 3, 2}));
   ASSERT_EQ(messages_.texts().size(), 1);
   const QString text = messages_.texts()[0];
-  const QString expected = QString::fromStdString(Slot(0).string()) +
-                           " could not be saved (Read-only file system). The file is left as it was, but its backups "
-                           "could not all be moved back: Layouts.lvf.007 is now Layouts.lvf.008; Layouts.lvf.008 is now "
+  const QString expected = QString::fromStdString(Slot(0).string() + " could not be saved (" + Slot(6).string() +
+                                                   " could not be moved to " + Slot(7).string()) +
+                           ": Read-only file system). The file is left as it was, but its backups could not all be "
+                           "moved back: Layouts.lvf.007 is now Layouts.lvf.008; Layouts.lvf.008 is now "
                            "Layouts.lvf.009; Layouts.lvf.009 is now Layouts.lvf.009.tmp.";
   EXPECT_TRUE(text.startsWith(expected)) << text.toStdString();
   const auto aside = Holders()[1];
@@ -492,6 +498,58 @@ TEST_F(ProfileSweepTest, ADiskThatTurnsReadOnlyMidRotationSaysWhereTheBackupsAre
   ASSERT_TRUE(SaveProfiles(kLayouts, false));
   EXPECT_EQ(Read(), kNextChain);
   EXPECT_TRUE(messages_.texts().isEmpty());
+}
+
+// A step of the rotation fails: the message names the file that could not be
+// moved and where it was going (a temporary name stands for the new first
+// backup and the new file until their renames), or the backup that could
+// not be looked at; the file and its nine backups are left as they were.
+TEST_F(ProfileSweepTest, AFailedStepNamesTheFileAtFault) {
+  MakeSweep("", kFullChain, kNextChain);
+  const auto name = [](const fs::path& file) { return QRegularExpression::escape(QString::fromStdString(file.string())); };
+  const QString temporary = QStringLiteral(R"(\.tmp\.[0-9]+\.[A-Za-z0-9]{6})");
+  const QString own = name(Slot(0));
+  const QString movedTo = QStringLiteral(" could not be moved to ");
+  const QString ioError = QStringLiteral(": Input/output error");
+  struct Step {
+    const char* title;
+    files::Call call;
+    std::string path;  // the faulted call's path (a rename names its destination)
+    bool prefix;       // the path is only the start of the name
+    QString says;      // a pattern of what the parentheses of the message hold
+  } const steps[] = {
+      {"the oldest backup moved aside", files::Call::Rename, Slot(9).string() + ".tmp.", true,
+       name(Slot(9)) + movedTo + name(Slot(9)) + temporary + ioError},
+      {"a backup moved up", files::Call::Rename, Slot(5).string(), false, name(Slot(4)) + movedTo + name(Slot(5)) + ioError},
+      {"the first backup moved up", files::Call::Rename, Slot(2).string(), false,
+       name(Slot(1)) + movedTo + name(Slot(2)) + ioError},
+      {"the new first backup put in place", files::Call::Rename, Slot(1).string(), false,
+       name(Slot(1)) + temporary + movedTo + name(Slot(1)) + ioError},
+      {"the new file put in place", files::Call::Rename, Slot(0).string(), false, own + temporary + movedTo + own + ioError},
+      {"a backup that cannot be looked at", files::Call::Stat, Slot(4).string(), false, name(Slot(4)) + ioError},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.title);
+    Lay(kFullChain);
+    // Only the step's own call fails: the moves back run.
+    bool failed = false;
+    FailWhere fault([&](files::Call call, std::string_view path) {
+      const bool named = step.prefix ? path.starts_with(step.path) : path == step.path;
+      if (failed || call != step.call || !named) return 0;
+      failed = true;
+      return EIO;
+    });
+    {
+      files::ScopedHook hook(fault);
+      EXPECT_FALSE(SaveProfiles(kLayouts, false));
+    }
+    EXPECT_EQ(Read(), kFullChain);
+    ASSERT_EQ(messages_.texts().size(), 1);
+    const QRegularExpression expected(QRegularExpression::anchoredPattern(
+        own + QStringLiteral(" could not be saved \\(") + step.says +
+        QRegularExpression::escape(QStringLiteral("). The file and its backups are left as they were."))));
+    EXPECT_TRUE(expected.match(messages_.texts()[0]).hasMatch()) << messages_.texts()[0].toStdString();
+  }
 }
 
 // A kill in the middle of the rotation leaves a gap in the backups; the next
@@ -743,6 +801,20 @@ TEST_F(SettingsSweepTest, AFailureNamesTheHiveAndTheReason) {
   EXPECT_EQ(Loaded(), kStored);
 }
 
+// A folder where the hive's lock file belongs: the message says that the
+// lock file is at fault, names it, and that nothing was saved.
+TEST_F(SettingsSweepTest, ALockFileThatIsAFolderIsNamedAsTheLockFile) {
+  Adopt(kSaved);
+  const std::string hive = reg::HiveFile(Hive::CurrentUser).string();
+  fs::remove(hive + ".lock");
+  fs::create_directory(hive + ".lock");
+  EXPECT_FALSE(SaveSettings());
+  EXPECT_EQ(messages_.texts(), QStringList{QString::fromStdString("The settings could not be saved to " + hive +
+                                                                  " (its lock file " + hive +
+                                                                  ".lock could not be used: Is a directory).")});
+  EXPECT_EQ(Loaded(), kStored);
+}
+
 // The hive is in place but its folder could not be flushed: the settings
 // are saved, and the message says that the disk reported an error.
 TEST_F(SettingsSweepTest, AFlushFailureAfterTheRenameIsReportedAsSaved) {
@@ -805,15 +877,16 @@ TEST_F(SaveFaultsTest, APipeInPlaceOfTheHiveOrItsLockIsNamedAndNeverWaitedOn) {
   ScopedEnv env("LUMIVAR_REGISTRY_DIR", hives.path().string());
   const fs::path hive = reg::HiveFile(Hive::CurrentUser);
   const QString saveFailed = QString::fromStdString("The settings could not be saved to " + hive.string());
-  for (const auto& [pipe, reason] : {std::pair{hive, " (not a regular file)."},
-                                     std::pair{fs::path(hive.string() + ".lock"), " (its lock file is not a regular file)."}}) {
+  for (const auto& [pipe, reason] :
+       {std::pair{hive, std::string(" (not a regular file).")},
+        std::pair{fs::path(hive.string() + ".lock"), " (its lock file " + hive.string() + ".lock is not a regular file)."}}) {
     SCOPED_TRACE(pipe.string());
     messages_.Reset();
     FifoGuard pipes({pipe});
     LoadSettings();
     EXPECT_EQ(gMaxChannels, 1024);  // a first run's defaults
     EXPECT_FALSE(SaveSettings());
-    EXPECT_EQ(messages_.texts(), QStringList{saveFailed + reason});
+    EXPECT_EQ(messages_.texts(), QStringList{saveFailed + QString::fromStdString(reason)});
     EXPECT_TRUE(pipes.blocked().empty()) << "waited on " << pipes.blocked().front();
     EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
   }
@@ -971,6 +1044,114 @@ TEST_F(SaveFaultsTest, AnUnconfirmedSaveIsConfirmedOnlyByASaveThatFlushes) {
       EXPECT_EQ(ReadFile(ProfileBackupFile(kLayouts, 1)), LayoutsFile(1));
       EXPECT_FALSE(fs::exists(ProfileBackupFile(kLayouts, 2))) << "the same save rotated the backups";
     }
+  }
+}
+
+// Runs `program` in a child process, as another copy of the program; its
+// exit status.
+int RunAsAnotherProgram(const std::function<int()>& program) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) ::_exit(program());
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The files a save flushed, in order (the last file opened before each flush).
+std::vector<std::string> Flushed(const FaultInjector& calls) {
+  std::vector<std::string> flushed;
+  std::string opened;
+  for (const auto& call : calls.log()) {
+    if (call.call == files::Call::Open) opened = call.path;
+    if (call.call == files::Call::Fsync) flushed.push_back(opened);
+  }
+  return flushed;
+}
+
+// One program's save is in place, but the disk did not confirm it, and the
+// program ends. Another program saving the same profiles finds the bytes on
+// disk and writes nothing, but says they are saved only once the file and
+// its folder are flushed; a flush that fails gets the message of a save
+// whose flush failed, and only a later flush that works confirms them.
+TEST_F(SaveFaultsTest, AnotherProgramSavingTheSameBytesSaysSavedOnlyAfterAFlush) {
+  struct Case {
+    const char* title;
+    bool exported;
+    bool folderFails;  // else the file's own flush fails
+  } const cases[] = {
+      {"own file, the file cannot be flushed", false, false},
+      {"own file, the folder cannot be flushed", false, true},
+      {"export file, the file cannot be flushed", true, false},
+      {"export file, the folder cannot be flushed", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    // A folder of its own: this process has never saved there.
+    TempDir data;
+    ScopedEnv dataEnv("LUMIVAR_DATA_DIR", data.path().string());
+    const std::string folder = data.path().string();
+    const fs::path file = c.exported ? data / "Exported Layouts.lvf" : OwnProfileFile(kLayouts);
+    auto save = [&] { return c.exported ? SaveProfiles(kLayouts, true, file) : SaveProfiles(kLayouts, false); };
+    gProfiles = gExportProfiles = Layouts(1);
+    const std::function<int(files::Call, std::string_view)> folderFlushFails = [folder](files::Call call,
+                                                                                         std::string_view p) {
+      return call == files::Call::Open && p == folder ? EIO : 0;
+    };
+    const std::function<int(files::Call, std::string_view)> fileFlushFails = [](files::Call call, std::string_view) {
+      return call == files::Call::Fsync ? EIO : 0;
+    };
+
+    // The first program: in place, unconfirmed.
+    ASSERT_EQ(RunAsAnotherProgram([&] {
+                FailWhere fault(folderFlushFails);
+                files::ScopedHook hook(fault);
+                return save() ? 1 : 0;
+              }),
+              0);
+    ASSERT_EQ(ReadFile(file), LayoutsFile(1));
+
+    // A program on a mended disk: the file, then its folder, flushed; nothing written.
+    EXPECT_EQ(RunAsAnotherProgram([&] {
+                FaultInjector calls;
+                bool saved = false;
+                {
+                  files::ScopedHook hook(calls);
+                  saved = save();
+                }
+                const auto renames = std::count_if(calls.log().begin(), calls.log().end(),
+                                                   [](const auto& call) { return call.call == files::Call::Rename; });
+                const auto flushed = Flushed(calls);
+                if (!saved) return 1;
+                if (renames != 0) return 2;
+                if (flushed != std::vector<std::string>{file.string(), folder}) return 3;
+                return 0;
+              }),
+              0);
+
+    // This program, while the disk still fails.
+    messages_.Reset();
+    {
+      FailWhere fault(c.folderFails ? folderFlushFails : fileFlushFails);
+      files::ScopedHook hook(fault);
+      EXPECT_FALSE(save());
+    }
+    EXPECT_EQ(messages_.texts(), QStringList{QString::fromStdString(file.string()) +
+                                             " was saved, but the disk reported an error while confirming it "
+                                             "(Input/output error); the save may not survive a power failure."});
+
+    // Mended: saved, confirmed by a flush of its folder.
+    messages_.Reset();
+    FaultInjector calls;
+    {
+      files::ScopedHook hook(calls);
+      EXPECT_TRUE(save());
+    }
+    EXPECT_TRUE(messages_.texts().isEmpty());
+    ASSERT_FALSE(Flushed(calls).empty());
+    EXPECT_EQ(Flushed(calls).back(), folder);
+    EXPECT_EQ(ReadFile(file), LayoutsFile(1));
   }
 }
 

@@ -91,10 +91,12 @@ TEST_F(LvregTest, AHiveThatCannotBeUsedIsReportedAndKept) {
   struct Case {
     const char* title;
     fs::path blocked;  // made a folder, which nobody can read as a file or lock
-    const char* says;
+    std::string says;
   } const cases[] = {
       {"the hive cannot be read", Hive(), ": nothing was written: Is a directory"},
-      {"the lock cannot be taken", fs::path(Hive().string() + ".lock"), ": nothing was written: Is a directory"},
+      // The lock file is named as such: the hive itself is fine.
+      {"the lock cannot be taken", fs::path(Hive().string() + ".lock"),
+       ": nothing was written: its lock file " + Hive().string() + ".lock could not be used: Is a directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -159,6 +161,24 @@ TEST_F(LvregTest, AFlushFailureAfterTheRenameHasAStatusOfItsOwn) {
   EXPECT_EQ(ReadFile(errors), "lvreg: " + Hive().string() +
                                   ": written, but the disk reported an error while confirming it: Input/output error\n");
   EXPECT_EQ(Get("LCID"), "1033");
+}
+
+// One program's write is in place but unconfirmed; a second one finds the
+// value there (--if-missing writes nothing). It says the value is set only
+// once the hive and its folder are flushed.
+TEST_F(LvregTest, AValueFoundThereIsConfirmedOnlyByAFlushThatWorks) {
+  const fs::path errors = scratch_ / "errors";
+  {
+    ScopedEnv preload("LD_PRELOAD", LUMIVAR_FAIL_FOLDER_FLUSH);
+    ASSERT_EQ(Wait(Start({"set", "HKLM", kKey, "LCID", "dword", "1041"}, errors)), 4);
+    EXPECT_EQ(Wait(Start({"set", "HKLM", kKey, "LCID", "dword", "1033", "--if-missing"}, errors)), 4);
+  }
+  EXPECT_EQ(ReadFile(errors), "lvreg: " + Hive().string() +
+                                  ": already set, but the disk reported an error while confirming it: Input/output "
+                                  "error\n");
+  EXPECT_EQ(Wait(Start({"set", "HKLM", kKey, "LCID", "dword", "1033", "--if-missing"}, errors)), 0);
+  EXPECT_EQ(ReadFile(errors), "");
+  EXPECT_EQ(Get("LCID"), "1041");
 }
 
 TEST_F(LvregTest, HelpNamesEveryExitStatus) {
