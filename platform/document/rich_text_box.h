@@ -2,6 +2,11 @@
 // underlines, colours and paragraph alignment, whose content is RichText.
 // It loads a text file (RTF, or plain text in a given code page) and saves
 // its content as RTF, or as plain text into a ".txt" file.
+//
+// A file's text keeps within what a text may cost: the file limits of rtf.h
+// and what text_extent.h lets it lay out, checked before the box lays
+// anything out. A box is never narrower than the lines a text's length is
+// measured in.
 #pragma once
 
 #include <QString>
@@ -14,8 +19,17 @@
 
 namespace platform::doc {
 
-// Why a file's text was not read: it is too large, or past a limit of ReadRichTextFile.
-enum class RichTextError { TooLarge = 1, TooManyParagraphs, TooManyRuns, TooManyCharacters };
+// Why a text was not taken: the file is too large, the text past a limit of
+// ReadRichTextFile or of what it lays out (text_extent.h).
+enum class RichTextError {
+  TooLarge = 1,
+  TooManyParagraphs,
+  TooManyRuns,
+  TooManyCharacters,
+  TooManyFonts,
+  TooLong,
+  TooManyGlyphs
+};
 const std::error_category& RichTextErrorCategory();
 std::error_code make_error_code(RichTextError e);
 
@@ -34,11 +48,16 @@ class RichTextBox final : public QTextEdit {
 
   // Replaces the content with the file's text. Files larger than
   // kMaxFileBytes, texts past a limit of ReadRichTextFile (more paragraphs,
-  // runs or characters than a text may have; errors of RichTextErrorCategory,
-  // whose messages say which) and anything but a regular file are not read.
-  // False (the content unchanged, the reason in `error`) when the file
-  // cannot be read.
+  // runs, characters or fonts than a text may have) or past what it may lay
+  // out (longer than kMaxTextPages pages, more than kMaxTextGlyphs
+  // characters in its fonts; errors of RichTextErrorCategory, whose messages
+  // say which) and anything but a regular file are not read. False (the content
+  // unchanged, the reason in `error`) when the file cannot be read.
   bool LoadFile(const QString& path, int plainCodePage, std::error_code& error);
+  // The limit the text goes past (an error of RichTextErrorCategory); none
+  // when a box may hold it.
+  static std::error_code CheckText(const RichText& text);
+
   // Writes the content: plain text (UTF-8 with a byte-order mark) when the
   // name ends in ".txt", RTF otherwise; the old file stays whole on failure
   // (see atomic_file.h). Only a regular file or a new name in an existing
@@ -52,7 +71,13 @@ class RichTextBox final : public QTextEdit {
   // length. Such a word runs past the box's edge; the printed text breaks it.
   static constexpr qsizetype kLongestBrokenWord = 1000;
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  // Never narrower than the lines a text's length is measured in.
+  void KeepMeasuredWidth();
+
   CharFormat default_;
 };
 
