@@ -1,5 +1,9 @@
 #include "rich_text_box.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -147,6 +151,13 @@ void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstForma
   cursor.endEditBlock();
 }
 
+// A document that fetches nothing: a style sheet or picture that pasted
+// HTML names (a device, a pipe, a huge file) is never read.
+class InertDocument final : public QTextDocument {
+ protected:
+  QVariant loadResource(int, const QUrl&) override { return {}; }
+};
+
 std::error_code ErrorOf(LayoutLimit limit) {
   switch (limit) {
     case LayoutLimit::Length: return RichTextError::TooLong;
@@ -210,6 +221,10 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
   setAcceptRichText(true);
   SetDefaultFormat(default_);
   KeepMeasuredWidth();
+  // Typing keeps track of the length it adds; any other change is measured again.
+  connect(document(), &QTextDocument::contentsChanged, this, [this] {
+    if (!typing_) length_ = -1;
+  });
 }
 
 void RichTextBox::KeepMeasuredWidth() {
@@ -286,6 +301,106 @@ bool RichTextBox::LoadFile(const QString& path, int plainCodePage, std::error_co
   }
   SetRich(*text);
   return true;
+}
+
+std::optional<RichText> RichTextBox::FromMimeData(const QMimeData* source, std::error_code& error) const {
+  const auto tooLarge = [&error](qsizetype size) {
+    if (size <= kMaxFileBytes) return false;
+    error = RichTextError::TooLarge;
+    return true;
+  };
+  // The kinds a text box takes, in the order it prefers them.
+  const QStringList formats = source->formats();
+  InertDocument rich;
+  if (!formats.isEmpty() && formats.front() == QStringLiteral("text/markdown")) {
+    const QByteArray markdown = source->data(QStringLiteral("text/markdown"));
+    if (tooLarge(markdown.size())) return std::nullopt;
+    rich.setMarkdown(QString::fromUtf8(markdown));
+  } else if (acceptRichText() && source->hasFormat(QStringLiteral("application/x-qrichtext"))) {
+    const QByteArray html = source->data(QStringLiteral("application/x-qrichtext"));
+    if (tooLarge(html.size())) return std::nullopt;
+    rich.setHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") + QString::fromUtf8(html));
+  } else if (acceptRichText() && source->hasHtml()) {
+    const QString html = source->html();
+    if (tooLarge(html.size())) return std::nullopt;
+    rich.setHtml(html);
+  } else {
+    // Plain text takes the format at the cursor, each line a paragraph like the cursor's.
+    const QString plain = source->text();
+    if (plain.isEmpty() || tooLarge(plain.size())) return std::nullopt;
+    const QTextCursor cursor = textCursor();
+    RichText text = PlainToRich(plain, FromQt(cursor.charFormat(), default_));
+    const RichParagraph like = FromQt(cursor.blockFormat());
+    for (RichParagraph& p : text.paragraphs) {
+      std::vector<TextRun> runs = std::move(p.runs);
+      p = like;
+      p.runs = std::move(runs);
+    }
+    return text;
+  }
+  return RichOf(rich, default_);
+}
+
+void RichTextBox::insertFromMimeData(const QMimeData* source) {
+  if (!source || isReadOnly()) return;
+  std::error_code error;
+  const std::optional<RichText> pasted = FromMimeData(source, error);
+  if (!error && pasted) {
+    // The content with the text added (what it replaces still counted).
+    RichText whole = Rich();
+    whole.paragraphs.insert(whole.paragraphs.end(), pasted->paragraphs.begin(), pasted->paragraphs.end());
+    error = CheckText(whole);
+  }
+  if (error) {
+    if (onInsertRefused) onInsertRefused(error);
+    return;
+  }
+  if (!pasted || pasted->paragraphs.empty()) return;
+  QTextCursor cursor = textCursor();
+  cursor.beginEditBlock();
+  cursor.removeSelectedText();
+  InsertParagraphs(cursor, *pasted, false);
+  cursor.endEditBlock();
+  setTextCursor(cursor);
+  ensureCursorVisible();
+  length_ = -1;
+}
+
+bool RichTextBox::RoomToType(bool newParagraph) {
+  // The most a key adds: a line of the font at the cursor, and a new
+  // paragraph's spacing.
+  const QTextCursor cursor = textCursor();
+  double adds = EstimateLineHeight(FromQt(cursor.charFormat(), default_));
+  if (newParagraph) {
+    const RichParagraph p = FromQt(cursor.blockFormat());
+    adds += p.spaceBefore + p.spaceAfter;
+  }
+  if (length_ < 0 || length_ + adds > kMaxTextLength) length_ = EstimateTextHeight(Rich());
+  if (length_ + adds > kMaxTextLength) return false;
+  length_ += adds;
+  return true;
+}
+
+void RichTextBox::keyPressEvent(QKeyEvent* event) {
+  const bool newParagraph = event->matches(QKeySequence::InsertParagraphSeparator);
+  const bool newLine = newParagraph || event->matches(QKeySequence::InsertLineSeparator);
+  // A key with Ctrl (not AltGr, which some systems send as Ctrl and Alt) is
+  // a command, not a character.
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  const bool command = (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !(modifiers & Qt::AltModifier);
+  const QString typed = event->text();
+  const bool types = !isReadOnly() && (newLine || (!command && !typed.isEmpty() &&
+                                                        (typed.front().isPrint() || typed.front() == QLatin1Char('\t'))));
+  if (types && !RoomToType(newParagraph)) {
+    QApplication::beep();
+    event->accept();
+    return;
+  }
+  // Typing, deleting and moving leave the length an upper bound; undo and
+  // redo may bring back any earlier text.
+  const bool keepsLength = !event->matches(QKeySequence::Undo) && !event->matches(QKeySequence::Redo);
+  const QScopedValueRollback<bool> typing(typing_, keepsLength);
+  QTextEdit::keyPressEvent(event);
 }
 
 WriteResult RichTextBox::SaveFile(const QString& path, int codePage, std::error_code& error) const {

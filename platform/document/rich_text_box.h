@@ -3,15 +3,17 @@
 // It loads a text file (RTF, or plain text in a given code page) and saves
 // its content as RTF, or as plain text into a ".txt" file.
 //
-// A file's text keeps within what a text may cost: the file limits of rtf.h
-// and what text_extent.h lets it lay out, checked before the box lays
-// anything out. A box is never narrower than the lines a text's length is
-// measured in.
+// Whatever comes in (a file, a paste, a drop, typing) keeps within what a
+// text may cost: the file limits of rtf.h and the length of text_extent.h,
+// checked before the box lays anything out. A box is never narrower than
+// the lines that length is measured in.
 #pragma once
 
 #include <QString>
 #include <QTextEdit>
 
+#include <functional>
+#include <optional>
 #include <system_error>
 
 #include "platform/atomic_file.h"
@@ -58,6 +60,8 @@ class RichTextBox final : public QTextEdit {
   // when a box may hold it.
   static std::error_code CheckText(const RichText& text);
 
+  // Told why a paste or drop was refused (the content stays as it was).
+  std::function<void(std::error_code)> onInsertRefused;
   // Writes the content: plain text (UTF-8 with a byte-order mark) when the
   // name ends in ".txt", RTF otherwise; the old file stays whole on failure
   // (see atomic_file.h). Only a regular file or a new name in an existing
@@ -72,13 +76,26 @@ class RichTextBox final : public QTextEdit {
   static constexpr qsizetype kLongestBrokenWord = 1000;
 
  protected:
+  // A paste or drop: the text it brings (its HTML read without fetching
+  // the style sheets or pictures it names) is taken in the formats RichText
+  // holds, when the content with it keeps within the limits.
+  void insertFromMimeData(const QMimeData* source) override;
+  // A key that would type past the length a text may have is refused.
+  void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
+  std::optional<RichText> FromMimeData(const QMimeData* source, std::error_code& error) const;
+  bool RoomToType(bool newParagraph);
   // Never narrower than the lines a text's length is measured in.
   void KeepMeasuredWidth();
 
   CharFormat default_;
+  // The length of the content (twips, kMeasureWidth wide) when it was last
+  // measured, plus the most each key typed since may have added; negative
+  // when something else changed the content.
+  double length_ = -1;
+  bool typing_ = false;
 };
 
 }  // namespace platform::doc

@@ -2,12 +2,14 @@
 // opened and closed, the preface, include and exclude, the layout list with
 // and without layout profiles, texts to and from files, the image dialog,
 // and the report emptied by Clear and by unloading.
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "core/measurement_store.h"
 #include "core/report_model.h"
@@ -589,8 +592,9 @@ TEST_F(ManagerTest, HostileTextsAreRefusedOrLoadAndPrintBoundedPages) {
 }
 
 // A preface of a few pages, in English with a large title or in Japanese,
-// loads and prints as it always did.
-TEST_F(ManagerTest, OrdinaryPrefacesLoadAndPrintAsTheyDid) {
+// loads and prints as it always did; pasted into the open text, the
+// 1638-point words are refused with the limit, and the text stays.
+TEST_F(ManagerTest, OrdinaryPrefacesLoadAndATooLongPasteIsRefused) {
   std::string english = "{\\rtf1\\qc\\fs72 Network test of the week\\par\\pard\\fs22 ";
   for (int i = 0; i < 120; ++i) english += "The links were measured every minute and every statistic is charted. ";
   english += "\\par}";
@@ -613,6 +617,17 @@ TEST_F(ManagerTest, OrdinaryPrefacesLoadAndPrintAsTheyDid) {
     manager.cmdPrintPreview_Click();
     EXPECT_TRUE(pages >= 2 && pages <= 5) << pages;
   }
+
+  auto data = std::make_unique<QMimeData>();
+  QString html = "<p style=\"font-size:1638pt\">";
+  html += QString("a ").repeated(3340) + "</p>";
+  data->setHtml(html);
+  QGuiApplication::clipboard()->setMimeData(data.release());
+  const QString before = manager.PrefaceSummary(1).PlainText();
+  seam_.AnswerMessage(platform::ui::kOk);
+  manager.txtRTF(1)->paste();
+  EXPECT_EQ(seam_.messageTexts(), QStringList{"The text could not be inserted (it would be more than 1000 pages long)."});
+  EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), before);
   EXPECT_EQ(seam_.pendingSteps(), 0u);
 }
 
