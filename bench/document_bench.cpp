@@ -1,13 +1,17 @@
 // The printed document's share of a report's build: 100 chart pictures
 // (SVG trend lines of 2000 points), two to a page with a heading per ten,
 // made into a PDF with its outline. Beside it, the largest texts a preface
-// may be (the limits of rtf.h): loaded from their RTF files into a text box,
-// and printed; and the refusal of a file far past them.
+// may be (the limits of rtf.h and text_extent.h): loaded from their RTF
+// files into a shown text box and laid out, and printed; and the refusal of
+// files past them.
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 #include <sys/resource.h>
 
@@ -21,6 +25,7 @@
 #include "platform/document/pdf.h"
 #include "platform/document/rich_text_box.h"
 #include "platform/document/rtf.h"
+#include "platform/document/text_extent.h"
 
 namespace {
 
@@ -81,7 +86,7 @@ void BM_HundredChartsToPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_HundredChartsToPdf)->Unit(benchmark::kMillisecond);
 
-// The largest texts a file may give (rtf.h: paragraphs, runs, characters),
+// The largest texts a note, preface or summary may be (rtf.h, text_extent.h),
 // in the shapes that cost most:
 //   0  switches: one paragraph of kMaxFileRuns runs, bold and plain by
 //      turns, one character each (one long word: `\b a\b0 b` repeated)
@@ -90,6 +95,48 @@ BENCHMARK(BM_HundredChartsToPdf)->Unit(benchmark::kMillisecond);
 //   2  paragraphs: kMaxFileParagraphs paragraphs of one run each, bold and
 //      plain by turns, kMaxFileCharacters characters
 //   3  one word: kMaxFileCharacters characters without a space
+//   4  tall: lines at the largest size (1638 points), as many as the
+//      length a text may have allows
+//   5  spaced: paragraphs 22 inches apart, as many as that length allows
+//   6  fonts: kMaxFileFonts fonts and sizes by turns in words,
+//      kMaxFileRuns runs
+//   7  glyphs: kMaxTextGlyphs different ideographs and sizes (four sizes)
+// Shapes 4 and 5 are the texts that once froze the box, as long as a text may be.
+constexpr std::int64_t kShapes = 8;
+
+// `count` ideographs from U+4E00 on, in `sizes` sizes from 10 points up.
+std::string Ideographs(int sizes, int count) {
+  std::string rtf;
+  for (int size = 0; size < sizes; ++size) {
+    rtf += "\\fs" + std::to_string(20 + 2 * size) + " ";
+    for (int i = 0; i < count; ++i) rtf += "\\u" + std::to_string(0x4E00 + i) + "?";
+  }
+  return rtf;
+}
+
+// `piece` repeated as often as the length a text may have allows.
+std::string Longest(const std::string& head, const std::string& piece) {
+  const auto fits = [&](std::size_t n) {
+    std::string rtf = head;
+    for (std::size_t i = 0; i < n; ++i) rtf += piece;
+    TextLimit exceeded = TextLimit::None;
+    TextHeight height;
+    return ReadRichTextFile(rtf + "}", 1252, {}, DefaultAnsiCodec(), &exceeded,
+                            [&height](const RichParagraph& p) { return height.Add(p) == LayoutLimit::None; })
+        .has_value();
+  };
+  std::size_t lo = 0;
+  std::size_t hi = 1;
+  while (fits(hi)) hi *= 2;
+  while (hi - lo > 1) {
+    const std::size_t mid = (lo + hi) / 2;
+    (fits(mid) ? lo : hi) = mid;
+  }
+  std::string rtf = head;
+  for (std::size_t i = 0; i < lo; ++i) rtf += piece;
+  return rtf + "}";
+}
+
 std::string LargestRtf(std::int64_t shape) {
   std::string rtf = "{\\rtf1 ";
   switch (shape) {
@@ -106,16 +153,37 @@ std::string LargestRtf(std::int64_t shape) {
       for (std::size_t i = 0; i < kMaxFileParagraphs; ++i) rtf += (i % 2 ? "\\b0 " : "\\b ") + line + " \\par ";
       break;
     }
-    default:
+    case 3:
       rtf += std::string(kMaxFileCharacters, 'w');
+      break;
+    case 4:
+      return Longest("{\\rtf1\\fs3276 ", "a ");
+    case 5:
+      return Longest("{\\rtf1 ", "\\pard\\sb31680\\sa31680 a\\par ");
+    case 6: {
+      // Fonts by name and size: kMaxFileFonts / 4 names at four sizes.
+      rtf = "{\\rtf1{\\fonttbl";
+      const std::size_t names = kMaxFileFonts / 4;
+      for (std::size_t f = 0; f < names; ++f) rtf += "{\\f" + std::to_string(f) + " Font " + std::to_string(f) + ";}";
+      rtf += "}";
+      const std::string word((kMaxFileCharacters / kMaxFileRuns) - 1, 'w');
+      for (std::size_t i = 0; i < kMaxFileRuns; ++i) {
+        const std::size_t font = i % kMaxFileFonts;
+        rtf += "\\f" + std::to_string(font % names) + "\\fs" + std::to_string(20 + 2 * (font / names)) + " " + word + " ";
+      }
+      break;
+    }
+    default:
+      rtf += Ideographs(4, static_cast<int>(kMaxTextGlyphs / 4) - 1);
       break;
   }
   return rtf + "}";
 }
 
 const char* ShapeName(std::int64_t shape) {
-  static const char* const kNames[] = {"switches", "words", "paragraphs", "one_word"};
-  return kNames[std::clamp<std::int64_t>(shape, 0, 3)];
+  static const char* const kNames[] = {"switches", "words", "paragraphs", "one_word",
+                                       "tall",     "spaced", "fonts",      "glyphs"};
+  return kNames[std::clamp<std::int64_t>(shape, 0, kShapes - 1)];
 }
 
 // Peak resident memory of the process so far, in MB.
@@ -125,42 +193,67 @@ double PeakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// Get Text from File with such a file: read, parsed, set into a text box as
-// wide as the report manager's, and laid out whole (as the box does before it
-// can show the end or its scroll bar is right).
+// The text pane of the report manager: a shown text box beside its four
+// buttons, in a window of the manager's size.
+struct TextPane {
+  TextPane() {
+    auto* layout = new QHBoxLayout(&window);
+    layout->addWidget(box, 1);
+    auto* buttons = new QVBoxLayout;
+    for (const char* text : {"Get Text from File", "Save Text to File", "Clear Text", "Save Changes"}) {
+      buttons->addWidget(new QPushButton(text));
+    }
+    layout->addLayout(buttons);
+    window.resize(900, 300);
+    window.show();
+    QCoreApplication::processEvents();
+  }
+  QWidget window;
+  RichTextBox* box = new RichTextBox(&window);
+};
+
+bool WriteText(const QString& path, const std::string& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                                               static_cast<qint64>(bytes.size());
+}
+
+// Get Text from File with such a file into the shown box, laid out whole and
+// drawn, as the report manager shows it (the box lays out the rest of a
+// long text after the first screen; its scroll bar and its end need it all).
+// Target: 1 s.
 void BM_LoadLargestText(benchmark::State& state) {
   App();
   QTemporaryDir folder;
   const QString path = folder.filePath("preface.rtf");
-  QFile file(path);
-  const std::string rtf = LargestRtf(state.range(0));
-  if (!file.open(QIODevice::WriteOnly) || file.write(rtf.data(), static_cast<qint64>(rtf.size())) < 0) {
+  if (!WriteText(path, LargestRtf(state.range(0)))) {
     state.SkipWithError("no file");
     return;
   }
-  file.close();
-  RichTextBox box;
-  box.resize(640, 400);
+  TextPane pane;
   for (auto _ : state) {
     std::error_code error;
-    if (!box.LoadFile(path, 1252, error)) {
+    if (!pane.box->LoadFile(path, 1252, error)) {
       state.SkipWithError(error.message().c_str());
       return;
     }
-    benchmark::DoNotOptimize(box.document()->documentLayout()->documentSize());
+    benchmark::DoNotOptimize(pane.box->document()->documentLayout()->documentSize());
+    pane.box->moveCursor(QTextCursor::End);
+    pane.box->repaint();
   }
-  const RichText text = box.Rich();
+  const RichText text = pane.box->Rich();
   std::size_t runs = 0;
   for (const RichParagraph& p : text.paragraphs) runs += p.runs.size();
   state.SetLabel(ShapeName(state.range(0)));
   state.counters["runs"] = static_cast<double>(runs);
   state.counters["paragraphs"] = static_cast<double>(text.paragraphs.size());
+  state.counters["box_px"] = pane.box->document()->documentLayout()->documentSize().height();
   state.counters["peak_MB"] = PeakMegabytes();
 }
-BENCHMARK(BM_LoadLargestText)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLargestText)->DenseRange(0, kShapes - 1)->Unit(benchmark::kMillisecond);
 
 // The same texts printed: laid out into a document (they flow over pages)
-// and made into a PDF, as Create PDF does with a preface.
+// and made into a PDF, as Create PDF does with a preface. Target: 3 s.
 void BM_PrintLargestText(benchmark::State& state) {
   App();
   const std::optional<RichText> text = ReadRichTextFile(LargestRtf(state.range(0)), 1252);
@@ -183,20 +276,80 @@ void BM_PrintLargestText(benchmark::State& state) {
   state.counters["pdf_MB"] = static_cast<double>(bytes) / (1 << 20);
   state.counters["peak_MB"] = PeakMegabytes();
 }
-BENCHMARK(BM_PrintLargestText)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintLargestText)->DenseRange(0, kShapes - 1)->Unit(benchmark::kMillisecond);
 
-// A file of the largest size (32 MB) of format switches, 3.7 million runs:
-// refused as soon as the reading passes the runs a text may have.
-void BM_RefuseSwitchesFile(benchmark::State& state) {
+// Files just past a limit, through Get Text from File into the shown box:
+// refused before anything is laid out, the box as it was. Target: 0.1 s.
+//   0  the 1638-point words of 6.7 kB that froze the box (3340 lines)
+//   1  a megabyte of them (500 000 lines)
+//   2  6000 paragraphs 22 inches apart (168 kB)
+//   3  100 000 paragraphs 22 inches apart (2.8 MB)
+//   4  a 32 MB file of format switches (3.7 million runs)
+//   5  50 000 fonts, one word each
+//   6  20 992 ideographs in 14 sizes (2.4 MB; it took 4 s to load)
+constexpr std::int64_t kRefusedShapes = 7;
+std::string RefusedRtf(std::int64_t shape) {
   std::string rtf = "{\\rtf1 ";
-  while (rtf.size() + 10 < static_cast<std::size_t>(RichTextBox::kMaxFileBytes)) rtf += "\\b a\\b0 b";
-  rtf += "}";
-  for (auto _ : state) {
-    TextLimit exceeded = TextLimit::None;
-    benchmark::DoNotOptimize(ReadRichTextFile(rtf, 1252, {}, DefaultAnsiCodec(), &exceeded));
-    if (exceeded != TextLimit::Runs) state.SkipWithError("not refused for its runs");
+  const auto repeat = [&rtf](const std::string& piece, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) rtf += piece;
+  };
+  switch (shape) {
+    case 0:
+      rtf += "\\fs3276 ";
+      repeat("a ", 3340);
+      break;
+    case 1:
+      rtf += "\\fs3276 ";
+      repeat("a ", 500'000);
+      break;
+    case 2:
+      repeat("\\pard\\sb31680\\sa31680 a\\par ", 5999);
+      rtf += "a";
+      break;
+    case 3:
+      repeat("\\pard\\sb31680\\sa31680 a\\par ", 99'999);
+      rtf += "a";
+      break;
+    case 4:
+      while (rtf.size() + 10 < static_cast<std::size_t>(RichTextBox::kMaxFileBytes)) rtf += "\\b a\\b0 b";
+      break;
+    case 6:
+      rtf += Ideographs(14, 20'992);
+      break;
+    default:
+      rtf = "{\\rtf1{\\fonttbl";
+      for (int f = 0; f < 50'000; ++f) rtf += "{\\f" + std::to_string(f) + " Font " + std::to_string(f) + ";}";
+      rtf += "}";
+      for (int f = 0; f < 50'000; ++f) rtf += "\\f" + std::to_string(f) + " word ";
+      break;
   }
+  return rtf + "}";
 }
-BENCHMARK(BM_RefuseSwitchesFile)->Unit(benchmark::kMillisecond);
+
+void BM_RefuseText(benchmark::State& state) {
+  static const char* const kNames[] = {"tall_6.7kB",    "tall_1MB", "spaced_168kB", "spaced_2.8MB",
+                                       "switches_32MB", "fonts",    "glyphs"};
+  App();
+  QTemporaryDir folder;
+  const QString path = folder.filePath("preface.rtf");
+  const std::string rtf = RefusedRtf(state.range(0));
+  if (!WriteText(path, rtf)) {
+    state.SkipWithError("no file");
+    return;
+  }
+  TextPane pane;
+  pane.box->setPlainText("Preface.");
+  for (auto _ : state) {
+    std::error_code error;
+    if (pane.box->LoadFile(path, 1252, error)) {
+      state.SkipWithError("not refused");
+      return;
+    }
+    QCoreApplication::processEvents();
+  }
+  state.SetLabel(kNames[std::clamp<std::int64_t>(state.range(0), 0, kRefusedShapes - 1)]);
+  state.counters["file_kB"] = static_cast<double>(rtf.size()) / 1024;
+}
+BENCHMARK(BM_RefuseText)->DenseRange(0, kRefusedShapes - 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,7 +12,6 @@ namespace {
 
 constexpr Twips kCellPadX = 60;
 constexpr Twips kCellPadY = 30;
-constexpr Twips kMinTextWidth = 200;
 // Characters of a paragraph laid out at a time, and how near the end of
 // those a line may end and still be kept (line breaks depend on the
 // characters round them).
@@ -88,7 +87,7 @@ CharFormat Settings::Format() const {
 
 QFont TwipFont(const CharFormat& format) {
   QFont font(format.fontName);
-  const double size = std::clamp(format.pointSize, 1.0, 1638.0);
+  const double size = std::clamp(format.pointSize, kMinPointSize, kMaxPointSize);
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(size * kTwipsPerPoint))));
   font.setBold(format.bold);
   font.setItalic(format.italic);

@@ -36,6 +36,8 @@ namespace platform::doc {
 // US Letter.
 inline constexpr Twips kLetterWidth = 12240;
 inline constexpr Twips kLetterHeight = 15840;
+// The narrowest a paragraph's lines are laid out, whatever its indents.
+inline constexpr Twips kMinTextWidth = 200;
 
 enum class TableBorder {
   None,     // no lines

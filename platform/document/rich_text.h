@@ -16,6 +16,13 @@ using Twips = int;
 inline constexpr Twips kTwipsPerInch = 1440;
 inline constexpr Twips kTwipsPerPoint = 20;
 
+// The range of sizes and paragraph indents and spacing a text may have (the
+// sizes RTF can write, \fs2 to \fs3276; indents wider than any page):
+// the reader, the text box and the printed document keep to it.
+inline constexpr double kMinPointSize = 1;
+inline constexpr double kMaxPointSize = 1638;
+inline constexpr Twips kMaxIndent = 22 * kTwipsPerInch;
+
 enum class Align { Left, Center, Right };
 
 struct CharFormat {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <set>
+#include <tuple>
 #include <vector>
 
 namespace platform::doc {
@@ -13,7 +15,6 @@ namespace {
 
 constexpr int kCharsetShiftJis = 128;
 constexpr std::size_t kMaxDepth = 512;          // deeper groups are skipped whole
-constexpr Twips kMaxIndent = 22 * kTwipsPerInch;  // wider than any page
 constexpr double kDefaultPointSize = 12;        // RTF's own default size (\fs24)
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -55,12 +56,28 @@ struct Limits {
   std::size_t paragraphs = std::numeric_limits<std::size_t>::max();
   std::size_t runs = std::numeric_limits<std::size_t>::max();
   std::size_t characters = std::numeric_limits<std::size_t>::max();
+  std::size_t fonts = std::numeric_limits<std::size_t>::max();
 };
-constexpr Limits kFileLimits{kMaxFileParagraphs, kMaxFileRuns, kMaxFileCharacters};
+constexpr Limits kFileLimits{kMaxFileParagraphs, kMaxFileRuns, kMaxFileCharacters, kMaxFileFonts};
+
+// The different fonts of a text's runs: a font is a name at a size, bold or
+// not, italic or not (colour and underline need no font of their own).
+class FontCount {
+ public:
+  // The number of different fonts, the run's included.
+  std::size_t Add(const CharFormat& f) {
+    seen_.emplace(f.fontName, f.pointSize, f.bold, f.italic);
+    return seen_.size();
+  }
+
+ private:
+  std::set<std::tuple<QString, double, bool, bool>> seen_;
+};
 
 class Reader {
  public:
-  Reader(std::string_view in, const AnsiCodec& codec, Limits limits = {}) : in_(in), codec_(codec), limits_(limits) {
+  Reader(std::string_view in, const AnsiCodec& codec, Limits limits = {}, LengthCheck length = {})
+      : in_(in), codec_(codec), limits_(limits), length_(std::move(length)) {
     groups_.push_back(Group{});
     groups_.back().format.pointSize = kDefaultPointSize;
   }
@@ -193,6 +210,10 @@ class Reader {
       exceeded_ = TextLimit::Runs;
       return;
     }
+    if (usedFonts_.Add(f) > limits_.fonts) {
+      exceeded_ = TextLimit::Fonts;
+      return;
+    }
     paragraph_.runs.push_back({text, f});
   }
 
@@ -206,6 +227,7 @@ class Reader {
     p.runs = std::move(paragraph_.runs);
     paragraph_.runs.clear();
     out_.paragraphs.push_back(std::move(p));
+    if (length_ && !length_(out_.paragraphs.back())) exceeded_ = TextLimit::Length;
   }
 
   void EndFontEntry() {
@@ -327,13 +349,13 @@ class Reader {
       colors_.clear();
       return;
     }
-    static const char* const kSkipped[] = {
+    static constexpr std::string_view kSkipped[] = {
         "stylesheet", "info", "pict", "header", "headerl", "headerr", "headerf", "footer", "footerl",
         "footerr", "footerf", "object", "fldinst", "listtable", "listoverridetable", "rsidtbl",
         "generator", "themedata", "colorschememapping", "latentstyles", "datastore", "filetbl",
         "revtbl", "xmlnstbl", "pgdsctbl", "footnote", "annotation", "bkmkstart", "bkmkend"};
-    for (const char* s : kSkipped) {
-      if (w == s) {
+    for (const std::string_view s : kSkipped) {
+      if (std::string_view(w) == s) {
         g.dest = Dest::Skip;
         return;
       }
@@ -459,9 +481,11 @@ class Reader {
   std::string_view in_;
   const AnsiCodec& codec_;
   Limits limits_;
+  LengthCheck length_;
   TextLimit exceeded_ = TextLimit::None;
   std::size_t runs_ = 0;
   std::size_t characters_ = 0;
+  FontCount usedFonts_;
   std::size_t pos_ = 0;
   std::vector<Group> groups_;
   std::size_t excessDepth_ = 0;
@@ -623,7 +647,7 @@ class Writer {
 // A plain-text file: one paragraph per line in the given format. Counted
 // before the paragraphs are made: "\r\n", "\r" and "\n" each end a line.
 std::optional<RichText> ReadPlainText(std::string_view bytes, int codePage, const CharFormat& format,
-                                      const AnsiCodec& codec, TextLimit& exceeded) {
+                                      const AnsiCodec& codec, const LengthCheck& length, TextLimit& exceeded) {
   QString text;
   if (bytes.starts_with("\xEF\xBB\xBF")) {
     bytes.remove_prefix(3);
@@ -652,7 +676,16 @@ std::optional<RichText> ReadPlainText(std::string_view bytes, int codePage, cons
              : characters > kMaxFileCharacters ? TextLimit::Characters
                                                 : TextLimit::None;
   if (exceeded != TextLimit::None) return std::nullopt;
-  return PlainToRich(text, format);
+  RichText rich = PlainToRich(text, format);
+  if (length) {
+    for (const RichParagraph& p : rich.paragraphs) {
+      if (!length(p)) {
+        exceeded = TextLimit::Length;
+        return std::nullopt;
+      }
+    }
+  }
+  return rich;
 }
 
 }  // namespace
@@ -675,19 +708,25 @@ TextLimit ExceededLimit(const RichText& text) {
   }
   if (runs > kMaxFileRuns) return TextLimit::Runs;
   if (characters > kMaxFileCharacters) return TextLimit::Characters;
+  FontCount fonts;
+  for (const RichParagraph& p : text.paragraphs) {
+    for (const TextRun& run : p.runs) {
+      if (fonts.Add(run.format) > kMaxFileFonts) return TextLimit::Fonts;
+    }
+  }
   return TextLimit::None;
 }
 
 std::optional<RichText> ReadRichTextFile(std::string_view bytes, int plainCodePage, const CharFormat& plainFormat,
-                                         const AnsiCodec& codec, TextLimit* exceeded) {
+                                         const AnsiCodec& codec, TextLimit* exceeded, const LengthCheck& length) {
   TextLimit limit = TextLimit::None;
   std::optional<RichText> text;
   if (LooksLikeRtf(bytes)) {
-    Reader reader(bytes, codec, kFileLimits);
+    Reader reader(bytes, codec, kFileLimits, length);
     text = reader.Read();
     limit = reader.exceeded();
   } else {
-    text = ReadPlainText(bytes, plainCodePage, plainFormat, codec, limit);
+    text = ReadPlainText(bytes, plainCodePage, plainFormat, codec, length, limit);
   }
   if (exceeded) *exceeded = limit;
   return text;

@@ -243,6 +243,7 @@ FrmPReportManager::FrmPReportManager(QWidget* parent) : QWidget(parent, Qt::Tool
   for (int k = 1; k <= 2; ++k) {
     auto* box = new platform::doc::RichTextBox;
     box->setObjectName(QStringLiteral("txtRTF%1").arg(k));
+    SayWhyInsertRefused(*box);
     box->SetDefaultFormat(boxFormat);
     box->hide();
     boxes->addWidget(box);
@@ -299,6 +300,7 @@ void FrmPReportManager::CreateTile() {
   connect(tile.button.get(), &QPushButton::clicked, this, [this, n] { cmdTile_Click(n); });
   tile.note = std::make_unique<platform::doc::RichTextBox>(textBoxes_);
   tile.note->setObjectName(QStringLiteral("txtTile%1").arg(n));
+  SayWhyInsertRefused(*tile.note);
   textBoxes_->layout()->addWidget(tile.note.get());
   if (!tiles_.empty()) tile.note->SetDefaultFormat(tiles_.front().note->DefaultFormat());
   HideTile(tile);
@@ -507,6 +509,14 @@ void FrmPReportManager::cmdOpenRTF_Click() {
                          platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
   }
   box->setFocus();
+}
+
+void FrmPReportManager::SayWhyInsertRefused(platform::doc::RichTextBox& box) {
+  // A paste or drop past a limit says which, as Get Text from File does.
+  box.onInsertRefused = [this](std::error_code error) {
+    platform::ui::MsgBox(QStringLiteral("The text could not be inserted (%1).").arg(QString::fromStdString(error.message())),
+                         platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
+  };
 }
 
 void FrmPReportManager::cmdSaveRTF_Click() {

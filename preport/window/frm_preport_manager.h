@@ -144,6 +144,7 @@ class FrmPReportManager final : public QWidget, public ReportManager {
   PReportElement* ElementOfTile(std::int32_t tile) const;
   platform::doc::RichTextBox* OpenText() const;
   void ShowText(platform::doc::RichTextBox* box);
+  void SayWhyInsertRefused(platform::doc::RichTextBox& box);
   void SetTextPane(bool open);
   void RefreshScrollRange();
   // Takes the open note as it stands now, leaving it open.

@@ -95,14 +95,31 @@ TEST(RtfTest, TextThatIsNotRtfIsReadAsPlainText) {
 }
 
 // A text past a limit is refused, whichever line ends, paragraph marks,
-// format switches or characters take it there, and says which limit; one
-// unit fewer is read whole.
+// format switches, characters or fonts take it there, and says which limit;
+// one unit fewer is read whole.
 TEST(RtfTest, TextsPastALimitAreRefused) {
   const std::size_t paragraphs = kMaxFileParagraphs;
   const auto repeat = [](std::string_view prefix, std::string_view piece, std::size_t n, std::string_view suffix) {
     std::string s(prefix);
     for (std::size_t i = 0; i < n; ++i) s += piece;
     return s + std::string(suffix);
+  };
+  // `names` font names, each in four styles; `another`: one name more.
+  const auto styles = [](std::size_t names, bool another) {
+    std::string table = "{\\rtf1{\\colortbl;\\red200\\green0\\blue0;}{\\fonttbl";
+    std::string body;
+    for (std::size_t f = 0; f < names + (another ? 1 : 0); ++f) {
+      const std::string n = std::to_string(f);
+      table += "{\\f" + n + " Font " + n + ";}";
+      body += "\\f" + n + " a\\b b\\i c\\b0 d\\ul e\\cf1 f\\i0\\ul0\\cf0 ";
+    }
+    return table + "}" + body + "}";
+  };
+  // Words in `n` sizes, a size (and so a font) each.
+  const auto sizes = [](std::size_t n) {
+    std::string s = "{\\rtf1 ";
+    for (std::size_t i = 0; i < n; ++i) s += "\\fs" + std::to_string(2 + i) + " a ";
+    return s + "}";
   };
   struct Case {
     const char* name;
@@ -126,6 +143,10 @@ TEST(RtfTest, TextsPastALimitAreRefused) {
        "{\\rtf1 " + std::string(kMaxFileCharacters, 'w') + "\\tab}", TextLimit::Characters},
       {"plain characters", std::string(kMaxFileCharacters, 'w') + "\r\n",
        "\r\n" + std::string(kMaxFileCharacters + 1, 'w'), TextLimit::Characters},
+      // A font is a name at a size, bold or not, italic or not.
+      {"sizes", sizes(kMaxFileFonts), sizes(kMaxFileFonts + 1), TextLimit::Fonts},
+      // Bold and italic make fonts of their own; underline and colour do not.
+      {"names and styles", styles(kMaxFileFonts / 4, false), styles(kMaxFileFonts / 4, true), TextLimit::Fonts},
   };
   for (const Case& c : cases) {
     TextLimit exceeded = TextLimit::Paragraphs;
@@ -142,6 +163,40 @@ TEST(RtfTest, TextsPastALimitAreRefused) {
     EXPECT_EQ(ExceededLimit(LooksLikeRtf(c.tooMany) ? ReadRtf(c.tooMany) : PlainToRich(QString::fromStdString(c.tooMany))),
               c.limit)
         << c.name;
+  }
+}
+
+// The judge of a text's length sees each paragraph as it ends, in order, and
+// the reading stops at the first it refuses (a long file is not read to its
+// end); a judge that takes every paragraph leaves the text whole.
+TEST(RtfTest, TheJudgeOfLengthSeesEachParagraphAndStopsTheReading) {
+  std::string rtf = "{\\rtf1 ";
+  std::string plain;
+  for (int i = 0; i < 1000; ++i) {
+    rtf += "\\pard\\sb" + std::to_string(i) + " p" + std::to_string(i) + "\\par ";
+    plain += "p" + std::to_string(i) + "\n";
+  }
+  for (const std::string& bytes : {rtf + "}", plain}) {
+    std::vector<QString> seen;
+    const auto firstThree = [&seen](const RichParagraph& p) {
+      seen.push_back(p.PlainText());
+      return seen.size() < 3;
+    };
+    TextLimit exceeded = TextLimit::None;
+    EXPECT_FALSE(ReadRichTextFile(bytes, 1252, {}, DefaultAnsiCodec(), &exceeded, firstThree));
+    EXPECT_EQ(exceeded, TextLimit::Length);
+    EXPECT_EQ(seen, (std::vector<QString>{"p0", "p1", "p2"}));
+
+    Twips spacing = 0;
+    const std::optional<RichText> whole =
+        ReadRichTextFile(bytes, 1252, {}, DefaultAnsiCodec(), &exceeded, [&spacing](const RichParagraph& p) {
+          spacing += p.spaceBefore;
+          return true;
+        });
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(exceeded, TextLimit::None);
+    EXPECT_EQ(whole->paragraphs.size(), bytes == plain ? 1001u : 1000u);
+    EXPECT_EQ(spacing, bytes == plain ? 0 : 999 * 1000 / 2);
   }
 }
 

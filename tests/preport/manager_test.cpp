@@ -2,12 +2,14 @@
 // opened and closed, the preface, include and exclude, the layout list with
 // and without layout profiles, texts to and from files, the image dialog,
 // and the report emptied by Clear and by unloading.
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -15,15 +17,19 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "core/measurement_store.h"
 #include "core/report_model.h"
 #include "core/report_road.h"
 #include "core/status_bar.h"
 #include "core/text_lookup.h"
+#include "platform/document/rich_text_box.h"
 #include "platform/document/rtf.h"
+#include "platform/document/text_extent.h"
 #include "platform/ui_seam_scripted.h"
 #include "preport/preport_main.h"
+#include "preport/preview.h"
 #include "preport/window/frm_preport_layout.h"
 #include "preport/window/frm_preport_manager.h"
 #include "settings/locale_fonts.h"
@@ -425,13 +431,15 @@ TEST_F(ManagerTest, TextFilesThatCannotBeReadOrConfirmedAreNamedWithTheReason) {
   EXPECT_TRUE(platform::doc::LooksLikeRtf(ReadFile(dir_ / "preface.rtf")));
 }
 
-// A text past what a note may cost (millions of paragraphs from a file of
-// nothing but line breaks, millions of format switches, a word of millions of
-// characters, a file over the size limit) is refused with a message naming
-// the file and the limit, and the text stays as it was; a text at every
-// limit at once is read whole.
+// A text past what a note may cost (more paragraphs than a note may have
+// from a file of nothing but line breaks, format switches, a word of too
+// many characters, words in too many sizes, ideographs in several sizes
+// beyond the glyphs a text may draw, a file over the size limit) is
+// refused with a message naming the file and the limit, and the text stays
+// as it was; a text at every limit at once is read whole.
 TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
   using platform::doc::kMaxFileCharacters;
+  using platform::doc::kMaxFileFonts;
   using platform::doc::kMaxFileParagraphs;
   using platform::doc::kMaxFileRuns;
   // `switches` runs alternately bold and plain, in one paragraph.
@@ -440,14 +448,24 @@ TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
     for (std::size_t i = 0; i < runs / 2; ++i) rtf += "\\b a\\b0 b";
     return rtf + "}";
   };
+  std::string sizes = "{\\rtf1 ";
+  for (std::size_t i = 0; i <= kMaxFileFonts; ++i) sizes += "\\fs" + std::to_string(2 + i) + " a ";
+  // 20 000 ideographs in each of three sizes.
+  std::string ideographs = "{\\rtf1 ";
+  for (int size = 20; size <= 24; size += 2) {
+    ideographs += "\\fs" + std::to_string(size) + " ";
+    for (int i = 0; i < 20'000; ++i) ideographs += "\\u" + std::to_string(0x4E00 + i) + "?";
+  }
   const struct {
     const char* file;
     std::string bytes;
     const char* reason;
   } cases[] = {
-      {"breaks.txt", std::string(kMaxFileParagraphs, '\n'), "it has more than 100000 paragraphs"},
-      {"switches.rtf", switches(kMaxFileRuns + 2), "it changes format more than 100000 times"},
-      {"word.rtf", "{\\rtf1 " + std::string(kMaxFileCharacters + 1, 'w') + "}", "it has more than 1000000 characters"},
+      {"breaks.txt", std::string(kMaxFileParagraphs, '\n'), "it has more than 30000 paragraphs"},
+      {"switches.rtf", switches(kMaxFileRuns + 2), "it changes format more than 30000 times"},
+      {"word.rtf", "{\\rtf1 " + std::string(kMaxFileCharacters + 1, 'w') + "}", "it has more than 300000 characters"},
+      {"sizes.rtf", sizes + "}", "it uses more than 200 fonts and sizes"},
+      {"ideographs.rtf", ideographs + "}", "it has more than 50000 different characters in its fonts and sizes"},
       {"large.rtf", "{\\rtf1 {\\*\\blob " + std::string(32 << 20, 'x') + "}}", "it is larger than 32 MB"},
   };
   FrmPReportManager manager;
@@ -479,6 +497,137 @@ TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
   static_assert(kMaxFileRuns == kMaxFileParagraphs);
   EXPECT_TRUE(read.paragraphs.back().runs.size() == 1 && !read.paragraphs.back().runs.front().format.bold);
   EXPECT_EQ(read.PlainText().size(), qsizetype(kMaxFileCharacters + kMaxFileParagraphs - 1));
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
+}
+
+// The texts that froze the report manager or printed without end: lines at
+// 1638 points and paragraphs 22 inches apart, each just within and just past
+// the length a text may have, and as they were found. Through Get Text from
+// File, those past it are refused with the limit and the preface stays;
+// those within load, and print (preview and PDF) one page to a line or
+// paragraph, never more than the pages a text may be long.
+TEST_F(ManagerTest, HostileTextsAreRefusedOrLoadAndPrintBoundedPages) {
+  using platform::doc::kMaxTextPages;
+  const auto repeated = [](const std::string& head, const std::string& piece, std::size_t n, const char* tail) {
+    std::string rtf = head;
+    for (std::size_t i = 0; i < n; ++i) rtf += piece;
+    return rtf + tail;
+  };
+  const std::string tallHead = "{\\rtf1\\fs3276 ";
+  const std::string tall = "a ";
+  const std::string spacedHead = "{\\rtf1 ";
+  const std::string spaced = "\\pard\\sb31680\\sa31680 a\\par ";
+  // The most pieces a text may hold.
+  const auto most = [&](const std::string& head, const std::string& piece) {
+    const auto fits = [&](std::size_t n) {
+      return !platform::doc::RichTextBox::CheckText(platform::doc::ReadRtf(repeated(head, piece, n, "}")));
+    };
+    std::size_t within = 1;
+    std::size_t past = 2;
+    while (fits(past)) past *= 2;
+    while (past - within > 1) (fits((within + past) / 2) ? within : past) = (within + past) / 2;
+    return within;
+  };
+  // A line at 1638 points is 2.6 pages long, a paragraph 22 inches apart 5.
+  const std::size_t tallLines = most(tallHead, tall);
+  const std::size_t spacedParagraphs = most(spacedHead, spaced);
+  EXPECT_TRUE(tallLines >= 300 && tallLines <= 340) << tallLines;
+  EXPECT_TRUE(spacedParagraphs >= 190 && spacedParagraphs <= 200) << spacedParagraphs;
+  const std::string tooLong = "it would be more than 1000 pages long";
+  const struct {
+    const char* file;
+    std::string bytes;
+    std::string refused;  // empty: loaded
+    std::size_t pages;    // printed, when loaded
+  } cases[] = {
+      {"tall-within.rtf", repeated(tallHead, tall, tallLines, "}"), "", tallLines},
+      {"tall-past.rtf", repeated(tallHead, tall, tallLines + 1, "}"), tooLong, 0},
+      {"tall-6.7kB.rtf", repeated(tallHead, tall, 3340, "}"), tooLong, 0},
+      {"tall-1MB.rtf", repeated(tallHead, tall, 500'000, "}"), "it has more than 300000 characters", 0},
+      {"spaced-within.rtf", repeated(spacedHead, spaced, spacedParagraphs, "}"), "", spacedParagraphs},
+      {"spaced-past.rtf", repeated(spacedHead, spaced, spacedParagraphs + 1, "}"), tooLong, 0},
+      {"spaced-168kB.rtf", repeated(spacedHead, spaced, 5999, "a}"), tooLong, 0},
+      {"spaced-2.8MB.rtf", repeated(spacedHead, spaced, 99'999, "a}"), tooLong, 0},
+  };
+  FrmPReportManager manager;
+  const auto previewPages = [&] {
+    int pages = 0;
+    seam_.HandleModal([&pages](QDialog& dialog) {
+      pages = dynamic_cast<preport::FrmPReportPreview&>(dialog).document().pageCount();
+      return 0;
+    });
+    manager.cmdPrintPreview_Click();
+    return pages;
+  };
+  manager.cmdPreSum_Click(1);
+  manager.txtRTF(1)->setPlainText("Preface.");
+  const int otherPages = previewPages() - 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    manager.txtRTF(1)->setPlainText("Preface.");
+    WriteFile(dir_ / c.file, c.bytes);
+    seam_.ChooseFilesAnswer(QStringList{File(c.file)});
+    if (!c.refused.empty()) seam_.AnswerMessage(platform::ui::kOk);
+    const qsizetype said = seam_.messageTexts().size();
+    manager.cmdOpenRTF_Click();
+    if (!c.refused.empty()) {
+      ASSERT_EQ(seam_.messageTexts().size(), said + 1);
+      EXPECT_EQ(seam_.messageTexts().back(),
+                "The text could not be read from " + File(c.file) + " (" + QString::fromStdString(c.refused) + ").");
+      EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Preface.");
+      continue;
+    }
+    EXPECT_EQ(seam_.messageTexts().size(), said);
+    EXPECT_EQ(manager.PrefaceSummary(1).PlainText().count('a'), static_cast<qsizetype>(c.pages));
+    // The heading's page may hold only the heading.
+    const int printed = previewPages() - otherPages;
+    EXPECT_TRUE(printed >= static_cast<int>(c.pages) && printed <= static_cast<int>(c.pages) + 1) << printed;
+    EXPECT_LE(printed, kMaxTextPages);
+    const QString pdf = File(c.file) + ".pdf";
+    seam_.ChooseFilesAnswer(QStringList{pdf});
+    manager.cmdPDF_Click();
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+  }
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
+}
+
+// A preface of a few pages, in English with a large title or in Japanese,
+// loads and prints as it always did; pasted into the open text, the
+// 1638-point words are refused with the limit, and the text stays.
+TEST_F(ManagerTest, OrdinaryPrefacesLoadAndATooLongPasteIsRefused) {
+  std::string english = "{\\rtf1\\qc\\fs72 Network test of the week\\par\\pard\\fs22 ";
+  for (int i = 0; i < 120; ++i) english += "The links were measured every minute and every statistic is charted. ";
+  english += "\\par}";
+  WriteFile(dir_ / "english.rtf", english);
+  WriteFile(dir_ / "japanese.txt",
+            "\xEF\xBB\xBF" + QString::fromUtf8("回線の平均使用率と遅延を毎分測定しました。").repeated(150).toStdString());
+  FrmPReportManager manager;
+  manager.cmdPreSum_Click(1);
+  int pages = 0;
+  for (const char* file : {"english.rtf", "japanese.txt"}) {
+    SCOPED_TRACE(file);
+    seam_.ChooseFilesAnswer(QStringList{File(file)});
+    manager.cmdOpenRTF_Click();
+    EXPECT_TRUE(seam_.messageTexts().isEmpty());
+    EXPECT_FALSE(manager.PrefaceSummary(1).IsBlank());
+    seam_.HandleModal([&pages](QDialog& dialog) {
+      pages = dynamic_cast<preport::FrmPReportPreview&>(dialog).document().pageCount();
+      return 0;
+    });
+    manager.cmdPrintPreview_Click();
+    EXPECT_TRUE(pages >= 2 && pages <= 5) << pages;
+  }
+
+  auto data = std::make_unique<QMimeData>();
+  QString html = "<p style=\"font-size:1638pt\">";
+  html += QString("a ").repeated(3340) + "</p>";
+  data->setHtml(html);
+  QGuiApplication::clipboard()->setMimeData(data.release());
+  const QString before = manager.PrefaceSummary(1).PlainText();
+  seam_.AnswerMessage(platform::ui::kOk);
+  manager.txtRTF(1)->paste();
+  EXPECT_EQ(seam_.messageTexts(), QStringList{"The text could not be inserted (it would be more than 1000 pages long)."});
+  EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), before);
   EXPECT_EQ(seam_.pendingSteps(), 0u);
 }
 

@@ -1,0 +1,80 @@
+// How long a rich text is once it is laid out in lines, estimated from its
+// fonts' metrics without laying it out. A text box and the printed document
+// both lay a text out line by line: a few thousand lines at the largest size,
+// or paragraphs spaced 22 inches apart, would take a box's layout past the
+// height it can hold (it never returns) and print thousands of pages, though
+// the text is small. The estimate breaks lines as the document does (after
+// white space and around ideographs, a word wider than the line anywhere),
+// each character at its own advance and each line as high as its tallest
+// font, so it costs one pass over the characters and a font look-up per
+// format, and a text can be refused before anything lays it out.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "platform/document/document.h"
+#include "platform/document/rich_text.h"
+
+namespace platform::doc {
+
+// A text's length is measured in lines this wide: a little narrower than the
+// text of a Letter or A4 page (7.5 and 7.27 inches), and no RichTextBox lays
+// a text out narrower.
+inline constexpr Twips kMeasureWidth = 7 * kTwipsPerInch;
+// ... and counted in pages of this height: the text of a Letter page with the
+// document's default margins.
+inline constexpr Twips kMeasurePageHeight = kLetterHeight - 1440 - 1800;
+// The most pages a text may be long. Far more than any note, preface or
+// summary needs, and a tenth of the height a text box can lay out at the
+// usual 96 dots to the inch.
+inline constexpr int kMaxTextPages = 1000;
+
+// ... in twips.
+inline constexpr double kMaxTextLength = static_cast<double>(kMaxTextPages) * kMeasurePageHeight;
+
+// The most different characters a text may draw in each of its fonts (a
+// character in two fonts or sizes counts twice). A box's layout takes each
+// one's glyph from its font, some ten microseconds: 300 000 ideographs, each
+// in one of a dozen sizes, took seconds.
+inline constexpr std::size_t kMaxTextGlyphs = 50'000;
+
+// The limit of what a text lays out that it goes past.
+enum class LayoutLimit { None, Length, Glyphs };
+
+// The height of a text laid out in lines `width` wide, in twips: its
+// paragraphs' spacing and lines, added up a paragraph at a time (as a file
+// is read, so that reading can stop where the text grows too long).
+class TextHeight {
+ public:
+  explicit TextHeight(Twips width = kMeasureWidth);
+  ~TextHeight();
+  TextHeight(const TextHeight&) = delete;
+  TextHeight& operator=(const TextHeight&) = delete;
+
+  // Adds the paragraph; the limit the text goes past so far.
+  LayoutLimit Add(const RichParagraph& paragraph);
+  double height() const { return height_; }
+  // The different characters measured so far, counted in each font.
+  std::size_t glyphs() const;
+
+ private:
+  struct Fonts;  // each font measured once
+  std::unique_ptr<Fonts> fonts_;
+  Twips width_;
+  double height_ = 0;
+};
+
+// The height of the whole text laid out in lines `width` wide, in twips.
+double EstimateTextHeight(const RichText& text, Twips width = kMeasureWidth);
+
+// The height of the tallest line a character in the format may take: a line
+// of characters the font lacks is as high as the font they fall back to.
+double EstimateLineHeight(const CharFormat& format);
+
+// The limit the text goes past: longer than kMaxTextPages pages of
+// kMeasurePageHeight, laid out kMeasureWidth wide, or more than
+// kMaxTextGlyphs characters in its fonts.
+LayoutLimit ExceededLayoutLimit(const RichText& text);
+
+}  // namespace platform::doc

@@ -1,0 +1,119 @@
+// The length of a text, estimated without laying it out, against the
+// lengths the printed document and a text box really lay it out at.
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include "document_fixture.h"
+#include "platform/document/document.h"
+#include "platform/document/rich_text_box.h"
+#include "platform/document/rtf.h"
+#include "platform/document/text_extent.h"
+
+namespace {
+
+using namespace platform::doc;
+using document_fixture::App;
+
+// The height the document prints the text at, kMeasureWidth wide, on a page
+// tall enough to hold it whole.
+double PrintedHeight(const RichText& text) {
+  Document doc;
+  doc.SetPageSize(kMeasureWidth + 1440, 50'000'000);
+  doc.StartDoc();
+  const Twips top = doc.currentY();
+  doc.PrintRichText(text);
+  return doc.currentY() - top;
+}
+
+// The height a text box lays the text out at, kMeasureWidth wide, in twips.
+double BoxHeight(const RichText& text) {
+  RichTextBox box;
+  box.SetRich(text);
+  QTextDocument& document = *box.document();
+  document.setDocumentMargin(0);
+  const double pixelsPerTwip = box.logicalDpiY() / static_cast<double>(kTwipsPerInch);
+  document.setTextWidth(kMeasureWidth * box.logicalDpiX() / static_cast<double>(kTwipsPerInch));
+  return document.documentLayout()->documentSize().height() / pixelsPerTwip;
+}
+
+RichText Rtf(const std::string& body) { return ReadRtf("{\\rtf1 " + body + "}"); }
+
+std::string Repeat(const std::string& piece, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += piece;
+  return s;
+}
+
+// The estimate is never much below what the box or the page lays out (a
+// text it let through would then be longer than the limit says), nor far
+// above what the page prints (an ordinary text would be refused).
+TEST(TextExtentTest, TheEstimateFollowsTheBoxAndThePrintedPage) {
+  App();
+  const std::string words = Repeat("Lorem ipsum dolor sit amet, consectetur adipiscing elit. ", 60);
+  const struct {
+    const char* name;
+    RichText text;
+    bool printedAtSize;  // the document's metrics hold at this size
+  } cases[] = {
+      {"English at 10 points", Rtf("\\fs20 " + Repeat(words + "\\par ", 5)), true},
+      {"Japanese at 11 points",
+       PlainToRich(document_fixture::kJapanese.repeated(300), CharFormat{"Arial", 11}), true},
+      {"72-point title over the body", Rtf("\\qc\\fs144 The title of the report\\par\\pard\\fs22 " + words), true},
+      {"sizes mixed in a paragraph", Rtf(Repeat("\\fs16 small words \\fs48 large words ", 200)), true},
+      {"indents", Rtf("\\li2880\\ri2880\\fi-720 " + words + "\\par\\pard\\li31680 " + words.substr(0, 400)), true},
+      {"spacing", Rtf(Repeat("\\pard\\sb2880\\sa1440 One line.\\par ", 40)), true},
+      {"line breaks", Rtf(Repeat("short\\line ", 300)), true},
+      {"a long word", Rtf(std::string(5000, 'w')), true},
+      {"600-point words", Rtf("\\fs1200 " + Repeat("a ", 40)), true},
+      {"1638-point words", Rtf("\\fs3276 " + Repeat("a ", 40)), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double estimate = EstimateTextHeight(c.text, kMeasureWidth);
+    EXPECT_GE(estimate, 0.9 * BoxHeight(c.text));
+    if (c.printedAtSize) {
+      const double printed = PrintedHeight(c.text);
+      EXPECT_GE(estimate, 0.9 * printed);
+      EXPECT_LE(estimate, 1.5 * printed);
+    }
+    // Counted a paragraph at a time, the same.
+    TextHeight height;
+    for (const RichParagraph& p : c.text.paragraphs) height.Add(p);
+    EXPECT_DOUBLE_EQ(height.height(), estimate);
+  }
+}
+
+// Ordinary texts (a few pages of preface) are far within what a text may lay
+// out; the texts that froze the box are far past its length, and a text of
+// ideographs in many sizes past the characters it may draw.
+TEST(TextExtentTest, OrdinaryTextsAreWithinTheLimitsAndHostileOnesPastThem) {
+  App();
+  const std::string words = Repeat("Lorem ipsum dolor sit amet, consectetur adipiscing elit. ", 40);
+  const auto limit = [](const RichText& text) { return ExceededLayoutLimit(text); };
+  EXPECT_EQ(limit(Rtf(Repeat("\\fs22 " + words + "\\par ", 12))), LayoutLimit::None);
+  EXPECT_EQ(limit(Rtf("\\fs144 " + words)), LayoutLimit::None);
+  EXPECT_EQ(limit(PlainToRich(document_fixture::kJapanese.repeated(400), CharFormat{"Arial", 11})), LayoutLimit::None);
+  EXPECT_EQ(limit(Rtf("\\fs3276 " + Repeat("a ", 3340))), LayoutLimit::Length);
+  EXPECT_EQ(limit(Rtf(Repeat("\\pard\\sb31680\\sa31680 a\\par ", 5999) + "a")), LayoutLimit::Length);
+  EXPECT_GT(EstimateTextHeight(Rtf("\\fs3276 " + Repeat("a ", 3340))), 5 * kMaxTextLength);
+
+  // Each character counts once in each font: half the characters a text may
+  // draw in one size, as many again in another, then one more.
+  const auto ideographs = [](int size, std::size_t from, std::size_t count) {
+    RichParagraph p;
+    QString text;
+    for (std::size_t i = from; i < from + count; ++i) text += QChar(static_cast<char16_t>(0x4E00 + i));
+    p.runs.push_back({text, CharFormat{"Arial", static_cast<double>(size)}});
+    return p;
+  };
+  RichText glyphs;
+  glyphs.paragraphs = {ideographs(10, 0, kMaxTextGlyphs / 2), ideographs(12, 0, kMaxTextGlyphs / 2),
+                       ideographs(10, 0, kMaxTextGlyphs / 2)};
+  EXPECT_EQ(limit(glyphs), LayoutLimit::None);
+  glyphs.paragraphs.push_back(ideographs(12, kMaxTextGlyphs / 2, 1));
+  EXPECT_EQ(limit(glyphs), LayoutLimit::Glyphs);
+}
+
+}  // namespace
