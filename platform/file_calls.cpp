@@ -23,6 +23,7 @@ Result Fail(int error) {
 }
 
 constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kFirstRead = 64 * 1024 * 1024;
 
 enum class FileError { NotRegular = 1 };
 
@@ -234,18 +235,24 @@ ReadOutcome ReadFile(const std::filesystem::path& path, std::string& out, std::e
     return ReadOutcome::Failed;
   }
   if (error = CheckRegularFile(st); error) return ReadOutcome::Failed;
-  std::string chunk(kReadChunk, '\0');
-  while (out.size() < limit) {
-    const std::size_t want = std::min(chunk.size(), limit - out.size());
-    const ssize_t n = Read(fd.get(), chunk.data(), want);
+  // Read straight into the string, sized at first for what the file says it
+  // holds (but not past kFirstRead on its word alone), then grown as bytes
+  // really arrive; a file that grows meanwhile still stops at the limit.
+  const auto announced = static_cast<std::size_t>(std::max<off_t>(st.st_size, 0));
+  std::size_t used = 0;
+  out.resize(std::min({limit, announced > 0 ? announced + 1 : kReadChunk, kFirstRead}));
+  while (used < limit) {
+    if (used == out.size()) out.resize(std::min(limit, out.size() + std::max(out.size(), kReadChunk)));
+    const ssize_t n = Read(fd.get(), out.data() + used, out.size() - used);
     if (n < 0) {
       error = LastError();
       out.clear();
       return ReadOutcome::Failed;
     }
     if (n == 0) break;
-    out.append(chunk.data(), static_cast<std::size_t>(n));
+    used += static_cast<std::size_t>(n);
   }
+  out.resize(used);
   return ReadOutcome::Read;
 }
 
