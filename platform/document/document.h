@@ -124,8 +124,21 @@ struct TagHit {
   QRect rect;
 };
 
-// A font for twip coordinates: its pixel size is the size in twips.
-QFont TwipFont(const CharFormat& format);
+// Fonts larger than this many pixels (400 points in twips) are laid out,
+// measured and drawn kLargeFontScale times smaller, and what they measure and
+// draw is scaled up: the toolkit's font metrics break where a font's ascent
+// passes 16 384 pixels (from about 900 points in twips, earlier for fonts
+// with a taller ascent), and lines would come out too low, their glyphs
+// drawn above them.
+inline constexpr int kLargestTwipFontPixels = 8000;
+inline constexpr int kLargeFontScale = 5;
+
+// A font for twip coordinates: its pixel size is the size in twips, divided
+// by `scale`.
+QFont TwipFont(const CharFormat& format, int scale = 1);
+// The scale a text in the format is laid out and drawn at: kLargeFontScale
+// for a font larger than kLargestTwipFontPixels, else 1.
+int TwipFontScale(const CharFormat& format);
 
 class Document {
  public:

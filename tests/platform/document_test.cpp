@@ -2,6 +2,7 @@
 // moves, overlays and pictures.
 #include <QApplication>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -152,6 +153,98 @@ TEST(DocumentTest, RichTextFlowsOverPagesBelowTheTopMargin) {
   }
   EXPECT_EQ(Texts(doc.page(2)).front().left(10), "Paragraph ");
   EXPECT_TRUE(Texts(doc.page(doc.pageCount())).back() == "Paragraph 199");
+}
+
+// Sizes from the ordinary to the largest a text may have.
+constexpr double kSizes[] = {10, 72, 400, 800, 1200, 1638};
+
+// A paragraph of one run.
+RichText OneRun(const QString& text, const CharFormat& format) {
+  RichParagraph paragraph;
+  paragraph.runs.push_back({text, format});
+  return RichText{{paragraph}};
+}
+
+// A line of any size is as high as its font: its height and ascent are the
+// font's, measured at a size whose metrics hold and scaled up (the
+// toolkit's own metrics break from about 900 points in twips on). Latin and
+// Japanese text, and an empty paragraph.
+TEST(DocumentTest, LinesAreAsHighAsTheirFontAtEverySize) {
+  App();
+  constexpr int kSafePixels = 1000;
+  const struct {
+    const char* name;
+    QString text;
+    QString font;
+  } texts[] = {{"latin", "Hg", "Arial"}, {"japanese", QString::fromUtf8("用語"), "MS Gothic"}, {"empty", "", "Arial"}};
+  for (const auto& t : texts) {
+    for (const double size : kSizes) {
+      SCOPED_TRACE(testing::Message() << t.name << " at " << size << " points");
+      QFont safe(t.font);
+      safe.setPixelSize(kSafePixels);
+      safe.setHintingPreference(QFont::PreferNoHinting);
+      qreal ascent = QFontMetricsF(safe).ascent();
+      qreal descent = QFontMetricsF(safe).descent();
+      if (!t.text.isEmpty()) {
+        QTextLayout layout(t.text, safe);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        ascent = line.ascent();
+        descent = line.descent();
+      }
+      const double up = size * kTwipsPerPoint / kSafePixels;
+
+      // A page wide enough for the line and tall enough for any.
+      Document doc;
+      doc.SetPageSize(100'000, 1'000'000);
+      doc.StartDoc();
+      const Twips top = doc.currentY();
+      doc.PrintRichText(OneRun(t.text, CharFormat{t.font, size}));
+      EXPECT_NEAR(doc.currentY() - top, (ascent + descent) * up, 6);
+      if (t.text.isEmpty()) continue;
+      const std::vector<Item>& items = doc.page(1).items;
+      ASSERT_EQ(items.size(), 1u);
+      const auto& line = std::get<TextItem>(items.front());
+      EXPECT_EQ(line.box.top(), top);
+      EXPECT_EQ(line.box.height(), doc.currentY() - top);
+      EXPECT_NEAR(line.baseline - top, ascent * up, 3);
+    }
+  }
+}
+
+// Ordinary text in a paragraph with a word at the largest size (laid out
+// with it in fonts a fifth the size) breaks and stands as it does alone,
+// its widths within a thousandth.
+TEST(DocumentTest, OrdinaryTextBesideALargeWordKeepsItsLines) {
+  App();
+  const QString words = QString("The links were measured every minute and every statistic is charted. ").repeated(12);
+  const CharFormat ordinary{"Arial", 10};
+  RichText mixed = OneRun("W ", CharFormat{"Arial", 1638});
+  mixed.paragraphs.front().runs.push_back({words, ordinary});
+  const auto lines = [](const RichText& text) {
+    Document doc;
+    doc.SetPageSize(kLetterWidth, 1'000'000);
+    doc.StartDoc();
+    doc.PrintRichText(text);
+    std::vector<TextItem> items;
+    for (const Item& item : doc.page(1).items) items.push_back(std::get<TextItem>(item));
+    return items;
+  };
+  const std::vector<TextItem> alone = lines(OneRun(words, ordinary));
+  std::vector<TextItem> beside = lines(mixed);
+  ASSERT_EQ(beside.size(), alone.size() + 1);  // the large word has a line of its own
+  EXPECT_EQ(beside.front().text, "W ");
+  beside.erase(beside.begin());
+  const int shift = beside.front().box.top() - alone.front().box.top();
+  for (std::size_t i = 0; i < alone.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(beside[i].text, alone[i].text);
+    EXPECT_EQ(beside[i].box.top() - shift, alone[i].box.top());
+    EXPECT_EQ(beside[i].box.height(), alone[i].box.height());
+    EXPECT_NEAR(beside[i].box.left(), alone[i].box.left(), 1);
+    EXPECT_NEAR(beside[i].box.width(), alone[i].box.width(), 2 + alone[i].box.width() / 1000);
+  }
 }
 
 // The lines of a printed paragraph, each as the fragments it holds (from
