@@ -354,18 +354,33 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
   return lines;
 }
 
+double Document::FitTextArea(Line& line) const {
+  const Twips area = pageHeight_ - settings_.marginTop - settings_.marginBottom;
+  if (area <= 0 || line.height <= area) return 1;
+  const double scale = static_cast<double>(area) / line.height;
+  line.height = area;
+  line.ascent = Round(line.ascent * scale);
+  line.width = Round(line.width * scale);
+  for (Line::Fragment& f : line.fragments) {
+    f.x = Round(f.x * scale);
+    f.width = Round(f.width * scale);
+  }
+  return scale;
+}
+
 void Document::PrintLines(const std::vector<RichParagraph>& paragraphs, const Settings& base) {
   for (const RichParagraph& p : paragraphs) {
     y_ += p.spaceBefore;
     const Twips left = base.marginLeft + base.indent + p.leftIndent;
     const Twips right = pageWidth_ - base.marginRight - p.rightIndent;
     const Twips width = std::max<Twips>(right - left, kMinTextWidth);
-    for (const Line& line : LayoutParagraph(p, width)) {
+    for (Line& line : LayoutParagraph(p, width)) {
+      const double scale = FitTextArea(line);
       if (NeedsBreak(line.height)) BreakPage();
       const Twips x = left + line.x + AlignOffset(p.align, width - line.x - line.width);
       for (const Line::Fragment& f : line.fragments) {
         Add(TextItem{QRect(x + f.x, y_, std::max<Twips>(f.width, 1), line.height), y_ + line.ascent, f.text,
-                     f.format});
+                     f.format, scale});
       }
       if (line.fragments.empty()) Extend(QRect(x, y_, 1, line.height));
       y_ += line.height;
@@ -443,13 +458,13 @@ void Document::PrintRow(const Table& table, const std::vector<QString>& cells, c
         const qreal w = metrics.horizontalAdvance(p.runs.front().text);
         const Twips lx = x + kCellPadX + AlignOffset(col.align, inner - Round(w));
         Add(TextItem{QRect(lx, ly, std::max<Twips>(Round(w), 1), Round(metrics.height())), ly + Round(metrics.ascent()),
-                     p.runs.front().text, format});
+                     p.runs.front().text, format, 1});
       }
       for (const Line& line : lines) {
         const Twips lx = x + kCellPadX + AlignOffset(col.align, inner - line.width);
         for (const Line::Fragment& f : line.fragments) {
           Add(TextItem{QRect(lx + f.x, ly, std::max<Twips>(f.width, 1), line.height), ly + line.ascent, f.text,
-                       f.format});
+                       f.format, 1});
         }
         ly += line.height;
       }

@@ -94,6 +94,9 @@ struct TextItem {
   int baseline;  // y of the baseline
   QString text;
   CharFormat format;
+  // The fraction of its format's size the text is drawn at: less than 1 on
+  // a line that was taller than a page's text area.
+  double scale = 1;
 };
 struct BoxItem {
   QRect rect;
@@ -244,6 +247,10 @@ class Document {
   void Extend(const QRect& rect);
   bool NeedsBreak(Twips height) const;
   void BreakPage();
+  // A line taller than a page's text area could never be printed whole: it
+  // is made as tall as the text area, its text drawn that much smaller. The
+  // scale its text is drawn at.
+  double FitTextArea(Line& line) const;
   void PrintLines(const std::vector<RichParagraph>& paragraphs, const Settings& base);
   std::vector<Line> LayoutParagraph(const RichParagraph& paragraph, Twips width) const;
   Twips RowHeight(const Table& table, const std::vector<QString>& cells) const;

@@ -38,11 +38,12 @@ struct ItemPainter {
   QPainter& painter;
 
   // A large font is drawn smaller through a painter scaled up (its metrics
-  // hold only there).
+  // hold only there), a line shrunk to a page's text area smaller still.
   void operator()(const TextItem& t) const {
-    const int scale = TwipFontScale(t.format);
-    painter.setFont(TwipFont(t.format, scale));
+    const int fontScale = TwipFontScale(t.format);
+    painter.setFont(TwipFont(t.format, fontScale));
     painter.setPen(t.format.color);
+    const qreal scale = fontScale * t.scale;
     if (scale == 1) {
       painter.drawText(QPointF(t.box.left(), t.baseline), t.text);
       return;

@@ -35,13 +35,13 @@ std::vector<QString> Texts(const Page& page) {
   return out;
 }
 
-// Page 1 drawn at a tenth of a twip per pixel (144 dpi).
-QImage RenderFirstPageAtATenth(const Document& doc) {
-  QImage page(1224, 1584, QImage::Format_RGB32);
+// A page drawn at a tenth of a twip per pixel (144 dpi).
+QImage RenderPageAtATenth(const Document& doc, int number = 1) {
+  QImage page(doc.pageWidth() / 10, doc.pageHeight() / 10, QImage::Format_RGB32);
   page.fill(Qt::white);
   QPainter painter(&page);
   painter.scale(0.1, 0.1);
-  RenderPage(doc, 1, painter);
+  RenderPage(doc, number, painter);
   painter.end();
   return page;
 }
@@ -209,7 +209,31 @@ TEST(DocumentTest, LinesAreAsHighAsTheirFontAtEverySize) {
       EXPECT_EQ(line.box.top(), top);
       EXPECT_EQ(line.box.height(), doc.currentY() - top);
       EXPECT_NEAR(line.baseline - top, ascent * up, 3);
+      EXPECT_EQ(line.scale, 1);
     }
+  }
+}
+
+// A line of any size prints whole on its page, its box in the text area and
+// its glyphs inside it, reaching down to the baseline and, for the "g",
+// below (not cut off by the page's edge or drawn above their line). A line
+// taller than the text area (from some 560 points on) is printed as tall as
+// the text area. The preview and the printer draw the same way.
+TEST(DocumentTest, LinesOfEverySizePrintWholeOnTheirPage) {
+  App();
+  for (const double size : kSizes) {
+    SCOPED_TRACE(testing::Message() << size << " points");
+    Document doc;
+    doc.StartDoc();
+    doc.PrintRichText(OneRun("Hg", CharFormat{"Arial", size}));
+    const Settings& s = doc.settings();
+    const QRect area(s.marginLeft, s.marginTop, doc.pageWidth() - s.marginLeft - s.marginRight,
+                     doc.pageHeight() - s.marginTop - s.marginBottom);
+    for (int n = 1; n <= doc.pageCount(); ++n) {
+      EXPECT_TRUE(document_fixture::PrintedWhole(doc.page(n), area, RenderPageAtATenth(doc, n), 0.1));
+    }
+    // Up to 400 points the two letters share a line; larger, each has a page.
+    EXPECT_EQ(doc.pageCount(), size > 400 ? 2 : 1);
   }
 }
 
@@ -534,7 +558,7 @@ TEST(DocumentTest, APictureThatCannotBeLoadedIsALabelledEmptyBox) {
   EXPECT_EQ(missing->label(), "7wmf.tmp");
   doc.DrawPicture(missing, QRect(720, 5000, 4000, 2000), PictureFit::Stretch);
 
-  const QImage page = RenderFirstPageAtATenth(doc);
+  const QImage page = RenderPageAtATenth(doc);
   EXPECT_EQ(page.pixelColor(272, 244), QColor(Qt::red));
   // Inside the empty box: white, never the previous picture.
   EXPECT_EQ(page.pixelColor(100, 520), QColor(Qt::white));
@@ -549,7 +573,7 @@ TEST(DocumentTest, ContainKeepsThePictureProportions) {
   QImage wide(200, 100, QImage::Format_RGB32);
   wide.fill(Qt::blue);
   doc.DrawPicture(Picture::FromImage(wide, "logo.gif"), QRect(0, 0, 4000, 4000), PictureFit::Contain);
-  const QImage page = RenderFirstPageAtATenth(doc);
+  const QImage page = RenderPageAtATenth(doc);
   EXPECT_EQ(page.pixelColor(200, 200), QColor(Qt::blue));
   EXPECT_EQ(page.pixelColor(200, 50), QColor(Qt::white));  // above the centred picture
 }
