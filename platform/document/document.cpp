@@ -48,8 +48,28 @@ Twips AlignOffset(Align align, Twips free) {
   return 0;
 }
 
+// The pixel size of the format's font at twips: the size in twips.
+int TwipPixels(const CharFormat& format) {
+  const double size = std::clamp(format.pointSize, kMinPointSize, kMaxPointSize);
+  return std::max(1, static_cast<int>(std::lround(size * kTwipsPerPoint)));
+}
+
+// A font's measures in twips, taken at a size where they hold (TwipFontScale).
+class TwipMetrics {
+ public:
+  explicit TwipMetrics(const CharFormat& format)
+      : scale_(TwipFontScale(format)), metrics_(TwipFont(format, scale_)) {}
+  qreal height() const { return metrics_.height() * scale_; }
+  qreal ascent() const { return metrics_.ascent() * scale_; }
+  qreal horizontalAdvance(const QString& text) const { return metrics_.horizontalAdvance(text) * scale_; }
+
+ private:
+  int scale_;
+  QFontMetricsF metrics_;
+};
+
 // The longest beginning of the text that fits the width.
-QString CutToWidth(const QString& text, const QFontMetricsF& metrics, qreal width) {
+QString CutToWidth(const QString& text, const TwipMetrics& metrics, qreal width) {
   if (metrics.horizontalAdvance(text) <= width) return text;
   qsizetype lo = 0;
   qsizetype hi = text.size();
@@ -85,15 +105,19 @@ CharFormat Settings::Format() const {
   return f;
 }
 
-QFont TwipFont(const CharFormat& format) {
+QFont TwipFont(const CharFormat& format, int scale) {
   QFont font(format.fontName);
-  const double size = std::clamp(format.pointSize, kMinPointSize, kMaxPointSize);
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(size * kTwipsPerPoint))));
+  const double pixels = static_cast<double>(TwipPixels(format)) / std::max(scale, 1);
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
   font.setBold(format.bold);
   font.setItalic(format.italic);
   font.setUnderline(format.underline);
   font.setHintingPreference(QFont::PreferNoHinting);
   return font;
+}
+
+int TwipFontScale(const CharFormat& format) {
+  return TwipPixels(format) > kLargestTwipFontPixels ? kLargeFontScale : 1;
 }
 
 struct Document::Line {
@@ -232,16 +256,21 @@ void Document::BreakPage() {
 
 std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& paragraph, Twips width) const {
   std::vector<Line> lines;
+  const CharFormat base = paragraph.runs.empty() ? settings_.Format() : paragraph.runs.front().format;
+  // One scale for all the paragraph's fonts: the largest any of them needs.
+  int scale = TwipFontScale(base);
+  for (const TextRun& run : paragraph.runs) {
+    if (!run.text.isEmpty()) scale = std::max(scale, TwipFontScale(run.format));
+  }
   QString text;
   std::vector<ParagraphRun> runs;
   for (const TextRun& run : paragraph.runs) {
     if (run.text.isEmpty()) continue;
-    runs.push_back({text.size(), &run.format, TwipFont(run.format)});
+    runs.push_back({text.size(), &run.format, TwipFont(run.format, scale)});
     text += Printable(run.text);
   }
-  const CharFormat base = paragraph.runs.empty() ? settings_.Format() : paragraph.runs.front().format;
   if (text.isEmpty()) {
-    const QFontMetricsF metrics(TwipFont(base));
+    const TwipMetrics metrics(base);
     Line line;
     line.height = Round(metrics.height());
     line.ascent = Round(metrics.ascent());
@@ -254,11 +283,12 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
   // break is allowed (one long word), each line's search for a break runs
   // to the end of the text it is given. A line that ends near the window's
   // end may depend on what follows it; it is laid out again at the start
-  // of the next window, whose text runs on from there.
+  // of the next window, whose text runs on from there. Lines are laid out
+  // in fonts `scale` times smaller, so their widths are too.
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-  const QFont baseFont = TwipFont(base);
+  const QFont baseFont = TwipFont(base, scale);
   qsizetype window = kLayoutWindow;
   qsizetype from = 0;          // where the next line begins
   std::size_t windowRun = 0;   // the run that holds `from`
@@ -287,15 +317,16 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
       QTextLine tl = layout.createLine();
       if (!tl.isValid()) break;
       const Twips indent = next == 0 ? paragraph.firstLineIndent : 0;
-      tl.setLineWidth(std::max<Twips>(width - indent, kMinTextWidth));
+      tl.setLineWidth(std::max<Twips>(width - indent, kMinTextWidth) / static_cast<qreal>(scale));
       const qsizetype start = from + tl.textStart();
       const qsizetype end = start + tl.textLength();
       if (!rest && end > to - kLayoutWindowMargin) break;
       Line line;
       line.x = indent;
-      line.height = Round(tl.height());
-      line.ascent = Round(tl.ascent());
-      line.width = Round(tl.naturalTextWidth());
+      // The height rounded up to a whole pixel of the font laid out at its size.
+      line.height = static_cast<Twips>(std::ceil((tl.ascent() + tl.descent()) * scale));
+      line.ascent = Round(tl.ascent() * scale);
+      line.width = Round(tl.naturalTextWidth() * scale);
       // Lines follow each other through the text: the runs before this
       // line were used up by the lines above it.
       while (lineRun + 1 < runs.size() && runs[lineRun + 1].start <= start) ++lineRun;
@@ -306,8 +337,8 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
         qsizetype e = std::min(end, re);
         while (e > s && text[e - 1] == QChar(QChar::LineSeparator)) --e;
         if (e <= s) continue;
-        const qreal x0 = tl.cursorToX(static_cast<int>(s - from));
-        const qreal x1 = tl.cursorToX(static_cast<int>(e - from));
+        const qreal x0 = tl.cursorToX(static_cast<int>(s - from)) * scale;
+        const qreal x1 = tl.cursorToX(static_cast<int>(e - from)) * scale;
         line.fragments.push_back({text.mid(s, e - s), *runs[r].format, Round(x0), Round(x1 - x0)});
       }
       lines.push_back(std::move(line));
@@ -323,18 +354,33 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
   return lines;
 }
 
+double Document::FitTextArea(Line& line) const {
+  const Twips area = pageHeight_ - settings_.marginTop - settings_.marginBottom;
+  if (area <= 0 || line.height <= area) return 1;
+  const double scale = static_cast<double>(area) / line.height;
+  line.height = area;
+  line.ascent = Round(line.ascent * scale);
+  line.width = Round(line.width * scale);
+  for (Line::Fragment& f : line.fragments) {
+    f.x = Round(f.x * scale);
+    f.width = Round(f.width * scale);
+  }
+  return scale;
+}
+
 void Document::PrintLines(const std::vector<RichParagraph>& paragraphs, const Settings& base) {
   for (const RichParagraph& p : paragraphs) {
     y_ += p.spaceBefore;
     const Twips left = base.marginLeft + base.indent + p.leftIndent;
     const Twips right = pageWidth_ - base.marginRight - p.rightIndent;
     const Twips width = std::max<Twips>(right - left, kMinTextWidth);
-    for (const Line& line : LayoutParagraph(p, width)) {
+    for (Line& line : LayoutParagraph(p, width)) {
+      const double scale = FitTextArea(line);
       if (NeedsBreak(line.height)) BreakPage();
       const Twips x = left + line.x + AlignOffset(p.align, width - line.x - line.width);
       for (const Line::Fragment& f : line.fragments) {
         Add(TextItem{QRect(x + f.x, y_, std::max<Twips>(f.width, 1), line.height), y_ + line.ascent, f.text,
-                     f.format});
+                     f.format, scale});
       }
       if (line.fragments.empty()) Extend(QRect(x, y_, 1, line.height));
       y_ += line.height;
@@ -352,7 +398,7 @@ void Document::PrintParagraph(const QString& text) {
 }
 
 Twips Document::MeasureText(const QString& text) const {
-  const QFontMetricsF metrics(TwipFont(settings_.Format()));
+  const TwipMetrics metrics(settings_.Format());
   qreal widest = 0;
   for (const QString& line : QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split('\n')) {
     widest = std::max(widest, metrics.horizontalAdvance(Printable(line)));
@@ -370,7 +416,7 @@ void Document::PrintRichText(const RichText& text) {
 
 Twips Document::RowHeight(const Table& table, const std::vector<QString>& cells) const {
   const CharFormat format = settings_.Format();
-  const QFontMetricsF metrics(TwipFont(format));
+  const TwipMetrics metrics(format);
   Twips tallest = Round(metrics.height());
   for (std::size_t i = 0; i < table.columns.size() && i < cells.size(); ++i) {
     const TableColumn& col = table.columns[i];
@@ -389,7 +435,7 @@ Twips Document::RowHeight(const Table& table, const std::vector<QString>& cells)
 void Document::PrintRow(const Table& table, const std::vector<QString>& cells, const std::optional<QColor>& shade,
                         Twips y, Twips height) {
   const CharFormat format = settings_.Format();
-  const QFontMetricsF metrics(TwipFont(format));
+  const TwipMetrics metrics(format);
   Twips x = x_;
   for (std::size_t i = 0; i < table.columns.size(); ++i) {
     const TableColumn& col = table.columns[i];
@@ -412,13 +458,13 @@ void Document::PrintRow(const Table& table, const std::vector<QString>& cells, c
         const qreal w = metrics.horizontalAdvance(p.runs.front().text);
         const Twips lx = x + kCellPadX + AlignOffset(col.align, inner - Round(w));
         Add(TextItem{QRect(lx, ly, std::max<Twips>(Round(w), 1), Round(metrics.height())), ly + Round(metrics.ascent()),
-                     p.runs.front().text, format});
+                     p.runs.front().text, format, 1});
       }
       for (const Line& line : lines) {
         const Twips lx = x + kCellPadX + AlignOffset(col.align, inner - line.width);
         for (const Line::Fragment& f : line.fragments) {
           Add(TextItem{QRect(lx + f.x, ly, std::max<Twips>(f.width, 1), line.height), ly + line.ascent, f.text,
-                       f.format});
+                       f.format, 1});
         }
         ly += line.height;
       }

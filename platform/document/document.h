@@ -94,6 +94,9 @@ struct TextItem {
   int baseline;  // y of the baseline
   QString text;
   CharFormat format;
+  // The fraction of its format's size the text is drawn at: less than 1 on
+  // a line that was taller than a page's text area.
+  double scale = 1;
 };
 struct BoxItem {
   QRect rect;
@@ -124,8 +127,21 @@ struct TagHit {
   QRect rect;
 };
 
-// A font for twip coordinates: its pixel size is the size in twips.
-QFont TwipFont(const CharFormat& format);
+// Fonts larger than this many pixels (400 points in twips) are laid out,
+// measured and drawn kLargeFontScale times smaller, and what they measure and
+// draw is scaled up: the toolkit's font metrics break where a font's ascent
+// passes 16 384 pixels (from about 900 points in twips, earlier for fonts
+// with a taller ascent), and lines would come out too low, their glyphs
+// drawn above them.
+inline constexpr int kLargestTwipFontPixels = 8000;
+inline constexpr int kLargeFontScale = 5;
+
+// A font for twip coordinates: its pixel size is the size in twips, divided
+// by `scale`.
+QFont TwipFont(const CharFormat& format, int scale = 1);
+// The scale a text in the format is laid out and drawn at: kLargeFontScale
+// for a font larger than kLargestTwipFontPixels, else 1.
+int TwipFontScale(const CharFormat& format);
 
 class Document {
  public:
@@ -231,6 +247,10 @@ class Document {
   void Extend(const QRect& rect);
   bool NeedsBreak(Twips height) const;
   void BreakPage();
+  // A line taller than a page's text area could never be printed whole: it
+  // is made as tall as the text area, its text drawn that much smaller. The
+  // scale its text is drawn at.
+  double FitTextArea(Line& line) const;
   void PrintLines(const std::vector<RichParagraph>& paragraphs, const Settings& base);
   std::vector<Line> LayoutParagraph(const RichParagraph& paragraph, Twips width) const;
   Twips RowHeight(const Table& table, const std::vector<QString>& cells) const;

@@ -37,10 +37,22 @@ void DrawMissing(QPainter& painter, const QRect& box, const QString& label) {
 struct ItemPainter {
   QPainter& painter;
 
+  // A large font is drawn smaller through a painter scaled up (its metrics
+  // hold only there), a line shrunk to a page's text area smaller still.
   void operator()(const TextItem& t) const {
-    painter.setFont(TwipFont(t.format));
+    const int fontScale = TwipFontScale(t.format);
+    painter.setFont(TwipFont(t.format, fontScale));
     painter.setPen(t.format.color);
-    painter.drawText(QPointF(t.box.left(), t.baseline), t.text);
+    const qreal scale = fontScale * t.scale;
+    if (scale == 1) {
+      painter.drawText(QPointF(t.box.left(), t.baseline), t.text);
+      return;
+    }
+    painter.save();
+    painter.translate(t.box.left(), t.baseline);
+    painter.scale(scale, scale);
+    painter.drawText(QPointF(0, 0), t.text);
+    painter.restore();
   }
   void operator()(const BoxItem& b) const {
     if (b.fill) painter.fillRect(b.rect, *b.fill);

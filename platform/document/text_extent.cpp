@@ -25,21 +25,14 @@ struct Glyph {
   double line = 0;      // the height of a line that holds it
 };
 
-// Fonts are measured at most this large and scaled up: the toolkit's
-// metrics are fixed-point numbers that overflow from about 16000 pixels
-// (800 points in twips) on.
-constexpr int kLargestMeasuredPixels = 4000;
-
-// A font's measures, as the document draws it (TwipFont: sizes in twips).
+// A font's measures, as the document lays it out and draws it (TwipFont:
+// sizes in twips; a large font measured smaller and scaled up, TwipFontScale).
 class FontMeasure {
  public:
   // `glyphs` counts the characters measured.
-  FontMeasure(const CharFormat& format, std::size_t& glyphs) : font_(TwipFont(format)), glyphs_(glyphs) {
-    const int pixels = font_.pixelSize();
-    if (pixels > kLargestMeasuredPixels) {
-      scale_ = static_cast<double>(pixels) / kLargestMeasuredPixels;
-      font_.setPixelSize(kLargestMeasuredPixels);
-    }
+  FontMeasure(const CharFormat& format, std::size_t& glyphs)
+      : font_(TwipFont(format, TwipFontScale(format))), glyphs_(glyphs), scale_(TwipFontScale(format)) {
+    const int pixels = TwipFont(format).pixelSize();
     primary_ = QRawFont::fromFont(font_);
     line_ = QFontMetricsF(font_).lineSpacing() * scale_;
     fallbackAdvance_ = kFallbackAdvanceEms * pixels;

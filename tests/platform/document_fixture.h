@@ -7,6 +7,10 @@
 #include <QApplication>
 #include <QImage>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
 #include "platform/document/document.h"
 #include "platform/document/rtf.h"
 #include "settings/locale_fonts.h"
@@ -24,6 +28,48 @@ inline QApplication& App() {
 }
 
 inline const QString kJapanese = QString::fromUtf8("用語集: 平均使用率は回線の用量を示します。");
+
+// The smallest rectangle holding every pixel of the image darker than light
+// grey (null when there is none).
+inline QRect InkBounds(const QImage& image) {
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) < 192) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  return ink;
+}
+
+// The text of a page is printed whole: every line box lies in the text area,
+// and the ink of the page's image (drawn at `pixelsPerTwip`) lies within the
+// boxes, drawn at the lines' size (at least half their height) and reaching
+// the lowest baseline (not cut off or drawn above its line).
+inline ::testing::AssertionResult PrintedWhole(const platform::doc::Page& page, const QRect& textArea,
+                                               const QImage& image, double pixelsPerTwip) {
+  QRect boxes;
+  int baseline = 0;
+  for (const platform::doc::Item& item : page.items) {
+    if (const auto* t = std::get_if<platform::doc::TextItem>(&item)) {
+      boxes |= t->box;
+      baseline = std::max(baseline, t->baseline);
+    }
+  }
+  if (boxes.isNull()) return ::testing::AssertionFailure() << "no text on page " << page.number;
+  const auto px = [pixelsPerTwip](int twips) { return twips * pixelsPerTwip; };
+  const QRect ink = InkBounds(image);
+  if (ink.isNull()) return ::testing::AssertionFailure() << "nothing drawn on page " << page.number;
+  const bool inArea = textArea.contains(boxes);
+  // Two pixels either way: the edges of glyphs are drawn half-tone.
+  const bool inkWhole = ink.top() >= px(boxes.top()) - 2 && ink.bottom() <= px(boxes.bottom()) + 2 &&
+                        ink.bottom() >= px(baseline) - 2 && ink.height() >= px(boxes.height()) / 2;
+  if (inArea && inkWhole) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << (inArea ? "" : "the lines leave the text area; ")
+                                       << (inkWhole ? "" : "the ink is not whole in its lines; ") << "page "
+                                       << page.number << ": lines " << boxes.top() << ".." << boxes.bottom()
+                                       << " baseline " << baseline << " twips, ink rows " << ink.top() << ".."
+                                       << ink.bottom() << " at " << pixelsPerTwip << " pixels a twip";
+}
 
 inline QByteArray SolidSvg(const char* colour, int width, int height) {
   return QString("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 %2\">"

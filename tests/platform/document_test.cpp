@@ -2,6 +2,7 @@
 // moves, overlays and pictures.
 #include <QApplication>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -34,13 +35,13 @@ std::vector<QString> Texts(const Page& page) {
   return out;
 }
 
-// Page 1 drawn at a tenth of a twip per pixel (144 dpi).
-QImage RenderFirstPageAtATenth(const Document& doc) {
-  QImage page(1224, 1584, QImage::Format_RGB32);
+// A page drawn at a tenth of a twip per pixel (144 dpi).
+QImage RenderPageAtATenth(const Document& doc, int number = 1) {
+  QImage page(doc.pageWidth() / 10, doc.pageHeight() / 10, QImage::Format_RGB32);
   page.fill(Qt::white);
   QPainter painter(&page);
   painter.scale(0.1, 0.1);
-  RenderPage(doc, 1, painter);
+  RenderPage(doc, number, painter);
   painter.end();
   return page;
 }
@@ -152,6 +153,122 @@ TEST(DocumentTest, RichTextFlowsOverPagesBelowTheTopMargin) {
   }
   EXPECT_EQ(Texts(doc.page(2)).front().left(10), "Paragraph ");
   EXPECT_TRUE(Texts(doc.page(doc.pageCount())).back() == "Paragraph 199");
+}
+
+// Sizes from the ordinary to the largest a text may have.
+constexpr double kSizes[] = {10, 72, 400, 800, 1200, 1638};
+
+// A paragraph of one run.
+RichText OneRun(const QString& text, const CharFormat& format) {
+  RichParagraph paragraph;
+  paragraph.runs.push_back({text, format});
+  return RichText{{paragraph}};
+}
+
+// A line of any size is as high as its font: its height and ascent are the
+// font's, measured at a size whose metrics hold and scaled up (the
+// toolkit's own metrics break from about 900 points in twips on). Latin and
+// Japanese text, and an empty paragraph.
+TEST(DocumentTest, LinesAreAsHighAsTheirFontAtEverySize) {
+  App();
+  constexpr int kSafePixels = 1000;
+  const struct {
+    const char* name;
+    QString text;
+    QString font;
+  } texts[] = {{"latin", "Hg", "Arial"}, {"japanese", QString::fromUtf8("用語"), "MS Gothic"}, {"empty", "", "Arial"}};
+  for (const auto& t : texts) {
+    for (const double size : kSizes) {
+      SCOPED_TRACE(testing::Message() << t.name << " at " << size << " points");
+      QFont safe(t.font);
+      safe.setPixelSize(kSafePixels);
+      safe.setHintingPreference(QFont::PreferNoHinting);
+      qreal ascent = QFontMetricsF(safe).ascent();
+      qreal descent = QFontMetricsF(safe).descent();
+      if (!t.text.isEmpty()) {
+        QTextLayout layout(t.text, safe);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        ascent = line.ascent();
+        descent = line.descent();
+      }
+      const double up = size * kTwipsPerPoint / kSafePixels;
+
+      // A page wide enough for the line and tall enough for any.
+      Document doc;
+      doc.SetPageSize(100'000, 1'000'000);
+      doc.StartDoc();
+      const Twips top = doc.currentY();
+      doc.PrintRichText(OneRun(t.text, CharFormat{t.font, size}));
+      EXPECT_NEAR(doc.currentY() - top, (ascent + descent) * up, 6);
+      if (t.text.isEmpty()) continue;
+      const std::vector<Item>& items = doc.page(1).items;
+      ASSERT_EQ(items.size(), 1u);
+      const auto& line = std::get<TextItem>(items.front());
+      EXPECT_EQ(line.box.top(), top);
+      EXPECT_EQ(line.box.height(), doc.currentY() - top);
+      EXPECT_NEAR(line.baseline - top, ascent * up, 3);
+      EXPECT_EQ(line.scale, 1);
+    }
+  }
+}
+
+// A line of any size prints whole on its page, its box in the text area and
+// its glyphs inside it, reaching down to the baseline and, for the "g",
+// below (not cut off by the page's edge or drawn above their line). A line
+// taller than the text area (from some 560 points on) is printed as tall as
+// the text area. The preview and the printer draw the same way.
+TEST(DocumentTest, LinesOfEverySizePrintWholeOnTheirPage) {
+  App();
+  for (const double size : kSizes) {
+    SCOPED_TRACE(testing::Message() << size << " points");
+    Document doc;
+    doc.StartDoc();
+    doc.PrintRichText(OneRun("Hg", CharFormat{"Arial", size}));
+    const Settings& s = doc.settings();
+    const QRect area(s.marginLeft, s.marginTop, doc.pageWidth() - s.marginLeft - s.marginRight,
+                     doc.pageHeight() - s.marginTop - s.marginBottom);
+    for (int n = 1; n <= doc.pageCount(); ++n) {
+      EXPECT_TRUE(document_fixture::PrintedWhole(doc.page(n), area, RenderPageAtATenth(doc, n), 0.1));
+    }
+    // Up to 400 points the two letters share a line; larger, each has a page.
+    EXPECT_EQ(doc.pageCount(), size > 400 ? 2 : 1);
+  }
+}
+
+// Ordinary text in a paragraph with a word at the largest size (laid out
+// with it in fonts a fifth the size) breaks and stands as it does alone,
+// its widths within a thousandth.
+TEST(DocumentTest, OrdinaryTextBesideALargeWordKeepsItsLines) {
+  App();
+  const QString words = QString("The links were measured every minute and every statistic is charted. ").repeated(12);
+  const CharFormat ordinary{"Arial", 10};
+  RichText mixed = OneRun("W ", CharFormat{"Arial", 1638});
+  mixed.paragraphs.front().runs.push_back({words, ordinary});
+  const auto lines = [](const RichText& text) {
+    Document doc;
+    doc.SetPageSize(kLetterWidth, 1'000'000);
+    doc.StartDoc();
+    doc.PrintRichText(text);
+    std::vector<TextItem> items;
+    for (const Item& item : doc.page(1).items) items.push_back(std::get<TextItem>(item));
+    return items;
+  };
+  const std::vector<TextItem> alone = lines(OneRun(words, ordinary));
+  std::vector<TextItem> beside = lines(mixed);
+  ASSERT_EQ(beside.size(), alone.size() + 1);  // the large word has a line of its own
+  EXPECT_EQ(beside.front().text, "W ");
+  beside.erase(beside.begin());
+  const int shift = beside.front().box.top() - alone.front().box.top();
+  for (std::size_t i = 0; i < alone.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(beside[i].text, alone[i].text);
+    EXPECT_EQ(beside[i].box.top() - shift, alone[i].box.top());
+    EXPECT_EQ(beside[i].box.height(), alone[i].box.height());
+    EXPECT_NEAR(beside[i].box.left(), alone[i].box.left(), 1);
+    EXPECT_NEAR(beside[i].box.width(), alone[i].box.width(), 2 + alone[i].box.width() / 1000);
+  }
 }
 
 // The lines of a printed paragraph, each as the fragments it holds (from
@@ -441,7 +558,7 @@ TEST(DocumentTest, APictureThatCannotBeLoadedIsALabelledEmptyBox) {
   EXPECT_EQ(missing->label(), "7wmf.tmp");
   doc.DrawPicture(missing, QRect(720, 5000, 4000, 2000), PictureFit::Stretch);
 
-  const QImage page = RenderFirstPageAtATenth(doc);
+  const QImage page = RenderPageAtATenth(doc);
   EXPECT_EQ(page.pixelColor(272, 244), QColor(Qt::red));
   // Inside the empty box: white, never the previous picture.
   EXPECT_EQ(page.pixelColor(100, 520), QColor(Qt::white));
@@ -456,7 +573,7 @@ TEST(DocumentTest, ContainKeepsThePictureProportions) {
   QImage wide(200, 100, QImage::Format_RGB32);
   wide.fill(Qt::blue);
   doc.DrawPicture(Picture::FromImage(wide, "logo.gif"), QRect(0, 0, 4000, 4000), PictureFit::Contain);
-  const QImage page = RenderFirstPageAtATenth(doc);
+  const QImage page = RenderPageAtATenth(doc);
   EXPECT_EQ(page.pixelColor(200, 200), QColor(Qt::blue));
   EXPECT_EQ(page.pixelColor(200, 50), QColor(Qt::white));  // above the centred picture
 }

@@ -151,6 +151,40 @@ TEST(PdfWriteTest, AFailedWriteLeavesNoFile) {
   EXPECT_EQ(testing_support::ReadFile(dir / "old.pdf"), "old");
 }
 
+// A preface at the largest size prints whole in the PDF: each page, drawn
+// from the file, shows its glyph inside its line, in the text area.
+TEST(PdfWriteTest, ThePagesOfTheLargestTextShowEachGlyphWhole) {
+  App();
+  Document doc;
+  doc.StartDoc();
+  doc.settings().fontSize = 24;
+  doc.settings().bold = true;
+  doc.settings().align = Align::Center;
+  doc.SetCurrentY(doc.settings().marginTop + 360);
+  doc.PrintParagraph("Preface");
+  doc.settings() = Settings{};
+  doc.PrintRichText(ReadRtf("{\\rtf1\\fs3276 Hg\\par}"));
+  doc.EndDoc();
+  ASSERT_EQ(doc.pageCount(), 3);  // the heading's page, then a page for each glyph
+  TempDir dir;
+  const QString pdf = QString::fromStdString((dir / "preface.pdf").string());
+  ASSERT_EQ(WritePdf(doc, pdf.toStdString(), PdfInfo{}), platform::WriteResult::Written);
+
+  const Settings& s = doc.settings();
+  const QRect area(s.marginLeft, s.marginTop, doc.pageWidth() - s.marginLeft - s.marginRight,
+                   doc.pageHeight() - s.marginTop - s.marginBottom);
+  constexpr int kDpi = 72;
+  for (int n = 1; n <= doc.pageCount(); ++n) {
+    const QString image = QString::fromStdString((dir / ("page" + std::to_string(n))).string());
+    ASSERT_EQ(RunTool("pdftoppm", {"-r", QString::number(kDpi), "-gray", "-f", QString::number(n), "-l",
+                                   QString::number(n), "-singlefile", pdf, image})
+                  .exitCode,
+              0);
+    EXPECT_TRUE(document_fixture::PrintedWhole(doc.page(n), area, QImage(image + ".pgm"),
+                                               kDpi / static_cast<double>(kTwipsPerInch)));
+  }
+}
+
 TEST(PdfTextMapTest, RadicalsBecomeTheIdeographsTheyShareAGlyphWith) {
   const RadicalMap radicals = {{0x2F64, 0x7528}, {0x2E9F, 0x6BCD}};
   const QByteArray cmap =

@@ -55,29 +55,27 @@ TEST(TextExtentTest, TheEstimateFollowsTheBoxAndThePrintedPage) {
   const struct {
     const char* name;
     RichText text;
-    bool printedAtSize;  // the document's metrics hold at this size
   } cases[] = {
-      {"English at 10 points", Rtf("\\fs20 " + Repeat(words + "\\par ", 5)), true},
+      {"English at 10 points", Rtf("\\fs20 " + Repeat(words + "\\par ", 5))},
       {"Japanese at 11 points",
-       PlainToRich(document_fixture::kJapanese.repeated(300), CharFormat{"Arial", 11}), true},
-      {"72-point title over the body", Rtf("\\qc\\fs144 The title of the report\\par\\pard\\fs22 " + words), true},
-      {"sizes mixed in a paragraph", Rtf(Repeat("\\fs16 small words \\fs48 large words ", 200)), true},
-      {"indents", Rtf("\\li2880\\ri2880\\fi-720 " + words + "\\par\\pard\\li31680 " + words.substr(0, 400)), true},
-      {"spacing", Rtf(Repeat("\\pard\\sb2880\\sa1440 One line.\\par ", 40)), true},
-      {"line breaks", Rtf(Repeat("short\\line ", 300)), true},
-      {"a long word", Rtf(std::string(5000, 'w')), true},
-      {"600-point words", Rtf("\\fs1200 " + Repeat("a ", 40)), true},
-      {"1638-point words", Rtf("\\fs3276 " + Repeat("a ", 40)), false},
+       PlainToRich(document_fixture::kJapanese.repeated(300), CharFormat{"Arial", 11})},
+      {"72-point title over the body", Rtf("\\qc\\fs144 The title of the report\\par\\pard\\fs22 " + words)},
+      {"sizes mixed in a paragraph", Rtf(Repeat("\\fs16 small words \\fs48 large words ", 200))},
+      {"indents", Rtf("\\li2880\\ri2880\\fi-720 " + words + "\\par\\pard\\li31680 " + words.substr(0, 400))},
+      {"spacing", Rtf(Repeat("\\pard\\sb2880\\sa1440 One line.\\par ", 40))},
+      {"line breaks", Rtf(Repeat("short\\line ", 300))},
+      {"a long word", Rtf(std::string(5000, 'w'))},
+      {"600-point words", Rtf("\\fs1200 " + Repeat("a ", 40))},
+      {"1638-point words", Rtf("\\fs3276 " + Repeat("a ", 40))},
+      {"1638-point words in 10-point text", Rtf(Repeat("\\fs3276 W \\fs20 " + words.substr(0, 600) + " ", 4))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const double estimate = EstimateTextHeight(c.text, kMeasureWidth);
     EXPECT_GE(estimate, 0.9 * BoxHeight(c.text));
-    if (c.printedAtSize) {
-      const double printed = PrintedHeight(c.text);
-      EXPECT_GE(estimate, 0.9 * printed);
-      EXPECT_LE(estimate, 1.5 * printed);
-    }
+    const double printed = PrintedHeight(c.text);
+    EXPECT_GE(estimate, 0.9 * printed);
+    EXPECT_LE(estimate, 1.5 * printed);
     // Counted a paragraph at a time, the same.
     TextHeight height;
     for (const RichParagraph& p : c.text.paragraphs) height.Add(p);
