@@ -1,8 +1,16 @@
 #include "settings/stored_text.h"
 
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "core/code_page.h"
@@ -15,6 +23,92 @@ namespace {
 
 // At most this many of the characters are named.
 constexpr qsizetype kCharactersNamed = 10;
+
+// The most characters a box for a stored text holds: one more than any text
+// a profile file holds, so that whatever a box cuts is still too long.
+constexpr qsizetype kBoxLength = static_cast<qsizetype>(kMaxProfileTextBytes) + 1;
+
+// The first `room` characters of `text` as a multi-line box holds them: CR
+// LF and a lone CR become one line end, as the box makes them; a surrogate
+// pair at the cut is kept whole.
+QString CutToRoom(const QString& text, qsizetype room) {
+  if (text.size() <= room) return text;
+  // No character of the box takes more than two of the text's.
+  QString cut = text.left(2 * room + 2);
+  cut.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  cut.replace(u'\r', u'\n');
+  if (cut.size() <= room) return cut;
+  const bool pairAtCut = room > 0 && cut.at(room - 1).isHighSurrogate() && cut.at(room).isLowSurrogate();
+  cut.truncate(pairAtCut ? room + 1 : room);
+  return cut;
+}
+
+// The multi-line box of NewStoredMultiLineBox: every road by which a person
+// puts text in (Ctrl+V, the context menu, a middle click, a drop, an input
+// method, a key) stops at kBoxLength characters.
+class StoredMultiLineBox final : public QPlainTextEdit {
+ protected:
+  void insertFromMimeData(const QMimeData* source) override {
+    // Plain text only, as the box stores it.
+    if (source == nullptr || !source->hasText()) return;
+    QMimeData text;
+    text.setText(CutToRoom(source->text(), Room()));
+    QPlainTextEdit::insertFromMimeData(&text);
+  }
+
+  void inputMethodEvent(QInputMethodEvent* event) override {
+    const qsizetype room = Room() + event->replacementLength();
+    if (event->commitString().size() <= room) {
+      QPlainTextEdit::inputMethodEvent(event);
+      return;
+    }
+    QInputMethodEvent cut(event->preeditString(), event->attributes());
+    cut.setCommitString(CutToRoom(event->commitString(), room), event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&cut);
+    event->setAccepted(cut.isAccepted());
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    // A key types its text or one line end.
+    if (Room() > std::max<qsizetype>(1, event->text().size())) {
+      QPlainTextEdit::keyPressEvent(event);
+      return;
+    }
+    // Near the bound, what the key types and what of it is taken back make
+    // one undo step, so that undo never brings back more than the box holds.
+    QTextCursor step = textCursor();
+    step.beginEditBlock();
+    QPlainTextEdit::keyPressEvent(event);
+    DropExcess();
+    step.endEditBlock();
+  }
+
+ private:
+  qsizetype Length() const { return document()->characterCount() - 1; }
+
+  // The characters that can still go in, the selection replaced.
+  qsizetype Room() const {
+    const QTextCursor cursor = textCursor();
+    const qsizetype kept = Length() - (cursor.selectionEnd() - cursor.selectionStart());
+    return std::max<qsizetype>(0, kBoxLength - kept);
+  }
+
+  // Takes back what a key typed past the bound: the characters just before
+  // the cursor.
+  void DropExcess() {
+    const qsizetype excess = Length() - kBoxLength;
+    if (excess <= 0) return;
+    QTextCursor cursor = textCursor();
+    cursor.clearSelection();
+    const int end = cursor.position();
+    int start = std::max(0, end - static_cast<int>(excess));
+    if (document()->characterAt(start).isLowSurrogate()) ++start;  // the pair stays whole
+    if (start >= end) return;
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+  }
+};
 
 QString CharacterList(const QString& characters) {
   QStringList named;
@@ -60,6 +154,26 @@ QLineEdit* NewStoredTextBox(const QString& text) {
   box->setMaxLength(static_cast<int>(kMaxProfileTextBytes) + 1);
   box->setText(text);
   return box;
+}
+
+QPlainTextEdit* NewStoredMultiLineBox(const QString& text) {
+  auto* box = new StoredMultiLineBox;
+  // Lines break between words only; a longer word scrolls sideways. Qt's
+  // default, which also breaks inside a word too long for a line, searches
+  // the rest of the word again for every line it makes: a pasted word of
+  // the box's whole length took a third of a second to lay out, on every key.
+  box->setWordWrapMode(QTextOption::WordWrap);
+  box->setPlainText(text);
+  return box;
+}
+
+void ShowStoredText(QPlainTextEdit& box, const QString& text) {
+  if (box.toPlainText() != text) {
+    box.setPlainText(text);
+    return;
+  }
+  box.document()->clearUndoRedoStacks();
+  box.moveCursor(QTextCursor::Start);
 }
 
 bool TextStorable(const TypedText& text, QWidget* dialog) {
