@@ -3,9 +3,9 @@
 // and the configuration dialog's layout title. The paste goes through the
 // clipboard as Ctrl+A, Ctrl+V take it; OK is refused with the field named
 // (the message answered by a scripted seam), and the dialog closed with
-// Cancel. And a key typed into a full Description. Arguments: the megabytes
-// pasted and the text's shape. Target: about a second at most, whatever is
-// pasted; a few tens of milliseconds a key.
+// Cancel. And a key typed into a box the paste filled. Arguments: the
+// megabytes pasted and the text's shape. Target: about a second at most,
+// whatever is pasted, and well under a second a key.
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -74,13 +74,15 @@ class Fixture {
     qunsetenv("LUMIVAR_DATA_DIR");
   }
 
-  // `megabytes` of text in one of three shapes: lines of 80 characters, as a
-  // log or a document copied whole gives (shape 0), one word (1), or one
-  // letter under combining accents (2), the costliest to lay out per character.
+  // `megabytes` of text in one of four shapes: lines of 80 characters, as a
+  // log or a document copied whole gives (shape 0), one word (1), one letter
+  // under combining accents (2), the costliest to lay out per character, of
+  // which the boxes keep 30; or letters each under the 30 they keep (3).
   static QString Text(std::int64_t megabytes, std::int64_t shape) {
     const auto characters = static_cast<qsizetype>(megabytes * 1'000'000);
     if (shape == 1) return QString(characters, u'x');
     if (shape == 2) return u'a' + QString(characters - 1, QChar(0x0301));
+    if (shape == 3) return (u'a' + QString(30, QChar(0x0301))).repeated(characters / 31);
     QString line(79, u'x');
     line += u'\n';
     return line.repeated(characters / line.size());
@@ -106,19 +108,6 @@ void PasteThenOk(benchmark::State& state, QWidget& box, const std::function<void
   cancel();
 }
 
-// Third argument: the box, 0 the Description, 1 the Report Name.
-void BM_PasteIntoAReportBox(benchmark::State& state) {
-  Fixture fixture;
-  QGuiApplication::clipboard()->setText(Fixture::Text(state.range(0), state.range(1)));
-  for (auto _ : state) {
-    autoreport::FrmAReport dialog;
-    dialog.show();
-    QWidget* box = state.range(2) == 0 ? static_cast<QWidget*>(dialog.txtAReportDescription()) : dialog.txtAReportName();
-    PasteThenOk(state, *box, [&] { dialog.cmdOK().click(); }, [&] { dialog.cmdCancel().click(); });
-  }
-}
-BENCHMARK(BM_PasteIntoAReportBox)->ArgsProduct({{5}, {0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
-
 void BM_PasteIntoLayoutTitle(benchmark::State& state) {
   Fixture fixture;
   QGuiApplication::clipboard()->setText(Fixture::Text(state.range(0), state.range(1)));
@@ -131,18 +120,41 @@ void BM_PasteIntoLayoutTitle(benchmark::State& state) {
     PasteThenOk(state, *dialog.txtLayoutTitle, [&] { dialog.accept(); }, [&] { dialog.reject(); });
   }
 }
-BENCHMARK(BM_PasteIntoLayoutTitle)->Args({5, 0})->Args({5, 1})->Args({5, 2})
+BENCHMARK(BM_PasteIntoLayoutTitle)->ArgsProduct({{5}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One key typed, and taken back, at the end of a Description the paste
-// filled; the paths of the handlers that run on every change.
-void BM_KeyIntoFullAReportDescription(benchmark::State& state) {
+// The box of the AutoReport dialog that BM_PasteIntoAReportBox's third
+// argument names.
+QWidget& AReportBox(autoreport::FrmAReport& dialog, std::int64_t box) {
+  if (box == 0) return *dialog.txtAReportDescription();
+  return *dialog.txtAReportName();
+}
+
+// Third argument: the box, 0 the Description, 1 the Report Name.
+void BM_PasteIntoAReportBox(benchmark::State& state) {
+  Fixture fixture;
+  QGuiApplication::clipboard()->setText(Fixture::Text(state.range(0), state.range(1)));
+  for (auto _ : state) {
+    autoreport::FrmAReport dialog;
+    dialog.show();
+    PasteThenOk(state, AReportBox(dialog, state.range(2)), [&] { dialog.cmdOK().click(); },
+                [&] { dialog.cmdCancel().click(); });
+  }
+}
+BENCHMARK(BM_PasteIntoAReportBox)->ArgsProduct({{5}, {0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One key typed, and taken back, at the end of a box the paste filled: the
+// box laid out again, and what the handlers that run on every change do
+// (the Report Name is shown in the tree and on the tab too). The same
+// arguments.
+void BM_KeyIntoFullAReportBox(benchmark::State& state) {
   Fixture fixture;
   QGuiApplication::clipboard()->setText(Fixture::Text(state.range(0), state.range(1)));
   autoreport::FrmAReport dialog;
   dialog.show();
-  QPlainTextEdit& box = *dialog.txtAReportDescription();
+  QWidget& box = AReportBox(dialog, state.range(2));
   box.setFocus();
+  QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
   QTest::keyClick(&box, Qt::Key_Backspace);
   QCoreApplication::processEvents();
@@ -155,7 +167,6 @@ void BM_KeyIntoFullAReportDescription(benchmark::State& state) {
   platform::ui::ScopedSeam installed(seam);
   dialog.cmdCancel().click();
 }
-BENCHMARK(BM_KeyIntoFullAReportDescription)->Args({5, 0})->Args({5, 1})->Args({5, 2})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KeyIntoFullAReportBox)->ArgsProduct({{5}, {0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QStringView>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
+#include <QValidator>
 #include <QWidget>
 
 #include <algorithm>
@@ -28,6 +30,78 @@ constexpr qsizetype kCharactersNamed = 10;
 // a profile file holds, so that whatever a box cuts is still too long.
 constexpr qsizetype kBoxLength = static_cast<qsizetype>(kMaxProfileTextBytes) + 1;
 
+// At most this many marks (accents, vowel signs: characters drawn with the
+// one before them) are kept in a row, as many as Unicode's stream-safe text
+// allows; no writing needs more. Qt takes tens of microseconds a mark to lay
+// out a longer run (one letter under 65535 accents took 1.5 s, again on
+// every key and wherever the text was shown). Neither code page of a profile
+// file holds a mark, so a text with one is refused anyway, naming the mark.
+constexpr qsizetype kMarksInARow = 30;
+
+bool IsMark(char32_t c) {
+  const QChar::Category category = QChar::category(c);
+  return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+         category == QChar::Mark_Enclosing;
+}
+
+// The QChars of the character of `text` that starts at `i`: two for a
+// surrogate pair.
+qsizetype WidthAt(const QString& text, qsizetype i) {
+  return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+}
+
+char32_t CharacterAt(const QString& text, qsizetype i, qsizetype width) {
+  return width == 2 ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+}
+
+// The marks `text` ends with, up to kMarksInARow.
+qsizetype TrailingMarks(const QString& text) {
+  qsizetype marks = 0;
+  qsizetype end = text.size();
+  while (end > 0 && marks < kMarksInARow) {
+    const qsizetype width = end >= 2 && text.at(end - 1).isLowSurrogate() && text.at(end - 2).isHighSurrogate() ? 2 : 1;
+    if (!IsMark(CharacterAt(text, end - width, width))) break;
+    end -= width;
+    ++marks;
+  }
+  return marks;
+}
+
+// `text` without the marks past kMarksInARow in a row, `before` marks
+// standing just before it; `position`, a place in `text`, follows what is
+// kept.
+QString BoundMarkRuns(const QString& text, qsizetype before, int* position = nullptr) {
+  QString kept;
+  qsizetype keptFrom = 0;  // the start of the stretch not yet copied to `kept`
+  qsizetype dropped = 0;   // the QChars dropped before `position`
+  qsizetype run = before;
+  for (qsizetype i = 0; i < text.size();) {
+    const qsizetype width = WidthAt(text, i);
+    run = IsMark(CharacterAt(text, i, width)) ? run + 1 : 0;
+    if (run > kMarksInARow) {
+      kept += QStringView(text).sliced(keptFrom, i - keptFrom);
+      keptFrom = i + width;
+      if (position != nullptr && i < *position) dropped += std::min<qsizetype>(width, *position - i);
+    }
+    i += width;
+  }
+  if (keptFrom == 0) return text;
+  kept += QStringView(text).sliced(keptFrom);
+  if (position != nullptr) *position -= static_cast<int>(dropped);
+  return kept;
+}
+
+// Keeps the runs of marks of a line box within kMarksInARow, whatever road
+// its text came by; any text is acceptable as it then stands.
+class MarkRunBound final : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& position) const override {
+    input = BoundMarkRuns(input, 0, &position);
+    return Acceptable;
+  }
+};
+
 // The first `room` characters of `text` as a multi-line box holds them: CR
 // LF and a lone CR become one line end, as the box makes them; a surrogate
 // pair at the cut is kept whole.
@@ -45,32 +119,40 @@ QString CutToRoom(const QString& text, qsizetype room) {
 
 // The multi-line box of NewStoredMultiLineBox: every road by which a person
 // puts text in (Ctrl+V, the context menu, a middle click, a drop, an input
-// method, a key) stops at kBoxLength characters.
+// method, a key) stops at kBoxLength characters and kMarksInARow marks in a
+// row (counting those just before where the text goes in).
 class StoredMultiLineBox final : public QPlainTextEdit {
  protected:
   void insertFromMimeData(const QMimeData* source) override {
     // Plain text only, as the box stores it.
     if (source == nullptr || !source->hasText()) return;
     QMimeData text;
-    text.setText(CutToRoom(source->text(), Room()));
+    text.setText(CutToRoom(BoundMarkRuns(source->text(), MarksBefore()), Room()));
     QPlainTextEdit::insertFromMimeData(&text);
   }
 
   void inputMethodEvent(QInputMethodEvent* event) override {
-    const qsizetype room = Room() + event->replacementLength();
-    if (event->commitString().size() <= room) {
+    const QString& commit = event->commitString();
+    const QString bounded = CutToRoom(BoundMarkRuns(commit, MarksBefore()), Room() + event->replacementLength());
+    if (bounded.size() == commit.size()) {
       QPlainTextEdit::inputMethodEvent(event);
       return;
     }
     QInputMethodEvent cut(event->preeditString(), event->attributes());
-    cut.setCommitString(CutToRoom(event->commitString(), room), event->replacementStart(), event->replacementLength());
+    cut.setCommitString(bounded, event->replacementStart(), event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&cut);
     event->setAccepted(cut.isAccepted());
   }
 
   void keyPressEvent(QKeyEvent* event) override {
+    // A mark past the bound types nothing.
+    const QString typed = event->text();
+    if (!typed.isEmpty() && BoundMarkRuns(typed, MarksBefore()).size() < typed.size()) {
+      event->accept();
+      return;
+    }
     // A key types its text or one line end.
-    if (Room() > std::max<qsizetype>(1, event->text().size())) {
+    if (Room() > std::max<qsizetype>(1, typed.size())) {
       QPlainTextEdit::keyPressEvent(event);
       return;
     }
@@ -85,6 +167,16 @@ class StoredMultiLineBox final : public QPlainTextEdit {
 
  private:
   qsizetype Length() const { return document()->characterCount() - 1; }
+
+  // The marks just before the selection (or the cursor), up to kMarksInARow.
+  qsizetype MarksBefore() const {
+    const int start = textCursor().selectionStart();
+    QString before;
+    for (int i = std::max(0, start - 2 * static_cast<int>(kMarksInARow) - 2); i < start; ++i) {
+      before += document()->characterAt(i);
+    }
+    return TrailingMarks(before);
+  }
 
   // The characters that can still go in, the selection replaced.
   qsizetype Room() const {
@@ -151,7 +243,8 @@ QString UnstorableTextMessage(const QString& field, const QString& text) {
 
 QLineEdit* NewStoredTextBox(const QString& text) {
   auto* box = new QLineEdit;
-  box->setMaxLength(static_cast<int>(kMaxProfileTextBytes) + 1);
+  box->setMaxLength(static_cast<int>(kBoxLength));
+  box->setValidator(new MarkRunBound(box));
   box->setText(text);
   return box;
 }

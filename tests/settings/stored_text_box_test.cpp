@@ -1,7 +1,8 @@
-// The multi-line box for a text kept in a profile file, offscreen: whatever
-// a person pastes, commits through an input method or types stops at one
-// character more than a profile file holds, counted as the box counts it;
-// a text that fits goes in whole. And a text shown again in such a box.
+// The boxes for a text kept in a profile file, offscreen. The multi-line
+// box: whatever a person pastes, commits through an input method or types
+// stops at one character more than a profile file holds, counted as the box
+// counts it; a text that fits goes in whole; a text shown again. Both boxes:
+// 30 marks in a row at most.
 #include "settings/stored_text.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,17 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "core/code_page.h"
 #include "settings/profiles.h"
 #include "support/qt_app.h"
 
@@ -52,12 +57,19 @@ void PutIn(QPlainTextEdit& box, Road road, const QString& text) {
         if (c == u'\n') {
           QTest::keyClick(&box, Qt::Key_Return);
         } else {
-          QTest::keyClick(&box, c.toLatin1());
+          // A key whose text is the character, as a keyboard layout gives it.
+          QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+          QCoreApplication::sendEvent(&box, &press);
+          QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+          QCoreApplication::sendEvent(&box, &release);
         }
       }
       break;
   }
 }
+
+// A letter under `marks` acute accents.
+QString Accented(qsizetype marks) { return u'a' + QString(marks, QChar(0x0301)); }
 
 TEST(StoredMultiLineBox, HoldsAtMostOneCharacterMoreThanAFileHolds) {
   testing_support::App();
@@ -87,6 +99,14 @@ TEST(StoredMultiLineBox, HoldsAtMostOneCharacterMoreThanAFileHolds) {
       {"keys type up to the bound", QString(kBound - 1, u'x'), -1, -1, Road::Keys, "yz", QString(kBound - 1, u'x') + "y"},
       {"a key typed over a selection in a full box replaces it", full, 0, 1, Road::Keys, "y",
        "y" + QString(kBound - 1, u'x')},
+      {"a paste keeps 30 marks in a row", "b", -1, -1, Road::Paste, Accented(4 * kBound) + "c" + Accented(40),
+       "b" + Accented(30) + "c" + Accented(30)},
+      {"counting those just before it", Accented(20), -1, -1, Road::Paste, QString(20, QChar(0x0301)), Accented(30)},
+      {"marks beyond the basic plane count the same", {}, -1, -1, Road::Paste,
+       u'a' + QString::fromUtf8("𝅥").repeated(40), u'a' + QString::fromUtf8("𝅥").repeated(30)},
+      {"an input method's commit keeps 30 marks in a row", {}, -1, -1, Road::InputMethod, Accented(100), Accented(30)},
+      {"a mark typed past 30 in a row types nothing", Accented(29), -1, -1, Road::Keys,
+       QString(3, QChar(0x0301)) + "b", Accented(30) + "b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -129,6 +149,65 @@ TEST(StoredMultiLineBox, ShowingATextAgainReadsAsSettingIt) {
   EXPECT_EQ(box->toPlainText(), "monthly");
   EXPECT_EQ(box->textCursor().position(), 0);
   EXPECT_FALSE(box->document()->isUndoAvailable());
+}
+
+// The line box: of a run of marks, whatever road it came by, 30 are kept.
+TEST(StoredTextBox, KeepsThirtyMarksInARow) {
+  testing_support::App();
+  struct Case {
+    const char* what;
+    QString before;
+    std::function<void(QLineEdit&)> putIn;
+    QString after;
+  } const cases[] = {
+      {"a paste far past the bound", "b",
+       [](QLineEdit& box) {
+         QGuiApplication::clipboard()->setText(Accented(4 * kBound));
+         QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+       },
+       "b" + Accented(30)},
+      {"an input method's commit", Accented(20),
+       [](QLineEdit& box) {
+         QInputMethodEvent event;
+         event.setCommitString(QString(20, QChar(0x0301)) + "c");
+         QCoreApplication::sendEvent(&box, &event);
+       },
+       Accented(30) + "c"},
+      {"a mark typed past 30", Accented(30),
+       [](QLineEdit& box) {
+         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(0x0301)));
+         QCoreApplication::sendEvent(&box, &press);
+       },
+       Accented(30)},
+      {"a text that needs no cut", "b", [](QLineEdit& box) { QTest::keyClicks(&box, "cd"); }, "bcd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<QLineEdit> box(settings::NewStoredTextBox(c.before));
+    box->show();
+    box->setFocus();
+    box->end(false);
+    c.putIn(*box);
+    EXPECT_TRUE(box->text() == c.after) << box->text().size() << " characters";
+    EXPECT_EQ(box->cursorPosition(), c.after.size());
+  }
+}
+
+// Neither code page of a profile file holds a mark, so the boxes' cut of a
+// long run never changes a text that can be stored.
+TEST(StoredTextBox, NoCodePageOfAProfileFileHoldsAMark) {
+  QString marks;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    const QChar::Category category = QChar::category(c);
+    if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+        category == QChar::Mark_Enclosing) {
+      marks += QString::fromUcs4(&c, 1);
+    }
+  }
+  ASSERT_GT(marks.size(), 2000);
+  for (const int codePage : {1252, 932}) {
+    EXPECT_EQ(core::UnstorableCharacters(marks, codePage), marks) << codePage;
+  }
 }
 
 }  // namespace
