@@ -1,8 +1,18 @@
 #include "settings/stored_text.h"
 
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QStringView>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QValidator>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "core/code_page.h"
@@ -15,6 +25,182 @@ namespace {
 
 // At most this many of the characters are named.
 constexpr qsizetype kCharactersNamed = 10;
+
+// The most characters a box for a stored text holds: one more than any text
+// a profile file holds, so that whatever a box cuts is still too long.
+constexpr qsizetype kBoxLength = static_cast<qsizetype>(kMaxProfileTextBytes) + 1;
+
+// At most this many marks (accents, vowel signs: characters drawn with the
+// one before them) are kept in a row, as many as Unicode's stream-safe text
+// allows; no writing needs more. Qt takes tens of microseconds a mark to lay
+// out a longer run (one letter under 65535 accents took 1.5 s, again on
+// every key and wherever the text was shown). Neither code page of a profile
+// file holds a mark, so a text with one is refused anyway, naming the mark.
+constexpr qsizetype kMarksInARow = 30;
+
+bool IsMark(char32_t c) {
+  const QChar::Category category = QChar::category(c);
+  return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+         category == QChar::Mark_Enclosing;
+}
+
+// The QChars of the character of `text` that starts at `i`: two for a
+// surrogate pair.
+qsizetype WidthAt(const QString& text, qsizetype i) {
+  return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+}
+
+char32_t CharacterAt(const QString& text, qsizetype i, qsizetype width) {
+  return width == 2 ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+}
+
+// The marks `text` ends with, up to kMarksInARow.
+qsizetype TrailingMarks(const QString& text) {
+  qsizetype marks = 0;
+  qsizetype end = text.size();
+  while (end > 0 && marks < kMarksInARow) {
+    const qsizetype width = end >= 2 && text.at(end - 1).isLowSurrogate() && text.at(end - 2).isHighSurrogate() ? 2 : 1;
+    if (!IsMark(CharacterAt(text, end - width, width))) break;
+    end -= width;
+    ++marks;
+  }
+  return marks;
+}
+
+// `text` without the marks past kMarksInARow in a row, `before` marks
+// standing just before it; `position`, a place in `text`, follows what is
+// kept.
+QString BoundMarkRuns(const QString& text, qsizetype before, int* position = nullptr) {
+  QString kept;
+  qsizetype keptFrom = 0;  // the start of the stretch not yet copied to `kept`
+  qsizetype dropped = 0;   // the QChars dropped before `position`
+  qsizetype run = before;
+  for (qsizetype i = 0; i < text.size();) {
+    const qsizetype width = WidthAt(text, i);
+    run = IsMark(CharacterAt(text, i, width)) ? run + 1 : 0;
+    if (run > kMarksInARow) {
+      kept += QStringView(text).sliced(keptFrom, i - keptFrom);
+      keptFrom = i + width;
+      if (position != nullptr && i < *position) dropped += std::min<qsizetype>(width, *position - i);
+    }
+    i += width;
+  }
+  if (keptFrom == 0) return text;
+  kept += QStringView(text).sliced(keptFrom);
+  if (position != nullptr) *position -= static_cast<int>(dropped);
+  return kept;
+}
+
+// Keeps the runs of marks of a line box within kMarksInARow, whatever road
+// its text came by; any text is acceptable as it then stands.
+class MarkRunBound final : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& position) const override {
+    input = BoundMarkRuns(input, 0, &position);
+    return Acceptable;
+  }
+};
+
+// The first `room` characters of `text` as a multi-line box holds them: CR
+// LF and a lone CR become one line end, as the box makes them; a surrogate
+// pair at the cut is kept whole.
+QString CutToRoom(const QString& text, qsizetype room) {
+  if (text.size() <= room) return text;
+  // No character of the box takes more than two of the text's.
+  QString cut = text.left(2 * room + 2);
+  cut.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  cut.replace(u'\r', u'\n');
+  if (cut.size() <= room) return cut;
+  const bool pairAtCut = room > 0 && cut.at(room - 1).isHighSurrogate() && cut.at(room).isLowSurrogate();
+  cut.truncate(pairAtCut ? room + 1 : room);
+  return cut;
+}
+
+// The multi-line box of NewStoredMultiLineBox: every road by which a person
+// puts text in (Ctrl+V, the context menu, a middle click, a drop, an input
+// method, a key) stops at kBoxLength characters and kMarksInARow marks in a
+// row (counting those just before where the text goes in).
+class StoredMultiLineBox final : public QPlainTextEdit {
+ protected:
+  void insertFromMimeData(const QMimeData* source) override {
+    // Plain text only, as the box stores it.
+    if (source == nullptr || !source->hasText()) return;
+    QMimeData text;
+    text.setText(CutToRoom(BoundMarkRuns(source->text(), MarksBefore()), Room()));
+    QPlainTextEdit::insertFromMimeData(&text);
+  }
+
+  void inputMethodEvent(QInputMethodEvent* event) override {
+    const QString& commit = event->commitString();
+    const QString bounded = CutToRoom(BoundMarkRuns(commit, MarksBefore()), Room() + event->replacementLength());
+    if (bounded.size() == commit.size()) {
+      QPlainTextEdit::inputMethodEvent(event);
+      return;
+    }
+    QInputMethodEvent cut(event->preeditString(), event->attributes());
+    cut.setCommitString(bounded, event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&cut);
+    event->setAccepted(cut.isAccepted());
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    // A mark past the bound types nothing.
+    const QString typed = event->text();
+    if (!typed.isEmpty() && BoundMarkRuns(typed, MarksBefore()).size() < typed.size()) {
+      event->accept();
+      return;
+    }
+    // A key types its text or one line end.
+    if (Room() > std::max<qsizetype>(1, typed.size())) {
+      QPlainTextEdit::keyPressEvent(event);
+      return;
+    }
+    // Near the bound, what the key types and what of it is taken back make
+    // one undo step, so that undo never brings back more than the box holds.
+    QTextCursor step = textCursor();
+    step.beginEditBlock();
+    QPlainTextEdit::keyPressEvent(event);
+    DropExcess();
+    step.endEditBlock();
+  }
+
+ private:
+  qsizetype Length() const { return document()->characterCount() - 1; }
+
+  // The marks just before the selection (or the cursor), up to kMarksInARow.
+  qsizetype MarksBefore() const {
+    const int start = textCursor().selectionStart();
+    QString before;
+    for (int i = std::max(0, start - 2 * static_cast<int>(kMarksInARow) - 2); i < start; ++i) {
+      before += document()->characterAt(i);
+    }
+    return TrailingMarks(before);
+  }
+
+  // The characters that can still go in, the selection replaced.
+  qsizetype Room() const {
+    const QTextCursor cursor = textCursor();
+    const qsizetype kept = Length() - (cursor.selectionEnd() - cursor.selectionStart());
+    return std::max<qsizetype>(0, kBoxLength - kept);
+  }
+
+  // Takes back what a key typed past the bound: the characters just before
+  // the cursor.
+  void DropExcess() {
+    const qsizetype excess = Length() - kBoxLength;
+    if (excess <= 0) return;
+    QTextCursor cursor = textCursor();
+    cursor.clearSelection();
+    const int end = cursor.position();
+    int start = std::max(0, end - static_cast<int>(excess));
+    if (document()->characterAt(start).isLowSurrogate()) ++start;  // the pair stays whole
+    if (start >= end) return;
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+  }
+};
 
 QString CharacterList(const QString& characters) {
   QStringList named;
@@ -57,9 +243,30 @@ QString UnstorableTextMessage(const QString& field, const QString& text) {
 
 QLineEdit* NewStoredTextBox(const QString& text) {
   auto* box = new QLineEdit;
-  box->setMaxLength(static_cast<int>(kMaxProfileTextBytes) + 1);
+  box->setMaxLength(static_cast<int>(kBoxLength));
+  box->setValidator(new MarkRunBound(box));
   box->setText(text);
   return box;
+}
+
+QPlainTextEdit* NewStoredMultiLineBox(const QString& text) {
+  auto* box = new StoredMultiLineBox;
+  // Lines break between words only; a longer word scrolls sideways. Qt's
+  // default, which also breaks inside a word too long for a line, searches
+  // the rest of the word again for every line it makes: a pasted word of
+  // the box's whole length took a third of a second to lay out, on every key.
+  box->setWordWrapMode(QTextOption::WordWrap);
+  box->setPlainText(text);
+  return box;
+}
+
+void ShowStoredText(QPlainTextEdit& box, const QString& text) {
+  if (box.toPlainText() != text) {
+    box.setPlainText(text);
+    return;
+  }
+  box.document()->clearUndoRedoStacks();
+  box.moveCursor(QTextCursor::Start);
 }
 
 bool TextStorable(const TypedText& text, QWidget* dialog) {

@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 namespace settings {
@@ -24,8 +25,27 @@ QString UnstorableTextMessage(const QString& field, const QString& text);
 // line box's text at 32767 characters; this one holds one character more
 // than any text a profile file holds, so that it never cuts a text short on
 // its own: a text read from a file always fits, and whatever the box cuts
-// is still too long, and refused.
+// is still too long, and refused. Of a run of marks (accents drawn on one
+// letter) it keeps 30, as no writing needs more: a longer run costs seconds
+// to lay out, and no code page of a profile file holds a mark, so the text
+// is refused anyway, naming it.
 QLineEdit* NewStoredTextBox(const QString& text = {});
+
+// A multi-line box for such a text, holding `text`, with the same bound: a
+// paste, a drop or what an input method commits is cut to the room left
+// (counted as the box counts it: a line end is one character, whether it
+// came as CR LF, CR or LF), and a key that would type past it types
+// nothing. A character beyond the basic plane is never split; the box then
+// holds it whole, one character more. It keeps 30 marks in a row, as the
+// line box does. However much is pasted, the box never lays out more than
+// this, and what it cut is still refused.
+// Lines break between words only: a word wider than the box scrolls sideways.
+QPlainTextEdit* NewStoredMultiLineBox(const QString& text = {});
+
+// Puts `text` into `box` as QPlainTextEdit::setPlainText does (the cursor at
+// the start, nothing to undo), but without laying the text out again when
+// the box holds it already, as when a dialog shows the same record again.
+void ShowStoredText(QPlainTextEdit& box, const QString& text);
 
 // One text typed into a dialog: the caption of its field and the box that
 // holds it (focused when the text is refused; may be null).

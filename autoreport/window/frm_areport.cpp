@@ -177,7 +177,7 @@ QWidget* FrmAReport::BuildSettingsPanel() {
   txtAReportName_ = settings::NewStoredTextBox();
   txtAReportName_->setObjectName("txtAReportName");
   lblAReportDescription_ = Text({});
-  txtAReportDescription_ = new QPlainTextEdit;
+  txtAReportDescription_ = settings::NewStoredMultiLineBox();
   txtAReportDescription_->setObjectName("txtAReportDescription");
   lblLayoutProfile_ = Text({});
   comboLayoutProfile_ = new ListBox;
@@ -504,7 +504,7 @@ void FrmAReport::ShowAReportTab(int tab) {
   gAReportChapter = tab - 2;
   if (const AReportDefinition* definition = Shown(); definition && settingsTab) {
     txtAReportName_->setText(definition->Name);
-    txtAReportDescription_->setPlainText(definition->Description);
+    settings::ShowStoredText(*txtAReportDescription_, definition->Description);
     comboLayoutProfile_->setSelectedIndex(FindProfileByID(settings::kLayouts, definition->Layout.ID) + 1);
     comboChartStyle_->setSelectedIndex(FindProfileByID(settings::kChartStyles, definition->ChartStyleID) + 1);
     optStreams_.setSelectedIndex(definition->StreamsOption == 1 ? 1 : 0);

@@ -321,7 +321,7 @@ QWidget* FrmGlobalConfig::BuildProfilePage(std::int16_t kind) {
 QWidget* FrmGlobalConfig::BuildLayoutEditor() {
   layoutEditor_ = new QWidget;
   auto* grid = new QGridLayout(layoutEditor_);
-  txtLayoutTitle = new QPlainTextEdit;
+  txtLayoutTitle = NewStoredMultiLineBox();
   txtLayoutTitle->setObjectName("txtLayoutTitle");
   txtLayoutTitle->setMaximumHeight(60);
   grid->addWidget(new QLabel(GetUIString(2144)), 0, 0);
@@ -510,7 +510,7 @@ void FrmGlobalConfig::LoadLayoutEditor() {
   loadingEditor_ = true;
   const LayoutProfile shown = layout != nullptr ? *layout : LayoutProfile();
   for (std::size_t i = 0; i < 3; ++i) txtLayoutHeader[i]->setText(shown.Headers[i]);
-  txtLayoutTitle->setPlainText(shown.Title);
+  ShowStoredText(*txtLayoutTitle, shown.Title);
   chkLayoutPageNumbers->setChecked(shown.ShowPageNumbers != 0);
   chkLayoutTimestamp->setChecked(shown.ShowDate != 0);
   chkLayoutTOC->setChecked(shown.IncludeContents != 0);

@@ -34,6 +34,7 @@
 #include "settings/profiles.h"
 #include "settings/registry_calls.h"
 #include "settings/settings_globals.h"
+#include "support/pasted_text.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 
@@ -215,6 +216,23 @@ class AReportDialogTest : public ::testing::Test {
       editor.cmdOK().click();
       return editor.result();
     });
+  }
+
+  // The person looks at another definition, then presses OK: refused with
+  // `message`, the first definition and its `tab` shown again, the focus in
+  // `box`, the dialog open and nothing saved; `said` counts the messages.
+  void LookElsewhereThenOkIsRefused(FrmAReport& dialog, const QString& message, int tab, QWidget* box,
+                                    qsizetype& said) {
+    ClickNode(dialog, 2);
+    seam_.AnswerMessage(platform::ui::kOk);
+    dialog.cmdOK().click();
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(seam_.messageTexts().size(), ++said);
+    EXPECT_EQ(seam_.messageTexts().back(), message);
+    EXPECT_EQ(gAReportIndex, 0);
+    EXPECT_EQ(SelectedTab(dialog), tab);
+    EXPECT_EQ(dialog.focusWidget(), box);
+    EXPECT_TRUE(OwnFile() == fileBytes_) << "saved";
   }
 
   testing_support::ProfileFolders folders_;
@@ -866,22 +884,28 @@ TEST_F(AReportDialogTest, TitlesTheCodePageCannotHoldAreRefusedNamingTheField) {
 
 // Texts just at and just past what a profile file holds (65535 bytes in
 // the machine's code page; a kanji takes two under 1041).
+// And far more, pasted in lines: what of it the box keeps, 65536
+// characters, takes the bytes given (under 932 a kanji takes two and a line
+// feed one: 819 lines of 79 kanji and a line feed, and 16 kanji).
 struct LengthCase {
   std::uint32_t lcid;
   QString atLimit, pastLimit;
   const char* codePage;
+  QChar pastedLetter;
+  const char* pastedBytes;
 };
 std::vector<LengthCase> LengthCases() {
   const QString kanji = QString::fromUtf8("表");
-  return {{1033, QString(65535, u'x'), QString(65536, u'x'), "1252"},
-          {1041, kanji.repeated(32767) + u'x', kanji.repeated(32768), "932"}};
+  return {{1033, QString(65535, u'x'), QString(65536, u'x'), "1252", u'x', "65536"},
+          {1041, kanji.repeated(32767) + u'x', kanji.repeated(32768), "932", kanji.front(), "130253"}};
 }
 
-QString TooLongText(const char* field, const LengthCase& c) {
-  return QStringLiteral("The text of \"%1\" is too long to be stored: it takes 65536 bytes in the code page of this "
-                        "computer's locale (%2), and a text can take at most 65535.")
-      .arg(QLatin1String(field), QLatin1String(c.codePage));
+QString TooLongText(const char* field, const char* bytes, const char* codePage) {
+  return QStringLiteral("The text of \"%1\" is too long to be stored: it takes %2 bytes in the code page of this "
+                        "computer's locale (%3), and a text can take at most 65535.")
+      .arg(QLatin1String(field), QLatin1String(bytes), QLatin1String(codePage));
 }
+QString TooLongText(const char* field, const LengthCase& c) { return TooLongText(field, "65536", c.codePage); }
 
 // Replaces a box's text as a person does: everything selected and deleted,
 // then the new text typed.
@@ -897,7 +921,9 @@ void Retype(QWidget& box, const QString& text) {
 // A text longer than a profile file holds, typed in the AutoReport dialog or
 // its slot editor, is refused naming the field: the dialog shows the
 // definition and tab that hold it, focuses its box and stays open, and
-// nothing is saved. Shortened to the limit, it is saved whole.
+// nothing is saved. So is a paste of far more, which the dialog's boxes cut
+// to one character more than a file holds. Shortened to the limit, the text
+// is saved whole.
 TEST_F(AReportDialogTest, TextsLongerThanAFileHoldsAreRefusedNamingTheField) {
   gAReportEditMode = -1;
   struct DialogField {
@@ -934,17 +960,14 @@ TEST_F(AReportDialogTest, TextsLongerThanAFileHoldsAreRefusedNamingTheField) {
       dialog.show();
       ClickTab(dialog, f.tab);
       QWidget* box = f.box(dialog);
+      const QString pasted = testing_support::PastedLines(c.pastedLetter);
+      testing_support::PasteOver(*box, pasted);
+      EXPECT_TRUE(testing_support::BoxText(*box) == pasted.left(65536))
+          << "the box did not hold what a file holds and one more";
+      LookElsewhereThenOkIsRefused(dialog, TooLongText(f.field, c.pastedBytes, c.codePage), f.tab, box, said);
+
       Retype(*box, c.pastLimit);
-      ClickNode(dialog, 2);  // looks at another definition
-      seam_.AnswerMessage(platform::ui::kOk);
-      dialog.cmdOK().click();
-      EXPECT_TRUE(dialog.isVisible());
-      ASSERT_EQ(seam_.messageTexts().size(), ++said);
-      EXPECT_EQ(seam_.messageTexts().back(), TooLongText(f.field, c));
-      EXPECT_EQ(gAReportIndex, 0);
-      EXPECT_EQ(SelectedTab(dialog), f.tab);
-      EXPECT_EQ(dialog.focusWidget(), box);
-      EXPECT_TRUE(OwnFile() == fileBytes_) << "saved";
+      LookElsewhereThenOkIsRefused(dialog, TooLongText(f.field, c), f.tab, box, said);
 
       Retype(*box, c.atLimit);
       dialog.cmdOK().click();

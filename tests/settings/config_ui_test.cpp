@@ -28,6 +28,7 @@
 #include "platform/ui_seam_scripted.h"
 #include "settings/config_ui/frm_profile_input.h"
 #include "settings/settings_globals.h"
+#include "support/pasted_text.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 
@@ -503,6 +504,25 @@ QTreeWidget* ShowSecondLayout(FrmGlobalConfig& dialog) {
   return list;
 }
 
+// With the second layout shown by ShowSecondLayout, the person looks
+// elsewhere (the first layout, the home page), then presses OK: refused with
+// one more message, `message`, the second layout's page shown again with the
+// focus in `box`, the dialog open.
+void LookElsewhereThenOkIsRefused(FrmGlobalConfig& dialog, QTreeWidget& list, QWidget* box,
+                                  platform::ui::ScriptedSeam& seam, const QString& message) {
+  list.setCurrentItem(list.topLevelItem(0));
+  dialog.cmdProfile_Click(1);
+  const qsizetype said = seam.messageTexts().size();
+  seam.AnswerMessage(platform::ui::kOk);
+  dialog.accept();
+  EXPECT_TRUE(dialog.isVisible());
+  ASSERT_EQ(seam.messageTexts().size(), said + 1);
+  EXPECT_EQ(seam.messageTexts().back(), message);
+  EXPECT_EQ(dialog.PageShown(), kLayouts);
+  EXPECT_EQ(list.indexOfTopLevelItem(list.currentItem()), 1);
+  EXPECT_EQ(dialog.focusWidget(), box);
+}
+
 // The layout page's texts are typed in the configuration dialog itself: OK
 // shows the layout whose header cannot be stored, names the field and stays
 // open; mended, OK saves.
@@ -538,22 +558,30 @@ TEST_F(ConfigDialogTest, ALayoutHeaderTheCodePageCannotHoldKeepsTheDialogOpen) {
 
 // Texts just at and just past what a profile file holds (65535 bytes in
 // the machine's code page; a kanji takes two under 1041).
+// And far more, pasted in lines: what of it the box keeps, 65536
+// characters, takes the bytes given (under 932 a kanji takes two and a line
+// feed one: 819 lines of 79 kanji and a line feed, and 16 kanji).
 struct LengthCase {
   std::uint32_t lcid;
   QString atLimit, pastLimit;
   const char* bytesPast;  // the message's figures
+  QChar pastedLetter;
+  const char* bytesPasted;
 };
 std::vector<LengthCase> LengthCases() {
   const QString kanji = QString::fromUtf8("表");
-  return {{1033, QString(65535, u'x'), QString(65536, u'x'), "65536 bytes in the code page of this computer's locale (1252)"},
+  return {{1033, QString(65535, u'x'), QString(65536, u'x'), "65536 bytes in the code page of this computer's locale (1252)",
+           u'x', "65536 bytes in the code page of this computer's locale (1252)"},
           {1041, kanji.repeated(32767) + u'x', kanji.repeated(32768),
-           "65536 bytes in the code page of this computer's locale (932)"}};
+           "65536 bytes in the code page of this computer's locale (932)", kanji.front(),
+           "130253 bytes in the code page of this computer's locale (932)"}};
 }
 
-QString TooLongText(const char* field, const LengthCase& c) {
+QString TooLongText(const char* field, const char* figures) {
   return QStringLiteral("The text of \"%1\" is too long to be stored: it takes %2, and a text can take at most 65535.")
-      .arg(QLatin1String(field), QLatin1String(c.bytesPast));
+      .arg(QLatin1String(field), QLatin1String(figures));
 }
+QString TooLongText(const char* field, const LengthCase& c) { return TooLongText(field, c.bytesPast); }
 
 // A text longer than a profile file holds is refused in the profile editor,
 // naming the field, with the focus in its box and the text kept to be
@@ -610,8 +638,9 @@ TEST_F(ConfigDialogTest, ProfileEditorTextsLongerThanAFileHoldsAreRefusedNamingT
 }
 
 // The layout page's title and headers: OK shows the layout whose text is
-// too long, names the field and stays open; shortened to the limit, the
-// layout is saved with the text whole.
+// too long, names the field and stays open, with nothing saved; so for a
+// paste of far more, which the boxes cut to one character more than a file
+// holds. Shortened to the limit, the layout is saved with the text whole.
 TEST_F(ConfigDialogTest, LayoutTextsLongerThanAFileHoldsKeepTheDialogOpen) {
   struct Field {
     const char* field;
@@ -638,24 +667,24 @@ TEST_F(ConfigDialogTest, LayoutTextsLongerThanAFileHoldsKeepTheDialogOpen) {
         QTest::keyClick(box, Qt::Key_Delete);
         TypeThroughInputMethod(*box, text);
       };
-      replaceText(c.pastLimit);
-      list->setCurrentItem(list->topLevelItem(0));  // looks elsewhere
-      dialog.cmdProfile_Click(1);
-
+      const std::string fileBytes = ReadFile(OwnProfileFile(kLayouts));
       platform::ui::ScriptedSeam seam;
       platform::ui::ScopedSeam installed(seam);
-      seam.AnswerMessage(platform::ui::kOk);
-      dialog.accept();
-      EXPECT_TRUE(dialog.isVisible());
-      EXPECT_EQ(seam.messageTexts(), QStringList{TooLongText(f.field, c)});
-      EXPECT_EQ(dialog.PageShown(), kLayouts);
-      EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), 1);
-      EXPECT_EQ(dialog.focusWidget(), box);
+      const QString pasted = testing_support::PastedLines(c.pastedLetter);
+      testing_support::PasteOver(*box, pasted);
+      EXPECT_TRUE(testing_support::BoxText(*box) == pasted.left(65536))
+          << "the box did not hold what a file holds and one more";
+      LookElsewhereThenOkIsRefused(dialog, *list, box, seam, TooLongText(f.field, c.bytesPasted));
+      EXPECT_TRUE(ReadFile(OwnProfileFile(kLayouts)) == fileBytes) << "saved";
+
+      replaceText(c.pastLimit);
+      LookElsewhereThenOkIsRefused(dialog, *list, box, seam, TooLongText(f.field, c));
+      EXPECT_TRUE(ReadFile(OwnProfileFile(kLayouts)) == fileBytes) << "saved";
 
       replaceText(c.atLimit);
       dialog.accept();
       EXPECT_EQ(dialog.result(), QDialog::Accepted);
-      EXPECT_EQ(seam.messageTexts().size(), 1);
+      EXPECT_EQ(seam.messageTexts().size(), 2);
       gProfiles = {};
       std::int16_t kind = kLayouts;
       ::LoadProfiles(kind, false);

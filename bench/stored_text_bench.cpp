@@ -1,0 +1,172 @@
+// A huge paste into a text box that a profile file keeps, then OK, in the
+// dialogs offscreen: the AutoReport dialog's Description and Report Name,
+// and the configuration dialog's layout title. The paste goes through the
+// clipboard as Ctrl+A, Ctrl+V take it; OK is refused with the field named
+// (the message answered by a scripted seam), and the dialog closed with
+// Cancel. And a key typed into a box the paste filled. Arguments: the
+// megabytes pasted and the text's shape. Target: about a second at most,
+// whatever is pasted, and well under a second a key.
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+#include "autoreport/areport_state.h"
+#include "autoreport/window/frm_areport.h"
+#include "charting/areport_state.h"
+#include "core/text_lookup.h"
+#include "platform/ui_seam_scripted.h"
+#include "settings/config_ui/frm_global_config.h"
+#include "settings/profiles.h"
+#include "settings/settings_globals.h"
+
+namespace {
+
+QApplication& App() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "stored_text_bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+// Private hives and data folder; two layouts and two definitions on disk.
+class Fixture {
+ public:
+  Fixture() {
+    App();
+    qputenv("LUMIVAR_REGISTRY_DIR", QDir(scratch_.path()).filePath("registry").toLocal8Bit());
+    qputenv("LUMIVAR_DATA_DIR", QDir(scratch_.path()).filePath("data").toLocal8Bit());
+    settings::ApplyFreshSettings();
+    gLCID = 1033;
+    BindStringLibraries();
+    gProfiles = {};
+    for (double id : {41000.0, 41001.0}) {
+      settings::LayoutProfile layout = settings::MakeDefaultLayout(-1);
+      layout.ID = id;
+      layout.Name = QStringLiteral("layout %1").arg(id);
+      gProfiles.LayoutProfiles.push_back(layout);
+    }
+    for (double id : {43000.0, 43001.0}) {
+      settings::AReportDefinition definition;
+      definition.ID = id;
+      definition.Name = QStringLiteral("definition %1").arg(id);
+      definition.Layout = gProfiles.LayoutProfiles[0];
+      gProfiles.AReports.push_back(definition);
+    }
+    for (std::int16_t kind : {settings::kAutoReports, settings::kLayouts}) ::SaveProfiles(kind, false);
+    gAReportEditMode = -1;
+  }
+  Fixture(const Fixture&) = delete;
+  Fixture& operator=(const Fixture&) = delete;
+  ~Fixture() {
+    gProfiles = {};
+    gAReportEditMode = 0;
+    qunsetenv("LUMIVAR_REGISTRY_DIR");
+    qunsetenv("LUMIVAR_DATA_DIR");
+  }
+
+  // `megabytes` of text in one of four shapes: lines of 80 characters, as a
+  // log or a document copied whole gives (shape 0), one word (1), one letter
+  // under combining accents (2), the costliest to lay out per character, of
+  // which the boxes keep 30; or letters each under the 30 they keep (3).
+  static QString Text(std::int64_t megabytes, std::int64_t shape) {
+    const auto characters = static_cast<qsizetype>(megabytes * 1'000'000);
+    if (shape == 1) return QString(characters, u'x');
+    if (shape == 2) return u'a' + QString(characters - 1, QChar(0x0301));
+    if (shape == 3) return (u'a' + QString(30, QChar(0x0301))).repeated(characters / 31);
+    QString line(79, u'x');
+    line += u'\n';
+    return line.repeated(characters / line.size());
+  }
+
+ private:
+  QTemporaryDir scratch_;
+};
+
+// One paste over `box`'s text through the clipboard (Ctrl+A, Ctrl+V), OK
+// refused with a message, then Cancel.
+void PasteThenOk(benchmark::State& state, QWidget& box, const std::function<void()>& ok,
+                 const std::function<void()>& cancel) {
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  seam.AnswerMessage(platform::ui::kOk);
+  box.setFocus();
+  QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+  ok();
+  QCoreApplication::processEvents();
+  if (seam.messageTexts().size() != 1) state.SkipWithError("OK was not refused with one message");
+  cancel();
+}
+
+void BM_PasteIntoLayoutTitle(benchmark::State& state) {
+  Fixture fixture;
+  QGuiApplication::clipboard()->setText(Fixture::Text(state.range(0), state.range(1)));
+  for (auto _ : state) {
+    settings::FrmGlobalConfig dialog({}, {});
+    dialog.show();
+    dialog.cmdProfile_Click(settings::kLayouts);
+    QTreeWidget* list = dialog.PVListBoxProfiles[settings::kLayouts];
+    list->setCurrentItem(list->topLevelItem(1));
+    PasteThenOk(state, *dialog.txtLayoutTitle, [&] { dialog.accept(); }, [&] { dialog.reject(); });
+  }
+}
+BENCHMARK(BM_PasteIntoLayoutTitle)->ArgsProduct({{5}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The box of the AutoReport dialog that BM_PasteIntoAReportBox's third
+// argument names.
+QWidget& AReportBox(autoreport::FrmAReport& dialog, std::int64_t box) {
+  if (box == 0) return *dialog.txtAReportDescription();
+  return *dialog.txtAReportName();
+}
+
+// Third argument: the box, 0 the Description, 1 the Report Name.
+void BM_PasteIntoAReportBox(benchmark::State& state) {
+  Fixture fixture;
+  QGuiApplication::clipboard()->setText(Fixture::Text(state.range(0), state.range(1)));
+  for (auto _ : state) {
+    autoreport::FrmAReport dialog;
+    dialog.show();
+    PasteThenOk(state, AReportBox(dialog, state.range(2)), [&] { dialog.cmdOK().click(); },
+                [&] { dialog.cmdCancel().click(); });
+  }
+}
+BENCHMARK(BM_PasteIntoAReportBox)->ArgsProduct({{5}, {0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One key typed, and taken back, at the end of a box the paste filled: the
+// box laid out again, and what the handlers that run on every change do
+// (the Report Name is shown in the tree and on the tab too). The same
+// arguments.
+void BM_KeyIntoFullAReportBox(benchmark::State& state) {
+  Fixture fixture;
+  QGuiApplication::clipboard()->setText(Fixture::Text(state.range(0), state.range(1)));
+  autoreport::FrmAReport dialog;
+  dialog.show();
+  QWidget& box = AReportBox(dialog, state.range(2));
+  box.setFocus();
+  QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(&box, Qt::Key_Backspace);
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    QTest::keyClick(&box, Qt::Key_Y);
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+  }
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  dialog.cmdCancel().click();
+}
+BENCHMARK(BM_KeyIntoFullAReportBox)->ArgsProduct({{5}, {0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
