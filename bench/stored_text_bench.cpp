@@ -1,11 +1,12 @@
 // A huge paste into a text box that a profile file keeps, then OK, in the
 // dialogs offscreen: the AutoReport dialog's Description and Report Name,
-// and the configuration dialog's layout title. The paste goes through the
-// clipboard as Ctrl+A, Ctrl+V take it; OK is refused with the field named
-// (the message answered by a scripted seam), and the dialog closed with
-// Cancel. And a key typed into a box the paste filled. Arguments: the
-// megabytes pasted and the text's shape. Target: about a second at most,
-// whatever is pasted, and well under a second a key.
+// the configuration dialog's layout title, and the title and headers of the
+// report layout dialog, which keep a layout's texts for printing. The paste
+// goes through the clipboard as Ctrl+A, Ctrl+V take it; OK is refused with
+// the field named (the message answered by a scripted seam), and the dialog
+// closed with Cancel. And a key typed into a box the paste filled.
+// Arguments: the megabytes pasted and the text's shape. Target: about a
+// second at most, whatever is pasted, and well under a second a key.
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -21,8 +22,11 @@
 #include "autoreport/areport_state.h"
 #include "autoreport/window/frm_areport.h"
 #include "charting/areport_state.h"
+#include "core/report_road.h"
 #include "core/text_lookup.h"
 #include "platform/ui_seam_scripted.h"
+#include "preport/preport_state.h"
+#include "preport/window/frm_preport_layout.h"
 #include "settings/config_ui/frm_global_config.h"
 #include "settings/profiles.h"
 #include "settings/settings_globals.h"
@@ -93,9 +97,10 @@ class Fixture {
 };
 
 // One paste over `box`'s text through the clipboard (Ctrl+A, Ctrl+V), OK
-// refused with a message, then Cancel.
+// refused with a message (or, where `refused` is false, taken without one),
+// then Cancel.
 void PasteThenOk(benchmark::State& state, QWidget& box, const std::function<void()>& ok,
-                 const std::function<void()>& cancel) {
+                 const std::function<void()>& cancel, bool refused = true) {
   platform::ui::ScriptedSeam seam;
   platform::ui::ScopedSeam installed(seam);
   seam.AnswerMessage(platform::ui::kOk);
@@ -104,7 +109,9 @@ void PasteThenOk(benchmark::State& state, QWidget& box, const std::function<void
   QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
   ok();
   QCoreApplication::processEvents();
-  if (seam.messageTexts().size() != 1) state.SkipWithError("OK was not refused with one message");
+  if (seam.messageTexts().size() != (refused ? 1 : 0)) {
+    state.SkipWithError(refused ? "OK was not refused with one message" : "OK was refused");
+  }
   cancel();
 }
 
@@ -143,16 +150,10 @@ void BM_PasteIntoAReportBox(benchmark::State& state) {
 }
 BENCHMARK(BM_PasteIntoAReportBox)->ArgsProduct({{5}, {0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One key typed, and taken back, at the end of a box the paste filled: the
-// box laid out again, and what the handlers that run on every change do
-// (the Report Name is shown in the tree and on the tab too). The same
-// arguments.
-void BM_KeyIntoFullAReportBox(benchmark::State& state) {
-  Fixture fixture;
-  QGuiApplication::clipboard()->setText(Fixture::Text(state.range(0), state.range(1)));
-  autoreport::FrmAReport dialog;
-  dialog.show();
-  QWidget& box = AReportBox(dialog, state.range(2));
+// One key typed, and taken back, at the end of `box` once the paste on the
+// clipboard filled it: the box laid out again, and what the handlers that
+// run on every change do.
+void KeysIntoFullBox(benchmark::State& state, QWidget& box) {
   box.setFocus();
   QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
@@ -163,10 +164,63 @@ void BM_KeyIntoFullAReportBox(benchmark::State& state) {
     QTest::keyClick(&box, Qt::Key_Backspace);
     QCoreApplication::processEvents();
   }
+}
+
+// A key into the AutoReport dialog's box (the Report Name is shown in the
+// tree and on the tab too). The same arguments.
+void BM_KeyIntoFullAReportBox(benchmark::State& state) {
+  Fixture fixture;
+  QGuiApplication::clipboard()->setText(Fixture::Text(state.range(0), state.range(1)));
+  autoreport::FrmAReport dialog;
+  dialog.show();
+  KeysIntoFullBox(state, AReportBox(dialog, state.range(2)));
   platform::ui::ScriptedSeam seam;
   platform::ui::ScopedSeam installed(seam);
   dialog.cmdCancel().click();
 }
 BENCHMARK(BM_KeyIntoFullAReportBox)->ArgsProduct({{5}, {0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The box of the report layout dialog that the third argument names: 0 the
+// title, 1 to 3 the left, centre and right headers. The layout is printed,
+// not stored: a text of accents (shape 2), of which the box keeps 30, is
+// short enough and taken.
+QWidget& ReportLayoutBox(preport::FrmPReportLayout& dialog, std::int64_t box) {
+  if (box == 0) return *dialog.txtReportTitle();
+  return *dialog.txtReportHeader(static_cast<std::size_t>(box - 1));
+}
+
+void BM_PasteIntoReportLayoutBox(benchmark::State& state) {
+  Fixture fixture;
+  gPReportLayout = settings::MakeDefaultLayout(-1);
+  QGuiApplication::clipboard()->setText(Fixture::Text(state.range(0), state.range(1)));
+  for (auto _ : state) {
+    gCancelled = 0;
+    preport::FrmPReportLayout dialog;
+    dialog.show();
+    PasteThenOk(
+        state, ReportLayoutBox(dialog, state.range(2)), [&] { dialog.cmdOK().click(); },
+        [&] {
+          if (dialog.isVisible()) dialog.cmdCancel().click();
+        },
+        state.range(1) != 2);
+  }
+  gCancelled = 0;
+}
+BENCHMARK(BM_PasteIntoReportLayoutBox)->ArgsProduct({{5}, {0, 1, 2, 3}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_KeyIntoFullReportLayoutBox(benchmark::State& state) {
+  Fixture fixture;
+  gPReportLayout = settings::MakeDefaultLayout(-1);
+  QGuiApplication::clipboard()->setText(Fixture::Text(state.range(0), state.range(1)));
+  gCancelled = 0;
+  preport::FrmPReportLayout dialog;
+  dialog.show();
+  KeysIntoFullBox(state, ReportLayoutBox(dialog, state.range(2)));
+  dialog.cmdCancel().click();
+  gCancelled = 0;
+}
+BENCHMARK(BM_KeyIntoFullReportLayoutBox)->ArgsProduct({{5}, {0, 1, 2, 3}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

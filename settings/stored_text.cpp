@@ -30,6 +30,10 @@ constexpr qsizetype kCharactersNamed = 10;
 // a profile file holds, so that whatever a box cuts is still too long.
 constexpr qsizetype kBoxLength = static_cast<qsizetype>(kMaxProfileTextBytes) + 1;
 
+// The most characters a text of a record handed on for printing holds: as
+// many as a profile file holds bytes, one fewer than a box holds.
+constexpr qsizetype kRecordTextLength = kBoxLength - 1;
+
 // At most this many marks (accents, vowel signs: characters drawn with the
 // one before them) are kept in a row, as many as Unicode's stream-safe text
 // allows; no writing needs more. Qt takes tens of microseconds a mark to lay
@@ -221,6 +225,15 @@ QString FieldName(QString field) {
   return field;
 }
 
+// True when `refusal` is empty. Otherwise shows it over `dialog`, puts the
+// focus into the text's box and returns false.
+bool Passes(const QString& refusal, const TypedText& text, QWidget* dialog) {
+  if (refusal.isEmpty()) return true;
+  platform::ui::MsgBox(refusal, platform::ui::kOkOnly | platform::ui::kExclamation, {}, dialog);
+  if (text.box != nullptr) text.box->setFocus();
+  return false;
+}
+
 }  // namespace
 
 QString UnstorableTextMessage(const QString& field, const QString& text) {
@@ -270,16 +283,26 @@ void ShowStoredText(QPlainTextEdit& box, const QString& text) {
 }
 
 bool TextStorable(const TypedText& text, QWidget* dialog) {
-  const QString message = UnstorableTextMessage(text.field, text.text);
-  if (message.isEmpty()) return true;
-  platform::ui::MsgBox(message, platform::ui::kOkOnly | platform::ui::kExclamation, {}, dialog);
-  if (text.box != nullptr) text.box->setFocus();
-  return false;
+  return Passes(UnstorableTextMessage(text.field, text.text), text, dialog);
 }
 
 bool TextsStorable(std::initializer_list<TypedText> texts, QWidget* dialog) {
   for (const TypedText& text : texts) {
     if (!TextStorable(text, dialog)) return false;
+  }
+  return true;
+}
+
+QString TooLongTextMessage(const QString& field, const QString& text) {
+  if (text.size() <= kRecordTextLength) return {};
+  // "The text of "%1" is too long: it has %2 characters, and a text can have
+  // at most %3."
+  return GetUIString(2342).arg(FieldName(field), QString::number(text.size()), QString::number(kRecordTextLength));
+}
+
+bool TextsFit(std::initializer_list<TypedText> texts, QWidget* dialog) {
+  for (const TypedText& text : texts) {
+    if (!Passes(TooLongTextMessage(text.field, text.text), text, dialog)) return false;
   }
   return true;
 }

@@ -3,7 +3,9 @@
 // page cannot hold (Japanese typed on a Western machine) is refused where it
 // is typed, naming the field, rather than stored with "?" in place of what
 // was typed; so is a text longer than a profile file holds (65535 bytes in
-// that code page: a kanji takes two), rather than cut.
+// that code page: a kanji takes two), rather than cut. A dialog that only
+// hands a record on for printing refuses only a text longer than a record
+// holds, in any characters.
 #pragma once
 
 #include <QString>
@@ -60,5 +62,19 @@ struct TypedText {
 // into its box, and returns false: the dialog stays open.
 bool TextsStorable(std::initializer_list<TypedText> texts, QWidget* dialog);
 bool TextStorable(const TypedText& text, QWidget* dialog);
+
+// A text of a record that a dialog hands on as typed, for printing, without
+// writing it to a profile file (the report's layout in force) is held in
+// whatever characters were typed, but no longer than a profile file holds
+// bytes, 65535 characters (counted as the boxes above count them: a
+// character beyond the basic plane takes two), so that the boxes never cut
+// it on their own either. What the dialog says when the text of `field` is
+// longer: its length and the limit; empty when it fits.
+QString TooLongTextMessage(const QString& field, const QString& text);
+
+// True when every text fits. Otherwise says which field does not (the first,
+// in the order given), as TextsStorable does: focus into its box, the dialog
+// stays open.
+bool TextsFit(std::initializer_list<TypedText> texts, QWidget* dialog);
 
 }  // namespace settings

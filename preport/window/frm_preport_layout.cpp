@@ -5,7 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTextOption>
 #include <QVBoxLayout>
 
@@ -16,6 +16,7 @@
 #include "settings/global_config.h"
 #include "settings/locale_fonts.h"
 #include "settings/report_logo.h"
+#include "settings/stored_text.h"
 
 namespace preport {
 namespace {
@@ -47,10 +48,13 @@ void Place(QWidget& widget, const TwipsRect& r) {
   widget.setGeometry(Pixels(r.left), Pixels(r.top), Pixels(r.width), Pixels(r.height));
 }
 
-// A multi-line plain-text box of the page sketch, in tooltip colours.
-QTextEdit* SketchTextBox(QWidget* page, Qt::Alignment alignment) {
-  auto* box = new QTextEdit(page);
-  box->setAcceptRichText(false);
+// A multi-line plain-text box of the page sketch, in tooltip colours. It
+// holds what a stored layout text may hold and one character more, however
+// much is pasted, so that no paste stalls the dialog and OK can still refuse
+// what is too long; lines break between words only.
+QPlainTextEdit* SketchTextBox(QWidget* page, Qt::Alignment alignment) {
+  QPlainTextEdit* box = settings::NewStoredMultiLineBox();
+  box->setParent(page);
   QTextOption option = box->document()->defaultTextOption();
   option.setAlignment(alignment);
   box->document()->setDefaultTextOption(option);
@@ -115,13 +119,13 @@ FrmPReportLayout::FrmPReportLayout(QWidget* parent)
   sketchTitleFont.setPointSizeF(13.5);
   txtReportTitle_->setFont(sketchTitleFont);
   Place(*txtReportTitle_, kTitle);
-  connect(txtReportTitle_, &QTextEdit::textChanged, this,
+  connect(txtReportTitle_, &QPlainTextEdit::textChanged, this,
           [this] { mEditLayout.Title = txtReportTitle_->toPlainText(); });
   for (std::size_t i = 0; i < txtReportHeader_.size(); ++i) {
-    QTextEdit* box = SketchTextBox(pagePanel_, Qt::Alignment(kHeaderAlignment[i]));
+    QPlainTextEdit* box = SketchTextBox(pagePanel_, Qt::Alignment(kHeaderAlignment[i]));
     box->setObjectName(QStringLiteral("txtReportHeader%1").arg(i));
     Place(*box, kHeaders[i]);
-    connect(box, &QTextEdit::textChanged, this, [this, box, i] { mEditLayout.Headers[i] = box->toPlainText(); });
+    connect(box, &QPlainTextEdit::textChanged, this, [this, box, i] { mEditLayout.Headers[i] = box->toPlainText(); });
     txtReportHeader_[i] = box;
   }
 
@@ -192,8 +196,10 @@ FrmPReportLayout::FrmPReportLayout(QWidget* parent)
 }
 
 void FrmPReportLayout::RefreshLayoutDialog() {
-  txtReportTitle_->setPlainText(mEditLayout.Title);
-  for (std::size_t i = 0; i < txtReportHeader_.size(); ++i) txtReportHeader_[i]->setPlainText(mEditLayout.Headers[i]);
+  settings::ShowStoredText(*txtReportTitle_, mEditLayout.Title);
+  for (std::size_t i = 0; i < txtReportHeader_.size(); ++i) {
+    settings::ShowStoredText(*txtReportHeader_[i], mEditLayout.Headers[i]);
+  }
   chkGlossary_->setValue(mEditLayout.IncludeGlossary != 0);
   chkTOC_->setValue(mEditLayout.IncludeContents != 0);
   chkPageNumbers_->setValue(mEditLayout.ShowPageNumbers != 0);
@@ -260,7 +266,18 @@ void FrmPReportLayout::Commit() const {
   gPReportLayoutSet = -1;
 }
 
+// The layout in force is printed, never stored here: any characters go,
+// but no more than a layout holds.
+bool FrmPReportLayout::LayoutTextsFit() {
+  return settings::TextsFit({{GetUIString(2144), mEditLayout.Title, txtReportTitle_},
+                             {GetUIString(2145), mEditLayout.Headers[0], txtReportHeader_[0]},
+                             {GetUIString(2146), mEditLayout.Headers[1], txtReportHeader_[1]},
+                             {GetUIString(2147), mEditLayout.Headers[2], txtReportHeader_[2]}},
+                            this);
+}
+
 void FrmPReportLayout::accept() {
+  if (!LayoutTextsFit()) return;
   Commit();
   QDialog::accept();
 }

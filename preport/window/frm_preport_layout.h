@@ -21,7 +21,7 @@
 
 class QFrame;
 class QLabel;
-class QTextEdit;
+class QPlainTextEdit;
 
 namespace preport {
 
@@ -36,8 +36,8 @@ class FrmPReportLayout final : public QDialog {
   // The working copy.
   const settings::LayoutProfile& editLayout() const { return mEditLayout; }
 
-  QTextEdit* txtReportTitle() const { return txtReportTitle_; }
-  QTextEdit* txtReportHeader(std::size_t i) const { return txtReportHeader_.at(i); }
+  QPlainTextEdit* txtReportTitle() const { return txtReportTitle_; }
+  QPlainTextEdit* txtReportHeader(std::size_t i) const { return txtReportHeader_.at(i); }
   platform::controls::CheckBox& chkTimestamp() { return *chkTimestamp_; }
   platform::controls::CheckBox& chkPageNumbers() { return *chkPageNumbers_; }
   platform::controls::CheckBox& chkGlossary() { return *chkGlossary_; }
@@ -59,7 +59,9 @@ class FrmPReportLayout final : public QDialog {
   // in the page panel; hidden when there is no logo.
   void ScaleLogoPreview();
 
-  // OK: the working copy becomes the layout in force.
+  // OK: the working copy becomes the layout in force, unless a text is
+  // longer than a layout holds: then a message names the field, the focus
+  // goes to its box, and the dialog stays open.
   void accept() override;
   // Cancel, Escape and the close box: gCancelled = -1.
   void reject() override;
@@ -69,6 +71,7 @@ class FrmPReportLayout final : public QDialog {
 
  private:
   void Commit() const;
+  bool LayoutTextsFit();
   void EditLogo();
   void ClearConfiguration();
   void Defaults();
@@ -76,8 +79,8 @@ class FrmPReportLayout final : public QDialog {
   settings::LayoutProfile mEditLayout;
   QString msStartDir;
 
-  QTextEdit* txtReportTitle_ = nullptr;
-  std::array<QTextEdit*, 3> txtReportHeader_{};
+  QPlainTextEdit* txtReportTitle_ = nullptr;
+  std::array<QPlainTextEdit*, 3> txtReportHeader_{};
   platform::controls::CheckBox* chkTimestamp_ = nullptr;
   platform::controls::CheckBox* chkPageNumbers_ = nullptr;
   platform::controls::CheckBox* chkGlossary_ = nullptr;

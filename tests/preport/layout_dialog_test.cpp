@@ -2,13 +2,16 @@
 // committed by OK, edits dropped by Cancel and the close box (with the
 // shared logo put back), the logo preview's size and place for logos of
 // several shapes and for none, Edit Logo with a picture, a cancelled choice
-// and a file that is not a picture, and the closing rule.
+// and a file that is not a picture, and the closing rule. The title and
+// header boxes: their look on the sketch, and a huge paste into each, which
+// the box bounds and OK refuses, while any text a layout holds, Japanese on a
+// Western machine among them, is taken exactly.
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,7 @@
 #include "preport/window/frm_preport_layout.h"
 #include "settings/profile_records.h"
 #include "settings/report_logo.h"
+#include "support/pasted_text.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 
@@ -289,6 +293,107 @@ TEST_F(LayoutDialogTest, ClosingCommitsUnlessCancelledAndPutsTheFolderBack) {
     EXPECT_EQ(QDir::currentPath(), startDir);
     EXPECT_EQ(gPReportLayout.Title, cancelled == 0 ? QString("Closed by the program") : inForce.Title);
     EXPECT_EQ(gPReportLayoutSet, cancelled == 0 ? -1 : 0);
+  }
+}
+
+// The four text boxes of the sketch, as a person finds them and as the
+// layout keeps their texts.
+struct SketchBox {
+  const char* field;
+  QPlainTextEdit* (*box)(const FrmPReportLayout&);
+  QString LayoutProfile::*text;
+  std::size_t header;  // the index into Headers when `text` is null
+  QString Of(const LayoutProfile& layout) const { return text != nullptr ? layout.*text : layout.Headers[header]; }
+};
+const SketchBox kSketchBoxes[] = {
+    {"Report Title", [](const FrmPReportLayout& d) { return d.txtReportTitle(); }, &LayoutProfile::Title, 0},
+    {"Left Header", [](const FrmPReportLayout& d) { return d.txtReportHeader(0); }, nullptr, 0},
+    {"Center Header", [](const FrmPReportLayout& d) { return d.txtReportHeader(1); }, nullptr, 1},
+    {"Right Header", [](const FrmPReportLayout& d) { return d.txtReportHeader(2); }, nullptr, 2},
+};
+
+// The boxes keep their places, tooltip colours and alignments, and the
+// title its font.
+TEST_F(LayoutDialogTest, TextBoxesKeepTheirLookOnThePageSketch) {
+  FrmPReportLayout dialog;
+  const struct {
+    QRect twips;
+    Qt::Alignment alignment;
+  } looks[] = {{{900, 2700, 4800, 1080}, Qt::AlignHCenter},
+               {{450, 450, 1800, 720}, Qt::AlignLeft},
+               {{2400, 450, 1800, 720}, Qt::AlignHCenter},
+               {{4350, 450, 1800, 720}, Qt::AlignRight}};
+  for (std::size_t i = 0; i < std::size(kSketchBoxes); ++i) {
+    SCOPED_TRACE(kSketchBoxes[i].field);
+    QPlainTextEdit* box = kSketchBoxes[i].box(dialog);
+    EXPECT_EQ(box->parentWidget(), dialog.pagePanel());
+    const QRect r = box->geometry();
+    EXPECT_EQ(QRect(r.x() * kTwips, r.y() * kTwips, r.width() * kTwips, r.height() * kTwips), looks[i].twips);
+    EXPECT_EQ(box->document()->defaultTextOption().alignment(), looks[i].alignment);
+    EXPECT_EQ(box->palette().color(QPalette::Base), box->palette().color(QPalette::ToolTipBase));
+    EXPECT_EQ(box->palette().color(QPalette::Text), box->palette().color(QPalette::ToolTipText));
+  }
+  EXPECT_EQ(dialog.txtReportTitle()->font().family(), "MS Sans Serif");
+  EXPECT_EQ(dialog.txtReportTitle()->font().pointSizeF(), 13.5);
+}
+
+// A paste of a million characters into any of the four boxes, in lines or
+// as one word, stops at one character more than a layout holds; OK then
+// names the field and the limit, puts the focus back into the box and keeps
+// the dialog open, the layout in force untouched. The text pasted over it,
+// Japanese at the limit or a short one (the code page of this Western
+// machine has no kanji, but the report prints them), is taken exactly.
+TEST_F(LayoutDialogTest, TextsLongerThanALayoutHoldsAreRefusedOnOk) {
+  const QString kanjiLine = QString::fromUtf8("東京大阪名古屋の測定報告").repeated(6) + u'\n';
+  const QString japaneseAtLimit = kanjiLine.repeated(65535 / kanjiLine.size() + 1).left(65535);
+  const struct {
+    const char* shape;
+    QString pasted;
+    QString then;
+  } pastes[] = {
+      {"lines", testing_support::PastedLines(u'x'), japaneseAtLimit},
+      {"one word", QString(1'000'000, u'w'), QString::fromUtf8("測定報告 B\n第二版")},
+  };
+  for (const SketchBox& b : kSketchBoxes) {
+    for (const auto& p : pastes) {
+      SCOPED_TRACE(std::string(b.field) + ", " + p.shape);
+      gPReportLayout = inForce;
+      gPReportLayoutSet = 0;
+      FrmPReportLayout dialog;
+      dialog.show();
+      QPlainTextEdit* box = b.box(dialog);
+      testing_support::PasteOver(*box, p.pasted);
+      EXPECT_TRUE(b.Of(dialog.editLayout()) == p.pasted.left(65536)) << "the box did not hold a layout's text and one more";
+      QPlainTextEdit* elsewhere = b.box == kSketchBoxes[0].box ? dialog.txtReportHeader(1) : dialog.txtReportTitle();
+      elsewhere->setFocus();  // the person looks elsewhere before OK
+
+      const qsizetype said = seam.messageTexts().size();
+      seam.AnswerMessage(platform::ui::kOk);
+      dialog.cmdOK().click();
+      EXPECT_EQ(seam.messageTexts().mid(said),
+                QStringList{QStringLiteral("The text of \"%1\" is too long: it has 65536 characters, and a text can have "
+                                           "at most 65535.")
+                                .arg(QLatin1String(b.field))});
+      EXPECT_TRUE(dialog.isVisible());
+      EXPECT_EQ(dialog.focusWidget(), box);
+      EXPECT_EQ(gPReportLayout, inForce);
+      EXPECT_EQ(gPReportLayoutSet, 0);
+
+      testing_support::PasteOver(*box, p.then);
+      dialog.cmdOK().click();
+      EXPECT_FALSE(dialog.isVisible());
+      EXPECT_EQ(dialog.result(), QDialog::Accepted);
+      EXPECT_EQ(seam.messageTexts().size(), said + 1);
+      EXPECT_TRUE(b.Of(gPReportLayout) == p.then) << "not taken exactly";
+      LayoutProfile expected = inForce;
+      if (b.text != nullptr) {
+        expected.*b.text = p.then;
+      } else {
+        expected.Headers[b.header] = p.then;
+      }
+      EXPECT_EQ(gPReportLayout, expected);
+      EXPECT_EQ(gPReportLayoutSet, -1);
+    }
   }
 }
 
