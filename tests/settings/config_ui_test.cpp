@@ -414,13 +414,21 @@ TEST_F(ConfigDialogTest, JapaneseTypedOnAJapaneseMachineIsStoredAsTyped) {
         std::string("\x09\x00\x93\x8C\x8B\x9E-\x91\xE5\x8D\xE3", 11)}) {
     EXPECT_NE(file.find(stored), std::string::npos) << stored.substr(2);
   }
-  EXPECT_EQ(file.find('?'), std::string::npos);
 
   // A restart: the lists are read from the file again, and shown as typed.
   gProfiles = {};
   FrmGlobalConfig again({}, {});
   again.cmdProfile_Click(kChannels);
   ASSERT_EQ(gProfiles.ChannelProfiles.size(), 1u);
+  // No character fell back to "?". The profile's ID is the date value of
+  // its making, whose eight bytes may hold any value: they are left out.
+  std::string withoutId = file;
+  const double id = gProfiles.ChannelProfiles[0].ID;
+  const std::string idBytes(reinterpret_cast<const char*>(&id), sizeof id);
+  const std::size_t at = withoutId.find(idBytes);
+  ASSERT_NE(at, std::string::npos);
+  withoutId.erase(at, idBytes.size());
+  EXPECT_EQ(withoutId.find('?'), std::string::npos);
   EXPECT_EQ(gProfiles.ChannelProfiles[0].Name, name);
   EXPECT_EQ(gProfiles.ChannelProfiles[0].Description, description);
   ASSERT_EQ(gProfiles.ChannelProfiles[0].Entries.size(), 1u);
