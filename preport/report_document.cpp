@@ -19,6 +19,7 @@
 namespace preport {
 
 using platform::doc::Align;
+using platform::doc::LaidOutTable;
 using platform::doc::Picture;
 using platform::doc::PictureFit;
 using platform::doc::Table;
@@ -428,28 +429,38 @@ void ReportDocument::AddContents() {
   gPReportFrontPages = doc_.pageCount() - first + 1;
 }
 
-void ReportDocument::AddHeaderFooter(int page, int pageCount) {
+std::optional<LaidOutTable> ReportDocument::LayOutPageHeader() {
+  const auto& headers = gPReportLayout.Headers;
+  if (headers[0].isEmpty() && headers[1].isEmpty() && headers[2].isEmpty()) return std::nullopt;
+  const platform::doc::Settings base = doc_.settings();
+  HeaderStyle();
+  Table table;
+  table.columns = {TableColumn{Whole(0.33 * textWidth_), Align::Left, false},
+                   TableColumn{Whole(0.34 * textWidth_), Align::Center, false},
+                   TableColumn{Whole(0.33 * textWidth_), Align::Right, false}};
+  table.header = {headers[0], headers[1], headers[2]};
+  LaidOutTable header = doc_.LayOutTable(table);
+  doc_.settings() = base;
+  return header;
+}
+
+void ReportDocument::HeaderStyle() {
+  doc_.ApplyStyle(QStringLiteral("Normal"));
+  doc_.SetPosition(0, 0);
+  doc_.ApplyStyle(QStringLiteral("Header"));
+  doc_.settings().tableBorder = TableBorder::None;
+}
+
+void ReportDocument::AddHeaderFooter(int page, int pageCount, const std::optional<LaidOutTable>& header) {
   const platform::doc::Settings base = doc_.settings();
   const std::int32_t front = gPReportFrontPages;
-  doc_.ApplyStyle(QStringLiteral("Normal"));
-  doc_.SetPosition(0, 0);
-  doc_.ApplyStyle(QStringLiteral("Header"));
-  doc_.settings().tableBorder = TableBorder::None;
-  const auto& headers = gPReportLayout.Headers;
-  if (!headers[0].isEmpty() || !headers[1].isEmpty() || !headers[2].isEmpty()) {
-    Table table;
-    table.columns = {TableColumn{Whole(0.33 * textWidth_), Align::Left, false},
-                     TableColumn{Whole(0.34 * textWidth_), Align::Center, false},
-                     TableColumn{Whole(0.33 * textWidth_), Align::Right, false}};
-    table.header = {headers[0], headers[1], headers[2]};
-    const Twips h = doc_.MeasureTable(table);
-    doc_.SetPosition(doc_.settings().marginLeft, doc_.settings().marginTop - h - 180);
-    doc_.AddTable(table);
+  HeaderStyle();
+  if (header) {
+    // Every page's header is the same: laid out once, it sits just above the top margin.
+    doc_.SetPosition(doc_.settings().marginLeft, doc_.settings().marginTop - header->height - 180);
+    doc_.AddTable(*header);
   }
-  doc_.ApplyStyle(QStringLiteral("Normal"));
-  doc_.SetPosition(0, 0);
-  doc_.ApplyStyle(QStringLiteral("Header"));
-  doc_.settings().tableBorder = TableBorder::None;
+  HeaderStyle();
   Table footer;
   footer.columns = {TableColumn{Whole(0.2 * textWidth_), Align::Left, false},
                     TableColumn{Whole(0.6 * textWidth_), Align::Center, false},
@@ -477,10 +488,11 @@ void ReportDocument::EndPReport(const CoverData& cover) {
   doc_.EndDoc();
   const int pages = doc_.pageCount();
   doc_.MovePagesToFront(pages - gPReportFrontPages, pages);
+  const std::optional<LaidOutTable> header = LayOutPageHeader();
   for (int i = 1; i <= pages; ++i) {
     doc_.BeginOverlay(i);
     coverPage_ = i == 1;
-    AddHeaderFooter(i, pages);
+    AddHeaderFooter(i, pages, header);
     doc_.EndOverlay();
   }
   coverPage_ = false;

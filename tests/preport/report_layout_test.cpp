@@ -1,6 +1,12 @@
 // Where charts, notes and headings land on the pages: the chart positions
 // and their order of use, the fit test, title fitting, one chart per page,
-// the contents tags and the preview's jump from a contents line.
+// the contents tags and the preview's jump from a contents line; the page
+// headers.
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <climits>
+
 #include "platform/document/document_view.h"
 #include "preport/preview.h"
 #include "preport/report_document.h"
@@ -10,6 +16,8 @@ namespace {
 
 using namespace preport_fixture;
 using platform::doc::Document;
+using platform::doc::Twips;
+using platform::doc::kTwipsPerInch;
 using preport::ReportDocument;
 
 struct Placed {
@@ -34,6 +42,19 @@ class ReportLayoutTest : public ReportFixture {
   }
   preport::PReportElement Plain(float aspect = preport::kStandardAspect) {
     return Chart("blue.svg", "Chart", {9200}, {9200}, aspect);
+  }
+  // The report of the sections in force, built as BuildPReport builds it.
+  static void BuildAll(ReportDocument& built) {
+    ASSERT_TRUE(built.BeginPReport());
+    built.AddPReportPreSum(1);
+    for (std::size_t m = 1; m <= gPReportSections.size(); ++m) {
+      const auto index = static_cast<std::int32_t>(m);
+      built.AddPReportMeas(index);
+      for (std::int32_t e = 1; e <= gPReportSections[m - 1].ElementCount(); ++e) built.AddPReportChart(index, e);
+      built.AddPReportGlossary(index);
+    }
+    built.AddPReportPreSum(2);
+    built.EndPReport(preport::CurrentCoverData());
   }
 
   Document doc;
@@ -175,17 +196,7 @@ TEST_F(ReportLayoutTest, RightClickOnAContentsLineShowsItsPage) {
   FullReport();
   preport::FrmPReportPreview preview;
   ReportDocument built(preview.document());
-  ASSERT_TRUE(built.BeginPReport());
-  built.AddPReportPreSum(1);
-  for (std::int32_t m = 1; m <= 2; ++m) {
-    built.AddPReportMeas(m);
-    for (std::int32_t e = 1; e <= gPReportSections[static_cast<std::size_t>(m - 1)].ElementCount(); ++e) {
-      built.AddPReportChart(m, e);
-    }
-    built.AddPReportGlossary(m);
-  }
-  built.AddPReportPreSum(2);
-  built.EndPReport(preport::CurrentCoverData());
+  BuildAll(built);
   preview.DocumentReady();
   const Document& doc2 = preview.document();
 
@@ -199,6 +210,84 @@ TEST_F(ReportLayoutTest, RightClickOnAContentsLineShowsItsPage) {
   EXPECT_EQ(preview.JumpToTOCEntry(Qt::LeftButton, inside), tall->page);  // a left click does nothing
   EXPECT_EQ(preview.JumpToTOCEntry(Qt::RightButton, QPoint(100, 100)), tall->page);  // not on a line
   EXPECT_EQ(preview.JumpToTOCEntry(Qt::RightButton, inside), 5);  // content page 3 after cover and contents
+}
+
+// ---- page headers and the cover ----
+
+constexpr Twips kHeaderBottom = 1440 - 180;  // the header row ends this far above the top margin
+
+QRect ItemRect(const platform::doc::Item& item) {
+  if (const auto* text = std::get_if<platform::doc::TextItem>(&item)) return text->box;
+  if (const auto* box = std::get_if<platform::doc::BoxItem>(&item)) return box->rect;
+  return std::get<platform::doc::PictureItem>(item).rect;
+}
+
+// What lies above a page header's bottom edge (reaching below `from`).
+std::vector<platform::doc::Item> HeaderItems(const std::vector<platform::doc::Item>& all, Twips from = INT_MIN) {
+  std::vector<platform::doc::Item> items;
+  for (const auto& item : all) {
+    const QRect r = ItemRect(item);
+    if (r.top() + r.height() <= kHeaderBottom && r.top() + r.height() > from) items.push_back(item);
+  }
+  return items;
+}
+
+// The header row as one page header was printed before every page's was
+// laid out once: the whole table measured and printed just above the top
+// margin, in the report's header style.
+std::vector<platform::doc::Item> HeaderAsPrintedWhole(Document& report, const std::array<QString, 3>& headers) {
+  report.ApplyStyle("Header");
+  Document page;
+  page.settings() = report.settings();
+  page.settings().tableBorder = platform::doc::TableBorder::None;
+  page.StartDoc();
+  platform::doc::Table table;
+  const Twips width = page.textWidth();
+  table.columns = {{static_cast<Twips>(0.33 * width), platform::doc::Align::Left, false},
+                   {static_cast<Twips>(0.34 * width), platform::doc::Align::Center, false},
+                   {static_cast<Twips>(0.33 * width), platform::doc::Align::Right, false}};
+  table.header = {headers[0], headers[1], headers[2]};
+  page.SetPosition(page.settings().marginLeft, page.settings().marginTop - page.MeasureTable(table) - 180);
+  page.AddTable(table);
+  return page.page(1).items;
+}
+
+std::string Texts(const std::vector<platform::doc::Item>& items) {
+  std::string all;
+  for (const auto& item : items) {
+    if (const auto* text = std::get_if<platform::doc::TextItem>(&item)) {
+      all += QString("\"%1\" at %2,%3; ").arg(text->text.left(30)).arg(text->box.x()).arg(text->box.y()).toStdString();
+    }
+  }
+  return all;
+}
+
+// Headers of every ordinary shape print on every page exactly as the whole
+// header row printed there before: the same texts, boxes and baselines.
+TEST_F(ReportLayoutTest, PageHeadersPrintOnEveryPageAsTheirWholeRow) {
+  FullReport();
+  const std::vector<std::array<QString, 3>> cases = {
+      {"Left head", "Centre head", "Right head"},
+      {"Two\nlines", "", "Three\nlines\nhere"},
+      {"", "A centre header long enough to wrap onto a second line of its column, and on to a third one", ""},
+      {"Only left", "", ""},
+      {"", "", QString::fromUtf8("用語集: 右")},
+      {"", "", ""},
+  };
+  for (const auto& headers : cases) {
+    SCOPED_TRACE(headers[0].toStdString() + "|" + headers[1].toStdString() + "|" + headers[2].toStdString());
+    gPReportLayout.Headers = headers;
+    Document built;
+    ReportDocument builder(built);
+    BuildAll(builder);
+    ASSERT_EQ(built.pageCount(), 10);
+    const std::vector<platform::doc::Item> whole = HeaderAsPrintedWhole(built, headers);
+    EXPECT_EQ(whole.empty(), (headers == std::array<QString, 3>{}));
+    for (int page = 1; page <= built.pageCount(); ++page) {
+      const std::vector<platform::doc::Item> printed = HeaderItems(built.page(page).items);
+      EXPECT_TRUE(printed == whole) << "page " << page << ": " << Texts(printed) << "\nexpected " << Texts(whole);
+    }
+  }
 }
 
 }  // namespace
