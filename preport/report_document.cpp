@@ -338,6 +338,7 @@ void ReportDocument::DrawFooterLogo() {
 
 void ReportDocument::AddCover(const CoverData& cover) {
   doc_.NewPage();
+  const int first = doc_.pageCount();
   coverPage_ = true;
   const QString& title = gPReportLayout.Title;
   doc_.AddTag(kPdfHeader + QStringLiteral("1|") + title);
@@ -378,6 +379,8 @@ void ReportDocument::AddCover(const CoverData& cover) {
   doc_.PrintParagraph(QString());
   doc_.ApplyStyle(QStringLiteral("Normal"));
   doc_.SetPosition(0, 0);
+  // A title longer than the cover page goes on over the next pages: they are the cover too.
+  coverPages_ = doc_.pageCount() - first + 1;
 }
 
 void ReportDocument::AddContentsLine(const platform::doc::TagHit& hit) {
@@ -453,7 +456,7 @@ void ReportDocument::HeaderStyle() {
 
 void ReportDocument::AddHeaderFooter(int page, int pageCount, const std::optional<LaidOutTable>& header) {
   const platform::doc::Settings base = doc_.settings();
-  const std::int32_t front = gPReportFrontPages;
+  const int front = coverPages_ + gPReportFrontPages;
   HeaderStyle();
   if (header) {
     // Every page's header is the same: laid out once, it sits just above the top margin.
@@ -466,8 +469,8 @@ void ReportDocument::AddHeaderFooter(int page, int pageCount, const std::optiona
                     TableColumn{Whole(0.6 * textWidth_), Align::Center, false},
                     TableColumn{Whole(0.2 * textWidth_), Align::Right, false}};
   QString numberText;
-  if (gPReportLayout.ShowPageNumbers == -1 && page > front + 1) {
-    numberText = GetUIString(1709) + QStringLiteral(" %1 of %2").arg(page - front - 1).arg(pageCount - front - 1);
+  if (gPReportLayout.ShowPageNumbers == -1 && page > front) {
+    numberText = GetUIString(1709) + QStringLiteral(" %1 of %2").arg(page - front).arg(pageCount - front);
   }
   footer.header = {gPReportLayout.ShowDate == -1 ? created_ : QString(), QString(), numberText};
   doc_.settings().marginBottom = -1000;
@@ -487,11 +490,12 @@ void ReportDocument::EndPReport(const CoverData& cover) {
   AddContents();
   doc_.EndDoc();
   const int pages = doc_.pageCount();
-  doc_.MovePagesToFront(pages - gPReportFrontPages, pages);
+  // The cover (all the pages its title takes) and the contents, in their order.
+  doc_.MovePagesToFront(pages - coverPages_ - gPReportFrontPages + 1, pages);
   const std::optional<LaidOutTable> header = LayOutPageHeader();
   for (int i = 1; i <= pages; ++i) {
     doc_.BeginOverlay(i);
-    coverPage_ = i == 1;
+    coverPage_ = i <= coverPages_;
     AddHeaderFooter(i, pages, header);
     doc_.EndOverlay();
   }

@@ -101,6 +101,7 @@ class ReportDocument {
   bool secondSlotFree_ = false;
   bool afterHeading_ = false;
   bool coverPage_ = false;
+  int coverPages_ = 1;  // of the last document ended
   int lastPosition_ = 0;
   platform::doc::PicturePtr footerLogo_;
   std::map<QString, platform::doc::PicturePtr> pictures_;

@@ -1,7 +1,7 @@
 // Where charts, notes and headings land on the pages: the chart positions
 // and their order of use, the fit test, title fitting, one chart per page,
 // the contents tags and the preview's jump from a contents line; the page
-// headers.
+// headers and a cover longer than a page.
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -288,6 +288,127 @@ TEST_F(ReportLayoutTest, PageHeadersPrintOnEveryPageAsTheirWholeRow) {
       EXPECT_TRUE(printed == whole) << "page " << page << ": " << Texts(printed) << "\nexpected " << Texts(whole);
     }
   }
+}
+
+// Lines of letters, as a document pasted whole gives, as many as the layout
+// dialog takes (65 535 characters).
+QString LargestLines() { return (QString(79, u'x') + u'\n').repeated(820).left(65535); }
+
+// The cover pages: those before the contents.
+int CoverPages(const Document& built) {
+  const auto contents = built.FindTag("%PDF_HEADER|1|Table of Contents");
+  return contents ? contents->page - 1 : 0;
+}
+
+// The largest title and headers: every page shows the headers' last lines
+// as the whole rows printed them, and holds no more of them than an inch
+// above its top edge; the headers add no page, and the title is printed
+// once, whole, on the cover's pages, which come first.
+TEST_F(ReportLayoutTest, TheLargestTitleAndHeadersShowTheirLastLinesAndAddNoPage) {
+  FullReport();
+  const QString text = LargestLines();
+  gPReportLayout.Title = text;
+  Document titleOnly;
+  ReportDocument titleOnlyBuilder(titleOnly);
+  BuildAll(titleOnlyBuilder);
+  gPReportLayout.Headers = {text, text, text};
+  BuildAll(report);
+  Document& built = doc;
+  const int cover = CoverPages(built);
+  EXPECT_EQ(built.pageCount(), titleOnly.pageCount());
+  EXPECT_EQ(built.pageCount(), 10 - 1 + cover);  // the ordinary report's pages, the cover as long as its title
+  EXPECT_GT(cover, 50);
+  EXPECT_LT(cover, 100);
+
+  const std::vector<platform::doc::Item> whole = HeaderAsPrintedWhole(built, gPReportLayout.Headers);
+  const std::vector<platform::doc::Item> shown = HeaderItems(whole, 0);
+  ASSERT_GE(shown.size(), 3u * 6);
+  const std::vector<platform::doc::Item> near = HeaderItems(whole, -kTwipsPerInch);
+  for (int page = 1; page <= built.pageCount(); ++page) {
+    SCOPED_TRACE(page);
+    const std::vector<platform::doc::Item> printed = HeaderItems(built.page(page).items);
+    EXPECT_TRUE(HeaderItems(printed, 0) == shown) << Texts(HeaderItems(printed, 0));
+    EXPECT_LE(printed.size(), near.size());
+  }
+
+  QString title;
+  for (int page = 1; page <= built.pageCount(); ++page) {
+    for (const auto& item : built.page(page).items) {
+      const auto* line = std::get_if<platform::doc::TextItem>(&item);
+      if (line && line->format.pointSize == 24 && line->text.startsWith(u'x')) {
+        EXPECT_LE(page, cover);
+        title += line->text;
+      }
+    }
+  }
+  EXPECT_EQ(title, QString(text).remove(u'\n'));
+}
+
+// A title longer than the cover page goes on over the next pages, and they
+// are the cover too: the cover's first page, with the logo and the title's
+// first line, is page 1, the contents follow the cover's last page, and no
+// cover page carries a page number or the footer logo.
+TEST_F(ReportLayoutTest, ATitleLongerThanTheCoverPageKeepsTheCoverFirst) {
+  FullReport();
+  QStringList lines;
+  for (int i = 1; i <= 60; ++i) lines << QString("Title line %1").arg(i);
+  gPReportLayout.Title = lines.join(u'\n');
+  preport::FrmPReportPreview preview;
+  ReportDocument built(preview.document());
+  BuildAll(built);
+  preview.DocumentReady();
+  const Document& pages = preview.document();
+  const int cover = CoverPages(pages);
+  ASSERT_GE(cover, 2);
+  ASSERT_EQ(gPReportFrontPages, 1);
+  const int front = cover + gPReportFrontPages;
+  ASSERT_EQ(pages.pageCount(), front + 8);
+
+  const auto textsOf = [&](int page) {
+    QStringList texts;
+    for (const auto& item : pages.page(page).items) {
+      if (const auto* text = std::get_if<platform::doc::TextItem>(&item)) texts << text->text;
+    }
+    return texts;
+  };
+  const auto picturesOf = [&](int page) {
+    return std::count_if(pages.page(page).items.begin(), pages.page(page).items.end(),
+                         [](const auto& item) { return std::holds_alternative<platform::doc::PictureItem>(item); });
+  };
+  QStringList title;
+  for (int page = 1; page <= pages.pageCount(); ++page) {
+    SCOPED_TRACE(page);
+    const QStringList texts = textsOf(page);
+    for (const QString& text : texts) {
+      if (text.startsWith("Title line ")) {
+        EXPECT_LE(page, cover);
+        title << text;
+      }
+    }
+    const QString number = texts.filter(QRegularExpression("^Page \\d+ of \\d+$")).join(',');
+    if (page <= front) {
+      EXPECT_TRUE(number.isEmpty()) << number.toStdString();
+    } else {
+      EXPECT_EQ(number, QString("Page %1 of 8").arg(page - front));
+    }
+    // The cover's logo on its first page, the footer logo on no cover page.
+    EXPECT_EQ(picturesOf(page) > 0, page == 1 || page > cover) << picturesOf(page);
+  }
+  EXPECT_EQ(title, lines);
+  EXPECT_TRUE(textsOf(1).startsWith("Title line 1"));
+  EXPECT_TRUE(textsOf(cover).contains("Source Logfile"));
+  EXPECT_TRUE(textsOf(cover).contains("Report Type: Custom"));
+  EXPECT_TRUE(textsOf(cover + 1).contains("Table of Contents"));
+  EXPECT_TRUE(textsOf(front + 1).contains("Preface"));
+  const auto outline = pages.FindTag("%PDF_HEADER|1|Title line 1\n");
+  ASSERT_TRUE(outline);
+  EXPECT_EQ(outline->page, 1);
+
+  // A right click on the contents line of content page 3 still shows it.
+  const auto lines3 = pages.TagsWithPrefix("TOC|3|");
+  ASSERT_FALSE(lines3.empty());
+  preview.view().ShowPage(lines3.front().page);
+  EXPECT_EQ(preview.JumpToTOCEntry(Qt::RightButton, lines3.front().rect.center()), front + 3);
 }
 
 }  // namespace
