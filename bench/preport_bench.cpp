@@ -11,8 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/resource.h>
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -23,6 +26,7 @@
 #include "platform/ui_seam.h"
 #include "preport/preport_main.h"
 #include "preport/preport_state.h"
+#include "preport/preview.h"
 #include "settings/locale_fonts.h"
 #include "settings/profile_records.h"
 #include "settings/report_logo.h"
@@ -164,5 +168,97 @@ void BM_BuildHundredChartPdf(benchmark::State& state) {
   charting::CreatePageGraphs(0);
 }
 BENCHMARK(BM_BuildHundredChartPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The largest title and page headers the report layout dialog takes (65 535
+// characters each), on the same 100-chart report: previewed (argument 0:
+// the document built and its first page shown) and saved as PDF (1).
+// Shapes (second argument): 0 lines of 79 letters, 1 one word, 2 words of
+// four letters, 3 line feeds. Target: preview 2 s, PDF 3 s at most for
+// lines (before: 26 s and 58 s, 200 and 500 MB at their peak, every page's
+// three headers laid out whole twice and printed whole though most of them
+// lies above the page), the headers adding no page: `pages` are the
+// report's and the title's (line feeds: a title of almost 3000 pages).
+constexpr int kLargestLayoutText = 65535;
+
+QString LargestLayoutText(std::int64_t shape) {
+  QString text;
+  switch (shape) {
+    case 0:
+      text = (QString(79, u'x') + u'\n').repeated(kLargestLayoutText / 80 + 1);
+      break;
+    case 1:
+      text = QString(kLargestLayoutText, u'x');
+      break;
+    case 2:
+      text = QStringLiteral("word ").repeated(kLargestLayoutText / 5 + 1);
+      break;
+    default:
+      text = QString(kLargestLayoutText, u'\n');
+      break;
+  }
+  text.truncate(kLargestLayoutText);
+  return text;
+}
+
+// Peak resident memory of the process so far, in MB.
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Shows the preview as a person sees it (its first page drawn), notes its
+// pages and closes it.
+class PreviewSeam final : public platform::ui::Seam {
+ public:
+  int Message(QWidget* parent, const platform::ui::MessageRequest& request) override {
+    return defaults_.Message(parent, request);
+  }
+  std::optional<QStringList> ChooseFiles(QWidget* parent, const platform::ui::FileRequest& request) override {
+    return defaults_.ChooseFiles(parent, request);
+  }
+  int RunModal(QDialog& dialog) override {
+    if (auto* preview = qobject_cast<preport::FrmPReportPreview*>(&dialog)) pages = preview->document().pageCount();
+    dialog.show();
+    QCoreApplication::processEvents();
+    dialog.accept();
+    return dialog.result();
+  }
+  int pages = 0;
+
+ private:
+  platform::ui::DefaultSeam defaults_;
+};
+
+void BM_LargestTitleAndHeaders(benchmark::State& state) {
+  PreviewSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  SetUp();
+  if (!AddHundredCharts()) state.SkipWithError("chart not added");
+  const bool pdf = state.range(0) == 1;
+  const QString text = LargestLayoutText(state.range(1));
+  gPReportLayout.Title = text;
+  gPReportLayout.Headers = {text, text, text};
+  for (auto _ : state) {
+    if (!preport::BuildPReport(pdf ? preport::Output::Pdf : preport::Output::Preview, PdfPath())) {
+      state.SkipWithError("not built");
+    }
+  }
+  static const char* const kShapes[] = {"lines", "one_word", "words", "line_feeds"};
+  state.SetLabel(std::string(pdf ? "pdf " : "preview ") + kShapes[std::clamp<std::int64_t>(state.range(1), 0, 3)]);
+  if (pdf) {
+    state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(PdfPath()).size());
+    KeepPdf();
+  } else {
+    state.counters["pages"] = seam.pages;
+  }
+  state.counters["peak_MB"] = PeakMegabytes();
+  preport::ClearPReport();
+  charting::CreatePageGraphs(0);
+}
+BENCHMARK(BM_LargestTitleAndHeaders)
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

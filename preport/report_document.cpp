@@ -19,6 +19,7 @@
 namespace preport {
 
 using platform::doc::Align;
+using platform::doc::LaidOutTable;
 using platform::doc::Picture;
 using platform::doc::PictureFit;
 using platform::doc::Table;
@@ -337,6 +338,7 @@ void ReportDocument::DrawFooterLogo() {
 
 void ReportDocument::AddCover(const CoverData& cover) {
   doc_.NewPage();
+  const int first = doc_.pageCount();
   coverPage_ = true;
   const QString& title = gPReportLayout.Title;
   doc_.AddTag(kPdfHeader + QStringLiteral("1|") + title);
@@ -377,6 +379,8 @@ void ReportDocument::AddCover(const CoverData& cover) {
   doc_.PrintParagraph(QString());
   doc_.ApplyStyle(QStringLiteral("Normal"));
   doc_.SetPosition(0, 0);
+  // A title longer than the cover page goes on over the next pages: they are the cover too.
+  coverPages_ = doc_.pageCount() - first + 1;
 }
 
 void ReportDocument::AddContentsLine(const platform::doc::TagHit& hit) {
@@ -428,35 +432,45 @@ void ReportDocument::AddContents() {
   gPReportFrontPages = doc_.pageCount() - first + 1;
 }
 
-void ReportDocument::AddHeaderFooter(int page, int pageCount) {
-  const platform::doc::Settings base = doc_.settings();
-  const std::int32_t front = gPReportFrontPages;
-  doc_.ApplyStyle(QStringLiteral("Normal"));
-  doc_.SetPosition(0, 0);
-  doc_.ApplyStyle(QStringLiteral("Header"));
-  doc_.settings().tableBorder = TableBorder::None;
+std::optional<LaidOutTable> ReportDocument::LayOutPageHeader() {
   const auto& headers = gPReportLayout.Headers;
-  if (!headers[0].isEmpty() || !headers[1].isEmpty() || !headers[2].isEmpty()) {
-    Table table;
-    table.columns = {TableColumn{Whole(0.33 * textWidth_), Align::Left, false},
-                     TableColumn{Whole(0.34 * textWidth_), Align::Center, false},
-                     TableColumn{Whole(0.33 * textWidth_), Align::Right, false}};
-    table.header = {headers[0], headers[1], headers[2]};
-    const Twips h = doc_.MeasureTable(table);
-    doc_.SetPosition(doc_.settings().marginLeft, doc_.settings().marginTop - h - 180);
-    doc_.AddTable(table);
-  }
+  if (headers[0].isEmpty() && headers[1].isEmpty() && headers[2].isEmpty()) return std::nullopt;
+  const platform::doc::Settings base = doc_.settings();
+  HeaderStyle();
+  Table table;
+  table.columns = {TableColumn{Whole(0.33 * textWidth_), Align::Left, false},
+                   TableColumn{Whole(0.34 * textWidth_), Align::Center, false},
+                   TableColumn{Whole(0.33 * textWidth_), Align::Right, false}};
+  table.header = {headers[0], headers[1], headers[2]};
+  LaidOutTable header = doc_.LayOutTable(table);
+  doc_.settings() = base;
+  return header;
+}
+
+void ReportDocument::HeaderStyle() {
   doc_.ApplyStyle(QStringLiteral("Normal"));
   doc_.SetPosition(0, 0);
   doc_.ApplyStyle(QStringLiteral("Header"));
   doc_.settings().tableBorder = TableBorder::None;
+}
+
+void ReportDocument::AddHeaderFooter(int page, int pageCount, const std::optional<LaidOutTable>& header) {
+  const platform::doc::Settings base = doc_.settings();
+  const int front = coverPages_ + gPReportFrontPages;
+  HeaderStyle();
+  if (header) {
+    // Every page's header is the same: laid out once, it sits just above the top margin.
+    doc_.SetPosition(doc_.settings().marginLeft, doc_.settings().marginTop - header->height - 180);
+    doc_.AddTable(*header);
+  }
+  HeaderStyle();
   Table footer;
   footer.columns = {TableColumn{Whole(0.2 * textWidth_), Align::Left, false},
                     TableColumn{Whole(0.6 * textWidth_), Align::Center, false},
                     TableColumn{Whole(0.2 * textWidth_), Align::Right, false}};
   QString numberText;
-  if (gPReportLayout.ShowPageNumbers == -1 && page > front + 1) {
-    numberText = GetUIString(1709) + QStringLiteral(" %1 of %2").arg(page - front - 1).arg(pageCount - front - 1);
+  if (gPReportLayout.ShowPageNumbers == -1 && page > front) {
+    numberText = GetUIString(1709) + QStringLiteral(" %1 of %2").arg(page - front).arg(pageCount - front);
   }
   footer.header = {gPReportLayout.ShowDate == -1 ? created_ : QString(), QString(), numberText};
   doc_.settings().marginBottom = -1000;
@@ -476,11 +490,13 @@ void ReportDocument::EndPReport(const CoverData& cover) {
   AddContents();
   doc_.EndDoc();
   const int pages = doc_.pageCount();
-  doc_.MovePagesToFront(pages - gPReportFrontPages, pages);
+  // The cover (all the pages its title takes) and the contents, in their order.
+  doc_.MovePagesToFront(pages - coverPages_ - gPReportFrontPages + 1, pages);
+  const std::optional<LaidOutTable> header = LayOutPageHeader();
   for (int i = 1; i <= pages; ++i) {
     doc_.BeginOverlay(i);
-    coverPage_ = i == 1;
-    AddHeaderFooter(i, pages);
+    coverPage_ = i <= coverPages_;
+    AddHeaderFooter(i, pages, header);
     doc_.EndOverlay();
   }
   coverPage_ = false;

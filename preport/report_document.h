@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 
 #include "platform/document/document.h"
 
@@ -82,7 +83,11 @@ class ReportDocument {
   void AddCover(const CoverData& cover);
   void AddContents();
   void AddContentsLine(const platform::doc::TagHit& hit);
-  void AddHeaderFooter(int page, int pageCount);
+  // The page header row, laid out once for every page; none when every header is empty.
+  std::optional<platform::doc::LaidOutTable> LayOutPageHeader();
+  // The settings of the page header and footer rows.
+  void HeaderStyle();
+  void AddHeaderFooter(int page, int pageCount, const std::optional<platform::doc::LaidOutTable>& header);
   void DrawCoverLogo(const QImage& logo);
   void DrawFooterLogo();
   int ChartsPerPage() const;
@@ -96,6 +101,7 @@ class ReportDocument {
   bool secondSlotFree_ = false;
   bool afterHeading_ = false;
   bool coverPage_ = false;
+  int coverPages_ = 1;  // of the last document ended
   int lastPosition_ = 0;
   platform::doc::PicturePtr footerLogo_;
   std::map<QString, platform::doc::PicturePtr> pictures_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <type_traits>
 
 namespace platform::doc {
 namespace {
@@ -83,6 +84,36 @@ QString CutToWidth(const QString& text, const TwipMetrics& metrics, qreal width)
   }
   if (lo > 0 && text[lo - 1].isHighSurrogate()) --lo;
   return text.left(lo);
+}
+
+// How far a line's glyphs may reach beyond its box (marks above or below a
+// letter): what lies further than this off a page is never seen.
+constexpr Twips kInkReach = kTwipsPerInch;
+
+QRect ItemRect(const Item& item) {
+  return std::visit(
+      [](const auto& i) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(i)>, TextItem>) {
+          return i.box;
+        } else {
+          return i.rect;
+        }
+      },
+      item);
+}
+
+Item Moved(Item item, QPoint by) {
+  std::visit(
+      [by](auto& i) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(i)>, TextItem>) {
+          i.box.translate(by);
+          i.baseline += by.y();
+        } else {
+          i.rect.translate(by);
+        }
+      },
+      item);
+  return item;
 }
 
 // A run of a paragraph's text: where it begins and its format.
@@ -198,15 +229,7 @@ Page& Document::Target() { return overlay_ ? *overlay_ : *pages_.back(); }
 
 void Document::Add(Item item) {
   if (pages_.empty() || (!open_ && !overlay_)) return;
-  std::visit([this](const auto& i) {
-    if constexpr (std::is_same_v<std::decay_t<decltype(i)>, PictureItem>) {
-      Extend(i.rect);
-    } else if constexpr (std::is_same_v<std::decay_t<decltype(i)>, TextItem>) {
-      Extend(i.box);
-    } else {
-      Extend(i.rect);
-    }
-  }, item);
+  Extend(ItemRect(item));
   Target().items.push_back(std::move(item));
 }
 
@@ -432,16 +455,17 @@ Twips Document::RowHeight(const Table& table, const std::vector<QString>& cells)
   return tallest + 2 * kCellPadY;
 }
 
-void Document::PrintRow(const Table& table, const std::vector<QString>& cells, const std::optional<QColor>& shade,
-                        Twips y, Twips height) {
+Twips Document::RowItems(const Table& table, const std::vector<QString>& cells, const std::optional<QColor>& shade,
+                         QPoint at, Twips height, std::vector<Item>& items) const {
   const CharFormat format = settings_.Format();
   const TwipMetrics metrics(format);
-  Twips x = x_;
+  const Twips y = at.y();
+  Twips x = at.x();
   for (std::size_t i = 0; i < table.columns.size(); ++i) {
     const TableColumn& col = table.columns[i];
     const QRect cell(x, y, std::max<Twips>(col.width, 1), height);
-    if (shade) Add(BoxItem{cell, *shade, false});
-    if (settings_.tableBorder == TableBorder::Grid) Add(BoxItem{cell, std::nullopt, true});
+    if (shade) items.emplace_back(BoxItem{cell, *shade, false});
+    if (settings_.tableBorder == TableBorder::Grid) items.emplace_back(BoxItem{cell, std::nullopt, true});
     const QString text = i < cells.size() ? cells[i] : QString();
     const Twips inner = std::max<Twips>(col.width - 2 * kCellPadX, 1);
     if (!text.isEmpty()) {
@@ -457,23 +481,33 @@ void Document::PrintRow(const Table& table, const std::vector<QString>& cells, c
       if (col.oneLine) {
         const qreal w = metrics.horizontalAdvance(p.runs.front().text);
         const Twips lx = x + kCellPadX + AlignOffset(col.align, inner - Round(w));
-        Add(TextItem{QRect(lx, ly, std::max<Twips>(Round(w), 1), Round(metrics.height())), ly + Round(metrics.ascent()),
-                     p.runs.front().text, format, 1});
+        items.emplace_back(TextItem{QRect(lx, ly, std::max<Twips>(Round(w), 1), Round(metrics.height())),
+                                    ly + Round(metrics.ascent()), p.runs.front().text, format, 1});
       }
       for (const Line& line : lines) {
         const Twips lx = x + kCellPadX + AlignOffset(col.align, inner - line.width);
         for (const Line::Fragment& f : line.fragments) {
-          Add(TextItem{QRect(lx + f.x, ly, std::max<Twips>(f.width, 1), line.height), ly + line.ascent, f.text,
-                       f.format, 1});
+          items.emplace_back(TextItem{QRect(lx + f.x, ly, std::max<Twips>(f.width, 1), line.height),
+                                      ly + line.ascent, f.text, f.format, 1});
         }
         ly += line.height;
       }
     }
     x += col.width;
   }
-  const QRect row(x_, y, std::max<Twips>(x - x_, 1), height);
-  if (settings_.tableBorder == TableBorder::BoxRows) Add(BoxItem{row, std::nullopt, true});
-  Extend(row);
+  const Twips width = x - at.x();
+  if (settings_.tableBorder == TableBorder::BoxRows) {
+    items.emplace_back(BoxItem{QRect(at.x(), y, std::max<Twips>(width, 1), height), std::nullopt, true});
+  }
+  return width;
+}
+
+void Document::PrintRow(const Table& table, const std::vector<QString>& cells, const std::optional<QColor>& shade,
+                        Twips y, Twips height) {
+  std::vector<Item> items;
+  const Twips width = RowItems(table, cells, shade, QPoint(x_, y), height, items);
+  for (Item& item : items) Add(std::move(item));
+  Extend(QRect(x_, y, std::max<Twips>(width, 1), height));
 }
 
 Twips Document::MeasureTable(const Table& table) const {
@@ -515,6 +549,34 @@ void Document::AddTable(const Table& table) {
     y_ += h;
   }
   closeSegment();
+}
+
+LaidOutTable Document::LayOutTable(const Table& table) const {
+  LaidOutTable laid;
+  if (table.columns.empty()) return laid;
+  for (const TableColumn& c : table.columns) laid.width += c.width;
+  const auto row = [&](const std::vector<QString>& cells, const std::optional<QColor>& shade) {
+    const Twips h = RowHeight(table, cells);
+    RowItems(table, cells, shade, QPoint(0, laid.height), h, laid.items);
+    laid.height += h;
+  };
+  if (!table.append && !table.header.empty()) row(table.header, table.headerShade);
+  for (const auto& cells : table.body) row(cells, table.bodyShade);
+  if (settings_.tableBorder == TableBorder::Box && laid.height > 0) {
+    laid.items.emplace_back(BoxItem{QRect(0, 0, std::max<Twips>(laid.width, 1), laid.height), std::nullopt, true});
+  }
+  return laid;
+}
+
+void Document::AddTable(const LaidOutTable& table) {
+  const QPoint at(x_, y_);
+  for (const Item& item : table.items) {
+    const QRect rect = ItemRect(item).translated(at);
+    if (rect.top() + rect.height() <= -kInkReach || rect.top() >= pageHeight_ + kInkReach) continue;
+    Add(Moved(item, at));
+  }
+  if (table.height > 0) Extend(QRect(x_, y_, std::max<Twips>(table.width, 1), table.height));
+  y_ += table.height;
 }
 
 // ---- tags ----

@@ -97,18 +97,32 @@ struct TextItem {
   // The fraction of its format's size the text is drawn at: less than 1 on
   // a line that was taller than a page's text area.
   double scale = 1;
+
+  friend bool operator==(const TextItem&, const TextItem&) = default;
 };
 struct BoxItem {
   QRect rect;
   std::optional<QColor> fill;
   bool frame = false;
+
+  friend bool operator==(const BoxItem&, const BoxItem&) = default;
 };
 struct PictureItem {
   QRect rect;
   PicturePtr picture;
   PictureFit fit = PictureFit::Stretch;
+
+  friend bool operator==(const PictureItem&, const PictureItem&) = default;
 };
 using Item = std::variant<TextItem, BoxItem, PictureItem>;
+
+// A table laid out once, to be printed at the same place on many pages (a
+// page header): what it prints, from its top left corner, and its size.
+struct LaidOutTable {
+  Twips width = 0;
+  Twips height = 0;
+  std::vector<Item> items;
+};
 
 struct Tag {
   QString name;
@@ -211,6 +225,14 @@ class Document {
   void AddTable(const Table& table);
   // The height the table would take, without printing it.
   Twips MeasureTable(const Table& table) const;
+  // The table laid out in the current font and table border as AddTable
+  // prints it, all on one page.
+  LaidOutTable LayOutTable(const Table& table) const;
+  // Prints a laid-out table at the current x and y, where it lies: no row
+  // begins a new page, and what lies wholly off the page (a header taller
+  // than the room above the top margin runs up off it) is left out. The
+  // current y moves below the table.
+  void AddTable(const LaidOutTable& table);
 
   // ---- tags ----
   void OpenTag(const QString& name);
@@ -254,6 +276,9 @@ class Document {
   void PrintLines(const std::vector<RichParagraph>& paragraphs, const Settings& base);
   std::vector<Line> LayoutParagraph(const RichParagraph& paragraph, Twips width) const;
   Twips RowHeight(const Table& table, const std::vector<QString>& cells) const;
+  // What a row prints with its top left corner at (x, y); its width.
+  Twips RowItems(const Table& table, const std::vector<QString>& cells, const std::optional<QColor>& shade,
+                 QPoint at, Twips height, std::vector<Item>& items) const;
   void PrintRow(const Table& table, const std::vector<QString>& cells, const std::optional<QColor>& shade,
                 Twips y, Twips height);
   void Renumber();

@@ -446,6 +446,136 @@ TEST(DocumentTest, OneLineColumnsCutWhatDoesNotFit) {
   EXPECT_LT(oneRow, 400);
 }
 
+// An item as a failure message shows it.
+std::string Described(const Item& item) {
+  const auto rect = [](const QRect& r) { return QString("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
+  QString text;
+  if (const auto* t = std::get_if<TextItem>(&item)) {
+    text = QString("text \"%1\" %2 baseline %3 %4pt").arg(t->text.left(40), rect(t->box)).arg(t->baseline).arg(t->format.pointSize);
+  } else if (const auto* b = std::get_if<BoxItem>(&item)) {
+    text = QString("box %1%2%3").arg(rect(b->rect), b->fill ? " filled" : "", b->frame ? " framed" : "");
+  } else {
+    text = "picture " + rect(std::get<PictureItem>(item).rect);
+  }
+  return text.toStdString();
+}
+
+void ExpectSameItems(const std::vector<Item>& actual, const std::vector<Item>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    ASSERT_TRUE(actual[i] == expected[i]) << i << ": " << Described(actual[i]) << "\nexpected " << Described(expected[i]);
+  }
+}
+
+// A table laid out once and placed prints what AddTable prints in its place,
+// item for item, and leaves the current y where AddTable leaves it.
+TEST(DocumentTest, ALaidOutTablePrintsAsAddTablePrintsIt) {
+  App();
+  struct Case {
+    const char* name;
+    TableBorder border;
+    double fontSize;
+    Table table;
+  };
+  Table header;
+  header.columns = {{3564, Align::Left, false}, {3672, Align::Center, false}, {3564, Align::Right, false}};
+  header.header = {"Left\nhead", "A centre header long enough to wrap in its column, and on again", "Right\nhead\nthree"};
+  Table grid;
+  grid.columns = {{2000, Align::Center, false}, {1200, Align::Left, true}, {3000, Align::Right, false}};
+  grid.header = {"Interface", "Ports", "Source Logfile"};
+  grid.headerShade = QColor(255, 255, 0);
+  grid.body = {{"T1", "EQ & LN and more than fits one line", "trace01.dat"}, {"only one cell"}, {"", "", "a\nb\nc"}};
+  Table rows = grid;
+  rows.header.clear();
+  rows.bodyShade = QColor(220, 220, 255);
+  Table appended = grid;
+  appended.append = true;
+  const std::vector<Case> cases = {
+      {"page header", TableBorder::None, 8, header},
+      {"grid with a shaded header", TableBorder::Grid, 10, grid},
+      {"framed rows without a header", TableBorder::BoxRows, 10, rows},
+      {"framed table", TableBorder::Box, 12, grid},
+      {"appended rows", TableBorder::Grid, 10, appended},
+      {"no columns", TableBorder::Grid, 10, Table{}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document added;
+    Document placed;
+    for (Document* doc : {&added, &placed}) {
+      doc->settings().tableBorder = c.border;
+      doc->settings().fontSize = c.fontSize;
+      doc->StartDoc();
+      doc->SetPosition(1000, 2000);
+    }
+    added.AddTable(c.table);
+    const LaidOutTable laid = placed.LayOutTable(c.table);
+    EXPECT_EQ(laid.height, placed.MeasureTable(c.table));
+    placed.AddTable(laid);
+    ExpectSameItems(placed.page(1).items, added.page(1).items);
+    EXPECT_EQ(placed.currentY(), added.currentY());
+    EXPECT_EQ(placed.pageCount(), 1);
+  }
+}
+
+// A page header taller than the room above the top margin runs up off the
+// page: placed once on every page, it keeps what can show there, the same
+// items as the whole table printed there, and leaves the rest out.
+TEST(DocumentTest, ALaidOutTableLeavesOutWhatLiesOffThePage) {
+  App();
+  Table table;
+  table.columns = {{3564, Align::Left, false}, {3672, Align::Center, false}, {3564, Align::Right, false}};
+  QString lines;
+  for (int i = 1; i <= 3000; ++i) lines += QString("Header line %1\n").arg(i);
+  table.header = {lines, "Short centre", lines + "Last of the right"};
+  Document added;
+  Document placed;
+  for (Document* doc : {&added, &placed}) {
+    doc->settings().fontSize = 8;
+    doc->StartDoc();
+    doc->NewPage();
+    doc->EndDoc();
+  }
+  const Twips height = added.MeasureTable(table);
+  const Twips top = 1440 - height - 180;
+  const LaidOutTable laid = placed.LayOutTable(table);
+  ASSERT_EQ(laid.height, height);
+  added.BeginOverlay(2);
+  added.SetPosition(720, top);
+  added.AddTable(table);
+  added.EndOverlay();
+  for (int page : {1, 2}) {
+    placed.BeginOverlay(page);
+    placed.SetPosition(720, top);
+    placed.AddTable(laid);
+    EXPECT_EQ(placed.currentY(), 1260);
+    placed.EndOverlay();
+  }
+  // What reaches onto the page is all there, as printed whole; nothing more
+  // than an inch above the page's top edge.
+  const auto reaches = [](const Item& item, Twips y) {
+    const QRect box = std::get<TextItem>(item).box;
+    return box.top() + box.height() > y;
+  };
+  std::vector<Item> shown;
+  std::vector<Item> near;
+  for (const Item& item : added.page(2).items) {
+    if (reaches(item, 0)) shown.push_back(item);
+    if (reaches(item, -kTwipsPerInch)) near.push_back(item);
+  }
+  ASSERT_GT(shown.size(), 6u);
+  ExpectSameItems(placed.page(1).items, placed.page(2).items);
+  const std::vector<Item>& kept = placed.page(1).items;
+  ASSERT_GE(kept.size(), shown.size());
+  ASSERT_LE(kept.size(), near.size());
+  for (const Item& item : shown) EXPECT_NE(std::find(kept.begin(), kept.end(), item), kept.end()) << Described(item);
+  for (const Item& item : kept) EXPECT_NE(std::find(near.begin(), near.end(), item), near.end()) << Described(item);
+  EXPECT_LT(kept.size(), added.page(2).items.size() / 100);
+  const std::vector<QString> texts = Texts(placed.page(1));
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Last of the right"), texts.end());
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "Header line 1"), texts.end());
+}
+
 TEST(DocumentTest, TagsAreFoundByTheWholeBeginningOfTheirName) {
   App();
   Document doc;

@@ -1,6 +1,12 @@
 // Where charts, notes and headings land on the pages: the chart positions
 // and their order of use, the fit test, title fitting, one chart per page,
-// the contents tags and the preview's jump from a contents line.
+// the contents tags and the preview's jump from a contents line; the page
+// headers and a cover longer than a page.
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <climits>
+
 #include "platform/document/document_view.h"
 #include "preport/preview.h"
 #include "preport/report_document.h"
@@ -10,6 +16,8 @@ namespace {
 
 using namespace preport_fixture;
 using platform::doc::Document;
+using platform::doc::Twips;
+using platform::doc::kTwipsPerInch;
 using preport::ReportDocument;
 
 struct Placed {
@@ -34,6 +42,19 @@ class ReportLayoutTest : public ReportFixture {
   }
   preport::PReportElement Plain(float aspect = preport::kStandardAspect) {
     return Chart("blue.svg", "Chart", {9200}, {9200}, aspect);
+  }
+  // The report of the sections in force, built as BuildPReport builds it.
+  static void BuildAll(ReportDocument& built) {
+    ASSERT_TRUE(built.BeginPReport());
+    built.AddPReportPreSum(1);
+    for (std::size_t m = 1; m <= gPReportSections.size(); ++m) {
+      const auto index = static_cast<std::int32_t>(m);
+      built.AddPReportMeas(index);
+      for (std::int32_t e = 1; e <= gPReportSections[m - 1].ElementCount(); ++e) built.AddPReportChart(index, e);
+      built.AddPReportGlossary(index);
+    }
+    built.AddPReportPreSum(2);
+    built.EndPReport(preport::CurrentCoverData());
   }
 
   Document doc;
@@ -175,17 +196,7 @@ TEST_F(ReportLayoutTest, RightClickOnAContentsLineShowsItsPage) {
   FullReport();
   preport::FrmPReportPreview preview;
   ReportDocument built(preview.document());
-  ASSERT_TRUE(built.BeginPReport());
-  built.AddPReportPreSum(1);
-  for (std::int32_t m = 1; m <= 2; ++m) {
-    built.AddPReportMeas(m);
-    for (std::int32_t e = 1; e <= gPReportSections[static_cast<std::size_t>(m - 1)].ElementCount(); ++e) {
-      built.AddPReportChart(m, e);
-    }
-    built.AddPReportGlossary(m);
-  }
-  built.AddPReportPreSum(2);
-  built.EndPReport(preport::CurrentCoverData());
+  BuildAll(built);
   preview.DocumentReady();
   const Document& doc2 = preview.document();
 
@@ -199,6 +210,205 @@ TEST_F(ReportLayoutTest, RightClickOnAContentsLineShowsItsPage) {
   EXPECT_EQ(preview.JumpToTOCEntry(Qt::LeftButton, inside), tall->page);  // a left click does nothing
   EXPECT_EQ(preview.JumpToTOCEntry(Qt::RightButton, QPoint(100, 100)), tall->page);  // not on a line
   EXPECT_EQ(preview.JumpToTOCEntry(Qt::RightButton, inside), 5);  // content page 3 after cover and contents
+}
+
+// ---- page headers and the cover ----
+
+constexpr Twips kHeaderBottom = 1440 - 180;  // the header row ends this far above the top margin
+
+QRect ItemRect(const platform::doc::Item& item) {
+  if (const auto* text = std::get_if<platform::doc::TextItem>(&item)) return text->box;
+  if (const auto* box = std::get_if<platform::doc::BoxItem>(&item)) return box->rect;
+  return std::get<platform::doc::PictureItem>(item).rect;
+}
+
+// What lies above a page header's bottom edge (reaching below `from`).
+std::vector<platform::doc::Item> HeaderItems(const std::vector<platform::doc::Item>& all, Twips from = INT_MIN) {
+  std::vector<platform::doc::Item> items;
+  for (const auto& item : all) {
+    const QRect r = ItemRect(item);
+    if (r.top() + r.height() <= kHeaderBottom && r.top() + r.height() > from) items.push_back(item);
+  }
+  return items;
+}
+
+// The header row as one page header was printed before every page's was
+// laid out once: the whole table measured and printed just above the top
+// margin, in the report's header style.
+std::vector<platform::doc::Item> HeaderAsPrintedWhole(Document& report, const std::array<QString, 3>& headers) {
+  report.ApplyStyle("Header");
+  Document page;
+  page.settings() = report.settings();
+  page.settings().tableBorder = platform::doc::TableBorder::None;
+  page.StartDoc();
+  platform::doc::Table table;
+  const Twips width = page.textWidth();
+  table.columns = {{static_cast<Twips>(0.33 * width), platform::doc::Align::Left, false},
+                   {static_cast<Twips>(0.34 * width), platform::doc::Align::Center, false},
+                   {static_cast<Twips>(0.33 * width), platform::doc::Align::Right, false}};
+  table.header = {headers[0], headers[1], headers[2]};
+  page.SetPosition(page.settings().marginLeft, page.settings().marginTop - page.MeasureTable(table) - 180);
+  page.AddTable(table);
+  return page.page(1).items;
+}
+
+std::string Texts(const std::vector<platform::doc::Item>& items) {
+  std::string all;
+  for (const auto& item : items) {
+    if (const auto* text = std::get_if<platform::doc::TextItem>(&item)) {
+      all += QString("\"%1\" at %2,%3; ").arg(text->text.left(30)).arg(text->box.x()).arg(text->box.y()).toStdString();
+    }
+  }
+  return all;
+}
+
+// Headers of every ordinary shape print on every page exactly as the whole
+// header row printed there before: the same texts, boxes and baselines.
+TEST_F(ReportLayoutTest, PageHeadersPrintOnEveryPageAsTheirWholeRow) {
+  FullReport();
+  const std::vector<std::array<QString, 3>> cases = {
+      {"Left head", "Centre head", "Right head"},
+      {"Two\nlines", "", "Three\nlines\nhere"},
+      {"", "A centre header long enough to wrap onto a second line of its column, and on to a third one", ""},
+      {"Only left", "", ""},
+      {"", "", QString::fromUtf8("用語集: 右")},
+      {"", "", ""},
+  };
+  for (const auto& headers : cases) {
+    SCOPED_TRACE(headers[0].toStdString() + "|" + headers[1].toStdString() + "|" + headers[2].toStdString());
+    gPReportLayout.Headers = headers;
+    Document built;
+    ReportDocument builder(built);
+    BuildAll(builder);
+    ASSERT_EQ(built.pageCount(), 10);
+    const std::vector<platform::doc::Item> whole = HeaderAsPrintedWhole(built, headers);
+    EXPECT_EQ(whole.empty(), (headers == std::array<QString, 3>{}));
+    for (int page = 1; page <= built.pageCount(); ++page) {
+      const std::vector<platform::doc::Item> printed = HeaderItems(built.page(page).items);
+      EXPECT_TRUE(printed == whole) << "page " << page << ": " << Texts(printed) << "\nexpected " << Texts(whole);
+    }
+  }
+}
+
+// Lines of letters, as a document pasted whole gives, as many as the layout
+// dialog takes (65 535 characters).
+QString LargestLines() { return (QString(79, u'x') + u'\n').repeated(820).left(65535); }
+
+// The cover pages: those before the contents.
+int CoverPages(const Document& built) {
+  const auto contents = built.FindTag("%PDF_HEADER|1|Table of Contents");
+  return contents ? contents->page - 1 : 0;
+}
+
+// The largest title and headers: every page shows the headers' last lines
+// as the whole rows printed them, and holds no more of them than an inch
+// above its top edge; the headers add no page, and the title is printed
+// once, whole, on the cover's pages, which come first.
+TEST_F(ReportLayoutTest, TheLargestTitleAndHeadersShowTheirLastLinesAndAddNoPage) {
+  FullReport();
+  const QString text = LargestLines();
+  gPReportLayout.Title = text;
+  Document titleOnly;
+  ReportDocument titleOnlyBuilder(titleOnly);
+  BuildAll(titleOnlyBuilder);
+  gPReportLayout.Headers = {text, text, text};
+  BuildAll(report);
+  Document& built = doc;
+  const int cover = CoverPages(built);
+  EXPECT_EQ(built.pageCount(), titleOnly.pageCount());
+  EXPECT_EQ(built.pageCount(), 10 - 1 + cover);  // the ordinary report's pages, the cover as long as its title
+  EXPECT_GT(cover, 50);
+  EXPECT_LT(cover, 100);
+
+  const std::vector<platform::doc::Item> whole = HeaderAsPrintedWhole(built, gPReportLayout.Headers);
+  const std::vector<platform::doc::Item> shown = HeaderItems(whole, 0);
+  ASSERT_GE(shown.size(), 3u * 6);
+  const std::vector<platform::doc::Item> near = HeaderItems(whole, -kTwipsPerInch);
+  for (int page = 1; page <= built.pageCount(); ++page) {
+    SCOPED_TRACE(page);
+    const std::vector<platform::doc::Item> printed = HeaderItems(built.page(page).items);
+    EXPECT_TRUE(HeaderItems(printed, 0) == shown) << Texts(HeaderItems(printed, 0));
+    EXPECT_LE(printed.size(), near.size());
+  }
+
+  QString title;
+  for (int page = 1; page <= built.pageCount(); ++page) {
+    for (const auto& item : built.page(page).items) {
+      const auto* line = std::get_if<platform::doc::TextItem>(&item);
+      if (line && line->format.pointSize == 24 && line->text.startsWith(u'x')) {
+        EXPECT_LE(page, cover);
+        title += line->text;
+      }
+    }
+  }
+  EXPECT_EQ(title, QString(text).remove(u'\n'));
+}
+
+// A title longer than the cover page goes on over the next pages, and they
+// are the cover too: the cover's first page, with the logo and the title's
+// first line, is page 1, the contents follow the cover's last page, and no
+// cover page carries a page number or the footer logo.
+TEST_F(ReportLayoutTest, ATitleLongerThanTheCoverPageKeepsTheCoverFirst) {
+  FullReport();
+  QStringList lines;
+  for (int i = 1; i <= 60; ++i) lines << QString("Title line %1").arg(i);
+  gPReportLayout.Title = lines.join(u'\n');
+  preport::FrmPReportPreview preview;
+  ReportDocument built(preview.document());
+  BuildAll(built);
+  preview.DocumentReady();
+  const Document& pages = preview.document();
+  const int cover = CoverPages(pages);
+  ASSERT_GE(cover, 2);
+  ASSERT_EQ(gPReportFrontPages, 1);
+  const int front = cover + gPReportFrontPages;
+  ASSERT_EQ(pages.pageCount(), front + 8);
+
+  const auto textsOf = [&](int page) {
+    QStringList texts;
+    for (const auto& item : pages.page(page).items) {
+      if (const auto* text = std::get_if<platform::doc::TextItem>(&item)) texts << text->text;
+    }
+    return texts;
+  };
+  const auto picturesOf = [&](int page) {
+    return std::count_if(pages.page(page).items.begin(), pages.page(page).items.end(),
+                         [](const auto& item) { return std::holds_alternative<platform::doc::PictureItem>(item); });
+  };
+  QStringList title;
+  for (int page = 1; page <= pages.pageCount(); ++page) {
+    SCOPED_TRACE(page);
+    const QStringList texts = textsOf(page);
+    for (const QString& text : texts) {
+      if (text.startsWith("Title line ")) {
+        EXPECT_LE(page, cover);
+        title << text;
+      }
+    }
+    const QString number = texts.filter(QRegularExpression("^Page \\d+ of \\d+$")).join(',');
+    if (page <= front) {
+      EXPECT_TRUE(number.isEmpty()) << number.toStdString();
+    } else {
+      EXPECT_EQ(number, QString("Page %1 of 8").arg(page - front));
+    }
+    // The cover's logo on its first page, the footer logo on no cover page.
+    EXPECT_EQ(picturesOf(page) > 0, page == 1 || page > cover) << picturesOf(page);
+  }
+  EXPECT_EQ(title, lines);
+  EXPECT_TRUE(textsOf(1).startsWith("Title line 1"));
+  EXPECT_TRUE(textsOf(cover).contains("Source Logfile"));
+  EXPECT_TRUE(textsOf(cover).contains("Report Type: Custom"));
+  EXPECT_TRUE(textsOf(cover + 1).contains("Table of Contents"));
+  EXPECT_TRUE(textsOf(front + 1).contains("Preface"));
+  const auto outline = pages.FindTag("%PDF_HEADER|1|Title line 1\n");
+  ASSERT_TRUE(outline);
+  EXPECT_EQ(outline->page, 1);
+
+  // A right click on the contents line of content page 3 still shows it.
+  const auto lines3 = pages.TagsWithPrefix("TOC|3|");
+  ASSERT_FALSE(lines3.empty());
+  preview.view().ShowPage(lines3.front().page);
+  EXPECT_EQ(preview.JumpToTOCEntry(Qt::RightButton, lines3.front().rect.center()), front + 3);
 }
 
 }  // namespace
