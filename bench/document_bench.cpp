@@ -13,14 +13,13 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include <sys/resource.h>
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "peak_memory.h"
 #include "platform/document/document.h"
 #include "platform/document/pdf.h"
 #include "platform/document/rich_text_box.h"
@@ -186,13 +185,6 @@ const char* ShapeName(std::int64_t shape) {
   return kNames[std::clamp<std::int64_t>(shape, 0, kShapes - 1)];
 }
 
-// Peak resident memory of the process so far, in MB.
-double PeakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 // The text pane of the report manager: a shown text box beside its four
 // buttons, in a window of the manager's size.
 struct TextPane {
@@ -248,7 +240,7 @@ void BM_LoadLargestText(benchmark::State& state) {
   state.counters["runs"] = static_cast<double>(runs);
   state.counters["paragraphs"] = static_cast<double>(text.paragraphs.size());
   state.counters["box_px"] = pane.box->document()->documentLayout()->documentSize().height();
-  state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["peak_MB"] = bench::PeakMegabytes();
 }
 BENCHMARK(BM_LoadLargestText)->DenseRange(0, kShapes - 1)->Unit(benchmark::kMillisecond);
 
@@ -274,7 +266,7 @@ void BM_PrintLargestText(benchmark::State& state) {
   state.SetLabel(ShapeName(state.range(0)));
   state.counters["pages"] = pages;
   state.counters["pdf_MB"] = static_cast<double>(bytes) / (1 << 20);
-  state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["peak_MB"] = bench::PeakMegabytes();
 }
 BENCHMARK(BM_PrintLargestText)->DenseRange(0, kShapes - 1)->Unit(benchmark::kMillisecond);
 

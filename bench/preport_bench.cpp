@@ -11,8 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/resource.h>
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "peak_memory.h"
 #include "charting/chart_builders.h"
 #include "core/report_model.h"
 #include "core/text_lookup.h"
@@ -200,13 +199,6 @@ QString LargestLayoutText(std::int64_t shape) {
   return text;
 }
 
-// Peak resident memory of the process so far, in MB.
-double PeakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 // Shows the preview as a person sees it (its first page drawn), notes its
 // pages and closes it.
 class PreviewSeam final : public platform::ui::Seam {
@@ -252,7 +244,7 @@ void BM_LargestTitleAndHeaders(benchmark::State& state) {
   } else {
     state.counters["pages"] = seam.pages;
   }
-  state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["peak_MB"] = bench::PeakMegabytes();
   preport::ClearPReport();
   charting::CreatePageGraphs(0);
 }
