@@ -221,6 +221,22 @@ TEST(PdfWriteTest, AnyScriptBesideAnIdeographIsWritten) {
   }
 }
 
+// Mending a printed file: a file that is no PDF fails and stays as it was;
+// a symbolic link is left as the printer wrote through it.
+TEST(PdfWriteTest, APrintedFileThatCannotBeMendedStaysAsItWas) {
+  TempDir dir;
+  testing_support::WriteFile(dir / "text.pdf", "not a PDF");
+  QString error;
+  EXPECT_EQ(MendPrintedPdf(dir / "text.pdf", &error), platform::WriteResult::Failed);
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(testing_support::ReadFile(dir / "text.pdf"), "not a PDF");
+
+  std::filesystem::create_symlink(dir / "text.pdf", dir / "link.pdf");
+  EXPECT_EQ(MendPrintedPdf(dir / "link.pdf"), platform::WriteResult::Written);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.pdf"));
+  EXPECT_EQ(testing_support::ReadFile(dir / "text.pdf"), "not a PDF");
+}
+
 TEST(PdfTextMapTest, RadicalsBecomeTheIdeographsTheyShareAGlyphWith) {
   const RadicalMap radicals = {{0x2F64, 0x7528}, {0x2E9F, 0x6BCD}};
   const QByteArray cmap =
