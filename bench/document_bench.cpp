@@ -35,8 +35,11 @@ QApplication& App() {
   static char name[] = "document_bench";
   static char* argv[] = {name, nullptr};
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: a QApplication destroyed among the static objects at
+  // exit, after the text benchmarks showed their pane, crashes the program
+  // (and with it the chain of benchmarks run after it).
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 QByteArray ChartSvg(int seed) {

@@ -26,6 +26,7 @@
 #include "preport/preview.h"
 #include "preport/report_document.h"
 #include "settings/locale_fonts.h"
+#include "settings/registry_calls.h"
 
 namespace preport {
 
@@ -89,6 +90,31 @@ QString ChartTitle(std::int32_t page, std::int32_t chart) {
 bool LeaveOut(LeftOutChart* leftOut, const QString& caption, LeftOutReason reason) {
   if (leftOut) *leftOut = {CurrentSectionTitle(), caption.simplified(), reason};
   return false;
+}
+
+// The series of the current chart, each as its slot of the page (null for
+// a slot the page does not have).
+std::vector<const core::ChartSeries*> CurrentChartSeries() {
+  std::vector<const core::ChartSeries*> out;
+  if (gChartPage < 1 || static_cast<std::size_t>(gChartPage) > gChartPages.size()) return out;
+  const core::ChartPage& page = gChartPages[static_cast<std::size_t>(gChartPage - 1)];
+  if (gCurChart < 1 || gCurChart > page.ChartCount()) return out;
+  for (const core::SeriesRef& ref : page.Charts[static_cast<std::size_t>(gCurChart - 1)].Series) {
+    const bool known = ref.Slot >= 1 && static_cast<std::size_t>(ref.Slot) <= page.Series.size();
+    out.push_back(known ? &page.Series[static_cast<std::size_t>(ref.Slot - 1)] : nullptr);
+  }
+  return out;
+}
+
+// Why a chart with nothing to draw is left out: a pie has no slice to draw
+// also when its series hold values that are all 0 (a slice without a
+// positive sum is kept only for its label); anything else holds no value.
+LeftOutReason WhyNothingDrawn(const platform::graph::Graph& graph) {
+  if (graph.Kind() != platform::graph::GraphKind::Pepco) return LeftOutReason::NoData;
+  for (const core::ChartSeries* series : CurrentChartSeries()) {
+    if (series && series->Sum != -9999) return LeftOutReason::AllZero;
+  }
+  return LeftOutReason::NoData;
 }
 
 // The chart as an SVG picture in the private folder. The folder belongs to
@@ -157,6 +183,7 @@ QString LeftOutReasonText(LeftOutReason reason) {
   switch (reason) {
     case LeftOutReason::NoChart: return QStringLiteral("nothing to draw");
     case LeftOutReason::NoData: return QStringLiteral("no data");
+    case LeftOutReason::AllZero: return QStringLiteral("all values 0");
     case LeftOutReason::NotSaved: return QStringLiteral("its picture could not be saved");
   }
   return {};
@@ -211,7 +238,7 @@ bool AddToPReport(AddKind kind, LeftOutChart* leftOut) {
     if (!graph || !graph->Visible()) return LeaveOut(leftOut, ChartTitle(gSelPage, gCurChart), LeftOutReason::NoChart);
     // A chart of series without any value says only "No data": not a chart for the report.
     if (!graph->Snapshot() || !graph->Snapshot()->HoldsValue()) {
-      return LeaveOut(leftOut, graph->MainTitle(), LeftOutReason::NoData);
+      return LeaveOut(leftOut, graph->MainTitle(), WhyNothingDrawn(*graph));
     }
     const int subsets = graph->Subsets();
     const int height = ExportHeight(subsets, StackedAxes(*graph));
@@ -229,16 +256,9 @@ bool AddToPReport(AddKind kind, LeftOutChart* leftOut) {
     element.Snapshot = snapshot;
     element.ExportHeight = height;
     // The series of the current chart give the statistics for the glossary.
-    if (gChartPage >= 1 && static_cast<std::size_t>(gChartPage) <= gChartPages.size()) {
-      const core::ChartPage& page = gChartPages[static_cast<std::size_t>(gChartPage - 1)];
-      if (gCurChart >= 1 && gCurChart <= page.ChartCount()) {
-        for (const core::SeriesRef& ref : page.Charts[static_cast<std::size_t>(gCurChart - 1)].Series) {
-          const bool known = ref.Slot >= 1 && static_cast<std::size_t>(ref.Slot) <= page.Series.size();
-          const core::ChartSeries* series = known ? &page.Series[static_cast<std::size_t>(ref.Slot - 1)] : nullptr;
-          element.StatNameIds.push_back(series ? series->StatNameId : kNoId);
-          element.GlossaryIds.push_back(series ? series->GlossaryId : kNoId);
-        }
-      }
+    for (const core::ChartSeries* series : CurrentChartSeries()) {
+      element.StatNameIds.push_back(series ? series->StatNameId : kNoId);
+      element.GlossaryIds.push_back(series ? series->GlossaryId : kNoId);
     }
   } else {
     ReportManager* manager = CurrentReportManager();
@@ -265,6 +285,8 @@ bool AddToPReport(AddKind kind, LeftOutChart* leftOut) {
   gPReportTileElement.back() = element.Index;
   return true;
 }
+
+QString PdfCreator() { return GetUIString(101) + GetUIString(201) + QString::fromUtf8(settings::kExeRevision); }
 
 bool BuildPReport(Output output, const QString& pdfPath, platform::WriteResult* pdf) {
   settings::InstallFontSubstitutions();
@@ -313,11 +335,13 @@ bool BuildPReport(Output output, const QString& pdfPath, platform::WriteResult* 
       QPrintDialog dialog(&printer, &preview);
       if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) return false;
       if (!platform::doc::EnsurePrintTarget(printer, &preview)) return false;
+      platform::doc::DescribePdfPrint(printer, gPReportLayout.Title, PdfCreator());
       if (!platform::doc::PrintDocument(preview.document(), printer)) {
         platform::ui::MsgBox(platform::doc::PrintFailedText(QStringLiteral("The report"), printer),
                              platform::ui::kOkOnly | platform::ui::kExclamation);
         return false;
       }
+      platform::doc::FinishPdfPrint(printer);
       SayInStatusBar1(QStringLiteral("Report printed ") + platform::doc::PrintedWhere(printer));
       return true;
     }

@@ -24,6 +24,7 @@ enum class Output : std::int16_t { Preview = 0, Print = 1, Pdf = 2 };
 enum class LeftOutReason : std::int16_t {
   NoChart,   // the page shows no graph of its chart type (nothing was charted there)
   NoData,    // its series hold no value: it would say only "No data"
+  AllZero,   // a pie whose values are all 0: no slice to draw
   NotSaved,  // its picture could not be written (a message says so too)
 };
 
@@ -59,6 +60,9 @@ bool AddToPReport(AddKind kind, LeftOutChart* leftOut = nullptr);
 // The index (1-based) of the section for the element being added; appends
 // it when there is none.
 std::int32_t FindOrAddPRSection();
+
+// The program as the creator of the PDFs it writes: "Lumivar 4.6.4".
+QString PdfCreator();
 
 // Builds the document and shows, prints or saves it. For Pdf with a path,
 // the file is written there without asking (tools); otherwise the save

@@ -103,12 +103,42 @@ void AddOutline(QPDF& pdf, const std::vector<OutlineEntry>& entries) {
   root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
 }
 
+// The document as qpdf holds it, as bytes.
+QByteArray WrittenBytes(QPDF& pdf) {
+  QPDFWriter writer(pdf);
+  writer.setOutputMemory();
+  // The pages' streams stay as Qt's writer compressed them; only the
+  // streams rewritten here are compressed.
+  writer.setDecodeLevel(qpdf_dl_none);
+  writer.setObjectStreamMode(qpdf_o_generate);
+  writer.write();
+  std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
+  return QByteArray(reinterpret_cast<const char*>(out->getBuffer()), static_cast<qsizetype>(out->getSize()));
+}
+
+WriteResult WriteBytes(const std::filesystem::path& path, const QByteArray& bytes, QString* error) {
+  std::error_code failure;
+  const WriteResult result = WriteFileAtomically(
+      path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), NewFileAccess::EveryoneReads,
+      &failure);
+  if (result == WriteResult::Failed) {
+    SetError(error, QStringLiteral("The file could not be written: %1").arg(QString::fromStdString(failure.message())));
+  } else if (result == WriteResult::Unconfirmed) {
+    SetError(error, QString::fromStdString(failure.message()));
+  }
+  return result;
+}
+
 }  // namespace
 
 RadicalMap SharedRadicals(const Document& document) {
   std::set<char16_t> ideographs;
-  std::vector<QRawFont> fonts;
-  QSet<QString> seen;
+  // Fonts are told apart by their engines, not by their names: the
+  // fallback that draws a script no installed font covers (as boxes) has no
+  // family. It has no character map either, and gives every character the
+  // same glyph: only fonts with a character map can share glyphs.
+  std::vector<QRawFont> fonts;  // in the order first drawn
+  QSet<QRawFont> seen;
   for (int n = 1; n <= document.pageCount(); ++n) {
     for (const Item& item : document.page(n).items) {
       const TextItem* text = std::get_if<TextItem>(&item);
@@ -127,11 +157,9 @@ RadicalMap SharedRadicals(const Document& document) {
       layout.endLayout();
       for (const QGlyphRun& run : layout.glyphRuns()) {
         const QRawFont font = run.rawFont();
-        const QString key = font.familyName() + QLatin1Char('/') + font.styleName();
-        if (!seen.contains(key)) {
-          seen.insert(key);
-          fonts.push_back(font);
-        }
+        if (!font.isValid() || seen.contains(font)) continue;
+        seen.insert(font);
+        if (!font.fontTable("cmap").isEmpty()) fonts.push_back(font);
       }
     }
   }
@@ -195,19 +223,27 @@ QByteArray MakePdf(const Document& document, const PdfInfo& info, QString* error
     pdf.processMemoryFile("document", drawn.constData(), static_cast<std::size_t>(drawn.size()));
     AddOutline(pdf, OutlineOf(document, info.outlinePrefix));
     MendFonts(pdf, RecordShownText(document, kTwipsPerInch), SharedRadicals(document));
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    // The pages' streams stay as Qt's writer compressed them; only the
-    // streams rewritten here are compressed.
-    writer.setDecodeLevel(qpdf_dl_none);
-    writer.setObjectStreamMode(qpdf_o_generate);
-    writer.write();
-    std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(out->getBuffer()), static_cast<qsizetype>(out->getSize()));
+    return WrittenBytes(pdf);
   } catch (const std::exception& e) {
     SetError(error, QString::fromLocal8Bit(e.what()));
     return {};
   }
+}
+
+WriteResult MendPrintedPdf(const std::filesystem::path& path, QString* error) {
+  if (CheckOutputFile(path)) return WriteResult::Written;
+  QByteArray mended;
+  try {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(path.string().c_str());
+    MendFonts(pdf, {}, {});
+    mended = WrittenBytes(pdf);
+  } catch (const std::exception& e) {
+    SetError(error, QString::fromLocal8Bit(e.what()));
+    return WriteResult::Failed;
+  }
+  return WriteBytes(path, mended, error);
 }
 
 WriteResult WritePdf(const Document& document, const std::filesystem::path& path, const PdfInfo& info,
@@ -219,15 +255,7 @@ WriteResult WritePdf(const Document& document, const std::filesystem::path& path
   }
   const QByteArray bytes = MakePdf(document, info, error);
   if (bytes.isEmpty()) return WriteResult::Failed;
-  const WriteResult result = WriteFileAtomically(
-      path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), NewFileAccess::EveryoneReads,
-      &failure);
-  if (result == WriteResult::Failed) {
-    SetError(error, QStringLiteral("The file could not be written: %1").arg(QString::fromStdString(failure.message())));
-  } else if (result == WriteResult::Unconfirmed) {
-    SetError(error, QString::fromStdString(failure.message()));
-  }
-  return result;
+  return WriteBytes(path, bytes, error);
 }
 
 }  // namespace platform::doc

@@ -47,6 +47,14 @@ QByteArray MakePdf(const Document& document, const PdfInfo& info, QString* error
 WriteResult WritePdf(const Document& document, const std::filesystem::path& path, const PdfInfo& info,
                      QString* error = nullptr);
 
+// A PDF that Qt's printer wrote into a file (a print into a PDF file) given
+// what MakePdf gives its own: each embedded subset named by its tagged font
+// name. Rewritten in place as WritePdf writes (see atomic_file.h); a path
+// that is no regular file is left as the printer wrote it. Failed (with a
+// reason in *error) when the file cannot be read as a PDF or not rewritten:
+// the printed file is then as it was.
+WriteResult MendPrintedPdf(const std::filesystem::path& path, QString* error = nullptr);
+
 // CJK fonts share one glyph between a radical (Kangxi radicals
 // U+2F00-U+2FD5, CJK radicals supplement U+2E80-U+2EF3) and the ideograph it
 // stands for; Qt's writer names such a glyph by the radical in the font's

@@ -1,6 +1,7 @@
 #include "platform/document/program_printer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinter>
@@ -9,6 +10,7 @@
 
 #include <optional>
 
+#include "platform/document/pdf.h"
 #include "platform/ui_seam.h"
 
 namespace platform::doc {
@@ -30,11 +32,22 @@ std::optional<PrinterChoice>& Choice() {
   return choice;
 }
 
+bool& SystemPrinterHidden() {
+  static bool hidden = false;
+  return hidden;
+}
+
 }  // namespace
+
+ScopedNoSystemPrinter::ScopedNoSystemPrinter() : before_(SystemPrinterHidden()) { SystemPrinterHidden() = true; }
+
+ScopedNoSystemPrinter::~ScopedNoSystemPrinter() { SystemPrinterHidden() = before_; }
 
 void StartFromProgramPrinter(QPrinter& printer, const QPageSize& usualPaper) {
   const std::optional<PrinterChoice>& choice = Choice();
   if (!choice) {
+    // A PDF printer without a file: what a machine without a printer gives.
+    if (SystemPrinterHidden()) printer.setOutputFormat(QPrinter::PdfFormat);
     if (usualPaper.isValid()) printer.setPageSize(usualPaper);
     printer.setPageOrientation(QPageLayout::Landscape);
     return;
@@ -95,6 +108,16 @@ bool EnsurePrintTarget(QPrinter& printer, QWidget* parent) {
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(path);
   return true;
+}
+
+void DescribePdfPrint(QPrinter& printer, const QString& title, const QString& creator) {
+  printer.setDocName(title);
+  printer.setCreator(creator);
+}
+
+void FinishPdfPrint(const QPrinter& printer) {
+  if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return;
+  MendPrintedPdf(QFile::encodeName(printer.outputFileName()).toStdString());
 }
 
 QString PrintFailedText(const QString& what, const QPrinter& printer) {

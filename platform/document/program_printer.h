@@ -27,6 +27,20 @@ void SetProgramPrinter(const QPrinter& printer);
 // Back to the system's default printer (tests).
 void ResetProgramPrinter();
 
+// While it lives, the program printer acts as on a machine without a
+// printer: until Printer Setup chose one, a print has no printer of the
+// system to go to (tests, whatever printers the machine has).
+class ScopedNoSystemPrinter {
+ public:
+  ScopedNoSystemPrinter();
+  ~ScopedNoSystemPrinter();
+  ScopedNoSystemPrinter(const ScopedNoSystemPrinter&) = delete;
+  ScopedNoSystemPrinter& operator=(const ScopedNoSystemPrinter&) = delete;
+
+ private:
+  bool before_;
+};
+
 // Where `printer` prints, for a status text: "on <printer>", or "to <file>"
 // when it prints into a file.
 QString PrintedWhere(const QPrinter& printer);
@@ -40,6 +54,14 @@ QString ProposedPrintFile();
 // UI seam, which proposes ProposedPrintFile. False when the person cancelled:
 // nothing is printed then, and that is no error.
 bool EnsurePrintTarget(QPrinter& printer, QWidget* parent);
+
+// A print into a PDF file carries what the report's PDF carries: `title`
+// and `creator` in its document information (set before printing), and
+// each embedded font subset named by its tagged name (FinishPdfPrint, after
+// printing). A print on a printer takes the title as its job's name.
+void DescribePdfPrint(QPrinter& printer, const QString& title, const QString& creator);
+// The file stays as printed (and readable) when it could not be mended.
+void FinishPdfPrint(const QPrinter& printer);
 
 // The message of a print that failed: `what` ("The chart") could not be
 // printed where `printer` prints, why as far as it is known, and what to do.

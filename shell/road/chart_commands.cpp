@@ -16,6 +16,7 @@
 #include "platform/graph_export.h"
 #include "platform/document/program_printer.h"
 #include "platform/ui_seam.h"
+#include "preport/preport_main.h"
 #include "settings/locale_forms.h"
 
 namespace shell {
@@ -131,12 +132,14 @@ void ChartPrint(bool withOptions, QWidget* parent) {
     if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) return;
   }
   if (!platform::doc::EnsurePrintTarget(printer, parent)) return;
+  platform::doc::DescribePdfPrint(printer, g->MainTitle(), preport::PdfCreator());
   QPainter painter;
   bool printed = painter.begin(&printer);
   if (printed) {
     platform::graph::RenderOnto(painter, QRectF(painter.viewport()), *g->Snapshot());
     printed = painter.end();
   }
+  if (printed) platform::doc::FinishPdfPrint(printer);
   if (!printed) {
     platform::ui::MsgBox(platform::doc::PrintFailedText(QStringLiteral("The chart"), printer),
                          platform::ui::kOkOnly | platform::ui::kExclamation, {}, parent);

@@ -1278,10 +1278,10 @@ TEST_F(ReportCommandTest, AutoReportsButtonWithoutADialogSaysSo) {
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QTimer>
 
 #include "platform/document/program_printer.h"
+#include "support/pdf_info.h"
 
 namespace {
 
@@ -1452,6 +1452,10 @@ TEST_F(ChartCommandTest, PrintsStartFromThePrinterSetupChose) {
   ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
   EXPECT_TRUE(printed.read(5).startsWith("%PDF"));
   EXPECT_EQ(seam.pendingSteps(), 0u);
+  // As the report's PDF: the chart's title, the program as its creator, the
+  // fonts named as the subsets they are.
+  ASSERT_NE(shell::VisibleGraph(), nullptr);
+  EXPECT_TRUE(testing_support::PdfDescribedAsOurs(chosen, shell::VisibleGraph()->MainTitle(), "Lumivar 4.6.4"));
 }
 
 // On a machine without a printer, a print before any Printer Setup goes to a
@@ -1460,7 +1464,7 @@ TEST_F(ChartCommandTest, PrintsStartFromThePrinterSetupChose) {
 // written says why and what to do, and every print without a setup asks
 // again. After Printer Setup, prints go where it chose, unasked.
 TEST_F(ChartCommandTest, WithoutAPrinterAPrintBeforeAnySetupAsksForItsFile) {
-  if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+  platform::doc::ScopedNoSystemPrinter noPrinter;
   const auto said = [] { return StatusBar1().Text(core::StatusPanel::Text1); };
   ClearStatusBar1(0);
   FrmIReport w;
@@ -1508,7 +1512,8 @@ TEST_F(ChartCommandTest, WithoutAPrinterAPrintBeforeAnySetupAsksForItsFile) {
     const QByteArray bytes = pdf.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF")) << printed.toStdString();
     // On the paper Printer Setup would offer (the locale's: Letter), across.
-    EXPECT_TRUE(bytes.contains("/MediaBox [0 0 792.000000 612.000000]")) << printed.toStdString();
+    EXPECT_TRUE(testing_support::ToolOutput("pdfinfo", {printed}).contains("792 x 612 pts (letter)"))
+        << printed.toStdString();
     EXPECT_EQ(said(), "Chart printed to " + printed);
   }
 

@@ -15,6 +15,7 @@
 #include "platform/document/pdf.h"
 #include "platform/document/pdf_fonts.h"
 #include "support/qt_printers.h"
+#include "support/script_samples.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -183,6 +184,57 @@ TEST(PdfWriteTest, ThePagesOfTheLargestTextShowEachGlyphWhole) {
     EXPECT_TRUE(document_fixture::PrintedWhole(doc.page(n), area, QImage(image + ".pgm"),
                                                kDpi / static_cast<double>(kTwipsPerInch)));
   }
+}
+
+// A letter of any script beside an ideograph, as a paragraph and as rich
+// text: the PDF is written and the ideographs copy back as printed. A
+// script no installed font covers is drawn by a fallback without a family
+// (the radicals step once asked it for one and crashed).
+TEST(PdfWriteTest, AnyScriptBesideAnIdeographIsWritten) {
+  App();
+  const QString ideographs = QString::fromUtf8("東京 用語");
+  for (const testing_support::ScriptSample& c : testing_support::kScriptSamples) {
+    SCOPED_TRACE(c.script);
+    const QString text = QString::fromUtf8(c.text) + QLatin1Char(' ') + ideographs;
+    Document doc;
+    doc.StartDoc();
+    doc.settings().fontName = "Arial";
+    doc.PrintParagraph(text);
+    doc.settings() = Settings{};
+    // The same letters as a preface typed in the text box would hold them.
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (QChar ch : text) rtf += "\\u" + std::to_string(static_cast<std::int16_t>(ch.unicode())) + "?";
+    doc.PrintRichText(ReadRtf(rtf + "\\par}"));
+    doc.EndDoc();
+
+    QString error;
+    const QByteArray pdf = MakePdf(doc, PdfInfo{"Lumivar", text}, &error);
+    ASSERT_FALSE(pdf.isEmpty()) << error.toStdString();
+    TempDir dir;
+    const QString path = QString::fromStdString((dir / "script.pdf").string());
+    testing_support::WriteFile(dir / "script.pdf", pdf.toStdString());
+    EXPECT_EQ(RunTool("qpdf", {"--check", path}).exitCode, 0);
+    QString back = RunTool("pdftotext", {path, "-"}).out;
+    EXPECT_EQ(back.count(QString::fromUtf8("東京")), 2) << back.toStdString();
+    EXPECT_EQ(back.count(QString::fromUtf8("用語")), 2) << back.toStdString();
+    EXPECT_FALSE(back.contains(QChar(0x2F64))) << back.toStdString();
+  }
+}
+
+// Mending a printed file: a file that is no PDF fails and stays as it was;
+// a symbolic link is left as the printer wrote through it.
+TEST(PdfWriteTest, APrintedFileThatCannotBeMendedStaysAsItWas) {
+  TempDir dir;
+  testing_support::WriteFile(dir / "text.pdf", "not a PDF");
+  QString error;
+  EXPECT_EQ(MendPrintedPdf(dir / "text.pdf", &error), platform::WriteResult::Failed);
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(testing_support::ReadFile(dir / "text.pdf"), "not a PDF");
+
+  std::filesystem::create_symlink(dir / "text.pdf", dir / "link.pdf");
+  EXPECT_EQ(MendPrintedPdf(dir / "link.pdf"), platform::WriteResult::Written);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.pdf"));
+  EXPECT_EQ(testing_support::ReadFile(dir / "text.pdf"), "not a PDF");
 }
 
 TEST(PdfTextMapTest, RadicalsBecomeTheIdeographsTheyShareAGlyphWith) {

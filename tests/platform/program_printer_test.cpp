@@ -4,7 +4,6 @@
 // the home folder), and what a print with nowhere to go says.
 #include <QDir>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 
 #include "document_fixture.h"
 #include "platform/document/program_printer.h"
+#include "platform/ui_seam_scripted.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 
@@ -46,11 +46,42 @@ TEST(ProgramPrinterTest, ThePrintFileLiesInTheWorkingFolderOnlyWhenThatIsInTheHo
 
 TEST(ProgramPrinterTest, APrintWithNowhereToGoSaysHowToSetUpAPrinter) {
   document_fixture::App();
-  if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has a printer";
-  const QPrinter nowhere;
+  platform::doc::ScopedNoSystemPrinter noPrinter;
+  QPrinter nowhere;
+  platform::doc::StartFromProgramPrinter(nowhere);
   EXPECT_EQ(platform::doc::PrintFailedText("The chart", nowhere),
             "The chart could not be printed: no printer is set up. Choose a printer, or Print to File (PDF), in "
             "File > Printer Setup.");
+}
+
+// The file named for a print with nowhere to go: a name without an
+// extension prints into <name>.pdf; a name with one is taken as it is.
+TEST(ProgramPrinterTest, APrintFileNamedWithoutExtensionGetsPdf) {
+  document_fixture::App();
+  platform::doc::ScopedNoSystemPrinter noPrinter;
+  TempDir dir;
+  const auto at = [&](const char* name) { return QString::fromStdString((dir / name).string()); };
+  const struct {
+    const char* named;
+    const char* printed;
+  } cases[] = {
+      {"chart", "chart.pdf"},
+      {"chart.pdf", "chart.pdf"},
+      {"chart.PDF", "chart.PDF"},
+      {"chart.v2", "chart.v2"},
+      {"run.2/chart", "run.2/chart.pdf"},  // a dot in the folder's name is no extension
+  };
+  for (const auto& c : cases) {
+    QPrinter printer;
+    platform::doc::StartFromProgramPrinter(printer);
+    platform::ui::ScriptedSeam seam;
+    platform::ui::ScopedSeam installed(seam);
+    seam.ChooseFilesAnswer(QStringList{at(c.named)});
+    ASSERT_TRUE(platform::doc::EnsurePrintTarget(printer, nullptr)) << c.named;
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat) << c.named;
+    EXPECT_EQ(printer.outputFileName(), at(c.printed)) << c.named;
+    EXPECT_EQ(seam.pendingSteps(), 0u);
+  }
 }
 
 }  // namespace

@@ -133,6 +133,36 @@ TEST_F(AddToReportTest, AChartWithoutAnyValueAddsNothing) {
   }
 }
 
+// A pie without a slice whose series hold values that are all 0 is left out
+// for that reason, not for want of data; series without values, or a trend
+// of null values, hold no data.
+TEST_F(AddToReportTest, APieOfZerosIsLeftOutAsAllZero) {
+  const struct {
+    std::int16_t type;
+    double sums[2];  // the series' sums (-9999: no value)
+    LeftOutReason reason;
+  } cases[] = {
+      {2, {-9999, -9999}, LeftOutReason::NoData},
+      {2, {0, -9999}, LeftOutReason::AllZero},
+      {2, {0, 0}, LeftOutReason::AllZero},
+      {0, {0, 0}, LeftOutReason::NoData},
+  };
+  for (const auto& c : cases) {
+    platform::graph::Graph& g = Show(1, c.type, 2, {2});
+    const double none = c.type == 2 ? platform::graph::kPieSliver : platform::graph::kNullData;
+    for (int s = 0; s < 2; ++s) {
+      for (int j = 0; j < 3; ++j) g.SetYData(s, j, none);
+      gChartPages[0].Series[static_cast<std::size_t>(s)].Sum = c.sums[s];
+    }
+    g.Action(platform::graph::kActionApply);
+    preport::LeftOutChart leftOut;
+    EXPECT_FALSE(AddToPReport(AddKind::Chart, &leftOut));
+    EXPECT_EQ(leftOut, (preport::LeftOutChart{"Vitals", "Chart of page 1", c.reason}))
+        << c.type << " " << c.sums[0] << " " << c.sums[1];
+  }
+  EXPECT_EQ(preport::LeftOutReasonText(LeftOutReason::AllZero), "all values 0");
+}
+
 // A hidden graph (its chart has nothing to draw) adds nothing; it is named
 // by its chart tab, since the graph's titles may be another chart's.
 TEST_F(AddToReportTest, AHiddenGraphAddsNothing) {

@@ -3,7 +3,6 @@
 // page numbers, glossaries, fonts, and Japanese text under locale 1041.
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QRegularExpression>
 
 #include <functional>
@@ -11,6 +10,7 @@
 #include "platform/ui_seam_scripted.h"
 #include "platform/document/document_view.h"
 #include "platform/document/program_printer.h"
+#include "support/pdf_info.h"
 #include "preport/preport_main.h"
 #include "preport/preview.h"
 #include "preport/report_document.h"
@@ -342,7 +342,7 @@ TEST_F(ReportFixture, PrintingAsksForThePrinterAndACancelPrintsNothing) {
 // as the chart's print): Cancel there prints nothing and says nothing, a
 // folder that does not exist says why and what to do, a file is printed.
 TEST_F(ReportFixture, PrintingWithoutAPrinterAsksForTheFileTheDialogDidNotName) {
-  if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+  platform::doc::ScopedNoSystemPrinter noPrinter;
   FullReport();
   platform::ui::ScriptedSeam seam;
   platform::ui::ScopedSeam installed(seam);
@@ -384,6 +384,9 @@ TEST_F(ReportFixture, PrintingStartsFromThePrinterSetupChose) {
   EXPECT_TRUE(preport::BuildPReport(preport::Output::Print));
   platform::doc::ResetProgramPrinter();
   EXPECT_EQ(RunTool("qpdf", {"--check", chosen}).exitCode, 0);
+  // Printed into a file, as saved as PDF: the report's title, the program as
+  // its creator, the fonts named as the subsets they are.
+  EXPECT_TRUE(testing_support::PdfDescribedAsOurs(chosen, gPReportLayout.Title, "Lumivar 4.6.4"));
 }
 
 }  // namespace

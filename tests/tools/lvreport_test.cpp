@@ -16,6 +16,7 @@
 #include "settings/profiles.h"
 #include "support/output_targets.h"
 #include "support/qt_printers.h"
+#include "support/script_samples.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -80,8 +81,8 @@ TEST(LvreportTest, DefaultDefinitionsMakeCheckedPdfsWithAChapterEach) {
     const QString pdf = QString::fromStdString((data / "report.pdf").string());
     const Result r = RunTool(Lvreport(), QStringList{"--areport", c.definition, "--pdf", pdf} + c.logfiles, data);
     ASSERT_EQ(r.status, 0) << c.definition << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QRegularExpression("^[1-9]\\d* charts in " + QString::number(c.chapters.size()) +
-                                                  " sections")))
+    const QString sections = c.chapters.size() == 1 ? "1 section" : QString::number(c.chapters.size()) + " sections";
+    EXPECT_TRUE(r.out.contains(QRegularExpression("^(1 chart|[1-9]\\d+ charts|[2-9] charts) in " + sections + ": ")))
         << r.out.toStdString();
     EXPECT_EQ(RunTool("qpdf", {"--check", pdf}, data).status, 0) << c.definition;
     // The outline: one top entry per chapter, in order, after the contents.
@@ -226,6 +227,8 @@ TEST(LvreportTest, AWrongCommandLineExits2NamingTheOption) {
       {{"--bogus", "-o", pdf, logfile}, "Unknown option 'bogus'"},
       {{"-o", pdf, "--stats", "two", logfile}, "bad value \"two\" of --stats"},
       {{"-o", pdf, "--streams", "", logfile}, "bad value \"\" of --streams"},
+      {{"-o", pdf, "--stats", "-1", logfile}, "bad value \"-1\" of --stats: a whole number, 0 or more"},
+      {{"-o", pdf, "--streams", "-1", logfile}, "bad value \"-1\" of --streams: a whole number, 0 or more"},
       {{"-o", pdf, "--pages", "1,x", logfile}, "bad value \"1,x\" of --pages"},
       {{"-o", pdf, "--charts", "bars", logfile}, "bad value \"bars\" of --charts"},
       {{"-o", pdf, "--locale", "1042", logfile}, "bad value \"1042\" of --locale: 1033 or 1041"},
@@ -283,6 +286,34 @@ TEST(LvreportTest, TheLocaleOptionSetsTheLocaleOfTheRun) {
   ASSERT_EQ(run.status, 0) << run.err.toStdString();
   EXPECT_TRUE(PdfFonts(pdf, data).contains("NotoSansCJK"));
   EXPECT_FALSE(run.err.contains("This plugin does not support")) << run.err.toStdString();
+}
+
+// A title of any script beside ideographs makes its report: the PDF carries
+// the title as typed, its cover shows the ideographs, and stderr holds
+// lvreport's own lines only (not the font engines' notes on each script
+// they cannot shape).
+TEST(LvreportTest, ATitleOfAnyScriptBesideIdeographsMakesItsReport) {
+  TempDir data;
+  const QString pdf = QString::fromStdString((data / "report.pdf").string());
+  for (const testing_support::ScriptSample& c : testing_support::kScriptSamples) {
+    SCOPED_TRACE(c.script);
+    const QString title = QString::fromUtf8(c.text) + QString::fromUtf8(" 東京");
+    std::filesystem::remove(data / "report.pdf");
+    const Result r =
+        RunTool(Lvreport(), {"-o", pdf, "--pages", "1", "--stats", "1", "--title", title, Sample("wan-t1-hdlc.dat")}, data);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    for (const QString& line : r.err.split('\n', Qt::SkipEmptyParts)) {
+      // Qt's note on a missing runtime folder says something about the machine.
+      EXPECT_TRUE(line.startsWith("lvreport: ") || line.startsWith("QStandardPaths: ")) << line.toStdString();
+    }
+    EXPECT_EQ(RunTool("qpdf", {"--check", pdf}, data).status, 0);
+    // The document information's title as written (qpdf: pdfinfo shows some
+    // Indic letters of a correct title as letters of another script).
+    const Result info = RunTool("qpdf", {"--json", "--json-key=qpdf", pdf}, data);
+    EXPECT_TRUE(info.out.contains("\"/Title\": \"u:" + title + "\"")) << info.out.toStdString();
+    const Result cover = RunTool("pdftotext", {"-f", "1", "-l", "1", pdf, "-"}, data);
+    EXPECT_TRUE(cover.out.contains(QString::fromUtf8("東京"))) << cover.out.toStdString();
+  }
 }
 
 // Under the Japanese locale an own AutoReports.lvf whose first definition is
@@ -419,16 +450,23 @@ TEST(LvreportTest, ChartsLeftOutAreNamedOnStderr) {
     QStringList args;
     int status;
     const char* out;  // how stdout begins
-    QStringList leftOut;  // "<section>: <caption>", each left out for want of data
+    QStringList leftOut;  // "<section>: <caption>", each left out for the reason below
+    const char* reason = "no data";
   } cases[] = {
-      {"three peaks", {"-o", pdf, "--pages", "2", "--stats", "12", ports}, 0, "9 charts in 1 sections", picked},
-      {"nothing left out", {"-o", pdf, "--pages", "2", "--stats", "1", ports}, 0, "1 charts in 1 sections", {}},
-      {"a pie of no data alone", {"-o", pdf, "--charts", "pie", "--stats", "1", Sample("atm-oc3-bert.dat")}, 1, "",
-       {"BERT: Bit Error Rate Pie"}},
+      {"three peaks", {"-o", pdf, "--pages", "2", "--stats", "12", ports}, 0, "9 charts in 1 section, ", picked},
+      {"nothing left out", {"-o", pdf, "--pages", "2", "--stats", "1", ports}, 0, "1 chart in 1 section, ", {}},
+      {"a page named twice", {"-o", pdf, "--pages", "2,2", "--stats", "1", ports}, 0, "1 chart in 1 section, ", {}},
+      // A bit error rate of 0 throughout: its series hold values, the pie no slice.
+      {"a pie of zeros alone", {"-o", pdf, "--charts", "pie", "--stats", "1", Sample("atm-oc3-bert.dat")}, 1, "",
+       {"BERT: Bit Error Rate Pie"}, "all values 0"},
       {"benchmark summaries", {"-o", pdf, "--charts", "summary", Sample("lan-benchmark.dat")}, 0,
-       "2 charts in 1 sections", {}},
-      {"AutoReport", {"--areport", "Line Vitals", "--pdf", pdf, ports}, 0, "7 charts in 2 sections", played},
-      {"AutoReport, nothing left out", {"--areport", "Network Overview", "--pdf", pdf, ports}, 0, "", {}},
+       "2 charts in 1 section, ", {}},
+      {"AutoReport", {"--areport", "Line Vitals", "--pdf", pdf, ports}, 0, "7 charts in 2 sections: ", played},
+      {"AutoReport, nothing left out", {"--areport", "Network Overview", "--pdf", pdf, ports}, 0,
+       "18 charts in 2 sections: ", {}},
+      // No chapter of voice measurements finds one in a WAN logfile.
+      {"AutoReport without a chart", {"--areport", "Voice Quality", "--pdf", pdf, Sample("wan-t1-hdlc.dat")}, 1, "",
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -436,13 +474,17 @@ TEST(LvreportTest, ChartsLeftOutAreNamedOnStderr) {
     const Result r = RunTool(Lvreport(), c.args, data);
     SCOPED_TRACE(("stdout: " + r.out + "stderr: " + r.err).toStdString());
     EXPECT_EQ(r.status, c.status);
-    EXPECT_TRUE(r.out.startsWith(c.out) || QString(c.out).isEmpty());
+    if (c.status == 0) {
+      EXPECT_TRUE(r.out.startsWith(c.out));
+    } else {
+      EXPECT_EQ(r.out, "");
+    }
     QStringList said;
     for (const QString& line : r.err.split('\n')) {
       if (line.contains("left out")) said << line;
     }
     QStringList expected;
-    for (const QString& chart : c.leftOut) expected << "lvreport: chart left out (no data): " + chart;
+    for (const QString& chart : c.leftOut) expected << QString("lvreport: chart left out (%1): ").arg(c.reason) + chart;
     EXPECT_EQ(said.join('\n'), expected.join('\n'));
     EXPECT_EQ(r.err.contains("no PDF was written"), c.status == 1);
     EXPECT_EQ(std::filesystem::exists(data / "report.pdf"), c.status == 0);

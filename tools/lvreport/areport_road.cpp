@@ -160,7 +160,8 @@ int RunAReportToPdf(const QString& name, const QString& pdf, const QStringList& 
     std::cerr << "lvreport: the PDF was not written\n";
     return 1;
   }
-  std::cout << windows.charts() << " charts in " << windows.sections() << " sections: " << pdf.toStdString() << "\n";
+  std::cout << Counted(windows.charts(), "chart", "charts") << " in " << Counted(windows.sections(), "section", "sections")
+            << ": " << pdf.toStdString() << "\n";
   return seam.unconfirmed() ? kExitUnconfirmed : 0;
 }
 

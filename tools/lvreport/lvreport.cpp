@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 
@@ -148,16 +149,22 @@ bool CanWritePdf(const QString& path) {
   return false;
 }
 
-// The offscreen platform cannot raise a window or pass on its size hints,
-// and says so on stderr each time the road's windows ask; that says nothing
-// about the report. Every other message goes on as before.
+// Qt's warnings that say nothing about the report: the offscreen platform
+// cannot raise a window or pass on its size hints, and says so each time the
+// road's windows ask; the font engines note, font by font, each script they
+// cannot shape (a Devanagari title gives some eighty lines of it). Every
+// other message goes on to stderr as before.
 QtMessageHandler gPreviousHandler = nullptr;
 
-void FilterPlatformNoise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type == QtWarningMsg && (message == QLatin1String("This plugin does not support raise()") ||
-                               message == QLatin1String("This plugin does not support propagateSizeHints()"))) {
-    return;
-  }
+bool IsQtNoise(QtMsgType type, const QString& message) {
+  if (type != QtWarningMsg) return false;
+  return message == QLatin1String("This plugin does not support raise()") ||
+         message == QLatin1String("This plugin does not support propagateSizeHints()") ||
+         message.trimmed().startsWith(QLatin1String("OpenType support missing for "));
+}
+
+void FilterQtNoise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (IsQtNoise(type, message)) return;
   if (gPreviousHandler != nullptr) gPreviousHandler(type, context, message);
 }
 
@@ -179,6 +186,7 @@ int BadValue(const QCommandLineOption& option, const QString& value, const char*
                           ": " + wanted);
 }
 
+// The numbers of a list, each once, in the order first named ("2,1,2" is 2, 1).
 std::vector<std::int32_t> ParseNumbers(const QString& text, bool* ok) {
   std::vector<std::int32_t> out;
   *ok = true;
@@ -186,7 +194,7 @@ std::vector<std::int32_t> ParseNumbers(const QString& text, bool* ok) {
     bool good = false;
     const int n = part.trimmed().toInt(&good);
     if (!good) *ok = false;
-    out.push_back(n);
+    if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
   }
   return out;
 }
@@ -194,7 +202,7 @@ std::vector<std::int32_t> ParseNumbers(const QString& text, bool* ok) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  gPreviousHandler = qInstallMessageHandler(FilterPlatformNoise);
+  gPreviousHandler = qInstallMessageHandler(FilterQtNoise);
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   QCommandLineParser parser;
@@ -243,9 +251,9 @@ int main(int argc, char** argv) {
   Options options;
   bool ok = true;
   options.stats = parser.value(stats).toInt(&ok);
-  if (!ok) return BadValue(stats, parser.value(stats), "a whole number");
+  if (!ok || options.stats < 0) return BadValue(stats, parser.value(stats), "a whole number, 0 or more");
   options.streams = parser.value(streams).toInt(&ok);
-  if (!ok) return BadValue(streams, parser.value(streams), "a whole number");
+  if (!ok || options.streams < 0) return BadValue(streams, parser.value(streams), "a whole number, 0 or more");
   if (parser.isSet(pages)) {
     options.pages = ParseNumbers(parser.value(pages), &ok);
     if (!ok) return BadValue(pages, parser.value(pages), "page numbers separated by commas");
@@ -345,7 +353,9 @@ int main(int argc, char** argv) {
   sayMessages();
   core::CloseAllDataFiles();
   if (!written) return 1;
-  std::cout << added << " charts in " << gPReportSections.size() << " sections, " << gPReportFrontPages
-            << " contents pages: " << parser.value(out).toStdString() << "\n";
+  std::cout << lvreport::Counted(added, "chart", "charts") << " in "
+            << lvreport::Counted(Count(gPReportSections), "section", "sections") << ", "
+            << lvreport::Counted(gPReportFrontPages, "contents page", "contents pages") << ": "
+            << parser.value(out).toStdString() << "\n";
   return result == platform::WriteResult::Unconfirmed ? lvreport::kExitUnconfirmed : 0;
 }

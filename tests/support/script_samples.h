@@ -1,0 +1,21 @@
+// A few words of each script the tests write beside ideographs: the Indic
+// scripts and Khmer (which the font engines shape with OpenType, and which
+// few machines have a font for), right-to-left scripts, Thai and emoji.
+#pragma once
+
+namespace testing_support {
+
+struct ScriptSample {
+  const char* script;
+  const char* text;  // UTF-8
+};
+
+inline constexpr ScriptSample kScriptSamples[] = {
+    {"Devanagari", "नेटवर्क रिपोर्ट"}, {"Bengali", "নেটওয়ার্ক"},   {"Gurmukhi", "ਨੈੱਟਵਰਕ"},
+    {"Gujarati", "નેટવર્ક"},         {"Oriya", "ନେଟୱର୍କ"},        {"Tamil", "வலையமைப்பு"},
+    {"Telugu", "నెట్‌వర్క్"},          {"Kannada", "ನೆಟ್‌ವರ್ಕ್"},       {"Malayalam", "നെറ്റ്‌വർക്ക്"},
+    {"Sinhala", "ජාලය"},            {"Khmer", "បណ្ដាញ"},           {"Arabic", "شبكة"},
+    {"Hebrew", "רשת"},              {"Thai", "เครือข่าย"},         {"emoji", "\U0001F4E1\U0001F600"},
+};
+
+}  // namespace testing_support
