@@ -321,7 +321,7 @@ bool BuildPReport(Output output, const QString& pdfPath, platform::WriteResult* 
                          platform::ui::kOkOnly | platform::ui::kExclamation);
   }
   report.EndPReport(cover);
-  preview.DocumentReady();
+  preview.DocumentReady(report.frontPages());
 
   switch (output) {
     case Output::Preview:

@@ -11,6 +11,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "core/measurement_store.h"
 #include "core/status_bar.h"
 #include "core/report_road.h"
@@ -39,6 +41,12 @@ QString ProposedPdfName() {
   const QFileInfo path(first.Path);
   if (!first.Path.isEmpty() && path.dir().exists()) return path.dir().filePath(file);
   return file;
+}
+
+int DocumentPageOf(const platform::doc::Document& document, int contentPage, int frontPages) {
+  const std::optional<platform::doc::TagHit> first = document.FindTag(QStringLiteral("%TAG_HEADER|1"));
+  const int firstContent = first ? first->page : frontPages + 1;
+  return contentPage + firstContent - 1;
 }
 
 QPageSize ReportPaper() { return platform::doc::ProgramPrinterPaper(settings::LocalePaper()); }
@@ -80,6 +88,36 @@ FrmPReportPreview::FrmPReportPreview(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(pageLabel_);
   buttons->addWidget(pageButtons_[2]);
   buttons->addWidget(pageButtons_[3]);
+  buttons->addSpacing(pageLabel_->fontMetrics().horizontalAdvance(u'M') * 2);
+  // The zoom: whole page and page width stay pressed while they are in force.
+  const std::array<std::pair<const char*, std::int32_t>, 4> zoomCommands = {
+      {{"cmdWholePage", 2580}, {"cmdPageWidth", 2581}, {"cmdZoomIn", 2582}, {"cmdZoomOut", 2583}}};
+  for (std::size_t i = 0; i < zoomButtons_.size(); ++i) {
+    auto* b = new QPushButton(GetUIString(zoomCommands[i].second), this);
+    b->setObjectName(QString::fromLatin1(zoomCommands[i].first));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+    zoomButtons_[i] = b;
+  }
+  zoomButtons_[kWholePage]->setCheckable(true);
+  zoomButtons_[kPageWidth]->setCheckable(true);
+  zoomButtons_[kZoomIn]->setToolTip(GetUIString(2584));
+  zoomButtons_[kZoomOut]->setToolTip(GetUIString(2585));
+  zoomLabel_ = new QLabel(this);
+  zoomLabel_->setObjectName(QStringLiteral("lblZoom"));
+  zoomLabel_->setTextFormat(Qt::PlainText);
+  zoomLabel_->setAlignment(Qt::AlignCenter);
+  zoomLabel_->setMinimumWidth(zoomLabel_->fontMetrics().horizontalAdvance(QStringLiteral("8888%")));
+  connect(zoomButtons_[kWholePage], &QPushButton::clicked, this, [this] { view_->ShowWholePage(); });
+  connect(zoomButtons_[kPageWidth], &QPushButton::clicked, this, [this] { view_->ShowPageWidth(); });
+  connect(zoomButtons_[kZoomIn], &QPushButton::clicked, this, [this] { view_->ZoomIn(); });
+  connect(zoomButtons_[kZoomOut], &QPushButton::clicked, this, [this] { view_->ZoomOut(); });
+  view_->onZoomChanged = [this] { ShowZoom(); };
+  buttons->addWidget(zoomButtons_[kWholePage]);
+  buttons->addWidget(zoomButtons_[kPageWidth]);
+  buttons->addWidget(zoomButtons_[kZoomOut]);
+  buttons->addWidget(zoomLabel_);
+  buttons->addWidget(zoomButtons_[kZoomIn]);
   pdfButton_ = new QPushButton(GetUIString(1701), this);
   pdfButton_->setObjectName(QStringLiteral("cmdPDF"));
   cancelButton_ = new QPushButton(GetUIString(301), this);
@@ -103,15 +141,31 @@ FrmPReportPreview::FrmPReportPreview(QWidget* parent) : QDialog(parent) {
   setWindowState(windowState() | Qt::WindowMaximized);
   ApplyLocaleFonts(*this);
   ShowPageNumber(view_->shownPage());
+  ShowZoom();
   gCancelled = 0;
 }
 
 FrmPReportPreview::~FrmPReportPreview() {
   view_->onPageShown = nullptr;
+  view_->onZoomChanged = nullptr;
   view_->SetDocument(nullptr);
 }
 
-void FrmPReportPreview::DocumentReady() { view_->ShowPage(1); }
+void FrmPReportPreview::DocumentReady(int frontPages) {
+  frontPages_ = frontPages;
+  view_->ShowPage(1);
+}
+
+void FrmPReportPreview::ShowZoom() {
+  const double shown = view_->ZoomFactor();
+  zoomLabel_->setText(QStringLiteral("%1%").arg(std::lround(shown * 100)));
+  const platform::doc::PreviewZoom::Mode mode = view_->zoomMode();
+  zoomButtons_[kWholePage]->setChecked(mode == platform::doc::PreviewZoom::Mode::WholePage);
+  zoomButtons_[kPageWidth]->setChecked(mode == platform::doc::PreviewZoom::Mode::PageWidth);
+  platform::doc::PreviewZoom probe;
+  zoomButtons_[kZoomIn]->setEnabled(probe.ZoomIn(shown));
+  zoomButtons_[kZoomOut]->setEnabled(probe.ZoomOut(shown));
+}
 
 void FrmPReportPreview::ShowPageNumber(int page) {
   const int count = document_.pageCount();
@@ -187,9 +241,7 @@ int FrmPReportPreview::JumpToTOCEntry(Qt::MouseButton button, QPoint twips) {
   const int y1 = fields[2].toInt(&okTop);
   const int y2 = fields[3].toInt(&okBottom);
   if (!okPage || !okTop || !okBottom) return view_->shownPage();
-  const std::optional<platform::doc::TagHit> first = document_.FindTag(QStringLiteral("%TAG_HEADER|1"));
-  const int firstContent = first ? first->page : gPReportFrontPages + 2;
-  const int page = p + firstContent - 1;
+  const int page = DocumentPageOf(document_, p, frontPages_);
   if (page < 1 || page > document_.pageCount()) return view_->shownPage();
   view_->ShowPage(page);
   view_->ScrollIntoView(QRect(QPoint(0, y1), QPoint(300, y2)));

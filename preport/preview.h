@@ -1,5 +1,6 @@
 // The preview window of the printed report: the document page by page with
-// the page buttons (first, previous, next, last) and "Page n of N", the
+// the page buttons (first, previous, next, last) and "Page n of N", the zoom
+// buttons (whole page, page width, zoom out, the zoom shown, zoom in), the
 // "Create PDF" and Cancel buttons, a status bar of its own (where a PDF was
 // written, as the main window's says, which the preview covers), and the
 // jump from a contents line (right click) to its heading's page. It owns the
@@ -35,6 +36,11 @@ QString ProposedPdfName();
 // Printer Setup chose, else the locale's usual paper. Always portrait.
 QPageSize ReportPaper();
 
+// The page of the document that content page `contentPage` is: counted from
+// the page of the first level-1 heading, else from the page after the
+// `frontPages` front pages (the cover, however long, and the contents).
+int DocumentPageOf(const platform::doc::Document& document, int contentPage, int frontPages);
+
 class FrmPReportPreview : public QDialog {
   Q_OBJECT
 
@@ -62,13 +68,19 @@ class FrmPReportPreview : public QDialog {
   // afterwards.
   int JumpToTOCEntry(Qt::MouseButton button, QPoint twips);
 
-  // After the document was ended: show page 1.
-  void DocumentReady();
+  // After the document was ended with its `frontPages` front pages (the
+  // cover and the contents): show page 1.
+  void DocumentReady(int frontPages);
 
   // The page buttons: 0 first, 1 previous, 2 next, 3 last.
   QPushButton* cmdPage(int index) const { return pageButtons_.at(static_cast<std::size_t>(index)); }
   // "Page n of N".
   QLabel* lblPage() const { return pageLabel_; }
+  // The zoom buttons: whole page, page width, zoom in, zoom out; the zoom
+  // shown ("75%").
+  enum ZoomCommand { kWholePage = 0, kPageWidth = 1, kZoomIn = 2, kZoomOut = 3 };
+  QPushButton* cmdZoom(ZoomCommand command) const { return zoomButtons_.at(static_cast<std::size_t>(command)); }
+  QLabel* lblZoom() const { return zoomLabel_; }
   // The window's own status bar.
   QStatusBar* statusBar() const { return statusBar_; }
 
@@ -77,11 +89,16 @@ class FrmPReportPreview : public QDialog {
   void Say(const QString& text);
   // The page label and which page buttons can act, for the page shown.
   void ShowPageNumber(int page);
+  // The zoom shown, the fit that is in force, and which zoom steps remain.
+  void ShowZoom();
 
   platform::doc::Document document_;
   platform::doc::DocumentView* view_ = nullptr;
   std::array<QPushButton*, 4> pageButtons_{};
   QLabel* pageLabel_ = nullptr;
+  std::array<QPushButton*, 4> zoomButtons_{};
+  QLabel* zoomLabel_ = nullptr;
+  int frontPages_ = 0;
   QPushButton* pdfButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
   QStatusBar* statusBar_ = nullptr;

@@ -35,6 +35,9 @@ constexpr Twips kSlotGap = 360;
 const QString kPdfHeader = QStringLiteral("%PDF_HEADER|");
 const QString kTagHeader = QStringLiteral("%TAG_HEADER|");
 
+// The gap between the page header row and the top margin.
+constexpr Twips kHeaderGap = 180;
+
 Twips Whole(double value) { return static_cast<Twips>(std::floor(value)); }
 
 // Rounds halves to even, as the single-precision picture height asks.
@@ -383,6 +386,8 @@ void ReportDocument::AddCover(const CoverData& cover) {
   coverPages_ = doc_.pageCount() - first + 1;
 }
 
+int ReportDocument::frontPages() const { return coverPages_ + gPReportFrontPages; }
+
 void ReportDocument::AddContentsLine(const platform::doc::TagHit& hit) {
   doc_.OpenTag(QStringLiteral("TOC|%1|%2|%3").arg(hit.page).arg(hit.rect.top()).arg(hit.rect.top() + hit.rect.height()));
   // "%TAG_HEADER|level|n|text": the text is everything after the number, "|" included.
@@ -437,12 +442,31 @@ std::optional<LaidOutTable> ReportDocument::LayOutPageHeader() {
   if (headers[0].isEmpty() && headers[1].isEmpty() && headers[2].isEmpty()) return std::nullopt;
   const platform::doc::Settings base = doc_.settings();
   HeaderStyle();
-  Table table;
-  table.columns = {TableColumn{Whole(0.33 * textWidth_), Align::Left, false},
-                   TableColumn{Whole(0.34 * textWidth_), Align::Center, false},
-                   TableColumn{Whole(0.33 * textWidth_), Align::Right, false}};
-  table.header = {headers[0], headers[1], headers[2]};
-  LaidOutTable header = doc_.LayOutTable(table);
+  const std::array<TableColumn, 3> columns = {TableColumn{Whole(0.33 * textWidth_), Align::Left, false},
+                                              TableColumn{Whole(0.34 * textWidth_), Align::Center, false},
+                                              TableColumn{Whole(0.33 * textWidth_), Align::Right, false}};
+  // Each header is laid out as a column of its own, so that one taller than
+  // the room above the top margin cannot take the others' places: the row is
+  // as tall as the headers that fit, and a taller one ends where the row
+  // ends, its last lines running up off the page.
+  const Twips room = doc_.settings().marginTop - kHeaderGap;
+  std::array<LaidOutTable, 3> cells;
+  Twips height = 0;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    Table table;
+    table.columns = {columns[i]};
+    table.header = {headers[i]};
+    cells[i] = doc_.LayOutTable(table);
+    if (cells[i].height <= room) height = std::max(height, cells[i].height);
+  }
+  if (height == 0) height = std::max<Twips>(room, 1);
+  LaidOutTable header;
+  header.height = height;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const QPoint at(header.width, std::min<Twips>(0, height - cells[i].height));
+    for (platform::doc::Item& item : cells[i].items) header.items.push_back(platform::doc::Moved(std::move(item), at));
+    header.width += cells[i].width;
+  }
   doc_.settings() = base;
   return header;
 }
@@ -460,7 +484,7 @@ void ReportDocument::AddHeaderFooter(int page, int pageCount, const std::optiona
   HeaderStyle();
   if (header) {
     // Every page's header is the same: laid out once, it sits just above the top margin.
-    doc_.SetPosition(doc_.settings().marginLeft, doc_.settings().marginTop - header->height - 180);
+    doc_.SetPosition(doc_.settings().marginLeft, doc_.settings().marginTop - header->height - kHeaderGap);
     doc_.AddTable(*header);
   }
   HeaderStyle();

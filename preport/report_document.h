@@ -72,6 +72,9 @@ class ReportDocument {
   // The position the last chart was placed in (0 below a note, 1, 2).
   int lastPosition() const { return lastPosition_; }
   std::int32_t tagCount() const { return tagCount_; }
+  // The front pages of the last document ended: the cover (as many pages as
+  // its title takes) and the contents.
+  int frontPages() const;
   const QString& created() const { return created_; }
 
  private:

@@ -90,6 +90,15 @@ QString CutToWidth(const QString& text, const TwipMetrics& metrics, qreal width)
 // letter): what lies further than this off a page is never seen.
 constexpr Twips kInkReach = kTwipsPerInch;
 
+// A run of a paragraph's text: where it begins and its format.
+struct ParagraphRun {
+  qsizetype start;
+  const CharFormat* format;
+  QFont font;
+};
+
+}  // namespace
+
 QRect ItemRect(const Item& item) {
   return std::visit(
       [](const auto& i) {
@@ -115,15 +124,6 @@ Item Moved(Item item, QPoint by) {
       item);
   return item;
 }
-
-// A run of a paragraph's text: where it begins and its format.
-struct ParagraphRun {
-  qsizetype start;
-  const CharFormat* format;
-  QFont font;
-};
-
-}  // namespace
 
 CharFormat Settings::Format() const {
   CharFormat f;

@@ -116,6 +116,11 @@ struct PictureItem {
 };
 using Item = std::variant<TextItem, BoxItem, PictureItem>;
 
+// Where an item lies on its page.
+QRect ItemRect(const Item& item);
+// The item moved by the offset.
+Item Moved(Item item, QPoint by);
+
 // A table laid out once, to be printed at the same place on many pages (a
 // page header): what it prints, from its top left corner, and its size.
 struct LaidOutTable {

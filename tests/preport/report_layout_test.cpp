@@ -16,6 +16,7 @@ namespace {
 
 using namespace preport_fixture;
 using platform::doc::Document;
+using platform::doc::ItemRect;
 using platform::doc::Twips;
 using platform::doc::kTwipsPerInch;
 using preport::ReportDocument;
@@ -197,7 +198,7 @@ TEST_F(ReportLayoutTest, RightClickOnAContentsLineShowsItsPage) {
   preport::FrmPReportPreview preview;
   ReportDocument built(preview.document());
   BuildAll(built);
-  preview.DocumentReady();
+  preview.DocumentReady(built.frontPages());
   const Document& doc2 = preview.document();
 
   // Contents lines for all eleven headings: "…|1|1|" never stood for "…|1|10|" or "…|1|11|".
@@ -215,12 +216,6 @@ TEST_F(ReportLayoutTest, RightClickOnAContentsLineShowsItsPage) {
 // ---- page headers and the cover ----
 
 constexpr Twips kHeaderBottom = 1440 - 180;  // the header row ends this far above the top margin
-
-QRect ItemRect(const platform::doc::Item& item) {
-  if (const auto* text = std::get_if<platform::doc::TextItem>(&item)) return text->box;
-  if (const auto* box = std::get_if<platform::doc::BoxItem>(&item)) return box->rect;
-  return std::get<platform::doc::PictureItem>(item).rect;
-}
 
 // What lies above a page header's bottom edge (reaching below `from`).
 std::vector<platform::doc::Item> HeaderItems(const std::vector<platform::doc::Item>& all, Twips from = INT_MIN) {
@@ -344,6 +339,60 @@ TEST_F(ReportLayoutTest, TheLargestTitleAndHeadersShowTheirLastLinesAndAddNoPage
   EXPECT_EQ(title, QString(text).remove(u'\n'));
 }
 
+// One header of the largest size beside two short ones: the short ones stay
+// on every page where they stand without it, and the long one's last line
+// ends with them, just above the top margin, its earlier lines running up
+// off the page. Its column holds it: nothing of it crosses into the others'.
+TEST_F(ReportLayoutTest, ALargestHeaderLeavesTheOtherTwoInTheirPlaces) {
+  FullReport();
+  const QString largest = LargestLines();
+  const std::array<QString, 3> shortHeaders = {"Left head", "Centre head", "Right head"};
+  for (std::size_t big = 0; big < 3; ++big) {
+    SCOPED_TRACE(big);
+    std::array<QString, 3> without = shortHeaders;
+    without[big] = QString();
+    gPReportLayout.Headers = without;
+    Document plain;
+    ReportDocument plainBuilder(plain);
+    BuildAll(plainBuilder);
+    std::array<QString, 3> with = shortHeaders;
+    with[big] = largest;
+    gPReportLayout.Headers = with;
+    Document built;
+    ReportDocument builder(built);
+    BuildAll(builder);
+    ASSERT_EQ(built.pageCount(), plain.pageCount());
+
+    // The long header's column: widths of a third, a little more, and a third of the text width.
+    const double textWidth = built.pageWidth() - 2 * 720;
+    const std::array<Twips, 3> widths = {static_cast<Twips>(std::floor(0.33 * textWidth)),
+                                         static_cast<Twips>(std::floor(0.34 * textWidth)),
+                                         static_cast<Twips>(std::floor(0.33 * textWidth))};
+    Twips columnLeft = 720;
+    for (std::size_t c = 0; c < big; ++c) columnLeft += widths[c];
+    const Twips columnRight = columnLeft + widths[big];
+    for (int page = 1; page <= built.pageCount(); ++page) {
+      SCOPED_TRACE(page);
+      const std::vector<platform::doc::Item> expected = HeaderItems(plain.page(page).items);
+      ASSERT_EQ(expected.size(), 2u) << Texts(expected);
+      std::vector<platform::doc::Item> others;
+      int lowestLong = INT_MIN;
+      for (const auto& item : HeaderItems(built.page(page).items)) {
+        const auto* text = std::get_if<platform::doc::TextItem>(&item);
+        if (text && text->text.startsWith(u'x')) {
+          EXPECT_GE(text->box.left(), columnLeft);
+          EXPECT_LE(text->box.left() + text->box.width(), columnRight);
+          lowestLong = std::max(lowestLong, text->baseline);
+        } else {
+          others.push_back(item);
+        }
+      }
+      EXPECT_TRUE(others == expected) << Texts(others) << "\nexpected " << Texts(expected);
+      EXPECT_EQ(lowestLong, std::get<platform::doc::TextItem>(expected.front()).baseline);
+    }
+  }
+}
+
 // A title longer than the cover page goes on over the next pages, and they
 // are the cover too: the cover's first page, with the logo and the title's
 // first line, is page 1, the contents follow the cover's last page, and no
@@ -356,7 +405,7 @@ TEST_F(ReportLayoutTest, ATitleLongerThanTheCoverPageKeepsTheCoverFirst) {
   preport::FrmPReportPreview preview;
   ReportDocument built(preview.document());
   BuildAll(built);
-  preview.DocumentReady();
+  preview.DocumentReady(built.frontPages());
   const Document& pages = preview.document();
   const int cover = CoverPages(pages);
   ASSERT_GE(cover, 2);
