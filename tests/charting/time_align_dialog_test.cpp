@@ -472,6 +472,7 @@ TEST_F(FineTuneTest, WhatTheBoxesShowReadsBackUnchangedInEveryLocale) {
     const auto dialog = Open();
     EXPECT_EQ(dialog->graph().LabelFont() == settings::JapaneseFontName(), lcid == 1041);
     EXPECT_EQ(dialog->graph().CharacterSet() == settings::kCharsetShiftJis, lcid == 1041);
+    EXPECT_EQ(dialog->graph().DateForm(), lcid == 1041 ? "yyyy/MM/dd" : "yyyy-MM-dd");
     for (const Into into : {Into::Date, Into::Time}) {
       QWidget& box = Box(*dialog, into);
       EXPECT_EQ(Shown(box), into == Into::Date ? "2026-03-02" : "08:00:00");
