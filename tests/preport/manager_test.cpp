@@ -233,7 +233,7 @@ TEST_F(ManagerTest, TheTextPaneNamesTheTextItEdits) {
   manager.hide();
 }
 
-// The preface opened in the text pane shows several lines of its text at
+// The preface opened in the text pane shows six lines of its text at
 // once, in the box's own font, under the label that names it; so does a
 // note, under the English and the Japanese locale.
 TEST_F(ManagerTest, TheTextPaneShowsSeveralLines) {
@@ -252,7 +252,7 @@ TEST_F(ManagerTest, TheTextPaneShowsSeveralLines) {
       const platform::doc::CharFormat format = box->DefaultFormat();
       QFont font(format.fontName);
       font.setPointSizeF(format.pointSize);
-      EXPECT_GE(box->viewport()->height(), 5 * QFontMetrics(font).lineSpacing()) << box->objectName().toStdString();
+      EXPECT_GE(box->viewport()->height(), 6 * QFontMetrics(font).lineSpacing()) << box->objectName().toStdString();
     }
     manager.cmdEditComplete_Click();
     manager.hide();
