@@ -259,9 +259,12 @@ FrmTimeAlign::FrmTimeAlign(QWidget* parent) : QDialog(parent) {
   layout->addLayout(details);
   layout->addLayout(buttons);
   // Once the buttons are in the dialog: OK, Cancel and Reset first in the
-  // tab order, and OK has the focus when the dialog opens.
+  // tab order, and OK has the focus when the dialog opens. OK is also the
+  // button Enter clicks where the focus is on no push button (a row button
+  // clicked), never whichever button Qt would pick then.
   setTabOrder(cmdOK_, cmdCancel_);
   setTabOrder(cmdCancel_, cmdReset_);
+  cmdOK_->setDefault(true);
   cmdOK_->setFocus();
   ApplyLocaleFonts(*this);
   ShowState();

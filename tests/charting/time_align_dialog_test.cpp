@@ -380,24 +380,35 @@ TEST_F(FineTuneTest, EnterMovesNothingWhileTheOtherBoxIsRefused) {
 }
 
 // The dialog opens with the focus on OK, first in the tab order before
-// Cancel and Reset: Enter straight away is OK, and zooms nothing.
+// Cancel and Reset: Enter straight away is OK, and zooms nothing. After a
+// click on a row button (which takes the focus), Enter is still OK.
 TEST_F(FineTuneTest, ItOpensWithTheFocusOnOk) {
   platform::ui::ScriptedSeam seam;
   platform::ui::ScopedSeam installed(seam);
-  const auto dialog = Open();
-  const charting::TimeAlignment& model = dialog->model();
-  const double width = model.RangeMax() - model.RangeMin();
-  ASSERT_EQ(QApplication::focusWidget(), &dialog->cmdOK());
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), &dialog->cmdCancel());
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), &dialog->cmdReset());
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-  ASSERT_EQ(QApplication::focusWidget(), &dialog->cmdOK());
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  EXPECT_EQ(dialog->result(), QDialog::Accepted);
-  EXPECT_DOUBLE_EQ(model.RangeMax() - model.RangeMin(), width);
+  for (const bool clickFirst : {false, true}) {
+    SCOPED_TRACE(clickFirst ? "after a click on a row button" : "straight away");
+    gCancelled = 0;
+    const auto dialog = Open();
+    const charting::TimeAlignment& model = dialog->model();
+    const double width = model.RangeMax() - model.RangeMin();
+    ASSERT_EQ(QApplication::focusWidget(), &dialog->cmdOK());
+    if (clickFirst) {
+      QTest::mouseClick(&dialog->BtnPrimary(2), Qt::LeftButton);
+      ASSERT_EQ(QApplication::focusWidget(), &dialog->BtnPrimary(2));
+    } else {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget(), &dialog->cmdCancel());
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget(), &dialog->cmdReset());
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+      ASSERT_EQ(QApplication::focusWidget(), &dialog->cmdOK());
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(gCancelled, 0);
+    EXPECT_DOUBLE_EQ(model.RangeMax() - model.RangeMin(), width);
+  }
 }
 
 // Under the Japanese locale the date box also reads the date as the report
