@@ -13,6 +13,7 @@
 #include "core/conversions.h"
 #include "core/report_model.h"
 #include "core/report_road.h"
+#include "settings/locale_fonts.h"
 
 charting::TimeAlignSettings gTimeAlign;
 
@@ -68,8 +69,28 @@ QString NoSuch(const QStringList& items) {
 }
 
 FineTuneReading Refused(const QString& text, const char* what, const QString& why = {}) {
-  return {0, Quoted(text) + QStringLiteral(" is not ") + QLatin1String(what) +
-                 (why.isEmpty() ? QString() : QStringLiteral(": ") + why) + QLatin1Char('.')};
+  return {0,
+          Quoted(text) + QStringLiteral(" is not ") + QLatin1String(what) +
+              (why.isEmpty() ? QString() : QStringLiteral(": ") + why) + QLatin1Char('.'),
+          false};
+}
+
+// Digits and signs of the full-width forms block, as a Japanese input
+// method gives them: they look like the ASCII ones but are not read.
+bool HasFullWidth(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E; });
+}
+
+FineTuneReading RefusedFullWidth(const QString& text, const char* what) {
+  FineTuneReading refused = Refused(text, what, QStringLiteral("it has full-width characters"));
+  refused.FullWidth = true;
+  return refused;
+}
+
+QString HowToType(const FineTuneReading& reading, const QString& what, const QString& shape,
+                  const QString& example) {
+  return QStringLiteral("Type the %1 %2as %3, for example %4.")
+      .arg(what, reading.FullWidth ? QStringLiteral("in half-width digits ") : QString(), shape, example);
 }
 
 }  // namespace
@@ -258,17 +279,20 @@ QString FineTuneTimeText(double date) {
   return at ? at->time().toString(QStringLiteral("HH:mm:ss")) : QString();
 }
 
-FineTuneReading ReadFineTuneDate(const QString& text) {
+FineTuneReading ReadFineTuneDate(const QString& text, std::int32_t lcid) {
+  // One separator throughout: hyphens, or slashes where the locale writes them.
   static const QRegularExpression pattern(
-      QStringLiteral("^\\s*(-?[0-9]{1,2}|[0-9]{4})-([0-9]{1,2})-([0-9]{1,2})\\s*$"));
+      QStringLiteral("^\\s*(-?[0-9]{1,2}|[0-9]{4})([-/])([0-9]{1,2})\\2([0-9]{1,2})\\s*$"));
   constexpr const char* kWhat = "a date";
+  if (HasFullWidth(text)) return RefusedFullWidth(text, kWhat);
   const QRegularExpressionMatch match = pattern.match(text);
   if (!match.hasMatch()) return Refused(text, kWhat);
+  if (match.captured(2) == QLatin1String("/") && lcid != settings::kJapaneseLcid) return Refused(text, kWhat);
   const QString yearText = match.captured(1);
   const std::int32_t typedYear = yearText.toInt();
   const std::int32_t year = yearText.size() == 4 ? typedYear : ExpandTwoDigitYear(typedYear);
-  const std::int32_t month = match.captured(2).toInt();
-  const std::int32_t day = match.captured(3).toInt();
+  const std::int32_t month = match.captured(3).toInt();
+  const std::int32_t day = match.captured(4).toInt();
   QStringList faults;
   if (year == 0) faults << QStringLiteral("year 0");
   const bool monthKnown = month >= 1 && month <= 12;
@@ -290,6 +314,7 @@ FineTuneReading ReadFineTuneTime(const QString& text) {
   static const QRegularExpression pattern(
       QStringLiteral("^\\s*([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2})\\s*$"));
   constexpr const char* kWhat = "a time of day";
+  if (HasFullWidth(text)) return RefusedFullWidth(text, kWhat);
   const QRegularExpressionMatch match = pattern.match(text);
   if (!match.hasMatch()) return Refused(text, kWhat);
   const std::int32_t hour = match.captured(1).toInt();
@@ -301,6 +326,18 @@ FineTuneReading ReadFineTuneTime(const QString& text) {
   if (second > 59) faults << QStringLiteral("second %1").arg(second);
   if (!faults.isEmpty()) return Refused(text, kWhat, NoSuch(faults));
   return {(hour * 3600 + minute * 60 + second) / kSecondsPerDay, {}};
+}
+
+QString FineTuneDateRefusal(const FineTuneReading& reading, const QString& example, std::int32_t lcid) {
+  QString examples = example;
+  if (lcid == settings::kJapaneseLcid) examples += QStringLiteral(" or ") + QString(example).replace('-', '/');
+  return QStringLiteral("The Fine Tune date %1 ").arg(reading.Refusal) +
+         HowToType(reading, QStringLiteral("date"), QStringLiteral("year-month-day"), examples);
+}
+
+QString FineTuneTimeRefusal(const FineTuneReading& reading, const QString& example) {
+  return QStringLiteral("The Fine Tune time %1 ").arg(reading.Refusal) +
+         HowToType(reading, QStringLiteral("time"), QStringLiteral("hours:minutes:seconds"), example);
 }
 
 }  // namespace charting

@@ -121,15 +121,25 @@ QString FineTuneTimeText(double date);
 // (one sentence that quotes the text). The date is year-month-day with
 // ASCII digits: a year of four digits, or of one or two (a minus sign
 // allowed) that takes its century by ExpandTwoDigitYear; a month and a day
-// of one or two digits. The time is hours:minutes:seconds, each of one or
-// two digits, hours 0-23. Blanks around the text count for nothing.
+// of one or two digits. Under the Japanese locale (1041) the date may also
+// be written with slashes ("2024/02/29"), the locale's short date form that
+// the printed report shows. The time is hours:minutes:seconds, each of one
+// or two digits, hours 0-23. Blanks around the text count for nothing.
 struct FineTuneReading {
   double Value = 0;  // the date's midnight as a date value, or the time of day as a fraction of a day
   QString Refusal;   // empty when the text was read
+  bool FullWidth = false;  // refused for full-width characters (digits an input method gave)
   bool Read() const { return Refusal.isEmpty(); }
 };
-FineTuneReading ReadFineTuneDate(const QString& text);
+FineTuneReading ReadFineTuneDate(const QString& text, std::int32_t lcid);
 FineTuneReading ReadFineTuneTime(const QString& text);
+
+// The message that refuses a fine-tune box's text: the reading's reason and
+// how to type it, with the example the box was given. A text refused for
+// full-width characters is asked for in half-width digits, since the
+// example looks the same to an eye used to both.
+QString FineTuneDateRefusal(const FineTuneReading& reading, const QString& example, std::int32_t lcid);
+QString FineTuneTimeRefusal(const FineTuneReading& reading, const QString& example);
 
 }  // namespace charting
 

@@ -2,7 +2,9 @@
 // MeasurementGroup. It labels the Y axis (UI texts 600-627), puts statistics
 // of equal code on one axis, and tells summaries whether to add values up
 // (counts) or average them (rates, ratios, levels). A code n x 100 + 1 has the
-// label and class of n but an axis of its own. A code of 0 or below marks a
+// label and class of n but an axis of its own; 601, which only the Bit Error
+// Rate carries (bit errors over bits, a pure ratio), is the one exception
+// and is labelled as a ratio (UI text 2620). A code of 0 or below marks a
 // statistic that stays in the cube but is not offered for charting; any
 // other code not in the table has no label and counts as a count.
 #pragma once
@@ -25,7 +27,7 @@ struct UnitCode {
 inline constexpr UnitCode kUnitCodes[] = {
     {1, UnitClass::Count, 600, 620},    {2, UnitClass::Count, 601, 621},    {201, UnitClass::Count, 601, 621},
     {3, UnitClass::Count, 602, 622},    {4, UnitClass::Count, 603, 623},    {5, UnitClass::Rate, 604, 604},
-    {6, UnitClass::Rate, 605, 605},     {601, UnitClass::Rate, 605, 605},   {7, UnitClass::Rate, 606, 606},
+    {6, UnitClass::Rate, 605, 605},     {601, UnitClass::Rate, 2620, 2620},   {7, UnitClass::Rate, 606, 606},
     {701, UnitClass::Rate, 606, 606},   {8, UnitClass::Rate, 607, 607},     {801, UnitClass::Rate, 607, 607},
     {9, UnitClass::Rate, 608, 608},     {10, UnitClass::Rate, 609, 609},    {11, UnitClass::Rate, 610, 610},
     {1101, UnitClass::Rate, 610, 610},  {12, UnitClass::Rate, 611, 611},    {13, UnitClass::Rate, 612, 612},

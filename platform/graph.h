@@ -140,6 +140,9 @@ struct GraphState {
   double nullDataValue = kNullData;
   double nullDataValueX = kNullData;
   bool dateTimeMode = false;  // X values are OLE dates
+  // How dates on a date X axis are written (a QDate format): the locale's
+  // short date form where the locale code sets one.
+  QString dateForm = QStringLiteral("yyyy-MM-dd");
 
   std::vector<QString> subsetLabels;
   std::vector<QColor> subsetColors;
@@ -201,6 +204,7 @@ class Graph : public QObject {
   Q_PROPERTY(QString SubTitleFont READ SubTitleFont WRITE SetSubTitleFont)
   Q_PROPERTY(QString LabelFont READ LabelFont WRITE SetLabelFont)
   Q_PROPERTY(int CharacterSet READ CharacterSet WRITE SetCharacterSet)
+  Q_PROPERTY(QString DateForm READ DateForm WRITE SetDateForm)
 
  public:
   explicit Graph(GraphKind kind, QObject* parent = nullptr);
@@ -245,6 +249,9 @@ class Graph : public QObject {
   int FontSize() const { return state_.fontSize; }
   void SetCharacterSet(int charset) { state_.characterSet = charset; }
   int CharacterSet() const { return state_.characterSet; }
+  // The date form of a date X axis; an empty form keeps year-month-day.
+  void SetDateForm(const QString& form) { state_.dateForm = form.isEmpty() ? QStringLiteral("yyyy-MM-dd") : form; }
+  QString DateForm() const { return state_.dateForm; }
 
   // Data. Changing a count keeps the cells that still fit; new cells hold
   // kNullData.

@@ -142,7 +142,7 @@ struct DateTick {
   QString date;  // shown at the first tick and where the date changes
 };
 
-std::vector<DateTick> DateTicks(const Range& range, double width, double labelWidth) {
+std::vector<DateTick> DateTicks(const Range& range, double width, double labelWidth, const QString& dateForm) {
   static constexpr std::array<double, 27> kSteps = {
       1,     2,     5,     10,     15,     30,     60,     120,     300,     600,      900,      1800,    3600, 7200,
       10800, 21600, 43200, 86400, 172800, 432000, 604800, 1209600, 2592000, 7776000, 15552000, 31536000, 315360000};
@@ -161,7 +161,7 @@ std::vector<DateTick> DateTicks(const Range& range, double width, double labelWi
   for (double t = startSeconds; t <= range.max * 86400.0 + 1e-6 && ticks.size() < 400; t += step) {
     const QDateTime when = FromOleDate(t / 86400.0);
     DateTick tick{t / 86400.0, {}, {}};
-    const QString date = when.date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString date = when.date().toString(dateForm);
     if (step >= 86400) {
       tick.time = date;
     } else {
@@ -1290,8 +1290,9 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
   std::vector<std::pair<double, std::pair<QString, QString>>> xTicks;
   if (!bars) {
     if (state.dateTimeMode) {
-      const double labelWidth = TextWidth(fonts.small, QStringLiteral("0000-00-00")) * 1.4;
-      for (const auto& t : DateTicks({layout.xMin, layout.xMax}, plotWidth, labelWidth)) {
+      // The widest date of the form: two-digit months and days.
+      const double labelWidth = TextWidth(fonts.small, QDate(2000, 12, 28).toString(state.dateForm)) * 1.4;
+      for (const auto& t : DateTicks({layout.xMin, layout.xMax}, plotWidth, labelWidth, state.dateForm)) {
         xTicks.push_back({t.x, {t.time, t.date}});
       }
     } else {

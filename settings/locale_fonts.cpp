@@ -10,6 +10,7 @@
 
 #include "core/machine_locale.h"
 #include "platform/graph_view.h"
+#include "settings/locale_forms.h"
 
 namespace settings {
 namespace {
@@ -78,6 +79,8 @@ void SetGraphFonts(QObject& graph, bool withTable) {
   for (const char* name : {"LabelFont", "MainTitleFont", "SubTitleFont"}) graph.setProperty(name, japanese);
   if (withTable) graph.setProperty("TableFont", japanese);
   graph.setProperty("CharacterSet", kCharsetShiftJis);
+  // Dates on a date axis as the locale writes them, like the printed report.
+  graph.setProperty("DateForm", LocaleShortDateForm());
 }
 
 // Every attribute of the font set explicitly, so that it no longer follows

@@ -51,5 +51,6 @@ std::int32_t LocaleCharset();
 // The Japanese font and character set on a window and its controls.
 void ApplyLocaleFonts(QWidget& window);
 // The Japanese font on the label and title fonts of a trend, summary or pie
-// graph, and the Japanese character set.
+// graph, the Japanese character set, and the locale's short date form on a
+// date axis (yyyy/MM/dd, as the printed report writes dates).
 void ApplyLocaleGraphFonts(QObject& graph);

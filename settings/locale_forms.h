@@ -16,5 +16,8 @@ namespace settings {
 QPageSize LocalePaper();
 // A date and time in the locale's general date form.
 QString LocaleGeneralDate(const QDateTime& when);
+// The locale's short date form as a QDate format: "yyyy/MM/dd" under 1041,
+// else "M/d/yyyy"; the first half of the general date form.
+QString LocaleShortDateForm();
 
 }  // namespace settings

@@ -258,9 +258,14 @@ FrmTimeAlign::FrmTimeAlign(QWidget* parent) : QDialog(parent) {
   layout->addLayout(zoom);
   layout->addLayout(details);
   layout->addLayout(buttons);
-  // Once the buttons are in the dialog.
+  // Once the buttons are in the dialog: OK, Cancel and Reset first in the
+  // tab order, and OK has the focus when the dialog opens. OK is also the
+  // button Enter clicks where the focus is on no push button (a row button
+  // clicked), never whichever button Qt would pick then.
   setTabOrder(cmdOK_, cmdCancel_);
   setTabOrder(cmdCancel_, cmdReset_);
+  cmdOK_->setDefault(true);
+  cmdOK_->setFocus();
   ApplyLocaleFonts(*this);
   ShowState();
 }
@@ -307,64 +312,67 @@ void FrmTimeAlign::ShowSelected() {
   }
 }
 
-void FrmTimeAlign::TakeLeftBox(QLineEdit& box) {
-  const bool date = &box == dateFineTune_;
-  if (box.text() == (date ? shownDate_ : shownTime_)) return;
-  const FineTuneReading typed = date ? ReadFineTuneDate(box.text()) : ReadFineTuneTime(box.text());
-  if (!typed.Read()) return;
-  QLineEdit& other = date ? *timeFineTune_ : *dateFineTune_;
-  const bool otherTyped = other.text() != (date ? shownTime_ : shownDate_);
-  const QString otherText = other.text();
-  if (!(date ? model_.FineTuneDate(typed.Value) : model_.FineTuneTime(typed.Value))) return;
-  ShowState();
-  // A text the person left in the other box stays there for OK or Apply.
-  if (otherTyped) other.setText(otherText);
-}
-
-bool FrmTimeAlign::TakeTypedFineTune() {
-  const std::int16_t p = model_.Working().SelectedInterface;
-  if (p < 1 || p > model_.InterfaceCount()) return true;  // "All": no fine tuning shown
-  const QString dateText = dateFineTune_->text();
-  const QString timeText = timeFineTune_->text();
-  if (dateText == shownDate_ && timeText == shownTime_) return true;
-  const auto refuse = [this](QLineEdit* box, const QString& text) {
-    platform::ui::MsgBox(text, platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
-    box->setFocus();
-    box->selectAll();
-    return false;
-  };
+FrmTimeAlign::BoxReading FrmTimeAlign::ReadBoxes() const {
   // A box left as it was shown keeps the start's own date or time of day.
   const double base = model_.FineTuneBase();
-  double date = std::floor(base);
-  double timeOfDay = base - date;
+  BoxReading read;
+  read.Date = std::floor(base);
+  read.TimeOfDay = base - read.Date;
+  const QString dateText = dateFineTune_->text();
+  const QString timeText = timeFineTune_->text();
+  read.Typed = dateText != shownDate_ || timeText != shownTime_;
+  const std::int32_t lcid = GetLCID();
   if (dateText != shownDate_) {
-    const FineTuneReading typed = ReadFineTuneDate(dateText);
+    const FineTuneReading typed = ReadFineTuneDate(dateText, lcid);
     if (!typed.Read()) {
-      return refuse(dateFineTune_, QStringLiteral("The Fine Tune date %1 Type the date as year-month-day, for "
-                                                  "example %2.")
-                                       .arg(typed.Refusal, shownDate_));
+      read.Fault = dateFineTune_;
+      read.Message = FineTuneDateRefusal(typed, shownDate_, lcid);
+      return read;
     }
-    date = typed.Value;
+    read.Date = typed.Value;
   }
   if (timeText != shownTime_) {
     const FineTuneReading typed = ReadFineTuneTime(timeText);
     if (!typed.Read()) {
-      return refuse(timeFineTune_, QStringLiteral("The Fine Tune time %1 Type the time as hours:minutes:seconds, "
-                                                  "for example %2.")
-                                       .arg(typed.Refusal, shownTime_));
+      read.Fault = timeFineTune_;
+      read.Message = FineTuneTimeRefusal(typed, shownTime_);
+      return read;
     }
-    timeOfDay = typed.Value;
+    read.TimeOfDay = typed.Value;
   }
-  if (!model_.FineTuneTo(date, timeOfDay)) {
-    return refuse(dateFineTune_, QStringLiteral("%1 %2 is too far from the start of %3 (%4 %5): an interface can be "
-                                                "moved by at most 68 years.")
-                                     .arg(FineTuneDateText(date), FineTuneTimeText(date + timeOfDay),
-                                          gReportInterfaces[static_cast<std::size_t>(p - 1)].DisplayName,
-                                          lblZoomDate_->text(), lblZoomTime_->text()));
+  return read;
+}
+
+bool FrmTimeAlign::TakeBoxes(bool say) {
+  const std::int16_t p = model_.Working().SelectedInterface;
+  if (p < 1 || p > model_.InterfaceCount()) return true;  // "All": no fine tuning shown
+  BoxReading read = ReadBoxes();
+  if (!read.Typed) return true;
+  if (!read.Fault && !model_.FineTuneTo(read.Date, read.TimeOfDay)) {
+    read.Fault = dateFineTune_;
+    read.Message = QStringLiteral("%1 %2 is too far from the start of %3 (%4 %5): an interface can be moved by at "
+                                  "most 68 years.")
+                       .arg(FineTuneDateText(read.Date), FineTuneTimeText(read.Date + read.TimeOfDay),
+                            gReportInterfaces[static_cast<std::size_t>(p - 1)].DisplayName, lblZoomDate_->text(),
+                            lblZoomTime_->text());
+  }
+  if (read.Fault) {
+    if (!say) return false;
+    platform::ui::MsgBox(read.Message, platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
+    read.Fault->setFocus();
+    read.Fault->selectAll();
+    return false;
   }
   ShowState();
   return true;
 }
+
+void FrmTimeAlign::TakeLeftBox(QLineEdit& box) {
+  if (box.text() == (&box == dateFineTune_ ? shownDate_ : shownTime_)) return;
+  TakeBoxes(false);
+}
+
+bool FrmTimeAlign::TakeTypedFineTune() { return TakeBoxes(true); }
 
 void FrmTimeAlign::ShowGraph() {
   const std::int32_t n = model_.InterfaceCount();

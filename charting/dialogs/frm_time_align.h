@@ -58,12 +58,26 @@ class FrmTimeAlign final : public QDialog {
   void ShowState();       // buttons, labels and fine-tune controls from the model
   void ShowGraph();       // bars, range and lines from the model
   void ShowSelected();    // the labels of the selected interface
-  // Applies the date and time the fine-tune boxes show where they differ
-  // from what they were given; false after saying why a text is refused.
-  // OK, Apply and Enter in a box run it.
+  // The two fine-tune boxes read together, the date before the time, by
+  // every road that takes them (a box left, Enter, OK, Apply): the date and
+  // time of day they give (a box left as it was shown keeps the start's own),
+  // or the first box at fault and the message that says why.
+  struct BoxReading {
+    bool Typed = false;  // a box differs from what it was given
+    double Date = 0;
+    double TimeOfDay = 0;
+    QLineEdit* Fault = nullptr;
+    QString Message;
+  };
+  BoxReading ReadBoxes() const;
+  // Moves the selected interface to what the boxes read; nothing moves
+  // unless both read and the shift reaches. A refusal is said (say), the
+  // box at fault taking the focus with its text selected, or passed over
+  // without a word, the texts staying as typed. False when refused.
+  bool TakeBoxes(bool say);
+  // OK, Apply and Enter in a box: TakeBoxes, saying why a text is refused.
   bool TakeTypedFineTune();
-  // A box left: its text is taken at once when it reads as a date or time
-  // that a shift reaches; else it stays, unsaid, for OK or Apply.
+  // A box left with a text of its own: TakeBoxes without a word.
   void TakeLeftBox(QLineEdit& box);
 
   TimeAlignment model_;

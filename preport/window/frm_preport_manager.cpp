@@ -15,7 +15,10 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/code_page.h"
 #include "core/report_road.h"
@@ -41,6 +44,7 @@ constexpr int kThumbHeight = 1200;
 constexpr int kCaptionAbove = 600;
 constexpr int kButtonHeight = 300;
 constexpr int kTextPaneOpen = 1000;
+constexpr int kTextPaneLines = 6;  // lines of the open text the pane shows at least
 constexpr double kCaptionPoints = 9.75;  // the caption's designed size
 constexpr double kCaptionSmallest = 6;   // the smallest it shrinks to
 const QColor kIncluded(0, 255, 0);
@@ -425,7 +429,21 @@ void FrmPReportManager::SetTextPane(bool open) {
   textPane_->setVisible(open);
   if (open) {
     QList<int> sizes = splitter_->sizes();
-    const int pane = std::max(Px(kTextPaneOpen), textPane_->minimumSizeHint().height());
+    // Room for some lines of the open text in its own format, below the
+    // label that names it: a preface is read and written here.
+    const platform::doc::RichTextBox* box = OpenText();
+    if (box == nullptr && !rtf_.empty()) box = rtf_.front();
+    int lines = 0;
+    if (box != nullptr) {
+      const platform::doc::CharFormat format = box->DefaultFormat();
+      QFont boxFont(format.fontName);
+      boxFont.setPointSizeF(format.pointSize);
+      const QMargins margins = textPane_->layout()->contentsMargins();
+      lines = QFontMetrics(boxFont).lineSpacing() * kTextPaneLines + 2 * box->frameWidth() +
+              2 * qRound(box->document()->documentMargin()) + lblEditing_->sizeHint().height() +
+              textBoxes_->layout()->spacing() + margins.top() + margins.bottom();
+    }
+    const int pane = std::max({Px(kTextPaneOpen), textPane_->minimumSizeHint().height(), lines});
     if (sizes.size() == 3) {
       sizes[1] = std::max(0, sizes[1] + sizes[2] - pane);
       sizes[2] = pane;

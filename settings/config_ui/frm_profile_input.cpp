@@ -1,6 +1,7 @@
 #include "frm_profile_input.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -8,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/text_lookup.h"
 #include "platform/ui_seam.h"
@@ -34,6 +37,23 @@ QString RateLabel(std::int32_t unitText) {
 }
 
 constexpr std::int32_t kChannelUnit[] = {2325, 2326, 2324};
+
+// A name or description box shows this many full-width characters whole.
+constexpr int kNameCharacters = 20;
+
+// The width of `count` full-width characters (kanji) in a widget's font.
+int FullWidthCharacters(const QWidget& widget, int count) {
+  return widget.fontMetrics().horizontalAdvance(QString(count, QChar(0x6F22)));
+}
+
+// The width a title bar needs for the whole title: the title in bold, as
+// title bars draw it, beside the window's icon and its buttons (each about
+// two lines of text wide).
+int TitleBarWidth(const QWidget& window) {
+  QFont bold = window.font();
+  bold.setBold(true);
+  return QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + 8 * window.fontMetrics().height();
+}
 
 }  // namespace
 
@@ -127,6 +147,13 @@ void FrmProfileInput::Build() {
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   if (auto* form = qobject_cast<QFormLayout*>(layout())) form->addRow(buttons);
   ApplyLocaleFonts(*this);
+  // Sized in the locale's fonts: the whole title shows, and a name,
+  // description or label of some twenty kanji fits its box.
+  for (QLineEdit* box : {txtProfileName, txtProfileDescription, txtCDLabel}) {
+    if (box != nullptr) box->setMinimumWidth(FullWidthCharacters(*box, kNameCharacters + 1));  // one more for the frame
+  }
+  if (QLayout* form = layout()) form->activate();
+  setMinimumWidth(std::max(minimumSizeHint().width(), TitleBarWidth(*this)));
 }
 
 void FrmProfileInput::ChannelTypeChanged() {

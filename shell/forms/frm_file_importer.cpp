@@ -107,14 +107,17 @@ FrmFileImporter::FrmFileImporter(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(cmdOK_);
   buttons->addWidget(cmdCancel_);
   buttons->addStretch();
-  setTabOrder(cmdOK_, cmdCancel_);
-  setTabOrder(cmdCancel_, cmdClear_);
   cmdOK_->setDefault(true);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(title);
   layout->addWidget(main);
   layout->addLayout(buttons);
+  // Once the buttons are in the dialog: OK, Cancel and Clear first in the
+  // tab order, and OK has the focus when the dialog opens.
+  setTabOrder(cmdOK_, cmdCancel_);
+  setTabOrder(cmdCancel_, cmdClear_);
+  cmdOK_->setFocus();
   ShowSlots();
   ApplyLocaleFonts(*this);
 }

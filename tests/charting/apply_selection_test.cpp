@@ -194,7 +194,7 @@ TEST_F(ApplySelectionTest, TheTrendSummaryAndPieOfOneChart) {
   TwoInterfaces();
   PickDirection(1, 1, true);
   PickDirection(2, 1, true);
-  PickStat(1, 3, true);  // unit 601 (bits per second, scaled)
+  PickStat(1, 3, true);  // unit 601 (a ratio, scaled)
   PageGraphs& graphs = *GraphsOf(1);
   const pg::Graph& trend = graphs.Trend;
   EXPECT_TRUE(trend.Visible());
@@ -235,7 +235,7 @@ TEST_F(ApplySelectionTest, TheTrendSummaryAndPieOfOneChart) {
   EXPECT_EQ(graphs.Pie.Subsets(), 1);
   EXPECT_EQ(graphs.Pie.YData(0, 1), 13114);
   EXPECT_EQ(graphs.Pie.PointLabel(1), "E1:EQ");
-  EXPECT_EQ(graphs.Pie.MultiSubTitles(0), "Bits per second");
+  EXPECT_EQ(graphs.Pie.MultiSubTitles(0), "Bit Error Ratio");
 }
 
 // The tables a graph shows, as the series labels each one lists (an axis

@@ -256,7 +256,9 @@ TEST_F(FineTuneTest, ATextThatIsNoDateOrTimeIsRefusedAndTheDialogStaysOpen) {
       {"box emptied", {Into::Time, From::All, "\b"}, true, "", "\"\" is not a time of day."},
       {"a sign", {Into::Time, From::All, "-1:00:00"}, false, "-1:00:00", "\"-1:00:00\" is not a time of day."},
       {"full-width digits", {Into::Time, From::All, "\xef\xbc\x91\xef\xbc\x92:00:00"}, true,
-       "\xef\xbc\x91\xef\xbc\x92:00:00", "is not a time of day."},
+       "\xef\xbc\x91\xef\xbc\x92:00:00",
+       "is not a time of day: it has full-width characters. Type the time in half-width digits as "
+       "hours:minutes:seconds, for example 08:00:00."},
       {"a long paste", {Into::Time, From::All, "1234567890123456789012345678901234567890123"}, false,
        "1234567890123456789012345678901234567890123",
        "\"1234567890123456789012345678901234567890\xe2\x80\xa6\" is not a time of day."},
@@ -309,8 +311,9 @@ TEST_F(FineTuneTest, ATextThatIsNoDateOrTimeIsRefusedAndTheDialogStaysOpen) {
 }
 
 // A box the person leaves takes a date or time it reads at once (the chart
-// moves); a text it does not read stays in the box, also while the other
-// box takes its own, until OK refuses it.
+// moves); a text it does not read stays in the box until OK refuses it, and
+// while it does, the other box left with a date of its own moves nothing
+// either: the two boxes are read together.
 TEST_F(FineTuneTest, ABoxLeftTakesWhatItReadsAndKeepsWhatItDoesNot) {
   platform::ui::ScriptedSeam seam;
   platform::ui::ScopedSeam installed(seam);
@@ -330,7 +333,7 @@ TEST_F(FineTuneTest, ABoxLeftTakesWhatItReadsAndKeepsWhatItDoesNot) {
 
   Type(*dialog, {Into::Date, From::All, "2026-03-03"});
   dialog->cmdCancel().setFocus();  // looking elsewhere
-  EXPECT_EQ(dialog->model().Shift(1), 86400 + 5400);
+  EXPECT_EQ(dialog->model().Shift(1), 5400);
   EXPECT_EQ(Shown(date), "2026-03-03");
   EXPECT_EQ(Shown(time), "25:00:00");
 
@@ -340,12 +343,96 @@ TEST_F(FineTuneTest, ABoxLeftTakesWhatItReadsAndKeepsWhatItDoesNot) {
   EXPECT_TRUE(seam.messageTexts().front().contains("there is no hour 25"));
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_TRUE(time.hasFocus());
+  EXPECT_EQ(Shown(date), "2026-03-03");
   EXPECT_EQ(gReportInterfaces[0].TimeShift, 0);
 
   QTest::keyClicks(&time, "09:45:00");
   dialog->cmdOK().click();
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_EQ(gReportInterfaces[0].TimeShift, 86400 + 6300);
+}
+
+// Enter in the date box while the time box holds a text that is no time:
+// the time is refused and the date does not move on its own, although
+// Enter also finishes the date box's edit.
+TEST_F(FineTuneTest, EnterMovesNothingWhileTheOtherBoxIsRefused) {
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  const auto dialog = Open();
+  const charting::TimeAlignment& model = dialog->model();
+  QWidget& time = Type(*dialog, {Into::Time, From::All, "08:00:60"});
+  seam.AnswerMessage(platform::ui::kOk);
+  QWidget& date = Type(*dialog, {Into::Date, From::All, "2026-03-04"});
+  QTest::keyClick(&date, Qt::Key_Return);
+  ASSERT_EQ(seam.messageTexts().size(), 1);
+  EXPECT_TRUE(seam.messageTexts().front().contains("there is no second 60")) << seam.messageTexts().front().toStdString();
+  EXPECT_EQ(model.Shift(1), 0);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(time.hasFocus());
+  EXPECT_EQ(Shown(date), "2026-03-04");
+  EXPECT_EQ(Shown(time), "08:00:60");
+
+  QTest::keyClicks(&time, "08:00:59");
+  QTest::keyClick(&time, Qt::Key_Return);
+  EXPECT_EQ(model.Shift(1), 2 * 86400 + 59);
+  EXPECT_EQ(seam.messageTexts().size(), 1);
+  EXPECT_EQ(seam.pendingSteps(), 0u);
+}
+
+// The dialog opens with the focus on OK, first in the tab order before
+// Cancel and Reset: Enter straight away is OK, and zooms nothing. After a
+// click on a row button (which takes the focus), Enter is still OK.
+TEST_F(FineTuneTest, ItOpensWithTheFocusOnOk) {
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  for (const bool clickFirst : {false, true}) {
+    SCOPED_TRACE(clickFirst ? "after a click on a row button" : "straight away");
+    gCancelled = 0;
+    const auto dialog = Open();
+    const charting::TimeAlignment& model = dialog->model();
+    const double width = model.RangeMax() - model.RangeMin();
+    ASSERT_EQ(QApplication::focusWidget(), &dialog->cmdOK());
+    if (clickFirst) {
+      QTest::mouseClick(&dialog->BtnPrimary(2), Qt::LeftButton);
+      ASSERT_EQ(QApplication::focusWidget(), &dialog->BtnPrimary(2));
+    } else {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget(), &dialog->cmdCancel());
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget(), &dialog->cmdReset());
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+      ASSERT_EQ(QApplication::focusWidget(), &dialog->cmdOK());
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(gCancelled, 0);
+    EXPECT_DOUBLE_EQ(model.RangeMax() - model.RangeMin(), width);
+  }
+}
+
+// Under the Japanese locale the date box also reads the date as the report
+// there prints it; digits typed in full width are refused with a word to
+// type them in half width.
+TEST_F(FineTuneTest, TheJapaneseLocaleReadsItsOwnDateForm) {
+  const core::ScopedMachineLocale locale(1041);
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  const auto dialog = Open();
+  QWidget& date = Type(*dialog, {Into::Date, From::All, "\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x94/02/29"});
+  seam.AnswerMessage(platform::ui::kOk);
+  dialog->cmdApply().click();
+  ASSERT_EQ(seam.messageTexts().size(), 1);
+  EXPECT_TRUE(seam.messageTexts().front().contains("Type the date in half-width digits"))
+      << seam.messageTexts().front().toStdString();
+  EXPECT_TRUE(date.hasFocus());
+  EXPECT_EQ(dialog->model().Shift(1), 0);
+
+  Type(*dialog, {Into::Date, From::All, "2024/02/29"});
+  dialog->cmdOK().click();
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_EQ(gReportInterfaces[0].TimeShift, ShiftTo({2024, 2, 29}, {8, 0}));
+  EXPECT_EQ(seam.pendingSteps(), 0u);
 }
 
 // Enter in a fine-tune box takes its text at once, or says at once why it
@@ -396,6 +483,7 @@ TEST_F(FineTuneTest, WhatTheBoxesShowReadsBackUnchangedInEveryLocale) {
     const auto dialog = Open();
     EXPECT_EQ(dialog->graph().LabelFont() == settings::JapaneseFontName(), lcid == 1041);
     EXPECT_EQ(dialog->graph().CharacterSet() == settings::kCharsetShiftJis, lcid == 1041);
+    EXPECT_EQ(dialog->graph().DateForm(), lcid == 1041 ? "yyyy/MM/dd" : "yyyy-MM-dd");
     for (const Into into : {Into::Date, Into::Time}) {
       QWidget& box = Box(*dialog, into);
       EXPECT_EQ(Shown(box), into == Into::Date ? "2026-03-02" : "08:00:00");

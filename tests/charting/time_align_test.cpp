@@ -4,8 +4,12 @@
 #include "charting/series_cache.h"
 #include "chart_fixture.h"
 
+#include <QDateTime>
+#include <QTimeZone>
+
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -261,12 +265,73 @@ TEST(FineTuneTextTest, ShownTextsReadBack) {
     EXPECT_EQ(day, c.day);
     EXPECT_EQ(time, c.time);
     if (day.isEmpty()) continue;
-    const charting::FineTuneReading readDay = charting::ReadFineTuneDate(day);
+    const charting::FineTuneReading readDay = charting::ReadFineTuneDate(day, 1033);
     const charting::FineTuneReading readTime = charting::ReadFineTuneTime(time);
     ASSERT_TRUE(readDay.Read() && readTime.Read());
     EXPECT_EQ(readDay.Value, std::floor(c.date + 0.5 / 86400000));
     EXPECT_NEAR(readDay.Value + readTime.Value, c.date, 1.0 / 86400);
   }
+}
+
+// The date box reads year-month-day under every locale and, under the
+// Japanese one, also the year/month/day that the report there prints; one
+// separator throughout. Digits an input method gave in full width are
+// refused with a message that asks for half-width digits, since the example
+// looks the same to the reader.
+TEST(FineTuneTextTest, DateFormsOfTheLocale) {
+  struct Case {
+    const char* text;  // UTF-8
+    std::int32_t lcid;
+    QDate read;  // invalid: refused
+    bool fullWidth;
+  } const cases[] = {
+      {"2024-02-29", 1033, {2024, 2, 29}, false},
+      {"2024-02-29", 1041, {2024, 2, 29}, false},
+      {"2024/02/29", 1041, {2024, 2, 29}, false},
+      {" 2024/2/9 ", 1041, {2024, 2, 9}, false},
+      {"99/12/31", 1041, {1999, 12, 31}, false},
+      {"2024/02/29", 1033, {}, false},
+      {"2024/02/29", 0, {}, false},
+      {"2024-02/29", 1041, {}, false},
+      {"2024/02-29", 1041, {}, false},
+      {"2026/02/29", 1041, {}, false},
+      {"\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x94-02-29", 1041, {}, true},  // full-width year
+      {"2024\xef\xbc\x8f" "02\xef\xbc\x8f" "29", 1041, {}, true},                  // full-width slashes
+      {"\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x94-02-29", 1033, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " under " + std::to_string(c.lcid));
+    const charting::FineTuneReading reading = charting::ReadFineTuneDate(QString::fromUtf8(c.text), c.lcid);
+    ASSERT_EQ(reading.Read(), c.read.isValid()) << reading.Refusal.toStdString();
+    EXPECT_EQ(reading.FullWidth, c.fullWidth);
+    if (c.read.isValid()) {
+      EXPECT_EQ(reading.Value,
+                DateOf(static_cast<std::int32_t>(QDateTime(c.read, {}, QTimeZone::utc()).toSecsSinceEpoch())));
+    }
+  }
+}
+
+TEST(FineTuneTextTest, RefusalsSayHowToType) {
+  const QString wide = QString::fromUtf8("\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x96-03-02");
+  struct Case {
+    QString said;
+    const char* expected;  // UTF-8
+  } const cases[] = {
+      {charting::FineTuneDateRefusal(charting::ReadFineTuneDate(wide, 1041), "2026-03-02", 1041),
+       "The Fine Tune date \"\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x96-03-02\" is not a date: it has "
+       "full-width characters. Type the date in half-width digits as year-month-day, for example 2026-03-02 or "
+       "2026/03/02."},
+      {charting::FineTuneDateRefusal(charting::ReadFineTuneDate("2026-13-02", 1041), "2026-03-02", 1041),
+       "The Fine Tune date \"2026-13-02\" is not a date: there is no month 13. Type the date as year-month-day, for "
+       "example 2026-03-02 or 2026/03/02."},
+      {charting::FineTuneDateRefusal(charting::ReadFineTuneDate("2026/03/02", 1033), "2026-03-02", 1033),
+       "The Fine Tune date \"2026/03/02\" is not a date. Type the date as year-month-day, for example 2026-03-02."},
+      {charting::FineTuneTimeRefusal(charting::ReadFineTuneTime(QString::fromUtf8("\xef\xbc\x90\xef\xbc\x98:00:00")),
+                                     "08:00:00"),
+       "The Fine Tune time \"\xef\xbc\x90\xef\xbc\x98:00:00\" is not a time of day: it has full-width characters. "
+       "Type the time in half-width digits as hours:minutes:seconds, for example 08:00:00."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.said, QString::fromUtf8(c.expected));
 }
 
 // A refusal quotes at most 40 characters of what was typed, never half a

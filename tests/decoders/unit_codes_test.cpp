@@ -31,7 +31,8 @@ TEST(UnitCodesTest, AxisLabels) {
       {4, "Counts per Interval", "Total Count"},
       {5, "Utilization %", "Utilization %"},
       {6, "Bits per second", "Bits per second"},
-      {601, "Bits per second", "Bits per second"},
+      // The Bit Error Rate's code: a ratio of bit errors to bits, not a speed.
+      {601, "Bit Error Ratio", "Bit Error Ratio"},
       {9, "Value", "Value"},
       {10, "Bytes per Frame", "Bytes per Frame"},
       {1101, "Seconds", "Seconds"},
@@ -58,13 +59,19 @@ TEST(UnitCodesTest, AxisLabels) {
 
 TEST(UnitCodesTest, SecondFamiliesShareLabelsButNotCodes) {
   // n x 100 + 1 has the label and class of n; charts put it on an axis of its
-  // own because the code itself differs.
+  // own because the code itself differs. 601 keeps the class of 6 but is
+  // labelled as the ratio it is.
   for (const std::int16_t base : std::initializer_list<std::int16_t>{2, 6, 7, 8, 11, 16, 17, 18}) {
     const auto second = static_cast<std::int16_t>(base * 100 + 1);
     ASSERT_NE(FindUnitCode(second), nullptr) << second;
+    EXPECT_EQ(IsRateUnit(second), IsRateUnit(base));
+    if (base == 6) {
+      EXPECT_EQ(FindUnitCode(second)->intervalLabelId, 2620);
+      EXPECT_EQ(FindUnitCode(second)->totalLabelId, 2620);
+      continue;
+    }
     EXPECT_EQ(FindUnitCode(second)->intervalLabelId, FindUnitCode(base)->intervalLabelId);
     EXPECT_EQ(FindUnitCode(second)->totalLabelId, FindUnitCode(base)->totalLabelId);
-    EXPECT_EQ(IsRateUnit(second), IsRateUnit(base));
   }
   EXPECT_FALSE(IsChartedUnit(0));
   EXPECT_FALSE(IsChartedUnit(-1));

@@ -42,15 +42,19 @@ class WindowLocaleTest : public ChartFixture {
   ScopedEnv hivesEnv_{"LUMIVAR_REGISTRY_DIR", hives_.path().string()};
 };
 
-// The fonts a graph is drawn with, from what it last published.
+// The fonts a graph is drawn with, from what it last published, and the
+// form its date axis writes dates in: as the printed report does under
+// 1041, year-month-day under every other locale.
 void ExpectFonts(const pg::Graph& graph, const QString& font, int charset, const std::string& where) {
   const pg::GraphState& shown = *graph.Snapshot();
   const pg::GraphState& set = graph.State();
+  const QString dateForm = charset == 128 ? QStringLiteral("yyyy/MM/dd") : QStringLiteral("yyyy-MM-dd");
   for (const pg::GraphState* state : {&shown, &set}) {
     EXPECT_EQ(state->labelFont, font) << where;
     EXPECT_EQ(state->mainTitleFont, font) << where;
     EXPECT_EQ(state->subTitleFont, font) << where;
     EXPECT_EQ(state->characterSet, charset) << where;
+    EXPECT_EQ(state->dateForm, dateForm) << where;
   }
 }
 
@@ -96,6 +100,9 @@ TEST_F(WindowLocaleTest, EveryGraphIsMadeInTheLocalesGraphFonts) {
     if (lcid == 1041) {
       EXPECT_FALSE(svg.contains("font-family=\"Arial\"")) << svg.toStdString();
     }
+    // The time axis dates its first tick as the cover and footers do.
+    EXPECT_EQ(svg.contains(">2026/03/02<"), lcid == 1041) << lcid;
+    EXPECT_EQ(svg.contains(">2026-03-02<"), lcid != 1041) << lcid;
   }
 }
 

@@ -2,6 +2,7 @@
 // opened and closed, the preface, include and exclude, the layout list with
 // and without layout profiles, texts to and from files, the image dialog,
 // and the report emptied by Clear and by unloading.
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/machine_locale.h"
 #include "core/measurement_store.h"
 #include "core/report_model.h"
 #include "core/report_road.h"
@@ -229,6 +231,32 @@ TEST_F(ManagerTest, TheTextPaneNamesTheTextItEdits) {
   manager.cmdEditComplete_Click();
   EXPECT_FALSE(editing.isVisible());
   manager.hide();
+}
+
+// The preface opened in the text pane shows six lines of its text at
+// once, in the box's own font, under the label that names it; so does a
+// note, under the English and the Japanese locale.
+TEST_F(ManagerTest, TheTextPaneShowsSeveralLines) {
+  for (const std::int32_t lcid : {1033, 1041}) {
+    SCOPED_TRACE(lcid);
+    const core::ScopedMachineLocale locale(lcid);
+    FrmPReportManager manager;
+    AddImage(1);
+    manager.show();
+    for (const std::function<void()>& open : std::initializer_list<std::function<void()>>{
+             [&] { manager.cmdPreSum_Click(1); }, [&] { manager.cmdTile_Click(1); }}) {
+      open();
+      QApplication::processEvents();
+      const platform::doc::RichTextBox* box =
+          manager.txtRTF(1)->isVisible() ? manager.txtRTF(1) : manager.txtTile(1);
+      const platform::doc::CharFormat format = box->DefaultFormat();
+      QFont font(format.fontName);
+      font.setPointSizeF(format.pointSize);
+      EXPECT_GE(box->viewport()->height(), 6 * QFontMetrics(font).lineSpacing()) << box->objectName().toStdString();
+    }
+    manager.cmdEditComplete_Click();
+    manager.hide();
+  }
 }
 
 TEST_F(ManagerTest, CaptionsShowWholeAboveTheirThumbnails) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "core/machine_locale.h"
 #include "core/report_road.h"
 #include "platform/registry.h"
 #include "platform/graph.h"
@@ -337,6 +338,37 @@ TEST_F(ConfigDialogTest, AFileCutShortIsSaidOnceAndKeptAsItIs) {
   EXPECT_EQ(seam_.messageTexts().size(), 1);
   EXPECT_EQ(ReadFile(own), cut);
   EXPECT_EQ(ReadFile(ProfileBackupFile(kLineSpeeds, 1)), whole);
+}
+
+// The editor of a profile's names opens wide enough for its whole title in
+// the title bar and for a name and description of twenty kanji, under the
+// English and the Japanese locale; so does the channel entry's label.
+TEST_F(ConfigDialogTest, ProfileInputShowsItsTitleAndLongNamesWhole) {
+  // "Tokyo head office, line 1, backup for the Osaka branch" and the like.
+  const QString name = QString::fromUtf8(
+      "\xe6\x9d\xb1\xe4\xba\xac\xe6\x9c\xac\xe7\xa4\xbe\xe5\xb0\x82\xe7\x94\xa8\xe5\x9b\x9e"
+      "\xe7\xb7\x9a\xe7\xac\xac\xe4\xb8\x80\xe5\xa4\xa7\xe9\x98\xaa\xe6\x94\xaf\xe7\xa4\xbe"
+      "\xe5\x90\x91\xe3\x81\x91\xe4\xba\x88\xe5\x82\x99\xe5\x9b\x9e\xe7\xb7\x9a");
+  ASSERT_EQ(name.size(), 20);
+  for (const std::int32_t lcid : {1033, 1041}) {
+    SCOPED_TRACE(lcid);
+    const core::ScopedMachineLocale locale(lcid);
+    FrmProfileInput names(1, name, name, 0);
+    ChannelEntry entry;
+    entry.DisplayName = name;
+    FrmProfileInput channel(entry, {});
+    for (FrmProfileInput* dialog : {&names, &channel}) {
+      dialog->show();
+      QFont bold = dialog->font();
+      bold.setBold(true);
+      EXPECT_GT(dialog->width(), QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()))
+          << dialog->windowTitle().toStdString();
+    }
+    for (QLineEdit* box : {names.txtProfileName, names.txtProfileDescription, channel.txtCDLabel}) {
+      // The text, its margins and the frame.
+      EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(name) + 8) << box->objectName().toStdString();
+    }
+  }
 }
 
 TEST_F(ConfigDialogTest, ProfileInputRefusesEmptyNamesAndDuplicateChannels) {

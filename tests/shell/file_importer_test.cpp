@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -150,6 +151,45 @@ TEST_F(FileImporterTest, TheDialogThroughTheSeam) {
   }
   EXPECT_EQ(gCancelled, -1);
   EXPECT_EQ(gLogFiles.size(), 2u);
+}
+
+// Qt's warnings while a block runs.
+class CapturedWarnings {
+ public:
+  CapturedWarnings() { previous_ = qInstallMessageHandler(&Capture); Texts().clear(); }
+  ~CapturedWarnings() { qInstallMessageHandler(previous_); }
+  CapturedWarnings(const CapturedWarnings&) = delete;
+  CapturedWarnings& operator=(const CapturedWarnings&) = delete;
+  static QStringList& Texts() {
+    static QStringList texts;
+    return texts;
+  }
+
+ private:
+  static void Capture(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    // The offscreen platform's own notes on what it cannot do are no fault.
+    if (type != QtDebugMsg && type != QtInfoMsg && !text.startsWith("This plugin does not support")) Texts() << text;
+  }
+  QtMessageHandler previous_ = nullptr;
+};
+
+// The dialog opens without a word from Qt, with the focus on OK, and Tab
+// goes from OK to Cancel to Clear.
+TEST_F(FileImporterTest, OpensOnOkWithOkCancelClearInTabOrder) {
+  testing_support::App();
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  CapturedWarnings warnings;
+  shell::FrmFileImporter dialog;
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  EXPECT_TRUE(CapturedWarnings::Texts().isEmpty()) << CapturedWarnings::Texts().join('\n').toStdString();
+  ASSERT_EQ(QApplication::focusWidget(), dialog.cmdOK());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.cmdCancel());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.cmdClear());
+  dialog.cmdCancel()->click();
 }
 
 TEST_F(FileImporterTest, FilesWithoutASlotAreNamedInAMessage) {
