@@ -394,6 +394,7 @@ void FrmIReport::BuildLayout() {
   for (int i = 1; i <= 8; ++i) {
     const auto k = static_cast<std::size_t>(i - 1);
     auto* column = new QVBoxLayout;
+    column->setSpacing(2);
     barIf_[k] = new QLabel;
     barIf_[k]->setFixedHeight(6);
     barIf_[k]->setAutoFillBackground(true);

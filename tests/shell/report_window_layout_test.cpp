@@ -38,15 +38,17 @@
 #include "support/import_fixture.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
+#include "../ireport/panels_in_view.h"
 
 namespace {
 
 using platform::controls::RibbonButton;
+using testing_support::ChartArea;
+using testing_support::HiddenInPanels;
+using testing_support::kSmallChart;
 
 // What a window manager's title bar takes from a maximised window.
 constexpr int kTitleBar = 30;
-// The least chart the panels leave room for before they scroll.
-constexpr int kSmallChart = 200;
 
 // The logfiles tools/start opens: together they fill every kind of page.
 const char* const kStartSamples[] = {"wan-8port-t1-frame-relay.dat", "lan-ip-protocols.dat",
@@ -108,49 +110,6 @@ std::string Unreadable(const QWidget& control, const QWidget& window) {
     return name.toStdString() + "'s scroll area lies outside the window";
   }
   return {};
-}
-
-// Why a control of the top panel or of the statistics panel is not whole
-// in its view, or a scroll bar shows in those panels; empty when neither.
-std::string HiddenInPanels(ireport::FrmIReport& report) {
-  const auto* top = report.findChild<const QWidget*>(QStringLiteral("TopPanel"));
-  if (!top) return "no top panel";
-  const QWidget* stats = report.SSActiveTabsStats().parentWidget();
-  std::vector<const QWidget*> controls;
-  QList<const QScrollArea*> scrolls = top->findChildren<const QScrollArea*>();
-  scrolls << qobject_cast<const QScrollArea*>(stats->parentWidget()->parentWidget());
-  for (const QWidget* panel : {top, stats}) {
-    for (const QWidget* w : panel->findChildren<const QWidget*>()) {
-      const bool control = dynamic_cast<const RibbonButton*>(w) || dynamic_cast<const platform::controls::ListBox*>(w);
-      if (control && w->isVisibleTo(&report)) controls.push_back(w);
-    }
-  }
-  for (const QScrollArea* scroll : scrolls) {
-    if (!scroll) return "a panel that does not scroll";
-    const std::string name = scroll->widget()->objectName().toStdString();
-    if (scroll->verticalScrollBar()->isVisible()) return "a scroll bar down in " + name;
-    if (scroll->horizontalScrollBar()->isVisible()) return "a scroll bar across in " + name;
-  }
-  for (const QWidget* control : controls) {
-    const QWidget* view = nullptr;
-    for (const QWidget* up = control->parentWidget(); up && !view; up = up->parentWidget()) {
-      if (const auto* scroll = qobject_cast<const QScrollArea*>(up)) view = scroll->viewport();
-    }
-    if (!view) return control->objectName().toStdString() + " is in no panel";
-    const QRect there(control->mapTo(view, QPoint(0, 0)), control->size());
-    if (!view->rect().contains(there)) {
-      const QString caption =
-          dynamic_cast<const RibbonButton*>(control) ? static_cast<const RibbonButton*>(control)->caption() : QString();
-      return (control->objectName() + " \"" + caption + "\"").toStdString() + " is not whole in its view";
-    }
-  }
-  return {};
-}
-
-// The height of page p's chart area: its panel less the chart tabs' row.
-int ChartArea(ireport::FrmIReport& report) {
-  const auto& charts = report.SSActiveTabsChart(gSelPage);
-  return charts.parentWidget()->height() - charts.contentsMargins().top() - charts.contentsMargins().bottom();
 }
 
 struct Screen {
