@@ -416,6 +416,8 @@ void FrmIReport::BuildLayout() {
     column->addLayout(directions);
     topGrid->addLayout(column, 1, i);
   }
+  // Dragged taller, the panel keeps its rows together at the top.
+  topGrid->setRowStretch(2, 1);
   // Display options and report buttons: the command row, under the rows
   // above and never scrolled away with them.
   auto* commands = new QWidget;
