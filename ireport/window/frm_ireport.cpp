@@ -644,7 +644,10 @@ void FrmIReport::BuildLayout() {
   // Where the person drags the panels' borders they stay until the window
   // is resized (setSizes moves no handle by this signal).
   for (QSplitter* splitter : {right, whole}) {
-    connect(splitter, &QSplitter::splitterMoved, this, [this] { dragged_ = true; });
+    connect(splitter, &QSplitter::splitterMoved, this, [this] {
+      dragged_ = true;
+      draggedIn_ = window()->size();
+    });
   }
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
@@ -1535,8 +1538,9 @@ void FrmIReport::SetAutoReportRunner(std::function<void()> run, int delayMs) {
 
 void FrmIReport::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  // A new size shares the window anew, whatever was dragged before.
-  dragged_ = false;
+  // A new size of the window shares it anew, whatever was dragged before;
+  // the status bar coming or going leaves a dragged border where it is.
+  if (window()->size() != draggedIn_) dragged_ = false;
   FitPanelsToWindow();
 }
 

@@ -264,6 +264,7 @@ class FrmIReport final : public QWidget {
   QScrollArea* topScroll_ = nullptr;    // the measurement and interface rows
   QScrollArea* commandScroll_ = nullptr;  // the command row (display options, report buttons)
   bool dragged_ = false;                // the person moved a border between the panels
+  QSize draggedIn_;                     // the size of the window then
   QScrollArea* statsScroll_ = nullptr;  // the statistics panel
 
   bool filling_ = false;

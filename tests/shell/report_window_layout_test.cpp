@@ -244,7 +244,8 @@ TEST_P(ReportWindowLayoutTest, BothPanelsWholeAfterStartPageSwitchStatusResizeAn
 }
 
 // The person drags the border under the top panel down: it stays through
-// page and statistics tab switches, and a resize fits the panels anew.
+// page and statistics tab switches and a status text, and a resize of the
+// window fits the panels anew.
 TEST_P(ReportWindowLayoutTest, ADraggedBorderStaysUntilTheWindowIsResized) {
   shell::MainWindow main;
   shell::ProgramReportWindows windows(main);
@@ -276,6 +277,11 @@ TEST_P(ReportWindowLayoutTest, ADraggedBorderStaysUntilTheWindowIsResized) {
   report->ShowStatTab(2);
   QApplication::processEvents();
   EXPECT_EQ(splitter->sizes(), dragged);
+  // A status text takes its row from the report, not the border.
+  SayInStatusBar1(QStringLiteral("Chart added to the report"));
+  QApplication::processEvents();
+  ASSERT_TRUE(main.statusBar()->isVisible());
+  EXPECT_EQ(splitter->sizes().value(0), dragged.value(0));
   main.resize(main.size() + QSize(0, 1));
   QApplication::processEvents();
   EXPECT_EQ(splitter->sizes().value(0), fitted.value(0));
