@@ -19,7 +19,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -37,6 +36,7 @@
 #include "core/status_bar.h"
 #include "core/text_lookup.h"
 #include "ireport/merge.h"
+#include "ireport/panel_heights.h"
 #include "platform/graph_painter.h"
 #include "platform/graph_view.h"
 #include "platform/ui_seam.h"
@@ -162,6 +162,8 @@ constexpr int kAddImage = 8;
 constexpr int kMaxTopN = 20;
 constexpr int kMinStatButtons = 20;
 constexpr int kStatColumns = 5;
+// The least chart the panels above it leave room for before they scroll.
+constexpr int kSmallChart = 200;
 constexpr std::int16_t kLayoutKind = 6;
 constexpr std::int16_t kChartStyleKind = 7;
 constexpr std::int16_t kAReportKind = 2;
@@ -206,23 +208,27 @@ bool ScrollsAcross(const QScrollArea& scroll, bool scrollsDown) {
   return scroll.widget()->minimumSizeHint().width() > view;
 }
 
-// The height of `scroll` in `room`. `ends` are where the rows of what it
-// holds end inside it, the last where all it holds ends: all of it when that
-// fits, else the rows that fit whole (the first row at least) and a scroll
-// bar to the rest.
-int ShownRows(const QScrollArea& scroll, const std::vector<int>& ends, int room) {
-  const int frame = 2 * scroll.frameWidth();
+// The heights of the rows whose ends inside a panel are `ends` (the last
+// where all it holds ends): each row from the end of the one above it.
+std::vector<int> RowHeights(const std::vector<int>& ends) {
+  std::vector<int> rows;
+  int above = 0;
+  for (const int end : ends) {
+    rows.push_back(end - above);
+    above = end;
+  }
+  return rows;
+}
+
+// What the scroll area `scroll` adds below its rows: a horizontal scroll bar
+// while what it holds is wider than its view, with and without a vertical
+// scroll bar; and the least height Qt gives it.
+void AddScrollBars(const QScrollArea& scroll, ireport::PanelRows& rows) {
   const int bar = scroll.horizontalScrollBar()->sizeHint().height();
-  const int all = ends.empty() ? scroll.widget()->sizeHint().height() : ends.back();
-  const int whole = all + frame + (ScrollsAcross(scroll, false) ? bar : 0);
-  const int least = scroll.minimumSizeHint().height();
-  if (room >= whole || ends.empty()) return std::max(least, std::min(whole, room));
-  const int extra = frame + (ScrollsAcross(scroll, true) ? bar : 0);
-  // The first row, or as many more as the scroll area needs for its scroll bar.
-  std::size_t row = 0;
-  while (row + 1 < ends.size() && ends[row] + extra < least) ++row;
-  while (row + 1 < ends.size() && ends[row + 1] + extra <= room) ++row;
-  return std::min(whole, ends[row] + extra);
+  const int frame = 2 * scroll.frameWidth();
+  rows.acrossWhole = frame + (ScrollsAcross(scroll, false) ? bar : 0);
+  rows.acrossScrolling = frame + (ScrollsAcross(scroll, true) ? bar : 0);
+  rows.least = std::max(rows.least, scroll.minimumSizeHint().height());
 }
 
 // Brings the size hints of all `panel` holds up to date. A control shown,
@@ -366,6 +372,7 @@ FrmIReport::~FrmIReport() {
 void FrmIReport::BuildLayout() {
   // Top panel: measurement buttons, interface rows, display options, report buttons.
   auto* top = new QWidget;
+  top->setObjectName("TopRows");
   auto* topGrid = new QGridLayout(top);
   topGrid->setContentsMargins(8, 4, 8, 2);
   topGrid->setSpacing(5);
@@ -387,6 +394,7 @@ void FrmIReport::BuildLayout() {
   for (int i = 1; i <= 8; ++i) {
     const auto k = static_cast<std::size_t>(i - 1);
     auto* column = new QVBoxLayout;
+    column->setSpacing(2);
     barIf_[k] = new QLabel;
     barIf_[k]->setFixedHeight(6);
     barIf_[k]->setAutoFillBackground(true);
@@ -408,8 +416,15 @@ void FrmIReport::BuildLayout() {
     column->addLayout(directions);
     topGrid->addLayout(column, 1, i);
   }
-  // Display options and report buttons.
-  auto* options = new QHBoxLayout;
+  // Dragged taller, the panel keeps its rows together at the top.
+  topGrid->setRowStretch(2, 1);
+  // Display options and report buttons: the command row, under the rows
+  // above and never scrolled away with them.
+  auto* commands = new QWidget;
+  commands->setObjectName("DisplayOptions");
+  auto* options = new QHBoxLayout(commands);
+  options->setContentsMargins(8, 2, 8, 4);
+  options->setSpacing(5);
   options->addWidget(PanelLabel(GetUIString(1528)));
   btnTimeAlign_ = NewButton(GetUIString(1504));
   btnTimeAlign_->setObjectName("BtnTimeAlign");
@@ -443,7 +458,6 @@ void FrmIReport::BuildLayout() {
   reportButtons_[2]->setClickHandler([this] { btnPReportAdd_Click(); });
   reportButtons_[3]->setClickHandler([this] { btnPReportClear_Click(); });
   options->addStretch();
-  topGrid->addLayout(options, 2, 0, 1, 9);
 
   // Left: Top-N and streams.
   topNPanel_ = new QWidget;
@@ -505,6 +519,7 @@ void FrmIReport::BuildLayout() {
 
   // Right: statistics, chart bar, measurement tabs.
   auto* statsPanel = new QWidget;
+  statsPanel->setObjectName("StatisticsPanel");
   auto* statsLayout = new QVBoxLayout(statsPanel);
   statsLayout->setContentsMargins(8, 2, 8, 2);
   statsLayout->setSpacing(2);
@@ -611,12 +626,29 @@ void FrmIReport::BuildLayout() {
   bottom->setStretchFactor(1, 1);
   bottom->setSizes({280, 1000});
   auto* whole = splitWhole_ = new QSplitter(Qt::Vertical);
+  topPanel_ = new QWidget;
+  topPanel_->setObjectName("TopPanel");
+  auto* topStack = new QVBoxLayout(topPanel_);
+  topStack->setContentsMargins(0, 0, 0, 0);
+  topStack->setSpacing(0);
   topScroll_ = Scrolling(top);
-  whole->addWidget(topScroll_);
+  topStack->addWidget(topScroll_, 1);
+  commandScroll_ = Scrolling(commands);
+  commandScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  topStack->addWidget(commandScroll_);
+  whole->addWidget(topPanel_);
   whole->addWidget(bottom);
   whole->setStretchFactor(1, 1);
   // A dragged splitter stops at what a panel needs least; the panels scroll.
   for (QSplitter* splitter : {left, right, bottom, whole}) splitter->setChildrenCollapsible(false);
+  // Where the person drags the panels' borders they stay until the window
+  // is resized (setSizes moves no handle by this signal).
+  for (QSplitter* splitter : {right, whole}) {
+    connect(splitter, &QSplitter::splitterMoved, this, [this] {
+      dragged_ = true;
+      draggedIn_ = window()->size();
+    });
+  }
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(whole);
@@ -1506,59 +1538,75 @@ void FrmIReport::SetAutoReportRunner(std::function<void()> run, int delayMs) {
 
 void FrmIReport::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  // A new size of the window shares it anew, whatever was dragged before;
+  // the status bar coming or going leaves a dragged border where it is.
+  if (window()->size() != draggedIn_) dragged_ = false;
   FitPanelsToWindow();
 }
 
 void FrmIReport::FitPanelsToWindow(FitKeep keep) {
-  SettleLayouts(*topScroll_->widget());
-  SettleLayouts(*statsScroll_->widget());
-  // The chart keeps at least half the window's height, below the tab rows
-  // of the pages and of the charts.
+  if (dragged_) return;
+  for (QScrollArea* scroll : {topScroll_, commandScroll_, statsScroll_}) SettleLayouts(*scroll->widget());
+  // The command row: its height, and a scroll bar across where it is wider
+  // than the window.
+  const int commands = commandScroll_->widget()->sizeHint().height() + 2 * commandScroll_->frameWidth() +
+                       (ScrollsAcross(*commandScroll_, false)
+                            ? commandScroll_->horizontalScrollBar()->sizeHint().height()
+                            : 0);
+  commandScroll_->setFixedHeight(commands);
+  // The chart's area lies below the tab rows of the pages and of the charts.
   int tabRows = tabsMeas_->contentsMargins().top() + tabsMeas_->contentsMargins().bottom();
   if (!pages_.empty()) {
     const QMargins margins = pages_.front()->charts->contentsMargins();
     tabRows += margins.top() + margins.bottom();
   }
-  const int chart = height() / 2 + tabRows;
   const int barHeight = splitRight_->widget(1)->sizeHint().height();
-  const int room = splitWhole_->height() - chart - barHeight - splitWhole_->handleWidth() -
-                   2 * splitRight_->handleWidth();
-  // What is left goes to the top panel and the statistics panel, up to what
-  // each needs to show everything it holds. When it is short the top panel
-  // gives way first, down to its first row, then the statistics panel, down
-  // to its tabs and a row of buttons. A panel that gives way shows whole
-  // rows and scrolls to the rest; no button ever gets lower or narrower than
-  // its caption. Dragging a splitter still moves them.
-  std::vector<int> topEnds;
-  QWidget* top = topScroll_->widget();
-  if (const auto* rows = qobject_cast<const QGridLayout*>(top->layout())) topEnds = RowEnds(*rows);
-  if (!topEnds.empty()) topEnds.back() = top->sizeHint().height();
-  const std::vector<int> statEnds = StatRowEnds();
-  const int statsWhole = ShownRows(*statsScroll_, statEnds, std::numeric_limits<int>::max());
-  // Looking at another statistics tab keeps the top panel as it is, so that
-  // the row of tabs stays under the pointer.
-  const int topHeight = keep == FitKeep::TopPanel ? splitWhole_->sizes().value(0)
-                                                  : ShownRows(*topScroll_, topEnds, room - statsWhole);
-  const int statsHeight = ShownRows(*statsScroll_, statEnds, room - topHeight);
-  const int below = std::max(0, splitWhole_->height() - topHeight - splitWhole_->handleWidth());
-  splitWhole_->setSizes({topHeight, below});
+  const int room = splitWhole_->height() - splitWhole_->handleWidth() - barHeight - 2 * splitRight_->handleWidth() -
+                   tabRows;
+  // Both panels whole and the chart with what is left; only short of a
+  // small chart do they give way and scroll (SharePanelHeights). No button
+  // ever gets lower or narrower than its caption.
+  ireport::PanelRows top;
+  if (keep == FitKeep::TopPanel) {
+    // Looking at another statistics tab keeps the top panel as it is, so
+    // that the row of tabs stays under the pointer.
+    top.fixed = splitWhole_->sizes().value(0);
+  } else {
+    top.fixed = commands;
+    QWidget* inside = topScroll_->widget();
+    std::vector<int> ends;
+    if (const auto* rows = qobject_cast<const QGridLayout*>(inside->layout())) ends = RowEnds(*rows);
+    if (!ends.empty()) ends.back() = inside->sizeHint().height();
+    top.rows = RowHeights(ends);
+    AddScrollBars(*topScroll_, top);
+    top.least = topPanel_->minimumSizeHint().height();
+  }
+  ireport::PanelRows stats = StatsPanelRows();
+  AddScrollBars(*statsScroll_, stats);
+  const ireport::PanelHeights heights = ireport::SharePanelHeights(top, stats, room, kSmallChart);
+  const int below = std::max(0, splitWhole_->height() - heights.top - splitWhole_->handleWidth());
+  splitWhole_->setSizes({heights.top, below});
   splitRight_->setSizes(
-      {statsHeight, barHeight, std::max(0, below - statsHeight - barHeight - 2 * splitRight_->handleWidth())});
+      {heights.stats, barHeight, std::max(0, below - heights.stats - barHeight - 2 * splitRight_->handleWidth())});
 }
 
-std::vector<int> FrmIReport::StatRowEnds() const {
+ireport::PanelRows FrmIReport::StatsPanelRows() const {
+  QWidget* stats = statsScroll_->widget();
+  ireport::PanelRows panel;
   const auto* grid = qobject_cast<const QGridLayout*>(statGrid_->layout());
   std::vector<int> ends = grid ? RowEnds(*grid) : std::vector<int>{};
-  if (ends.empty()) return {};
-  // Inside the statistics panel: below its caption and the tab row, above
-  // the bottom margins.
-  QWidget* stats = statsScroll_->widget();
+  if (ends.empty()) {
+    panel.fixed = stats->sizeHint().height();
+    return panel;
+  }
+  // Above the buttons: the caption and the tab row; below the last row, the
+  // bottom margins, which show with it.
   const int bottom = grid->contentsMargins().bottom() + tabsStats_->layout()->contentsMargins().bottom() +
                      tabsStats_->contentsMargins().bottom() + stats->layout()->contentsMargins().bottom();
-  const int gridTop = stats->sizeHint().height() - bottom - ends.back();
-  for (int& end : ends) end += gridTop;
+  panel.fixed = stats->sizeHint().height() - bottom - ends.back();
   ends.back() += bottom;
-  return ends;
+  panel.rows = RowHeights(ends);
+  return panel;
 }
 
 void FrmIReport::showEvent(QShowEvent* event) {

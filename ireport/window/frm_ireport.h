@@ -23,6 +23,7 @@
 #include "platform/controls_list.h"
 #include "platform/controls_tabs.h"
 #include "platform/controls_tree.h"
+#include "ireport/panel_heights.h"
 #include "platform/graph.h"
 #include "preport/preport_main.h"
 
@@ -182,14 +183,16 @@ class FrmIReport final : public QWidget {
   // "Default" and the chart-style profiles, none picked.
   void FillChartStyles();
   void FitChartToTab();
-  // Shares the window's height: the chart at least half of it, the top
-  // panel and then the statistics panel give way first (they scroll).
-  // With FitKeep::TopPanel only the statistics panel and the chart move.
+  // Shares the window's height: the top panel and the statistics panel
+  // whole, the chart what is left; short of a small chart the panels give
+  // way and scroll (SharePanelHeights). With FitKeep::TopPanel only the
+  // statistics panel and the chart move. Nothing moves while a splitter
+  // the person dragged stays (until the window is resized).
   enum class FitKeep { Nothing, TopPanel };
   void FitPanelsToWindow(FitKeep keep = FitKeep::Nothing);
-  // Where the rows of statistic buttons shown end in the statistics panel,
-  // the last where all it holds ends; empty without buttons.
-  std::vector<int> StatRowEnds() const;
+  // The statistics panel as rows: its caption and tabs, and the rows of
+  // statistic buttons shown.
+  ireport::PanelRows StatsPanelRows() const;
   // "No data" in page p's chart area while it has a chart tab but no graph to show.
   void ShowNoData(int page);
   void LeavePage();
@@ -257,7 +260,11 @@ class FrmIReport final : public QWidget {
   std::vector<std::unique_ptr<PageWidgets>> pages_;
   QSplitter* splitWhole_ = nullptr;  // the top panel over everything else
   QSplitter* splitRight_ = nullptr;  // statistics, chart bar, measurement tabs
-  QScrollArea* topScroll_ = nullptr;    // the top panel
+  QWidget* topPanel_ = nullptr;         // the top panel: the two below
+  QScrollArea* topScroll_ = nullptr;    // the measurement and interface rows
+  QScrollArea* commandScroll_ = nullptr;  // the command row (display options, report buttons)
+  bool dragged_ = false;                // the person moved a border between the panels
+  QSize draggedIn_;                     // the size of the window then
   QScrollArea* statsScroll_ = nullptr;  // the statistics panel
 
   bool filling_ = false;

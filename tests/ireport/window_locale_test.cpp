@@ -3,6 +3,7 @@
 // is made in the locale's graph fonts (under 1041 the Japanese font and
 // character set), so that every chart drawn on it, on the screen, in an
 // exported picture or in the printed report, is in that font.
+#include <QApplication>
 #include <QFile>
 
 #include "charting/chart_builders.h"
@@ -15,6 +16,7 @@
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 #include "chart_export.h"
+#include "panels_in_view.h"
 #include "../charting/chart_fixture.h"
 
 namespace {
@@ -41,6 +43,57 @@ class WindowLocaleTest : public ChartFixture {
   TempDir hives_;
   ScopedEnv hivesEnv_{"LUMIVAR_REGISTRY_DIR", hives_.path().string()};
 };
+
+// A report shaped like the samples the program starts with: eight
+// interfaces of two directions; a page with a group of twenty statistics
+// (four rows) beside smaller groups, a page with streams, a voice page.
+// On laptop and desktop screens, under English and Japanese fonts, both
+// panels above the chart show whole on every page and statistics tab, and
+// after a resize, with room left for a chart.
+TEST_F(WindowLocaleTest, BothPanelsShowWholeOnLaptopScreensInEachLocale) {
+  // What a maximised main window's title bar, menu bar and status bar take
+  // (under a window manager, with Japanese fonts: 18, 19 and 27 px).
+  constexpr int kAroundTheReport = 64;
+  for (const std::uint32_t lcid : {1033u, 1041u}) {
+    SetLocale(lcid);
+    std::vector<core::LogFileEntry> files;
+    for (std::int16_t type = 1; type <= 8; ++type) {
+      files.push_back(MakeLogFile(type, {MakeMeasurement(0, 4, {{1, 20, 2}, {2, 12, 2}, {3, 6, 2}}),
+                                         MakeMeasurement(core::kCategoryProtocols, 4, {{1, 11, 2}}, {"IP", "IPX"}, 1),
+                                         MakeMeasurement(core::kCategoryVoice, 4, {{1, 9, 1}, {2, 7, 1}}, {""}, 1)}));
+    }
+    Report(files);
+    ASSERT_EQ(gReportInterfaces.size(), 8u);
+    for (const QSize screen : {QSize(1280, 720), QSize(1280, 800), QSize(1366, 768), QSize(1600, 1000)}) {
+      const std::string at = std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + " under " +
+                             std::to_string(lcid);
+      FrmIReport w;
+      w.resize(screen - QSize(0, kAroundTheReport));
+      w.show();
+      QApplication::processEvents();
+      const auto expectWhole = [&](const std::string& when) {
+        for (int group = 1; group <= w.SSActiveTabsStats().count(); ++group) {
+          w.ShowStatTab(group);
+          QApplication::processEvents();
+          const std::string where =
+              at + ", " + when + ", page " + std::to_string(gSelPage) + ", tab " + std::to_string(group);
+          EXPECT_EQ(HiddenInPanels(w), "") << where;
+          EXPECT_GE(ChartArea(w), kSmallChart) << where;
+        }
+      };
+      for (int page = 1; page <= static_cast<int>(gMeasPages.size()); ++page) {
+        w.ShowPage(page);
+        expectWhole("shown");
+      }
+      w.ShowPage(1);
+      w.resize(screen);
+      QApplication::processEvents();
+      w.resize(screen - QSize(0, kAroundTheReport));
+      QApplication::processEvents();
+      expectWhole("resized");
+    }
+  }
+}
 
 // The fonts a graph is drawn with, from what it last published, and the
 // form its date axis writes dates in: as the printed report does under

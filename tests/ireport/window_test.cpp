@@ -288,7 +288,13 @@ TEST_F(WindowTest, AChartShowsTheTablesOfItsOwnSeriesOnly) {
   }
 }
 
-TEST_F(WindowTest, TheChartKeepsHalfTheWindowAndThePanelsAboveGiveWay) {
+// The least chart the panels leave room for before they scroll.
+constexpr int kSmallChart = 200;
+
+// Tall windows show both panels whole and give the chart what is left, less
+// than half the window where that is all there is; a short one scrolls the
+// interface rows first and keeps the measurement buttons and the command row.
+TEST_F(WindowTest, TheChartTakesWhatThePanelsLeaveAndTheCommandRowGoesLast) {
   Report({MakeLogFile(3, {MakeMeasurement(0, 6, {{1, 12, 2}})}), MakeLogFile(4, {MakeMeasurement(0, 6, {{1, 12, 2}})})});
   FrmIReport w;
   w.PressStat(1, true);
@@ -297,20 +303,29 @@ TEST_F(WindowTest, TheChartKeepsHalfTheWindowAndThePanelsAboveGiveWay) {
   auto whole = [](const QWidget& widget) {
     return !widget.visibleRegion().isEmpty() && widget.visibleRegion().boundingRect() == widget.rect();
   };
-  for (const int height : {1000, 700, 640}) {
+  for (const int height : {1000, 640, 520, 420}) {
     w.resize(1280, height);
     w.show();
     QApplication::processEvents();
     const QRect chart = w.SSActiveTabsChart(1).clientArea();
-    EXPECT_GE(chart.height(), w.height() / 2) << height;
     EXPECT_EQ(charting::GraphsOf(1)->Trend.Geometry(), chart) << height;
-    if (height >= 700) {
-      // Every statistic button shown whole.
+    const bool panelsWhole = whole(w.BtnIf(1)) && whole(w.BtnStat(12));
+    if (height >= 640) {
+      EXPECT_TRUE(panelsWhole) << height;
       for (int s = 1; s <= 12; ++s) EXPECT_TRUE(whole(w.BtnStat(s))) << height << " " << s;
+    } else {
+      EXPECT_FALSE(panelsWhole) << height;
     }
-    // The top panel scrolls before anything else gives way.
-    EXPECT_EQ(whole(*timeAlign), height >= 1000) << height;
-    EXPECT_TRUE(whole(w.BtnIf(1))) << height;
+    // Panels that scroll keep a small chart, while their first rows leave one.
+    if (height == 520) {
+      EXPECT_GE(chart.height(), kSmallChart);
+    }
+    if (height == 640) {
+      EXPECT_LT(chart.height(), height / 2);
+    }
+    // The measurement buttons and the command row always show.
+    EXPECT_TRUE(whole(*timeAlign)) << height;
+    EXPECT_TRUE(whole(w.BtnMeas(1))) << height;
   }
 }
 
@@ -321,7 +336,7 @@ TEST_F(WindowTest, TheChartKeepsHalfTheWindowAndThePanelsAboveGiveWay) {
 TEST_F(WindowTest, LookingAtAnotherStatisticsTabLeavesTheTabsWhereTheyAre) {
   Report({MakeLogFile(3, {MakeMeasurement(0, 6, {{1, 2, 2}, {2, 17, 2}})})});
   FrmIReport w;
-  w.resize(1280, 600);
+  w.resize(1280, 480);
   w.show();
   QApplication::processEvents();
   const auto tabsAt = [&w] { return w.SSActiveTabsStats().mapTo(&w, QPoint(0, 0)); };
@@ -338,15 +353,16 @@ TEST_F(WindowTest, LookingAtAnotherStatisticsTabLeavesTheTabsWhereTheyAre) {
     const QRect inPanel(b.mapTo(scroll->widget(), QPoint(0, 0)), b.size());
     EXPECT_TRUE(scroll->widget()->rect().contains(inPanel)) << s;
   }
+  EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
   EXPECT_EQ(scroll->verticalScrollBar()->maximum(), scroll->widget()->height() - scroll->viewport()->height());
-  EXPECT_GE(w.SSActiveTabsChart(1).parentWidget()->height(), w.height() / 2);
+  EXPECT_GE(w.SSActiveTabsChart(1).parentWidget()->height(), kSmallChart);
   w.ShowStatTab(1);
   QApplication::processEvents();
   EXPECT_EQ(tabsAt(), first);
 }
 
 // Why the statistics panel does not fit the buttons it shows; empty when it
-// does: every row that the chart's room above half the window could take is
+// does: every row that the chart's room above the small chart could take is
 // shown, and the panel keeps no room it does not need.
 std::string StatsPanelUnfitted(FrmIReport& w) {
   const auto* scroll = qobject_cast<const QScrollArea*>(w.SSActiveTabsStats().parentWidget()->parentWidget()->parentWidget());
@@ -355,8 +371,8 @@ std::string StatsPanelUnfitted(FrmIReport& w) {
   const int view = scroll->viewport()->height();
   const auto& charts = w.SSActiveTabsChart(gSelPage);
   const int spare =
-      charts.parentWidget()->height() - charts.contentsMargins().top() - charts.contentsMargins().bottom() - w.height() / 2;
-  if (spare < 0) return "the chart has less than half the window";
+      charts.parentWidget()->height() - charts.contentsMargins().top() - charts.contentsMargins().bottom() - kSmallChart;
+  if (spare < 0) return "the chart is smaller than a small chart";
   // Where each row of buttons ends in the panel; the last row ends with the panel.
   std::vector<int> ends;
   for (int s = 1; s <= w.StatButtonCount(); ++s) {

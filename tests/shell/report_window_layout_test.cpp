@@ -1,18 +1,26 @@
 // The interactive report window over the eight sample logfiles the program
-// starts with, in a main window of 1280x720 and of 1600x1000: right after the
-// start, after switching pages (Voice, then Vitals, then every other page)
-// and statistics tabs, and after File > New Interactive Report, every
-// statistic button and every Display Options control is at least as high as
-// its text, shows its whole caption, and lies in the window or in a scroll
-// area that reaches it; the chart keeps half the window's height.
+// starts with (eight interfaces with two directions, pages of up to twenty
+// statistics), in a maximised main window on laptop and desktop screens,
+// under English and Japanese fonts: right after the start, after switching
+// pages (Voice, then Vitals, then every other page) and statistics tabs,
+// after a status text, after File > New Interactive Report and after a
+// resize, every button and list of the top panel and of the statistics
+// panel lies whole in its view, no scroll bar shows in either panel, and
+// every control is at least as high as its text and shows its whole
+// caption; the chart takes what is left. A border the person drags between
+// the panels stays until the window is resized.
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,16 +29,26 @@
 #include "ireport/window/frm_ireport.h"
 #include "platform/controls_buttons.h"
 #include "platform/controls_list.h"
+#include "platform/registry.h"
+#include "core/status_bar.h"
 #include "settings/settings_globals.h"
 #include "shell/forms/main_window.h"
 #include "shell/forms/report_windows.h"
 #include "shell/road/report_driver.h"
 #include "support/import_fixture.h"
 #include "support/qt_app.h"
+#include "support/temp_dir.h"
+#include "../ireport/panels_in_view.h"
 
 namespace {
 
 using platform::controls::RibbonButton;
+using testing_support::ChartArea;
+using testing_support::HiddenInPanels;
+using testing_support::kSmallChart;
+
+// What a window manager's title bar takes from a maximised window.
+constexpr int kTitleBar = 30;
 
 // The logfiles tools/start opens: together they fill every kind of page.
 const char* const kStartSamples[] = {"wan-8port-t1-frame-relay.dat", "lan-ip-protocols.dat",
@@ -94,44 +112,41 @@ std::string Unreadable(const QWidget& control, const QWidget& window) {
   return {};
 }
 
-class ReportWindowLayoutTest : public testing_support::ImportFixture, public testing::WithParamInterface<QSize> {
+struct Screen {
+  QSize size;
+  std::uint32_t lcid;
+};
+void PrintTo(const Screen& screen, std::ostream* os) {
+  *os << screen.size.width() << "x" << screen.size.height() << " under " << screen.lcid;
+}
+
+class ReportWindowLayoutTest : public testing_support::ImportFixture, public testing::WithParamInterface<Screen> {
  protected:
   ReportWindowLayoutTest() {
     testing_support::App();
     // The limits of a fresh installation, without the pre-filter's question.
     for (std::int32_t* limit : kLimits) *limit = 1024;
     gMaxPrompt = 0;
+    namespace reg = platform::registry;
+    EXPECT_EQ(reg::SetValue(reg::Hive::LocalMachine, "Software\\Velmora\\Lumivar", "LCID",
+                            reg::DwordValue(GetParam().lcid)),
+              reg::kSuccess);
   }
   ~ReportWindowLayoutTest() override {
     gReport = {};
     gAutoReportMode = 0;
     for (std::int32_t* limit : kLimits) *limit = 0;
+    ClearStatusBar1(0);
   }
 
   static constexpr std::int32_t* kLimits[] = {&gMaxChannels, &gMaxNodes, &gMaxProtocols, &gMaxVoiceStreams,
                                              &gMaxConnections};
-
-  // The panels fitted to the page shown: the top panel scrolls only when
-  // the chart has no room to spare for what it hides.
-  static void ExpectFitted(ireport::FrmIReport& report, const std::string& where) {
-    const auto& charts = report.SSActiveTabsChart(gSelPage);
-    const int chartArea =
-        charts.parentWidget()->height() - charts.contentsMargins().top() - charts.contentsMargins().bottom();
-    const QWidget* timeAlign = report.findChild<const QWidget*>(QStringLiteral("BtnTimeAlign"));
-    ASSERT_NE(timeAlign, nullptr);
-    const QScrollArea* top = nullptr;
-    for (QWidget* up = timeAlign->parentWidget(); up && !top; up = up->parentWidget()) {
-      top = qobject_cast<const QScrollArea*>(up);
-    }
-    ASSERT_NE(top, nullptr);
-    const int hidden = top->widget()->height() - top->viewport()->height();
-    if (hidden > 0) {
-      EXPECT_LT(chartArea - report.height() / 2, hidden) << where << ": room left idle";
-    }
-  }
+  testing_support::TempDir hives_;
+  testing_support::ScopedEnv hivesEnv_{"LUMIVAR_REGISTRY_DIR", hives_.path().string()};
 
   // Every statistics tab of the page shown, each button and the Display
-  // Options, as the person sees them once the window has settled.
+  // Options, as the person sees them once the window has settled: whole in
+  // their panels, which show no scroll bar, the chart below them.
   void ExpectReadable(const shell::MainWindow& main, const std::string& when) {
     auto* report = dynamic_cast<ireport::FrmIReport*>(main.ReportWindow());
     ASSERT_NE(report, nullptr) << when;
@@ -154,13 +169,8 @@ class ReportWindowLayoutTest : public testing_support::ImportFixture, public tes
         ASSERT_NE(control, nullptr) << name;
         EXPECT_EQ(Unreadable(*control, main), "") << where;
       }
-      // The chart area: the page's panel less the chart tabs' row (the
-      // chart tab control itself shows only once the page has a chart).
-      const auto& charts = report->SSActiveTabsChart(gSelPage);
-      const int chartArea = charts.parentWidget()->height() - charts.contentsMargins().top() -
-                            charts.contentsMargins().bottom();
-      EXPECT_GE(chartArea, report->height() / 2) << where;
-      if (group == 1) ExpectFitted(*report, where);
+      EXPECT_EQ(HiddenInPanels(*report), "") << where;
+      EXPECT_GE(ChartArea(*report), kSmallChart) << where;
     }
   }
 
@@ -180,20 +190,23 @@ class ReportWindowLayoutTest : public testing_support::ImportFixture, public tes
     for (const int p : order) {
       report->ShowPage(p);
       // As fitted by the switch itself, and once the window has settled.
-      ExpectFitted(*report, when + ", switching to " + std::to_string(p));
+      EXPECT_EQ(HiddenInPanels(*report), "") << when << ", switching to " << p;
       QApplication::processEvents();
       ExpectReadable(main, when + ", switched");
     }
   }
 };
 
-TEST_P(ReportWindowLayoutTest, EveryButtonReadableAfterStartPageSwitchAndNewReport) {
+TEST_P(ReportWindowLayoutTest, BothPanelsWholeAfterStartPageSwitchStatusResizeAndNewReport) {
   shell::MainWindow main;
   shell::ProgramReportWindows windows(main);
   main.SetReportStarter([&] { shell::MainReport(windows); });
-  main.resize(GetParam());
+  // Maximised under a window manager: the screen less the title bar.
+  const QSize screen = GetParam().size;
+  main.resize(screen - QSize(0, kTitleBar));
   main.show();
-  const std::string size = std::to_string(GetParam().width()) + "x" + std::to_string(GetParam().height());
+  const std::string size = std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + " under " +
+                           std::to_string(GetParam().lcid);
 
   // The start: the eight samples named on the command line.
   windows.ChooseNext(Samples(false));
@@ -206,6 +219,12 @@ TEST_P(ReportWindowLayoutTest, EveryButtonReadableAfterStartPageSwitchAndNewRepo
   ExpectReadable(main, size + " after start");
   VisitEveryPage(main, size + " after start");
 
+  // A status text shows the status bar, which takes its height from the report.
+  SayInStatusBar1(QStringLiteral("Chart added to the report"));
+  QApplication::processEvents();
+  ASSERT_TRUE(main.statusBar()->isVisible());
+  ExpectReadable(main, size + " with a status text");
+
   // File > New Interactive Report, the voice log first this time.
   windows.ChooseNext(Samples(true));
   main.Item("MnuRunFileIReport")->trigger();
@@ -214,12 +233,69 @@ TEST_P(ReportWindowLayoutTest, EveryButtonReadableAfterStartPageSwitchAndNewRepo
   ASSERT_EQ(gMeasPages.front().Category, core::kCategoryVoice);
   ExpectReadable(main, size + " after New Interactive Report");
   VisitEveryPage(main, size + " after New Interactive Report");
+
+  // Taller, then back.
+  main.resize(screen + QSize(0, 200));
+  QApplication::processEvents();
+  ExpectReadable(main, size + " made taller");
+  main.resize(screen - QSize(0, kTitleBar));
+  QApplication::processEvents();
+  ExpectReadable(main, size + " resized back");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ReportWindowLayoutTest, testing::Values(QSize(1280, 720), QSize(1600, 1000)),
-                         [](const testing::TestParamInfo<QSize>& size) {
-                           return "Window" + std::to_string(size.param.width()) + "x" +
-                                  std::to_string(size.param.height());
-                         });
+// The person drags the border under the top panel down: it stays through
+// page and statistics tab switches and a status text, and a resize of the
+// window fits the panels anew.
+TEST_P(ReportWindowLayoutTest, ADraggedBorderStaysUntilTheWindowIsResized) {
+  shell::MainWindow main;
+  shell::ProgramReportWindows windows(main);
+  main.resize(GetParam().size - QSize(0, kTitleBar));
+  main.show();
+  windows.ChooseNext(Samples(false));
+  gAutoReportMode = 0;
+  shell::MainReport(windows);
+  ASSERT_EQ(gCancelled, 0);
+  QApplication::processEvents();
+  auto* report = dynamic_cast<ireport::FrmIReport*>(main.ReportWindow());
+  ASSERT_NE(report, nullptr);
+  const auto* top = report->findChild<QWidget*>(QStringLiteral("TopPanel"));
+  ASSERT_NE(top, nullptr);
+  auto* splitter = qobject_cast<QSplitter*>(top->parentWidget());
+  ASSERT_NE(splitter, nullptr);
+  const QList<int> fitted = splitter->sizes();
+  QSplitterHandle* handle = splitter->handle(1);
+  const QPoint grip = handle->rect().center();
+  QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+  QTest::mouseMove(handle, grip + QPoint(0, 60));
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, 60));
+  QApplication::processEvents();
+  const QList<int> dragged = splitter->sizes();
+  ASSERT_EQ(dragged.value(0), fitted.value(0) + 60);
+  report->ShowPage(2);
+  report->ShowPage(1);
+  ASSERT_GT(report->SSActiveTabsStats().count(), 1);
+  report->ShowStatTab(2);
+  QApplication::processEvents();
+  EXPECT_EQ(splitter->sizes(), dragged);
+  // A status text takes its row from the report, not the border.
+  SayInStatusBar1(QStringLiteral("Chart added to the report"));
+  QApplication::processEvents();
+  ASSERT_TRUE(main.statusBar()->isVisible());
+  EXPECT_EQ(splitter->sizes().value(0), dragged.value(0));
+  main.resize(main.size() + QSize(0, 1));
+  QApplication::processEvents();
+  EXPECT_EQ(splitter->sizes().value(0), fitted.value(0));
+  EXPECT_EQ(HiddenInPanels(*report), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ReportWindowLayoutTest,
+    testing::Values(Screen{{1280, 720}, 1033}, Screen{{1280, 800}, 1033}, Screen{{1366, 768}, 1033},
+                    Screen{{1600, 1000}, 1033}, Screen{{1280, 720}, 1041}, Screen{{1280, 800}, 1041},
+                    Screen{{1366, 768}, 1041}, Screen{{1600, 1000}, 1041}),
+    [](const testing::TestParamInfo<Screen>& screen) {
+      return "Screen" + std::to_string(screen.param.size.width()) + "x" + std::to_string(screen.param.size.height()) +
+             "Locale" + std::to_string(screen.param.lcid);
+    });
 
 }  // namespace
