@@ -611,7 +611,7 @@ void FrmPReportManager::cmdConfig_Click() {
     const QSignalBlocker blocker(comboLayout_);
     comboLayout_->setCurrentIndex(remembered);
   }
-  TakeFocusBack(nullptr);
+  TakeFocusBack(textPaneHeight_ > 0 ? OpenText() : nullptr);
 }
 
 void FrmPReportManager::ClearPReport() {

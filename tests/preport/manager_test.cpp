@@ -835,6 +835,8 @@ TEST_F(ManagerTest, AfterItsDialogsTheKeysComeBackToTheManagerAndItsText) {
        manager.txtRTF(1)},
       {"the layout dialog's OK",
        [&] {
+         // Pressed with the mouse, Config took the focus.
+         manager.findChild<QPushButton*>("cmdConfig")->setFocus();
          seam_.HandleModal([](QDialog&) { return 1; });
          manager.cmdConfig_Click();
        },
