@@ -1,9 +1,16 @@
 #include "settings/stored_text.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QStringView>
@@ -17,6 +24,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
+#include <memory>
 
 #include "core/code_page.h"
 #include "core/text_lookup.h"
@@ -124,6 +132,62 @@ class StoredLineBox final : public QLineEdit {
   bool Committing() const { return committing_; }
 
  protected:
+  // A paste or a drop goes in as the box will hold it (30 marks in a row at
+  // most), or, too long, is refused whole before the box takes it in: Qt's
+  // line box keeps an undo step per character it takes, so that even the
+  // refusal of a pasted book would take seconds. The validator refuses a
+  // text too long on any other road.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Paste)) {
+      Paste(QGuiApplication::clipboard()->text());
+      event->accept();
+      return;
+    }
+    QLineEdit::keyPressEvent(event);
+  }
+
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    // A middle click pastes the selection where the system has one.
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()) {
+      Paste(clipboard->text(QClipboard::Selection));
+      event->accept();
+      return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+  }
+
+  void dropEvent(QDropEvent* event) override {
+    const QMimeData* dropped = event->mimeData();
+    if (dropped == nullptr || !dropped->hasText()) {
+      QLineEdit::dropEvent(event);
+      return;
+    }
+    const QString bounded = BoundMarkRuns(dropped->text(), 0);
+    if (Refuses(bounded)) {
+      event->ignore();
+      return;
+    }
+    QMimeData text;
+    text.setText(bounded);
+    QDropEvent bound(event->position(), event->possibleActions(), &text, event->buttons(), event->modifiers(),
+                     event->type());
+    bound.setDropAction(event->dropAction());
+    QLineEdit::dropEvent(&bound);
+    event->setDropAction(bound.dropAction());
+    event->setAccepted(bound.isAccepted());
+  }
+
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    for (QAction* action : menu->actions()) {
+      if (action->objectName() != QLatin1String("edit-paste")) continue;
+      disconnect(action, &QAction::triggered, nullptr, nullptr);
+      connect(action, &QAction::triggered, this, [this] { Paste(QGuiApplication::clipboard()->text()); });
+    }
+    menu->exec(event->globalPos());
+  }
+
   void inputMethodEvent(QInputMethodEvent* event) override {
     committing_ = true;
     const auto done = qScopeGuard([this] { committing_ = false; });
@@ -144,6 +208,22 @@ class StoredLineBox final : public QLineEdit {
   }
 
  private:
+  // True, having said so, when `inserted` in place of the selection would
+  // make the text longer than a text can be.
+  bool Refuses(const QString& inserted) {
+    const qsizetype kept = text().size() - selectedText().size();
+    if (kept + inserted.size() <= kRecordTextLength) return false;
+    SayInsertRefused(this, inserted.size(), kept);
+    return true;
+  }
+
+  // `pasted` in place of the selection, as the box holds it, or refused.
+  void Paste(const QString& pasted) {
+    if (isReadOnly()) return;
+    const QString bounded = BoundMarkRuns(pasted, 0);
+    if (!Refuses(bounded)) insert(bounded);
+  }
+
   bool committing_ = false;
 };
 
