@@ -2,13 +2,16 @@
 // dialogs offscreen: the AutoReport dialog's Description and Report Name,
 // the configuration dialog's layout title, and the title and headers of the
 // report layout dialog, which keep a layout's texts for printing. The paste
-// goes through the clipboard as Ctrl+A, Ctrl+V take it; OK is refused with
-// the field named (the message answered by a scripted seam), and the dialog
-// closed with Cancel. And a key typed into a box the paste filled.
+// goes through the clipboard as Ctrl+A, Ctrl+V take it; the box refuses a
+// paste too long whole, naming its length, or OK refuses what the box took
+// with the field named (either message answered by a scripted seam), and
+// the dialog is closed. And a key typed into a box that an input method's
+// commit of the same text filled.
 // Arguments: the megabytes pasted and the text's shape. Target: about a
 // second at most, whatever is pasted, and well under a second a key.
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -96,9 +99,9 @@ class Fixture {
   QTemporaryDir scratch_;
 };
 
-// One paste over `box`'s text through the clipboard (Ctrl+A, Ctrl+V), OK
-// refused with a message (or, where `refused` is false, taken without one),
-// then Cancel.
+// One paste over `box`'s text through the clipboard (Ctrl+A, Ctrl+V), then
+// OK: one message, the paste's refusal or OK's (or, where `refused` is
+// false, none: the text taken), then Cancel where the dialog is still open.
 void PasteThenOk(benchmark::State& state, QWidget& box, const std::function<void()>& ok,
                  const std::function<void()>& cancel, bool refused = true) {
   platform::ui::ScriptedSeam seam;
@@ -150,13 +153,16 @@ void BM_PasteIntoAReportBox(benchmark::State& state) {
 }
 BENCHMARK(BM_PasteIntoAReportBox)->ArgsProduct({{5}, {0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One key typed, and taken back, at the end of `box` once the paste on the
-// clipboard filled it: the box laid out again, and what the handlers that
-// run on every change do.
+// One key typed, and taken back, at the end of `box` once an input
+// method's commit of the text on the clipboard filled it (the box cuts a
+// commit to the room left; a paste that long it refuses): the box laid out
+// again, and what the handlers that run on every change do.
 void KeysIntoFullBox(benchmark::State& state, QWidget& box) {
   box.setFocus();
   QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+  QInputMethodEvent commit;
+  commit.setCommitString(QGuiApplication::clipboard()->text());
+  QCoreApplication::sendEvent(&box, &commit);
   QTest::keyClick(&box, Qt::Key_Backspace);
   QCoreApplication::processEvents();
   for (auto _ : state) {

@@ -140,6 +140,19 @@ PageGraphs* GraphsOf(std::int32_t page) {
   return graphs[static_cast<std::size_t>(page - 1)].get();
 }
 
+platform::graph::Graph* ShownGraph(std::int32_t page) {
+  PageGraphs* graphs = GraphsOf(page);
+  if (!graphs || static_cast<std::size_t>(page) > gChartPages.size()) return nullptr;
+  pg::Graph* graph = nullptr;
+  switch (gChartPages[static_cast<std::size_t>(page - 1)].ChartType) {
+    case 0: graph = &graphs->Trend; break;
+    case 1: graph = &graphs->Summary; break;
+    case 2: graph = &graphs->Pie; break;
+    default: return nullptr;
+  }
+  return graph->Visible() ? graph : nullptr;
+}
+
 void InitTrendGraph() {
   PageGraphs* graphs = ShownGraphs();
   if (!graphs) return;

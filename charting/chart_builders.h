@@ -37,6 +37,12 @@ struct PageGraphs {
 void CreatePageGraphs(std::int32_t pageCount);
 // The graphs of page p; nullptr when there are none.
 PageGraphs* GraphsOf(std::int32_t page);
+// The graph page p shows: the graph of the page's chart type (0 trend,
+// 1 summary, 2 pie), and only while it is visible; nullptr when none is.
+// Every command that acts on "the chart shown" (add it to the printed report,
+// say why nothing is added, copy, export, print) asks here, so that all of
+// them judge the same chart.
+platform::graph::Graph* ShownGraph(std::int32_t page);
 
 // Put page gSelPage's graphs in their default state with the chart style in
 // effect (or the AutoReport chart slot's plot style).

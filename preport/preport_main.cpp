@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStatusBar>
 #include <QStringList>
 
 #include <algorithm>
@@ -34,18 +35,6 @@ namespace {
 
 constexpr int kMaxAxes = 5;
 constexpr int kTwipsPerPoint = 20;
-
-// The graph the page shows for its chart type.
-platform::graph::Graph* ShownGraph(std::int32_t page) {
-  charting::PageGraphs* graphs = charting::GraphsOf(page);
-  if (!graphs || page < 1 || static_cast<std::size_t>(page) > gChartPages.size()) return nullptr;
-  switch (gChartPages[static_cast<std::size_t>(page - 1)].ChartType) {
-    case 0: return &graphs->Trend;
-    case 1: return &graphs->Summary;
-    case 2: return &graphs->Pie;
-    default: return nullptr;
-  }
-}
 
 int StackedAxes(const platform::graph::Graph& graph) {
   if (graph.Kind() == platform::graph::GraphKind::Pepco) return 0;
@@ -230,12 +219,12 @@ std::int32_t FindOrAddPRSection() {
 }
 
 bool AddToPReport(AddKind kind, LeftOutChart* leftOut) {
-  platform::graph::Graph* graph = ShownGraph(gSelPage);
+  platform::graph::Graph* graph = charting::ShownGraph(gSelPage);
   PReportElement element;
   element.Kind = kind == AddKind::Chart ? ElementKind::Chart : ElementKind::Image;
   if (kind == AddKind::Chart) {
     // A hidden graph's titles may be another chart's: the chart is named by its tab.
-    if (!graph || !graph->Visible()) return LeaveOut(leftOut, ChartTitle(gSelPage, gCurChart), LeftOutReason::NoChart);
+    if (!graph) return LeaveOut(leftOut, ChartTitle(gSelPage, gCurChart), LeftOutReason::NoChart);
     // A chart of series without any value says only "No data": not a chart for the report.
     if (!graph->Snapshot() || !graph->Snapshot()->HoldsValue()) {
       return LeaveOut(leftOut, graph->MainTitle(), WhyNothingDrawn(*graph));
@@ -325,9 +314,14 @@ bool BuildPReport(Output output, const QString& pdfPath, platform::WriteResult* 
 
   switch (output) {
     case Output::Preview:
+      // The preview covers the main window: what an AutoReport said as it
+      // closed (the charts it left out) shows in the preview's own bar.
+      if (Running()) preview.statusBar()->showMessage(StatusBar1().Text(core::StatusPanel::Text1));
       platform::ui::Current().RunModal(preview);
       return true;
     case Output::Print: {
+      // An earlier print's word goes: this one may be cancelled or fail.
+      ClearStatusBar1(0);
       QPrinter printer(QPrinter::HighResolution);
       platform::doc::StartFromProgramPrinter(printer);
       // The dialog offers the page the preview showed.

@@ -1,19 +1,30 @@
 #include "settings/stored_text.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QStringView>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
+#include <QTimer>
 #include <QValidator>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
+#include <memory>
 
 #include "core/code_page.h"
 #include "core/text_lookup.h"
@@ -95,16 +106,173 @@ QString BoundMarkRuns(const QString& text, qsizetype before, int* position = nul
   return kept;
 }
 
-// Keeps the runs of marks of a line box within kMarksInARow, whatever road
-// its text came by; any text is acceptable as it then stands.
-class MarkRunBound final : public QValidator {
+// What a box says, once the paste or drop that it refused has been taken
+// back, when `inserted` characters would have joined the `kept` it holds.
+void SayInsertRefused(QWidget* box, qsizetype inserted, qsizetype kept) {
+  const QString limit = QString::number(kRecordTextLength);
+  // "The text was not inserted: it has %1 characters, and a text can have at most %2."
+  // "... it has %1 characters, and with the %2 kept in the box the text would have %3, more than the %4 ..."
+  const QString refusal =
+      kept == 0 ? GetUIString(2600).arg(QString::number(inserted), limit)
+                : GetUIString(2601).arg(QString::number(inserted), QString::number(kept),
+                                        QString::number(inserted + kept), limit);
+  // Said once the box has finished with the refused text, not in the middle
+  // of its paste or drop.
+  QTimer::singleShot(0, box, [box, refusal] {
+    platform::ui::MsgBox(refusal, platform::ui::kOkOnly | platform::ui::kExclamation, {}, box->window());
+  });
+}
+
+// The line box of NewStoredTextBox. What an input method commits is cut to
+// the room left, as keys type up to it; the bound on everything else is its
+// validator's (StoredLineBound).
+class StoredLineBox final : public QLineEdit {
  public:
-  using QValidator::QValidator;
+  // True while an input method's commit goes in.
+  bool Committing() const { return committing_; }
+
+ protected:
+  // A paste or a drop goes in as the box will hold it (30 marks in a row at
+  // most), or, too long, is refused whole before the box takes it in: Qt's
+  // line box keeps an undo step per character it takes, so that even the
+  // refusal of a pasted book would take seconds. The validator refuses a
+  // text too long on any other road.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Paste)) {
+      Paste(QGuiApplication::clipboard()->text());
+      event->accept();
+      return;
+    }
+    QLineEdit::keyPressEvent(event);
+  }
+
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    // A middle click pastes the selection where the system has one.
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()) {
+      Paste(clipboard->text(QClipboard::Selection));
+      event->accept();
+      return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+  }
+
+  void dropEvent(QDropEvent* event) override {
+    const QMimeData* dropped = event->mimeData();
+    if (dropped == nullptr || !dropped->hasText()) {
+      QLineEdit::dropEvent(event);
+      return;
+    }
+    const QString bounded = BoundMarkRuns(dropped->text(), 0);
+    if (Refuses(bounded)) {
+      event->ignore();
+      return;
+    }
+    QMimeData text;
+    text.setText(bounded);
+    QDropEvent bound(event->position(), event->possibleActions(), &text, event->buttons(), event->modifiers(),
+                     event->type());
+    bound.setDropAction(event->dropAction());
+    QLineEdit::dropEvent(&bound);
+    event->setDropAction(bound.dropAction());
+    event->setAccepted(bound.isAccepted());
+  }
+
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    for (QAction* action : menu->actions()) {
+      if (action->objectName() != QLatin1String("edit-paste")) continue;
+      disconnect(action, &QAction::triggered, nullptr, nullptr);
+      connect(action, &QAction::triggered, this, [this] { Paste(QGuiApplication::clipboard()->text()); });
+    }
+    menu->exec(event->globalPos());
+  }
+
+  void inputMethodEvent(QInputMethodEvent* event) override {
+    committing_ = true;
+    const auto done = qScopeGuard([this] { committing_ = false; });
+    const QString& commit = event->commitString();
+    const qsizetype kept = text().size() - selectedText().size() - event->replacementLength();
+    const qsizetype room = std::max<qsizetype>(0, kBoxLength - kept);
+    if (commit.size() <= room) {
+      QLineEdit::inputMethodEvent(event);
+      return;
+    }
+    // A character beyond the basic plane at the cut stays whole.
+    const bool pairAtCut = room > 0 && commit.at(room - 1).isHighSurrogate();
+    QInputMethodEvent cut(event->preeditString(), event->attributes());
+    cut.setCommitString(commit.left(pairAtCut ? room + 1 : room), event->replacementStart(),
+                        event->replacementLength());
+    QLineEdit::inputMethodEvent(&cut);
+    event->setAccepted(cut.isAccepted());
+  }
+
+ private:
+  // True, having said so, when `inserted` in place of the selection would
+  // make the text longer than a text can be.
+  bool Refuses(const QString& inserted) {
+    const qsizetype kept = text().size() - selectedText().size();
+    if (kept + inserted.size() <= kRecordTextLength) return false;
+    SayInsertRefused(this, inserted.size(), kept);
+    return true;
+  }
+
+  // `pasted` in place of the selection, as the box holds it, or refused.
+  void Paste(const QString& pasted) {
+    if (isReadOnly()) return;
+    const QString bounded = BoundMarkRuns(pasted, 0);
+    if (!Refuses(bounded)) insert(bounded);
+  }
+
+  bool committing_ = false;
+};
+
+// Keeps the runs of marks of a line box within kMarksInARow, whatever road
+// its text came by, and bounds its length: keys and an input method type up
+// to kBoxLength characters; a paste or a drop (more than a key types) that
+// would make the text longer than a text can be is refused whole, naming
+// its length.
+class StoredLineBound final : public QValidator {
+ public:
+  explicit StoredLineBound(StoredLineBox* box) : QValidator(box), box_(box) {}
   State validate(QString& input, int& position) const override {
     input = BoundMarkRuns(input, 0, &position);
+    if (input.size() > kRecordTextLength && !box_->Committing()) {
+      // What went in: the new text less what it kept of the old at either end.
+      const QStringView was(accepted_);
+      const QStringView now(input);
+      qsizetype front = 0;
+      while (front < was.size() && front < now.size() && was[front] == now[front]) ++front;
+      qsizetype back = 0;
+      while (back < was.size() - front && back < now.size() - front &&
+             was[was.size() - 1 - back] == now[now.size() - 1 - back]) {
+        ++back;
+      }
+      const qsizetype inserted = now.size() - front - back;
+      // More than a key types (a character beyond the basic plane is two).
+      if (inserted > 2) {
+        SayInsertRefused(box_, inserted, front + back);
+        return Invalid;
+      }
+    }
+    if (input.size() > kBoxLength) return Invalid;
+    accepted_ = input;
     return Acceptable;
   }
+
+ private:
+  StoredLineBox* box_;
+  // The text last accepted.
+  mutable QString accepted_;
 };
+
+// `text` with CR LF and a lone CR made the one line end a multi-line box
+// makes of them.
+QString AsLineEnds(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(u'\r', u'\n');
+  return text;
+}
 
 // The first `room` characters of `text` as a multi-line box holds them: CR
 // LF and a lone CR become one line end, as the box makes them; a surrogate
@@ -112,9 +280,7 @@ class MarkRunBound final : public QValidator {
 QString CutToRoom(const QString& text, qsizetype room) {
   if (text.size() <= room) return text;
   // No character of the box takes more than two of the text's.
-  QString cut = text.left(2 * room + 2);
-  cut.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  cut.replace(u'\r', u'\n');
+  QString cut = AsLineEnds(text.left(2 * room + 2));
   if (cut.size() <= room) return cut;
   const bool pairAtCut = room > 0 && cut.at(room - 1).isHighSurrogate() && cut.at(room).isLowSurrogate();
   cut.truncate(pairAtCut ? room + 1 : room);
@@ -130,8 +296,18 @@ class StoredMultiLineBox final : public QPlainTextEdit {
   void insertFromMimeData(const QMimeData* source) override {
     // Plain text only, as the box stores it.
     if (source == nullptr || !source->hasText()) return;
+    // A paste or a drop goes in whole or not at all: cut short, what is left
+    // would not be what the person put in, and the text would then be
+    // refused with a length that is not theirs.
+    const QString inserted = AsLineEnds(BoundMarkRuns(source->text(), MarksBefore()));
+    const QTextCursor cursor = textCursor();
+    const qsizetype kept = Length() - (cursor.selectionEnd() - cursor.selectionStart());
+    if (kept + inserted.size() > kRecordTextLength) {
+      SayInsertRefused(this, inserted.size(), kept);
+      return;
+    }
     QMimeData text;
-    text.setText(CutToRoom(BoundMarkRuns(source->text(), MarksBefore()), Room()));
+    text.setText(inserted);
     QPlainTextEdit::insertFromMimeData(&text);
   }
 
@@ -255,9 +431,10 @@ QString UnstorableTextMessage(const QString& field, const QString& text) {
 }
 
 QLineEdit* NewStoredTextBox(const QString& text) {
-  auto* box = new QLineEdit;
-  box->setMaxLength(static_cast<int>(kBoxLength));
-  box->setValidator(new MarkRunBound(box));
+  auto* box = new StoredLineBox;
+  // The bound is the validator's: Qt's own would cut a paste short.
+  box->setMaxLength(std::numeric_limits<int>::max());
+  box->setValidator(new StoredLineBound(box));
   box->setText(text);
   return box;
 }

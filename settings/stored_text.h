@@ -24,23 +24,27 @@ namespace settings {
 QString UnstorableTextMessage(const QString& field, const QString& text);
 
 // A line box for a text kept in a profile file, holding `text`. Qt cuts a
-// line box's text at 32767 characters; this one holds one character more
-// than any text a profile file holds, so that it never cuts a text short on
-// its own: a text read from a file always fits, and whatever the box cuts
-// is still too long, and refused. Of a run of marks (accents drawn on one
-// letter) it keeps 30, as no writing needs more: a longer run costs seconds
-// to lay out, and no code page of a profile file holds a mark, so the text
-// is refused anyway, naming it.
+// line box's text at 32767 characters; this one takes a paste or a drop
+// whole or not at all: one that would make the text longer than a text can
+// be (65535 characters) is refused at once, naming its length and the
+// limit, and the box keeps what it held. Keys and an input method type up
+// to one character more than any text a profile file holds, so that the box
+// never cuts a text short on its own: a text read from a file always fits,
+// and whatever the box cuts is still too long, and refused. Of a run of
+// marks (accents drawn on one letter) it keeps 30, as no writing needs
+// more: a longer run costs seconds to lay out, and no code page of a
+// profile file holds a mark, so the text is refused anyway, naming it.
 QLineEdit* NewStoredTextBox(const QString& text = {});
 
-// A multi-line box for such a text, holding `text`, with the same bound: a
-// paste, a drop or what an input method commits is cut to the room left
-// (counted as the box counts it: a line end is one character, whether it
-// came as CR LF, CR or LF), and a key that would type past it types
-// nothing. A character beyond the basic plane is never split; the box then
-// holds it whole, one character more. It keeps 30 marks in a row, as the
-// line box does. However much is pasted, the box never lays out more than
-// this, and what it cut is still refused.
+// A multi-line box for such a text, holding `text`, with the same bounds: a
+// paste or a drop goes in whole or is refused, naming its length (counted
+// as the box counts it: a line end is one character, whether it came as
+// CR LF, CR or LF); what an input method commits is cut to the room left,
+// and a key that would type past it types nothing. A character beyond the
+// basic plane is never split; the box then holds it whole, one character
+// more. It keeps 30 marks in a row, as the line box does. However much is
+// pasted, the box never lays out more than this, and what it cut is still
+// refused.
 // Lines break between words only: a word wider than the box scrolls sideways.
 QPlainTextEdit* NewStoredMultiLineBox(const QString& text = {});
 

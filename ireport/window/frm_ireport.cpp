@@ -103,21 +103,10 @@ QString SayAddedToReport(std::int32_t before, const std::vector<preport::LeftOut
   return said;
 }
 
-// The graph shown on a page (trend, summary, then pie); nullptr while none is.
-const platform::graph::Graph* ShownGraph(int page) {
-  const charting::PageGraphs* graphs = charting::GraphsOf(page);
-  if (!graphs) return nullptr;
-  for (const platform::graph::Graph* g : std::initializer_list<const platform::graph::Graph*>{
-           &graphs->Trend, &graphs->Summary, &graphs->Pie}) {
-    if (g->Visible()) return g;
-  }
-  return nullptr;
-}
-
 // Whether the chart shown on a page has something for the printed report:
 // its graph is shown and holds a value (a pie chart: in any of its pies).
 bool ShownChartHoldsValue(int page) {
-  const platform::graph::Graph* graph = ShownGraph(page);
+  const platform::graph::Graph* graph = charting::ShownGraph(page);
   const platform::graph::GraphSnapshot shown = graph ? graph->Snapshot() : nullptr;
   if (!shown) return false;
   if (graph->Kind() != platform::graph::GraphKind::Pepco) return shown->HoldsValue();
@@ -133,7 +122,7 @@ bool ShownChartHoldsValue(int page) {
 // text said, empty when nothing was.
 QString SayNothingToAdd(int page) {
   if (gAutoReportMode != 0) return {};
-  const QString said = ShownGraph(page) ? QStringLiteral("Nothing to add to the printed report: the chart shown has no data")
+  const QString said = charting::ShownGraph(page) ? QStringLiteral("Nothing to add to the printed report: the chart shown has no data")
                                         : QStringLiteral("Nothing to add to the printed report: no chart is shown");
   SayInStatusBar1(said);
   return said;
@@ -920,6 +909,10 @@ QRect GlossaryPopupPlace(const QRect& button, const QSize& size, const QRect& sc
   return {QPoint(x, y), shown};
 }
 
+QRect GlossaryPopupGeometry(const QRect& button, const QSize& size, const QMargins& frame, const QRect& screen) {
+  return GlossaryPopupPlace(button, size.grownBy(frame), screen).marginsRemoved(frame);
+}
+
 void FrmIReport::ShowStatGlossary(int index, Qt::MouseButton button) {
   if (button != Qt::RightButton || gSelStatGroup < 1) return;
   const core::StatGroup& group = Item(ShownPage().StatGroups, gSelStatGroup);
@@ -956,18 +949,26 @@ void FrmIReport::ShowStatGlossary(int index, Qt::MouseButton button) {
   const QRect at(statButton.mapToGlobal(QPoint(0, 0)), statButton.size());
   const QScreen* screen = QGuiApplication::screenAt(at.center());
   if (!screen) screen = statButton.screen();
+  // The frame around a window: its title bar above all.
+  const auto frameOf = [](const QWidget& window) {
+    const QRect outer = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+  };
+  QMargins frame;
   const auto place = [&] {
     if (!screen) return;
-    const QRect frame = popup->frameGeometry();
-    const QRect free = GlossaryPopupPlace(at, frame.size(), screen->availableGeometry());
-    popup->resize(popup->size() - (frame.size() - free.size()));
-    popup->move(free.topLeft());
+    frame = frameOf(*popup);
+    // A window not yet shown has no frame: this window's stands in for the
+    // one the window manager will give it.
+    if (frame.isNull()) frame = frameOf(*window());
+    popup->setGeometry(GlossaryPopupGeometry(at, popup->size(), frame, screen->availableGeometry()));
   };
   place();
-  const QSize assumed = popup->frameGeometry().size();
   popup->show();
   // A new window's frame is known once it shows.
-  if (popup->frameGeometry().size() != assumed) place();
+  if (!frameOf(*popup).isNull() && frameOf(*popup) != frame) place();
   popup->raise();
   popup->activateWindow();
   text->setFocus(Qt::PopupFocusReason);
@@ -1454,7 +1455,7 @@ void FrmIReport::comboChartStyles_Click() {
 // --- What the status bar says ------------------------------------------------
 
 FrmIReport::ChartShown FrmIReport::ShownNow() const {
-  const platform::graph::Graph* graph = ShownGraph(gSelPage);
+  const platform::graph::Graph* graph = charting::ShownGraph(gSelPage);
   return {gSelPage, graph, graph ? graph->Snapshot() : nullptr};
 }
 

@@ -58,6 +58,10 @@ QString GlossaryPopupText(std::int32_t glossaryId);
 // room to the right; always whole on the screen (made smaller when the
 // screen is smaller than it).
 QRect GlossaryPopupPlace(const QRect& button, const QSize& size, const QRect& screen);
+// The same place for a pop-up of `size` inside a window frame of `frame`
+// (its title bar above all): the geometry to give the pop-up, so that its
+// frame, not only its inside, stands whole beside the button.
+QRect GlossaryPopupGeometry(const QRect& button, const QSize& size, const QMargins& frame, const QRect& screen);
 
 class FrmIReport final : public QWidget {
  public:

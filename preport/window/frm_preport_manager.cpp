@@ -22,6 +22,7 @@
 
 #include "core/code_page.h"
 #include "core/report_road.h"
+#include "core/status_bar.h"
 #include "core/text_lookup.h"
 #include "platform/document/picture.h"
 #include "platform/document/rtf.h"
@@ -266,6 +267,8 @@ FrmPReportManager::FrmPReportManager(QWidget* parent) : QWidget(parent, Qt::Tool
 
 FrmPReportManager::~FrmPReportManager() {
   if (CurrentReportManager() == this) InstallReportManager(nullptr);
+  // What was said of the report's output no longer holds once it is emptied.
+  UnsayOutput();
   gPReportLayoutSet = 0;
   preport::ClearPReport();
 }
@@ -526,7 +529,15 @@ void FrmPReportManager::cmdOpenRTF_Click() {
     platform::ui::MsgBox(QStringLiteral("The text could not be read from %1 (%2).").arg(files->front(), reason),
                          platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
   }
-  box->setFocus();
+  TakeFocusBack(box);
+}
+
+void FrmPReportManager::TakeFocusBack(QWidget* box) {
+  if (isVisible()) {
+    raise();
+    activateWindow();
+  }
+  if (box) box->setFocus();
 }
 
 void FrmPReportManager::SayWhyInsertRefused(platform::doc::RichTextBox& box) {
@@ -542,6 +553,7 @@ void FrmPReportManager::cmdSaveRTF_Click() {
   if (!box) return;
   const std::optional<QStringList> files = platform::ui::Current().ChooseFiles(
       this, TextFileRequest(platform::ui::FileRequest::Mode::Save, 2013, "rtf"));
+  const auto back = qScopeGuard([this, box] { TakeFocusBack(box); });
   if (!files || files->isEmpty()) return;
   std::error_code error;
   switch (box->SaveFile(files->front(), core::AnsiCodePage(), error)) {
@@ -613,8 +625,11 @@ void FrmPReportManager::cmdConfig_Click() {
     platform::ui::Current().RunModal(dialog);
   }
   // Putting the list back is no new choice: a layout just committed stays.
-  const QSignalBlocker blocker(comboLayout_);
-  comboLayout_->setCurrentIndex(remembered);
+  {
+    const QSignalBlocker blocker(comboLayout_);
+    comboLayout_->setCurrentIndex(remembered);
+  }
+  TakeFocusBack(textPaneHeight_ > 0 ? OpenText() : nullptr);
 }
 
 void FrmPReportManager::ClearPReport() {
@@ -632,7 +647,17 @@ void FrmPReportManager::Build(Output output) {
   // dialogs on the way show the normal pointer (the UI seam sees to that).
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   const auto normal = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+  const QString before = StatusBar1().Text(core::StatusPanel::Text1);
   BuildPReport(output);
+  const QString after = StatusBar1().Text(core::StatusPanel::Text1);
+  // What the output said of this report; during an AutoReport, also the
+  // run's closing word, said just before its preview.
+  if (after != before || gAutoReportMode == -1) saidOfOutput_ = after;
+  TakeFocusBack(nullptr);
+}
+
+void FrmPReportManager::UnsayOutput() const {
+  if (!saidOfOutput_.isEmpty() && StatusBar1().Text(core::StatusPanel::Text1) == saidOfOutput_) ClearStatusBar1(0);
 }
 
 void FrmPReportManager::cmdPrintPreview_Click() { Build(Output::Preview); }

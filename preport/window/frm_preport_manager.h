@@ -145,6 +145,10 @@ class FrmPReportManager final : public QWidget, public ReportManager {
   platform::doc::RichTextBox* OpenText() const;
   void ShowText(platform::doc::RichTextBox* box);
   void SayWhyInsertRefused(platform::doc::RichTextBox& box);
+  // After a dialog opened from here closes, the keys come back to this
+  // window and to `box` (to the widget that had the focus when null),
+  // wherever the window system put the focus when the dialog went.
+  void TakeFocusBack(QWidget* box);
   void SetTextPane(bool open);
   void RefreshScrollRange();
   // Takes the open note as it stands now, leaving it open.
@@ -152,6 +156,9 @@ class FrmPReportManager final : public QWidget, public ReportManager {
   // A note's HasNote and button text from its box.
   void CommitNote(std::int32_t tile);
   void Build(Output output);
+  // Clears the status bar while it still says what this report's output
+  // said (a PDF written, the report printed, an AutoReport's closing word).
+  void UnsayOutput() const;
 
   int mnEditType = 0;
   std::int32_t mnEditTile = 0;
@@ -167,6 +174,8 @@ class FrmPReportManager final : public QWidget, public ReportManager {
   QWidget* textBoxes_ = nullptr;
   QLabel* lblEditing_ = nullptr;
   QComboBox* comboLayout_ = nullptr;
+  // The status bar's text about this report's last output; empty for none.
+  QString saidOfOutput_;
 };
 
 }  // namespace preport

@@ -64,22 +64,12 @@ class FullScreenChart final : public QWidget {
 
 }  // namespace
 
-platform::graph::Graph* VisibleGraph() {
-  charting::PageGraphs* graphs = charting::GraphsOf(gSelPage);
-  if (!graphs) return nullptr;
-  for (platform::graph::Graph* g :
-       std::initializer_list<platform::graph::Graph*>{&graphs->Trend, &graphs->Summary, &graphs->Pie}) {
-    if (g->Visible()) return g;
-  }
-  return nullptr;
-}
-
 void ChartCopy() {
-  if (platform::graph::Graph* g = VisibleGraph()) platform::graph::CopyToClipboard(*g->Snapshot(), kPictureSize);
+  if (platform::graph::Graph* g = charting::ShownGraph(gSelPage)) platform::graph::CopyToClipboard(*g->Snapshot(), kPictureSize);
 }
 
 void ChartExport(QWidget* parent) {
-  platform::graph::Graph* g = VisibleGraph();
+  platform::graph::Graph* g = charting::ShownGraph(gSelPage);
   if (!g) return;
   platform::ui::FileRequest request;
   request.mode = platform::ui::FileRequest::Mode::Save;
@@ -108,7 +98,7 @@ void ChartExport(QWidget* parent) {
 }
 
 QWidget* ChartFullScreen(QWidget* owner) {
-  platform::graph::Graph* g = VisibleGraph();
+  platform::graph::Graph* g = charting::ShownGraph(gSelPage);
   if (!g) return nullptr;
   auto* view = new FullScreenChart(*g, owner);
   // The whole screen also where no window manager takes the full-screen request.
@@ -122,8 +112,10 @@ QWidget* ChartFullScreen(QWidget* owner) {
 }
 
 void ChartPrint(bool withOptions, QWidget* parent) {
-  platform::graph::Graph* g = VisibleGraph();
+  platform::graph::Graph* g = charting::ShownGraph(gSelPage);
   if (!g) return;
+  // An earlier print's word goes: this one may be cancelled or fail.
+  ClearStatusBar1(0);
   QPrinter printer;
   // Before any Printer Setup, the paper that Printer Setup would offer.
   platform::doc::StartFromProgramPrinter(printer, settings::LocalePaper());

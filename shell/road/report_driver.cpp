@@ -51,6 +51,9 @@ void MainReport(ReportWindows& windows) {
     gCancelled = -1;
     return;
   }
+  // What the status bar said of the open report (an AutoReport's closing
+  // word, a PDF written) is no word on the report now chosen.
+  ClearStatusBar1(0);
   PreviousLogfiles previous;
   try {
     windows.ChooseLogfiles();

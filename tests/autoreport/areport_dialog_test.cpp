@@ -883,21 +883,18 @@ TEST_F(AReportDialogTest, TitlesTheCodePageCannotHoldAreRefusedNamingTheField) {
 }
 
 // Texts just at and just past what a profile file holds (65535 bytes in
-// the machine's code page; a kanji takes two under 1041).
-// And far more, pasted in lines: what of it the box keeps, 65536
-// characters, takes the bytes given (under 932 a kanji takes two and a line
-// feed one: 819 lines of 79 kanji and a line feed, and 16 kanji).
+// the machine's code page; a kanji takes two under 1041). And far more,
+// pasted in lines of the letter given.
 struct LengthCase {
   std::uint32_t lcid;
   QString atLimit, pastLimit;
   const char* codePage;
   QChar pastedLetter;
-  const char* pastedBytes;
 };
 std::vector<LengthCase> LengthCases() {
   const QString kanji = QString::fromUtf8("表");
-  return {{1033, QString(65535, u'x'), QString(65536, u'x'), "1252", u'x', "65536"},
-          {1041, kanji.repeated(32767) + u'x', kanji.repeated(32768), "932", kanji.front(), "130253"}};
+  return {{1033, QString(65535, u'x'), QString(65536, u'x'), "1252", u'x'},
+          {1041, kanji.repeated(32767) + u'x', kanji.repeated(32768), "932", kanji.front()}};
 }
 
 QString TooLongText(const char* field, const char* bytes, const char* codePage) {
@@ -921,9 +918,8 @@ void Retype(QWidget& box, const QString& text) {
 // A text longer than a profile file holds, typed in the AutoReport dialog or
 // its slot editor, is refused naming the field: the dialog shows the
 // definition and tab that hold it, focuses its box and stays open, and
-// nothing is saved. So is a paste of far more, which the dialog's boxes cut
-// to one character more than a file holds. Shortened to the limit, the text
-// is saved whole.
+// nothing is saved. A paste of far more the boxes refuse at once, naming
+// its length. Shortened to the limit, the text is saved whole.
 TEST_F(AReportDialogTest, TextsLongerThanAFileHoldsAreRefusedNamingTheField) {
   gAReportEditMode = -1;
   struct DialogField {
@@ -960,11 +956,15 @@ TEST_F(AReportDialogTest, TextsLongerThanAFileHoldsAreRefusedNamingTheField) {
       dialog.show();
       ClickTab(dialog, f.tab);
       QWidget* box = f.box(dialog);
+      // A paste of far more is refused whole at once, naming its length.
+      const QString kept = testing_support::BoxText(*box);
       const QString pasted = testing_support::PastedLines(c.pastedLetter);
+      seam_.AnswerMessage(platform::ui::kOk);
       testing_support::PasteOver(*box, pasted);
-      EXPECT_TRUE(testing_support::BoxText(*box) == pasted.left(65536))
-          << "the box did not hold what a file holds and one more";
-      LookElsewhereThenOkIsRefused(dialog, TooLongText(f.field, c.pastedBytes, c.codePage), f.tab, box, said);
+      QCoreApplication::processEvents();
+      ASSERT_EQ(seam_.messageTexts().size(), ++said);
+      EXPECT_EQ(seam_.messageTexts().back(), testing_support::PasteRefusal(pasted.size()));
+      EXPECT_TRUE(testing_support::BoxText(*box) == kept) << "the box took part of the paste";
 
       Retype(*box, c.pastLimit);
       LookElsewhereThenOkIsRefused(dialog, TooLongText(f.field, c), f.tab, box, said);

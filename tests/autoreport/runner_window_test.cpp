@@ -3,6 +3,7 @@
 // the preview opens; the window ends on its first page with the run over. A
 // chart without any value is left out, named and counted.
 #include <QDialog>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "ireport/window/frm_ireport.h"
 #include "platform/ui_seam_scripted.h"
 #include "preport/preport_state.h"
+#include "preport/preview.h"
 #include "preport/window/frm_preport_manager.h"
 #include "settings/settings_globals.h"
 #include "slot_fixture.h"
@@ -112,8 +114,11 @@ TEST_F(RunnerWindowTest, AChartWithoutAnyValueIsLeftOutAndCounted) {
   platform::ui::ScriptedSeam seam;
   platform::ui::ScopedSeam installed(seam);
   core::StatusBarState atPreview;
-  seam.HandleModal([&](QDialog&) {
+  QString inPreview;
+  seam.HandleModal([&](QDialog& dialog) {
     atPreview = StatusBar1().state();
+    // The preview covers the main window: its own bar says it.
+    inPreview = dynamic_cast<preport::FrmPReportPreview&>(dialog).statusBar()->currentMessage();
     return 0;
   });
   const std::vector<preport::LeftOutChart> leftOut = autoreport::RunAReportOn(window);
@@ -126,9 +131,16 @@ TEST_F(RunnerWindowTest, AChartWithoutAnyValueIsLeftOutAndCounted) {
   const QString said = "The AutoReport \"Daily\" left 1 chart out of the printed report (no data)";
   EXPECT_TRUE(atPreview.visible);
   EXPECT_EQ(atPreview.text(core::StatusPanel::Text1), said);
+  EXPECT_EQ(inPreview, said);
   // The window back on its first page, the person's sort and N put back: still said.
   EXPECT_TRUE(StatusBar1().Visible());
   EXPECT_EQ(StatusBar1().Text(core::StatusPanel::Text1), said);
+  // Clear Report: the report it spoke of goes, and the word with it.
+  gAutoReportMode = 0;
+  seam.AnswerMessage(platform::ui::kYes);
+  window.PressClearReport();
+  EXPECT_EQ(StatusBar1().Text(core::StatusPanel::Text1), "");
+  EXPECT_EQ(seam.pendingSteps(), 0u);
   window.ReportManager().hide();
 }
 

@@ -126,6 +126,40 @@ TEST_F(NoDataWindowTest, AddToReportSaysWhatItLeftOut) {
   EXPECT_TRUE(Said().endsWith("(3 in the report)")) << Said().toStdString();
 }
 
+// "Add this Chart to Report", what it says when it adds nothing, and the
+// Chart menu all judge one chart: the graph of the page's chart type, while
+// it shows. A graph of another type left showing (its chart holding values)
+// is no chart to add: nothing is added and the bar says no chart is shown.
+TEST_F(NoDataWindowTest, AddingAndItsRefusalJudgeTheSameChart) {
+  const struct {
+    const char* what;
+    std::int16_t type;  // the page's chart type while the trend graph shows
+    int added;
+    const char* said;
+  } cases[] = {
+      {"the trend, of chart type trend", 0, 1, "Added to the printed report: "},
+      {"the trend left showing, chart type summary", 1, 0, "Nothing to add to the printed report: no chart is shown"},
+      {"the trend left showing, chart type pie", 2, 0, "Nothing to add to the printed report: no chart is shown"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearStatusBar1(0);
+    NewReport();
+    FrmIReport w;
+    w.resize(1000, 800);
+    w.show();
+    w.PressStat(1, true);
+    const charting::PageGraphs& graphs = *charting::GraphsOf(1);
+    ASSERT_TRUE(graphs.Trend.Visible());
+    ASSERT_TRUE(graphs.Trend.Snapshot()->HoldsValue());
+    gChartPages[0].ChartType = c.type;
+    EXPECT_EQ(charting::ShownGraph(1), c.type == 0 ? &graphs.Trend : nullptr);
+    w.PressAddChart();
+    EXPECT_EQ(gPReportElementCount, c.added);
+    EXPECT_TRUE(Said().startsWith(QString::fromUtf8(c.said))) << Said().toStdString();
+  }
+}
+
 TEST_F(NoDataWindowTest, EveryDirectionSwitchedOffSaysNoData) {
   FrmIReport w;
   w.resize(1000, 800);

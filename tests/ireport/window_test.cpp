@@ -113,7 +113,7 @@ TEST_F(WindowTest, StatisticPicksMakeChartsAndSelectTheNewestTab) {
   EXPECT_EQ(gChartPages[0].Charts[0].Title, "T1");
 
   // The Chart menu acts on the graph shown.
-  EXPECT_EQ(shell::VisibleGraph(), &graphs.Summary);
+  EXPECT_EQ(charting::ShownGraph(gSelPage), &graphs.Summary);
   {
     TempDir dir;
     const QByteArray svg = ExportShownChart(dir, "chart.svg");
@@ -714,14 +714,14 @@ TEST_F(WindowTest, APageTabShowsItsPageAndTheCommandsActOnIt) {
   EXPECT_FALSE(w.BtnMeas(1).isPressed());
   EXPECT_EQ(w.SSActiveTabsStats().tab(1)->caption(), gMeasPages[1].StatGroups[0].Name);
   EXPECT_TRUE(w.BtnStat(2).isPressed());
-  EXPECT_EQ(shell::VisibleGraph(), &charting::GraphsOf(2)->Trend);
+  EXPECT_EQ(charting::ShownGraph(gSelPage), &charting::GraphsOf(2)->Trend);
   w.PressAddChart();
   EXPECT_EQ(added, (std::vector<std::pair<int, int>>{{2, 1}}));
 
   // Its measurement button still leads back, tab and all.
   w.ShowPage(1);
   EXPECT_EQ(pages.selectedTab()->index(), 1);
-  EXPECT_EQ(shell::VisibleGraph(), &charting::GraphsOf(1)->Trend);
+  EXPECT_EQ(charting::ShownGraph(gSelPage), &charting::GraphsOf(1)->Trend);
 }
 
 TEST_F(WindowTest, APendingAutoReportRunsOnceAfterTheWindowShows) {
@@ -904,6 +904,33 @@ TEST(GlossaryPopupPlace, UnderItsButtonFlippedAtTheScreensEdges) {
       {"larger than the screen", {100, 100, 80, 24}, QSize(1200, 900), screen, screen},
   };
   for (const auto& c : cases) EXPECT_EQ(ireport::GlossaryPopupPlace(c.button, c.size, c.screen), c.place) << c.what;
+}
+
+// The pop-up's frame counts: flipped above a button near the screen's
+// bottom, the title bar too stands over the button, never on it; under the
+// button, the frame starts at its bottom edge; whole on the screen, frame
+// and all.
+TEST(GlossaryPopupPlace, TheWindowFrameCountsInThePlace) {
+  const QRect screen(0, 0, 1000, 800);
+  const QSize inside(300, 200);
+  const QMargins frame(1, 20, 1, 1);  // a title bar of 20 px
+  const struct {
+    const char* what;
+    QRect button;
+    QRect geometry;  // the pop-up's own, inside its frame
+  } cases[] = {
+      {"room below", {100, 100, 80, 24}, {101, 144, 300, 200}},
+      {"at the bottom: above, frame and all", {100, 700, 80, 24}, {101, 499, 300, 200}},
+      {"at the right edge", {900, 100, 80, 24}, {679, 144, 300, 200}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QRect placed = ireport::GlossaryPopupGeometry(c.button, inside, frame, screen);
+    EXPECT_EQ(placed, c.geometry);
+    const QRect outer = placed.marginsAdded(frame);
+    EXPECT_FALSE(outer.intersects(c.button));
+    EXPECT_TRUE(screen.contains(outer));
+  }
 }
 
 // A right-click on a statistic button opens the pop-up next to that button,
@@ -1435,6 +1462,61 @@ TEST_F(ChartCommandTest, ExportAndPrintSayInTheStatusBarWhatWasWrittenWhere) {
   shell::ChartPrint(false, nullptr);
   ASSERT_TRUE(QFile::exists(printed));
   EXPECT_EQ(said(), "Chart printed to " + printed);
+  EXPECT_EQ(seam.pendingSteps(), 0u);
+  ClearStatusBar1(0);
+}
+
+// "Chart printed to ..." speaks of one print: a print cancelled in its
+// dialog, or one that fails, does not leave an earlier print's word in the
+// bar, neither while its dialog or failure message is up nor after.
+TEST_F(ChartCommandTest, AnEarlierPrintsWordGoesWhenAPrintIsCancelledOrFails) {
+  const auto said = [] { return StatusBar1().Text(core::StatusPanel::Text1); };
+  ClearStatusBar1(0);
+  FrmIReport w;
+  w.PressStat(1, true);
+  TempDir dir;
+  const auto setUp = [](const QString& file) {
+    QPrinter setup;
+    setup.setOutputFileName(file);
+    platform::doc::SetProgramPrinter(setup);
+  };
+  const QString printed = QString::fromStdString((dir / "printed.pdf").string());
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  core::RecordingStatusSink sink;
+  core::ScopedStatusSink attached(sink);
+  const auto printAgain = [&](const std::function<void()>& print) {
+    setUp(printed);
+    shell::ChartPrint(false, nullptr);
+    ASSERT_EQ(said(), "Chart printed to " + printed);
+    sink.clear();
+    print();
+    for (const core::StatusBarState& state : sink.painted()) {
+      EXPECT_FALSE(state.text(core::StatusPanel::Text1).contains("printed")) << state.text(core::StatusPanel::Text1).toStdString();
+    }
+    EXPECT_EQ(said(), "");
+  };
+  {
+    SCOPED_TRACE("cancelled in the print dialog");
+    printAgain([&] {
+      seam.HandleModal([&](QDialog&) {
+        EXPECT_EQ(said(), "");
+        return static_cast<int>(QDialog::Rejected);
+      });
+      shell::ChartPrint(true, nullptr);
+    });
+  }
+  {
+    SCOPED_TRACE("failed: the file chosen in Printer Setup is a folder now");
+    printAgain([&] {
+      const QString folder = QString::fromStdString((dir / "taken.pdf").string());
+      ASSERT_TRUE(QDir().mkdir(folder));
+      setUp(folder);
+      seam.AnswerMessage(platform::ui::kOk);
+      shell::ChartPrint(false, nullptr);
+      EXPECT_TRUE(seam.messageTexts().last().startsWith("The chart could not be printed to " + folder));
+    });
+  }
   EXPECT_EQ(seam.pendingSteps(), 0u);
   ClearStatusBar1(0);
 }

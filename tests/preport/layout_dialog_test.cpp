@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -338,11 +339,12 @@ TEST_F(LayoutDialogTest, TextBoxesKeepTheirLookOnThePageSketch) {
 }
 
 // A paste of a million characters into any of the four boxes, in lines or
-// as one word, stops at one character more than a layout holds; OK then
-// names the field and the limit, puts the focus back into the box and keeps
-// the dialog open, the layout in force untouched. The text pasted over it,
-// Japanese at the limit or a short one (the code page of this Western
-// machine has no kanji, but the report prints them), is taken exactly.
+// as one word, is refused whole at once, naming its length and the limit.
+// Typed one past what a layout holds, OK names the field and the limit,
+// puts the focus back into the box and keeps the dialog open, the layout in
+// force untouched. The text pasted over it, Japanese at the limit or a
+// short one (the code page of this Western machine has no kanji, but the
+// report prints them), is taken exactly.
 TEST_F(LayoutDialogTest, TextsLongerThanALayoutHoldsAreRefusedOnOk) {
   const QString kanjiLine = QString::fromUtf8("東京大阪名古屋の測定報告").repeated(6) + u'\n';
   const QString japaneseAtLimit = kanjiLine.repeated(65535 / kanjiLine.size() + 1).left(65535);
@@ -362,15 +364,25 @@ TEST_F(LayoutDialogTest, TextsLongerThanALayoutHoldsAreRefusedOnOk) {
       FrmPReportLayout dialog;
       dialog.show();
       QPlainTextEdit* box = b.box(dialog);
-      testing_support::PasteOver(*box, p.pasted);
-      EXPECT_TRUE(b.Of(dialog.editLayout()) == p.pasted.left(65536)) << "the box did not hold a layout's text and one more";
-      QPlainTextEdit* elsewhere = b.box == kSketchBoxes[0].box ? dialog.txtReportHeader(1) : dialog.txtReportTitle();
-      elsewhere->setFocus();  // the person looks elsewhere before OK
-
+      const QString kept = box->toPlainText();
       const qsizetype said = seam.messageTexts().size();
       seam.AnswerMessage(platform::ui::kOk);
+      testing_support::PasteOver(*box, p.pasted);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(seam.messageTexts().mid(said), QStringList{testing_support::PasteRefusal(p.pasted.size())});
+      EXPECT_TRUE(box->toPlainText() == kept) << "the box took part of the paste";
+
+      // Typed (an input method's commit) one past what a layout holds.
+      QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+      QInputMethodEvent typed;
+      typed.setCommitString(p.pasted.left(65536));
+      QCoreApplication::sendEvent(box, &typed);
+      ASSERT_EQ(box->toPlainText().size(), 65536);
+      QPlainTextEdit* elsewhere = b.box == kSketchBoxes[0].box ? dialog.txtReportHeader(1) : dialog.txtReportTitle();
+      elsewhere->setFocus();  // the person looks elsewhere before OK
+      seam.AnswerMessage(platform::ui::kOk);
       dialog.cmdOK().click();
-      EXPECT_EQ(seam.messageTexts().mid(said),
+      EXPECT_EQ(seam.messageTexts().mid(said + 1),
                 QStringList{QStringLiteral("The text of \"%1\" is too long: it has 65536 characters, and a text can have "
                                            "at most 65535.")
                                 .arg(QLatin1String(b.field))});
@@ -383,7 +395,7 @@ TEST_F(LayoutDialogTest, TextsLongerThanALayoutHoldsAreRefusedOnOk) {
       dialog.cmdOK().click();
       EXPECT_FALSE(dialog.isVisible());
       EXPECT_EQ(dialog.result(), QDialog::Accepted);
-      EXPECT_EQ(seam.messageTexts().size(), said + 1);
+      EXPECT_EQ(seam.messageTexts().size(), said + 2);
       EXPECT_TRUE(b.Of(gPReportLayout) == p.then) << "not taken exactly";
       LayoutProfile expected = inForce;
       if (b.text != nullptr) {

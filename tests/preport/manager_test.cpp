@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -362,11 +363,58 @@ TEST_F(ManagerTest, CreatePdfAndPrintSayInTheStatusBarWhatWasWrittenWhere) {
   manager.cmdPrint_Click();
   ASSERT_TRUE(QFileInfo::exists(File("printed.pdf")));
   EXPECT_EQ(said(), "Report printed to " + File("printed.pdf"));
-  // Cancelled: nothing printed, nothing said.
-  seam_.HandleModal([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
+  // Cancelled: nothing printed, and the earlier print's word goes, as soon
+  // as the dialog is up.
+  seam_.HandleModal([&](QDialog&) {
+    EXPECT_EQ(said(), "");
+    return static_cast<int>(QDialog::Rejected);
+  });
   manager.cmdPrint_Click();
-  EXPECT_EQ(said(), "Report printed to " + File("printed.pdf"));
+  EXPECT_EQ(said(), "");
+  // Failed (the file named is a folder): the message, and no earlier print's word.
+  for (const char* name : {"printed.pdf", "taken.pdf"}) {
+    seam_.HandleModal([&, name](QDialog& dialog) {
+      dynamic_cast<QPrintDialog&>(dialog).printer()->setOutputFileName(File(name));
+      return static_cast<int>(QDialog::Accepted);
+    });
+  }
+  seam_.AnswerMessage(platform::ui::kOk);
+  manager.cmdPrint_Click();
+  ASSERT_EQ(said(), "Report printed to " + File("printed.pdf"));
+  manager.cmdPrint_Click();
+  EXPECT_TRUE(seam_.messageTexts().last().startsWith("The report could not be printed to " + File("taken.pdf")))
+      << seam_.messageTexts().last().toStdString();
+  EXPECT_EQ(said(), "");
   EXPECT_EQ(seam_.pendingSteps(), 0u);
+  ClearStatusBar1(0);
+}
+
+// What the report's output said in the status bar ("PDF written: ...",
+// "Report printed to ...") goes when the report is emptied (Clear Report
+// unloads the manager); a word said since by something else stays.
+TEST_F(ManagerTest, WhatItsOutputSaidGoesWithTheReport) {
+  const auto said = [] { return StatusBar1().Text(core::StatusPanel::Text1); };
+  const struct {
+    const char* what;
+    QString saidAfter;  // said by something else after the PDF; empty: nothing
+    QString left;
+  } cases[] = {
+      {"the PDF's word", {}, ""},
+      {"another command's word", "Chart exported: chart.png", "Chart exported: chart.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearStatusBar1(0);
+    {
+      FrmPReportManager manager;
+      AddImage(1);
+      seam_.ChooseFilesAnswer(QStringList{File("report.pdf")});
+      manager.cmdPDF_Click();
+      ASSERT_EQ(said(), "PDF written: " + File("report.pdf"));
+      if (!c.saidAfter.isEmpty()) SayInStatusBar1(c.saidAfter);
+    }
+    EXPECT_EQ(said(), c.left);
+  }
   ClearStatusBar1(0);
 }
 
@@ -768,6 +816,71 @@ TEST_F(ManagerTest, ConfigCommitsTheDialogsLayoutAndTheListStaysPut) {
   EXPECT_EQ(manager.comboLayoutProfile()->currentIndex(), 1);
   EXPECT_EQ(gPReportLayout.Title, "From the dialog");
   EXPECT_EQ(gPReportLayoutSet, -1);
+}
+
+// The dialogs the manager opens (Get Text from File, loaded, refused or
+// cancelled; the layout dialog's OK) leave the keys with the manager and the
+// text it edits, wherever the window system put the focus when they closed:
+// here the interactive report window behind it.
+TEST_F(ManagerTest, AfterItsDialogsTheKeysComeBackToTheManagerAndItsText) {
+  QWidget behind;
+  behind.setObjectName("frmIReport");
+  behind.show();
+  FrmPReportManager manager;
+  manager.show();
+  manager.cmdPreSum_Click(1);
+  WriteFile(dir_ / "preface.txt", "A preface");
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    QWidget* focus;
+  } steps[] = {
+      {"Get Text from File, loaded",
+       [&] {
+         seam_.ChooseFilesAnswer(QStringList{File("preface.txt")});
+         manager.cmdOpenRTF_Click();
+       },
+       manager.txtRTF(1)},
+      {"Get Text from File, refused",
+       [&] {
+         seam_.ChooseFilesAnswer(QStringList{File("missing.txt")});
+         seam_.AnswerMessage(platform::ui::kOk);
+         manager.cmdOpenRTF_Click();
+       },
+       manager.txtRTF(1)},
+      {"Get Text from File, cancelled",
+       [&] {
+         seam_.ChooseFilesAnswer(std::nullopt);
+         manager.cmdOpenRTF_Click();
+       },
+       manager.txtRTF(1)},
+      {"Save Text to File",
+       [&] {
+         seam_.ChooseFilesAnswer(QStringList{File("preface.rtf")});
+         manager.cmdSaveRTF_Click();
+       },
+       manager.txtRTF(1)},
+      {"the layout dialog's OK",
+       [&] {
+         // Pressed with the mouse, Config took the focus.
+         manager.findChild<QPushButton*>("cmdConfig")->setFocus();
+         seam_.HandleModal([](QDialog&) { return 1; });
+         manager.cmdConfig_Click();
+       },
+       manager.txtRTF(1)},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    // The dialog's close gave the keys to the window behind.
+    behind.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&behind));
+    step.act();
+    // The window system answers the request for the keys in its own time.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&manager, 1000));
+    EXPECT_EQ(QApplication::focusWidget(), step.focus);
+  }
+  EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "A preface");
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
 }
 
 TEST_F(ManagerTest, UnloadingEmptiesTheReport) {

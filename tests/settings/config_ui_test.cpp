@@ -606,15 +606,13 @@ struct LengthCase {
   QString atLimit, pastLimit;
   const char* bytesPast;  // the message's figures
   QChar pastedLetter;
-  const char* bytesPasted;
 };
 std::vector<LengthCase> LengthCases() {
   const QString kanji = QString::fromUtf8("表");
   return {{1033, QString(65535, u'x'), QString(65536, u'x'), "65536 bytes in the code page of this computer's locale (1252)",
-           u'x', "65536 bytes in the code page of this computer's locale (1252)"},
+           u'x'},
           {1041, kanji.repeated(32767) + u'x', kanji.repeated(32768),
-           "65536 bytes in the code page of this computer's locale (932)", kanji.front(),
-           "130253 bytes in the code page of this computer's locale (932)"}};
+           "65536 bytes in the code page of this computer's locale (932)", kanji.front()}};
 }
 
 QString TooLongText(const char* field, const char* figures) {
@@ -678,9 +676,9 @@ TEST_F(ConfigDialogTest, ProfileEditorTextsLongerThanAFileHoldsAreRefusedNamingT
 }
 
 // The layout page's title and headers: OK shows the layout whose text is
-// too long, names the field and stays open, with nothing saved; so for a
-// paste of far more, which the boxes cut to one character more than a file
-// holds. Shortened to the limit, the layout is saved with the text whole.
+// too long, names the field and stays open, with nothing saved. A paste of
+// far more the boxes refuse at once, naming its length. Shortened to the
+// limit, the layout is saved with the text whole.
 TEST_F(ConfigDialogTest, LayoutTextsLongerThanAFileHoldsKeepTheDialogOpen) {
   struct Field {
     const char* field;
@@ -710,12 +708,14 @@ TEST_F(ConfigDialogTest, LayoutTextsLongerThanAFileHoldsKeepTheDialogOpen) {
       const std::string fileBytes = ReadFile(OwnProfileFile(kLayouts));
       platform::ui::ScriptedSeam seam;
       platform::ui::ScopedSeam installed(seam);
+      // A paste of far more is refused whole at once, naming its length.
+      const QString kept = testing_support::BoxText(*box);
       const QString pasted = testing_support::PastedLines(c.pastedLetter);
+      seam.AnswerMessage(platform::ui::kOk);
       testing_support::PasteOver(*box, pasted);
-      EXPECT_TRUE(testing_support::BoxText(*box) == pasted.left(65536))
-          << "the box did not hold what a file holds and one more";
-      LookElsewhereThenOkIsRefused(dialog, *list, box, seam, TooLongText(f.field, c.bytesPasted));
-      EXPECT_TRUE(ReadFile(OwnProfileFile(kLayouts)) == fileBytes) << "saved";
+      QCoreApplication::processEvents();
+      EXPECT_EQ(seam.messageTexts(), QStringList{testing_support::PasteRefusal(pasted.size())});
+      EXPECT_TRUE(testing_support::BoxText(*box) == kept) << "the box took part of the paste";
 
       replaceText(c.pastLimit);
       LookElsewhereThenOkIsRefused(dialog, *list, box, seam, TooLongText(f.field, c));

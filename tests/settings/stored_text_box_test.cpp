@@ -1,7 +1,7 @@
-// The boxes for a text kept in a profile file, offscreen. The multi-line
-// box: whatever a person pastes, commits through an input method or types
-// stops at one character more than a profile file holds, counted as the box
-// counts it; a text that fits goes in whole; a text shown again. Both boxes:
+// The boxes for a text kept in a profile file, offscreen. Both boxes take a
+// paste or a drop whole or refuse it whole, naming its length; what an input
+// method commits or keys type stops at one character more than a profile
+// file holds, counted as the box counts it; a text shown again. Both boxes:
 // 30 marks in a row at most.
 #include "settings/stored_text.h"
 
@@ -9,10 +9,12 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
@@ -22,7 +24,9 @@
 #include <string>
 
 #include "core/code_page.h"
+#include "core/text_lookup.h"
 #include "settings/profiles.h"
+#include "platform/ui_seam_scripted.h"
 #include "support/qt_app.h"
 
 namespace {
@@ -71,8 +75,31 @@ void PutIn(QPlainTextEdit& box, Road road, const QString& text) {
 // A letter under `marks` acute accents.
 QString Accented(qsizetype marks) { return u'a' + QString(marks, QChar(0x0301)); }
 
+// The most characters a text can have.
+constexpr qsizetype kLimit = kBound - 1;
+
+// What a box says when it refuses `inserted` characters beside `kept`.
+// The refusals are UI texts.
+void BindEnglishTexts() {
+  gLCID = 1033;
+  BindStringLibraries();
+}
+
+QString Refused(qsizetype inserted, qsizetype kept) {
+  if (kept == 0) {
+    return QStringLiteral("The text was not inserted: it has %1 characters, and a text can have at most 65535.")
+        .arg(inserted);
+  }
+  return QStringLiteral("The text was not inserted: it has %1 characters, and with the %2 kept in the box the text "
+                        "would have %3, more than the 65535 a text can have.")
+      .arg(inserted)
+      .arg(kept)
+      .arg(inserted + kept);
+}
+
 TEST(StoredMultiLineBox, HoldsAtMostOneCharacterMoreThanAFileHolds) {
   testing_support::App();
+  BindEnglishTexts();
   const QString full(kBound, u'x');
   struct Case {
     const char* what;
@@ -81,35 +108,46 @@ TEST(StoredMultiLineBox, HoldsAtMostOneCharacterMoreThanAFileHolds) {
     Road road;
     QString text;
     QString after;
+    QString refusal;  // what the box says; empty: nothing
   } const cases[] = {
-      {"a paste far past the bound is cut to it", {}, -1, -1, Road::Paste, QString(4 * kBound, u'x'), full},
-      {"a paste that fits goes in whole", "ab", -1, -1, Road::Paste, "c\r\nd", "abc\nd"},
-      {"a paste fills the room left", QString(kBound - 3, u'x'), -1, -1, Road::Paste, "abcdef",
-       QString(kBound - 3, u'x') + "abc"},
+      {"a paste far past the bound is refused whole, with its length", {}, -1, -1, Road::Paste,
+       QString(4 * kBound, u'x'), {}, Refused(4 * kBound, 0)},
+      {"a paste that fits goes in whole", "ab", -1, -1, Road::Paste, "c\r\nd", "abc\nd", {}},
+      {"a paste past the room left is refused whole, with the room it had", QString(kBound - 3, u'x'), -1, -1,
+       Road::Paste, "abcdef", QString(kBound - 3, u'x'), Refused(6, kBound - 3)},
       {"CR LF and a lone CR count as the one line end the box makes of them", {}, -1, -1, Road::Paste,
-       Repeated("x\r\ny\r", 3 * kBound), Repeated("x\ny\n", kBound)},
-      {"the selection a paste replaces makes room", full, 10, 20, Road::Paste, QString(100, u'y'),
-       QString(10, u'x') + QString(10, u'y') + QString(kBound - 20, u'x')},
-      {"a character beyond the basic plane at the cut is kept whole", QString(kBound - 1, u'x'), -1, -1, Road::Paste,
-       QString::fromUtf8("😀z"), QString(kBound - 1, u'x') + QString::fromUtf8("😀")},
+       Repeated("x\r\n", 3 * (kLimit / 2)) + "\r", Repeated("x\n", kLimit - 1) + "\n", {}},
+      {"the selection a paste replaces makes room", QString(kLimit, u'x'), 10, 110, Road::Paste,
+       QString(100, u'y'), QString(10, u'x') + QString(100, u'y') + QString(kLimit - 110, u'x'), {}},
+      {"a full box whose selection is too small for the paste refuses it", full, 10, 20, Road::Paste,
+       QString(100, u'y'), full, Refused(100, kBound - 10)},
+      {"a character beyond the basic plane counts two, as the box counts it", QString(kLimit - 2, u'x'), -1, -1,
+       Road::Paste, QString::fromUtf8("😀"), QString(kLimit - 2, u'x') + QString::fromUtf8("😀"), {}},
+      {"one more and the paste is refused", QString(kLimit - 1, u'x'), -1, -1, Road::Paste,
+       QString::fromUtf8("😀"), QString(kLimit - 1, u'x'), Refused(2, kLimit - 1)},
       {"what an input method commits is cut the same way", {}, -1, -1, Road::InputMethod,
-       Repeated("表", 3 * kBound), Repeated("表", kBound)},
-      {"an input method's commit that fits goes in whole", "ab", -1, -1, Road::InputMethod, "表\n", "ab表\n"},
-      {"keys typed into a full box type nothing", full, -1, -1, Road::Keys, "y\nz", full},
-      {"keys type up to the bound", QString(kBound - 1, u'x'), -1, -1, Road::Keys, "yz", QString(kBound - 1, u'x') + "y"},
+       Repeated("表", 3 * kBound), Repeated("表", kBound), {}},
+      {"an input method's commit that fits goes in whole", "ab", -1, -1, Road::InputMethod, "表\n", "ab表\n", {}},
+      {"keys typed into a full box type nothing", full, -1, -1, Road::Keys, "y\nz", full, {}},
+      {"keys type up to the bound", QString(kBound - 1, u'x'), -1, -1, Road::Keys, "yz",
+       QString(kBound - 1, u'x') + "y", {}},
       {"a key typed over a selection in a full box replaces it", full, 0, 1, Road::Keys, "y",
-       "y" + QString(kBound - 1, u'x')},
+       "y" + QString(kBound - 1, u'x'), {}},
       {"a paste keeps 30 marks in a row", "b", -1, -1, Road::Paste, Accented(4 * kBound) + "c" + Accented(40),
-       "b" + Accented(30) + "c" + Accented(30)},
-      {"counting those just before it", Accented(20), -1, -1, Road::Paste, QString(20, QChar(0x0301)), Accented(30)},
+       "b" + Accented(30) + "c" + Accented(30), {}},
+      {"counting those just before it", Accented(20), -1, -1, Road::Paste, QString(20, QChar(0x0301)), Accented(30),
+       {}},
       {"marks beyond the basic plane count the same", {}, -1, -1, Road::Paste,
-       u'a' + QString::fromUtf8("𝅥").repeated(40), u'a' + QString::fromUtf8("𝅥").repeated(30)},
-      {"an input method's commit keeps 30 marks in a row", {}, -1, -1, Road::InputMethod, Accented(100), Accented(30)},
+       u'a' + QString::fromUtf8("𝅥").repeated(40), u'a' + QString::fromUtf8("𝅥").repeated(30), {}},
+      {"an input method's commit keeps 30 marks in a row", {}, -1, -1, Road::InputMethod, Accented(100), Accented(30),
+       {}},
       {"a mark typed past 30 in a row types nothing", Accented(29), -1, -1, Road::Keys,
-       QString(3, QChar(0x0301)) + "b", Accented(30) + "b"},
+       QString(3, QChar(0x0301)) + "b", Accented(30) + "b", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    platform::ui::ScriptedSeam seam;
+    platform::ui::ScopedSeam installed(seam);
     const std::unique_ptr<QPlainTextEdit> box(settings::NewStoredMultiLineBox(c.before));
     box->show();
     box->setFocus();
@@ -121,13 +159,79 @@ TEST(StoredMultiLineBox, HoldsAtMostOneCharacterMoreThanAFileHolds) {
       cursor.setPosition(c.selectTo, QTextCursor::KeepAnchor);
     }
     box->setTextCursor(cursor);
+    if (!c.refusal.isEmpty()) seam.AnswerMessage(platform::ui::kOk);
     PutIn(*box, c.road, c.text);
+    QCoreApplication::processEvents();
     const QString held = box->toPlainText();
     EXPECT_EQ(held.size(), c.after.size());
     EXPECT_TRUE(held == c.after) << "the box holds " << held.left(40).toStdString() << "...";
+    EXPECT_EQ(seam.messageTexts(), c.refusal.isEmpty() ? QStringList{} : QStringList{c.refusal});
+    EXPECT_EQ(seam.pendingSteps(), 0u);
     // Undo takes back what went in, and never brings back more than the bound.
     box->undo();
     EXPECT_LE(box->toPlainText().size(), kBound);
+  }
+}
+
+// The line box takes a paste or a drop whole or refuses it whole, naming
+// its length and the limit, as the multi-line box does; keys type up to the
+// bound. A paste that replaces a selection is counted without it.
+TEST(StoredTextBox, APasteTooLongIsRefusedWholeWithItsLength) {
+  testing_support::App();
+  BindEnglishTexts();
+  const auto paste = [](QLineEdit& box, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+  };
+  const auto drop = [](QLineEdit& box, const QString& text) {
+    QMimeData data;
+    data.setText(text);
+    const QPoint at = box.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&box, &enter);
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&box, &dropped);
+  };
+  struct Case {
+    const char* what;
+    QString before;
+    bool selectAll;
+    std::function<void(QLineEdit&, const QString&)> putIn;
+    QString text;
+    QString after;
+    QString refusal;  // empty: nothing said
+  } const cases[] = {
+      {"70 000 characters pasted", {}, false, paste, QString(70000, u'x'), {}, Refused(70000, 0)},
+      {"a paste past the room left", QString(kLimit - 3, u'x'), false, paste, "abcd", QString(kLimit - 3, u'x'),
+       Refused(4, kLimit - 3)},
+      {"a paste that fills the box to the limit", QString(kLimit - 4, u'x'), false, paste, "abcd",
+       QString(kLimit - 4, u'x') + "abcd", {}},
+      {"a paste over the whole text counts without it", QString(kLimit, u'x'), true, paste,
+       QString(kLimit, u'y'), QString(kLimit, u'y'), {}},
+      {"70 000 characters dropped", "b", false, drop, QString(70000, u'x'), "b", Refused(70000, 1)},
+      {"keys type up to the bound", QString(kLimit, u'x'), false,
+       [](QLineEdit& box, const QString& text) { QTest::keyClicks(&box, text); }, "yz", QString(kLimit, u'x') + "y",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ui::ScriptedSeam seam;
+    platform::ui::ScopedSeam installed(seam);
+    const std::unique_ptr<QLineEdit> box(settings::NewStoredTextBox(c.before));
+    box->show();
+    box->setFocus();
+    if (c.selectAll) {
+      box->selectAll();
+    } else {
+      box->end(false);
+    }
+    if (!c.refusal.isEmpty()) seam.AnswerMessage(platform::ui::kOk);
+    c.putIn(*box, c.text);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->text().size(), c.after.size());
+    EXPECT_TRUE(box->text() == c.after);
+    EXPECT_EQ(seam.messageTexts(), c.refusal.isEmpty() ? QStringList{} : QStringList{c.refusal});
+    EXPECT_EQ(seam.pendingSteps(), 0u);
   }
 }
 

@@ -54,6 +54,7 @@ class ScriptedWindows final : public shell::ReportWindows {
   }
   void ChooseLogfiles() override {
     calls.push_back("ChooseLogfiles");
+    saidWhileChoosing.push_back(StatusBar1().Text(core::StatusPanel::Text1));
     if (chosen) {
       gLogFiles = *chosen;
     } else {
@@ -62,6 +63,7 @@ class ScriptedWindows final : public shell::ReportWindows {
   }
   void ChooseAutoReport() override {
     calls.push_back("ChooseAutoReport");
+    saidWhileChoosing.push_back(StatusBar1().Text(core::StatusPanel::Text1));
     if (!runAutoReport) gAutoReportMode = 0;
   }
   void SetBusy(bool busy) override { calls.push_back(busy ? "Busy" : "NotBusy"); }
@@ -78,6 +80,8 @@ class ScriptedWindows final : public shell::ReportWindows {
   bool keepReport = false;  // the answer to "may the open report go?"
   int asked = 0;
   std::vector<std::string> calls;
+  // The status bar's text while the logfiles and the AutoReport are chosen.
+  std::vector<QString> saidWhileChoosing;
 };
 
 class ReportDriverTest : public testing_support::ImportFixture {
@@ -184,6 +188,29 @@ TEST_F(ReportDriverTest, KeepingTheOpenReportEndsTheRoadBeforeAnythingIsChosen) 
   EXPECT_EQ(gCancelled, -1);
   EXPECT_EQ(gAutoReportMode, 0);  // no run starts on the open report
   ExpectPreviousReport();
+}
+
+// What the bar says of the open report (an AutoReport's closing word, a PDF
+// written) is gone while a new report's logfiles and AutoReport are chosen;
+// it stays when the person keeps the open report.
+TEST_F(ReportDriverTest, TheOpenReportsWordGoesWithANewReport) {
+  const QString closing = "The AutoReport \"Daily\" left 6 charts out of the printed report (no data)";
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "the open report kept" : "a new AutoReport");
+    SayInStatusBar1(closing);
+    ScriptedWindows w;
+    w.chosen = Choose({{"a.dat", WanLink(3).Build()}});
+    w.keepReport = keep;
+    gAutoReportMode = -1;
+    shell::MainReport(w);
+    if (keep) {
+      EXPECT_TRUE(w.saidWhileChoosing.empty());
+      EXPECT_EQ(StatusBar1().Text(core::StatusPanel::Text1), closing);
+    } else {
+      EXPECT_EQ(w.saidWhileChoosing, (std::vector<QString>{"", ""}));
+    }
+  }
+  ClearStatusBar1(0);
 }
 
 TEST_F(ReportDriverTest, AnAutoReportRoadKeepsItsMode) {
