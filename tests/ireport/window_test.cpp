@@ -1552,8 +1552,8 @@ TEST_F(ChartCommandTest, PrintsStartFromThePrinterSetupChose) {
   EXPECT_EQ(seam.pendingSteps(), 0u);
   // As the report's PDF: the chart's title, the program as its creator, the
   // fonts named as the subsets they are.
-  ASSERT_NE(shell::VisibleGraph(), nullptr);
-  EXPECT_TRUE(testing_support::PdfDescribedAsOurs(chosen, shell::VisibleGraph()->MainTitle(), "Lumivar 4.6.4"));
+  ASSERT_NE(charting::ShownGraph(gSelPage), nullptr);
+  EXPECT_TRUE(testing_support::PdfDescribedAsOurs(chosen, charting::ShownGraph(gSelPage)->MainTitle(), "Lumivar 4.6.4"));
 }
 
 // On a machine without a printer, a print before any Printer Setup goes to a
