@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -233,10 +235,7 @@ bool HtmlNestsDeeper(QStringView html, int most) {
   return false;
 }
 
-// What a typed or committed text adds to the content's cost, at most: a
-// character, a run, a font, a character of every kind the fonts count, and
-// two of the tallest lines a character (or line break) may take; a new
-// paragraph its spacing as well.
+// True when each count keeps within its limit.
 bool WithinLimits(std::size_t paragraphs, std::size_t runs, std::size_t characters, std::size_t fonts,
                   std::size_t bidi, std::size_t glyphs, std::size_t fallbackFonts, double length) {
   return paragraphs <= kMaxFileParagraphs && runs <= kMaxFileRuns && characters <= kMaxFileCharacters &&
@@ -529,21 +528,28 @@ bool RichTextBox::AdmitTyping(const QString& text, bool paragraph) {
   };
   if (cost_ && !cursor.hasSelection() && !HasLineEnd(text) && text.size() <= kLongestBrokenWord) {
     // From the cost known: far within the limits, nothing is counted again.
+    // What typed text adds at most: its characters, a run and a font, a
+    // character of every kind the fonts count, and two of the tallest lines
+    // a character may take for each; a new paragraph its spacing as well.
     const auto n = static_cast<std::size_t>(text.size());
     std::size_t bidi = 0;
+    bool ascii = true;
     for (const QChar c : text) {
       if (IsBidiControl(c.unicode())) ++bidi;
+      ascii = ascii && c.unicode() < 0x80;
     }
     const double line = std::max(cost_->tallestLine, EstimateLineHeight(FromQt(currentCharFormat(), default_)));
     const RichParagraph block = FromQt(cursor.blockFormat());
+    // Typed in the format of the text before it, the text joins its run.
+    const bool joins = !paragraph && cursor.positionInBlock() > 0 && cursor.charFormat() == currentCharFormat();
     Cost next = *cost_;
     next.paragraphs += paragraph ? 1 : 0;
-    next.runs += 2;  // a new run, or a run split in two
+    next.runs += joins ? 0 : 2;  // else a new run, or a run split in two
     next.characters += n;
-    next.fonts += 1;
+    next.fonts += joins ? 0 : 1;
     next.bidiControls += bidi;
     next.glyphs += n;
-    next.fallbackFonts += 1;
+    next.fallbackFonts += joins && ascii ? 0 : 1;  // ASCII in a font the text uses: a script it draws
     next.length += 2 * line * static_cast<double>(n + (paragraph ? 1 : 0)) +
                    (paragraph ? block.spaceBefore + block.spaceAfter : 0);
     next.tallestLine = line;
@@ -593,7 +599,10 @@ RichTextBox::Gate RichTextBox::GateKey(QKeyEvent* event) {
     edit = [](QTextCursor& c) { c.removeSelectedText(); };
   } else if (event == QKeySequence::Delete || (event->key() == Qt::Key_Backspace && !command)) {
     const bool back = event->key() == Qt::Key_Backspace;
-    if (cost_ && !cursor.hasSelection() && letter(back ? at - 1 : at)) return Gate::Admitted;
+    if (cost_ && !cursor.hasSelection() && letter(back ? at - 1 : at)) {
+      --cost_->characters;  // the rest of the cost stays an upper bound
+      return Gate::Admitted;
+    }
     edit = [back](QTextCursor& c) {
       if (c.hasSelection()) {
         c.removeSelectedText();
@@ -632,10 +641,15 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
     return;
   }
   // Undo, redo and the rest bring back content the box held before, or
-  // change nothing; judged once made, and taken back should one pass a
-  // limit all the same.
+  // change nothing.
+  const bool undo = event->matches(QKeySequence::Undo);
+  JudgeMade([this, event] { QTextEdit::keyPressEvent(event); },
+            [this, undo] { undo ? document()->redo() : document()->undo(); });
+}
+
+void RichTextBox::JudgeMade(const std::function<void()>& make, const std::function<void()>& reverse) {
   const int revision = document()->revision();
-  QTextEdit::keyPressEvent(event);
+  make();
   if (document()->revision() == revision) return;
   const RichText now = Rich();
   Cost cost;
@@ -645,7 +659,37 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QApplication::beep();
-  event->matches(QKeySequence::Undo) ? document()->redo() : document()->undo();
+  reverse();
+}
+
+void RichTextBox::RemoveSelection(bool cut) {
+  if (isReadOnly() || !textCursor().hasSelection()) return;
+  if (Admit([](QTextCursor& c) { c.removeSelectedText(); })) {
+    QApplication::beep();
+    return;
+  }
+  if (cut) copy();
+  const QScopedValueRollback<bool> gated(gated_, true);
+  QTextCursor cursor = textCursor();
+  cursor.removeSelectedText();
+  setTextCursor(cursor);
+}
+
+void RichTextBox::contextMenuEvent(QContextMenuEvent* event) {
+  const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+  if (!menu) return;
+  const auto reroute = [&menu](const char* name, const std::function<void()>& act) {
+    for (QAction* action : menu->actions()) {
+      if (action->objectName() != QLatin1String(name)) continue;
+      QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+      QObject::connect(action, &QAction::triggered, action, act);
+    }
+  };
+  reroute("edit-cut", [this] { RemoveSelection(true); });
+  reroute("edit-delete", [this] { RemoveSelection(false); });
+  reroute("edit-undo", [this] { JudgeMade([this] { undo(); }, [this] { redo(); }); });
+  reroute("edit-redo", [this] { JudgeMade([this] { redo(); }, [this] { undo(); }); });
+  menu->exec(event->globalPos());
 }
 
 void RichTextBox::inputMethodEvent(QInputMethodEvent* event) {
@@ -670,10 +714,15 @@ void RichTextBox::inputMethodEvent(QInputMethodEvent* event) {
   const QString preedit = event->preeditString();
   bool composing = true;
   if (taken && !preedit.isEmpty() && (preedit.size() > kLongestPreedit || HasLineEnd(preedit))) {
-    composing = !CheckEdit([&](QTextCursor& c) {
-      c.insertText(commit);
-      c.insertText(preedit);
-    });
+    RichText after;
+    Cost cost;
+    composing = !Judge(
+        [&](QTextCursor& c) {
+          c.insertText(commit);
+          c.insertText(preedit);
+        },
+        after, cost);
+    if (composing) FollowWrapRule(after);  // a long word composed is laid out as one typed
   }
   if (taken && composing) {
     const QScopedValueRollback<bool> gated(gated_, true);

@@ -103,6 +103,9 @@ class RichTextBox final : public QTextEdit {
   void keyPressEvent(QKeyEvent* event) override;
   // So is an input method's commit, and a preedit text that could not be committed.
   void inputMethodEvent(QInputMethodEvent* event) override;
+  // The menu's Cut and Delete are judged as the keys are, Undo and Redo
+  // once made.
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
@@ -136,6 +139,12 @@ class RichTextBox final : public QTextEdit {
   // are made; other keys once made.
   enum class Gate { Refused, Admitted, Unjudged };
   Gate GateKey(QKeyEvent* event);
+  // Removes the selection (copied first for a cut) when the content after
+  // it keeps within the limits; a beep when not.
+  void RemoveSelection(bool cut);
+  // After a change the gate did not judge (`make`, undone by `reverse`):
+  // judged now, and taken back with a beep should it pass a limit.
+  void JudgeMade(const std::function<void()>& make, const std::function<void()>& reverse);
   // Text being composed longer than this is judged as if it were committed.
   static constexpr qsizetype kLongestPreedit = 64;
   // Wraps only between words while a word is longer than kLongestBrokenWord.

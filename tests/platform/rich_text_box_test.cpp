@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QTimer>
 #include <QTest>
 #include <QInputMethodEvent>
 #include <QTextBlock>
@@ -406,6 +409,55 @@ TEST(RichTextBoxTest, WhatABoxHoldsReadsBackFromItsFile) {
     ASSERT_TRUE(again.LoadFile(path, 1252, error)) << error.message();
     EXPECT_EQ(again.Rich().PlainText(), held.PlainText().replace(QChar::LineSeparator, '\n'));
   }
+}
+
+// The box's menu passes the same gate: Delete of a paragraph's end that
+// would join a long paragraph to one indented 22 inches is refused; Cut of
+// a word is taken (and copied), and Undo brings it back.
+TEST(RichTextBoxTest, TheMenusDeleteCutAndUndoPassTheGate) {
+  App();
+  // Chooses the menu's action by name, once the menu is up.
+  const auto fromMenu = [](RichTextBox& box, const char* name) {
+    bool chosen = false;
+    QTimer::singleShot(0, [&chosen, name] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String(name) && action->isEnabled()) {
+          action->trigger();
+          chosen = true;
+        }
+      }
+      menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), box.viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(box.viewport(), &event);
+    return chosen;
+  };
+  RichText joined = PlainToRich(QString("W ").repeated(2000) + "\n" + QString("W ").repeated(100'000));
+  joined.paragraphs[0].leftIndent = kMaxIndent;
+  RichTextBox box;
+  box.show();
+  QApplication::processEvents();
+  box.SetRich(joined);
+  QTextCursor end(box.document()->firstBlock());
+  end.movePosition(QTextCursor::EndOfBlock);
+  end.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor);
+  box.setTextCursor(end);
+  ASSERT_TRUE(fromMenu(box, "edit-delete"));
+  EXPECT_EQ(box.document()->blockCount(), 2);
+  EXPECT_EQ(box.Rich().PlainText(), joined.PlainText());
+
+  box.setPlainText("one two three");
+  QTextCursor word(box.document());
+  word.setPosition(4);
+  word.setPosition(8, QTextCursor::KeepAnchor);
+  box.setTextCursor(word);
+  ASSERT_TRUE(fromMenu(box, "edit-cut"));
+  EXPECT_EQ(box.Rich().PlainText(), "one three");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "two ");
+  ASSERT_TRUE(fromMenu(box, "edit-undo"));
+  EXPECT_EQ(box.Rich().PlainText(), "one two three");
 }
 
 // However narrow its window, a box lays its text out at least as wide as a
