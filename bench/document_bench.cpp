@@ -107,8 +107,8 @@ BENCHMARK(BM_HundredChartsToPdf)->Unit(benchmark::kMillisecond);
 //   7  glyphs: kMaxTextGlyphs different ideographs and sizes (four sizes)
 //   8  no-break spaces at 1638 points, as many as the length allows
 //   9  tabs at 1638 points, as many as the length allows
-//  10  joined: kMaxFileCharacters characters of words joined by no-break
-//      spaces, at 43 points
+//  10  joined: words joined by no-break spaces at 43 points, as many as the
+//      length allows
 //  11  directions: kMaxBidiControls marks of direction, in pairs round words
 //  12  fallback: a script no installed font holds (Devanagari) in
 //      kMaxFallbackFonts sizes
@@ -194,9 +194,7 @@ std::string LargestRtf(std::int64_t shape) {
     case 9:
       return Longest("{\\rtf1\\fs3276 ", "\\tab ");
     case 10:
-      rtf += "\\fs86 ";
-      for (std::size_t i = 0; i < kMaxFileCharacters / 5; ++i) rtf += "word\\~";
-      break;
+      return Longest("{\\rtf1\\fs86 ", "word\\~");
     case 11:
       for (std::size_t i = 0; i < kMaxBidiControls / 2; ++i) rtf += "\\u8235?word\\u8236? ";
       break;

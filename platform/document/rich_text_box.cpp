@@ -272,7 +272,7 @@ class ErrorCategory final : public std::error_category {
       case RichTextError::TooManyBidiControls:
         return "it has more than " + std::to_string(kMaxBidiControls) + " marks of writing direction";
       case RichTextError::TooManyFallbackFonts:
-        return "it draws a script that its fonts lack in more than " + std::to_string(kMaxFallbackFonts) +
+        return "it writes a script that no installed font holds in more than " + std::to_string(kMaxFallbackFonts) +
                " fonts and sizes";
       case RichTextError::HtmlTooLarge:
         return "its HTML is larger than " + std::to_string(RichTextBox::kMaxPastedHtml >> 20) + " MB";

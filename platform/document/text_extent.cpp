@@ -2,12 +2,15 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QFontDatabase>
 #include <QRawFont>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <utility>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -32,26 +35,48 @@ struct Glyph {
 // What the fonts of a text have measured so far.
 struct FontCounts {
   std::size_t glyphs = 0;
-  // Per script, the fonts that draw it by falling back.
+  // Per script that no installed face holds, the fonts that fall back for it.
   std::map<QChar::Script, std::size_t> fallbackFonts;
   std::size_t mostFallbackFonts = 0;
   double tallestLine = 0;  // of any font measured
 };
 
+// The writing system the font database lists faces for, of the scripts
+// that have one.
+std::optional<QFontDatabase::WritingSystem> WritingSystemOf(QChar::Script script) {
+  using W = QFontDatabase::WritingSystem;
+  static constexpr std::pair<QChar::Script, W> kSystems[] = {
+      {QChar::Script_Latin, W::Latin},         {QChar::Script_Greek, W::Greek},
+      {QChar::Script_Cyrillic, W::Cyrillic},   {QChar::Script_Armenian, W::Armenian},
+      {QChar::Script_Hebrew, W::Hebrew},       {QChar::Script_Arabic, W::Arabic},
+      {QChar::Script_Syriac, W::Syriac},       {QChar::Script_Thaana, W::Thaana},
+      {QChar::Script_Devanagari, W::Devanagari}, {QChar::Script_Bengali, W::Bengali},
+      {QChar::Script_Gurmukhi, W::Gurmukhi},   {QChar::Script_Gujarati, W::Gujarati},
+      {QChar::Script_Oriya, W::Oriya},         {QChar::Script_Tamil, W::Tamil},
+      {QChar::Script_Telugu, W::Telugu},       {QChar::Script_Kannada, W::Kannada},
+      {QChar::Script_Malayalam, W::Malayalam}, {QChar::Script_Sinhala, W::Sinhala},
+      {QChar::Script_Thai, W::Thai},           {QChar::Script_Lao, W::Lao},
+      {QChar::Script_Tibetan, W::Tibetan},     {QChar::Script_Myanmar, W::Myanmar},
+      {QChar::Script_Georgian, W::Georgian},   {QChar::Script_Khmer, W::Khmer},
+      {QChar::Script_Han, W::Japanese},        {QChar::Script_Hiragana, W::Japanese},
+      {QChar::Script_Katakana, W::Japanese},   {QChar::Script_Hangul, W::Korean},
+      {QChar::Script_Ogham, W::Ogham},         {QChar::Script_Runic, W::Runic},
+      {QChar::Script_Nko, W::Nko},
+  };
+  for (const auto& [s, w] : kSystems) {
+    if (s == script) return w;
+  }
+  return std::nullopt;
+}
+
 // The widths of the characters a face lacks, as the faces it falls back to
-// draw them, in ems; measured once per face (a name, bold or not, italic or
-// not), whatever the size.
+// draw them, in ems, and whether any installed face holds their script;
+// measured once per face (a name, bold or not, italic or not), whatever the
+// size.
 class FallbackWidths {
  public:
   double Ems(const CharFormat& format, char32_t c) {
-    const auto key = std::make_tuple(format.fontName, format.bold, format.italic);
-    auto face = faces_.find(key);
-    if (face == faces_.end()) {
-      QFont font = TwipFont(format);
-      font.setPixelSize(kReferencePixels);
-      face = faces_.try_emplace(key, font).first;
-    }
-    Face& f = face->second;
+    Face& f = FaceOf(format);
     auto it = f.ems.find(c);
     if (it == f.ems.end()) {
       it = f.ems.insert(c, f.metrics.horizontalAdvance(QString::fromUcs4(&c, 1)) / kReferencePixels);
@@ -59,13 +84,37 @@ class FallbackWidths {
     return *it;
   }
 
+  // False when no installed face writes the character's script: for each
+  // size, every face is then tried again (and shaping a complex script in
+  // each costs milliseconds).
+  bool Held(char32_t c) {
+    const std::optional<QFontDatabase::WritingSystem> system = WritingSystemOf(QChar::script(c));
+    if (!system) return true;
+    auto it = held_.find(*system);
+    if (it == held_.end()) it = held_.emplace(*system, !QFontDatabase::families(*system).isEmpty()).first;
+    return it->second;
+  }
+
  private:
   struct Face {
-    explicit Face(const QFont& font) : metrics(font) {}
+    explicit Face(const QFont& f) : metrics(f) {}
     QFontMetricsF metrics;
     QHash<char32_t, double> ems;
   };
+
+  Face& FaceOf(const CharFormat& format) {
+    const auto key = std::make_tuple(format.fontName, format.bold, format.italic);
+    auto face = faces_.find(key);
+    if (face == faces_.end()) {
+      QFont font = TwipFont(format);
+      font.setPixelSize(kReferencePixels);
+      face = faces_.try_emplace(key, font).first;
+    }
+    return face->second;
+  }
+
   std::map<std::tuple<QString, bool, bool>, Face> faces_;
+  std::map<QFontDatabase::WritingSystem, bool> held_;
 };
 
 // A font's measures, as the document lays it out and draws it (TwipFont:
@@ -106,7 +155,8 @@ class FontMeasure {
   Glyph Lookup(char32_t c) {
     ++counts_.glyphs;
     if (!primary_.supportsCharacter(static_cast<uint>(c))) {
-      if (const QChar::Script script = QChar::script(c); fallbackScripts_.insert(script).second) {
+      const QChar::Script script = QChar::script(c);
+      if (!fallback_.Held(c) && fallbackScripts_.insert(script).second) {
         counts_.mostFallbackFonts = std::max(counts_.mostFallbackFonts, ++counts_.fallbackFonts[script]);
       }
       return {fallback_.Ems(format_, c) * pixels_, fallbackLine_};

@@ -46,10 +46,10 @@ inline constexpr double kMaxTextLength = static_cast<double>(kMaxTextPages) * kM
 inline constexpr std::size_t kMaxTextGlyphs = 50'000;
 
 // The most fonts (a name at a size, bold or not, italic or not) that may
-// draw a script by falling back to other fonts. Each such font looks the
-// script up among every installed face again; for a script no face holds,
-// that took 0.2 seconds a font.
-inline constexpr std::size_t kMaxFallbackFonts = 16;
+// fall back for a script that no installed face holds. Each such font looks
+// the script up among every installed face again: 0.24 seconds a font, on
+// the screen and again in print. (A script some face holds is found at once.)
+inline constexpr std::size_t kMaxFallbackFonts = 4;
 
 // How far apart a text box puts its tab stops: 80 pixels at 96 dots to the
 // inch, Qt's own distance.
@@ -73,7 +73,7 @@ class TextHeight {
   double height() const { return height_; }
   // The different characters measured so far, counted in each font.
   std::size_t glyphs() const;
-  // The most fonts that draw one script by falling back, so far.
+  // The most fonts that fall back for one script no face holds, so far.
   std::size_t fallbackFonts() const;
   // The tallest line a character of the fonts so far may take.
   double tallestLine() const;
@@ -99,8 +99,8 @@ qsizetype LongestWord(const RichParagraph& paragraph);
 
 // The limit the text goes past: longer than kMaxTextPages pages of
 // kMeasurePageHeight, laid out kMeasureWidth wide, more than
-// kMaxTextGlyphs characters in its fonts, or a script drawn by fallback in
-// more than kMaxFallbackFonts fonts.
+// kMaxTextGlyphs characters in its fonts, or a script no installed face
+// holds in more than kMaxFallbackFonts fonts.
 LayoutLimit ExceededLayoutLimit(const RichText& text);
 
 }  // namespace platform::doc

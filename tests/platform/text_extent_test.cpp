@@ -147,9 +147,10 @@ TEST(TextExtentTest, OrdinaryTextsAreWithinTheLimitsAndHostileOnesPastThem) {
   EXPECT_EQ(limit(glyphs), LayoutLimit::Glyphs);
 }
 
-// A script that no font of the text holds (no Devanagari font is installed
-// here) may be drawn by fallback in kMaxFallbackFonts fonts; one more is
-// refused. Scripts count apart, and a script the font holds not at all.
+// A script that no installed face holds (no Devanagari font is installed
+// here) may be written in kMaxFallbackFonts fonts; one more is refused.
+// Scripts count apart, and a script that some face holds (kana, in the CJK
+// fonts) or the text's own font holds not at all.
 TEST(TextExtentTest, AScriptDrawnByFallbackIsBoundedInFontsAndSizes) {
   App();
   const std::string devanagari = "\\u2344?\\u2350?\\u2360?\\u2361? ";
@@ -163,6 +164,7 @@ TEST(TextExtentTest, AScriptDrawnByFallbackIsBoundedInFontsAndSizes) {
   EXPECT_EQ(ExceededLayoutLimit(sizes(devanagari, kMaxFallbackFonts + 1)), LayoutLimit::FallbackFonts);
   EXPECT_EQ(ExceededLayoutLimit(sizes(devanagari + kana, kMaxFallbackFonts)), LayoutLimit::None);
   EXPECT_EQ(ExceededLayoutLimit(sizes("Latin words ", 4 * kMaxFallbackFonts)), LayoutLimit::None);
+  EXPECT_EQ(ExceededLayoutLimit(sizes(kana, 4 * kMaxFallbackFonts)), LayoutLimit::None);
   // Bold and italic are fonts of their own.
   EXPECT_EQ(ExceededLayoutLimit(Rtf(Repeat("\\b " + devanagari + "\\b0 " + devanagari, 9))), LayoutLimit::None);
   std::string styled;
