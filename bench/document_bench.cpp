@@ -6,8 +6,12 @@
 // files past them.
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -25,6 +29,7 @@
 #include "platform/document/rich_text_box.h"
 #include "platform/document/rtf.h"
 #include "platform/document/text_extent.h"
+#include "platform/document/text_limits.h"
 
 namespace {
 
@@ -103,8 +108,17 @@ BENCHMARK(BM_HundredChartsToPdf)->Unit(benchmark::kMillisecond);
 //   6  fonts: kMaxFileFonts fonts and sizes by turns in words,
 //      kMaxFileRuns runs
 //   7  glyphs: kMaxTextGlyphs different ideographs and sizes (four sizes)
-// Shapes 4 and 5 are the texts that once froze the box, as long as a text may be.
-constexpr std::int64_t kShapes = 8;
+//   8  no-break spaces at 1638 points, as many as the length allows
+//   9  tabs at 1638 points, as many as the length allows
+//  10  joined: words joined by no-break spaces at 43 points, as many as the
+//      length allows
+//  11  directions: kMaxBidiControls marks of direction, in pairs round words
+//  12  fallback: a script no installed font holds (Devanagari) in
+//      kMaxFallbackFonts sizes
+//  13  font names: kMaxFileRuns runs in fonts with names kMaxFontNameLength long
+// Shapes 4, 5, 8 and 9 are the texts that once froze the box, as long as a
+// text may be.
+constexpr std::int64_t kShapes = 14;
 
 // `count` ideographs from U+4E00 on, in `sizes` sizes from 10 points up.
 std::string Ideographs(int sizes, int count) {
@@ -129,7 +143,7 @@ std::string Longest(const std::string& head, const std::string& piece) {
   };
   std::size_t lo = 0;
   std::size_t hi = 1;
-  while (fits(hi)) hi *= 2;
+  while (hi < (1u << 20) && fits(hi)) hi *= 2;
   while (hi - lo > 1) {
     const std::size_t mid = (lo + hi) / 2;
     (fits(mid) ? lo : hi) = mid;
@@ -175,16 +189,42 @@ std::string LargestRtf(std::int64_t shape) {
       }
       break;
     }
-    default:
+    case 7:
       rtf += Ideographs(4, static_cast<int>(kMaxTextGlyphs / 4) - 1);
       break;
+    case 8:
+      return Longest("{\\rtf1\\fs3276 x", "\\~");
+    case 9:
+      return Longest("{\\rtf1\\fs3276 ", "\\tab ");
+    case 10:
+      return Longest("{\\rtf1\\fs86 ", "word\\~");
+    case 11:
+      for (std::size_t i = 0; i < kMaxBidiControls / 2; ++i) rtf += "\\u8235?word\\u8236? ";
+      break;
+    case 12:
+      for (std::size_t size = 0; size < kMaxFallbackFonts; ++size) {
+        rtf += "\\fs" + std::to_string(20 + 2 * size) + " ";
+        for (int i = 0; i < 100; ++i) rtf += "\\u2344?\\u2350?\\u2360? ";
+      }
+      break;
+    default: {
+      rtf = "{\\rtf1{\\fonttbl";
+      for (int f = 0; f < 4; ++f) {
+        rtf += "{\\f" + std::to_string(f) + " " + std::string(static_cast<std::size_t>(kMaxFontNameLength - 1), 'n') +
+               std::to_string(f) + ";}";
+      }
+      rtf += "}";
+      for (std::size_t i = 0; i < kMaxFileRuns; ++i) rtf += "\\f" + std::to_string(i % 4) + " word ";
+      break;
+    }
   }
   return rtf + "}";
 }
 
 const char* ShapeName(std::int64_t shape) {
-  static const char* const kNames[] = {"switches", "words", "paragraphs", "one_word",
-                                       "tall",     "spaced", "fonts",      "glyphs"};
+  static const char* const kNames[] = {"switches", "words",  "paragraphs", "one_word",   "tall",
+                                       "spaced",   "fonts",  "glyphs",     "no_break",   "tabs",
+                                       "joined",   "directions", "fallback", "font_names"};
   return kNames[std::clamp<std::int64_t>(shape, 0, kShapes - 1)];
 }
 
@@ -282,7 +322,12 @@ BENCHMARK(BM_PrintLargestText)->DenseRange(0, kShapes - 1)->Unit(benchmark::kMil
 //   4  a 32 MB file of format switches (3.7 million runs)
 //   5  50 000 fonts, one word each
 //   6  20 992 ideographs in 14 sizes (2.4 MB; it took 4 s to load)
-constexpr std::int64_t kRefusedShapes = 7;
+//   7  3400 no-break spaces at 1638 points (6.8 kB; it never returned)
+//   8  40 100 tabs at 1638 points
+//   9  a font name of 100 000 characters used by 15 000 runs (235 kB)
+//  10  Devanagari in 199 sizes (it took 32 s to load)
+//  11  149 000 pairs of embeddings (it took 97 s to load)
+constexpr std::int64_t kRefusedShapes = 12;
 std::string RefusedRtf(std::int64_t shape) {
   std::string rtf = "{\\rtf1 ";
   const auto repeat = [&rtf](const std::string& piece, std::size_t n) {
@@ -311,7 +356,28 @@ std::string RefusedRtf(std::int64_t shape) {
     case 6:
       rtf += Ideographs(14, 20'992);
       break;
-    default:
+    case 7:
+      rtf += "\\fs3276 ";
+      repeat("\\~", 3400);
+      break;
+    case 8:
+      rtf += "\\fs3276 ";
+      repeat("\\tab ", 40'100);
+      break;
+    case 9:
+      rtf = "{\\rtf1{\\fonttbl{\\f1 " + std::string(100'000, 'n') + ";}}";
+      repeat("\\f1 a\\f0 b", 7500);
+      break;
+    case 10:
+      for (int size = 2; size <= 200; ++size) {
+        rtf += "\\fs" + std::to_string(size) + " ";
+        repeat("\\u2344?\\u2350?\\u2360? ", 2);
+      }
+      break;
+    case 11:
+      repeat("\\u8235?\\u8236?", 149'000);
+      break;
+    case 5:
       rtf = "{\\rtf1{\\fonttbl";
       for (int f = 0; f < 50'000; ++f) rtf += "{\\f" + std::to_string(f) + " Font " + std::to_string(f) + ";}";
       rtf += "}";
@@ -322,8 +388,9 @@ std::string RefusedRtf(std::int64_t shape) {
 }
 
 void BM_RefuseText(benchmark::State& state) {
-  static const char* const kNames[] = {"tall_6.7kB",    "tall_1MB", "spaced_168kB", "spaced_2.8MB",
-                                       "switches_32MB", "fonts",    "glyphs"};
+  static const char* const kNames[] = {"tall_6.7kB", "tall_1MB",  "spaced_168kB", "spaced_2.8MB",
+                                       "switches_32MB", "fonts", "glyphs", "no_break_6.8kB",
+                                       "tabs",       "font_name", "fallback",     "directions"};
   App();
   QTemporaryDir folder;
   const QString path = folder.filePath("preface.rtf");
@@ -346,5 +413,83 @@ void BM_RefuseText(benchmark::State& state) {
   state.counters["file_kB"] = static_cast<double>(rtf.size()) / 1024;
 }
 BENCHMARK(BM_RefuseText)->DenseRange(0, kRefusedShapes - 1)->Unit(benchmark::kMillisecond);
+
+
+// Pastes and input-method commits past a limit, into the shown box holding
+// a preface: refused before anything is parsed or laid out, the box as it
+// was. Target: 0.5 s.
+//   0  20 000 tables nested in each other (660 kB of HTML; over 120 s)
+//   1  a style attribute of 15 MB (7 s and 784 MB)
+//   2  an input method's commit of 80 000 characters in 40 001 paragraphs
+//   3  an input method's commit of 4000 lines at 1638 points
+constexpr std::int64_t kRefusedInserts = 4;
+void BM_RefuseInsert(benchmark::State& state) {
+  static const char* const kNames[] = {"nested_tables", "style_15MB", "commit_paragraphs", "commit_tall"};
+  App();
+  const auto repeat = [](const std::string& piece, std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += piece;
+    return s;
+  };
+  const std::int64_t shape = state.range(0);
+  QString html;
+  if (shape == 0) html = QString::fromStdString(repeat("<table><tr><td>", 20'000) + "x" + repeat("</td></tr></table>", 20'000));
+  if (shape == 1) html = QString::fromStdString("<p style=\"" + std::string(15 << 20, ' ') + "\">x</p>");
+  TextPane pane;
+  if (shape == 3) {
+    CharFormat tall;
+    tall.pointSize = kMaxPointSize;
+    pane.box->SetDefaultFormat(tall);
+  }
+  pane.box->setPlainText("Preface.");
+  pane.box->moveCursor(QTextCursor::End);
+  int refused = 0;
+  pane.box->onInsertRefused = [&refused](std::error_code) { ++refused; };
+  for (auto _ : state) {
+    if (shape < 2) {
+      auto* data = new QMimeData;  // the clipboard's
+      data->setHtml(html);
+      QGuiApplication::clipboard()->setMimeData(data);
+      pane.box->paste();
+    } else {
+      QInputMethodEvent commit;
+      commit.setCommitString(QString("a\n").repeated(shape == 2 ? 40'000 : 4000));
+      QApplication::sendEvent(pane.box, &commit);
+    }
+    QCoreApplication::processEvents();
+  }
+  if (pane.box->toPlainText() != QStringLiteral("Preface.")) state.SkipWithError("not refused");
+  state.SetLabel(kNames[std::clamp<std::int64_t>(shape, 0, kRefusedInserts - 1)]);
+  state.counters["peak_MB"] = bench::PeakMegabytes();
+}
+BENCHMARK(BM_RefuseInsert)->DenseRange(0, kRefusedInserts - 1)->Unit(benchmark::kMillisecond);
+
+// A Backspace and a key typed at the end of the largest texts (shapes 1, 2
+// and 4), each judged by the box's gate before it is made. Target: 50 ms
+// for the gate; the box lays a paragraph out again for each key, which for
+// the single paragraph of 300 000 characters (shape 1) takes 0.2 s itself.
+void BM_TypeIntoLargestText(benchmark::State& state) {
+  App();
+  const std::optional<RichText> text = ReadRichTextFile(LargestRtf(state.range(0)), 1252);
+  if (!text) {
+    state.SkipWithError("refused");
+    return;
+  }
+  TextPane pane;
+  pane.box->SetRich(*text);
+  pane.box->moveCursor(QTextCursor::End);
+  const auto backspaceAndType = [&pane] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(pane.box, &press);
+    QKeyEvent type(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(pane.box, &type);
+  };
+  // The first keys count the whole text; the keys after them, as a person
+  // types on, are measured.
+  backspaceAndType();
+  for (auto _ : state) backspaceAndType();
+  state.SetLabel(ShapeName(state.range(0)));
+}
+BENCHMARK(BM_TypeIntoLargestText)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

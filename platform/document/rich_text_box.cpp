@@ -1,7 +1,10 @@
 #include "rich_text_box.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -11,11 +14,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "platform/atomic_file.h"
 #include "platform/document/rtf.h"
 #include "platform/document/text_extent.h"
+#include "platform/document/text_limits.h"
 #include "platform/output_file.h"
 
 namespace platform::doc {
@@ -74,20 +79,6 @@ Align FromQt(Qt::Alignment a) {
   if (a & Qt::AlignHCenter) return Align::Center;
   if (a & Qt::AlignRight) return Align::Right;
   return Align::Left;
-}
-
-// The longest stretch of characters without white space in a paragraph,
-// across its runs.
-qsizetype LongestWord(const RichParagraph& p) {
-  qsizetype longest = 0;
-  qsizetype current = 0;
-  for (const TextRun& run : p.runs) {
-    for (QChar c : run.text) {
-      current = c.isSpace() ? 0 : current + 1;
-      longest = std::max(longest, current);
-    }
-  }
-  return longest;
 }
 
 QTextBlockFormat ToQt(const RichParagraph& p) {
@@ -162,6 +153,7 @@ std::error_code ErrorOf(LayoutLimit limit) {
   switch (limit) {
     case LayoutLimit::Length: return RichTextError::TooLong;
     case LayoutLimit::Glyphs: return RichTextError::TooManyGlyphs;
+    case LayoutLimit::FallbackFonts: return RichTextError::TooManyFallbackFonts;
     case LayoutLimit::None: break;
   }
   return {};
@@ -174,10 +166,86 @@ std::error_code ErrorOf(TextLimit limit, LayoutLimit layout = LayoutLimit::Lengt
     case TextLimit::Runs: return RichTextError::TooManyRuns;
     case TextLimit::Characters: return RichTextError::TooManyCharacters;
     case TextLimit::Fonts: return RichTextError::TooManyFonts;
+    case TextLimit::FontName: return RichTextError::FontNameTooLong;
+    case TextLimit::BidiControls: return RichTextError::TooManyBidiControls;
     case TextLimit::Length: return ErrorOf(layout);
     case TextLimit::None: break;
   }
   return {};
+}
+
+// Elements whose end a reader may infer, and elements that hold nothing:
+// neither nests what follows it.
+bool NestsNothing(const QString& name) {
+  static const QStringList names = {
+      "area", "base", "br",    "col",   "embed", "hr",    "img",   "input", "link", "meta", "param",
+      "source", "track", "wbr", "p",   "li",    "dt",    "dd",    "tr",    "td",   "th",   "thead",
+      "tbody", "tfoot", "option", "optgroup", "colgroup", "rt", "rp", "html", "head", "body"};
+  return names.contains(name);
+}
+
+// True when the HTML nests elements more than `most` deep. A quick scan of
+// its tags, before any parser sees it: comments are skipped, quoted
+// attribute values may hold ">", and a script's or style sheet's text is
+// no markup.
+bool HtmlNestsDeeper(QStringView html, int most) {
+  int depth = 0;
+  qsizetype i = 0;
+  const qsizetype n = html.size();
+  while ((i = html.indexOf(QLatin1Char('<'), i)) >= 0) {
+    if (html.sliced(i).startsWith(u"<!--")) {
+      i = html.indexOf(u"-->", i + 4);
+      if (i < 0) break;
+      i += 3;
+      continue;
+    }
+    qsizetype j = i + 1;
+    const bool closing = j < n && html[j] == QLatin1Char('/');
+    if (closing) ++j;
+    const qsizetype nameStart = j;
+    while (j < n && (html[j].isLetterOrNumber() || html[j] == QLatin1Char(':') || html[j] == QLatin1Char('-'))) ++j;
+    const QString name = html.sliced(nameStart, j - nameStart).toString().toLower();
+    if (name.isEmpty()) {  // "<!DOCTYPE", "<?xml", a lone "<"
+      i = j;
+      continue;
+    }
+    QChar quote;
+    while (j < n && (!quote.isNull() || html[j] != QLatin1Char('>'))) {
+      if (quote.isNull() && (html[j] == QLatin1Char('"') || html[j] == QLatin1Char('\''))) {
+        quote = html[j];
+      } else if (html[j] == quote) {
+        quote = QChar();
+      }
+      ++j;
+    }
+    const bool empty = j > 0 && j < n && html[j - 1] == QLatin1Char('/');
+    i = j;
+    if (!closing && (name == QLatin1String("script") || name == QLatin1String("style"))) {
+      i = html.indexOf(QStringLiteral("</") + name, j, Qt::CaseInsensitive);
+      if (i < 0) break;
+      continue;
+    }
+    if (NestsNothing(name)) continue;
+    if (closing) {
+      depth = std::max(0, depth - 1);
+    } else if (!empty && ++depth > most) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// True when each count keeps within its limit.
+bool WithinLimits(std::size_t paragraphs, std::size_t runs, std::size_t characters, std::size_t fonts,
+                  std::size_t bidi, std::size_t glyphs, std::size_t fallbackFonts, double length) {
+  return paragraphs <= kMaxFileParagraphs && runs <= kMaxFileRuns && characters <= kMaxFileCharacters &&
+         fonts <= kMaxFileFonts && bidi <= kMaxBidiControls && glyphs <= kMaxTextGlyphs &&
+         fallbackFonts <= kMaxFallbackFonts && length <= kMaxTextLength;
+}
+
+bool HasLineEnd(const QString& text) {
+  return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
+         text.contains(QChar::LineSeparator) || text.contains(QChar::ParagraphSeparator);
 }
 
 class ErrorCategory final : public std::error_category {
@@ -199,6 +267,17 @@ class ErrorCategory final : public std::error_category {
         return "it would be more than " + std::to_string(kMaxTextPages) + " pages long";
       case RichTextError::TooManyGlyphs:
         return "it has more than " + std::to_string(kMaxTextGlyphs) + " different characters in its fonts and sizes";
+      case RichTextError::FontNameTooLong:
+        return "it names a font longer than " + std::to_string(kMaxFontNameLength) + " characters";
+      case RichTextError::TooManyBidiControls:
+        return "it has more than " + std::to_string(kMaxBidiControls) + " marks of writing direction";
+      case RichTextError::TooManyFallbackFonts:
+        return "it writes a script that no installed font holds in more than " + std::to_string(kMaxFallbackFonts) +
+               " fonts and sizes";
+      case RichTextError::HtmlTooLarge:
+        return "its HTML is larger than " + std::to_string(RichTextBox::kMaxPastedHtml >> 20) + " MB";
+      case RichTextError::HtmlTooDeep:
+        return "its HTML nests more than " + std::to_string(RichTextBox::kMaxHtmlDepth) + " elements deep";
     }
     return "unreadable text";
   }
@@ -221,9 +300,10 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
   setAcceptRichText(true);
   SetDefaultFormat(default_);
   KeepMeasuredWidth();
-  // Typing keeps track of the length it adds; any other change is measured again.
+  // An edit the gate judged keeps the cost it counted; any other change is
+  // counted again.
   connect(document(), &QTextDocument::contentsChanged, this, [this] {
-    if (!typing_) length_ = -1;
+    if (!gated_) cost_.reset();
   });
 }
 
@@ -234,6 +314,8 @@ void RichTextBox::KeepMeasuredWidth() {
   const int margins = 2 * frameWidth() + 2 * static_cast<int>(std::ceil(document()->documentMargin())) +
                       style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
   setMinimumWidth(lines + margins);
+  // Tab stops where the estimate puts them.
+  setTabStopDistance(static_cast<double>(kTabStop) * logicalDpiX() / kTwipsPerInch);
 }
 
 void RichTextBox::changeEvent(QEvent* event) {
@@ -253,9 +335,7 @@ RichText RichTextBox::Rich() const { return RichOf(*document(), default_); }
 
 void RichTextBox::SetRich(const RichText& text) {
   clear();
-  qsizetype longest = 0;
-  for (const RichParagraph& p : text.paragraphs) longest = std::max(longest, LongestWord(p));
-  setWordWrapMode(longest > kLongestBrokenWord ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+  FollowWrapRule(text);
   // One edit: the document lays out each paragraph once at the end, not
   // after every run (which costs the square of a paragraph's runs).
   QTextCursor cursor(document());
@@ -265,10 +345,62 @@ void RichTextBox::SetRich(const RichText& text) {
 
 bool RichTextBox::IsBlank() const { return toPlainText().trimmed().isEmpty(); }
 
+void RichTextBox::WrapOnlyBetweenWords(bool only) {
+  const QTextOption::WrapMode mode = only ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere;
+  if (wordWrapMode() != mode) setWordWrapMode(mode);
+}
+
+void RichTextBox::FollowWrapRule(const RichText& text) {
+  qsizetype longest = 0;
+  for (const RichParagraph& p : text.paragraphs) longest = std::max(longest, LongestWord(p));
+  WrapOnlyBetweenWords(longest > kLongestBrokenWord);
+}
+
+std::error_code RichTextBox::Count(const RichText& text, Cost& cost) {
+  TextTally tally;
+  for (const RichParagraph& p : text.paragraphs) tally.Add(p);
+  if (const TextLimit exceeded = tally.Verdict(); exceeded != TextLimit::None) return ErrorOf(exceeded);
+  TextHeight height;
+  LayoutLimit layout = LayoutLimit::None;
+  for (const RichParagraph& p : text.paragraphs) {
+    if ((layout = height.Add(p)) != LayoutLimit::None) break;
+  }
+  cost = {tally.paragraphs(), tally.runs(),    tally.characters(),    tally.fonts(),      tally.bidiControls(),
+          height.glyphs(),    height.fallbackFonts(), height.height(), height.tallestLine()};
+  return ErrorOf(layout);
+}
+
 std::error_code RichTextBox::CheckText(const RichText& text) {
-  const TextLimit exceeded = ExceededLimit(text);
-  if (exceeded != TextLimit::None) return ErrorOf(exceeded);
-  return ErrorOf(ExceededLayoutLimit(text));
+  Cost cost;
+  return Count(text, cost);
+}
+
+std::error_code RichTextBox::Judge(const std::function<void(QTextCursor&)>& edit, RichText& after, Cost& cost) const {
+  // On a copy, which has no layout: nothing is laid out however large the
+  // content grows.
+  const std::unique_ptr<QTextDocument> copy(document()->clone());
+  const QTextCursor at = textCursor();
+  QTextCursor cursor(copy.get());
+  cursor.setPosition(at.anchor());
+  cursor.setPosition(at.position(), QTextCursor::KeepAnchor);
+  edit(cursor);
+  after = RichOf(*copy, default_);
+  return Count(after, cost);
+}
+
+std::error_code RichTextBox::CheckEdit(const std::function<void(QTextCursor&)>& edit) const {
+  RichText after;
+  Cost cost;
+  return Judge(edit, after, cost);
+}
+
+std::error_code RichTextBox::Admit(const std::function<void(QTextCursor&)>& edit) {
+  RichText after;
+  Cost cost;
+  if (const std::error_code error = Judge(edit, after, cost)) return error;
+  FollowWrapRule(after);
+  cost_ = cost;
+  return {};
 }
 
 bool RichTextBox::LoadFile(const QString& path, int plainCodePage, std::error_code& error) {
@@ -309,27 +441,46 @@ std::optional<RichText> RichTextBox::FromMimeData(const QMimeData* source, std::
     error = RichTextError::TooLarge;
     return true;
   };
+  // HTML and Markdown are bounded before they are parsed.
+  const auto unfit = [&error](const QString& markup, bool html) {
+    if (markup.size() > kMaxPastedHtml) {
+      error = RichTextError::HtmlTooLarge;
+    } else if (html && HtmlNestsDeeper(markup, kMaxHtmlDepth)) {
+      error = RichTextError::HtmlTooDeep;
+    }
+    return static_cast<bool>(error);
+  };
   // The kinds a text box takes, in the order it prefers them.
   const QStringList formats = source->formats();
   InertDocument rich;
   if (!formats.isEmpty() && formats.front() == QStringLiteral("text/markdown")) {
-    const QByteArray markdown = source->data(QStringLiteral("text/markdown"));
-    if (tooLarge(markdown.size())) return std::nullopt;
-    rich.setMarkdown(QString::fromUtf8(markdown));
+    const QByteArray bytes = source->data(QStringLiteral("text/markdown"));
+    if (tooLarge(bytes.size())) return std::nullopt;
+    const QString markdown = QString::fromUtf8(bytes);
+    if (unfit(markdown, false)) return std::nullopt;
+    rich.setMarkdown(markdown);
   } else if (acceptRichText() && source->hasFormat(QStringLiteral("application/x-qrichtext"))) {
-    const QByteArray html = source->data(QStringLiteral("application/x-qrichtext"));
-    if (tooLarge(html.size())) return std::nullopt;
-    rich.setHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") + QString::fromUtf8(html));
+    const QByteArray bytes = source->data(QStringLiteral("application/x-qrichtext"));
+    if (tooLarge(bytes.size())) return std::nullopt;
+    const QString html = QString::fromUtf8(bytes);
+    if (unfit(html, true)) return std::nullopt;
+    rich.setHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") + html);
   } else if (acceptRichText() && source->hasHtml()) {
     const QString html = source->html();
-    if (tooLarge(html.size())) return std::nullopt;
+    if (tooLarge(html.size()) || unfit(html, true)) return std::nullopt;
     rich.setHtml(html);
   } else {
-    // Plain text takes the format at the cursor, each line a paragraph like the cursor's.
+    // Plain text takes the format at the cursor, each line a paragraph like
+    // the cursor's; counted before a paragraph is made.
     const QString plain = source->text();
     if (plain.isEmpty() || tooLarge(plain.size())) return std::nullopt;
     const QTextCursor cursor = textCursor();
-    RichText text = PlainToRich(plain, FromQt(cursor.charFormat(), default_));
+    const CharFormat format = FromQt(cursor.charFormat(), default_);
+    if (const TextLimit limit = ExceededPlainLimit(plain, format); limit != TextLimit::None) {
+      error = ErrorOf(limit);
+      return std::nullopt;
+    }
+    RichText text = PlainToRich(plain, format);
     const RichParagraph like = FromQt(cursor.blockFormat());
     for (RichParagraph& p : text.paragraphs) {
       std::vector<TextRun> runs = std::move(p.runs);
@@ -345,62 +496,246 @@ void RichTextBox::insertFromMimeData(const QMimeData* source) {
   if (!source || isReadOnly()) return;
   std::error_code error;
   const std::optional<RichText> pasted = FromMimeData(source, error);
-  if (!error && pasted) {
-    // The content with the text added (what it replaces still counted).
-    RichText whole = Rich();
-    whole.paragraphs.insert(whole.paragraphs.end(), pasted->paragraphs.begin(), pasted->paragraphs.end());
-    error = CheckText(whole);
-  }
+  if (!error && (!pasted || pasted->paragraphs.empty())) return;
+  const auto insert = [&pasted](QTextCursor& cursor) {
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    InsertParagraphs(cursor, *pasted, false);
+    cursor.endEditBlock();
+  };
+  if (!error) error = Admit(insert);
   if (error) {
     if (onInsertRefused) onInsertRefused(error);
     return;
   }
-  if (!pasted || pasted->paragraphs.empty()) return;
   QTextCursor cursor = textCursor();
-  cursor.beginEditBlock();
-  cursor.removeSelectedText();
-  InsertParagraphs(cursor, *pasted, false);
-  cursor.endEditBlock();
+  {
+    const QScopedValueRollback<bool> gated(gated_, true);
+    insert(cursor);
+  }
   setTextCursor(cursor);
   ensureCursorVisible();
-  length_ = -1;
 }
 
-bool RichTextBox::RoomToType(bool newParagraph) {
-  // The most a key adds: a line of the font at the cursor, and a new
-  // paragraph's spacing.
+bool RichTextBox::AdmitTyping(const QString& text, bool paragraph) {
   const QTextCursor cursor = textCursor();
-  double adds = EstimateLineHeight(FromQt(cursor.charFormat(), default_));
-  if (newParagraph) {
-    const RichParagraph p = FromQt(cursor.blockFormat());
-    adds += p.spaceBefore + p.spaceAfter;
+  const auto type = [&](QTextCursor& c) {
+    if (paragraph) {
+      c.insertBlock();
+    } else {
+      c.insertText(text, currentCharFormat());
+    }
+  };
+  if (cost_ && !cursor.hasSelection() && !HasLineEnd(text) && text.size() <= kLongestBrokenWord) {
+    // From the cost known: far within the limits, nothing is counted again.
+    // What typed text adds at most: its characters, a run and a font, a
+    // character of every kind the fonts count, and two of the tallest lines
+    // a character may take for each; a new paragraph its spacing as well.
+    const auto n = static_cast<std::size_t>(text.size());
+    std::size_t bidi = 0;
+    bool ascii = true;
+    for (const QChar c : text) {
+      if (IsBidiControl(c.unicode())) ++bidi;
+      ascii = ascii && c.unicode() < 0x80;
+    }
+    const double line = std::max(cost_->tallestLine, EstimateLineHeight(FromQt(currentCharFormat(), default_)));
+    const RichParagraph block = FromQt(cursor.blockFormat());
+    // Typed in the format of the text before it, the text joins its run.
+    const bool joins = !paragraph && cursor.positionInBlock() > 0 && cursor.charFormat() == currentCharFormat();
+    Cost next = *cost_;
+    next.paragraphs += paragraph ? 1 : 0;
+    next.runs += joins ? 0 : 2;  // else a new run, or a run split in two
+    next.characters += n;
+    next.fonts += joins ? 0 : 1;
+    next.bidiControls += bidi;
+    next.glyphs += n;
+    next.fallbackFonts += joins && ascii ? 0 : 1;  // ASCII in a font the text uses: a script it draws
+    next.length += 2 * line * static_cast<double>(n + (paragraph ? 1 : 0)) +
+                   (paragraph ? block.spaceBefore + block.spaceAfter : 0);
+    next.tallestLine = line;
+    if (WithinLimits(next.paragraphs, next.runs, next.characters, next.fonts, next.bidiControls, next.glyphs,
+                     next.fallbackFonts, next.length)) {
+      if (!paragraph && cursor.block().length() + text.size() > kLongestBrokenWord) {
+        // The word typed into may grow past the longest a line breaks.
+        QString words = cursor.block().text();
+        words.insert(cursor.positionInBlock(), text);
+        RichParagraph p;
+        p.runs.push_back({words, {}});
+        if (LongestWord(p) > kLongestBrokenWord) WrapOnlyBetweenWords(true);
+      }
+      cost_ = next;
+      return true;
+    }
   }
-  if (length_ < 0 || length_ + adds > kMaxTextLength) length_ = EstimateTextHeight(Rich());
-  if (length_ + adds > kMaxTextLength) return false;
-  length_ += adds;
-  return true;
+  // Near a limit: the content after the edit, counted whole.
+  return !Admit(type);
 }
 
-void RichTextBox::keyPressEvent(QKeyEvent* event) {
+RichTextBox::Gate RichTextBox::GateKey(QKeyEvent* event) {
+  const auto admitted = [](bool taken) { return taken ? Gate::Admitted : Gate::Refused; };
   const bool newParagraph = event->matches(QKeySequence::InsertParagraphSeparator);
-  const bool newLine = newParagraph || event->matches(QKeySequence::InsertLineSeparator);
+  const bool newLine = event->matches(QKeySequence::InsertLineSeparator);
   // A key with Ctrl (not AltGr, which some systems send as Ctrl and Alt) is
   // a command, not a character.
   const Qt::KeyboardModifiers modifiers = event->modifiers();
   const bool command = (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !(modifiers & Qt::AltModifier);
   const QString typed = event->text();
-  const bool types = !isReadOnly() && (newLine || (!command && !typed.isEmpty() &&
-                                                        (typed.front().isPrint() || typed.front() == QLatin1Char('\t'))));
-  if (types && !RoomToType(newParagraph)) {
+  if (isReadOnly()) return Gate::Unjudged;
+  if (newParagraph || newLine) {
+    return admitted(AdmitTyping(newLine ? QString(QChar::LineSeparator) : QString(), newParagraph));
+  }
+  if (!command && !typed.isEmpty() && (typed.front().isPrint() || typed.front() == QLatin1Char('\t'))) {
+    return admitted(AdmitTyping(typed, false));
+  }
+  // Deletes: taking away a letter within a word adds nothing; anything else
+  // (a selection, white space, a paragraph's end) may join words or
+  // paragraphs into a longer text, and is judged whole.
+  const QTextCursor cursor = textCursor();
+  const QString block = cursor.block().text();
+  const int at = cursor.positionInBlock();
+  const auto letter = [&block](int i) { return i >= 0 && i < block.size() && !block[i].isSpace() && !block[i].isSurrogate(); };
+  std::function<void(QTextCursor&)> edit;
+  if (event->matches(QKeySequence::Cut)) {
+    edit = [](QTextCursor& c) { c.removeSelectedText(); };
+  } else if (event == QKeySequence::Delete || (event->key() == Qt::Key_Backspace && !command)) {
+    const bool back = event->key() == Qt::Key_Backspace;
+    if (cost_ && !cursor.hasSelection() && letter(back ? at - 1 : at)) {
+      --cost_->characters;  // the rest of the cost stays an upper bound
+      return Gate::Admitted;
+    }
+    edit = [back](QTextCursor& c) {
+      if (c.hasSelection()) {
+        c.removeSelectedText();
+      } else {
+        back ? c.deletePreviousChar() : c.deleteChar();
+      }
+    };
+  } else if (event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord) ||
+             event->matches(QKeySequence::DeleteEndOfLine)) {
+    const bool back = event->matches(QKeySequence::DeleteStartOfWord);
+    const bool line = event->matches(QKeySequence::DeleteEndOfLine);
+    edit = [back, line](QTextCursor& c) {
+      if (!c.hasSelection()) {
+        c.movePosition(back ? QTextCursor::PreviousWord : line ? QTextCursor::EndOfBlock : QTextCursor::NextWord,
+                       QTextCursor::KeepAnchor);
+        if (!c.hasSelection()) c.movePosition(back ? QTextCursor::Left : QTextCursor::Right, QTextCursor::KeepAnchor);
+      }
+      c.removeSelectedText();
+    };
+  } else {
+    return Gate::Unjudged;
+  }
+  return admitted(!Admit(edit));
+}
+
+void RichTextBox::keyPressEvent(QKeyEvent* event) {
+  const Gate gate = GateKey(event);
+  if (gate == Gate::Refused) {
     QApplication::beep();
     event->accept();
     return;
   }
-  // Typing, deleting and moving leave the length an upper bound; undo and
-  // redo may bring back any earlier text.
-  const bool keepsLength = !event->matches(QKeySequence::Undo) && !event->matches(QKeySequence::Redo);
-  const QScopedValueRollback<bool> typing(typing_, keepsLength);
-  QTextEdit::keyPressEvent(event);
+  if (gate == Gate::Admitted) {
+    const QScopedValueRollback<bool> gated(gated_, true);
+    QTextEdit::keyPressEvent(event);
+    return;
+  }
+  // Undo, redo and the rest bring back content the box held before, or
+  // change nothing.
+  const bool undo = event->matches(QKeySequence::Undo);
+  JudgeMade([this, event] { QTextEdit::keyPressEvent(event); },
+            [this, undo] { undo ? document()->redo() : document()->undo(); });
+}
+
+void RichTextBox::JudgeMade(const std::function<void()>& make, const std::function<void()>& reverse) {
+  const int revision = document()->revision();
+  make();
+  if (document()->revision() == revision) return;
+  const RichText now = Rich();
+  Cost cost;
+  if (!Count(now, cost)) {
+    FollowWrapRule(now);
+    cost_ = cost;
+    return;
+  }
+  QApplication::beep();
+  reverse();
+}
+
+void RichTextBox::RemoveSelection(bool cut) {
+  if (isReadOnly() || !textCursor().hasSelection()) return;
+  if (Admit([](QTextCursor& c) { c.removeSelectedText(); })) {
+    QApplication::beep();
+    return;
+  }
+  if (cut) copy();
+  const QScopedValueRollback<bool> gated(gated_, true);
+  QTextCursor cursor = textCursor();
+  cursor.removeSelectedText();
+  setTextCursor(cursor);
+}
+
+void RichTextBox::contextMenuEvent(QContextMenuEvent* event) {
+  const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+  if (!menu) return;
+  const auto reroute = [&menu](const char* name, const std::function<void()>& act) {
+    for (QAction* action : menu->actions()) {
+      if (action->objectName() != QLatin1String(name)) continue;
+      QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+      QObject::connect(action, &QAction::triggered, action, act);
+    }
+  };
+  reroute("edit-cut", [this] { RemoveSelection(true); });
+  reroute("edit-delete", [this] { RemoveSelection(false); });
+  reroute("edit-undo", [this] { JudgeMade([this] { undo(); }, [this] { redo(); }); });
+  reroute("edit-redo", [this] { JudgeMade([this] { redo(); }, [this] { undo(); }); });
+  menu->exec(event->globalPos());
+}
+
+void RichTextBox::inputMethodEvent(QInputMethodEvent* event) {
+  if (isReadOnly()) {
+    QTextEdit::inputMethodEvent(event);
+    return;
+  }
+  const QString commit = event->commitString();
+  bool taken = true;
+  if (event->replacementLength() > 0) {
+    taken = !Admit([event, &commit](QTextCursor& c) {
+      c.removeSelectedText();
+      c.setPosition(c.position() + event->replacementStart());
+      c.setPosition(c.position() + event->replacementLength(), QTextCursor::KeepAnchor);
+      c.insertText(commit);
+    });
+  } else if (!commit.isEmpty()) {
+    taken = AdmitTyping(commit, false);
+  }
+  // The text being composed is laid out in the box as well: a long one is
+  // judged as if it were committed after the commit (and not counted).
+  const QString preedit = event->preeditString();
+  bool composing = true;
+  if (taken && !preedit.isEmpty() && (preedit.size() > kLongestPreedit || HasLineEnd(preedit))) {
+    RichText after;
+    Cost cost;
+    composing = !Judge(
+        [&](QTextCursor& c) {
+          c.insertText(commit);
+          c.insertText(preedit);
+        },
+        after, cost);
+    if (composing) FollowWrapRule(after);  // a long word composed is laid out as one typed
+  }
+  if (taken && composing) {
+    const QScopedValueRollback<bool> gated(gated_, true);
+    QTextEdit::inputMethodEvent(event);
+    return;
+  }
+  QApplication::beep();
+  // What is taken comes in; what is refused, commit or composed text, not.
+  QInputMethodEvent kept;
+  if (taken) kept.setCommitString(commit, event->replacementStart(), event->replacementLength());
+  const QScopedValueRollback<bool> gated(gated_, taken);
+  QTextEdit::inputMethodEvent(&kept);
+  event->accept();
 }
 
 WriteResult RichTextBox::SaveFile(const QString& path, int codePage, std::error_code& error) const {

@@ -3,10 +3,14 @@
 // It loads a text file (RTF, or plain text in a given code page) and saves
 // its content as RTF, or as plain text into a ".txt" file.
 //
-// Whatever comes in (a file, a paste, a drop, typing) keeps within what a
-// text may cost: the file limits of rtf.h and the length of text_extent.h,
-// checked before the box lays anything out. A box is never narrower than
-// the lines that length is measured in.
+// Whatever comes in keeps within what a text may cost: the limits of
+// text_limits.h and text_extent.h. Every edit (a file, a paste, a drop, a
+// key, an input method's commit, a delete, undo and redo) passes one gate,
+// which judges the content the box would hold after it before the box lays
+// anything out; an edit past a limit is refused and the box keeps its text.
+// So what a box holds can always be saved and read back. A box is never
+// narrower than the lines a text's length is measured in, and wraps only
+// between words while it holds a word longer than kLongestBrokenWord.
 #pragma once
 
 #include <QString>
@@ -30,7 +34,12 @@ enum class RichTextError {
   TooManyCharacters,
   TooManyFonts,
   TooLong,
-  TooManyGlyphs
+  TooManyGlyphs,
+  FontNameTooLong,
+  TooManyBidiControls,
+  TooManyFallbackFonts,
+  HtmlTooLarge,
+  HtmlTooDeep
 };
 const std::error_category& RichTextErrorCategory();
 std::error_code make_error_code(RichTextError e);
@@ -59,6 +68,10 @@ class RichTextBox final : public QTextEdit {
   // The limit the text goes past (an error of RichTextErrorCategory); none
   // when a box may hold it.
   static std::error_code CheckText(const RichText& text);
+  // The gate: the limit the content would go past after `edit` (made with a
+  // cursor holding the box's cursor position and selection, on a copy of
+  // the content that is never laid out); none when the box may take it.
+  std::error_code CheckEdit(const std::function<void(QTextCursor&)>& edit) const;
 
   // Told why a paste or drop was refused (the content stays as it was).
   std::function<void(std::error_code)> onInsertRefused;
@@ -69,6 +82,12 @@ class RichTextBox final : public QTextEdit {
   WriteResult SaveFile(const QString& path, int codePage, std::error_code& error) const;
 
   static constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
+  // Pasted or dropped HTML (or Markdown) is parsed whole before anything
+  // else can be judged: larger than this, or with elements nested deeper,
+  // it is refused unread. Qt's reader took seconds for a 15 MB attribute and
+  // minutes for 20 000 tables nested in each other.
+  static constexpr qsizetype kMaxPastedHtml = 4 * 1024 * 1024;
+  static constexpr int kMaxHtmlDepth = 64;
   // A box holding a word longer than this (characters without a space)
   // wraps only between words: breaking a word anywhere makes Qt measure the
   // rest of the word again for every line, which costs the square of its
@@ -80,22 +99,65 @@ class RichTextBox final : public QTextEdit {
   // the style sheets or pictures it names) is taken in the formats RichText
   // holds, when the content with it keeps within the limits.
   void insertFromMimeData(const QMimeData* source) override;
-  // A key that would type past the length a text may have is refused.
+  // A key whose edit would take the content past a limit is refused (a beep).
   void keyPressEvent(QKeyEvent* event) override;
+  // So is an input method's commit, and a preedit text that could not be committed.
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  // The menu's Cut and Delete are judged as the keys are, Undo and Redo
+  // once made.
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
+  // What the content costs, counted against every limit (text_limits.h,
+  // text_extent.h); after a full count, an upper bound kept through typing.
+  struct Cost {
+    std::size_t paragraphs = 0;
+    std::size_t runs = 0;
+    std::size_t characters = 0;
+    std::size_t fonts = 0;
+    std::size_t bidiControls = 0;
+    std::size_t glyphs = 0;
+    std::size_t fallbackFonts = 0;
+    double length = 0;
+    double tallestLine = 0;  // of any font the content uses
+  };
+
   std::optional<RichText> FromMimeData(const QMimeData* source, std::error_code& error) const;
-  bool RoomToType(bool newParagraph);
+  // The cost of the text; the limit it goes past (then `cost` is partial).
+  static std::error_code Count(const RichText& text, Cost& cost);
+  // CheckEdit, with the content after the edit and its cost.
+  std::error_code Judge(const std::function<void(QTextCursor&)>& edit, RichText& after, Cost& cost) const;
+  // Judges an edit; when it is taken, the box's wrapping and cost follow
+  // the content after it (the caller makes it). The limit it would pass.
+  std::error_code Admit(const std::function<void(QTextCursor&)>& edit);
+  // The gate for text typed or committed at the cursor (`paragraph`: Enter):
+  // from the cost known so far when that is far enough within the limits,
+  // else through CheckEdit. False (a beep) when refused.
+  bool AdmitTyping(const QString& text, bool paragraph);
+  // The gate for a key: typing, Enter and deletes are judged before they
+  // are made; other keys once made.
+  enum class Gate { Refused, Admitted, Unjudged };
+  Gate GateKey(QKeyEvent* event);
+  // Removes the selection (copied first for a cut) when the content after
+  // it keeps within the limits; a beep when not.
+  void RemoveSelection(bool cut);
+  // After a change the gate did not judge (`make`, undone by `reverse`):
+  // judged now, and taken back with a beep should it pass a limit.
+  void JudgeMade(const std::function<void()>& make, const std::function<void()>& reverse);
+  // Text being composed longer than this is judged as if it were committed.
+  static constexpr qsizetype kLongestPreedit = 64;
+  // Wraps only between words while a word is longer than kLongestBrokenWord.
+  void FollowWrapRule(const RichText& text);
+  void WrapOnlyBetweenWords(bool only);
   // Never narrower than the lines a text's length is measured in.
   void KeepMeasuredWidth();
 
   CharFormat default_;
-  // The length of the content (twips, kMeasureWidth wide) when it was last
-  // measured, plus the most each key typed since may have added; negative
-  // when something else changed the content.
-  double length_ = -1;
-  bool typing_ = false;
+  // The cost of the content when it was last counted, plus the most each
+  // key typed since may have added; none when something else changed it.
+  std::optional<Cost> cost_;
+  bool gated_ = false;  // an edit the gate has judged is being made
 };
 
 }  // namespace platform::doc

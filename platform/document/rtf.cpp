@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <limits>
 #include <map>
-#include <set>
 #include <tuple>
 #include <vector>
 
@@ -16,6 +15,9 @@ namespace {
 constexpr int kCharsetShiftJis = 128;
 constexpr std::size_t kMaxDepth = 512;          // deeper groups are skipped whole
 constexpr double kDefaultPointSize = 12;        // RTF's own default size (\fs24)
+// The bytes of a font name kept: two bytes a character at most (code page
+// 932), and one more character, enough to tell a name too long.
+constexpr std::size_t kMaxFontNameBytes = 2 * (kMaxFontNameLength + 1);
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -51,33 +53,11 @@ struct Group {
   int ucSkip = 1;
 };
 
-// The most a text may hold; a file's text is read within the file limits.
-struct Limits {
-  std::size_t paragraphs = std::numeric_limits<std::size_t>::max();
-  std::size_t runs = std::numeric_limits<std::size_t>::max();
-  std::size_t characters = std::numeric_limits<std::size_t>::max();
-  std::size_t fonts = std::numeric_limits<std::size_t>::max();
-};
-constexpr Limits kFileLimits{kMaxFileParagraphs, kMaxFileRuns, kMaxFileCharacters, kMaxFileFonts};
-
-// The different fonts of a text's runs: a font is a name at a size, bold or
-// not, italic or not (colour and underline need no font of their own).
-class FontCount {
- public:
-  // The number of different fonts, the run's included.
-  std::size_t Add(const CharFormat& f) {
-    seen_.emplace(f.fontName, f.pointSize, f.bold, f.italic);
-    return seen_.size();
-  }
-
- private:
-  std::set<std::tuple<QString, double, bool, bool>> seen_;
-};
-
 class Reader {
  public:
-  Reader(std::string_view in, const AnsiCodec& codec, Limits limits = {}, LengthCheck length = {})
-      : in_(in), codec_(codec), limits_(limits), length_(std::move(length)) {
+  // `limited`: the text is read within the limits of text_limits.h.
+  Reader(std::string_view in, const AnsiCodec& codec, bool limited = false, LengthCheck length = {})
+      : in_(in), codec_(codec), limited_(limited), length_(std::move(length)) {
     groups_.push_back(Group{});
     groups_.back().format.pointSize = kDefaultPointSize;
   }
@@ -152,7 +132,9 @@ class Reader {
         if (b == ';' && !escaped) {
           EndFontEntry();
         } else {
-          fontBytes_.push_back(static_cast<char>(b));
+          // A name longer than a font's may be is kept only as far as
+          // shows that it is (the run that uses it is refused).
+          if (fontBytes_.size() < kMaxFontNameBytes) fontBytes_.push_back(static_cast<char>(b));
           pendingFont_ = true;
         }
         return;
@@ -192,37 +174,31 @@ class Reader {
   // has the same format, so neighbours of one format are one run.
   void AppendText(const QString& text) {
     if (text.isEmpty() || exceeded_ != TextLimit::None) return;
-    if (out_.paragraphs.size() >= limits_.paragraphs) {  // text of a paragraph past the last
+    if (limited_ && tally_.paragraphs() >= kMaxFileParagraphs) {  // text of a paragraph past the last
       exceeded_ = TextLimit::Paragraphs;
       return;
     }
-    characters_ += static_cast<std::size_t>(text.size());
-    if (characters_ > limits_.characters) {
-      exceeded_ = TextLimit::Characters;
-      return;
-    }
     const CharFormat& f = G().format;
-    if (!paragraph_.runs.empty() && paragraph_.runs.back().format == f) {
+    const bool joins = !paragraph_.runs.empty() && paragraph_.runs.back().format == f;
+    if (!joins && !Within(tally_.AddRun(f))) return;
+    if (!Within(tally_.AddCharacters(text))) return;
+    if (joins) {
       paragraph_.runs.back().text += text;
-      return;
+    } else {
+      paragraph_.runs.push_back({text, f});
     }
-    if (++runs_ > limits_.runs) {
-      exceeded_ = TextLimit::Runs;
-      return;
-    }
-    if (usedFonts_.Add(f) > limits_.fonts) {
-      exceeded_ = TextLimit::Fonts;
-      return;
-    }
-    paragraph_.runs.push_back({text, f});
+  }
+
+  // False (the limit in exceeded_) when a limited text goes past one.
+  bool Within(TextLimit limit) {
+    if (!limited_ || limit == TextLimit::None) return true;
+    exceeded_ = limit;
+    return false;
   }
 
   void EndParagraph() {
     if (exceeded_ != TextLimit::None) return;
-    if (out_.paragraphs.size() >= limits_.paragraphs) {
-      exceeded_ = TextLimit::Paragraphs;
-      return;
-    }
+    if (!Within(tally_.AddParagraph())) return;
     RichParagraph p = paraProps_;
     p.runs = std::move(paragraph_.runs);
     paragraph_.runs.clear();
@@ -480,12 +456,10 @@ class Reader {
 
   std::string_view in_;
   const AnsiCodec& codec_;
-  Limits limits_;
+  bool limited_;
   LengthCheck length_;
   TextLimit exceeded_ = TextLimit::None;
-  std::size_t runs_ = 0;
-  std::size_t characters_ = 0;
-  FontCount usedFonts_;
+  TextTally tally_;
   std::size_t pos_ = 0;
   std::vector<Group> groups_;
   std::size_t excessDepth_ = 0;
@@ -655,26 +629,7 @@ std::optional<RichText> ReadPlainText(std::string_view bytes, int codePage, cons
   } else {
     text = codec.Decode(bytes, codePage);
   }
-  std::size_t lines = 1;
-  std::size_t filledLines = 0;  // lines with a character: one run each
-  std::size_t characters = 0;
-  bool filled = false;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-      if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-      ++lines;
-      filled = false;
-      continue;
-    }
-    ++characters;
-    if (!filled) ++filledLines;
-    filled = true;
-  }
-  exceeded = lines > kMaxFileParagraphs       ? TextLimit::Paragraphs
-             : filledLines > kMaxFileRuns       ? TextLimit::Runs
-             : characters > kMaxFileCharacters ? TextLimit::Characters
-                                                : TextLimit::None;
+  exceeded = ExceededPlainLimit(text, format);
   if (exceeded != TextLimit::None) return std::nullopt;
   RichText rich = PlainToRich(text, format);
   if (length) {
@@ -698,31 +653,12 @@ bool LooksLikeRtf(std::string_view bytes) {
 
 RichText ReadRtf(std::string_view bytes, const AnsiCodec& codec) { return *Reader(bytes, codec).Read(); }
 
-TextLimit ExceededLimit(const RichText& text) {
-  if (text.paragraphs.size() > kMaxFileParagraphs) return TextLimit::Paragraphs;
-  std::size_t runs = 0;
-  std::size_t characters = 0;
-  for (const RichParagraph& p : text.paragraphs) {
-    runs += p.runs.size();
-    for (const TextRun& run : p.runs) characters += static_cast<std::size_t>(run.text.size());
-  }
-  if (runs > kMaxFileRuns) return TextLimit::Runs;
-  if (characters > kMaxFileCharacters) return TextLimit::Characters;
-  FontCount fonts;
-  for (const RichParagraph& p : text.paragraphs) {
-    for (const TextRun& run : p.runs) {
-      if (fonts.Add(run.format) > kMaxFileFonts) return TextLimit::Fonts;
-    }
-  }
-  return TextLimit::None;
-}
-
 std::optional<RichText> ReadRichTextFile(std::string_view bytes, int plainCodePage, const CharFormat& plainFormat,
                                          const AnsiCodec& codec, TextLimit* exceeded, const LengthCheck& length) {
   TextLimit limit = TextLimit::None;
   std::optional<RichText> text;
   if (LooksLikeRtf(bytes)) {
-    Reader reader(bytes, codec, kFileLimits, length);
+    Reader reader(bytes, codec, true, length);
     text = reader.Read();
     limit = reader.exceeded();
   } else {

@@ -18,6 +18,7 @@
 
 #include "platform/document/ansi_codec.h"
 #include "platform/document/rich_text.h"
+#include "platform/document/text_limits.h"
 
 namespace platform::doc {
 
@@ -27,33 +28,10 @@ bool LooksLikeRtf(std::string_view bytes);
 // The rich text of RTF bytes.
 RichText ReadRtf(std::string_view bytes, const AnsiCodec& codec = DefaultAnsiCodec());
 
-// What a text read from a file may hold at most. Each paragraph costs a
-// block in a text box and a paragraph in print, each run (a stretch of one
-// format; neighbours of one format are one run) a fragment in both, each
-// character its share of the layout, and each font (a font name at a size,
-// bold or not, italic or not) a look-up among the system's fonts and a
-// place among the formats a text box compares every run with: a file of
-// nothing but line breaks, format switches or font names would otherwise
-// cost minutes and gigabytes. Far more than any note, preface or summary
-// needs. How long the text is once laid out is bounded as well
-// (text_extent.h).
-inline constexpr std::size_t kMaxFileParagraphs = 30'000;
-inline constexpr std::size_t kMaxFileRuns = 30'000;
-inline constexpr std::size_t kMaxFileCharacters = 300'000;
-inline constexpr std::size_t kMaxFileFonts = 200;
-
-// The limit a refused text went past. Length is a text's length once laid
-// out, which the caller of ReadRichTextFile judges (text_extent.h).
-enum class TextLimit { None, Paragraphs, Runs, Characters, Fonts, Length };
-
+// A text read from a file keeps within the limits of text_limits.h.
 // Judges a text's length as it is read: given each paragraph as it ends,
 // false once the paragraphs so far are longer than a text may be.
 using LengthCheck = std::function<bool(const RichParagraph&)>;
-
-// The limit the text goes past (paragraphs first, then runs, characters
-// and fonts); None when it keeps within all four. Runs are counted as they
-// stand: Normalize first to count neighbours of one format once.
-TextLimit ExceededLimit(const RichText& text);
 
 // The rich text of a file's bytes: RTF when they look like it; otherwise
 // plain text, read as UTF-8 when it starts with a UTF-8 byte-order mark and

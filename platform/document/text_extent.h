@@ -8,6 +8,12 @@
 // each character at its own advance and each line as high as its tallest
 // font, so it costs one pass over the characters and a font look-up per
 // format, and a text can be refused before anything lays it out.
+//
+// No-break spaces (U+00A0, U+2007, U+202F) join words: no line breaks at
+// them, and they take their full width. Tabs go to the next tab stop of a
+// text box (kTabStop); one whose stop is past the line's end ends the line.
+// A character a font lacks takes the width of the font it falls back to,
+// measured once in each face.
 #pragma once
 
 #include <cstddef>
@@ -39,8 +45,18 @@ inline constexpr double kMaxTextLength = static_cast<double>(kMaxTextPages) * kM
 // in one of a dozen sizes, took seconds.
 inline constexpr std::size_t kMaxTextGlyphs = 50'000;
 
+// The most fonts (a name at a size, bold or not, italic or not) that may
+// fall back for a script that no installed face holds. Each such font looks
+// the script up among every installed face again: 0.24 seconds a font, on
+// the screen and again in print. (A script some face holds is found at once.)
+inline constexpr std::size_t kMaxFallbackFonts = 4;
+
+// How far apart a text box puts its tab stops: 80 pixels at 96 dots to the
+// inch, Qt's own distance.
+inline constexpr Twips kTabStop = 1200;
+
 // The limit of what a text lays out that it goes past.
-enum class LayoutLimit { None, Length, Glyphs };
+enum class LayoutLimit { None, Length, Glyphs, FallbackFonts };
 
 // The height of a text laid out in lines `width` wide, in twips: its
 // paragraphs' spacing and lines, added up a paragraph at a time (as a file
@@ -57,6 +73,10 @@ class TextHeight {
   double height() const { return height_; }
   // The different characters measured so far, counted in each font.
   std::size_t glyphs() const;
+  // The most fonts that fall back for one script no face holds, so far.
+  std::size_t fallbackFonts() const;
+  // The tallest line a character of the fonts so far may take.
+  double tallestLine() const;
 
  private:
   struct Fonts;  // each font measured once
@@ -72,9 +92,15 @@ double EstimateTextHeight(const RichText& text, Twips width = kMeasureWidth);
 // of characters the font lacks is as high as the font they fall back to.
 double EstimateLineHeight(const CharFormat& format);
 
+// The longest stretch of a paragraph's characters that no line may break:
+// characters between white space, words joined by no-break spaces counted
+// as one; a line may break on either side of an ideograph.
+qsizetype LongestWord(const RichParagraph& paragraph);
+
 // The limit the text goes past: longer than kMaxTextPages pages of
-// kMeasurePageHeight, laid out kMeasureWidth wide, or more than
-// kMaxTextGlyphs characters in its fonts.
+// kMeasurePageHeight, laid out kMeasureWidth wide, more than
+// kMaxTextGlyphs characters in its fonts, or a script no installed face
+// holds in more than kMaxFallbackFonts fonts.
 LayoutLimit ExceededLayoutLimit(const RichText& text);
 
 }  // namespace platform::doc

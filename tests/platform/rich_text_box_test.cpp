@@ -5,9 +5,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QTimer>
 #include <QTest>
+#include <QInputMethodEvent>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +23,7 @@
 #include "platform/document/rich_text_box.h"
 #include "platform/document/rtf.h"
 #include "platform/document/text_extent.h"
+#include "platform/document/text_limits.h"
 #include "support/fault_injection.h"
 #include "support/temp_dir.h"
 
@@ -92,6 +98,24 @@ TEST(RichTextBoxTest, PastesAndDropsPastALimitAreRefusedWithTheLimit) {
        },
        RichTextError::TooManyFonts},
       {"a clipboard over 32 MB", [] { return PlainData(QString(33 << 20, 'w')); }, RichTextError::TooLarge},
+      {"no-break spaces at 1638 points",
+       [] { return HtmlData(Html("<p style=\"font-size:1638pt\">" + Repeat("&nbsp;", 400) + "</p>")); },
+       RichTextError::TooLong},
+      {"tabs at 1638 points",
+       [] { return HtmlData(Html("<p style=\"font-size:1638pt;white-space:pre\">" + Repeat("\t", 4000) + "</p>")); },
+       RichTextError::TooLong},
+      {"a font name of 100 000 characters",
+       [] { return HtmlData(Html("<span style=\"font-family:'" + std::string(100'000, 'n') + "'\">w</span>")); },
+       RichTextError::FontNameTooLong},
+      {"marks of direction", [] { return PlainData(QString(QChar(0x202B)).repeated(kMaxBidiControls + 1)); },
+       RichTextError::TooManyBidiControls},
+      {"20 000 tables nested",
+       [] { return HtmlData(Html(Repeat("<table><tr><td>", 20'000) + "x" + Repeat("</td></tr></table>", 20'000))); },
+       RichTextError::HtmlTooDeep},
+      {"a style attribute of 15 MB",
+       [] { return HtmlData(Html("<p style=\"" + std::string(15 << 20, ' ') + "\">a</p>")); },
+       RichTextError::HtmlTooLarge},
+      {"a million empty lines", [] { return PlainData(QString(1'000'000, '\n')); }, RichTextError::TooManyParagraphs},
       {"a bold 14-point word", [] { return HtmlData(Html("<b style=\"font-size:14pt\">bold</b>")); }, {}},
   };
   for (const auto& c : cases) {
@@ -152,8 +176,10 @@ TEST(RichTextBoxTest, TypingStopsAtTheLengthATextMayHave) {
   App();
   const std::string paragraph = "\\pard\\sb31680\\sa31680 a\\par ";
   const auto spaced = [&](std::size_t n) { return ReadRtf("{\\rtf1 " + Repeat(paragraph, n) + "}"); };
+  // A paragraph is 5 pages long: the search stops well past the limit.
   std::size_t most = 1;
-  while (ExceededLayoutLimit(spaced(most + 1)) == LayoutLimit::None) ++most;
+  while (most < 1000 && ExceededLayoutLimit(spaced(most + 1)) == LayoutLimit::None) ++most;
+  ASSERT_LT(most, 1000u);
   RichTextBox box;
   box.show();
   QApplication::processEvents();
@@ -173,6 +199,265 @@ TEST(RichTextBoxTest, TypingStopsAtTheLengthATextMayHave) {
   QTest::keyClick(&box, Qt::Key_Return);
   QTest::keyClicks(&box, "again");
   EXPECT_EQ(box.Rich().PlainText(), "typed\nagain");
+}
+
+// Pasted HTML just within its bounds comes in; just past them (nested one
+// element deeper, one character larger) it is refused unread.
+TEST(RichTextBoxTest, PastedHtmlIsBoundedInSizeAndDepthBeforeItIsRead) {
+  App();
+  const auto nested = [](int depth) {
+    return Html(Repeat("<div>", static_cast<std::size_t>(depth)) + "deep" + Repeat("</div>", static_cast<std::size_t>(depth)));
+  };
+  // Elements whose end may be left out, and empty ones, nest nothing.
+  const QString loose = Html(Repeat("<p>a<br><img src=\"\"><li>b", 500));
+  const QString sized = Html("<p>sized</p><!--") + QString(RichTextBox::kMaxPastedHtml, 'c');
+  const struct {
+    const char* name;
+    QString html;
+    std::error_code refused;
+    QString text;
+  } cases[] = {
+      {"nested as deep as it may be", nested(RichTextBox::kMaxHtmlDepth), {}, "deep"},
+      {"nested one deeper", nested(RichTextBox::kMaxHtmlDepth + 1), RichTextError::HtmlTooDeep, ""},
+      {"paragraphs left open", loose, {}, ""},
+      {"as large as it may be", sized.left(RichTextBox::kMaxPastedHtml), {}, "sized"},
+      {"one character larger", sized.left(RichTextBox::kMaxPastedHtml + 1), RichTextError::HtmlTooLarge, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RichTextBox box;
+    std::vector<std::error_code> said;
+    box.onInsertRefused = [&said](std::error_code error) { said.push_back(error); };
+    Paste(box, HtmlData(c.html));
+    if (c.refused) {
+      EXPECT_EQ(said, std::vector<std::error_code>{c.refused});
+      EXPECT_TRUE(box.Rich().IsBlank());
+    } else {
+      EXPECT_TRUE(said.empty());
+      EXPECT_TRUE(box.Rich().PlainText().startsWith(c.text)) << box.Rich().PlainText().left(40).toStdString();
+    }
+  }
+}
+
+// An input method's commit passes the same gate as typing: one that would
+// take the text past a limit is refused (the text stays), one within comes
+// in, and so does a long text being composed only when it could be committed.
+TEST(RichTextBoxTest, AnInputMethodsCommitKeepsWithinTheLimits) {
+  App();
+  const auto commit = [](RichTextBox& box, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(&box, &event);
+  };
+  const auto compose = [](RichTextBox& box, const QString& text) {
+    QInputMethodEvent event(text, {});
+    QApplication::sendEvent(&box, &event);
+  };
+  CharFormat tall;
+  tall.pointSize = kMaxPointSize;
+  const struct {
+    const char* name;
+    CharFormat format;
+    QString text;
+    bool taken;
+  } cases[] = {
+      {"80 000 characters in 40 001 paragraphs", {}, QString("a\n").repeated(40'000), false},
+      {"as many paragraphs as a text may have", {}, QString("a\n").repeated(kMaxFileParagraphs - 1), true},
+      {"4000 lines at 1638 points", tall, QString("a\n").repeated(4000), false},
+      {"300 001 characters", {}, QString(kMaxFileCharacters - 5, 'w'), false},
+      {"300 000 characters", {}, QString(kMaxFileCharacters - 6, 'w'), true},
+      {"Japanese", {}, document_fixture::kJapanese, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool committed : {true, false}) {
+      RichTextBox box;
+      box.SetDefaultFormat(c.format);
+      box.setPlainText("Kept. ");
+      box.moveCursor(QTextCursor::End);
+      box.show();
+      QApplication::processEvents();
+      if (committed) {
+        commit(box, c.text);
+        EXPECT_EQ(box.Rich().PlainText(), c.taken ? "Kept. " + c.text : "Kept. ");
+        EXPECT_FALSE(RichTextBox::CheckText(box.Rich()));
+      } else {
+        // Composed: shown only when it could be committed.
+        compose(box, c.text);
+        EXPECT_EQ(box.textCursor().block().layout()->preeditAreaText().isEmpty(), !c.taken);
+        compose(box, {});
+        EXPECT_EQ(box.Rich().PlainText(), "Kept. ");
+      }
+    }
+  }
+}
+
+// Typing and deleting pass the gate: typing stops at the characters and
+// paragraphs a text may have; a Backspace that joins a long paragraph to one
+// indented 22 inches (a longer text, though shorter) is refused; undo and
+// redo bring back only what the box held.
+TEST(RichTextBoxTest, KeysKeepWithinEveryLimit) {
+  App();
+  RichTextBox box;
+  box.show();
+  QApplication::processEvents();
+  box.SetRich(PlainToRich(QString(kMaxFileCharacters - 3, 'w')));
+  box.moveCursor(QTextCursor::End);
+  QTest::keyClicks(&box, "abcdef");
+  EXPECT_EQ(box.Rich().PlainText().size(), qsizetype(kMaxFileCharacters));
+  EXPECT_TRUE(box.Rich().PlainText().endsWith("wabc"));
+
+  box.SetRich(PlainToRich(QString("p\n").repeated(kMaxFileParagraphs - 2) + "p"));
+  box.moveCursor(QTextCursor::End);
+  for (int i = 0; i < 5; ++i) QTest::keyClick(&box, Qt::Key_Return);
+  EXPECT_EQ(box.document()->blockCount(), int(kMaxFileParagraphs));
+  QTest::keyClick(&box, Qt::Key_Return, Qt::ShiftModifier);  // a line break counts as a paragraph
+  EXPECT_EQ(box.Rich().PlainText().count('\n'), qsizetype(kMaxFileParagraphs - 1));
+
+  // A paragraph indented 22 inches, where each word takes a line of its
+  // own, then 200 000 characters of words: joined, all of them are indented.
+  RichText joined = PlainToRich(QString("W ").repeated(2000) + "\n" + QString("W ").repeated(100'000));
+  joined.paragraphs[0].leftIndent = kMaxIndent;
+  ASSERT_FALSE(RichTextBox::CheckText(joined));
+  RichText merged = joined;
+  merged.paragraphs[0].runs[0].text += merged.paragraphs[1].runs[0].text;
+  merged.paragraphs.pop_back();
+  ASSERT_EQ(RichTextBox::CheckText(merged), std::error_code(RichTextError::TooLong));
+  box.SetRich(joined);
+  QTextCursor start(box.document()->findBlockByNumber(1));
+  box.setTextCursor(start);
+  QTest::keyClick(&box, Qt::Key_Backspace);
+  EXPECT_EQ(box.document()->blockCount(), 2);
+  EXPECT_EQ(box.Rich().PlainText(), joined.PlainText());
+  // Within a word a Backspace takes the letter.
+  box.moveCursor(QTextCursor::End);
+  QTest::keyClick(&box, Qt::Key_Backspace);
+  QTest::keyClick(&box, Qt::Key_Backspace);
+  EXPECT_EQ(box.Rich().paragraphs[1].PlainText().size(), 199'998);
+
+  // Undo and redo of what was typed.
+  box.clear();
+  QTest::keyClicks(&box, "one two");
+  QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+  const QString undone = box.Rich().PlainText();
+  EXPECT_NE(undone, "one two");
+  QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(box.Rich().PlainText(), "one two");
+}
+
+// A box wraps only between words while it holds a word longer than
+// kLongestBrokenWord (words joined by no-break spaces are one word), however
+// the word came in: from a file, a paste, a drop or typing.
+TEST(RichTextBoxTest, ALongWordWrapsOnlyBetweenWordsOnEveryRoad) {
+  App();
+  const QString joined = QString("word") + QString(QChar(0x00A0));
+  const QString longWord = joined.repeated(RichTextBox::kLongestBrokenWord / 5 + 1);
+  const QString shortWord = joined.repeated(RichTextBox::kLongestBrokenWord / 5 - 1);
+  for (const QString& word : {longWord, shortWord}) {
+    const QTextOption::WrapMode mode =
+        word == longWord ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    SCOPED_TRACE(word.size());
+    RichTextBox box;
+    box.show();
+    QApplication::processEvents();
+    box.SetRich(PlainToRich(word));
+    EXPECT_EQ(box.wordWrapMode(), mode);
+    box.clear();
+    Paste(box, PlainData(word));
+    EXPECT_EQ(box.wordWrapMode(), mode);
+    box.clear();
+    Paste(box, HtmlData(word.toHtmlEscaped()));
+    EXPECT_EQ(box.wordWrapMode(), mode);
+    box.clear();
+    Drop(box, PlainData(word));
+    EXPECT_EQ(box.wordWrapMode(), mode);
+  }
+  RichTextBox box;
+  box.show();
+  QApplication::processEvents();
+  box.SetRich(PlainToRich(QString(RichTextBox::kLongestBrokenWord - 1, 'w')));
+  box.moveCursor(QTextCursor::End);
+  QTest::keyClick(&box, Qt::Key_A);
+  EXPECT_EQ(box.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+  QTest::keyClick(&box, Qt::Key_B);
+  EXPECT_EQ(box.wordWrapMode(), QTextOption::WordWrap);
+}
+
+// What a box holds can always be saved and read back, as RTF or as plain
+// text: at the limits, a line break in a paragraph counting as a paragraph.
+TEST(RichTextBoxTest, WhatABoxHoldsReadsBackFromItsFile) {
+  App();
+  testing_support::TempDir dir;
+  RichTextBox box;
+  box.show();
+  QApplication::processEvents();
+  // Paragraphs of two lines, as many as a text may hold, committed at once.
+  const QString lines = QString("p") + QChar(QChar::LineSeparator) + "p";
+  QInputMethodEvent commit;
+  commit.setCommitString((lines + "\n").repeated(kMaxFileParagraphs / 2 - 1) + lines);
+  QApplication::sendEvent(&box, &commit);
+  ASSERT_EQ(box.document()->blockCount(), int(kMaxFileParagraphs / 2));
+  QTest::keyClick(&box, Qt::Key_Return, Qt::ShiftModifier);
+  const RichText held = box.Rich();
+  EXPECT_EQ(held.PlainText().count('\n'), qsizetype(kMaxFileParagraphs - 1));
+  for (const char* name : {"held.rtf", "held.txt"}) {
+    SCOPED_TRACE(name);
+    const QString path = QString::fromStdString((dir.path() / name).string());
+    std::error_code error;
+    ASSERT_EQ(box.SaveFile(path, 1252, error), platform::WriteResult::Written);
+    RichTextBox again;
+    ASSERT_TRUE(again.LoadFile(path, 1252, error)) << error.message();
+    EXPECT_EQ(again.Rich().PlainText(), held.PlainText().replace(QChar::LineSeparator, '\n'));
+  }
+}
+
+// The box's menu passes the same gate: Delete of a paragraph's end that
+// would join a long paragraph to one indented 22 inches is refused; Cut of
+// a word is taken (and copied), and Undo brings it back.
+TEST(RichTextBoxTest, TheMenusDeleteCutAndUndoPassTheGate) {
+  App();
+  // Chooses the menu's action by name, once the menu is up.
+  const auto fromMenu = [](RichTextBox& box, const char* name) {
+    bool chosen = false;
+    QTimer::singleShot(0, [&chosen, name] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String(name) && action->isEnabled()) {
+          action->trigger();
+          chosen = true;
+        }
+      }
+      menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), box.viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(box.viewport(), &event);
+    return chosen;
+  };
+  RichText joined = PlainToRich(QString("W ").repeated(2000) + "\n" + QString("W ").repeated(100'000));
+  joined.paragraphs[0].leftIndent = kMaxIndent;
+  RichTextBox box;
+  box.show();
+  QApplication::processEvents();
+  box.SetRich(joined);
+  QTextCursor end(box.document()->firstBlock());
+  end.movePosition(QTextCursor::EndOfBlock);
+  end.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor);
+  box.setTextCursor(end);
+  ASSERT_TRUE(fromMenu(box, "edit-delete"));
+  EXPECT_EQ(box.document()->blockCount(), 2);
+  EXPECT_EQ(box.Rich().PlainText(), joined.PlainText());
+
+  box.setPlainText("one two three");
+  QTextCursor word(box.document());
+  word.setPosition(4);
+  word.setPosition(8, QTextCursor::KeepAnchor);
+  box.setTextCursor(word);
+  ASSERT_TRUE(fromMenu(box, "edit-cut"));
+  EXPECT_EQ(box.Rich().PlainText(), "one three");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "two ");
+  ASSERT_TRUE(fromMenu(box, "edit-undo"));
+  EXPECT_EQ(box.Rich().PlainText(), "one two three");
 }
 
 // However narrow its window, a box lays its text out at least as wide as a

@@ -121,6 +121,15 @@ TEST(RtfTest, TextsPastALimitAreRefused) {
     for (std::size_t i = 0; i < n; ++i) s += "\\fs" + std::to_string(2 + i) + " a ";
     return s + "}";
   };
+  // Runs in a font whose name is `length` characters long (in code page 932
+  // two bytes each).
+  const auto named = [](qsizetype length, bool shiftJis = false) {
+    std::string name;
+    for (qsizetype i = 0; i < length; ++i) name += shiftJis ? "\\'82\\'a0" : "n";
+    std::string rtf = std::string("{\\rtf1{\\fonttbl{\\f1") + (shiftJis ? "\\fcharset128 " : " ") + name + ";}}";
+    for (int i = 0; i < 50; ++i) rtf += "\\f1 a\\f0 b";
+    return rtf + "}";
+  };
   struct Case {
     const char* name;
     std::string atMost;   // exactly at the limit
@@ -147,6 +156,17 @@ TEST(RtfTest, TextsPastALimitAreRefused) {
       {"sizes", sizes(kMaxFileFonts), sizes(kMaxFileFonts + 1), TextLimit::Fonts},
       // Bold and italic make fonts of their own; underline and colour do not.
       {"names and styles", styles(kMaxFileFonts / 4, false), styles(kMaxFileFonts / 4, true), TextLimit::Fonts},
+      // A font name is copied and compared for every run that uses it.
+      {"a font's name", named(kMaxFontNameLength), named(kMaxFontNameLength + 1), TextLimit::FontName},
+      {"a font's name in Shift-JIS", named(kMaxFontNameLength, true), named(kMaxFontNameLength + 1, true),
+       TextLimit::FontName},
+      {"a font's name of 100 000 characters", named(kMaxFontNameLength), named(100'000), TextLimit::FontName},
+      // Embeddings and their ends, marks and isolates alike.
+      {"marks of direction", repeat("{\\rtf1 ", "\\u8235?a\\u8236?", kMaxBidiControls / 2, "}"),
+       repeat("{\\rtf1 ", "\\u8235?a\\u8236?", kMaxBidiControls / 2, "\\u8207?}"), TextLimit::BidiControls},
+      {"isolates in plain text", repeat("\xEF\xBB\xBF", "\xE2\x81\xA7" "a" "\xE2\x81\xA9", kMaxBidiControls / 2, ""),
+       repeat("\xEF\xBB\xBF", "\xE2\x81\xA7" "a" "\xE2\x81\xA9", kMaxBidiControls / 2, "\xE2\x80\x8E"),
+       TextLimit::BidiControls},
   };
   for (const Case& c : cases) {
     TextLimit exceeded = TextLimit::Paragraphs;

@@ -52,6 +52,8 @@ std::string Repeat(const std::string& piece, int n) {
 TEST(TextExtentTest, TheEstimateFollowsTheBoxAndThePrintedPage) {
   App();
   const std::string words = Repeat("Lorem ipsum dolor sit amet, consectetur adipiscing elit. ", 60);
+  std::string symbols;
+  for (int c = 0x2700; c < 0x27C0; ++c) symbols += "\\u" + std::to_string(c) + "? ";
   const struct {
     const char* name;
     RichText text;
@@ -68,6 +70,12 @@ TEST(TextExtentTest, TheEstimateFollowsTheBoxAndThePrintedPage) {
       {"600-point words", Rtf("\\fs1200 " + Repeat("a ", 40))},
       {"1638-point words", Rtf("\\fs3276 " + Repeat("a ", 40))},
       {"1638-point words in 10-point text", Rtf(Repeat("\\fs3276 W \\fs20 " + words.substr(0, 600) + " ", 4))},
+      // No line breaks at a no-break space, and it is as wide as drawn.
+      {"no-break spaces at 72 points", Rtf("\\fs144 " + Repeat("\\~", 200))},
+      {"words joined by no-break spaces", Rtf("\\fs20 " + Repeat("word\\~", 400))},
+      {"figure and narrow no-break spaces", Rtf("\\fs40 " + Repeat("12\\u8199?34\\u8239?", 200))},
+      // Drawn by the fonts Arial falls back to, some far wider than an em.
+      {"symbols Arial lacks", Rtf("\\fs40 " + Repeat(symbols, 20))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,6 +88,27 @@ TEST(TextExtentTest, TheEstimateFollowsTheBoxAndThePrintedPage) {
     TextHeight height;
     for (const RichParagraph& p : c.text.paragraphs) height.Add(p);
     EXPECT_DOUBLE_EQ(height.height(), estimate);
+  }
+}
+
+// A box puts tabs on stops, which wrap: a line of tabs is as long in the
+// estimate as in the box (the printed page prints them as spaces).
+TEST(TextExtentTest, TabsGoToTheBoxsStops) {
+  App();
+  const struct {
+    const char* name;
+    RichText text;
+  } cases[] = {
+      {"tabs at 1638 points", Rtf("\\fs3276 " + Repeat("\\tab ", 40))},
+      {"tabs between words", Rtf("\\fs20 " + Repeat("a\\tab bb\\tab ccc\\tab ", 100))},
+      {"tabs in an indented paragraph", Rtf("\\li7200\\fs20 " + Repeat("word\\tab ", 100))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double estimate = EstimateTextHeight(c.text, kMeasureWidth);
+    const double box = BoxHeight(c.text);
+    EXPECT_GE(estimate, 0.9 * box);
+    EXPECT_LE(estimate, 1.5 * box);
   }
 }
 
@@ -96,6 +125,10 @@ TEST(TextExtentTest, OrdinaryTextsAreWithinTheLimitsAndHostileOnesPastThem) {
   EXPECT_EQ(limit(Rtf("\\fs3276 " + Repeat("a ", 3340))), LayoutLimit::Length);
   EXPECT_EQ(limit(Rtf(Repeat("\\pard\\sb31680\\sa31680 a\\par ", 5999) + "a")), LayoutLimit::Length);
   EXPECT_GT(EstimateTextHeight(Rtf("\\fs3276 " + Repeat("a ", 3340))), 5 * kMaxTextLength);
+  // No-break spaces and tabs at 1638 points, as they were found.
+  EXPECT_EQ(limit(Rtf("\\fs3276 " + Repeat("\\~", 3400))), LayoutLimit::Length);
+  EXPECT_EQ(limit(Rtf("\\fs3276 " + Repeat("\\tab ", 40'100))), LayoutLimit::Length);
+  EXPECT_EQ(limit(Rtf("\\fs3276 " + Repeat("\\cell ", 41'000))), LayoutLimit::Length);
 
   // Each character counts once in each font: half the characters a text may
   // draw in one size, as many again in another, then one more.
@@ -112,6 +145,34 @@ TEST(TextExtentTest, OrdinaryTextsAreWithinTheLimitsAndHostileOnesPastThem) {
   EXPECT_EQ(limit(glyphs), LayoutLimit::None);
   glyphs.paragraphs.push_back(ideographs(12, kMaxTextGlyphs / 2, 1));
   EXPECT_EQ(limit(glyphs), LayoutLimit::Glyphs);
+}
+
+// A script that no installed face holds (no Devanagari font is installed
+// here) may be written in kMaxFallbackFonts fonts; one more is refused.
+// Scripts count apart, and a script that some face holds (kana, in the CJK
+// fonts) or the text's own font holds not at all.
+TEST(TextExtentTest, AScriptDrawnByFallbackIsBoundedInFontsAndSizes) {
+  App();
+  const std::string devanagari = "\\u2344?\\u2350?\\u2360?\\u2361? ";
+  const std::string kana = "\\u12354?\\u12356?\\u12358? ";
+  const auto sizes = [](const std::string& text, std::size_t n) {
+    std::string rtf;
+    for (std::size_t i = 0; i < n; ++i) rtf += "\\fs" + std::to_string(20 + i) + " " + text;
+    return Rtf(rtf);
+  };
+  EXPECT_EQ(ExceededLayoutLimit(sizes(devanagari, kMaxFallbackFonts)), LayoutLimit::None);
+  EXPECT_EQ(ExceededLayoutLimit(sizes(devanagari, kMaxFallbackFonts + 1)), LayoutLimit::FallbackFonts);
+  EXPECT_EQ(ExceededLayoutLimit(sizes(devanagari + kana, kMaxFallbackFonts)), LayoutLimit::None);
+  EXPECT_EQ(ExceededLayoutLimit(sizes("Latin words ", 4 * kMaxFallbackFonts)), LayoutLimit::None);
+  EXPECT_EQ(ExceededLayoutLimit(sizes(kana, 4 * kMaxFallbackFonts)), LayoutLimit::None);
+  // Bold and italic are fonts of their own.
+  EXPECT_EQ(ExceededLayoutLimit(Rtf(Repeat("\\b " + devanagari + "\\b0 " + devanagari, 9))), LayoutLimit::None);
+  std::string styled;
+  for (std::size_t i = 0; i < kMaxFallbackFonts / 2; ++i) {
+    styled += "\\fs" + std::to_string(20 + i) + "\\b " + devanagari + "\\b0 " + devanagari;
+  }
+  EXPECT_EQ(ExceededLayoutLimit(Rtf(styled)), LayoutLimit::None);
+  EXPECT_EQ(ExceededLayoutLimit(Rtf(styled + "\\i " + devanagari)), LayoutLimit::FallbackFonts);
 }
 
 }  // namespace

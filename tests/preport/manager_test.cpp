@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -600,7 +601,8 @@ TEST_F(ManagerTest, HostileTextsAreRefusedOrLoadAndPrintBoundedPages) {
     };
     std::size_t within = 1;
     std::size_t past = 2;
-    while (fits(past)) past *= 2;
+    while (past < 1'000'000 && fits(past)) past *= 2;
+    EXPECT_LT(past, 1'000'000u);
     while (past - within > 1) (fits((within + past) / 2) ? within : past) = (within + past) / 2;
     return within;
   };
@@ -663,6 +665,131 @@ TEST_F(ManagerTest, HostileTextsAreRefusedOrLoadAndPrintBoundedPages) {
     seam_.ChooseFilesAnswer(QStringList{pdf});
     manager.cmdPDF_Click();
     EXPECT_TRUE(QFileInfo::exists(pdf));
+  }
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
+}
+
+// The shapes whose cost the length of a text missed, or that add no length
+// at all: no-break spaces, tabs and table cells at 1638 points, a font name
+// of 100 000 characters used by 15 000 runs, a script without a font in 199
+// sizes, and 149 000 pairs of embeddings. Through Get Text from File and
+// through a paste, each is refused with its limit and the preface stays.
+// Pasted HTML nested 20 000 tables deep, or with a 15 MB attribute, is
+// refused unread.
+TEST_F(ManagerTest, ShapesThatCostWithoutLengthAreRefusedOnEveryRoad) {
+  const auto repeated = [](const std::string& piece, std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += piece;
+    return s;
+  };
+  std::string devanagari;
+  for (int size = 2; size <= 200; ++size) devanagari += "\\fs" + std::to_string(size) + " \\u2344?\\u2350?\\u2360? ";
+  const std::string name(100'000, 'n');
+  const std::string tooLong = "it would be more than 1000 pages long";
+  const struct {
+    const char* file;
+    std::string rtf;
+    std::string reason;
+  } cases[] = {
+      {"nbsp.rtf", "{\\rtf1\\fs3276 " + repeated("\\~", 3400) + "}", tooLong},
+      {"tabs.rtf", "{\\rtf1\\fs3276 " + repeated("\\tab ", 40'100) + "}", tooLong},
+      {"cells.rtf", "{\\rtf1\\fs3276 " + repeated("\\cell ", 41'000) + "}", tooLong},
+      {"font-name.rtf", "{\\rtf1{\\fonttbl{\\f1 " + name + ";}}" + repeated("\\f1 a\\f0 b", 7500) + "}",
+       "it names a font longer than 128 characters"},
+      {"devanagari.rtf", "{\\rtf1 " + devanagari + "}",
+       "it writes a script that no installed font holds in more than 4 fonts and sizes"},
+      {"embeddings.rtf", "{\\rtf1 " + repeated("\\u8235?\\u8236?", 149'000) + "}",
+       "it has more than 1000 marks of writing direction"},
+  };
+  FrmPReportManager manager;
+  manager.cmdPreSum_Click(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    manager.txtRTF(1)->setPlainText("Preface.");
+    WriteFile(dir_ / c.file, c.rtf);
+    seam_.ChooseFilesAnswer(QStringList{File(c.file)});
+    seam_.AnswerMessage(platform::ui::kOk);
+    manager.cmdOpenRTF_Click();
+    ASSERT_FALSE(seam_.messageTexts().isEmpty());
+    EXPECT_EQ(seam_.messageTexts().back(),
+              "The text could not be read from " + File(c.file) + " (" + QString::fromStdString(c.reason) + ").");
+    EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Preface.");
+    // The same text, copied from a word processor as RTF turned to HTML.
+    auto data = std::make_unique<QMimeData>();
+    QTextDocument html;
+    platform::doc::RichTextBox reader;
+    reader.SetRich(platform::doc::ReadRtf(c.rtf));
+    data->setHtml(reader.document()->toHtml());
+    QGuiApplication::clipboard()->setMimeData(data.release());
+    seam_.AnswerMessage(platform::ui::kOk);
+    manager.txtRTF(1)->paste();
+    EXPECT_EQ(seam_.messageTexts().back(),
+              "The text could not be inserted (" + QString::fromStdString(c.reason) + ").");
+    EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Preface.");
+  }
+  const struct {
+    const char* name;
+    std::string html;
+    const char* reason;
+  } pastes[] = {
+      {"nested tables", repeated("<table><tr><td>", 20'000) + "x" + repeated("</td></tr></table>", 20'000),
+       "its HTML nests more than 64 elements deep"},
+      {"a large attribute", "<p style=\"" + std::string(15 << 20, ' ') + "\">x</p>", "its HTML is larger than 4 MB"},
+  };
+  for (const auto& c : pastes) {
+    SCOPED_TRACE(c.name);
+    auto data = std::make_unique<QMimeData>();
+    data->setHtml(QString::fromStdString(c.html));
+    QGuiApplication::clipboard()->setMimeData(data.release());
+    seam_.AnswerMessage(platform::ui::kOk);
+    manager.txtRTF(1)->paste();
+    EXPECT_EQ(seam_.messageTexts().back(), QStringLiteral("The text could not be inserted (%1).").arg(c.reason));
+    EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Preface.");
+  }
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
+}
+
+// No-break spaces at 1638 points, each a line of its own, just within the
+// length a text may have and just past it: within, the text loads and
+// prints no more pages than a text may be long; past, it is refused.
+TEST_F(ManagerTest, NoBreakSpacesLoadAndPrintWithinTheLengthOrAreRefused) {
+  const auto spaces = [](std::size_t n) {
+    std::string rtf = "{\\rtf1\\fs3276 x";  // a preface of spaces alone is blank
+    for (std::size_t i = 0; i < n; ++i) rtf += "\\~";
+    return rtf + "}";
+  };
+  const auto fits = [&](std::size_t n) { return !platform::doc::RichTextBox::CheckText(platform::doc::ReadRtf(spaces(n))); };
+  // Each space is a line 2.6 pages long: the search ends far below its cap.
+  std::size_t within = 1;
+  std::size_t past = 4000;
+  ASSERT_FALSE(fits(past));
+  while (past - within > 1) (fits((within + past) / 2) ? within : past) = (within + past) / 2;
+  EXPECT_TRUE(within >= 250 && within <= 340) << within;
+  FrmPReportManager manager;
+  manager.cmdPreSum_Click(1);
+  for (const std::size_t n : {within, past}) {
+    SCOPED_TRACE(n);
+    manager.txtRTF(1)->setPlainText("Preface.");
+    const QString file = File("spaces.rtf");
+    WriteFile(dir_ / "spaces.rtf", spaces(n));
+    seam_.ChooseFilesAnswer(QStringList{file});
+    if (n == past) seam_.AnswerMessage(platform::ui::kOk);
+    manager.cmdOpenRTF_Click();
+    if (n == past) {
+      EXPECT_EQ(seam_.messageTexts().back(),
+                "The text could not be read from " + file + " (it would be more than 1000 pages long).");
+      EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Preface.");
+      continue;
+    }
+    EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "x" + QString(QChar(0x00A0)).repeated(static_cast<qsizetype>(n)));
+    int pages = 0;
+    seam_.HandleModal([&pages](QDialog& dialog) {
+      pages = dynamic_cast<preport::FrmPReportPreview&>(dialog).document().pageCount();
+      return 0;
+    });
+    manager.cmdPrintPreview_Click();
+    EXPECT_GE(pages, static_cast<int>(n));
+    EXPECT_LE(pages, platform::doc::kMaxTextPages + 2);
   }
   EXPECT_EQ(seam_.pendingSteps(), 0u);
 }

@@ -1,0 +1,108 @@
+// What a text may hold, counted in one place: the RTF reader, the check of
+// a paste and the text box all feed one TextTally, so that a paragraph, a
+// run, a character and a font count the same wherever a text comes from.
+//
+// Each paragraph costs a block in a text box and a paragraph in print, each
+// run (a stretch of one format; neighbours of one format are one run) a
+// fragment in both, each character its share of the layout, and each font (a
+// font name at a size, bold or not, italic or not) a look-up among the
+// system's fonts and a place among the formats a text box compares every run
+// with: a file of nothing but line breaks, format switches or font names
+// would otherwise cost minutes and gigabytes. Some costs add no height at
+// all: a font name is looked up, compared and copied for every run that uses
+// it, and each bidirectional embedding opens a level that the layout walks
+// again for every line. All of these are far more than any note, preface or
+// summary needs. How long the text is once laid out is bounded as well
+// (text_extent.h).
+#pragma once
+
+#include <QStringView>
+
+#include <cstddef>
+#include <set>
+#include <tuple>
+
+#include "platform/document/rich_text.h"
+
+namespace platform::doc {
+
+inline constexpr std::size_t kMaxFileParagraphs = 30'000;
+inline constexpr std::size_t kMaxFileRuns = 30'000;
+inline constexpr std::size_t kMaxFileCharacters = 300'000;
+inline constexpr std::size_t kMaxFileFonts = 200;
+// A real face name is a few dozen characters.
+inline constexpr qsizetype kMaxFontNameLength = 128;
+// Marks that embed, override or isolate a direction (and the marks that
+// set one), counted together.
+inline constexpr std::size_t kMaxBidiControls = 1000;
+
+// The limit a refused text went past. Length is a text's length once laid
+// out, which the caller of ReadRichTextFile judges (text_extent.h).
+enum class TextLimit { None, Paragraphs, Runs, Characters, Fonts, FontName, BidiControls, Length };
+
+// What counts as one font: a name at a size, bold or not, italic or not
+// (colour and underline need no font of their own).
+struct FontKey {
+  QString name;
+  double pointSize = 0;
+  bool bold = false;
+  bool italic = false;
+
+  friend bool operator==(const FontKey&, const FontKey&) = default;
+  friend bool operator<(const FontKey& a, const FontKey& b) {
+    return std::tie(a.name, a.pointSize, a.bold, a.italic) < std::tie(b.name, b.pointSize, b.bold, b.italic);
+  }
+};
+FontKey FontKeyOf(const CharFormat& format);
+
+// U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069.
+bool IsBidiControl(char16_t c);
+
+// The paragraphs, runs, characters, fonts and bidirectional controls of a
+// text as it is read or built. Each Add says the first limit the text has
+// gone past so far (and keeps saying it).
+class TextTally {
+ public:
+  // A paragraph ended.
+  TextLimit AddParagraph();
+  // A run begins in the format.
+  TextLimit AddRun(const CharFormat& format);
+  // Characters of the current run (a line break counts as a paragraph too).
+  TextLimit AddCharacters(QStringView text);
+  // A whole paragraph: its runs (as they stand), characters and its end.
+  TextLimit Add(const RichParagraph& paragraph);
+
+  // The first limit passed, in the order they are passed.
+  TextLimit exceeded() const { return exceeded_; }
+  // The limit passed, paragraphs first, then runs, characters, and then
+  // the first of the others passed.
+  TextLimit Verdict() const;
+  std::size_t paragraphs() const { return paragraphs_; }
+  std::size_t runs() const { return runs_; }
+  std::size_t characters() const { return characters_; }
+  std::size_t fonts() const { return fonts_.size(); }
+  std::size_t bidiControls() const { return bidi_; }
+
+ private:
+  TextLimit Past(TextLimit limit);
+
+  std::size_t paragraphs_ = 0;
+  std::size_t runs_ = 0;
+  std::size_t characters_ = 0;
+  std::size_t bidi_ = 0;
+  std::set<FontKey> fonts_;
+  TextLimit exceeded_ = TextLimit::None;
+};
+
+// The limit the text goes past (paragraphs first, then runs, characters,
+// fonts, font names and bidirectional controls); None when it keeps within
+// all. Runs are counted as they stand: Normalize first to count neighbours
+// of one format once.
+TextLimit ExceededLimit(const RichText& text);
+
+// The limit plain text goes past, read one paragraph a line ("\n", "\r\n"
+// or "\r"), each line with a character one run in `format`; counted
+// before any paragraph is made.
+TextLimit ExceededPlainLimit(QStringView text, const CharFormat& format);
+
+}  // namespace platform::doc
