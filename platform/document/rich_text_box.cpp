@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/atomic_file.h"
+#include "platform/document/layout_probe.h"
 #include "platform/document/rtf.h"
 #include "platform/document/text_extent.h"
 #include "platform/output_file.h"
@@ -299,6 +300,8 @@ bool RichTextBox::LoadFile(const QString& path, int plainCodePage, std::error_co
     error = ErrorOf(exceeded, layout);
     return false;
   }
+  error = ProbeLayout(*text, *this);
+  if (error) return false;
   SetRich(*text);
   return true;
 }
@@ -350,6 +353,7 @@ void RichTextBox::insertFromMimeData(const QMimeData* source) {
     RichText whole = Rich();
     whole.paragraphs.insert(whole.paragraphs.end(), pasted->paragraphs.begin(), pasted->paragraphs.end());
     error = CheckText(whole);
+    if (!error) error = ProbeLayout(whole, *this);
   }
   if (error) {
     if (onInsertRefused) onInsertRefused(error);
