@@ -16,17 +16,12 @@
 
 #include "platform/document/layout_probe.h"
 #include "platform/document/rich_text_box.h"
-#include "settings/locale_fonts.h"
 
 namespace {
 
 using namespace platform::doc;
 
 struct Harness {
-  Harness() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    settings::InstallFontSubstitutions();
-  }
   int argc = 1;
   char name[32] = "rich_text_layout_fuzz";
   char* argv[2] = {name, nullptr};
@@ -38,6 +33,10 @@ struct Harness {
 Harness* gHarness = nullptr;
 
 }  // namespace
+
+// Fontconfig keeps the patterns of the fonts Qt looked up until the process
+// ends, and never frees some of them: not a leak of the code under test.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -19,7 +19,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +40,7 @@ namespace {
 using namespace platform::doc;
 
 using document_fixture::App;
+using testing_support::WriteFile;
 
 std::string Repeat(const std::string& piece, std::size_t n) {
   std::string s;
@@ -63,10 +63,6 @@ LayoutProbeProgram Child(const std::string& misbehaviour = {}) {
 // Refused as the file limits refuse: by the estimate or by the child.
 bool Refused(std::error_code error) {
   return error.category() == RichTextErrorCategory() || error.category() == LayoutProbeErrorCategory();
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // A paste through the clipboard, as Ctrl+V does.
