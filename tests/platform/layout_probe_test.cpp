@@ -9,6 +9,7 @@
 // child misbehave in one way.
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QTextCursor>
 
@@ -69,6 +70,14 @@ bool Refused(std::error_code error) {
 void Paste(RichTextBox& box, std::unique_ptr<QMimeData> data) {
   QGuiApplication::clipboard()->setMimeData(data.release());
   box.paste();
+}
+
+// A drag into the top left corner of the (shown) box, and the drop there.
+void Drop(RichTextBox& box, std::unique_ptr<QMimeData> data) {
+  QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box.viewport(), &enter);
+  QDropEvent drop(QPointF(2, 2), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box.viewport(), &drop);
 }
 
 std::unique_ptr<QMimeData> HtmlData(const std::string& body) {
@@ -198,7 +207,9 @@ TEST_F(LayoutProbeTest, TextsThatCostTooMuchToLayOutAreRefused) {
 // refused, as too long, from the next one on.
 TEST_F(LayoutProbeTest, TheChildRefusesATextLongerThanThePagesATextMayHave) {
   const ScopedLayoutProbe probe(Child());
-  const auto spaced = [](std::size_t n) { return ReadRtf("{\\rtf1 " + Repeat("\\pard\\sb31680\\sa31680 a\\par ", n) + "}"); };
+  const auto spaced = [](std::size_t n) {
+    return ReadRtf("{\\rtf1 " + Repeat("\\pard\\sb31680\\sa31680 a\\par ", n) + "}");
+  };
   // The first count past the limit, laid out here; a dropped limit fails
   // the search at its cap instead of running on.
   constexpr std::size_t kCap = 2000;
@@ -215,7 +226,7 @@ TEST_F(LayoutProbeTest, TheChildRefusesATextLongerThanThePagesATextMayHave) {
 }
 
 // A child that does not answer as it should refuses the text: the reason
-// is said, and the box keeps its text, on load and on paste alike.
+// is said, and the box keeps its text, on load, paste and drop alike.
 TEST_F(LayoutProbeTest, AChildThatFailsRefusesTheText) {
   const struct {
     const char* misbehaviour;
@@ -243,7 +254,10 @@ TEST_F(LayoutProbeTest, AChildThatFailsRefusesTheText) {
     std::vector<std::error_code> said;
     box.onInsertRefused = [&said](std::error_code e) { said.push_back(e); };
     Paste(box, HtmlData("<p>A pasted line.</p>"));
-    EXPECT_EQ(said, std::vector<std::error_code>{c.refused});
+    box.show();  // a hidden box takes no drop
+    QApplication::processEvents();
+    Drop(box, HtmlData("<p>A dropped line.</p>"));
+    EXPECT_EQ(said, (std::vector<std::error_code>{c.refused, c.refused}));
     EXPECT_EQ(box.toPlainText(), "Kept.");
   }
   // A program that cannot be started.
