@@ -21,6 +21,8 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <new>
 #include <optional>
 #include <string>
@@ -220,9 +222,14 @@ std::error_code ProbeLayout(const RichText& text, double boxWidthInches) {
     return LayoutProbeError::TooSlow;
   }
   if (child.exitStatus() == QProcess::CrashExit) {
-    // Killed for its processor time: too slow; any other signal a crash.
-    return child.exitCode() == SIGXCPU || child.exitCode() == SIGKILL ? LayoutProbeError::TooSlow
-                                                                        : LayoutProbeError::Failed;
+    // Stopped for its processor time: too slow; killed from outside (the
+    // parent kills only past the deadline, above): the system ran short of
+    // memory; any other signal a crash.
+    switch (child.exitCode()) {
+      case SIGXCPU: return LayoutProbeError::TooSlow;
+      case SIGKILL: return LayoutProbeError::TooMuchMemory;
+      default: return LayoutProbeError::Failed;
+    }
   }
   if (child.exitCode() == kOutOfMemoryExit) return LayoutProbeError::TooMuchMemory;
   if (child.exitCode() != 0) return LayoutProbeError::Failed;
@@ -243,6 +250,19 @@ bool IsLayoutProbe(int argc, char** argv) {
 }
 
 int ServeLayoutProbe(int argc, char** argv, const std::function<void()>& setUp) {
+  // An allocation that fails where no exception may pass (Qt's layout
+  // inside a noexcept function) ends the child as out of memory too.
+  std::set_terminate([] {
+    if (const std::exception_ptr failure = std::current_exception()) {
+      try {
+        std::rethrow_exception(failure);
+      } catch (const std::bad_alloc&) {
+        std::_Exit(kOutOfMemoryExit);
+      } catch (...) {
+      }
+    }
+    std::abort();
+  });
   try {
     std::string bytes;
     if (!ReadAllInput(bytes, kMaxRequestBytes)) return kBadRequestExit;

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -234,6 +235,8 @@ TEST_F(LayoutProbeTest, AChildThatFailsRefusesTheText) {
   } cases[] = {
       {"sleep", LayoutProbeError::TooSlow},
       {"allocate", LayoutProbeError::TooMuchMemory},
+      {"allocate where no exception may pass", LayoutProbeError::TooMuchMemory},
+      {"killed", LayoutProbeError::TooMuchMemory},
       {"crash", LayoutProbeError::Failed},
       {"garbage", LayoutProbeError::Failed},
       {"negative", LayoutProbeError::Failed},
@@ -284,6 +287,12 @@ int ServeAsChild(int argc, char** argv) {
   return ServeLayoutProbe(argc, argv, [&misbehaviour] {
     settings::InstallFontSubstitutions();
     if (misbehaviour == "crash") std::abort();
+    if (misbehaviour == "killed") std::raise(SIGKILL);  // as the system does when memory runs out
+    if (misbehaviour == "allocate where no exception may pass") {
+      // 8 GB, past the child's cap at once.
+      std::vector<std::unique_ptr<char[]>> kept;
+      [&kept]() noexcept { kept.emplace_back(new char[std::size_t{8} << 30]); }();
+    }
     if (misbehaviour == "allocate") {
       // Address space only (untouched), up to 64 GB: past the child's cap
       // long before, and ends without a refusal should the cap be dropped.
