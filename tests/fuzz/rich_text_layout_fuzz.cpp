@@ -4,7 +4,8 @@
 // shows it and as the printed report prints it, and drawn into a PDF, as
 // the layout check's child does. A text the reader takes must lay out
 // without a crash and within the target's time limit per input (its
-// options): one that takes longer is a shape the reader's estimate misses.
+// options, with inputs of at most 16 kB, as the costly shapes are): one that
+// takes longer is a shape the reader's estimate misses.
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 
 #include "platform/document/layout_probe.h"
 #include "platform/document/rich_text_box.h"
+#include "platform/document/rtf.h"
 
 namespace {
 
@@ -42,6 +44,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   static Harness harness;
   gHarness = &harness;
+  // The font database and the usual faces are loaded once, here, not in
+  // the first input's time.
+  MeasureLayout(ReadRtf("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 MS Gothic;}}\\f0 Warm \\b up\\b0  \\f1\\u26085?\\u26412?\\par}"), 7);
   return 0;
 }
 
