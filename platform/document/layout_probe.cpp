@@ -200,15 +200,15 @@ std::error_code ProbeLayout(const RichText& text, double boxWidthInches) {
   child.setStandardOutputFile(answer.fileName());
   child.setStandardErrorFile(QProcess::nullDevice());
   const auto memory = static_cast<rlim_t>(program->memoryBytes);
-  // Processor time a little past the deadline: a child the parent could
-  // not kill ends by itself.
-  const auto seconds = static_cast<rlim_t>(std::chrono::ceil<std::chrono::seconds>(program->deadline).count() + 2);
+  // Past its processor time the child is stopped (SIGXCPU), a second later
+  // killed.
+  const auto seconds = static_cast<rlim_t>(std::max<std::chrono::seconds::rep>(program->processorTime.count(), 1));
   child.setChildProcessModifier([memory, seconds] {
     // Between fork and exec: only calls safe there. The child dies with its parent.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     const rlimit space{memory, memory};
     ::setrlimit(RLIMIT_AS, &space);
-    const rlimit cpu{seconds, seconds};
+    const rlimit cpu{seconds, seconds + 1};
     ::setrlimit(RLIMIT_CPU, &cpu);
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);

@@ -7,8 +7,9 @@
 // a RichTextBox shows it (at the box's width) and as the document prints it
 // (pages of PrintRichText, drawn into a PDF that is thrown away), in a
 // disposable process: the program itself, started again with
-// kLayoutProbeArgument. The child has a deadline and a memory cap; past
-// either, or longer than kMaxTextPages pages, the text is refused. A child
+// kLayoutProbeArgument. The child has a cap on its processor time, a
+// deadline and a memory cap; past one, or longer than kMaxTextPages pages,
+// the text is refused. A child
 // that crashes, hangs, is killed or answers anything unexpected refuses the
 // text too, with the reason.
 //
@@ -48,10 +49,13 @@ struct LayoutProbeProgram {
   QString executable;
   // The first is kLayoutProbeArgument; a test may add its own after it.
   QStringList arguments;
-  // From its start to its answer. An ordinary text of a few pages takes
-  // well under half a second; the largest texts the estimate lets through
-  // about a second and a half.
-  std::chrono::milliseconds deadline{5000};
+  // The processor time the child may take (RLIMIT_CPU): what laying the
+  // text out costs, however busy the machine is. An ordinary text of a few
+  // pages takes about a quarter of a second, the largest texts the
+  // estimate lets through a second or two.
+  std::chrono::seconds processorTime{5};
+  // From its start to its answer, for a child that waits instead of working.
+  std::chrono::milliseconds deadline{15000};
   // The child's address space (setrlimit): the program itself takes less
   // than 200 MB of it, the largest texts the estimate lets through a few
   // hundred more.

@@ -51,14 +51,16 @@ std::string Repeat(const std::string& piece, std::size_t n) {
   return s;
 }
 
-// The child: this program, with a shorter deadline than the program's so
-// that each refusal for time costs the test three seconds.
-LayoutProbeProgram Child(const std::string& misbehaviour = {}) {
+// The child: this program, with less processor time than the program's so
+// that each refusal for time costs the test two seconds of it; `generous`
+// for a test of what the child decides, not of how soon.
+LayoutProbeProgram Child(const std::string& misbehaviour = {}, bool generous = false) {
   LayoutProbeProgram program;
   program.executable = QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string());
   program.arguments = {kLayoutProbeArgument};
   if (!misbehaviour.empty()) program.arguments << QString::fromStdString(misbehaviour);
-  program.deadline = std::chrono::seconds(3);
+  program.processorTime = std::chrono::seconds(generous ? 120 : 2);
+  program.deadline = std::chrono::seconds(generous ? 240 : 6);
   return program;
 }
 
@@ -116,12 +118,10 @@ TEST_F(LayoutProbeTest, AnOrdinaryTextComesInThroughTheChild) {
 }
 
 // The largest texts the estimate lets through, of several shapes, come in
-// through the child at the program's deadline and memory: the check
-// refuses nothing a box may hold because it is long.
+// through the child within the program's memory: the check refuses nothing
+// a box may hold for its length. (How soon: BM_ProbeLargestText.)
 TEST_F(LayoutProbeTest, TheLargestTextsTheEstimateTakesComeIn) {
-  LayoutProbeProgram program = Child();
-  program.deadline = LayoutProbeProgram{}.deadline;
-  const ScopedLayoutProbe probe(program);
+  const ScopedLayoutProbe probe(Child({}, true));
   const struct {
     const char* name;
     std::string head;
@@ -159,7 +159,7 @@ TEST_F(LayoutProbeTest, TheLargestTextsTheEstimateTakesComeIn) {
 
 // Texts small as files but costly to lay out or to print are refused on
 // load and on paste, and the box keeps what it held. Each is refused within
-// the child's deadline at most (or sooner, by the estimate).
+// the child's processor time at most (or sooner, by the estimate).
 TEST_F(LayoutProbeTest, TextsThatCostTooMuchToLayOutAreRefused) {
   const ScopedLayoutProbe probe(Child());
   std::string devanagari;
@@ -207,17 +207,16 @@ TEST_F(LayoutProbeTest, TextsThatCostTooMuchToLayOutAreRefused) {
 // taken up to the last count that lays out within kMaxTextPages pages and
 // refused, as too long, from the next one on.
 TEST_F(LayoutProbeTest, TheChildRefusesATextLongerThanThePagesATextMayHave) {
-  const ScopedLayoutProbe probe(Child());
+  const ScopedLayoutProbe probe(Child({}, true));
   const auto spaced = [](std::size_t n) {
     return ReadRtf("{\\rtf1 " + Repeat("\\pard\\sb31680\\sa31680 a\\par ", n) + "}");
   };
-  // The first count past the limit, laid out here; a dropped limit fails
-  // the search at its cap instead of running on.
-  constexpr std::size_t kCap = 2000;
-  std::size_t past = 1;
-  while (past < kCap && MeasureLayout(spaced(past), 7).WithinLimits()) past += 16;
-  ASSERT_LT(past, kCap);
-  std::size_t low = past > 16 ? past - 16 : 0;
+  // The first count past the limit, laid out here and bisected below a cap
+  // that a dropped limit fails at instead of running on.
+  std::size_t low = 1;
+  std::size_t past = 1024;
+  ASSERT_TRUE(MeasureLayout(spaced(low), 7).WithinLimits());
+  ASSERT_FALSE(MeasureLayout(spaced(past), 7).WithinLimits());
   while (low + 1 < past) {
     const std::size_t mid = (low + past) / 2;
     (MeasureLayout(spaced(mid), 7).WithinLimits() ? low : past) = mid;

@@ -69,7 +69,8 @@ class ManagerLayoutCheckTest : public ::testing::Test {
   static platform::doc::LayoutProbeProgram Child() {
     return {.executable = QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
             .arguments = {platform::doc::kLayoutProbeArgument},
-            .deadline = std::chrono::seconds(3)};
+            .processorTime = std::chrono::seconds(2),
+            .deadline = std::chrono::seconds(6)};
   }
 
   TempDir dir_;
