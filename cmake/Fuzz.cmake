@@ -2,12 +2,15 @@
 # compiles everything with clang and the address and undefined-behaviour
 # sanitizers.
 #
-# lumivar_fuzz_target(<name> SOURCES ... LIBS ... [SEEDS <generator target> [SEED_ARGS ...] | SEED_WRITER <source>])
+# lumivar_fuzz_target(<name> SOURCES ... LIBS ... [SEEDS <generator target> [SEED_ARGS ...] | SEED_WRITER <source>]
+#                     [OPTIONS <libFuzzer flag> ...])
 #   Seeds come from tests/fuzz/corpus/<name>/ when that folder exists, and
 #   from the generator, which is run with SEED_ARGS and then a folder to write
 #   them into; SEED_WRITER builds that generator from one source with the
 #   logfile writer. fuzz-seeds/<name> holds the generator's command, one word
-#   a line.
+#   a line. OPTIONS are libFuzzer flags tools/fuzz gives the target after its
+#   own (the last of a flag wins), from fuzz-options/<name>, one a line: a
+#   target whose inputs take longer sets its own -timeout.
 option(LUMIVAR_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 
 if(LUMIVAR_FUZZ)
@@ -24,7 +27,7 @@ function(lumivar_fuzz_target name)
   if(NOT LUMIVAR_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(F "" "SEEDS;SEED_WRITER" "SOURCES;LIBS;SEED_ARGS" ${ARGN})
+  cmake_parse_arguments(F "" "SEEDS;SEED_WRITER" "SOURCES;LIBS;SEED_ARGS;OPTIONS" ${ARGN})
   if(F_SEED_WRITER)
     # A program of its own that writes the starting corpus with the logfile writer.
     set(F_SEEDS ${name}_seeds)
@@ -38,6 +41,10 @@ function(lumivar_fuzz_target name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   add_dependencies(lumivar_fuzzers ${name})
+  if(F_OPTIONS)
+    list(JOIN F_OPTIONS "\n" options)
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-options/${name} CONTENT "${options}\n")
+  endif()
   if(F_SEEDS)
     set(command "$<TARGET_FILE:${F_SEEDS}>")
     foreach(arg IN LISTS F_SEED_ARGS)

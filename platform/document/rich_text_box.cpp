@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/atomic_file.h"
+#include "platform/document/layout_probe.h"
 #include "platform/document/rtf.h"
 #include "platform/document/text_extent.h"
 #include "platform/document/text_limits.h"
@@ -394,10 +395,13 @@ std::error_code RichTextBox::CheckEdit(const std::function<void(QTextCursor&)>& 
   return Judge(edit, after, cost);
 }
 
-std::error_code RichTextBox::Admit(const std::function<void(QTextCursor&)>& edit) {
+std::error_code RichTextBox::Admit(const std::function<void(QTextCursor&)>& edit, LayoutCheck check) {
   RichText after;
   Cost cost;
   if (const std::error_code error = Judge(edit, after, cost)) return error;
+  if (check == LayoutCheck::Whole) {
+    if (const std::error_code error = ProbeLayout(after, *this)) return error;
+  }
   FollowWrapRule(after);
   cost_ = cost;
   return {};
@@ -431,6 +435,8 @@ bool RichTextBox::LoadFile(const QString& path, int plainCodePage, std::error_co
     error = ErrorOf(exceeded, layout);
     return false;
   }
+  error = ProbeLayout(*text, *this);
+  if (error) return false;
   SetRich(*text);
   return true;
 }
@@ -503,7 +509,8 @@ void RichTextBox::insertFromMimeData(const QMimeData* source) {
     InsertParagraphs(cursor, *pasted, false);
     cursor.endEditBlock();
   };
-  if (!error) error = Admit(insert);
+  // A paste or drop is also laid out whole, as the box will hold it.
+  if (!error) error = Admit(insert, LayoutCheck::Whole);
   if (error) {
     if (onInsertRefused) onInsertRefused(error);
     return;

@@ -130,7 +130,10 @@ class RichTextBox final : public QTextEdit {
   std::error_code Judge(const std::function<void(QTextCursor&)>& edit, RichText& after, Cost& cost) const;
   // Judges an edit; when it is taken, the box's wrapping and cost follow
   // the content after it (the caller makes it). The limit it would pass.
-  std::error_code Admit(const std::function<void(QTextCursor&)>& edit);
+  // `Whole` also lays the content after the edit out in full, in the layout
+  // check's child, as for a text from a file.
+  enum class LayoutCheck { Estimate, Whole };
+  std::error_code Admit(const std::function<void(QTextCursor&)>& edit, LayoutCheck check = LayoutCheck::Estimate);
   // The gate for text typed or committed at the cursor (`paragraph`: Enter):
   // from the cost known so far when that is far enough within the limits,
   // else through CheckEdit. False (a beep) when refused.

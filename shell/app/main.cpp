@@ -13,6 +13,7 @@
 #include "shell/app/smoke_report.h"
 #include "shell/forms/main_window.h"
 #include "shell/forms/report_windows.h"
+#include "platform/document/layout_probe.h"
 #include "platform/named_object.h"
 #include "platform/ui_seam.h"
 #include "settings/profiles_cs.h"
@@ -22,7 +23,15 @@
 #include "core/text_lookup.h"
 
 int main(int argc, char** argv) {
+  // Started again by itself to lay out a text that is about to enter a box:
+  // it answers how long the text is and shows nothing.
+  if (platform::doc::IsLayoutProbe(argc, argv)) {
+    return platform::doc::ServeLayoutProbe(argc, argv, settings::InstallFontSubstitutions);
+  }
   QApplication app(argc, argv);
+  // Texts from files, pastes and drops are laid out first in this program, started again.
+  const platform::doc::ScopedLayoutProbe layoutProbe(
+      {.executable = QCoreApplication::applicationFilePath(), .arguments = {platform::doc::kLayoutProbeArgument}});
   platform::ui::WidgetSeam seam;
   platform::ui::ScopedSeam installed(seam);
 
