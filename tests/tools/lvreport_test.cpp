@@ -36,6 +36,8 @@ Result RunTool(const QString& program, const QStringList& args, const TempDir& d
   env.insert("LUMIVAR_DATA_DIR", QString::fromStdString(data.path().string()));
   env.insert("LUMIVAR_REGISTRY_DIR", QString::fromStdString((data.path() / "registry").string()));
   env.insert("QT_QPA_PLATFORM", "offscreen");
+  // As on a machine without a session: no runtime folder of its own.
+  env.remove("XDG_RUNTIME_DIR");
   p.setProcessEnvironment(env);
   p.start(program, args);
   EXPECT_TRUE(p.waitForFinished(120000));
@@ -303,8 +305,7 @@ TEST(LvreportTest, ATitleOfAnyScriptBesideIdeographsMakesItsReport) {
         RunTool(Lvreport(), {"-o", pdf, "--pages", "1", "--stats", "1", "--title", title, Sample("wan-t1-hdlc.dat")}, data);
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     for (const QString& line : r.err.split('\n', Qt::SkipEmptyParts)) {
-      // Qt's note on a missing runtime folder says something about the machine.
-      EXPECT_TRUE(line.startsWith("lvreport: ") || line.startsWith("QStandardPaths: ")) << line.toStdString();
+      EXPECT_TRUE(line.startsWith("lvreport: ")) << line.toStdString();
     }
     EXPECT_EQ(RunTool("qpdf", {"--check", pdf}, data).status, 0);
     // The document information's title as written (qpdf: pdfinfo shows some

@@ -152,15 +152,17 @@ bool CanWritePdf(const QString& path) {
 // Qt's warnings that say nothing about the report: the offscreen platform
 // cannot raise a window or pass on its size hints, and says so each time the
 // road's windows ask; the font engines note, font by font, each script they
-// cannot shape (a Devanagari title gives some eighty lines of it). Every
-// other message goes on to stderr as before.
+// cannot shape (a Devanagari title gives some eighty lines of it); and
+// QStandardPaths notes a missing runtime folder, for which it makes one of
+// its own. Every other message goes on to stderr as before.
 QtMessageHandler gPreviousHandler = nullptr;
 
 bool IsQtNoise(QtMsgType type, const QString& message) {
   if (type != QtWarningMsg) return false;
   return message == QLatin1String("This plugin does not support raise()") ||
          message == QLatin1String("This plugin does not support propagateSizeHints()") ||
-         message.trimmed().startsWith(QLatin1String("OpenType support missing for "));
+         message.trimmed().startsWith(QLatin1String("OpenType support missing for ")) ||
+         message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"));
 }
 
 void FilterQtNoise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
