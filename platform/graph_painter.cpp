@@ -596,7 +596,24 @@ void DrawSeries(SeriesContext& ctx, int subset, const AxisPanel& panel, const Ma
     case method::kRibbon: {
       pen.setWidthF(std::max(4.0, ctx.fonts.base * 0.7 * ctx.deviceScale));
       pen.setCapStyle(Qt::FlatCap);
-      strokeRuns(false, false);
+      painter.setBrush(Qt::NoBrush);
+      painter.setPen(pen);
+      // A recording of hours on an axis of years would be drawn thinner than
+      // a pixel and vanish: each bar keeps a few pixels, centred where it
+      // lies, and whole inside the plot when it lies at the axis's end.
+      const double least = 6.0 * ctx.deviceScale;
+      const QRectF plot = map.device.mapRect(panel.rect);
+      for (const auto& run : runs) {
+        const auto [left, right] = std::minmax_element(run.begin(), run.end(),
+                                                       [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+        if (right->x() - left->x() >= least) {
+          painter.drawPolyline(run.data(), Index(run.size()));
+        } else {
+          const double lo = plot.left() + least / 2;
+          const double mid = std::clamp((left->x() + right->x()) / 2, lo, std::max(lo, plot.right() - least / 2));
+          painter.drawLine(QLineF(mid - least / 2, run.front().y(), mid + least / 2, run.front().y()));
+        }
+      }
       break;
     }
     case method::kPointsBestFitLine:

@@ -323,6 +323,30 @@ TEST_F(GraphTest, SampleChartsDrawAxesSeriesAndTables) {
   EXPECT_GT(PixelsOfColor(image, below, qRgb(204, 0, 0)), 20);  // the first series' colour cell
 }
 
+// The time-alignment bars of logfiles recorded years apart: every bar, two
+// hours long on an axis of some twenty years, is still seen in its colour,
+// the first and the last as whole as the one between, at the axis's ends.
+TEST_F(GraphTest, RibbonBarsHoursLongShowOnAnAxisOfYears) {
+  Pesgo g;
+  g.SetDateTimeMode(true);
+  g.SetPlottingMethod(method::kRibbon);
+  g.SetShowLegend(false);
+  g.SetSubsets(3);
+  g.SetPoints(2);
+  const QRgb colours[] = {qRgb(0, 0, 255), qRgb(255, 0, 0), qRgb(0, 160, 0)};
+  const double startDays[] = {0, 4000, 8000};
+  for (int k = 0; k < 3; ++k) {
+    g.SetXData(k, 0, graph_samples::kStartDate + startDays[k]);
+    g.SetXData(k, 1, graph_samples::kStartDate + startDays[k] + 2.0 / 24);
+    g.SetYData(k, 0, 3 - k);
+    g.SetYData(k, 1, 3 - k);
+    g.SetSubsetColors(k, QColor(colours[k]));
+  }
+  g.Action(kActionApply);
+  const QImage image = RenderImage(*g.Snapshot(), {800, 500});
+  for (int k = 0; k < 3; ++k) EXPECT_GE(PixelsOfColor(image, image.rect(), colours[k]), 12) << k;
+}
+
 TEST_F(GraphTest, EveryPlottingMethodDrawsSparseAndDenseSeries) {
   const int methods[] = {method::kLine, method::kPoint, method::kStick, method::kPointsBestFitLine,
                          method::kPointsBestFitCurve, method::kPointsSpline, method::kSpline, method::kPointsLine,
