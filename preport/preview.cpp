@@ -113,6 +113,8 @@ FrmPReportPreview::FrmPReportPreview(QWidget* parent) : QDialog(parent) {
   connect(zoomButtons_[kZoomIn], &QPushButton::clicked, this, [this] { view_->ZoomIn(); });
   connect(zoomButtons_[kZoomOut], &QPushButton::clicked, this, [this] { view_->ZoomOut(); });
   view_->onZoomChanged = [this] { ShowZoom(); };
+  // It opens on a whole page at a glance; Page Width and the zoom read it closer.
+  view_->ShowWholePage();
   buttons->addWidget(zoomButtons_[kWholePage]);
   buttons->addWidget(zoomButtons_[kPageWidth]);
   buttons->addWidget(zoomButtons_[kZoomOut]);

@@ -111,6 +111,7 @@ TEST_F(PreviewTest, PageButtonsGoThroughTheDocumentAndStopAtItsEnds) {
 TEST_F(PreviewTest, TheWheelTurnsPagesPastTheirEndsAndTheNumberFollows) {
   Preview([](preport::FrmPReportPreview& preview) {
     const int n = preview.document().pageCount();
+    QTest::mouseClick(preview.cmdZoom(preport::FrmPReportPreview::kPageWidth), Qt::LeftButton);
     QScrollBar& bar = *preview.view().verticalScrollBar();
     ASSERT_GT(bar.maximum(), 0) << "the page must be taller than the view";
 
@@ -179,9 +180,10 @@ QSizeF ShownPage(preport::FrmPReportPreview& preview) {
   return QSizeF(preview.document().pageWidth() * s, preview.document().pageHeight() * s);
 }
 
-// The preview opens at the page's width; Whole Page shows all of it, so the
-// wheel turns a page each notch; the zoom steps on from the whole page's
-// size by buttons and keys, up to the last step; Page Width fits again.
+// The preview opens on the whole page; Page Width fills the view's width
+// with it; Whole Page shows all of it again, so the wheel turns a page each
+// notch; the zoom steps on from the whole page's size by buttons and keys,
+// up to the last step; Page Width fits again.
 TEST_F(PreviewTest, WholePagePageWidthAndZoomStepsByButtonsAndKeys) {
   Preview([](preport::FrmPReportPreview& preview) {
     using Z = preport::FrmPReportPreview;
@@ -190,6 +192,9 @@ TEST_F(PreviewTest, WholePagePageWidthAndZoomStepsByButtonsAndKeys) {
     const auto click = [&](Z::ZoomCommand command) { QTest::mouseClick(preview.cmdZoom(command), Qt::LeftButton); };
     const int gap = platform::doc::kPreviewGap;
 
+    EXPECT_EQ(ZoomState(preview), Percent(view.ZoomFactor()) + " W-<>");
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), 0);
+    click(Z::kPageWidth);
     EXPECT_EQ(ZoomState(preview), Percent(view.ZoomFactor()) + " -P<>");
     EXPECT_NEAR(ShownPage(preview).width(), viewport.width() - 2 * gap, 1);
     EXPECT_GT(view.verticalScrollBar()->maximum(), 0);
