@@ -444,7 +444,7 @@ void BM_RefuseInsert(benchmark::State& state) {
   pane.box->setPlainText("Preface.");
   pane.box->moveCursor(QTextCursor::End);
   int refused = 0;
-  pane.box->onInsertRefused = [&refused](std::error_code) { ++refused; };
+  pane.box->onInsertRefused = [&refused](std::error_code, platform::doc::RichTextBox::Road) { ++refused; };
   for (auto _ : state) {
     if (shape < 2) {
       auto* data = new QMimeData;  // the clipboard's

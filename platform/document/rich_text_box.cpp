@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -499,12 +500,28 @@ std::optional<RichText> RichTextBox::FromMimeData(const QMimeData* source, std::
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData* source) {
-  if (!source || isReadOnly()) return;
+  // Qt drops through here too, but only after it has taken a moved text
+  // away; dropEvent moves within the box itself.
+  InsertMime(source, dropping_ ? Road::Drop : Road::Paste);
+}
+
+bool RichTextBox::InsertMime(const QMimeData* source, Road road, const std::optional<QTextCursor>& moveFrom) {
+  if (!source || isReadOnly()) return false;
   std::error_code error;
   const std::optional<RichText> pasted = FromMimeData(source, error);
-  if (!error && (!pasted || pasted->paragraphs.empty())) return;
-  const auto insert = [&pasted](QTextCursor& cursor) {
+  if (!error && (!pasted || pasted->paragraphs.empty())) return false;
+  const int from = moveFrom ? moveFrom->selectionStart() : 0;
+  const int to = moveFrom ? moveFrom->selectionEnd() : 0;
+  const auto insert = [&pasted, &moveFrom, from, to](QTextCursor& cursor) {
     cursor.beginEditBlock();
+    if (moveFrom) {
+      // The drop's place follows the text taken away before it.
+      QTextCursor taken(cursor.document());
+      taken.setPosition(from);
+      taken.setPosition(to, QTextCursor::KeepAnchor);
+      cursor.clearSelection();
+      taken.removeSelectedText();
+    }
     cursor.removeSelectedText();
     InsertParagraphs(cursor, *pasted, false);
     cursor.endEditBlock();
@@ -512,8 +529,8 @@ void RichTextBox::insertFromMimeData(const QMimeData* source) {
   // A paste or drop is also laid out whole, as the box will hold it.
   if (!error) error = Admit(insert, LayoutCheck::Whole);
   if (error) {
-    if (onInsertRefused) onInsertRefused(error);
-    return;
+    if (onInsertRefused) onInsertRefused(error, road);
+    return false;
   }
   QTextCursor cursor = textCursor();
   {
@@ -522,6 +539,36 @@ void RichTextBox::insertFromMimeData(const QMimeData* source) {
   }
   setTextCursor(cursor);
   ensureCursorVisible();
+  return true;
+}
+
+void RichTextBox::dropEvent(QDropEvent* event) {
+  const QScopedValueRollback<bool> dropping(dropping_, true);
+  if (event->source() != viewport() || isReadOnly() || !textCursor().hasSelection() ||
+      event->dropAction() != Qt::MoveAction) {
+    QTextEdit::dropEvent(event);
+    return;
+  }
+  // Qt's own drop would make the same move unjudged; its drag feedback goes
+  // as when a drag leaves.
+  QDragLeaveEvent leave;
+  QTextEdit::dragLeaveEvent(&leave);
+  // Moved here, the drag's source takes nothing away again; not moved, it keeps its text.
+  event->setDropAction(MoveSelection(event->mimeData(), event->position().toPoint()) ? Qt::MoveAction
+                                                                                      : Qt::IgnoreAction);
+  event->accept();
+}
+
+bool RichTextBox::MoveSelection(const QMimeData* dragged, const QPoint& at) {
+  const QTextCursor selection = textCursor();
+  if (!selection.hasSelection() || isReadOnly()) return false;
+  const QTextCursor to = cursorForPosition(at);
+  // Dropped onto itself: nothing moves.
+  if (to.position() >= selection.selectionStart() && to.position() <= selection.selectionEnd()) return false;
+  setTextCursor(to);
+  if (InsertMime(dragged, Road::Drop, selection)) return true;
+  setTextCursor(selection);
+  return false;
 }
 
 bool RichTextBox::AdmitTyping(const QString& text, bool paragraph) {

@@ -73,8 +73,16 @@ class RichTextBox final : public QTextEdit {
   // the content that is never laid out); none when the box may take it.
   std::error_code CheckEdit(const std::function<void(QTextCursor&)>& edit) const;
 
+  // The road a refused text came by.
+  enum class Road { Paste, Drop };
+  // What a drag of the selection within the box does when `dragged` (the
+  // selection's data) is dropped at `at` (in the viewport): the selection
+  // is taken away and put there as one edit, which passes the gate as a
+  // drop does. False (the content unchanged) when refused, or dropped onto
+  // the selection itself.
+  bool MoveSelection(const QMimeData* dragged, const QPoint& at);
   // Told why a paste or drop was refused (the content stays as it was).
-  std::function<void(std::error_code)> onInsertRefused;
+  std::function<void(std::error_code, Road)> onInsertRefused;
   // Writes the content: plain text (UTF-8 with a byte-order mark) when the
   // name ends in ".txt", RTF otherwise; the old file stays whole on failure
   // (see atomic_file.h). Only a regular file or a new name in an existing
@@ -99,6 +107,9 @@ class RichTextBox final : public QTextEdit {
   // the style sheets or pictures it names) is taken in the formats RichText
   // holds, when the content with it keeps within the limits.
   void insertFromMimeData(const QMimeData* source) override;
+  // Text dragged within the box moves: taking it from where it was and
+  // putting it where it is dropped pass the gate as one edit, or neither is made.
+  void dropEvent(QDropEvent* event) override;
   // A key whose edit would take the content past a limit is refused (a beep).
   void keyPressEvent(QKeyEvent* event) override;
   // So is an input method's commit, and a preedit text that could not be committed.
@@ -124,6 +135,10 @@ class RichTextBox final : public QTextEdit {
   };
 
   std::optional<RichText> FromMimeData(const QMimeData* source, std::error_code& error) const;
+  // A paste or drop of `source` at the cursor; `moveFrom`, when there is
+  // one, is taken away in the same edit (a move within the box). False when
+  // it was refused (onInsertRefused told why).
+  bool InsertMime(const QMimeData* source, Road road, const std::optional<QTextCursor>& moveFrom = std::nullopt);
   // The cost of the text; the limit it goes past (then `cost` is partial).
   static std::error_code Count(const RichText& text, Cost& cost);
   // CheckEdit, with the content after the edit and its cost.
@@ -161,6 +176,7 @@ class RichTextBox final : public QTextEdit {
   // key typed since may have added; none when something else changed it.
   std::optional<Cost> cost_;
   bool gated_ = false;  // an edit the gate has judged is being made
+  bool dropping_ = false;  // a drop is being taken in
 };
 
 }  // namespace platform::doc

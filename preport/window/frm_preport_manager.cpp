@@ -541,9 +541,11 @@ void FrmPReportManager::TakeFocusBack(QWidget* box) {
 }
 
 void FrmPReportManager::SayWhyInsertRefused(platform::doc::RichTextBox& box) {
-  // A paste or drop past a limit says which, as Get Text from File does.
-  box.onInsertRefused = [this](std::error_code error) {
-    platform::ui::MsgBox(QStringLiteral("The text could not be inserted (%1).").arg(QString::fromStdString(error.message())),
+  // A paste or drop past a limit names the text and says which limit, as
+  // Get Text from File names the file.
+  box.onInsertRefused = [this](std::error_code error, platform::doc::RichTextBox::Road road) {
+    const int text = road == platform::doc::RichTextBox::Road::Drop ? 2641 : 2640;
+    platform::ui::MsgBox(GetUIString(text).arg(QString::fromStdString(error.message())),
                          platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
   };
 }

@@ -111,7 +111,7 @@ TEST_F(LayoutProbeTest, AnOrdinaryTextComesInThroughTheChild) {
 
   RichTextBox pasted;
   std::vector<std::error_code> said;
-  pasted.onInsertRefused = [&said](std::error_code e) { said.push_back(e); };
+  pasted.onInsertRefused = [&said](std::error_code e, RichTextBox::Road) { said.push_back(e); };
   Paste(pasted, HtmlData("<p>A <b>bold</b> line.</p><p>Another line.</p>"));
   EXPECT_TRUE(said.empty());
   EXPECT_EQ(pasted.Rich().PlainText(), "A bold line.\nAnother line.");
@@ -195,7 +195,7 @@ TEST_F(LayoutProbeTest, TextsThatCostTooMuchToLayOutAreRefused) {
 
     box.moveCursor(QTextCursor::End);
     std::vector<std::error_code> said;
-    box.onInsertRefused = [&said](std::error_code e) { said.push_back(e); };
+    box.onInsertRefused = [&said](std::error_code e, RichTextBox::Road) { said.push_back(e); };
     Paste(box, HtmlData(c.html));
     ASSERT_EQ(said.size(), 1u);
     EXPECT_TRUE(Refused(said.front())) << said.front().message();
@@ -254,7 +254,7 @@ TEST_F(LayoutProbeTest, AChildThatFailsRefusesTheText) {
     EXPECT_EQ(box.toPlainText(), "Kept.");
 
     std::vector<std::error_code> said;
-    box.onInsertRefused = [&said](std::error_code e) { said.push_back(e); };
+    box.onInsertRefused = [&said](std::error_code e, RichTextBox::Road) { said.push_back(e); };
     Paste(box, HtmlData("<p>A pasted line.</p>"));
     box.show();  // a hidden box takes no drop
     QApplication::processEvents();

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QInputMethodEvent>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,34 @@ void Drop(RichTextBox& box, std::unique_ptr<QMimeData> data) {
   QApplication::sendEvent(box.viewport(), &enter);
   QDropEvent drop(QPointF(2, 2), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(box.viewport(), &drop);
+}
+
+// A text whose paragraph break, once taken away, joins a long paragraph to
+// one indented 22 inches: a longer text, though shorter.
+RichText JoinedByRemovingItsBreak() {
+  RichText joined = PlainToRich(QString("W ").repeated(2000) + "\n" + QString("W ").repeated(100'000));
+  joined.paragraphs[0].leftIndent = kMaxIndent;
+  return joined;
+}
+
+// Selects the text from `from` to `to`, as a drag starts from it, and gives
+// the data a drag of it carries.
+std::unique_ptr<QMimeData> SelectForDrag(RichTextBox& box, int from, int to) {
+  QTextCursor selection(box.document());
+  selection.setPosition(from);
+  selection.setPosition(to, QTextCursor::KeepAnchor);
+  box.setTextCursor(selection);
+  auto data = std::make_unique<QMimeData>();
+  data->setHtml(QTextDocumentFragment(selection).toHtml());
+  data->setText(selection.selectedText());
+  return data;
+}
+
+// The point in the viewport where a drop puts the text at `position`.
+QPoint PointOf(RichTextBox& box, int position) {
+  QTextCursor at(box.document());
+  at.setPosition(position);
+  return box.cursorRect(at).center();
 }
 
 // Pastes and drops past a limit (their HTML's sizes and spacing, paragraphs,
@@ -127,10 +156,15 @@ TEST(RichTextBoxTest, PastesAndDropsPastALimitAreRefusedWithTheLimit) {
       box.show();  // a hidden box takes no drop
       QApplication::processEvents();
       std::vector<std::error_code> said;
-      box.onInsertRefused = [&said](std::error_code error) { said.push_back(error); };
+      std::vector<RichTextBox::Road> roads;
+      box.onInsertRefused = [&](std::error_code error, RichTextBox::Road road) {
+        said.push_back(error);
+        roads.push_back(road);
+      };
       drop ? Drop(box, c.data()) : Paste(box, c.data());
       if (c.refused) {
         EXPECT_EQ(said, std::vector<std::error_code>{c.refused});
+        EXPECT_EQ(roads, std::vector{drop ? RichTextBox::Road::Drop : RichTextBox::Road::Paste});
         EXPECT_EQ(box.Rich().PlainText(), "Kept. ");
       } else {
         EXPECT_TRUE(said.empty());
@@ -227,7 +261,7 @@ TEST(RichTextBoxTest, PastedHtmlIsBoundedInSizeAndDepthBeforeItIsRead) {
     SCOPED_TRACE(c.name);
     RichTextBox box;
     std::vector<std::error_code> said;
-    box.onInsertRefused = [&said](std::error_code error) { said.push_back(error); };
+    box.onInsertRefused = [&said](std::error_code error, RichTextBox::Road) { said.push_back(error); };
     Paste(box, HtmlData(c.html));
     if (c.refused) {
       EXPECT_EQ(said, std::vector<std::error_code>{c.refused});
@@ -316,8 +350,7 @@ TEST(RichTextBoxTest, KeysKeepWithinEveryLimit) {
 
   // A paragraph indented 22 inches, where each word takes a line of its
   // own, then 200 000 characters of words: joined, all of them are indented.
-  RichText joined = PlainToRich(QString("W ").repeated(2000) + "\n" + QString("W ").repeated(100'000));
-  joined.paragraphs[0].leftIndent = kMaxIndent;
+  const RichText joined = JoinedByRemovingItsBreak();
   ASSERT_FALSE(RichTextBox::CheckText(joined));
   RichText merged = joined;
   merged.paragraphs[0].runs[0].text += merged.paragraphs[1].runs[0].text;
@@ -434,8 +467,7 @@ TEST(RichTextBoxTest, TheMenusDeleteCutAndUndoPassTheGate) {
     QApplication::sendEvent(box.viewport(), &event);
     return chosen;
   };
-  RichText joined = PlainToRich(QString("W ").repeated(2000) + "\n" + QString("W ").repeated(100'000));
-  joined.paragraphs[0].leftIndent = kMaxIndent;
+  const RichText joined = JoinedByRemovingItsBreak();
   RichTextBox box;
   box.show();
   QApplication::processEvents();
@@ -458,6 +490,73 @@ TEST(RichTextBoxTest, TheMenusDeleteCutAndUndoPassTheGate) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "two ");
   ASSERT_TRUE(fromMenu(box, "edit-undo"));
   EXPECT_EQ(box.Rich().PlainText(), "one two three");
+}
+
+// Text dragged within the box moves as one edit that passes the gate: a
+// move that would take the text past a limit leaves it as it was (the text
+// taken away as well), and says so as a drop; within, it moves, and undo
+// brings it back whole.
+TEST(RichTextBoxTest, TextMovedByDraggingPassesTheGate) {
+  App();
+  RichTextBox box;
+  box.show();
+  QApplication::processEvents();
+  std::vector<std::pair<std::error_code, RichTextBox::Road>> said;
+  box.onInsertRefused = [&said](std::error_code error, RichTextBox::Road road) { said.emplace_back(error, road); };
+
+  box.setPlainText("one two three");
+  std::unique_ptr<QMimeData> word = SelectForDrag(box, 4, 8);
+  EXPECT_FALSE(box.MoveSelection(word.get(), PointOf(box, 5)));  // onto itself
+  EXPECT_EQ(box.Rich().PlainText(), "one two three");
+  ASSERT_TRUE(box.MoveSelection(word.get(), PointOf(box, 13)));
+  EXPECT_EQ(box.Rich().PlainText(), "one threetwo ");
+  box.undo();
+  EXPECT_EQ(box.Rich().PlainText(), "one two three");
+  EXPECT_TRUE(said.empty());
+
+  // The paragraph break dragged to the text's end: taking it away joins the
+  // paragraphs, too long to lay out, so neither half of the move is made.
+  const RichText joined = JoinedByRemovingItsBreak();
+  box.SetRich(joined);
+  const int breakAt = box.document()->firstBlock().length() - 1;
+  std::unique_ptr<QMimeData> paragraphEnd = SelectForDrag(box, breakAt - 2, breakAt + 1);
+  EXPECT_FALSE(box.MoveSelection(paragraphEnd.get(), PointOf(box, box.document()->characterCount() - 1)));
+  EXPECT_EQ(box.document()->blockCount(), 2);
+  EXPECT_EQ(box.Rich().PlainText(), joined.PlainText());
+  EXPECT_EQ(said, (std::vector<std::pair<std::error_code, RichTextBox::Road>>{
+                      {RichTextError::TooLong, RichTextBox::Road::Drop}}));
+  EXPECT_FALSE(RichTextBox::CheckText(box.Rich()));
+}
+
+// A refused paste or drop leaves no step behind: undo and redo then undo
+// and redo what the box did before, and leave the text as it was.
+TEST(RichTextBoxTest, UndoAndRedoAfterARefusedPasteLeaveTheBoxAsItWas) {
+  App();
+  const std::string tall = "<p style=\"font-size:1638pt\">" + Repeat("a ", 400) + "</p>";
+  for (const bool drop : {false, true}) {
+    SCOPED_TRACE(drop ? "dropped" : "pasted");
+    RichTextBox box;
+    box.show();
+    QApplication::processEvents();
+    box.setPlainText("Kept.");
+    box.moveCursor(QTextCursor::End);
+    box.setFocus();
+    QTest::keyClicks(&box, " Typed.");
+    ASSERT_EQ(box.Rich().PlainText(), "Kept. Typed.");
+    const int undoSteps = box.document()->availableUndoSteps();
+    drop ? Drop(box, HtmlData(Html(tall))) : Paste(box, HtmlData(Html(tall)));
+    EXPECT_EQ(box.Rich().PlainText(), "Kept. Typed.");
+    EXPECT_EQ(box.document()->availableUndoSteps(), undoSteps);
+    EXPECT_FALSE(box.document()->isRedoAvailable());
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box.Rich().PlainText(), "Kept.");
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(box.Rich().PlainText(), "Kept. Typed.");
+    // Nothing of the refused text is brought back by a second redo or undo.
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(box.Rich().PlainText(), "Kept. Typed.");
+    EXPECT_FALSE(RichTextBox::CheckText(box.Rich()));
+  }
 }
 
 // However narrow its window, a box lays its text out at least as wide as a

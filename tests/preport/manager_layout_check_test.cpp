@@ -119,7 +119,7 @@ TEST_F(ManagerLayoutCheckTest, ACostlyTextIsRefusedNamingTheFileOrThePaste) {
   seam_.AnswerMessage(platform::ui::kOk);
   manager.txtRTF(1)->paste();
   ASSERT_EQ(seam_.messageTexts().size(), 2);
-  EXPECT_TRUE(seam_.messageTexts().last().startsWith("The text could not be inserted (")) << seam_.messageTexts().last().toStdString();
+  EXPECT_TRUE(seam_.messageTexts().last().startsWith("The pasted text could not be inserted (")) << seam_.messageTexts().last().toStdString();
   EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Kept.");
   EXPECT_EQ(seam_.pendingSteps(), 0u);
 }

@@ -724,7 +724,7 @@ TEST_F(ManagerTest, ShapesThatCostWithoutLengthAreRefusedOnEveryRoad) {
     seam_.AnswerMessage(platform::ui::kOk);
     manager.txtRTF(1)->paste();
     EXPECT_EQ(seam_.messageTexts().back(),
-              "The text could not be inserted (" + QString::fromStdString(c.reason) + ").");
+              "The pasted text could not be inserted (" + QString::fromStdString(c.reason) + ").");
     EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Preface.");
   }
   const struct {
@@ -743,7 +743,7 @@ TEST_F(ManagerTest, ShapesThatCostWithoutLengthAreRefusedOnEveryRoad) {
     QGuiApplication::clipboard()->setMimeData(data.release());
     seam_.AnswerMessage(platform::ui::kOk);
     manager.txtRTF(1)->paste();
-    EXPECT_EQ(seam_.messageTexts().back(), QStringLiteral("The text could not be inserted (%1).").arg(c.reason));
+    EXPECT_EQ(seam_.messageTexts().back(), QStringLiteral("The pasted text could not be inserted (%1).").arg(c.reason));
     EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Preface.");
   }
   EXPECT_EQ(seam_.pendingSteps(), 0u);
@@ -829,7 +829,20 @@ TEST_F(ManagerTest, OrdinaryPrefacesLoadAndATooLongPasteIsRefused) {
   const QString before = manager.PrefaceSummary(1).PlainText();
   seam_.AnswerMessage(platform::ui::kOk);
   manager.txtRTF(1)->paste();
-  EXPECT_EQ(seam_.messageTexts(), QStringList{"The text could not be inserted (it would be more than 1000 pages long)."});
+  EXPECT_EQ(seam_.messageTexts(), QStringList{"The pasted text could not be inserted (it would be more than 1000 pages long)."});
+  EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), before);
+  // Dropped, it is named as dropped.
+  QMimeData dropped;
+  dropped.setHtml(html);
+  manager.show();
+  QApplication::processEvents();
+  QWidget* target = manager.txtRTF(1)->viewport();
+  QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+  seam_.AnswerMessage(platform::ui::kOk);
+  QApplication::sendEvent(target, &drop);
+  EXPECT_EQ(seam_.messageTexts().last(), "The dropped text could not be inserted (it would be more than 1000 pages long).");
   EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), before);
   EXPECT_EQ(seam_.pendingSteps(), 0u);
 }
