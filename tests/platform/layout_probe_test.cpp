@@ -34,6 +34,7 @@
 #include "platform/document/rtf.h"
 #include "platform/document/text_extent.h"
 #include "settings/locale_fonts.h"
+#include "support/mime_into_box.h"
 #include "support/ordinary_preface.h"
 #include "support/temp_dir.h"
 
@@ -69,19 +70,8 @@ bool Refused(std::error_code error) {
   return error.category() == RichTextErrorCategory() || error.category() == LayoutProbeErrorCategory();
 }
 
-// A paste through the clipboard, as Ctrl+V does.
-void Paste(RichTextBox& box, std::unique_ptr<QMimeData> data) {
-  QGuiApplication::clipboard()->setMimeData(data.release());
-  box.paste();
-}
-
-// A drag into the top left corner of the (shown) box, and the drop there.
-void Drop(RichTextBox& box, std::unique_ptr<QMimeData> data) {
-  QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(box.viewport(), &enter);
-  QDropEvent drop(QPointF(2, 2), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(box.viewport(), &drop);
-}
+using testing_support::Drop;
+using testing_support::Paste;
 
 std::unique_ptr<QMimeData> HtmlData(const std::string& body) {
   auto data = std::make_unique<QMimeData>();

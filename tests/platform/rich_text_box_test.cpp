@@ -26,6 +26,7 @@
 #include "platform/document/text_extent.h"
 #include "platform/document/text_limits.h"
 #include "support/fault_injection.h"
+#include "support/mime_into_box.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -54,19 +55,8 @@ std::unique_ptr<QMimeData> PlainData(const QString& text) {
   return data;
 }
 
-// A paste through the clipboard, as Ctrl+V does.
-void Paste(RichTextBox& box, std::unique_ptr<QMimeData> data) {
-  QGuiApplication::clipboard()->setMimeData(data.release());
-  box.paste();
-}
-
-// A drag into the top left corner of the (shown) box, and the drop there.
-void Drop(RichTextBox& box, std::unique_ptr<QMimeData> data) {
-  QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(box.viewport(), &enter);
-  QDropEvent drop(QPointF(2, 2), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(box.viewport(), &drop);
-}
+using testing_support::Drop;
+using testing_support::Paste;
 
 // A text whose paragraph break, once taken away, joins a long paragraph to
 // one indented 22 inches: a longer text, though shorter.
