@@ -21,15 +21,12 @@
 #include "platform/document/pdf.h"
 #include "platform/document/program_printer.h"
 #include "platform/ui_seam.h"
+#include "preport/preport_main.h"
 #include "preport/preport_state.h"
 #include "settings/locale_fonts.h"
 #include "settings/locale_forms.h"
 
 namespace preport {
-
-namespace {
-const QString kVersion = QStringLiteral("4.6.4");
-}
 
 QString ProposedPdfName() {
   if (gLogFiles.empty()) return QStringLiteral("report.pdf");
@@ -182,7 +179,7 @@ platform::WriteResult FrmPReportPreview::SavePdf(const QString& path, QString* e
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   const auto normal = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
   platform::doc::PdfInfo info;
-  info.creator = GetUIString(101) + GetUIString(201) + kVersion;
+  info.creator = PdfCreator();
   info.title = gPReportLayout.Title;
   info.outlinePrefix = QStringLiteral("%PDF_HEADER|");
   return platform::doc::WritePdf(document_, path.toStdString(), info, error);
