@@ -655,7 +655,11 @@ void FrmPReportManager::Build(Output output) {
   // What the output said of this report; during an AutoReport, also the
   // run's closing word, said just before its preview.
   if (after != before || gAutoReportMode == -1) saidOfOutput_ = after;
-  TakeFocusBack(nullptr);
+  // The keys go back to the open text (to the tiles while none is open),
+  // not to the command pressed: a typed letter lands in the text, and a
+  // typed blank does not run the output again.
+  QWidget* open = textPaneHeight_ > 0 ? OpenText() : nullptr;
+  TakeFocusBack(open != nullptr ? open : viewport_);
 }
 
 void FrmPReportManager::UnsayOutput() const {

@@ -1023,6 +1023,60 @@ TEST_F(ManagerTest, AfterItsDialogsTheKeysComeBackToTheManagerAndItsText) {
   EXPECT_EQ(seam_.pendingSteps(), 0u);
 }
 
+// Print Preview, Print and Create PDF, each clicked with the mouse: once
+// the output is done the keys are in the open text, so a letter typed next
+// lands there and a typed blank runs nothing again; with no text open they
+// are in the tiles' view, away from the command.
+TEST_F(ManagerTest, AfterItsOutputTheKeysGoToTheOpenTextNotToTheCommand) {
+  FrmPReportManager manager;
+  AddImage(1);
+  manager.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&manager));
+  // An output run again by a typed blank asks what the script does not
+  // answer: a failure of the test, not an exception through Qt's events.
+  seam_.setFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
+  const struct {
+    const char* command;
+    std::function<void()> answer;  // what the output asks
+  } outputs[] = {
+      {"cmdPrintPreview", [&] { seam_.HandleModal([](QDialog&) { return 0; }); }},
+      {"cmdPrint", [&] { seam_.HandleModal([](QDialog&) { return static_cast<int>(QDialog::Rejected); }); }},
+      {"cmdPDF", [&] { seam_.ChooseFilesAnswer(QStringList{File("report.pdf")}); }},
+  };
+  for (const bool textOpen : {true, false}) {
+    if (textOpen) {
+      manager.cmdPreSum_Click(1);
+    } else {
+      manager.cmdEditComplete_Click();
+    }
+    for (const auto& output : outputs) {
+      SCOPED_TRACE(std::string(output.command) + (textOpen ? ", the preface open" : ", no text open"));
+      auto* command = manager.findChild<QPushButton*>(output.command);
+      ASSERT_NE(command, nullptr);
+      output.answer();
+      QTest::mouseClick(command, Qt::LeftButton);
+      ASSERT_EQ(seam_.pendingSteps(), 0u);
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&manager, 1000));
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      EXPECT_NE(focus, command);
+      if (textOpen) {
+        EXPECT_EQ(focus, manager.txtRTF(1));
+      } else {
+        EXPECT_EQ(focus->objectName(), "VSViewPort1");
+      }
+      // Typed on: with the command still holding the keys, the blank would
+      // run the output again and ask what the script does not answer.
+      const QString before = manager.txtRTF(1)->toPlainText();
+      const std::size_t asked = seam_.calls().size();
+      QTest::keyClicks(focus, "a ");
+      EXPECT_EQ(manager.txtRTF(1)->toPlainText(), textOpen ? before + "a " : before);
+      EXPECT_EQ(seam_.calls().size(), asked);
+    }
+  }
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
+}
+
 TEST_F(ManagerTest, UnloadingEmptiesTheReport) {
   {
     FrmPReportManager manager;
