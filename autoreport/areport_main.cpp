@@ -13,6 +13,7 @@
 #include "core/report_model.h"
 #include "core/report_road.h"
 #include "core/status_bar.h"
+#include "core/text_lookup.h"
 #include "platform/ui_seam.h"
 #include "preport/preport_state.h"
 #include "settings/profiles.h"
@@ -44,6 +45,13 @@ QString LeftOutStatusText(const QString& definition, const std::vector<preport::
   // One pass over the pattern: a "%" in the definition's name stays as it is.
   return QStringLiteral("The AutoReport \"%1\" left %2 out of the printed report (%3)")
       .arg(definition, preport::LeftOutCount(leftOut), preport::LeftOutReasons(leftOut));
+}
+
+// What a run that charted nothing says: that no report was made, and the
+// charts it left out, with why, when there were any.
+QString NoChartText(const QString& definition, const std::vector<preport::LeftOutChart>& leftOut) {
+  if (leftOut.empty()) return GetUIString(2680).arg(definition);
+  return GetUIString(2681).arg(definition, preport::LeftOutCount(leftOut), preport::LeftOutReasons(leftOut));
 }
 
 // Puts the run's shared state back however the run ends.
@@ -148,14 +156,21 @@ void Runner::Run() {
       lastPage = p;
     }
   }
-  // The bar closes empty, unless charts were left out: then it says how many.
-  if (leftOut_.empty()) {
+  if (gPReportElementCount == 0) {
+    // Not a single chart: no report is made (an empty one would be a
+    // contents page and a blank page), and the run says why.
     ClearStatusBar1(0);
+    platform::ui::MsgBox(NoChartText(def_.Name, leftOut_), platform::ui::kOkOnly | platform::ui::kInformation);
   } else {
-    SayInStatusBar1(LeftOutStatusText(def_.Name, leftOut_));
+    // The bar closes empty, unless charts were left out: then it says how many.
+    if (leftOut_.empty()) {
+      ClearStatusBar1(0);
+    } else {
+      SayInStatusBar1(LeftOutStatusText(def_.Name, leftOut_));
+    }
+    w_.PressReportManager();
+    w_.PressPrintPreview();
   }
-  w_.PressReportManager();
-  w_.PressPrintPreview();
   gSelPage = lastPage;
   if (pages > 0) w_.ShowFirstPage();
 }

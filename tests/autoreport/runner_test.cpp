@@ -12,6 +12,7 @@
 #include "core/report_model.h"
 #include "core/report_road.h"
 #include "core/status_bar.h"
+#include "core/text_lookup.h"
 #include "platform/ui_seam_scripted.h"
 #include "preport/preport_state.h"
 #include "settings/profiles.h"
@@ -28,7 +29,10 @@ using autoreport::IReportDriver;
 // with what the charts would read at that moment.
 class RecordingWindow final : public IReportDriver {
  public:
-  void PressClearReport() override { Log("clear"); }
+  void PressClearReport() override {
+    gPReportElementCount = 0;
+    Log("clear");
+  }
   void ShowPage(int page) override {
     gSelPage = page;
     Log("page " + std::to_string(page));
@@ -79,9 +83,13 @@ class RecordingWindow final : public IReportDriver {
     adds.push_back(pass);
     statsPressed.clear();
     EXPECT_TRUE(gAReportChartActive);
-    if (leftOutByAdd.empty()) return {};
-    std::vector<preport::LeftOutChart> leftOut = std::move(leftOutByAdd.front());
-    leftOutByAdd.erase(leftOutByAdd.begin());
+    // An add that leaves nothing out puts its chart into the printed report.
+    std::vector<preport::LeftOutChart> leftOut;
+    if (!leftOutByAdd.empty()) {
+      leftOut = std::move(leftOutByAdd.front());
+      leftOutByAdd.erase(leftOutByAdd.begin());
+    }
+    if (leftOut.empty()) ++gPReportElementCount;
     return leftOut;
   }
   void PressReportManager() override { Log("manager"); }
@@ -149,6 +157,7 @@ class RunnerTest : public ::testing::Test {
     gReportInterfaces.clear();
     gRunAReport = {};
     gAutoReportMode = 0;
+    gPReportElementCount = 0;
   }
 
   // One chapter of `type` holding the slots at positions 0, 1, ...
@@ -356,6 +365,56 @@ TEST_F(RunnerTest, TheClosingStatusCountsTheChartsLeftOut) {
     EXPECT_EQ(window.barAtPreview.visible, !c.said.isEmpty());
     EXPECT_EQ(window.barAtPreview.text(core::StatusPanel::Text1), c.said);
     EXPECT_EQ(sink.painted().back(), window.barAtPreview);
+  }
+}
+
+// A run that puts not a single chart into the printed report makes no
+// report: no manager, no preview (an empty contents page and a blank page),
+// nothing printed or saved. It says so, and why, and the bar closes empty.
+TEST_F(RunnerTest, ARunWithoutAChartMakesNoReportAndSaysSo) {
+  gLCID = 1033;
+  BindStringLibraries();
+  using preport::LeftOutReason;
+  const preport::LeftOutChart noData{"Chapter 1", "Peak Bit Rate", LeftOutReason::NoData};
+  const preport::LeftOutChart nothing{"Chapter 1", "Total Cells", LeftOutReason::NoChart};
+  const struct {
+    const char* name;
+    std::int16_t chapterType;  // the page is of type 0
+    std::vector<std::vector<preport::LeftOutChart>> leftOutByAdd;
+    QString said;
+  } cases[] = {
+      {"no page of the chapter's type", 5, {},
+       "The AutoReport \"Weekly 100%\" made no report: none of its charts apply to these logfiles."},
+      {"every chart left out", 0, {{noData}, {noData, nothing}, {noData}},
+       "The AutoReport \"Weekly 100%\" made no report: none of its charts could be drawn from these logfiles "
+       "(4 charts, no data: 3, nothing to draw: 1)."},
+  };
+  gRunAReport.Name = "Weekly 100%";
+  gMeasPages = {Page(0, "Vitals", {Range(9201, 9203)})};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gRunAReport.Chapters.clear();
+    Chapter(c.chapterType, {Slot({9201, 9202, 9203}, 1)});
+    gAutoReportMode = -1;
+    window = {};
+    window.leftOutByAdd = c.leftOutByAdd;
+    platform::ui::ScriptedSeam seam;
+    platform::ui::ScopedSeam installed(seam);
+    seam.AnswerMessage(platform::ui::kOk);
+    core::RecordingStatusSink sink;
+    core::ScopedStatusSink attached(sink);
+    std::vector<preport::LeftOutChart> expected;
+    for (const auto& add : c.leftOutByAdd) expected.insert(expected.end(), add.begin(), add.end());
+    EXPECT_EQ(autoreport::RunAReport(window), expected);
+    EXPECT_EQ(gPReportElementCount, 0);
+    EXPECT_EQ(seam.messageTexts(), QStringList{c.said});
+    EXPECT_EQ(std::find(window.calls.begin(), window.calls.end(), "manager"), window.calls.end());
+    EXPECT_EQ(std::find(window.calls.begin(), window.calls.end(), "preview"), window.calls.end());
+    EXPECT_FALSE(sink.painted().back().visible);
+    EXPECT_EQ(sink.painted().back().text(core::StatusPanel::Text1), "");
+    // The run is over all the same, the window back on its first page.
+    EXPECT_EQ(gAutoReportMode, 0);
+    EXPECT_EQ(window.calls.at(window.calls.size() - 3), "first page");
   }
 }
 

@@ -10,6 +10,7 @@
 #include "autoreport/window/window_driver.h"
 #include "charting/areport_state.h"
 #include "core/status_bar.h"
+#include "core/text_lookup.h"
 #include "ireport/window/frm_ireport.h"
 #include "platform/ui_seam_scripted.h"
 #include "preport/preport_state.h"
@@ -142,6 +143,48 @@ TEST_F(RunnerWindowTest, AChartWithoutAnyValueIsLeftOutAndCounted) {
   EXPECT_EQ(StatusBar1().Text(core::StatusPanel::Text1), "");
   EXPECT_EQ(seam.pendingSteps(), 0u);
   window.ReportManager().hide();
+}
+
+// A run whose every chart is left out (the logfile never gave a value)
+// makes no report: it says so, opens neither the manager nor the preview
+// (whose contents page and blank page would print or save as a report),
+// and ends on the window's first page with the status bar empty.
+TEST_F(RunnerWindowTest, ARunWhoseChartsAreAllLeftOutMakesNoReport) {
+  gLCID = 1033;
+  BindStringLibraries();
+  const auto none = [](int, int, int, int, int) { return -9999.0; };
+  Report({MakeLogFile(3, {MakeMeasurement(0, 6, {{1, 3, 2}}, {}, 0, 60, none)})});
+  ireport::FrmIReport window;
+  gRunAReport = {};
+  gRunAReport.Name = "Daily";
+  gRunAReport.Layout = settings::MakeDefaultLayout(-1);
+  settings::AReportChapter chapter;
+  chapter.Name = "Line";
+  chapter.MeasType = 0;
+  chapter.Include = -1;
+  chapter.Charts[0] = Slot({9201, 9202}, 1, 0, 10, 0);  // separately, trends
+  gRunAReport.Chapters.push_back(chapter);
+  gRunAReport.ChapterCount = 1;
+  gAutoReportMode = -1;
+  platform::ui::ScriptedSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  // Only the message is answered: a preview would be an unscripted call.
+  seam.AnswerMessage(platform::ui::kOk);
+  const std::vector<preport::LeftOutChart> leftOut = autoreport::RunAReportOn(window);
+  ASSERT_FALSE(leftOut.empty());
+  EXPECT_EQ(gPReportElementCount, 0);
+  ASSERT_EQ(seam.messageTexts().size(), 1);
+  EXPECT_TRUE(seam.messageTexts().front().startsWith(
+      "The AutoReport \"Daily\" made no report: none of its charts could be drawn from these logfiles ("))
+      << seam.messageTexts().front().toStdString();
+  EXPECT_EQ(seam.pendingSteps(), 0u);
+  for (const auto& call : seam.calls()) EXPECT_NE(call.kind, platform::ui::ScriptedSeam::CallKind::Modal);
+  EXPECT_FALSE(window.ReportManager().isVisible());
+  EXPECT_FALSE(StatusBar1().Visible());
+  EXPECT_EQ(StatusBar1().Text(core::StatusPanel::Text1), "");
+  EXPECT_EQ(gAutoReportMode, 0);
+  EXPECT_EQ(gSelPage, 1);
+  EXPECT_TRUE(window.BtnMeas(1).isPressed());
 }
 
 TEST_F(RunnerWindowTest, TheWindowKeepsThePersonsSortAndN) {

@@ -38,9 +38,9 @@ bool LoadDefinitions() {
 }
 
 // Answers as a person who wants the PDF would: the preview saves it under
-// the name given (unless the report holds no chart), messages are printed
-// and take their default, and any other file dialog is refused (an
-// unattended run must not ask).
+// the name given, messages are printed and take their default, and any
+// other file dialog is refused (an unattended run must not ask). A run
+// that charts nothing opens no preview: it says so instead.
 class PdfSeam final : public platform::ui::Seam {
  public:
   explicit PdfSeam(QString pdf) : pdf_(std::move(pdf)) {}
@@ -56,8 +56,6 @@ class PdfSeam final : public platform::ui::Seam {
   }
   int RunModal(QDialog& dialog) override {
     if (auto* preview = qobject_cast<preport::FrmPReportPreview*>(&dialog)) {
-      empty_ = gPReportElementCount == 0;
-      if (empty_) return QDialog::Rejected;
       savingPdf_ = true;
       written_ = preview->cmdPDF_Click();
       unconfirmed_ = preview->pdfResult() == platform::WriteResult::Unconfirmed;
@@ -68,8 +66,6 @@ class PdfSeam final : public platform::ui::Seam {
     return dialog.result();
   }
   bool written() const { return written_; }
-  // The preview showed a report without any chart, and nothing was saved.
-  bool empty() const { return empty_; }
   // Written, but the disk reported an error while its folder was flushed.
   bool unconfirmed() const { return unconfirmed_; }
 
@@ -78,7 +74,6 @@ class PdfSeam final : public platform::ui::Seam {
   bool savingPdf_ = false;
   bool written_ = false;
   bool unconfirmed_ = false;
-  bool empty_ = false;
 };
 
 // The road's windows: the logfiles and the definition given, the interactive
@@ -152,7 +147,7 @@ int RunAReportToPdf(const QString& name, const QString& pdf, const QStringList& 
     return 1;
   }
   SayLeftOut(windows.leftOut());
-  if (seam.empty()) {
+  if (windows.charts() == 0) {
     SayNoChart();
     return 1;
   }
