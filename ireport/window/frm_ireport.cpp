@@ -1546,6 +1546,12 @@ void FrmIReport::resizeEvent(QResizeEvent* event) {
 }
 
 void FrmIReport::FitPanelsToWindow(FitKeep keep) {
+  // The chart bar is one row of buttons, as high as they are: a border
+  // dragged next to it gives the room to the chart or to the statistics,
+  // and moves the bar whole.
+  QWidget* chartBar = splitRight_->widget(1);
+  const int barHeight = chartBar->sizeHint().height();
+  chartBar->setFixedHeight(barHeight);
   if (dragged_) return;
   for (QScrollArea* scroll : {topScroll_, commandScroll_, statsScroll_}) SettleLayouts(*scroll->widget());
   // The command row: its height, and a scroll bar across where it is wider
@@ -1561,7 +1567,6 @@ void FrmIReport::FitPanelsToWindow(FitKeep keep) {
     const QMargins margins = pages_.front()->charts->contentsMargins();
     tabRows += margins.top() + margins.bottom();
   }
-  const int barHeight = splitRight_->widget(1)->sizeHint().height();
   const int room = splitWhole_->height() - splitWhole_->handleWidth() - barHeight - 2 * splitRight_->handleWidth() -
                    tabRows;
   // Both panels whole and the chart with what is left; only short of a

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/report_model.h"
@@ -243,9 +244,20 @@ TEST_P(ReportWindowLayoutTest, BothPanelsWholeAfterStartPageSwitchStatusResizeAn
   ExpectReadable(main, size + " resized back");
 }
 
-// The person drags the border under the top panel down: it stays through
-// page and statistics tab switches and a status text, and a resize of the
-// window fits the panels anew.
+// The splitter that holds the panel named `panel`, and the panel's place in it.
+std::pair<QSplitter*, int> SplitterOf(ireport::FrmIReport& report, const char* panel) {
+  QWidget* child = report.findChild<QWidget*>(QString::fromLatin1(panel));
+  for (QWidget* up = child ? child->parentWidget() : nullptr; up; child = up, up = up->parentWidget()) {
+    if (auto* splitter = qobject_cast<QSplitter*>(up)) return {splitter, splitter->indexOf(child)};
+  }
+  return {nullptr, -1};
+}
+
+// The person drags the border under the top panel down, or the one under
+// the statistics panel up: the chart gives or takes the room (never the
+// chart bar between them, which keeps its one row), and the border stays
+// through page and statistics tab switches and a status text; a resize of
+// the window fits the panels anew.
 TEST_P(ReportWindowLayoutTest, ADraggedBorderStaysUntilTheWindowIsResized) {
   shell::MainWindow main;
   shell::ProgramReportWindows windows(main);
@@ -258,34 +270,53 @@ TEST_P(ReportWindowLayoutTest, ADraggedBorderStaysUntilTheWindowIsResized) {
   QApplication::processEvents();
   auto* report = dynamic_cast<ireport::FrmIReport*>(main.ReportWindow());
   ASSERT_NE(report, nullptr);
-  const auto* top = report->findChild<QWidget*>(QStringLiteral("TopPanel"));
-  ASSERT_NE(top, nullptr);
-  auto* splitter = qobject_cast<QSplitter*>(top->parentWidget());
-  ASSERT_NE(splitter, nullptr);
-  const QList<int> fitted = splitter->sizes();
-  QSplitterHandle* handle = splitter->handle(1);
-  const QPoint grip = handle->rect().center();
-  QTest::mousePress(handle, Qt::LeftButton, {}, grip);
-  QTest::mouseMove(handle, grip + QPoint(0, 60));
-  QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, 60));
-  QApplication::processEvents();
-  const QList<int> dragged = splitter->sizes();
-  ASSERT_EQ(dragged.value(0), fitted.value(0) + 60);
-  report->ShowPage(2);
-  report->ShowPage(1);
-  ASSERT_GT(report->SSActiveTabsStats().count(), 1);
-  report->ShowStatTab(2);
-  QApplication::processEvents();
-  EXPECT_EQ(splitter->sizes(), dragged);
-  // A status text takes its row from the report, not the border.
-  SayInStatusBar1(QStringLiteral("Chart added to the report"));
-  QApplication::processEvents();
-  ASSERT_TRUE(main.statusBar()->isVisible());
-  EXPECT_EQ(splitter->sizes().value(0), dragged.value(0));
-  main.resize(main.size() + QSize(0, 1));
-  QApplication::processEvents();
-  EXPECT_EQ(splitter->sizes().value(0), fitted.value(0));
-  EXPECT_EQ(HiddenInPanels(*report), "");
+  const QWidget* chartBar = report->findChild<QWidget*>(QStringLiteral("btnChartType0"))->parentWidget();
+  const struct {
+    const char* what;
+    const char* panel;
+    int by;  // down, in pixels
+  } borders[] = {
+      {"the top panel's border dragged down", "TopPanel", 60},
+      {"the statistics panel's border dragged up", "StatisticsPanel", -20},
+  };
+  for (const auto& border : borders) {
+    SCOPED_TRACE(border.what);
+    report->ShowPage(1);
+    QApplication::processEvents();
+    const auto [splitter, index] = SplitterOf(*report, border.panel);
+    ASSERT_NE(splitter, nullptr);
+    const QList<int> fitted = splitter->sizes();
+    const int chart = ChartArea(*report);
+    const int bar = chartBar->height();
+    QSplitterHandle* handle = splitter->handle(index + 1);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip + QPoint(0, border.by));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, border.by));
+    QApplication::processEvents();
+    const QList<int> dragged = splitter->sizes();
+    ASSERT_EQ(dragged.value(index), fitted.value(index) + border.by);
+    EXPECT_EQ(ChartArea(*report), chart - border.by);
+    EXPECT_EQ(chartBar->height(), bar);
+    report->ShowPage(2);
+    report->ShowPage(1);
+    ASSERT_GT(report->SSActiveTabsStats().count(), 1);
+    report->ShowStatTab(2);
+    QApplication::processEvents();
+    EXPECT_EQ(splitter->sizes(), dragged);
+    // A status text takes its row from the report, not the border.
+    SayInStatusBar1(QStringLiteral("Chart added to the report"));
+    QApplication::processEvents();
+    ASSERT_TRUE(main.statusBar()->isVisible());
+    EXPECT_EQ(splitter->sizes().value(index), dragged.value(index));
+    main.resize(main.size() + QSize(0, 1));
+    QApplication::processEvents();
+    EXPECT_EQ(splitter->sizes().value(index), fitted.value(index));
+    EXPECT_EQ(chartBar->height(), bar);
+    EXPECT_EQ(HiddenInPanels(*report), "");
+    ClearStatusBar1(0);
+    QApplication::processEvents();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
