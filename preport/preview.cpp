@@ -21,6 +21,7 @@
 #include "platform/document/pdf.h"
 #include "platform/document/program_printer.h"
 #include "platform/ui_seam.h"
+#include "platform/window_screen.h"
 #include "preport/preport_main.h"
 #include "preport/preport_state.h"
 #include "settings/locale_fonts.h"
@@ -137,6 +138,8 @@ FrmPReportPreview::FrmPReportPreview(QWidget* parent) : QDialog(parent) {
   QSize size(900, 1000);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableGeometry().size());
   resize(size);
+  // Un-maximised, it comes back inside the screen's free area, frame and all.
+  platform::RestoreInsideScreen(*this);
   setWindowState(windowState() | Qt::WindowMaximized);
   ApplyLocaleFonts(*this);
   ShowPageNumber(view_->shownPage());

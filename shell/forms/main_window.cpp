@@ -17,6 +17,7 @@
 #include "ireport/window/frm_ireport.h"
 #include "platform/document/program_printer.h"
 #include "platform/ui_seam.h"
+#include "platform/window_screen.h"
 #include "settings/locale_forms.h"
 #include "settings/profiles_cs.h"
 #include "shell/road/chart_commands.h"
@@ -40,6 +41,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), sinkInstalled_(*t
   // manager), it still opens inside the screen's free area.
   const QSize preferred(1280, 860);
   resize(screen() != nullptr ? preferred.boundedTo(screen()->availableGeometry().size()) : preferred);
+  // That size leaves no room for a window manager's title bar: un-maximised,
+  // the window comes back inside the screen's free area, status bar in sight.
+  platform::RestoreInsideScreen(*this);
   client_ = new QStackedWidget;
   setCentralWidget(client_);
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "platform/class_object.h"
 #include "platform/document/program_printer.h"
 #include "platform/ui_seam_scripted.h"
+#include "platform/window_screen.h"
 #include "settings/registry_calls.h"
 #include "settings/settings_globals.h"
 #include "shell/forms/main_window.h"
@@ -80,6 +82,52 @@ TEST_F(MainWindowTest, StartUpState) {
   EXPECT_FALSE(w.Item("MnuColorPaletteSelection0")->isChecked());
   EXPECT_TRUE(w.Item("MnuColorPaletteSelection1")->isChecked());
   w.MnuColorPaletteSelection_Click(0);
+}
+
+// Maximised, then restored: the window comes back inside the screen's free
+// area with its frame, so that the status bar at its bottom stays in sight.
+TEST_F(MainWindowTest, UnMaximisedTheWindowComesBackInsideTheScreen) {
+  shell::MainWindow w;
+  ASSERT_NE(w.screen(), nullptr);
+  const QRect free = w.screen()->availableGeometry();
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    w.showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.isMaximized());
+    w.showNormal();
+    QApplication::processEvents();
+    ASSERT_FALSE(w.isMaximized());
+    EXPECT_TRUE(free.contains(w.frameGeometry()))
+        << "frame " << w.frameGeometry().x() << "," << w.frameGeometry().y() << " " << w.frameGeometry().width()
+        << "x" << w.frameGeometry().height() << " on " << free.width() << "x" << free.height();
+    EXPECT_GT(w.frameGeometry().height(), free.height() * 9 / 10);
+  }
+  // A status text shows the bar, inside the screen.
+  SayInStatusBar1(QStringLiteral("Chart added to the report"));
+  QApplication::processEvents();
+  ASSERT_TRUE(w.statusBar()->isVisible());
+  EXPECT_TRUE(free.contains(QRect(w.statusBar()->mapToGlobal(QPoint(0, 0)), w.statusBar()->size())));
+  ClearStatusBar1(0);
+}
+
+// Where the window is fitted: moved inside the area, and no larger than it.
+TEST(FitInsideTest, FramesComeInsideTheArea) {
+  const QRect area(0, 24, 1280, 696);
+  const struct {
+    QRect frame;
+    QRect fitted;
+  } cases[] = {
+      {{100, 100, 800, 600}, {100, 100, 800, 600}},     // inside already
+      {{0, 0, 1280, 736}, {0, 24, 1280, 696}},          // as large as the screen with a title bar
+      {{-20, 600, 400, 300}, {0, 420, 400, 300}},       // past the left and the bottom edge
+      {{1000, 30, 2000, 2000}, {0, 24, 1280, 696}},     // larger every way
+      {{0, 0, 0, 0}, {0, 24, 0, 0}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::FitInside(c.frame, area), c.fitted);
+  EXPECT_EQ(platform::FitInside({5, 5, 10, 10}, QRect()), QRect(5, 5, 10, 10));
 }
 
 TEST_F(MainWindowTest, PrinterSetupChoosesThePrinterEveryPrintStartsFrom) {
