@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 
@@ -11,6 +12,7 @@ namespace platform {
 namespace {
 
 constexpr Qt::WindowStates kLarge = Qt::WindowMaximized | Qt::WindowFullScreen;
+constexpr int kFrameSettles = 300;  // ms
 
 // Watches its window's state and size: after the window left the large
 // states, its frame is fitted at each resize (the window system may report
@@ -24,7 +26,14 @@ class RestoreWatch final : public QObject {
     if (event->type() == QEvent::WindowStateChange) {
       const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
       pending_ = (before & kLarge) && Normal();
-      if (pending_) Fit();
+      if (pending_) {
+        Fit();
+        // The frame of a normal window may come from the window manager a
+        // moment after its size, with no event to say so: a look once it has.
+        QTimer::singleShot(kFrameSettles, this, [this] {
+          if (pending_) Fit();
+        });
+      }
     } else if (event->type() == QEvent::Resize && pending_) {
       Fit();
     }
