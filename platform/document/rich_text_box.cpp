@@ -171,6 +171,8 @@ std::error_code ErrorOf(TextLimit limit, LayoutLimit layout = LayoutLimit::Lengt
     case TextLimit::FontName: return RichTextError::FontNameTooLong;
     case TextLimit::BidiControls: return RichTextError::TooManyBidiControls;
     case TextLimit::Length: return ErrorOf(layout);
+    case TextLimit::Glyphs: return RichTextError::TooManyGlyphs;
+    case TextLimit::FallbackFonts: return RichTextError::TooManyFallbackFonts;
     case TextLimit::None: break;
   }
   return {};
@@ -237,12 +239,19 @@ bool HtmlNestsDeeper(QStringView html, int most) {
   return false;
 }
 
-// True when each count keeps within its limit.
-bool WithinLimits(std::size_t paragraphs, std::size_t runs, std::size_t characters, std::size_t fonts,
-                  std::size_t bidi, std::size_t glyphs, std::size_t fallbackFonts, double length) {
-  return paragraphs <= kMaxFileParagraphs && runs <= kMaxFileRuns && characters <= kMaxFileCharacters &&
-         fonts <= kMaxFileFonts && bidi <= kMaxBidiControls && glyphs <= kMaxTextGlyphs &&
-         fallbackFonts <= kMaxFallbackFonts && length <= kMaxTextLength;
+// True when a paragraph of the text holds a word no line may break that is
+// longer than the longest a box breaks.
+bool HoldsLongWord(const QString& paragraph) {
+  if (paragraph.size() <= RichTextBox::kLongestBrokenWord) return false;
+  RichParagraph p;
+  p.runs.push_back({paragraph, {}});
+  return LongestWord(p) > RichTextBox::kLongestBrokenWord;
+}
+
+std::size_t LongWordParagraphs(const RichText& text) {
+  return static_cast<std::size_t>(std::count_if(text.paragraphs.begin(), text.paragraphs.end(), [](const RichParagraph& p) {
+    return LongestWord(p) > RichTextBox::kLongestBrokenWord;
+  }));
 }
 
 bool HasLineEnd(const QString& text) {
@@ -302,10 +311,12 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
   setAcceptRichText(true);
   SetDefaultFormat(default_);
   KeepMeasuredWidth();
-  // An edit the gate judged keeps the cost it counted; any other change is
-  // counted again.
+  // An edit the gate judged keeps the count it made; any other change is
+  // counted again. Emptied (Clear Text), the box holds no word.
   connect(document(), &QTextDocument::contentsChanged, this, [this] {
-    if (!gated_) cost_.reset();
+    if (gated_) return;
+    counted_.reset();
+    if (document()->isEmpty()) WrapOnlyBetweenWords(false);
   });
 }
 
@@ -352,32 +363,37 @@ void RichTextBox::WrapOnlyBetweenWords(bool only) {
   if (wordWrapMode() != mode) setWordWrapMode(mode);
 }
 
-void RichTextBox::FollowWrapRule(const RichText& text) {
-  qsizetype longest = 0;
-  for (const RichParagraph& p : text.paragraphs) longest = std::max(longest, LongestWord(p));
-  WrapOnlyBetweenWords(longest > kLongestBrokenWord);
+void RichTextBox::FollowWrapRule(const RichText& text) { WrapOnlyBetweenWords(LongWordParagraphs(text) > 0); }
+
+void RichTextBox::Keep(const RichText& content, TextTally tally) {
+  counted_ = Counted{std::move(tally), LongWordParagraphs(content)};
+  WrapOnlyBetweenWords(counted_->longWords > 0);
 }
 
-std::error_code RichTextBox::Count(const RichText& text, Cost& cost) {
-  TextTally tally;
+void RichTextBox::FollowWrapRuleAt(const QString& before, const QStringList& after) {
+  std::size_t& longWords = counted_->longWords;
+  if (longWords > 0 && HoldsLongWord(before)) --longWords;
+  for (const QString& p : after) if (HoldsLongWord(p)) ++longWords;
+  WrapOnlyBetweenWords(longWords > 0);
+}
+
+std::error_code RichTextBox::Count(const RichText& text, TextTally& tally) {
   for (const RichParagraph& p : text.paragraphs) tally.Add(p);
   if (const TextLimit exceeded = tally.Verdict(); exceeded != TextLimit::None) return ErrorOf(exceeded);
   TextHeight height;
-  LayoutLimit layout = LayoutLimit::None;
   for (const RichParagraph& p : text.paragraphs) {
-    if ((layout = height.Add(p)) != LayoutLimit::None) break;
+    if (height.Add(p) != LayoutLimit::None) break;
   }
-  cost = {tally.paragraphs(), tally.runs(),    tally.characters(),    tally.fonts(),      tally.bidiControls(),
-          height.glyphs(),    height.fallbackFonts(), height.height(), height.tallestLine()};
-  return ErrorOf(layout);
+  return ErrorOf(tally.SetLayout(height));
 }
 
 std::error_code RichTextBox::CheckText(const RichText& text) {
-  Cost cost;
-  return Count(text, cost);
+  TextTally tally;
+  return Count(text, tally);
 }
 
-std::error_code RichTextBox::Judge(const std::function<void(QTextCursor&)>& edit, RichText& after, Cost& cost) const {
+std::error_code RichTextBox::CheckEdit(const std::function<void(QTextCursor&)>& edit, RichText& after,
+                                       TextTally& tally) const {
   // On a copy, which has no layout: nothing is laid out however large the
   // content grows.
   const std::unique_ptr<QTextDocument> copy(document()->clone());
@@ -387,24 +403,17 @@ std::error_code RichTextBox::Judge(const std::function<void(QTextCursor&)>& edit
   cursor.setPosition(at.position(), QTextCursor::KeepAnchor);
   edit(cursor);
   after = RichOf(*copy, default_);
-  return Count(after, cost);
-}
-
-std::error_code RichTextBox::CheckEdit(const std::function<void(QTextCursor&)>& edit) const {
-  RichText after;
-  Cost cost;
-  return Judge(edit, after, cost);
+  return Count(after, tally);
 }
 
 std::error_code RichTextBox::Admit(const std::function<void(QTextCursor&)>& edit, LayoutCheck check) {
   RichText after;
-  Cost cost;
-  if (const std::error_code error = Judge(edit, after, cost)) return error;
+  TextTally tally;
+  if (const std::error_code error = CheckEdit(edit, after, tally)) return error;
   if (check == LayoutCheck::Whole) {
     if (const std::error_code error = ProbeLayout(after, *this)) return error;
   }
-  FollowWrapRule(after);
-  cost_ = cost;
+  Keep(after, std::move(tally));
   return {};
 }
 
@@ -580,44 +589,22 @@ bool RichTextBox::AdmitTyping(const QString& text, bool paragraph) {
       c.insertText(text, currentCharFormat());
     }
   };
-  if (cost_ && !cursor.hasSelection() && !HasLineEnd(text) && text.size() <= kLongestBrokenWord) {
-    // From the cost known: far within the limits, nothing is counted again.
-    // What typed text adds at most: its characters, a run and a font, a
-    // character of every kind the fonts count, and two of the tallest lines
-    // a character may take for each; a new paragraph its spacing as well.
-    const auto n = static_cast<std::size_t>(text.size());
-    std::size_t bidi = 0;
-    bool ascii = true;
-    for (const QChar c : text) {
-      if (IsBidiControl(c.unicode())) ++bidi;
-      ascii = ascii && c.unicode() < 0x80;
-    }
-    const double line = std::max(cost_->tallestLine, EstimateLineHeight(FromQt(currentCharFormat(), default_)));
-    const RichParagraph block = FromQt(cursor.blockFormat());
+  if (counted_ && !cursor.hasSelection() && !HasLineEnd(text) && text.size() <= kLongestBrokenWord) {
+    // From the count known: far within the limits, nothing is counted again.
+    const CharFormat format = FromQt(currentCharFormat(), default_);
     // Typed in the format of the text before it, the text joins its run.
     const bool joins = !paragraph && cursor.positionInBlock() > 0 && cursor.charFormat() == currentCharFormat();
-    Cost next = *cost_;
-    next.paragraphs += paragraph ? 1 : 0;
-    next.runs += joins ? 0 : 2;  // else a new run, or a run split in two
-    next.characters += n;
-    next.fonts += joins ? 0 : 1;
-    next.bidiControls += bidi;
-    next.glyphs += n;
-    next.fallbackFonts += joins && ascii ? 0 : 1;  // ASCII in a font the text uses: a script it draws
-    next.length += 2 * line * static_cast<double>(n + (paragraph ? 1 : 0)) +
-                   (paragraph ? block.spaceBefore + block.spaceAfter : 0);
-    next.tallestLine = line;
-    if (WithinLimits(next.paragraphs, next.runs, next.characters, next.fonts, next.bidiControls, next.glyphs,
-                     next.fallbackFonts, next.length)) {
-      if (!paragraph && cursor.block().length() + text.size() > kLongestBrokenWord) {
-        // The word typed into may grow past the longest a line breaks.
-        QString words = cursor.block().text();
-        words.insert(cursor.positionInBlock(), text);
-        RichParagraph p;
-        p.runs.push_back({words, {}});
-        if (LongestWord(p) > kLongestBrokenWord) WrapOnlyBetweenWords(true);
-      }
-      cost_ = next;
+    TextTally next = counted_->tally;
+    const TextLimit limit =
+        paragraph ? next.AddTypedParagraph(format, FromQt(cursor.blockFormat())) : next.AddTyped(text, format, joins);
+    if (limit == TextLimit::None) {
+      counted_->tally = std::move(next);
+      // The word typed into may grow past the longest a line breaks, or a
+      // space or Enter split one.
+      const QString block = cursor.block().text();
+      const int at = cursor.positionInBlock();
+      FollowWrapRuleAt(block, paragraph ? QStringList{block.left(at), block.mid(at)}
+                                        : QStringList{QString(block).insert(at, text)});
       return true;
     }
   }
@@ -641,20 +628,34 @@ RichTextBox::Gate RichTextBox::GateKey(QKeyEvent* event) {
   if (!command && !typed.isEmpty() && (typed.front().isPrint() || typed.front() == QLatin1Char('\t'))) {
     return admitted(AdmitTyping(typed, false));
   }
-  // Deletes: taking away a letter within a word adds nothing; anything else
-  // (a selection, white space, a paragraph's end) may join words or
-  // paragraphs into a longer text, and is judged whole.
+  // Deletes: taking away letters within a word adds nothing (it may only
+  // shorten the word); anything else (a selection, white space, an
+  // ideograph, a paragraph's end) may join words or paragraphs into a
+  // longer text, and is judged whole.
   const QTextCursor cursor = textCursor();
   const QString block = cursor.block().text();
   const int at = cursor.positionInBlock();
-  const auto letter = [&block](int i) { return i >= 0 && i < block.size() && !block[i].isSpace() && !block[i].isSurrogate(); };
+  const auto inWord = [&block](int from, int to) {
+    if (from < 0 || to > block.size() || from >= to) return false;
+    for (int i = from; i < to; ++i) {
+      if (block[i].isSurrogate() || BreaksWords(block[i].unicode())) return false;
+    }
+    return true;
+  };
   std::function<void(QTextCursor&)> edit;
   if (event->matches(QKeySequence::Cut)) {
     edit = [](QTextCursor& c) { c.removeSelectedText(); };
   } else if (event == QKeySequence::Delete || (event->key() == Qt::Key_Backspace && !command)) {
     const bool back = event->key() == Qt::Key_Backspace;
-    if (cost_ && !cursor.hasSelection() && letter(back ? at - 1 : at)) {
-      --cost_->characters;  // the rest of the cost stays an upper bound
+    // Backspace takes the character before the cursor, Delete the one after
+    // it with the marks that combine with it.
+    QTextCursor taken = cursor;
+    taken.movePosition(back ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    const int from = back ? at - 1 : at;
+    const int to = back ? at : at + (taken.selectionEnd() - taken.selectionStart());
+    if (counted_ && !cursor.hasSelection() && inWord(from, to)) {
+      for (int i = from; i < to; ++i) counted_->tally.RemoveCharacter();
+      FollowWrapRuleAt(block, {QString(block).remove(from, to - from)});
       return Gate::Admitted;
     }
     edit = [back](QTextCursor& c) {
@@ -706,10 +707,8 @@ void RichTextBox::JudgeMade(const std::function<void()>& make, const std::functi
   make();
   if (document()->revision() == revision) return;
   const RichText now = Rich();
-  Cost cost;
-  if (!Count(now, cost)) {
-    FollowWrapRule(now);
-    cost_ = cost;
+  if (TextTally tally; !Count(now, tally)) {
+    Keep(now, std::move(tally));
     return;
   }
   QApplication::beep();
@@ -769,13 +768,13 @@ void RichTextBox::inputMethodEvent(QInputMethodEvent* event) {
   bool composing = true;
   if (taken && !preedit.isEmpty() && (preedit.size() > kLongestPreedit || HasLineEnd(preedit))) {
     RichText after;
-    Cost cost;
-    composing = !Judge(
+    TextTally tally;
+    composing = !CheckEdit(
         [&](QTextCursor& c) {
           c.insertText(commit);
           c.insertText(preedit);
         },
-        after, cost);
+        after, tally);
     if (composing) FollowWrapRule(after);  // a long word composed is laid out as one typed
   }
   if (taken && composing) {

@@ -355,12 +355,14 @@ double EstimateLineHeight(const CharFormat& format) {
   return FontMeasure(format, counts, fallback).fallbackLine();
 }
 
+bool BreaksWords(char32_t c) { return IsLineEnd(c) || IsSpace(c) || BreaksAround(c); }
+
 qsizetype LongestWord(const RichParagraph& paragraph) {
   qsizetype longest = 0;
   qsizetype current = 0;
   for (const TextRun& run : paragraph.runs) {
     ForEachCharacter(run.text, [&](char32_t c) {
-      current = IsLineEnd(c) || IsSpace(c) || BreaksAround(c) ? 0 : current + 1;
+      current = BreaksWords(c) ? 0 : current + 1;
       longest = std::max(longest, current);
     });
   }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QFile>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -368,42 +369,150 @@ TEST(RichTextBoxTest, KeysKeepWithinEveryLimit) {
   EXPECT_EQ(box.Rich().PlainText(), "one two");
 }
 
+// Puts the cursor at `position` of the box's text.
+void PutCursor(RichTextBox& box, int position) {
+  QTextCursor cursor(box.document());
+  cursor.setPosition(position);
+  box.setTextCursor(cursor);
+}
+
+// Types a letter at the end of the box's text and takes it back, as a
+// person typing on does: the box has counted the text it was given.
+void TypeOnAndBack(RichTextBox& box) {
+  box.moveCursor(QTextCursor::End);
+  QTest::keyClick(&box, Qt::Key_X);
+  QTest::keyClick(&box, Qt::Key_Backspace);
+}
+
 // A box wraps only between words while it holds a word longer than
-// kLongestBrokenWord (words joined by no-break spaces are one word), however
-// the word came in: from a file, a paste, a drop or typing.
+// kLongestBrokenWord (words joined by no-break spaces are one word),
+// however the word came in: from a file, a paste, a drop, typing, or a
+// Backspace or Delete that joins two words into one. Each road into a box
+// of its own, as each finds it.
 TEST(RichTextBoxTest, ALongWordWrapsOnlyBetweenWordsOnEveryRoad) {
   App();
-  const QString joined = QString("word") + QString(QChar(0x00A0));
-  const QString longWord = joined.repeated(RichTextBox::kLongestBrokenWord / 5 + 1);
-  const QString shortWord = joined.repeated(RichTextBox::kLongestBrokenWord / 5 - 1);
-  for (const QString& word : {longWord, shortWord}) {
-    const QTextOption::WrapMode mode =
-        word == longWord ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere;
-    SCOPED_TRACE(word.size());
-    RichTextBox box;
-    box.show();
-    QApplication::processEvents();
-    box.SetRich(PlainToRich(word));
-    EXPECT_EQ(box.wordWrapMode(), mode);
-    box.clear();
-    Paste(box, PlainData(word));
-    EXPECT_EQ(box.wordWrapMode(), mode);
-    box.clear();
-    Paste(box, HtmlData(word.toHtmlEscaped()));
-    EXPECT_EQ(box.wordWrapMode(), mode);
-    box.clear();
-    Drop(box, PlainData(word));
-    EXPECT_EQ(box.wordWrapMode(), mode);
+  testing_support::TempDir dir;
+  const QString joined = QString("word") + QChar(0x00A0);
+  const QChar ideograph(0x4E2D);
+  // Joins the halves of `word`, parted by `by`, with a Backspace after it or
+  // a Delete before it.
+  const auto joinBy = [](QChar by, bool back) {
+    return [by, back](RichTextBox& box, const QString& word) {
+      const int half = static_cast<int>(word.size() / 2);
+      box.SetRich(PlainToRich(word.left(half) + by + word.mid(half)));
+      TypeOnAndBack(box);
+      PutCursor(box, back ? half + 1 : half);
+      QTest::keyClick(&box, back ? Qt::Key_Backspace : Qt::Key_Delete);
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<void(RichTextBox&, const QString&)> bring;
+  } roads[] = {
+      {"from a file",
+       [&dir](RichTextBox& box, const QString& word) {
+         const QString path = QString::fromStdString((dir / "word.txt").string());
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         file.write(word.toLatin1());
+         file.close();
+         std::error_code error;
+         ASSERT_TRUE(box.LoadFile(path, 1252, error)) << error.message();
+       }},
+      {"pasted as plain text", [](RichTextBox& box, const QString& word) { Paste(box, PlainData(word)); }},
+      {"pasted as HTML", [](RichTextBox& box, const QString& word) { Paste(box, HtmlData(word.toHtmlEscaped())); }},
+      {"dropped", [](RichTextBox& box, const QString& word) { Drop(box, PlainData(word)); }},
+      {"typed",
+       [](RichTextBox& box, const QString& word) {
+         box.SetRich(PlainToRich(word.left(RichTextBox::kLongestBrokenWord - 10)));
+         box.moveCursor(QTextCursor::End);
+         QTest::keyClicks(&box, word.mid(RichTextBox::kLongestBrokenWord - 10));
+       }},
+      {"joined by a Backspace of an ideograph", joinBy(ideograph, true)},
+      {"joined by a Delete of an ideograph", joinBy(ideograph, false)},
+      {"joined by a Backspace of a space", joinBy(QChar(' '), true)},
+      {"joined by a Delete of a tab", joinBy(QChar('\t'), false)},
+  };
+  for (const bool longer : {true, false}) {
+    const QString word = joined.repeated(RichTextBox::kLongestBrokenWord / 5 + (longer ? 1 : -1)) + "w";
+    for (const auto& road : roads) {
+      SCOPED_TRACE(std::string(road.name) + (longer ? ", a long word" : ", a short word"));
+      RichTextBox box;
+      box.show();
+      QApplication::processEvents();
+      road.bring(box, word);
+      EXPECT_EQ(box.Rich().PlainText(), word);
+      EXPECT_EQ(box.wordWrapMode(), longer ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    }
   }
-  RichTextBox box;
-  box.show();
-  QApplication::processEvents();
-  box.SetRich(PlainToRich(QString(RichTextBox::kLongestBrokenWord - 1, 'w')));
-  box.moveCursor(QTextCursor::End);
-  QTest::keyClick(&box, Qt::Key_A);
-  EXPECT_EQ(box.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
-  QTest::keyClick(&box, Qt::Key_B);
-  EXPECT_EQ(box.wordWrapMode(), QTextOption::WordWrap);
+}
+
+// The wrap rule follows the content after every edit: a long word made
+// short or split by a key, or taken away, lets the box wrap anywhere again
+// (unless another paragraph still holds one), and undo brings the rule back
+// with the word.
+TEST(RichTextBoxTest, TheWrapRuleFollowsTheContentAfterEveryEdit) {
+  App();
+  const int longest = static_cast<int>(RichTextBox::kLongestBrokenWord);
+  const QString word(longest + 1, 'w');
+  const struct {
+    const char* name;
+    std::function<void(RichTextBox&)> edit;
+    bool takesAll;  // the other paragraph too
+  } edits[] = {
+      {"a Backspace at its end",
+       [&](RichTextBox& box) {
+         PutCursor(box, longest + 1);
+         QTest::keyClick(&box, Qt::Key_Backspace);
+       },
+       false},
+      {"a Delete at its start",
+       [](RichTextBox& box) {
+         PutCursor(box, 0);
+         QTest::keyClick(&box, Qt::Key_Delete);
+       },
+       false},
+      {"a space typed into it",
+       [&](RichTextBox& box) {
+         PutCursor(box, longest / 2);
+         QTest::keyClick(&box, Qt::Key_Space);
+       },
+       false},
+      {"Enter in it",
+       [&](RichTextBox& box) {
+         PutCursor(box, longest / 2);
+         QTest::keyClick(&box, Qt::Key_Return);
+       },
+       false},
+      {"all of it selected and deleted",
+       [](RichTextBox& box) {
+         QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+         QTest::keyClick(&box, Qt::Key_Delete);
+       },
+       true},
+      {"Clear Text", [](RichTextBox& box) { box.clear(); }, true},
+  };
+  for (const auto& e : edits) {
+    for (const bool another : {false, true}) {
+      SCOPED_TRACE(std::string(e.name) + (another ? ", another long word kept" : ""));
+      RichTextBox box;
+      box.show();
+      QApplication::processEvents();
+      const QString text = another ? word + "\n" + word : word;
+      box.SetRich(PlainToRich(text));
+      TypeOnAndBack(box);
+      ASSERT_EQ(box.Rich().PlainText(), text);
+      ASSERT_EQ(box.wordWrapMode(), QTextOption::WordWrap);
+      e.edit(box);
+      ASSERT_NE(box.Rich().PlainText(), text);
+      EXPECT_EQ(box.wordWrapMode(),
+                another && !e.takesAll ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+      if (!box.document()->isUndoAvailable()) continue;  // Clear Text starts a text anew
+      QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_EQ(box.Rich().PlainText(), text);
+      EXPECT_EQ(box.wordWrapMode(), QTextOption::WordWrap);
+    }
+  }
 }
 
 // What a box holds can always be saved and read back, as RTF or as plain
