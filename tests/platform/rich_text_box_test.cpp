@@ -377,7 +377,7 @@ void PutCursor(RichTextBox& box, int position) {
 }
 
 // Types a letter at the end of the box's text and takes it back, as a
-// person typing on does: the box has counted the text it was given.
+// person typing on does: the box has counted the text it was given since.
 void TypeOnAndBack(RichTextBox& box) {
   box.moveCursor(QTextCursor::End);
   QTest::keyClick(&box, Qt::Key_X);
@@ -501,6 +501,7 @@ TEST(RichTextBoxTest, TheWrapRuleFollowsTheContentAfterEveryEdit) {
       const QString text = another ? word + "\n" + word : word;
       box.SetRich(PlainToRich(text));
       TypeOnAndBack(box);
+      box.document()->clearUndoRedoStacks();  // the edit is the step to undo
       ASSERT_EQ(box.Rich().PlainText(), text);
       ASSERT_EQ(box.wordWrapMode(), QTextOption::WordWrap);
       e.edit(box);
