@@ -621,7 +621,9 @@ RichTextBox::Gate RichTextBox::GateKey(QKeyEvent* event) {
   const Qt::KeyboardModifiers modifiers = event->modifiers();
   const bool command = (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !(modifiers & Qt::AltModifier);
   const QString typed = event->text();
-  if (isReadOnly()) return Gate::Unjudged;
+  // Undo and redo are judged once made, whatever their keys: Alt+Backspace
+  // undoes, it deletes nothing.
+  if (isReadOnly() || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) return Gate::Unjudged;
   if (newParagraph || newLine) {
     return admitted(AdmitTyping(newLine ? QString(QChar::LineSeparator) : QString(), newParagraph));
   }
@@ -645,7 +647,7 @@ RichTextBox::Gate RichTextBox::GateKey(QKeyEvent* event) {
   std::function<void(QTextCursor&)> edit;
   if (event->matches(QKeySequence::Cut)) {
     edit = [](QTextCursor& c) { c.removeSelectedText(); };
-  } else if (event == QKeySequence::Delete || (event->key() == Qt::Key_Backspace && !command)) {
+  } else if (event == QKeySequence::Delete || (event->key() == Qt::Key_Backspace && !(modifiers & ~Qt::ShiftModifier))) {
     const bool back = event->key() == Qt::Key_Backspace;
     // Backspace takes the character before the cursor, Delete the one after
     // it with the marks that combine with it.

@@ -18,8 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "document_fixture.h"
 #include "platform/document/rich_text_box.h"
@@ -369,6 +372,26 @@ TEST(RichTextBoxTest, KeysKeepWithinEveryLimit) {
   EXPECT_EQ(box.Rich().PlainText(), "one two");
 }
 
+// Opens the box's menu and chooses the action named `name` once it is up,
+// as a click does; false when the menu has no such action enabled.
+bool ChooseFromMenu(RichTextBox& box, const char* name) {
+  bool chosen = false;
+  QTimer::singleShot(0, [&chosen, name] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* action : menu->actions()) {
+      if (action->objectName() == QLatin1String(name) && action->isEnabled()) {
+        action->trigger();
+        chosen = true;
+      }
+    }
+    menu->close();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), box.viewport()->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(box.viewport(), &event);
+  return chosen;
+}
+
 // Puts the cursor at `position` of the box's text.
 void PutCursor(RichTextBox& box, int position) {
   QTextCursor cursor(box.document());
@@ -549,24 +572,6 @@ TEST(RichTextBoxTest, WhatABoxHoldsReadsBackFromItsFile) {
 // a word is taken (and copied), and Undo brings it back.
 TEST(RichTextBoxTest, TheMenusDeleteCutAndUndoPassTheGate) {
   App();
-  // Chooses the menu's action by name, once the menu is up.
-  const auto fromMenu = [](RichTextBox& box, const char* name) {
-    bool chosen = false;
-    QTimer::singleShot(0, [&chosen, name] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (!menu) return;
-      for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String(name) && action->isEnabled()) {
-          action->trigger();
-          chosen = true;
-        }
-      }
-      menu->close();
-    });
-    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), box.viewport()->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(box.viewport(), &event);
-    return chosen;
-  };
   const RichText joined = JoinedByRemovingItsBreak();
   RichTextBox box;
   box.show();
@@ -576,7 +581,7 @@ TEST(RichTextBoxTest, TheMenusDeleteCutAndUndoPassTheGate) {
   end.movePosition(QTextCursor::EndOfBlock);
   end.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor);
   box.setTextCursor(end);
-  ASSERT_TRUE(fromMenu(box, "edit-delete"));
+  ASSERT_TRUE(ChooseFromMenu(box, "edit-delete"));
   EXPECT_EQ(box.document()->blockCount(), 2);
   EXPECT_EQ(box.Rich().PlainText(), joined.PlainText());
 
@@ -585,10 +590,10 @@ TEST(RichTextBoxTest, TheMenusDeleteCutAndUndoPassTheGate) {
   word.setPosition(4);
   word.setPosition(8, QTextCursor::KeepAnchor);
   box.setTextCursor(word);
-  ASSERT_TRUE(fromMenu(box, "edit-cut"));
+  ASSERT_TRUE(ChooseFromMenu(box, "edit-cut"));
   EXPECT_EQ(box.Rich().PlainText(), "one three");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "two ");
-  ASSERT_TRUE(fromMenu(box, "edit-undo"));
+  ASSERT_TRUE(ChooseFromMenu(box, "edit-undo"));
   EXPECT_EQ(box.Rich().PlainText(), "one two three");
 }
 
@@ -626,6 +631,130 @@ TEST(RichTextBoxTest, TextMovedByDraggingPassesTheGate) {
   EXPECT_EQ(said, (std::vector<std::pair<std::error_code, RichTextBox::Road>>{
                       {RichTextError::TooLong, RichTextBox::Road::Drop}}));
   EXPECT_FALSE(RichTextBox::CheckText(box.Rich()));
+}
+
+// Undo and redo as a person makes them: by each key the system binds to
+// them (Ctrl+Z and Alt+Backspace; Ctrl+Y, Ctrl+Shift+Z and
+// Alt+Shift+Backspace), or from the box's menu.
+struct UndoRoad {
+  std::string name;
+  std::function<void(RichTextBox&)> undo;
+  std::function<void(RichTextBox&)> redo;
+};
+std::vector<UndoRoad> UndoRoads() {
+  std::vector<UndoRoad> roads;
+  const auto press = [](const QKeySequence& keys) { return [keys](RichTextBox& box) { QTest::keySequence(&box, keys); }; };
+  const QList<QKeySequence> undos = QKeySequence::keyBindings(QKeySequence::Undo);
+  const QList<QKeySequence> redos = QKeySequence::keyBindings(QKeySequence::Redo);
+  for (qsizetype i = 0; i < std::max(undos.size(), redos.size()); ++i) {
+    const QKeySequence& undo = undos.at(std::min(i, undos.size() - 1));
+    const QKeySequence& redo = redos.at(std::min(i, redos.size() - 1));
+    roads.push_back({(undo.toString() + " and " + redo.toString()).toStdString(), press(undo), press(redo)});
+  }
+  roads.push_back({"the menu's Undo and Redo", [](RichTextBox& box) { EXPECT_TRUE(ChooseFromMenu(box, "edit-undo")); },
+                   [](RichTextBox& box) { EXPECT_TRUE(ChooseFromMenu(box, "edit-redo")); }});
+  return roads;
+}
+
+// Undo and redo pass the gate on every road: bringing back what is within
+// the limits, they are kept; bringing back a text past a limit (marks of
+// direction put in by code, which passes no gate), they are taken back and
+// the box keeps its text.
+TEST(RichTextBoxTest, UndoAndRedoPastALimitAreTakenBackOnEveryRoad) {
+  App();
+  const QString marks = QString(QChar(0x202B)).repeated(kMaxBidiControls + 1);
+  // Put in by code at the end, in a paragraph of its own: one step to undo.
+  const auto putIn = [&marks](RichTextBox& box) {
+    QTextCursor end(box.document());
+    end.movePosition(QTextCursor::End);
+    end.beginEditBlock();
+    end.insertBlock();
+    end.insertText(marks);
+    end.endEditBlock();
+  };
+  for (const UndoRoad& road : UndoRoads()) {
+    SCOPED_TRACE(road.name);
+    RichTextBox box;
+    box.show();
+    QApplication::processEvents();
+    box.setFocus();
+    QTest::keyClicks(&box, "Kept.");
+    ASSERT_EQ(box.Rich().PlainText(), "Kept.");
+
+    // Past a limit only by redoing.
+    putIn(box);
+    road.undo(box);
+    EXPECT_EQ(box.Rich().PlainText(), "Kept.");
+    road.redo(box);
+    EXPECT_EQ(box.Rich().PlainText(), "Kept.");
+    EXPECT_TRUE(box.document()->isRedoAvailable());  // still there, never made
+
+    // Within the limits, both are kept.
+    box.moveCursor(QTextCursor::End);
+    QTest::keyClick(&box, Qt::Key_Return);
+    QTest::keyClicks(&box, "More.");
+    road.undo(box);
+    EXPECT_EQ(box.Rich().PlainText(), "Kept.\n");
+    road.redo(box);
+    EXPECT_EQ(box.Rich().PlainText(), "Kept.\nMore.");
+
+    // Past a limit only by undoing: the marks taken away by keys.
+    RichTextBox marked;
+    marked.show();
+    QApplication::processEvents();
+    putIn(marked);
+    QTest::keyClick(&marked, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&marked, Qt::Key_Delete);
+    ASSERT_TRUE(marked.Rich().IsBlank());
+    road.undo(marked);
+    EXPECT_TRUE(marked.Rich().IsBlank());
+    EXPECT_FALSE(RichTextBox::CheckText(marked.Rich()));
+  }
+}
+
+// What an undo or redo brings back is counted whatever key made it, so
+// typing after it still stops at the characters a text may have (Alt+
+// Backspace, which undoes, was once taken for a Backspace and the count
+// kept, and typing went past the limit).
+TEST(RichTextBoxTest, TypingAfterAnUndoOrRedoStopsAtTheLimits) {
+  App();
+  // 299 999 characters in paragraphs of 14.
+  const QString line(14, 'w');
+  const QString full = (line + "\n").repeated(21'428) + QString(7, 'w');
+  const QString end = full.right(1000);
+  for (const UndoRoad& road : UndoRoads()) {
+    for (const bool redo : {false, true}) {
+      SCOPED_TRACE(road.name + (redo ? ", redo" : ", undo"));
+      RichTextBox box;
+      box.show();
+      QApplication::processEvents();
+      if (redo) {
+        // The text's end pasted, undone, then brought back by the redo.
+        box.SetRich(PlainToRich(full.chopped(1000)));
+        box.moveCursor(QTextCursor::End);
+        Paste(box, PlainData(end));
+        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(box.Rich().PlainText(), full.chopped(1000));
+        road.redo(box);
+      } else {
+        // The text's end deleted by keys, then brought back by the undo.
+        box.SetRich(PlainToRich(full));
+        box.moveCursor(QTextCursor::End);
+        QTextCursor last(box.document());
+        last.movePosition(QTextCursor::End);
+        last.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 1000);
+        box.setTextCursor(last);
+        QTest::keyClick(&box, Qt::Key_Delete);
+        ASSERT_EQ(box.Rich().PlainText(), full.chopped(1000));
+        road.undo(box);
+      }
+      ASSERT_EQ(box.Rich().PlainText(), full);
+      box.moveCursor(QTextCursor::End);
+      QTest::keyClicks(&box, "abcdef");
+      EXPECT_FALSE(RichTextBox::CheckText(box.Rich()));
+      EXPECT_EQ(box.Rich().PlainText(), full + "a");
+    }
+  }
 }
 
 // A refused paste or drop leaves no step behind: undo and redo then undo
