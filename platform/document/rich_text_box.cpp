@@ -248,6 +248,9 @@ bool HoldsLongWord(const QString& paragraph) {
   return LongestWord(p) > RichTextBox::kLongestBrokenWord;
 }
 
+// The format that marks a box's selection in the data of a copy or drag.
+constexpr char kSelectionFormat[] = "application/x-lumivar-selection";
+
 std::size_t LongWordParagraphs(const RichText& text) {
   return static_cast<std::size_t>(std::count_if(text.paragraphs.begin(), text.paragraphs.end(), [](const RichParagraph& p) {
     return LongestWord(p) > RichTextBox::kLongestBrokenWord;
@@ -551,10 +554,25 @@ bool RichTextBox::InsertMime(const QMimeData* source, Road road, const std::opti
   return true;
 }
 
+QByteArray RichTextBox::SelectionMark() const {
+  const QTextCursor selection = textCursor();
+  return QByteArray::number(QCoreApplication::applicationPid()) + ' ' +
+         QByteArray::number(reinterpret_cast<quintptr>(this)) + ' ' + QByteArray::number(document()->revision()) + ' ' +
+         QByteArray::number(selection.selectionStart()) + ' ' + QByteArray::number(selection.selectionEnd());
+}
+
+QMimeData* RichTextBox::createMimeDataFromSelection() const {
+  QMimeData* selection = QTextEdit::createMimeDataFromSelection();
+  if (selection) selection->setData(QString::fromLatin1(kSelectionFormat), SelectionMark());
+  return selection;
+}
+
 void RichTextBox::dropEvent(QDropEvent* event) {
   const QScopedValueRollback<bool> dropping(dropping_, true);
-  if (event->source() != viewport() || isReadOnly() || !textCursor().hasSelection() ||
-      event->dropAction() != Qt::MoveAction) {
+  const QMimeData* dragged = event->mimeData();
+  const bool own = event->source() == viewport() ||
+                   (dragged && dragged->data(QString::fromLatin1(kSelectionFormat)) == SelectionMark());
+  if (!own || isReadOnly() || !textCursor().hasSelection() || event->dropAction() != Qt::MoveAction) {
     QTextEdit::dropEvent(event);
     return;
   }

@@ -105,8 +105,13 @@ class RichTextBox final : public QTextEdit {
   // holds, when the content with it keeps within the limits.
   void insertFromMimeData(const QMimeData* source) override;
   // Text dragged within the box moves: taking it from where it was and
-  // putting it where it is dropped pass the gate as one edit, or neither is made.
+  // putting it where it is dropped pass the gate as one edit, or neither is
+  // made. A drag is the box's own when it comes from the box, or when its
+  // data is the box's selection as it stands (marked when it was made).
   void dropEvent(QDropEvent* event) override;
+  // The data of the selection, for a copy or a drag, marked as this box's
+  // selection.
+  QMimeData* createMimeDataFromSelection() const override;
   // A key whose edit would take the content past a limit is refused (a beep).
   void keyPressEvent(QKeyEvent* event) override;
   // So is an input method's commit, and a preedit text that could not be committed.
@@ -171,6 +176,9 @@ class RichTextBox final : public QTextEdit {
   void FollowWrapRuleAt(const QString& before, const QStringList& after);
   // Never narrower than the lines a text's length is measured in.
   void KeepMeasuredWidth();
+  // The mark of the selection as it stands: this box in this process, the
+  // content's revision, the selection's ends.
+  QByteArray SelectionMark() const;
 
   CharFormat default_;
   // None when something the gate did not judge changed the content.

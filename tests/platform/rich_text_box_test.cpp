@@ -4,6 +4,7 @@
 // lays a text out narrower than its length is measured in.
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QContextMenuEvent>
@@ -755,6 +756,56 @@ TEST(RichTextBoxTest, TypingAfterAnUndoOrRedoStopsAtTheLimits) {
       EXPECT_EQ(box.Rich().PlainText(), full + "a");
     }
   }
+}
+
+// A drag of the selection dropped within the box, as the box's drop
+// takes it (the selection's data as the box made it for the drag, dropped
+// as a move): within the limits the text moves as one edit and the drop
+// says it moved; a move whose taking away would pass a limit is refused
+// whole, said as a drop, and the drop moves nothing, so the drag's source
+// takes nothing away either.
+TEST(RichTextBoxTest, ASelectionDroppedWithinTheBoxMovesThroughTheGate) {
+  App();
+  RichTextBox box;
+  box.show();
+  QApplication::processEvents();
+  std::vector<std::pair<std::error_code, RichTextBox::Road>> said;
+  box.onInsertRefused = [&said](std::error_code error, RichTextBox::Road road) { said.emplace_back(error, road); };
+  // Drags the text from `from` to `to` and drops it at `at`; the drop's action.
+  const auto dragAndDrop = [&box](int from, int to, int at) {
+    QTextCursor selection(box.document());
+    selection.setPosition(from);
+    selection.setPosition(to, QTextCursor::KeepAnchor);
+    box.setTextCursor(selection);
+    box.copy();  // the selection's data, made as for a drag
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QPoint point = PointOf(box, at);
+    QDragEnterEvent enter(point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &enter);
+    QDragMoveEvent move(point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &move);
+    QDropEvent drop(point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &drop);
+    return drop.dropAction();
+  };
+
+  box.setPlainText("one two three");
+  EXPECT_EQ(dragAndDrop(4, 8, 13), Qt::MoveAction);
+  EXPECT_EQ(box.Rich().PlainText(), "one threetwo ");
+  box.undo();
+  EXPECT_EQ(box.Rich().PlainText(), "one two three");
+  EXPECT_TRUE(said.empty());
+
+  // The paragraph break dragged to the text's end: taking it away joins the
+  // paragraphs, too long to lay out.
+  const RichText joined = JoinedByRemovingItsBreak();
+  box.SetRich(joined);
+  const int breakAt = box.document()->firstBlock().length() - 1;
+  EXPECT_EQ(dragAndDrop(breakAt - 2, breakAt + 1, box.document()->characterCount() - 1), Qt::IgnoreAction);
+  EXPECT_EQ(box.document()->blockCount(), 2);
+  EXPECT_EQ(box.Rich().PlainText(), joined.PlainText());
+  EXPECT_EQ(said, (std::vector<std::pair<std::error_code, RichTextBox::Road>>{
+                      {RichTextError::TooLong, RichTextBox::Road::Drop}}));
 }
 
 // A refused paste or drop leaves no step behind: undo and redo then undo
