@@ -320,6 +320,10 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     if (gated_) return;
     counted_.reset();
     if (document()->isEmpty()) WrapOnlyBetweenWords(false);
+    // Begun anew (Clear Text, a file), no undo brings back a word held before.
+    if (!document()->isUndoAvailable() && !document()->isRedoAvailable()) {
+      longWordsHeld_ = wordWrapMode() == QTextOption::WordWrap;
+    }
   });
 }
 
@@ -362,6 +366,7 @@ void RichTextBox::SetRich(const RichText& text) {
 bool RichTextBox::IsBlank() const { return toPlainText().trimmed().isEmpty(); }
 
 void RichTextBox::WrapOnlyBetweenWords(bool only) {
+  longWordsHeld_ = longWordsHeld_ || only;
   const QTextOption::WrapMode mode = only ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere;
   if (wordWrapMode() != mode) setWordWrapMode(mode);
 }
@@ -719,13 +724,21 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
   // change nothing.
   const bool undo = event->matches(QKeySequence::Undo);
   JudgeMade([this, event] { QTextEdit::keyPressEvent(event); },
-            [this, undo] { undo ? document()->redo() : document()->undo(); });
+            [this, undo] { undo ? document()->redo() : document()->undo(); },
+            undo || event->matches(QKeySequence::Redo));
 }
 
-void RichTextBox::JudgeMade(const std::function<void()>& make, const std::function<void()>& reverse) {
+void RichTextBox::JudgeMade(const std::function<void()>& make, const std::function<void()>& reverse, bool history) {
   const int revision = document()->revision();
+  const QTextOption::WrapMode mode = wordWrapMode();
+  // What the history brings back is laid out as it is made: a long word
+  // the box held, only between words.
+  if (history && longWordsHeld_) WrapOnlyBetweenWords(true);
   make();
-  if (document()->revision() == revision) return;
+  if (document()->revision() == revision) {
+    if (wordWrapMode() != mode) setWordWrapMode(mode);
+    return;
+  }
   const RichText now = Rich();
   if (TextTally tally; !Count(now, tally)) {
     Keep(now, std::move(tally));
@@ -733,6 +746,7 @@ void RichTextBox::JudgeMade(const std::function<void()>& make, const std::functi
   }
   QApplication::beep();
   reverse();
+  if (wordWrapMode() != mode) setWordWrapMode(mode);
 }
 
 void RichTextBox::RemoveSelection(bool cut) {
@@ -760,8 +774,8 @@ void RichTextBox::contextMenuEvent(QContextMenuEvent* event) {
   };
   reroute("edit-cut", [this] { RemoveSelection(true); });
   reroute("edit-delete", [this] { RemoveSelection(false); });
-  reroute("edit-undo", [this] { JudgeMade([this] { undo(); }, [this] { redo(); }); });
-  reroute("edit-redo", [this] { JudgeMade([this] { redo(); }, [this] { undo(); }); });
+  reroute("edit-undo", [this] { JudgeMade([this] { undo(); }, [this] { redo(); }, true); });
+  reroute("edit-redo", [this] { JudgeMade([this] { redo(); }, [this] { undo(); }, true); });
   menu->exec(event->globalPos());
 }
 

@@ -161,8 +161,11 @@ class RichTextBox final : public QTextEdit {
   // it keeps within the limits; a beep when not.
   void RemoveSelection(bool cut);
   // After a change the gate did not judge (`make`, undone by `reverse`):
-  // judged now, and taken back with a beep should it pass a limit.
-  void JudgeMade(const std::function<void()>& make, const std::function<void()>& reverse);
+  // judged now, and taken back with a beep should it pass a limit. An undo
+  // or redo (`history`) is made wrapping only between words while the
+  // history may bring back a long word, so that it is never laid out
+  // broken anywhere.
+  void JudgeMade(const std::function<void()>& make, const std::function<void()>& reverse, bool history = false);
   // Text being composed longer than this is judged as if it were committed.
   static constexpr qsizetype kLongestPreedit = 64;
   // Wraps only between words while a word is longer than kLongestBrokenWord.
@@ -184,6 +187,7 @@ class RichTextBox final : public QTextEdit {
   // None when something the gate did not judge changed the content.
   std::optional<Counted> counted_;
   bool gated_ = false;  // an edit the gate has judged is being made
+  bool longWordsHeld_ = false;  // the box held a long word since its history began
   bool dropping_ = false;  // a drop is being taken in
 };
 

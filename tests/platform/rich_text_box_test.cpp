@@ -713,6 +713,42 @@ TEST(RichTextBoxTest, UndoAndRedoPastALimitAreTakenBackOnEveryRoad) {
   }
 }
 
+// Undo and redo lay a long word they bring back out only between words,
+// on every road: broken anywhere, the box measures the rest of the word
+// again for every line (a word of 120 000 characters took 1.4 s, one of
+// 300 000 ten times that).
+TEST(RichTextBoxTest, UndoAndRedoLayALongWordOutOnlyBetweenWords) {
+  App();
+  const QString word(RichTextBox::kLongestBrokenWord + 1, 'w');
+  for (const UndoRoad& road : UndoRoads()) {
+    SCOPED_TRACE(road.name);
+    RichTextBox box;
+    box.show();
+    QApplication::processEvents();
+    // How the box wrapped whenever it laid the long word out.
+    std::vector<QTextOption::WrapMode> laidOut;
+    QObject::connect(box.document(), &QTextDocument::contentsChanged, &box, [&box, &laidOut, &word] {
+      if (box.toPlainText().contains(word)) laidOut.push_back(box.wordWrapMode());
+    });
+    box.setPlainText("Kept.");
+    box.moveCursor(QTextCursor::End);
+    Paste(box, PlainData(word));
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_Delete);
+    ASSERT_EQ(box.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    road.undo(box);  // the word deleted comes back
+    ASSERT_EQ(box.Rich().PlainText(), "Kept." + word);
+    road.undo(box);  // the word pasted goes
+    ASSERT_EQ(box.Rich().PlainText(), "Kept.");
+    EXPECT_EQ(box.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    road.redo(box);  // and comes back
+    ASSERT_EQ(box.Rich().PlainText(), "Kept." + word);
+    EXPECT_EQ(box.wordWrapMode(), QTextOption::WordWrap);
+    EXPECT_EQ(laidOut, std::vector<QTextOption::WrapMode>(laidOut.size(), QTextOption::WordWrap));
+    EXPECT_EQ(laidOut.size(), 3u);  // pasted, brought back by the undo and by the redo
+  }
+}
+
 // What an undo or redo brings back is counted whatever key made it, so
 // typing after it still stops at the characters a text may have (Alt+
 // Backspace, which undoes, was once taken for a Backspace and the count
