@@ -333,10 +333,7 @@ TextHeight::~TextHeight() = default;
 
 LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
   height_ += ParagraphHeight(paragraph, width_, fonts_->table);
-  if (height_ > kMaxTextLength) return LayoutLimit::Length;
-  if (glyphs() > kMaxTextGlyphs) return LayoutLimit::Glyphs;
-  if (fallbackFonts() > kMaxFallbackFonts) return LayoutLimit::FallbackFonts;
-  return LayoutLimit::None;
+  return ExceededLayoutLimit(height_, glyphs(), fallbackFonts());
 }
 
 std::size_t TextHeight::glyphs() const { return fonts_->table.counts().glyphs; }
@@ -367,6 +364,13 @@ qsizetype LongestWord(const RichParagraph& paragraph) {
     });
   }
   return longest;
+}
+
+LayoutLimit ExceededLayoutLimit(double length, std::size_t glyphs, std::size_t fallbackFonts) {
+  if (length > kMaxTextLength) return LayoutLimit::Length;
+  if (glyphs > kMaxTextGlyphs) return LayoutLimit::Glyphs;
+  if (fallbackFonts > kMaxFallbackFonts) return LayoutLimit::FallbackFonts;
+  return LayoutLimit::None;
 }
 
 LayoutLimit ExceededLayoutLimit(const RichText& text) {

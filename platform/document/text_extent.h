@@ -58,6 +58,11 @@ inline constexpr Twips kTabStop = 1200;
 // The limit of what a text lays out that it goes past.
 enum class LayoutLimit { None, Length, Glyphs, FallbackFonts };
 
+// The limit a text of this length (in twips), these characters in their
+// fonts and these fonts falling back for one script goes past (TextHeight
+// and TextTally both judge by it).
+LayoutLimit ExceededLayoutLimit(double length, std::size_t glyphs, std::size_t fallbackFonts);
+
 // The height of a text laid out in lines `width` wide, in twips: its
 // paragraphs' spacing and lines, added up a paragraph at a time (as a file
 // is read, so that reading can stop where the text grows too long).

@@ -55,9 +55,12 @@ TextLimit TextTally::Add(const RichParagraph& paragraph) {
 }
 
 TextLimit TextTally::PastLayout() {
-  if (length_ > kMaxTextLength) return Past(TextLimit::Length);
-  if (glyphs_ > kMaxTextGlyphs) return Past(TextLimit::Glyphs);
-  if (fallbackFonts_ > kMaxFallbackFonts) return Past(TextLimit::FallbackFonts);
+  switch (ExceededLayoutLimit(length_, glyphs_, fallbackFonts_)) {
+    case LayoutLimit::Length: return Past(TextLimit::Length);
+    case LayoutLimit::Glyphs: return Past(TextLimit::Glyphs);
+    case LayoutLimit::FallbackFonts: return Past(TextLimit::FallbackFonts);
+    case LayoutLimit::None: break;
+  }
   return exceeded_;
 }
 
