@@ -10,6 +10,7 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -673,11 +674,14 @@ RichTextBox::Gate RichTextBox::GateKey(QKeyEvent* event) {
   } else if (event == QKeySequence::Delete || (event->key() == Qt::Key_Backspace && !(modifiers & ~Qt::ShiftModifier))) {
     const bool back = event->key() == Qt::Key_Backspace;
     // Backspace takes the character before the cursor, Delete the one after
-    // it with the marks that combine with it.
-    QTextCursor taken = cursor;
-    taken.movePosition(back ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    // it with the marks that combine with it (found in the next few
+    // characters: the box's own search would analyse the whole paragraph).
     const int from = back ? at - 1 : at;
-    const int to = back ? at : at + (taken.selectionEnd() - taken.selectionStart());
+    int to = back ? at : at + 1;
+    if (!back && at < block.size()) {
+      QTextBoundaryFinder cluster(QTextBoundaryFinder::Grapheme, block.mid(at, 32));
+      to = at + static_cast<int>(std::max<qsizetype>(1, cluster.toNextBoundary()));
+    }
     if (counted_ && !cursor.hasSelection() && inWord(from, to)) {
       for (int i = from; i < to; ++i) counted_->tally.RemoveCharacter();
       FollowWrapRuleAt(block, {QString(block).remove(from, to - from)});
