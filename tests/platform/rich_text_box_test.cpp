@@ -598,40 +598,73 @@ TEST(RichTextBoxTest, TheMenusDeleteCutAndUndoPassTheGate) {
   EXPECT_EQ(box.Rich().PlainText(), "one two three");
 }
 
-// Text dragged within the box moves as one edit that passes the gate: a
-// move that would take the text past a limit leaves it as it was (the text
-// taken away as well), and says so as a drop; within, it moves, and undo
-// brings it back whole.
+// Text dragged within the box moves as one edit that passes the gate,
+// whether the box's drop takes it (the selection's data, as the box made it
+// for the drag, dropped as a move) or MoveSelection is asked directly:
+// dropped onto itself nothing moves; within the limits it moves, and undo
+// brings it back whole; a move whose taking away would pass a limit is
+// refused whole (the text taken away as well), said as a drop, and the drop
+// moves nothing, so the drag's source takes nothing away either.
 TEST(RichTextBoxTest, TextMovedByDraggingPassesTheGate) {
   App();
-  RichTextBox box;
-  box.show();
-  QApplication::processEvents();
-  std::vector<std::pair<std::error_code, RichTextBox::Road>> said;
-  box.onInsertRefused = [&said](std::error_code error, RichTextBox::Road road) { said.emplace_back(error, road); };
+  // Drags the text from `from` to `to` and drops it at `at`; true when it moved.
+  using Move = std::function<bool(RichTextBox&, int, int, int)>;
+  const struct {
+    const char* name;
+    Move move;
+  } roads[] = {
+      {"MoveSelection",
+       [](RichTextBox& box, int from, int to, int at) {
+         const std::unique_ptr<QMimeData> dragged = SelectForDrag(box, from, to);
+         return box.MoveSelection(dragged.get(), PointOf(box, at));
+       }},
+      {"a drop within the box",
+       [](RichTextBox& box, int from, int to, int at) {
+         QTextCursor selection(box.document());
+         selection.setPosition(from);
+         selection.setPosition(to, QTextCursor::KeepAnchor);
+         box.setTextCursor(selection);
+         box.copy();  // the selection's data, made as for a drag
+         const QMimeData* dragged = QGuiApplication::clipboard()->mimeData();
+         const QPoint point = PointOf(box, at);
+         QDragEnterEvent enter(point, Qt::MoveAction, dragged, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(box.viewport(), &enter);
+         QDragMoveEvent move(point, Qt::MoveAction, dragged, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(box.viewport(), &move);
+         QDropEvent drop(point, Qt::MoveAction, dragged, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(box.viewport(), &drop);
+         return drop.dropAction() == Qt::MoveAction;
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    RichTextBox box;
+    box.show();
+    QApplication::processEvents();
+    std::vector<std::pair<std::error_code, RichTextBox::Road>> said;
+    box.onInsertRefused = [&said](std::error_code error, RichTextBox::Road r) { said.emplace_back(error, r); };
 
-  box.setPlainText("one two three");
-  std::unique_ptr<QMimeData> word = SelectForDrag(box, 4, 8);
-  EXPECT_FALSE(box.MoveSelection(word.get(), PointOf(box, 5)));  // onto itself
-  EXPECT_EQ(box.Rich().PlainText(), "one two three");
-  ASSERT_TRUE(box.MoveSelection(word.get(), PointOf(box, 13)));
-  EXPECT_EQ(box.Rich().PlainText(), "one threetwo ");
-  box.undo();
-  EXPECT_EQ(box.Rich().PlainText(), "one two three");
-  EXPECT_TRUE(said.empty());
+    box.setPlainText("one two three");
+    EXPECT_FALSE(road.move(box, 4, 8, 5));  // onto itself
+    EXPECT_EQ(box.Rich().PlainText(), "one two three");
+    EXPECT_TRUE(road.move(box, 4, 8, 13));
+    EXPECT_EQ(box.Rich().PlainText(), "one threetwo ");
+    box.undo();
+    EXPECT_EQ(box.Rich().PlainText(), "one two three");
+    EXPECT_TRUE(said.empty());
 
-  // The paragraph break dragged to the text's end: taking it away joins the
-  // paragraphs, too long to lay out, so neither half of the move is made.
-  const RichText joined = JoinedByRemovingItsBreak();
-  box.SetRich(joined);
-  const int breakAt = box.document()->firstBlock().length() - 1;
-  std::unique_ptr<QMimeData> paragraphEnd = SelectForDrag(box, breakAt - 2, breakAt + 1);
-  EXPECT_FALSE(box.MoveSelection(paragraphEnd.get(), PointOf(box, box.document()->characterCount() - 1)));
-  EXPECT_EQ(box.document()->blockCount(), 2);
-  EXPECT_EQ(box.Rich().PlainText(), joined.PlainText());
-  EXPECT_EQ(said, (std::vector<std::pair<std::error_code, RichTextBox::Road>>{
-                      {RichTextError::TooLong, RichTextBox::Road::Drop}}));
-  EXPECT_FALSE(RichTextBox::CheckText(box.Rich()));
+    // The paragraph break dragged to the text's end: taking it away joins
+    // the paragraphs, too long to lay out, so neither half of the move is made.
+    const RichText joined = JoinedByRemovingItsBreak();
+    box.SetRich(joined);
+    const int breakAt = box.document()->firstBlock().length() - 1;
+    EXPECT_FALSE(road.move(box, breakAt - 2, breakAt + 1, box.document()->characterCount() - 1));
+    EXPECT_EQ(box.document()->blockCount(), 2);
+    EXPECT_EQ(box.Rich().PlainText(), joined.PlainText());
+    EXPECT_EQ(said, (std::vector<std::pair<std::error_code, RichTextBox::Road>>{
+                        {RichTextError::TooLong, RichTextBox::Road::Drop}}));
+    EXPECT_FALSE(RichTextBox::CheckText(box.Rich()));
+  }
 }
 
 // Undo and redo as a person makes them: by each key the system binds to
@@ -792,56 +825,6 @@ TEST(RichTextBoxTest, TypingAfterAnUndoOrRedoStopsAtTheLimits) {
       EXPECT_EQ(box.Rich().PlainText(), full + "a");
     }
   }
-}
-
-// A drag of the selection dropped within the box, as the box's drop
-// takes it (the selection's data as the box made it for the drag, dropped
-// as a move): within the limits the text moves as one edit and the drop
-// says it moved; a move whose taking away would pass a limit is refused
-// whole, said as a drop, and the drop moves nothing, so the drag's source
-// takes nothing away either.
-TEST(RichTextBoxTest, ASelectionDroppedWithinTheBoxMovesThroughTheGate) {
-  App();
-  RichTextBox box;
-  box.show();
-  QApplication::processEvents();
-  std::vector<std::pair<std::error_code, RichTextBox::Road>> said;
-  box.onInsertRefused = [&said](std::error_code error, RichTextBox::Road road) { said.emplace_back(error, road); };
-  // Drags the text from `from` to `to` and drops it at `at`; the drop's action.
-  const auto dragAndDrop = [&box](int from, int to, int at) {
-    QTextCursor selection(box.document());
-    selection.setPosition(from);
-    selection.setPosition(to, QTextCursor::KeepAnchor);
-    box.setTextCursor(selection);
-    box.copy();  // the selection's data, made as for a drag
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    const QPoint point = PointOf(box, at);
-    QDragEnterEvent enter(point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(box.viewport(), &enter);
-    QDragMoveEvent move(point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(box.viewport(), &move);
-    QDropEvent drop(point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(box.viewport(), &drop);
-    return drop.dropAction();
-  };
-
-  box.setPlainText("one two three");
-  EXPECT_EQ(dragAndDrop(4, 8, 13), Qt::MoveAction);
-  EXPECT_EQ(box.Rich().PlainText(), "one threetwo ");
-  box.undo();
-  EXPECT_EQ(box.Rich().PlainText(), "one two three");
-  EXPECT_TRUE(said.empty());
-
-  // The paragraph break dragged to the text's end: taking it away joins the
-  // paragraphs, too long to lay out.
-  const RichText joined = JoinedByRemovingItsBreak();
-  box.SetRich(joined);
-  const int breakAt = box.document()->firstBlock().length() - 1;
-  EXPECT_EQ(dragAndDrop(breakAt - 2, breakAt + 1, box.document()->characterCount() - 1), Qt::IgnoreAction);
-  EXPECT_EQ(box.document()->blockCount(), 2);
-  EXPECT_EQ(box.Rich().PlainText(), joined.PlainText());
-  EXPECT_EQ(said, (std::vector<std::pair<std::error_code, RichTextBox::Road>>{
-                      {RichTextError::TooLong, RichTextBox::Road::Drop}}));
 }
 
 // A refused paste or drop leaves no step behind: undo and redo then undo
