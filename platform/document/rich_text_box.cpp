@@ -249,14 +249,14 @@ bool HoldsLongWord(const QString& paragraph) {
   return LongestWord(p) > RichTextBox::kLongestBrokenWord;
 }
 
+// How many paragraphs of the text hold such a word.
+std::size_t LongWordParagraphs(const RichText& text) {
+  const auto holds = [](const RichParagraph& p) { return LongestWord(p) > RichTextBox::kLongestBrokenWord; };
+  return static_cast<std::size_t>(std::count_if(text.paragraphs.begin(), text.paragraphs.end(), holds));
+}
+
 // The format that marks a box's selection in the data of a copy or drag.
 constexpr char kSelectionFormat[] = "application/x-lumivar-selection";
-
-std::size_t LongWordParagraphs(const RichText& text) {
-  return static_cast<std::size_t>(std::count_if(text.paragraphs.begin(), text.paragraphs.end(), [](const RichParagraph& p) {
-    return LongestWord(p) > RichTextBox::kLongestBrokenWord;
-  }));
-}
 
 bool HasLineEnd(const QString& text) {
   return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
@@ -671,7 +671,8 @@ RichTextBox::Gate RichTextBox::GateKey(QKeyEvent* event) {
   std::function<void(QTextCursor&)> edit;
   if (event->matches(QKeySequence::Cut)) {
     edit = [](QTextCursor& c) { c.removeSelectedText(); };
-  } else if (event == QKeySequence::Delete || (event->key() == Qt::Key_Backspace && !(modifiers & ~Qt::ShiftModifier))) {
+  } else if (event == QKeySequence::Delete ||
+             (event->key() == Qt::Key_Backspace && !(modifiers & ~Qt::ShiftModifier))) {
     const bool back = event->key() == Qt::Key_Backspace;
     // Backspace takes the character before the cursor, Delete the one after
     // it with the marks that combine with it (found in the next few

@@ -677,7 +677,9 @@ struct UndoRoad {
 };
 std::vector<UndoRoad> UndoRoads() {
   std::vector<UndoRoad> roads;
-  const auto press = [](const QKeySequence& keys) { return [keys](RichTextBox& box) { QTest::keySequence(&box, keys); }; };
+  const auto press = [](const QKeySequence& keys) {
+    return [keys](RichTextBox& box) { QTest::keySequence(&box, keys); };
+  };
   const QList<QKeySequence> undos = QKeySequence::keyBindings(QKeySequence::Undo);
   const QList<QKeySequence> redos = QKeySequence::keyBindings(QKeySequence::Redo);
   for (qsizetype i = 0; i < std::max(undos.size(), redos.size()); ++i) {
