@@ -464,10 +464,12 @@ void BM_RefuseInsert(benchmark::State& state) {
 }
 BENCHMARK(BM_RefuseInsert)->DenseRange(0, kRefusedInserts - 1)->Unit(benchmark::kMillisecond);
 
-// A Backspace and a key typed at the end of the largest texts (shapes 1, 2
-// and 4), each judged by the box's gate before it is made. Target: 50 ms
-// for the gate; the box lays a paragraph out again for each key, which for
-// the single paragraph of 300 000 characters (shape 1) takes 0.2 s itself.
+// A Backspace and a key typed at the end of the largest texts (every
+// shape), each judged by the box's gate before it is made: far within the
+// limits from the count the box keeps (TextTally::AddTyped), with no text
+// counted again. Target: 50 ms for the gate; the box lays a paragraph out
+// again for each key, which for a single paragraph of 300 000 characters or
+// 30 000 runs (shapes 0, 1, 3, 6, 10, 13) takes 0.1 to 0.3 s itself.
 void BM_TypeIntoLargestText(benchmark::State& state) {
   App();
   const std::optional<RichText> text = ReadRichTextFile(LargestRtf(state.range(0)), 1252);
@@ -490,6 +492,6 @@ void BM_TypeIntoLargestText(benchmark::State& state) {
   for (auto _ : state) backspaceAndType();
   state.SetLabel(ShapeName(state.range(0)));
 }
-BENCHMARK(BM_TypeIntoLargestText)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeIntoLargestText)->DenseRange(0, kShapes - 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -171,6 +172,8 @@ std::error_code ErrorOf(TextLimit limit, LayoutLimit layout = LayoutLimit::Lengt
     case TextLimit::FontName: return RichTextError::FontNameTooLong;
     case TextLimit::BidiControls: return RichTextError::TooManyBidiControls;
     case TextLimit::Length: return ErrorOf(layout);
+    case TextLimit::Glyphs: return RichTextError::TooManyGlyphs;
+    case TextLimit::FallbackFonts: return RichTextError::TooManyFallbackFonts;
     case TextLimit::None: break;
   }
   return {};
@@ -237,13 +240,23 @@ bool HtmlNestsDeeper(QStringView html, int most) {
   return false;
 }
 
-// True when each count keeps within its limit.
-bool WithinLimits(std::size_t paragraphs, std::size_t runs, std::size_t characters, std::size_t fonts,
-                  std::size_t bidi, std::size_t glyphs, std::size_t fallbackFonts, double length) {
-  return paragraphs <= kMaxFileParagraphs && runs <= kMaxFileRuns && characters <= kMaxFileCharacters &&
-         fonts <= kMaxFileFonts && bidi <= kMaxBidiControls && glyphs <= kMaxTextGlyphs &&
-         fallbackFonts <= kMaxFallbackFonts && length <= kMaxTextLength;
+// True when a paragraph of the text holds a word no line may break that is
+// longer than the longest a box breaks.
+bool HoldsLongWord(const QString& paragraph) {
+  if (paragraph.size() <= RichTextBox::kLongestBrokenWord) return false;
+  RichParagraph p;
+  p.runs.push_back({paragraph, {}});
+  return LongestWord(p) > RichTextBox::kLongestBrokenWord;
 }
+
+// How many paragraphs of the text hold such a word.
+std::size_t LongWordParagraphs(const RichText& text) {
+  const auto holds = [](const RichParagraph& p) { return LongestWord(p) > RichTextBox::kLongestBrokenWord; };
+  return static_cast<std::size_t>(std::count_if(text.paragraphs.begin(), text.paragraphs.end(), holds));
+}
+
+// The format that marks a box's selection in the data of a copy or drag.
+constexpr char kSelectionFormat[] = "application/x-lumivar-selection";
 
 bool HasLineEnd(const QString& text) {
   return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
@@ -302,10 +315,16 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
   setAcceptRichText(true);
   SetDefaultFormat(default_);
   KeepMeasuredWidth();
-  // An edit the gate judged keeps the cost it counted; any other change is
-  // counted again.
+  // An edit the gate judged keeps the count it made; any other change is
+  // counted again. Emptied (Clear Text), the box holds no word.
   connect(document(), &QTextDocument::contentsChanged, this, [this] {
-    if (!gated_) cost_.reset();
+    if (gated_) return;
+    counted_.reset();
+    if (document()->isEmpty()) WrapOnlyBetweenWords(false);
+    // Begun anew (Clear Text, a file), no undo brings back a word held before.
+    if (!document()->isUndoAvailable() && !document()->isRedoAvailable()) {
+      longWordsHeld_ = wordWrapMode() == QTextOption::WordWrap;
+    }
   });
 }
 
@@ -348,36 +367,42 @@ void RichTextBox::SetRich(const RichText& text) {
 bool RichTextBox::IsBlank() const { return toPlainText().trimmed().isEmpty(); }
 
 void RichTextBox::WrapOnlyBetweenWords(bool only) {
+  longWordsHeld_ = longWordsHeld_ || only;
   const QTextOption::WrapMode mode = only ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere;
   if (wordWrapMode() != mode) setWordWrapMode(mode);
 }
 
-void RichTextBox::FollowWrapRule(const RichText& text) {
-  qsizetype longest = 0;
-  for (const RichParagraph& p : text.paragraphs) longest = std::max(longest, LongestWord(p));
-  WrapOnlyBetweenWords(longest > kLongestBrokenWord);
+void RichTextBox::FollowWrapRule(const RichText& text) { WrapOnlyBetweenWords(LongWordParagraphs(text) > 0); }
+
+void RichTextBox::Keep(const RichText& content, TextTally tally) {
+  counted_ = Counted{std::move(tally), LongWordParagraphs(content)};
+  WrapOnlyBetweenWords(counted_->longWords > 0);
 }
 
-std::error_code RichTextBox::Count(const RichText& text, Cost& cost) {
-  TextTally tally;
+void RichTextBox::FollowWrapRuleAt(const QString& before, const QStringList& after) {
+  std::size_t& longWords = counted_->longWords;
+  if (longWords > 0 && HoldsLongWord(before)) --longWords;
+  for (const QString& p : after) if (HoldsLongWord(p)) ++longWords;
+  WrapOnlyBetweenWords(longWords > 0);
+}
+
+std::error_code RichTextBox::Count(const RichText& text, TextTally& tally) {
   for (const RichParagraph& p : text.paragraphs) tally.Add(p);
   if (const TextLimit exceeded = tally.Verdict(); exceeded != TextLimit::None) return ErrorOf(exceeded);
   TextHeight height;
-  LayoutLimit layout = LayoutLimit::None;
   for (const RichParagraph& p : text.paragraphs) {
-    if ((layout = height.Add(p)) != LayoutLimit::None) break;
+    if (height.Add(p) != LayoutLimit::None) break;
   }
-  cost = {tally.paragraphs(), tally.runs(),    tally.characters(),    tally.fonts(),      tally.bidiControls(),
-          height.glyphs(),    height.fallbackFonts(), height.height(), height.tallestLine()};
-  return ErrorOf(layout);
+  return ErrorOf(tally.SetLayout(height));
 }
 
 std::error_code RichTextBox::CheckText(const RichText& text) {
-  Cost cost;
-  return Count(text, cost);
+  TextTally tally;
+  return Count(text, tally);
 }
 
-std::error_code RichTextBox::Judge(const std::function<void(QTextCursor&)>& edit, RichText& after, Cost& cost) const {
+std::error_code RichTextBox::CheckEdit(const std::function<void(QTextCursor&)>& edit, RichText& after,
+                                       TextTally& tally) const {
   // On a copy, which has no layout: nothing is laid out however large the
   // content grows.
   const std::unique_ptr<QTextDocument> copy(document()->clone());
@@ -387,24 +412,17 @@ std::error_code RichTextBox::Judge(const std::function<void(QTextCursor&)>& edit
   cursor.setPosition(at.position(), QTextCursor::KeepAnchor);
   edit(cursor);
   after = RichOf(*copy, default_);
-  return Count(after, cost);
-}
-
-std::error_code RichTextBox::CheckEdit(const std::function<void(QTextCursor&)>& edit) const {
-  RichText after;
-  Cost cost;
-  return Judge(edit, after, cost);
+  return Count(after, tally);
 }
 
 std::error_code RichTextBox::Admit(const std::function<void(QTextCursor&)>& edit, LayoutCheck check) {
   RichText after;
-  Cost cost;
-  if (const std::error_code error = Judge(edit, after, cost)) return error;
+  TextTally tally;
+  if (const std::error_code error = CheckEdit(edit, after, tally)) return error;
   if (check == LayoutCheck::Whole) {
     if (const std::error_code error = ProbeLayout(after, *this)) return error;
   }
-  FollowWrapRule(after);
-  cost_ = cost;
+  Keep(after, std::move(tally));
   return {};
 }
 
@@ -542,10 +560,25 @@ bool RichTextBox::InsertMime(const QMimeData* source, Road road, const std::opti
   return true;
 }
 
+QByteArray RichTextBox::SelectionMark() const {
+  const QTextCursor selection = textCursor();
+  return QByteArray::number(QCoreApplication::applicationPid()) + ' ' +
+         QByteArray::number(reinterpret_cast<quintptr>(this)) + ' ' + QByteArray::number(document()->revision()) + ' ' +
+         QByteArray::number(selection.selectionStart()) + ' ' + QByteArray::number(selection.selectionEnd());
+}
+
+QMimeData* RichTextBox::createMimeDataFromSelection() const {
+  QMimeData* selection = QTextEdit::createMimeDataFromSelection();
+  if (selection) selection->setData(QString::fromLatin1(kSelectionFormat), SelectionMark());
+  return selection;
+}
+
 void RichTextBox::dropEvent(QDropEvent* event) {
   const QScopedValueRollback<bool> dropping(dropping_, true);
-  if (event->source() != viewport() || isReadOnly() || !textCursor().hasSelection() ||
-      event->dropAction() != Qt::MoveAction) {
+  const QMimeData* dragged = event->mimeData();
+  const bool own = event->source() == viewport() ||
+                   (dragged && dragged->data(QString::fromLatin1(kSelectionFormat)) == SelectionMark());
+  if (!own || isReadOnly() || !textCursor().hasSelection() || event->dropAction() != Qt::MoveAction) {
     QTextEdit::dropEvent(event);
     return;
   }
@@ -580,44 +613,22 @@ bool RichTextBox::AdmitTyping(const QString& text, bool paragraph) {
       c.insertText(text, currentCharFormat());
     }
   };
-  if (cost_ && !cursor.hasSelection() && !HasLineEnd(text) && text.size() <= kLongestBrokenWord) {
-    // From the cost known: far within the limits, nothing is counted again.
-    // What typed text adds at most: its characters, a run and a font, a
-    // character of every kind the fonts count, and two of the tallest lines
-    // a character may take for each; a new paragraph its spacing as well.
-    const auto n = static_cast<std::size_t>(text.size());
-    std::size_t bidi = 0;
-    bool ascii = true;
-    for (const QChar c : text) {
-      if (IsBidiControl(c.unicode())) ++bidi;
-      ascii = ascii && c.unicode() < 0x80;
-    }
-    const double line = std::max(cost_->tallestLine, EstimateLineHeight(FromQt(currentCharFormat(), default_)));
-    const RichParagraph block = FromQt(cursor.blockFormat());
+  if (counted_ && !cursor.hasSelection() && !HasLineEnd(text) && text.size() <= kLongestBrokenWord) {
+    // From the count known: far within the limits, nothing is counted again.
+    const CharFormat format = FromQt(currentCharFormat(), default_);
     // Typed in the format of the text before it, the text joins its run.
     const bool joins = !paragraph && cursor.positionInBlock() > 0 && cursor.charFormat() == currentCharFormat();
-    Cost next = *cost_;
-    next.paragraphs += paragraph ? 1 : 0;
-    next.runs += joins ? 0 : 2;  // else a new run, or a run split in two
-    next.characters += n;
-    next.fonts += joins ? 0 : 1;
-    next.bidiControls += bidi;
-    next.glyphs += n;
-    next.fallbackFonts += joins && ascii ? 0 : 1;  // ASCII in a font the text uses: a script it draws
-    next.length += 2 * line * static_cast<double>(n + (paragraph ? 1 : 0)) +
-                   (paragraph ? block.spaceBefore + block.spaceAfter : 0);
-    next.tallestLine = line;
-    if (WithinLimits(next.paragraphs, next.runs, next.characters, next.fonts, next.bidiControls, next.glyphs,
-                     next.fallbackFonts, next.length)) {
-      if (!paragraph && cursor.block().length() + text.size() > kLongestBrokenWord) {
-        // The word typed into may grow past the longest a line breaks.
-        QString words = cursor.block().text();
-        words.insert(cursor.positionInBlock(), text);
-        RichParagraph p;
-        p.runs.push_back({words, {}});
-        if (LongestWord(p) > kLongestBrokenWord) WrapOnlyBetweenWords(true);
-      }
-      cost_ = next;
+    TextTally next = counted_->tally;
+    const TextLimit limit =
+        paragraph ? next.AddTypedParagraph(format, FromQt(cursor.blockFormat())) : next.AddTyped(text, format, joins);
+    if (limit == TextLimit::None) {
+      counted_->tally = std::move(next);
+      // The word typed into may grow past the longest a line breaks, or a
+      // space or Enter split one.
+      const QString block = cursor.block().text();
+      const int at = cursor.positionInBlock();
+      FollowWrapRuleAt(block, paragraph ? QStringList{block.left(at), block.mid(at)}
+                                        : QStringList{QString(block).insert(at, text)});
       return true;
     }
   }
@@ -634,27 +645,47 @@ RichTextBox::Gate RichTextBox::GateKey(QKeyEvent* event) {
   const Qt::KeyboardModifiers modifiers = event->modifiers();
   const bool command = (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !(modifiers & Qt::AltModifier);
   const QString typed = event->text();
-  if (isReadOnly()) return Gate::Unjudged;
+  // Undo and redo are judged once made, whatever their keys: Alt+Backspace
+  // undoes, it deletes nothing.
+  if (isReadOnly() || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) return Gate::Unjudged;
   if (newParagraph || newLine) {
     return admitted(AdmitTyping(newLine ? QString(QChar::LineSeparator) : QString(), newParagraph));
   }
   if (!command && !typed.isEmpty() && (typed.front().isPrint() || typed.front() == QLatin1Char('\t'))) {
     return admitted(AdmitTyping(typed, false));
   }
-  // Deletes: taking away a letter within a word adds nothing; anything else
-  // (a selection, white space, a paragraph's end) may join words or
-  // paragraphs into a longer text, and is judged whole.
+  // Deletes: taking away letters within a word adds nothing (it may only
+  // shorten the word); anything else (a selection, white space, an
+  // ideograph, a paragraph's end) may join words or paragraphs into a
+  // longer text, and is judged whole.
   const QTextCursor cursor = textCursor();
   const QString block = cursor.block().text();
   const int at = cursor.positionInBlock();
-  const auto letter = [&block](int i) { return i >= 0 && i < block.size() && !block[i].isSpace() && !block[i].isSurrogate(); };
+  const auto inWord = [&block](int from, int to) {
+    if (from < 0 || to > block.size() || from >= to) return false;
+    for (int i = from; i < to; ++i) {
+      if (block[i].isSurrogate() || BreaksWords(block[i].unicode())) return false;
+    }
+    return true;
+  };
   std::function<void(QTextCursor&)> edit;
   if (event->matches(QKeySequence::Cut)) {
     edit = [](QTextCursor& c) { c.removeSelectedText(); };
-  } else if (event == QKeySequence::Delete || (event->key() == Qt::Key_Backspace && !command)) {
+  } else if (event == QKeySequence::Delete ||
+             (event->key() == Qt::Key_Backspace && !(modifiers & ~Qt::ShiftModifier))) {
     const bool back = event->key() == Qt::Key_Backspace;
-    if (cost_ && !cursor.hasSelection() && letter(back ? at - 1 : at)) {
-      --cost_->characters;  // the rest of the cost stays an upper bound
+    // Backspace takes the character before the cursor, Delete the one after
+    // it with the marks that combine with it (found in the next few
+    // characters: the box's own search would analyse the whole paragraph).
+    const int from = back ? at - 1 : at;
+    int to = back ? at : at + 1;
+    if (!back && at < block.size()) {
+      QTextBoundaryFinder cluster(QTextBoundaryFinder::Grapheme, block.mid(at, 32));
+      to = at + static_cast<int>(std::max<qsizetype>(1, cluster.toNextBoundary()));
+    }
+    if (counted_ && !cursor.hasSelection() && inWord(from, to)) {
+      for (int i = from; i < to; ++i) counted_->tally.RemoveCharacter();
+      FollowWrapRuleAt(block, {QString(block).remove(from, to - from)});
       return Gate::Admitted;
     }
     edit = [back](QTextCursor& c) {
@@ -698,22 +729,29 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
   // change nothing.
   const bool undo = event->matches(QKeySequence::Undo);
   JudgeMade([this, event] { QTextEdit::keyPressEvent(event); },
-            [this, undo] { undo ? document()->redo() : document()->undo(); });
+            [this, undo] { undo ? document()->redo() : document()->undo(); },
+            undo || event->matches(QKeySequence::Redo));
 }
 
-void RichTextBox::JudgeMade(const std::function<void()>& make, const std::function<void()>& reverse) {
+void RichTextBox::JudgeMade(const std::function<void()>& make, const std::function<void()>& reverse, bool history) {
   const int revision = document()->revision();
+  const QTextOption::WrapMode mode = wordWrapMode();
+  // What the history brings back is laid out as it is made: a long word
+  // the box held, only between words.
+  if (history && longWordsHeld_) WrapOnlyBetweenWords(true);
   make();
-  if (document()->revision() == revision) return;
+  if (document()->revision() == revision) {
+    if (wordWrapMode() != mode) setWordWrapMode(mode);
+    return;
+  }
   const RichText now = Rich();
-  Cost cost;
-  if (!Count(now, cost)) {
-    FollowWrapRule(now);
-    cost_ = cost;
+  if (TextTally tally; !Count(now, tally)) {
+    Keep(now, std::move(tally));
     return;
   }
   QApplication::beep();
   reverse();
+  if (wordWrapMode() != mode) setWordWrapMode(mode);
 }
 
 void RichTextBox::RemoveSelection(bool cut) {
@@ -741,8 +779,8 @@ void RichTextBox::contextMenuEvent(QContextMenuEvent* event) {
   };
   reroute("edit-cut", [this] { RemoveSelection(true); });
   reroute("edit-delete", [this] { RemoveSelection(false); });
-  reroute("edit-undo", [this] { JudgeMade([this] { undo(); }, [this] { redo(); }); });
-  reroute("edit-redo", [this] { JudgeMade([this] { redo(); }, [this] { undo(); }); });
+  reroute("edit-undo", [this] { JudgeMade([this] { undo(); }, [this] { redo(); }, true); });
+  reroute("edit-redo", [this] { JudgeMade([this] { redo(); }, [this] { undo(); }, true); });
   menu->exec(event->globalPos());
 }
 
@@ -769,13 +807,13 @@ void RichTextBox::inputMethodEvent(QInputMethodEvent* event) {
   bool composing = true;
   if (taken && !preedit.isEmpty() && (preedit.size() > kLongestPreedit || HasLineEnd(preedit))) {
     RichText after;
-    Cost cost;
-    composing = !Judge(
+    TextTally tally;
+    composing = !CheckEdit(
         [&](QTextCursor& c) {
           c.insertText(commit);
           c.insertText(preedit);
         },
-        after, cost);
+        after, tally);
     if (composing) FollowWrapRule(after);  // a long word composed is laid out as one typed
   }
   if (taken && composing) {

@@ -22,6 +22,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/document/rich_text.h"
+#include "platform/document/text_limits.h"
 
 namespace platform::doc {
 
@@ -68,10 +69,6 @@ class RichTextBox final : public QTextEdit {
   // The limit the text goes past (an error of RichTextErrorCategory); none
   // when a box may hold it.
   static std::error_code CheckText(const RichText& text);
-  // The gate: the limit the content would go past after `edit` (made with a
-  // cursor holding the box's cursor position and selection, on a copy of
-  // the content that is never laid out); none when the box may take it.
-  std::error_code CheckEdit(const std::function<void(QTextCursor&)>& edit) const;
 
   // The road a refused text came by.
   enum class Road { Paste, Drop };
@@ -108,8 +105,13 @@ class RichTextBox final : public QTextEdit {
   // holds, when the content with it keeps within the limits.
   void insertFromMimeData(const QMimeData* source) override;
   // Text dragged within the box moves: taking it from where it was and
-  // putting it where it is dropped pass the gate as one edit, or neither is made.
+  // putting it where it is dropped pass the gate as one edit, or neither is
+  // made. A drag is the box's own when it comes from the box, or when its
+  // data is the box's selection as it stands (marked when it was made).
   void dropEvent(QDropEvent* event) override;
+  // The data of the selection, for a copy or a drag, marked as this box's
+  // selection.
+  QMimeData* createMimeDataFromSelection() const override;
   // A key whose edit would take the content past a limit is refused (a beep).
   void keyPressEvent(QKeyEvent* event) override;
   // So is an input method's commit, and a preedit text that could not be committed.
@@ -120,18 +122,13 @@ class RichTextBox final : public QTextEdit {
   void changeEvent(QEvent* event) override;
 
  private:
-  // What the content costs, counted against every limit (text_limits.h,
-  // text_extent.h); after a full count, an upper bound kept through typing.
-  struct Cost {
-    std::size_t paragraphs = 0;
-    std::size_t runs = 0;
-    std::size_t characters = 0;
-    std::size_t fonts = 0;
-    std::size_t bidiControls = 0;
-    std::size_t glyphs = 0;
-    std::size_t fallbackFonts = 0;
-    double length = 0;
-    double tallestLine = 0;  // of any font the content uses
+  // The content's count against every limit (text_limits.h) when it was
+  // last counted whole, kept through the keys made since as an upper bound,
+  // and how many of its paragraphs hold a word longer than
+  // kLongestBrokenWord.
+  struct Counted {
+    TextTally tally;
+    std::size_t longWords = 0;
   };
 
   std::optional<RichText> FromMimeData(const QMimeData* source, std::error_code& error) const;
@@ -139,19 +136,22 @@ class RichTextBox final : public QTextEdit {
   // one, is taken away in the same edit (a move within the box). False when
   // it was refused (onInsertRefused told why).
   bool InsertMime(const QMimeData* source, Road road, const std::optional<QTextCursor>& moveFrom = std::nullopt);
-  // The cost of the text; the limit it goes past (then `cost` is partial).
-  static std::error_code Count(const RichText& text, Cost& cost);
-  // CheckEdit, with the content after the edit and its cost.
-  std::error_code Judge(const std::function<void(QTextCursor&)>& edit, RichText& after, Cost& cost) const;
-  // Judges an edit; when it is taken, the box's wrapping and cost follow
-  // the content after it (the caller makes it). The limit it would pass.
-  // `Whole` also lays the content after the edit out in full, in the layout
-  // check's child, as for a text from a file.
+  // Counts the text whole; the limit it goes past (then `tally` is partial).
+  static std::error_code Count(const RichText& text, TextTally& tally);
+  // The gate's judgement: the limit the content would go past after `edit`
+  // (made with a cursor holding the box's cursor position and selection, on
+  // a copy of the content that is never laid out), the content after it and
+  // its count; none when the box may take it.
+  std::error_code CheckEdit(const std::function<void(QTextCursor&)>& edit, RichText& after, TextTally& tally) const;
+  // The gate: judges an edit with CheckEdit; when it is taken, the box's
+  // wrapping and count follow the content after it (the caller makes it).
+  // The limit it would pass. `Whole` also lays the content after the edit
+  // out in full, in the layout check's child, as for a text from a file.
   enum class LayoutCheck { Estimate, Whole };
   std::error_code Admit(const std::function<void(QTextCursor&)>& edit, LayoutCheck check = LayoutCheck::Estimate);
   // The gate for text typed or committed at the cursor (`paragraph`: Enter):
-  // from the cost known so far when that is far enough within the limits,
-  // else through CheckEdit. False (a beep) when refused.
+  // from the count known so far (TextTally::AddTyped) when that stays
+  // within the limits, else through Admit. False (a beep) when refused.
   bool AdmitTyping(const QString& text, bool paragraph);
   // The gate for a key: typing, Enter and deletes are judged before they
   // are made; other keys once made.
@@ -161,21 +161,33 @@ class RichTextBox final : public QTextEdit {
   // it keeps within the limits; a beep when not.
   void RemoveSelection(bool cut);
   // After a change the gate did not judge (`make`, undone by `reverse`):
-  // judged now, and taken back with a beep should it pass a limit.
-  void JudgeMade(const std::function<void()>& make, const std::function<void()>& reverse);
+  // judged now, and taken back with a beep should it pass a limit. An undo
+  // or redo (`history`) is made wrapping only between words while the
+  // history may bring back a long word, so that it is never laid out
+  // broken anywhere.
+  void JudgeMade(const std::function<void()>& make, const std::function<void()>& reverse, bool history = false);
   // Text being composed longer than this is judged as if it were committed.
   static constexpr qsizetype kLongestPreedit = 64;
   // Wraps only between words while a word is longer than kLongestBrokenWord.
   void FollowWrapRule(const RichText& text);
   void WrapOnlyBetweenWords(bool only);
+  // The content after an edit the gate took, counted whole (`tally`): kept
+  // as the count, and the wrap rule follows it.
+  void Keep(const RichText& content, TextTally tally);
+  // After a key judged from the count: the paragraph `before` becomes the
+  // paragraphs `after`, and the wrap rule follows.
+  void FollowWrapRuleAt(const QString& before, const QStringList& after);
   // Never narrower than the lines a text's length is measured in.
   void KeepMeasuredWidth();
+  // The mark of the selection as it stands: this box in this process, the
+  // content's revision, the selection's ends.
+  QByteArray SelectionMark() const;
 
   CharFormat default_;
-  // The cost of the content when it was last counted, plus the most each
-  // key typed since may have added; none when something else changed it.
-  std::optional<Cost> cost_;
+  // None when something the gate did not judge changed the content.
+  std::optional<Counted> counted_;
   bool gated_ = false;  // an edit the gate has judged is being made
+  bool longWordsHeld_ = false;  // the box held a long word since its history began
   bool dropping_ = false;  // a drop is being taken in
 };
 

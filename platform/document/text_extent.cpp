@@ -333,10 +333,7 @@ TextHeight::~TextHeight() = default;
 
 LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
   height_ += ParagraphHeight(paragraph, width_, fonts_->table);
-  if (height_ > kMaxTextLength) return LayoutLimit::Length;
-  if (glyphs() > kMaxTextGlyphs) return LayoutLimit::Glyphs;
-  if (fallbackFonts() > kMaxFallbackFonts) return LayoutLimit::FallbackFonts;
-  return LayoutLimit::None;
+  return ExceededLayoutLimit(height_, glyphs(), fallbackFonts());
 }
 
 std::size_t TextHeight::glyphs() const { return fonts_->table.counts().glyphs; }
@@ -355,16 +352,25 @@ double EstimateLineHeight(const CharFormat& format) {
   return FontMeasure(format, counts, fallback).fallbackLine();
 }
 
+bool BreaksWords(char32_t c) { return IsLineEnd(c) || IsSpace(c) || BreaksAround(c); }
+
 qsizetype LongestWord(const RichParagraph& paragraph) {
   qsizetype longest = 0;
   qsizetype current = 0;
   for (const TextRun& run : paragraph.runs) {
     ForEachCharacter(run.text, [&](char32_t c) {
-      current = IsLineEnd(c) || IsSpace(c) || BreaksAround(c) ? 0 : current + 1;
+      current = BreaksWords(c) ? 0 : current + 1;
       longest = std::max(longest, current);
     });
   }
   return longest;
+}
+
+LayoutLimit ExceededLayoutLimit(double length, std::size_t glyphs, std::size_t fallbackFonts) {
+  if (length > kMaxTextLength) return LayoutLimit::Length;
+  if (glyphs > kMaxTextGlyphs) return LayoutLimit::Glyphs;
+  if (fallbackFonts > kMaxFallbackFonts) return LayoutLimit::FallbackFonts;
+  return LayoutLimit::None;
 }
 
 LayoutLimit ExceededLayoutLimit(const RichText& text) {

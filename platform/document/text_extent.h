@@ -58,6 +58,11 @@ inline constexpr Twips kTabStop = 1200;
 // The limit of what a text lays out that it goes past.
 enum class LayoutLimit { None, Length, Glyphs, FallbackFonts };
 
+// The limit a text of this length (in twips), these characters in their
+// fonts and these fonts falling back for one script goes past (TextHeight
+// and TextTally both judge by it).
+LayoutLimit ExceededLayoutLimit(double length, std::size_t glyphs, std::size_t fallbackFonts);
+
 // The height of a text laid out in lines `width` wide, in twips: its
 // paragraphs' spacing and lines, added up a paragraph at a time (as a file
 // is read, so that reading can stop where the text grows too long).
@@ -92,9 +97,14 @@ double EstimateTextHeight(const RichText& text, Twips width = kMeasureWidth);
 // of characters the font lacks is as high as the font they fall back to.
 double EstimateLineHeight(const CharFormat& format);
 
+// True when no word runs through the character, as a line may break beside
+// it: white space and other controls, a line's end, an ideograph, kana or
+// hangul (not a no-break space, which joins words).
+bool BreaksWords(char32_t c);
+
 // The longest stretch of a paragraph's characters that no line may break:
-// characters between white space, words joined by no-break spaces counted
-// as one; a line may break on either side of an ideograph.
+// characters between those that break words (BreaksWords), words joined by
+// no-break spaces counted as one.
 qsizetype LongestWord(const RichParagraph& paragraph);
 
 // The limit the text goes past: longer than kMaxTextPages pages of

@@ -1,5 +1,9 @@
 #include "text_limits.h"
 
+#include <algorithm>
+
+#include "platform/document/text_extent.h"
+
 namespace platform::doc {
 
 FontKey FontKeyOf(const CharFormat& format) { return {format.fontName, format.pointSize, format.bold, format.italic}; }
@@ -48,6 +52,54 @@ TextLimit TextTally::Add(const RichParagraph& paragraph) {
     AddCharacters(run.text);
   }
   return AddParagraph();
+}
+
+TextLimit TextTally::PastLayout() {
+  switch (ExceededLayoutLimit(length_, glyphs_, fallbackFonts_)) {
+    case LayoutLimit::Length: return Past(TextLimit::Length);
+    case LayoutLimit::Glyphs: return Past(TextLimit::Glyphs);
+    case LayoutLimit::FallbackFonts: return Past(TextLimit::FallbackFonts);
+    case LayoutLimit::None: break;
+  }
+  return exceeded_;
+}
+
+TextLimit TextTally::SetLayout(const TextHeight& height) {
+  length_ = height.height();
+  glyphs_ = height.glyphs();
+  fallbackFonts_ = height.fallbackFonts();
+  tallestLine_ = height.tallestLine();
+  return PastLayout();
+}
+
+TextLimit TextTally::AddLines(const CharFormat& format, std::size_t lines, double spacing) {
+  tallestLine_ = std::max(tallestLine_, EstimateLineHeight(format));
+  length_ += 2 * tallestLine_ * static_cast<double>(lines) + spacing;
+  return PastLayout();
+}
+
+TextLimit TextTally::AddTyped(QStringView text, const CharFormat& format, bool joinsRun) {
+  if (!joinsRun) {
+    AddRun(format);
+    AddRun(format);  // the other half of the run typed into, whose font is counted
+  }
+  AddCharacters(text);
+  const auto n = static_cast<std::size_t>(text.size());
+  glyphs_ += n;
+  // ASCII in a font the text uses is a script it draws.
+  const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+  if (!joinsRun || !ascii) ++fallbackFonts_;
+  return AddLines(format, n, 0);
+}
+
+TextLimit TextTally::AddTypedParagraph(const CharFormat& format, const RichParagraph& paragraph) {
+  AddParagraph();
+  AddRun(format);
+  return AddLines(format, 1, static_cast<double>(paragraph.spaceBefore) + static_cast<double>(paragraph.spaceAfter));
+}
+
+void TextTally::RemoveCharacter() {
+  if (characters_ > 0) --characters_;
 }
 
 TextLimit TextTally::Verdict() const {

@@ -13,7 +13,9 @@
 // it, and each bidirectional embedding opens a level that the layout walks
 // again for every line. All of these are far more than any note, preface or
 // summary needs. How long the text is once laid out is bounded as well
-// (text_extent.h).
+// (text_extent.h), and counted here with the rest: its length, the
+// characters it draws in its fonts, and the fonts that fall back for a
+// script no face holds, as TextHeight measures them.
 #pragma once
 
 #include <QStringView>
@@ -36,9 +38,10 @@ inline constexpr qsizetype kMaxFontNameLength = 128;
 // set one), counted together.
 inline constexpr std::size_t kMaxBidiControls = 1000;
 
-// The limit a refused text went past. Length is a text's length once laid
-// out, which the caller of ReadRichTextFile judges (text_extent.h).
-enum class TextLimit { None, Paragraphs, Runs, Characters, Fonts, FontName, BidiControls, Length };
+// The limit a refused text went past. Length, Glyphs and FallbackFonts are
+// what it lays out (text_extent.h): the caller of ReadRichTextFile judges
+// them, and says Length for each.
+enum class TextLimit { None, Paragraphs, Runs, Characters, Fonts, FontName, BidiControls, Length, Glyphs, FallbackFonts };
 
 // What counts as one font: a name at a size, bold or not, italic or not
 // (colour and underline need no font of their own).
@@ -58,9 +61,11 @@ FontKey FontKeyOf(const CharFormat& format);
 // U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069.
 bool IsBidiControl(char16_t c);
 
+class TextHeight;
+
 // The paragraphs, runs, characters, fonts and bidirectional controls of a
-// text as it is read or built. Each Add says the first limit the text has
-// gone past so far (and keeps saying it).
+// text as it is read or built, and what it lays out. Each Add says the first
+// limit the text has gone past so far (and keeps saying it).
 class TextTally {
  public:
   // A paragraph ended.
@@ -71,6 +76,24 @@ class TextTally {
   TextLimit AddCharacters(QStringView text);
   // A whole paragraph: its runs (as they stand), characters and its end.
   TextLimit Add(const RichParagraph& paragraph);
+  // What the text lays out, as `height` has measured it so far: its length,
+  // its characters in their fonts, the fonts that fall back for one script
+  // and its tallest line (in place of what an earlier call gave).
+  TextLimit SetLayout(const TextHeight& height);
+
+  // Keys typed into a text counted whole, judged without counting it again:
+  // each adds at most what it may, so that every count stays an upper bound.
+  // Text typed in `format` (no line's end): its characters, a run of its own
+  // and the run typed into split in two unless it `joinsRun` (the run
+  // before it, in its format), each character a glyph, a font falling back
+  // (none for ASCII joining its run), and two of the tallest lines a
+  // character may take for each character.
+  TextLimit AddTyped(QStringView text, const CharFormat& format, bool joinsRun);
+  // A paragraph begun at a key, in `format` and spaced as `paragraph`: the
+  // run it splits, two of the tallest lines and the paragraph's spacing.
+  TextLimit AddTypedParagraph(const CharFormat& format, const RichParagraph& paragraph);
+  // A character taken from within a word: one fewer, and nothing grows.
+  void RemoveCharacter();
 
   // The first limit passed, in the order they are passed.
   TextLimit exceeded() const { return exceeded_; }
@@ -82,15 +105,26 @@ class TextTally {
   std::size_t characters() const { return characters_; }
   std::size_t fonts() const { return fonts_.size(); }
   std::size_t bidiControls() const { return bidi_; }
+  std::size_t glyphs() const { return glyphs_; }
+  std::size_t fallbackFonts() const { return fallbackFonts_; }
+  double length() const { return length_; }  // in twips, laid out kMeasureWidth wide
 
  private:
   TextLimit Past(TextLimit limit);
+  // The limit of what the text lays out that it has gone past.
+  TextLimit PastLayout();
+  // `lines` of the tallest a character in `format` may take, and `spacing`.
+  TextLimit AddLines(const CharFormat& format, std::size_t lines, double spacing);
 
   std::size_t paragraphs_ = 0;
   std::size_t runs_ = 0;
   std::size_t characters_ = 0;
   std::size_t bidi_ = 0;
   std::set<FontKey> fonts_;
+  std::size_t glyphs_ = 0;
+  std::size_t fallbackFonts_ = 0;
+  double length_ = 0;
+  double tallestLine_ = 0;
   TextLimit exceeded_ = TextLimit::None;
 };
 

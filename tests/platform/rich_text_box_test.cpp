@@ -4,7 +4,9 @@
 // lays a text out narrower than its length is measured in.
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -17,8 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "document_fixture.h"
 #include "platform/document/rich_text_box.h"
@@ -368,42 +373,171 @@ TEST(RichTextBoxTest, KeysKeepWithinEveryLimit) {
   EXPECT_EQ(box.Rich().PlainText(), "one two");
 }
 
+// Opens the box's menu and chooses the action named `name` once it is up,
+// as a click does; false when the menu has no such action enabled.
+bool ChooseFromMenu(RichTextBox& box, const char* name) {
+  bool chosen = false;
+  QTimer::singleShot(0, [&chosen, name] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* action : menu->actions()) {
+      if (action->objectName() == QLatin1String(name) && action->isEnabled()) {
+        action->trigger();
+        chosen = true;
+      }
+    }
+    menu->close();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), box.viewport()->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(box.viewport(), &event);
+  return chosen;
+}
+
+// Puts the cursor at `position` of the box's text.
+void PutCursor(RichTextBox& box, int position) {
+  QTextCursor cursor(box.document());
+  cursor.setPosition(position);
+  box.setTextCursor(cursor);
+}
+
+// Types a letter at the end of the box's text and takes it back, as a
+// person typing on does: the box has counted the text it was given since.
+void TypeOnAndBack(RichTextBox& box) {
+  box.moveCursor(QTextCursor::End);
+  QTest::keyClick(&box, Qt::Key_X);
+  QTest::keyClick(&box, Qt::Key_Backspace);
+}
+
 // A box wraps only between words while it holds a word longer than
-// kLongestBrokenWord (words joined by no-break spaces are one word), however
-// the word came in: from a file, a paste, a drop or typing.
+// kLongestBrokenWord (words joined by no-break spaces are one word),
+// however the word came in: from a file, a paste, a drop, typing, or a
+// Backspace or Delete that joins two words into one. Each road into a box
+// of its own, as each finds it.
 TEST(RichTextBoxTest, ALongWordWrapsOnlyBetweenWordsOnEveryRoad) {
   App();
-  const QString joined = QString("word") + QString(QChar(0x00A0));
-  const QString longWord = joined.repeated(RichTextBox::kLongestBrokenWord / 5 + 1);
-  const QString shortWord = joined.repeated(RichTextBox::kLongestBrokenWord / 5 - 1);
-  for (const QString& word : {longWord, shortWord}) {
-    const QTextOption::WrapMode mode =
-        word == longWord ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere;
-    SCOPED_TRACE(word.size());
-    RichTextBox box;
-    box.show();
-    QApplication::processEvents();
-    box.SetRich(PlainToRich(word));
-    EXPECT_EQ(box.wordWrapMode(), mode);
-    box.clear();
-    Paste(box, PlainData(word));
-    EXPECT_EQ(box.wordWrapMode(), mode);
-    box.clear();
-    Paste(box, HtmlData(word.toHtmlEscaped()));
-    EXPECT_EQ(box.wordWrapMode(), mode);
-    box.clear();
-    Drop(box, PlainData(word));
-    EXPECT_EQ(box.wordWrapMode(), mode);
+  testing_support::TempDir dir;
+  const QString joined = QString("word") + QChar(0x00A0);
+  const QChar ideograph(0x4E2D);
+  // Joins the halves of `word`, parted by `by`, with a Backspace after it or
+  // a Delete before it.
+  const auto joinBy = [](QChar by, bool back) {
+    return [by, back](RichTextBox& box, const QString& word) {
+      const int half = static_cast<int>(word.size() / 2);
+      box.SetRich(PlainToRich(word.left(half) + by + word.mid(half)));
+      TypeOnAndBack(box);
+      PutCursor(box, back ? half + 1 : half);
+      QTest::keyClick(&box, back ? Qt::Key_Backspace : Qt::Key_Delete);
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<void(RichTextBox&, const QString&)> bring;
+  } roads[] = {
+      {"from a file",
+       [&dir](RichTextBox& box, const QString& word) {
+         const QString path = QString::fromStdString((dir / "word.txt").string());
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         file.write(word.toLatin1());
+         file.close();
+         std::error_code error;
+         ASSERT_TRUE(box.LoadFile(path, 1252, error)) << error.message();
+       }},
+      {"pasted as plain text", [](RichTextBox& box, const QString& word) { Paste(box, PlainData(word)); }},
+      {"pasted as HTML", [](RichTextBox& box, const QString& word) { Paste(box, HtmlData(word.toHtmlEscaped())); }},
+      {"dropped", [](RichTextBox& box, const QString& word) { Drop(box, PlainData(word)); }},
+      {"typed",
+       [](RichTextBox& box, const QString& word) {
+         box.SetRich(PlainToRich(word.left(RichTextBox::kLongestBrokenWord - 10)));
+         box.moveCursor(QTextCursor::End);
+         QTest::keyClicks(&box, word.mid(RichTextBox::kLongestBrokenWord - 10));
+       }},
+      {"joined by a Backspace of an ideograph", joinBy(ideograph, true)},
+      {"joined by a Delete of an ideograph", joinBy(ideograph, false)},
+      {"joined by a Backspace of a space", joinBy(QChar(' '), true)},
+      {"joined by a Delete of a tab", joinBy(QChar('\t'), false)},
+  };
+  for (const bool longer : {true, false}) {
+    const QString word = joined.repeated(RichTextBox::kLongestBrokenWord / 5 + (longer ? 1 : -1)) + "w";
+    for (const auto& road : roads) {
+      SCOPED_TRACE(std::string(road.name) + (longer ? ", a long word" : ", a short word"));
+      RichTextBox box;
+      box.show();
+      QApplication::processEvents();
+      road.bring(box, word);
+      EXPECT_EQ(box.Rich().PlainText(), word);
+      EXPECT_EQ(box.wordWrapMode(), longer ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    }
   }
-  RichTextBox box;
-  box.show();
-  QApplication::processEvents();
-  box.SetRich(PlainToRich(QString(RichTextBox::kLongestBrokenWord - 1, 'w')));
-  box.moveCursor(QTextCursor::End);
-  QTest::keyClick(&box, Qt::Key_A);
-  EXPECT_EQ(box.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
-  QTest::keyClick(&box, Qt::Key_B);
-  EXPECT_EQ(box.wordWrapMode(), QTextOption::WordWrap);
+}
+
+// The wrap rule follows the content after every edit: a long word made
+// short or split by a key, or taken away, lets the box wrap anywhere again
+// (unless another paragraph still holds one), and undo brings the rule back
+// with the word.
+TEST(RichTextBoxTest, TheWrapRuleFollowsTheContentAfterEveryEdit) {
+  App();
+  const int longest = static_cast<int>(RichTextBox::kLongestBrokenWord);
+  const QString word(longest + 1, 'w');
+  const struct {
+    const char* name;
+    std::function<void(RichTextBox&)> edit;
+    bool takesAll;  // the other paragraph too
+  } edits[] = {
+      {"a Backspace at its end",
+       [&](RichTextBox& box) {
+         PutCursor(box, longest + 1);
+         QTest::keyClick(&box, Qt::Key_Backspace);
+       },
+       false},
+      {"a Delete at its start",
+       [](RichTextBox& box) {
+         PutCursor(box, 0);
+         QTest::keyClick(&box, Qt::Key_Delete);
+       },
+       false},
+      {"a space typed into it",
+       [&](RichTextBox& box) {
+         PutCursor(box, longest / 2);
+         QTest::keyClick(&box, Qt::Key_Space);
+       },
+       false},
+      {"Enter in it",
+       [&](RichTextBox& box) {
+         PutCursor(box, longest / 2);
+         QTest::keyClick(&box, Qt::Key_Return);
+       },
+       false},
+      {"all of it selected and deleted",
+       [](RichTextBox& box) {
+         QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+         QTest::keyClick(&box, Qt::Key_Delete);
+       },
+       true},
+      {"Clear Text", [](RichTextBox& box) { box.clear(); }, true},
+  };
+  for (const auto& e : edits) {
+    for (const bool another : {false, true}) {
+      SCOPED_TRACE(std::string(e.name) + (another ? ", another long word kept" : ""));
+      RichTextBox box;
+      box.show();
+      QApplication::processEvents();
+      const QString text = another ? word + "\n" + word : word;
+      box.SetRich(PlainToRich(text));
+      TypeOnAndBack(box);
+      box.document()->clearUndoRedoStacks();  // the edit is the step to undo
+      ASSERT_EQ(box.Rich().PlainText(), text);
+      ASSERT_EQ(box.wordWrapMode(), QTextOption::WordWrap);
+      e.edit(box);
+      ASSERT_NE(box.Rich().PlainText(), text);
+      EXPECT_EQ(box.wordWrapMode(),
+                another && !e.takesAll ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+      if (!box.document()->isUndoAvailable()) continue;  // Clear Text starts a text anew
+      QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_EQ(box.Rich().PlainText(), text);
+      EXPECT_EQ(box.wordWrapMode(), QTextOption::WordWrap);
+    }
+  }
 }
 
 // What a box holds can always be saved and read back, as RTF or as plain
@@ -439,24 +573,6 @@ TEST(RichTextBoxTest, WhatABoxHoldsReadsBackFromItsFile) {
 // a word is taken (and copied), and Undo brings it back.
 TEST(RichTextBoxTest, TheMenusDeleteCutAndUndoPassTheGate) {
   App();
-  // Chooses the menu's action by name, once the menu is up.
-  const auto fromMenu = [](RichTextBox& box, const char* name) {
-    bool chosen = false;
-    QTimer::singleShot(0, [&chosen, name] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (!menu) return;
-      for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String(name) && action->isEnabled()) {
-          action->trigger();
-          chosen = true;
-        }
-      }
-      menu->close();
-    });
-    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), box.viewport()->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(box.viewport(), &event);
-    return chosen;
-  };
   const RichText joined = JoinedByRemovingItsBreak();
   RichTextBox box;
   box.show();
@@ -466,7 +582,7 @@ TEST(RichTextBoxTest, TheMenusDeleteCutAndUndoPassTheGate) {
   end.movePosition(QTextCursor::EndOfBlock);
   end.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor);
   box.setTextCursor(end);
-  ASSERT_TRUE(fromMenu(box, "edit-delete"));
+  ASSERT_TRUE(ChooseFromMenu(box, "edit-delete"));
   EXPECT_EQ(box.document()->blockCount(), 2);
   EXPECT_EQ(box.Rich().PlainText(), joined.PlainText());
 
@@ -475,47 +591,242 @@ TEST(RichTextBoxTest, TheMenusDeleteCutAndUndoPassTheGate) {
   word.setPosition(4);
   word.setPosition(8, QTextCursor::KeepAnchor);
   box.setTextCursor(word);
-  ASSERT_TRUE(fromMenu(box, "edit-cut"));
+  ASSERT_TRUE(ChooseFromMenu(box, "edit-cut"));
   EXPECT_EQ(box.Rich().PlainText(), "one three");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "two ");
-  ASSERT_TRUE(fromMenu(box, "edit-undo"));
+  ASSERT_TRUE(ChooseFromMenu(box, "edit-undo"));
   EXPECT_EQ(box.Rich().PlainText(), "one two three");
 }
 
-// Text dragged within the box moves as one edit that passes the gate: a
-// move that would take the text past a limit leaves it as it was (the text
-// taken away as well), and says so as a drop; within, it moves, and undo
-// brings it back whole.
+// Text dragged within the box moves as one edit that passes the gate,
+// whether the box's drop takes it (the selection's data, as the box made it
+// for the drag, dropped as a move) or MoveSelection is asked directly:
+// dropped onto itself nothing moves; within the limits it moves, and undo
+// brings it back whole; a move whose taking away would pass a limit is
+// refused whole (the text taken away as well), said as a drop, and the drop
+// moves nothing, so the drag's source takes nothing away either.
 TEST(RichTextBoxTest, TextMovedByDraggingPassesTheGate) {
   App();
-  RichTextBox box;
-  box.show();
-  QApplication::processEvents();
-  std::vector<std::pair<std::error_code, RichTextBox::Road>> said;
-  box.onInsertRefused = [&said](std::error_code error, RichTextBox::Road road) { said.emplace_back(error, road); };
+  // Drags the text from `from` to `to` and drops it at `at`; true when it moved.
+  using Move = std::function<bool(RichTextBox&, int, int, int)>;
+  const struct {
+    const char* name;
+    Move move;
+  } roads[] = {
+      {"MoveSelection",
+       [](RichTextBox& box, int from, int to, int at) {
+         const std::unique_ptr<QMimeData> dragged = SelectForDrag(box, from, to);
+         return box.MoveSelection(dragged.get(), PointOf(box, at));
+       }},
+      {"a drop within the box",
+       [](RichTextBox& box, int from, int to, int at) {
+         QTextCursor selection(box.document());
+         selection.setPosition(from);
+         selection.setPosition(to, QTextCursor::KeepAnchor);
+         box.setTextCursor(selection);
+         box.copy();  // the selection's data, made as for a drag
+         const QMimeData* dragged = QGuiApplication::clipboard()->mimeData();
+         const QPoint point = PointOf(box, at);
+         QDragEnterEvent enter(point, Qt::MoveAction, dragged, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(box.viewport(), &enter);
+         QDragMoveEvent move(point, Qt::MoveAction, dragged, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(box.viewport(), &move);
+         QDropEvent drop(point, Qt::MoveAction, dragged, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(box.viewport(), &drop);
+         return drop.dropAction() == Qt::MoveAction;
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    RichTextBox box;
+    box.show();
+    QApplication::processEvents();
+    std::vector<std::pair<std::error_code, RichTextBox::Road>> said;
+    box.onInsertRefused = [&said](std::error_code error, RichTextBox::Road r) { said.emplace_back(error, r); };
 
-  box.setPlainText("one two three");
-  std::unique_ptr<QMimeData> word = SelectForDrag(box, 4, 8);
-  EXPECT_FALSE(box.MoveSelection(word.get(), PointOf(box, 5)));  // onto itself
-  EXPECT_EQ(box.Rich().PlainText(), "one two three");
-  ASSERT_TRUE(box.MoveSelection(word.get(), PointOf(box, 13)));
-  EXPECT_EQ(box.Rich().PlainText(), "one threetwo ");
-  box.undo();
-  EXPECT_EQ(box.Rich().PlainText(), "one two three");
-  EXPECT_TRUE(said.empty());
+    box.setPlainText("one two three");
+    EXPECT_FALSE(road.move(box, 4, 8, 5));  // onto itself
+    EXPECT_EQ(box.Rich().PlainText(), "one two three");
+    EXPECT_TRUE(road.move(box, 4, 8, 13));
+    EXPECT_EQ(box.Rich().PlainText(), "one threetwo ");
+    box.undo();
+    EXPECT_EQ(box.Rich().PlainText(), "one two three");
+    EXPECT_TRUE(said.empty());
 
-  // The paragraph break dragged to the text's end: taking it away joins the
-  // paragraphs, too long to lay out, so neither half of the move is made.
-  const RichText joined = JoinedByRemovingItsBreak();
-  box.SetRich(joined);
-  const int breakAt = box.document()->firstBlock().length() - 1;
-  std::unique_ptr<QMimeData> paragraphEnd = SelectForDrag(box, breakAt - 2, breakAt + 1);
-  EXPECT_FALSE(box.MoveSelection(paragraphEnd.get(), PointOf(box, box.document()->characterCount() - 1)));
-  EXPECT_EQ(box.document()->blockCount(), 2);
-  EXPECT_EQ(box.Rich().PlainText(), joined.PlainText());
-  EXPECT_EQ(said, (std::vector<std::pair<std::error_code, RichTextBox::Road>>{
-                      {RichTextError::TooLong, RichTextBox::Road::Drop}}));
-  EXPECT_FALSE(RichTextBox::CheckText(box.Rich()));
+    // The paragraph break dragged to the text's end: taking it away joins
+    // the paragraphs, too long to lay out, so neither half of the move is made.
+    const RichText joined = JoinedByRemovingItsBreak();
+    box.SetRich(joined);
+    const int breakAt = box.document()->firstBlock().length() - 1;
+    EXPECT_FALSE(road.move(box, breakAt - 2, breakAt + 1, box.document()->characterCount() - 1));
+    EXPECT_EQ(box.document()->blockCount(), 2);
+    EXPECT_EQ(box.Rich().PlainText(), joined.PlainText());
+    EXPECT_EQ(said, (std::vector<std::pair<std::error_code, RichTextBox::Road>>{
+                        {RichTextError::TooLong, RichTextBox::Road::Drop}}));
+    EXPECT_FALSE(RichTextBox::CheckText(box.Rich()));
+  }
+}
+
+// Undo and redo as a person makes them: by each key the system binds to
+// them (Ctrl+Z and Alt+Backspace; Ctrl+Y, Ctrl+Shift+Z and
+// Alt+Shift+Backspace), or from the box's menu.
+struct UndoRoad {
+  std::string name;
+  std::function<void(RichTextBox&)> undo;
+  std::function<void(RichTextBox&)> redo;
+};
+std::vector<UndoRoad> UndoRoads() {
+  std::vector<UndoRoad> roads;
+  const auto press = [](const QKeySequence& keys) {
+    return [keys](RichTextBox& box) { QTest::keySequence(&box, keys); };
+  };
+  const QList<QKeySequence> undos = QKeySequence::keyBindings(QKeySequence::Undo);
+  const QList<QKeySequence> redos = QKeySequence::keyBindings(QKeySequence::Redo);
+  for (qsizetype i = 0; i < std::max(undos.size(), redos.size()); ++i) {
+    const QKeySequence& undo = undos.at(std::min(i, undos.size() - 1));
+    const QKeySequence& redo = redos.at(std::min(i, redos.size() - 1));
+    roads.push_back({(undo.toString() + " and " + redo.toString()).toStdString(), press(undo), press(redo)});
+  }
+  roads.push_back({"the menu's Undo and Redo", [](RichTextBox& box) { EXPECT_TRUE(ChooseFromMenu(box, "edit-undo")); },
+                   [](RichTextBox& box) { EXPECT_TRUE(ChooseFromMenu(box, "edit-redo")); }});
+  return roads;
+}
+
+// Undo and redo pass the gate on every road: bringing back what is within
+// the limits, they are kept; bringing back a text past a limit (marks of
+// direction put in by code, which passes no gate), they are taken back and
+// the box keeps its text.
+TEST(RichTextBoxTest, UndoAndRedoPastALimitAreTakenBackOnEveryRoad) {
+  App();
+  const QString marks = QString(QChar(0x202B)).repeated(kMaxBidiControls + 1);
+  // Put in by code at the end, in a paragraph of its own: one step to undo.
+  const auto putIn = [&marks](RichTextBox& box) {
+    QTextCursor end(box.document());
+    end.movePosition(QTextCursor::End);
+    end.beginEditBlock();
+    end.insertBlock();
+    end.insertText(marks);
+    end.endEditBlock();
+  };
+  for (const UndoRoad& road : UndoRoads()) {
+    SCOPED_TRACE(road.name);
+    RichTextBox box;
+    box.show();
+    QApplication::processEvents();
+    box.setFocus();
+    QTest::keyClicks(&box, "Kept.");
+    ASSERT_EQ(box.Rich().PlainText(), "Kept.");
+
+    // Past a limit only by redoing.
+    putIn(box);
+    road.undo(box);
+    EXPECT_EQ(box.Rich().PlainText(), "Kept.");
+    road.redo(box);
+    EXPECT_EQ(box.Rich().PlainText(), "Kept.");
+    EXPECT_TRUE(box.document()->isRedoAvailable());  // still there, never made
+
+    // Within the limits, both are kept.
+    box.moveCursor(QTextCursor::End);
+    QTest::keyClick(&box, Qt::Key_Return);
+    QTest::keyClicks(&box, "More.");
+    road.undo(box);
+    EXPECT_EQ(box.Rich().PlainText(), "Kept.\n");
+    road.redo(box);
+    EXPECT_EQ(box.Rich().PlainText(), "Kept.\nMore.");
+
+    // Past a limit only by undoing: the marks taken away by keys.
+    RichTextBox marked;
+    marked.show();
+    QApplication::processEvents();
+    putIn(marked);
+    QTest::keyClick(&marked, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&marked, Qt::Key_Delete);
+    ASSERT_TRUE(marked.Rich().IsBlank());
+    road.undo(marked);
+    EXPECT_TRUE(marked.Rich().IsBlank());
+    EXPECT_FALSE(RichTextBox::CheckText(marked.Rich()));
+  }
+}
+
+// Undo and redo lay a long word they bring back out only between words,
+// on every road: broken anywhere, the box measures the rest of the word
+// again for every line (a word of 120 000 characters took 1.4 s, one of
+// 300 000 ten times that).
+TEST(RichTextBoxTest, UndoAndRedoLayALongWordOutOnlyBetweenWords) {
+  App();
+  const QString word(RichTextBox::kLongestBrokenWord + 1, 'w');
+  for (const UndoRoad& road : UndoRoads()) {
+    SCOPED_TRACE(road.name);
+    RichTextBox box;
+    box.show();
+    QApplication::processEvents();
+    // How the box wrapped whenever it laid the long word out.
+    std::vector<QTextOption::WrapMode> laidOut;
+    QObject::connect(box.document(), &QTextDocument::contentsChanged, &box, [&box, &laidOut, &word] {
+      if (box.toPlainText().contains(word)) laidOut.push_back(box.wordWrapMode());
+    });
+    box.setPlainText("Kept.");
+    box.moveCursor(QTextCursor::End);
+    Paste(box, PlainData(word));
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_Delete);
+    ASSERT_EQ(box.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    road.undo(box);  // the word deleted comes back
+    ASSERT_EQ(box.Rich().PlainText(), "Kept." + word);
+    road.undo(box);  // the word pasted goes
+    ASSERT_EQ(box.Rich().PlainText(), "Kept.");
+    EXPECT_EQ(box.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    road.redo(box);  // and comes back
+    ASSERT_EQ(box.Rich().PlainText(), "Kept." + word);
+    EXPECT_EQ(box.wordWrapMode(), QTextOption::WordWrap);
+    EXPECT_EQ(laidOut, std::vector<QTextOption::WrapMode>(laidOut.size(), QTextOption::WordWrap));
+    EXPECT_EQ(laidOut.size(), 3u);  // pasted, brought back by the undo and by the redo
+  }
+}
+
+// What an undo or redo brings back is counted whatever key made it, so
+// typing after it still stops at the characters a text may have (Alt+
+// Backspace, which undoes, was once taken for a Backspace and the count
+// kept, and typing went past the limit).
+TEST(RichTextBoxTest, TypingAfterAnUndoOrRedoStopsAtTheLimits) {
+  App();
+  // 299 999 characters in paragraphs of 14.
+  const QString line(14, 'w');
+  const QString full = (line + "\n").repeated(21'428) + QString(7, 'w');
+  const QString end = full.right(1000);
+  for (const UndoRoad& road : UndoRoads()) {
+    for (const bool redo : {false, true}) {
+      SCOPED_TRACE(road.name + (redo ? ", redo" : ", undo"));
+      RichTextBox box;
+      box.show();
+      QApplication::processEvents();
+      if (redo) {
+        // The text's end pasted, undone, then brought back by the redo.
+        box.SetRich(PlainToRich(full.chopped(1000)));
+        box.moveCursor(QTextCursor::End);
+        Paste(box, PlainData(end));
+        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(box.Rich().PlainText(), full.chopped(1000));
+        road.redo(box);
+      } else {
+        // The text's end deleted by keys, then brought back by the undo.
+        box.SetRich(PlainToRich(full));
+        box.moveCursor(QTextCursor::End);
+        QTextCursor last(box.document());
+        last.movePosition(QTextCursor::End);
+        last.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 1000);
+        box.setTextCursor(last);
+        QTest::keyClick(&box, Qt::Key_Delete);
+        ASSERT_EQ(box.Rich().PlainText(), full.chopped(1000));
+        road.undo(box);
+      }
+      ASSERT_EQ(box.Rich().PlainText(), full);
+      box.moveCursor(QTextCursor::End);
+      QTest::keyClicks(&box, "abcdef");
+      EXPECT_FALSE(RichTextBox::CheckText(box.Rich()));
+      EXPECT_EQ(box.Rich().PlainText(), full + "a");
+    }
+  }
 }
 
 // A refused paste or drop leaves no step behind: undo and redo then undo
