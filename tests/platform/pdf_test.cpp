@@ -244,14 +244,15 @@ TEST(PdfWriteTest, APrintedFileThatCannotBeMendedStaysAsItWas) {
 // Texts whose glyphs Qt's writer names wrongly in its text maps: ideographs
 // whose glyphs are radicals' too, a fullwidth solidus sharing its glyph with
 // the division slash, ligatures, and mathematical letters (past U+FFFF, in
-// a font without a bold face, so made bold by drawing them twice).
-const QString kMathTitle = QString::fromUtf8("𝐋𝐨𝐠 𝐑𝐞𝐩𝐨𝐫𝐭 𝐀𝐁𝐂");
+// a font without a bold face, which is made bold by drawing them twice).
 const QStringList kHardTexts = {
     QString::fromUtf8("用 大 十 一 音 見 二 日 ／ 用語集"),
     QStringLiteral("Logfile of the first office: fi fl ffi ffl"),
     QString::fromUtf8("見出し／Logfile 一日 二十日"),
-    kMathTitle,
+    QString::fromUtf8("𝐀𝐁𝐂 𝑥𝑦𝑧"),
 };
+// A cover's title: its letters are drawn nowhere but in bold.
+const QString kMathTitle = QString::fromUtf8("𝐌𝐨𝐧𝐭𝐡𝐥𝐲 𝐑𝐞𝐩𝐨𝐫𝐭 月報");
 
 void BuildHardTextDocument(Document& doc) {
   doc.StartDoc();
@@ -301,9 +302,9 @@ TEST(PrintedPdfTest, APrintIntoAFileCopiesBackTheTextAsTheReportsPdf) {
   }
   const QString fromWritten = RunTool("pdftotext", {written, "-"}).out;
   const QString fromPrinted = RunTool("pdftotext", {printed, "-"}).out;
+  EXPECT_EQ(fromWritten.count(kMathTitle), 1) << fromWritten.toStdString();
   for (const QString& text : kHardTexts) {
-    EXPECT_EQ(fromWritten.count(text), text == kMathTitle ? 4 : 3) << text.toStdString() << "\n"
-                                                                   << fromWritten.toStdString();
+    EXPECT_EQ(fromWritten.count(text), 3) << text.toStdString() << "\n" << fromWritten.toStdString();
   }
   EXPECT_TRUE(NoStandIns(fromWritten));
   EXPECT_EQ(fromPrinted, fromWritten);

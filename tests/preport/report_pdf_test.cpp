@@ -411,14 +411,16 @@ TEST_F(ReportFixture, PrintIntoAFileCopiesBackTheTextAsCreatePdf) {
     gPReportLayout.Title = title;
     gPReportLayout.ShowDate = 0;  // no time of making, which two builds may not share
 
-    const QString created = File("created.pdf");
-    ASSERT_TRUE(preport::BuildPReport(preport::Output::Pdf, created));
+    // Printer Setup chose Print to File (PDF), and its paper, for both.
     const QString printed = File("printed.pdf");
     {
       QPrinter setup;
+      platform::doc::StartFromProgramPrinter(setup);
       setup.setOutputFileName(printed);
       platform::doc::SetProgramPrinter(setup);
     }
+    const QString created = File("created.pdf");
+    ASSERT_TRUE(preport::BuildPReport(preport::Output::Pdf, created));
     platform::ui::ScriptedSeam seam;
     platform::ui::ScopedSeam installed(seam);
     seam.HandleModal([](QDialog&) { return static_cast<int>(QDialog::Accepted); });
@@ -427,10 +429,12 @@ TEST_F(ReportFixture, PrintIntoAFileCopiesBackTheTextAsCreatePdf) {
 
     const QString fromCreated = RunTool("pdftotext", {created, "-"}).out;
     const QString fromPrinted = RunTool("pdftotext", {printed, "-"}).out;
+    // Blanks between ideographs come back as the reader guesses them.
+    const auto words = [](QString text) { return text.remove(QRegularExpression("\\s")); };
     for (const QString& line : preface.split('\n') + QStringList{title}) {
-      EXPECT_TRUE(fromCreated.contains(line)) << line.toStdString() << "\n" << fromCreated.toStdString();
+      EXPECT_TRUE(words(fromCreated).contains(words(line))) << line.toStdString() << "\n" << fromCreated.toStdString();
     }
-    EXPECT_EQ(fromPrinted, fromCreated);
+    EXPECT_EQ(fromPrinted.toStdString(), fromCreated.toStdString());
     for (QChar c : fromPrinted) {
       const unsigned u = c.unicode();
       EXPECT_FALSE((u >= 0x2E80 && u <= 0x2FDF) || (u >= 0xFB00 && u <= 0xFB06) || u == 0x2215) << std::hex << u;
