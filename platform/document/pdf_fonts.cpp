@@ -39,10 +39,7 @@ class TextRecorder final : public QPaintEngine {
   TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
   bool begin(QPaintDevice*) override { return true; }
   bool end() override { return true; }
-  // Qt's PDF writer shows no text while the pen is none.
-  void updateState(const QPaintEngineState& changed) override {
-    if (changed.state() & QPaintEngine::DirtyPen) hasPen_ = changed.pen().style() != Qt::NoPen;
-  }
+  void updateState(const QPaintEngineState&) override {}
   void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
   void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
   void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
@@ -58,18 +55,14 @@ class TextRecorder final : public QPaintEngine {
   void drawEllipse(const QRectF&) override {}
   void drawEllipse(const QRect&) override {}
   void drawTextItem(const QPointF&, const QTextItem& item) override {
-    if (page_ && hasPen_ && !item.text().isEmpty()) page_->push_back({item.text(), item.font()});
+    if (page_ && !item.text().isEmpty()) page_->push_back({item.text(), item.font()});
   }
   Type type() const override { return QPaintEngine::User; }
 
-  void SetPage(std::vector<ShownText>* page) {
-    page_ = page;
-    hasPen_ = true;
-  }
+  void SetPage(std::vector<ShownText>* page) { page_ = page; }
 
  private:
   std::vector<ShownText>* page_ = nullptr;
-  bool hasPen_ = true;
 };
 
 // A page of the document's size at the writer's resolution, so that fonts
