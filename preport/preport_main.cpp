@@ -335,7 +335,7 @@ bool BuildPReport(Output output, const QString& pdfPath, platform::WriteResult* 
                              platform::ui::kOkOnly | platform::ui::kExclamation);
         return false;
       }
-      platform::doc::FinishPdfPrint(printer);
+      platform::doc::FinishPdfPrint(printer, preview.document());
       SayInStatusBar1(QStringLiteral("Report printed ") + platform::doc::PrintedWhere(printer));
       return true;
     }

@@ -4,9 +4,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QRawFont>
-#include <QSet>
-#include <QTextLayout>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -16,7 +13,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <set>
 
 #include "platform/atomic_file.h"
 #include "platform/document/pdf_fonts.h"
@@ -25,9 +21,6 @@
 
 namespace platform::doc {
 namespace {
-
-bool IsRadical(char32_t c) { return (c >= 0x2E80 && c <= 0x2EF3) || (c >= 0x2F00 && c <= 0x2FD5); }
-bool IsIdeograph(char32_t c) { return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF); }
 
 void SetError(QString* error, const QString& text) {
   if (error) *error = text;
@@ -131,61 +124,6 @@ WriteResult WriteBytes(const std::filesystem::path& path, const QByteArray& byte
 
 }  // namespace
 
-RadicalMap SharedRadicals(const Document& document) {
-  std::set<char16_t> ideographs;
-  // Fonts are told apart by their engines, not by their names: the
-  // fallback that draws a script no installed font covers (as boxes) has no
-  // family. It has no character map either, and gives every character the
-  // same glyph: only fonts with a character map can share glyphs.
-  std::vector<QRawFont> fonts;  // in the order first drawn
-  QSet<QRawFont> seen;
-  for (int n = 1; n <= document.pageCount(); ++n) {
-    for (const Item& item : document.page(n).items) {
-      const TextItem* text = std::get_if<TextItem>(&item);
-      if (!text) continue;
-      bool cjk = false;
-      for (QChar c : text->text) {
-        if (IsIdeograph(c.unicode())) {
-          ideographs.insert(c.unicode());
-          cjk = true;
-        }
-      }
-      if (!cjk) continue;
-      QTextLayout layout(text->text, TwipFont(text->format));
-      layout.beginLayout();
-      layout.createLine();
-      layout.endLayout();
-      for (const QGlyphRun& run : layout.glyphRuns()) {
-        const QRawFont font = run.rawFont();
-        if (!font.isValid() || seen.contains(font)) continue;
-        seen.insert(font);
-        if (!font.fontTable("cmap").isEmpty()) fonts.push_back(font);
-      }
-    }
-  }
-  RadicalMap map;
-  if (ideographs.empty()) return map;
-  for (const QRawFont& font : fonts) {
-    std::map<quint32, char16_t> glyphOf;
-    for (char16_t c : ideographs) {
-      const QChar ch(c);
-      quint32 glyph = 0;
-      int count = 1;
-      if (font.glyphIndexesForChars(&ch, 1, &glyph, &count) && glyph != 0) glyphOf.emplace(glyph, c);
-    }
-    for (char16_t r = 0x2E80; r <= 0x2FD5; ++r) {
-      if (!IsRadical(r) || map.count(r)) continue;
-      const QChar ch(r);
-      quint32 glyph = 0;
-      int count = 1;
-      if (!font.glyphIndexesForChars(&ch, 1, &glyph, &count) || glyph == 0) continue;
-      auto it = glyphOf.find(glyph);
-      if (it != glyphOf.end()) map.emplace(r, it->second);
-    }
-  }
-  return map;
-}
-
 std::vector<OutlineEntry> OutlineOf(const Document& document, const QString& prefix) {
   std::vector<OutlineEntry> entries;
   for (const TagHit& hit : document.TagsWithPrefix(prefix)) {
@@ -222,7 +160,7 @@ QByteArray MakePdf(const Document& document, const PdfInfo& info, QString* error
     pdf.setSuppressWarnings(true);
     pdf.processMemoryFile("document", drawn.constData(), static_cast<std::size_t>(drawn.size()));
     AddOutline(pdf, OutlineOf(document, info.outlinePrefix));
-    MendFonts(pdf, RecordShownText(document, kTwipsPerInch), SharedRadicals(document));
+    MendFonts(pdf, RecordShownText(document, kTwipsPerInch));
     return WrittenBytes(pdf);
   } catch (const std::exception& e) {
     SetError(error, QString::fromLocal8Bit(e.what()));
@@ -230,14 +168,14 @@ QByteArray MakePdf(const Document& document, const PdfInfo& info, QString* error
   }
 }
 
-WriteResult MendPrintedPdf(const std::filesystem::path& path, QString* error) {
+WriteResult MendPrintedPdf(const std::filesystem::path& path, const ShownTexts& shown, QString* error) {
   if (CheckOutputFile(path)) return WriteResult::Written;
   QByteArray mended;
   try {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.processFile(path.string().c_str());
-    MendFonts(pdf, {}, {});
+    MendFonts(pdf, shown);
     mended = WrittenBytes(pdf);
   } catch (const std::exception& e) {
     SetError(error, QString::fromLocal8Bit(e.what()));

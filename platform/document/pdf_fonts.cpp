@@ -4,6 +4,8 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRawFont>
+#include <QSet>
 #include <QTextLayout>
 
 #include <qpdf/Buffer.hh>
@@ -17,6 +19,7 @@
 #include <climits>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -24,6 +27,9 @@
 
 namespace platform::doc {
 namespace {
+
+bool IsRadical(char32_t c) { return (c >= 0x2E80 && c <= 0x2EF3) || (c >= 0x2F00 && c <= 0x2FD5); }
+bool IsIdeograph(char32_t c) { return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF); }
 
 // ---- recording the text items ----
 
@@ -101,14 +107,21 @@ struct ShownRun {
 
 // Per text object (BT ... ET) of a page's content, its font resource and the
 // two-byte codes it shows; Qt's writer makes one text object per text item
-// and shows its glyphs as hex strings. A plain scan: the content is the
-// writer's own, and a page that does not pair up teaches nothing.
+// and shows its glyphs as hex strings. A font without a bold face is made
+// bold by showing its glyphs twice, the second time inside a marked span
+// whose replacement text is empty (so that the text copies once): codes
+// shown inside a span that has a replacement text are not the item's own
+// glyphs and are left out. A plain scan: the content is the writer's own,
+// and a page that does not pair up teaches nothing.
 std::vector<ShownRun> ScanRuns(const std::string& content) {
   std::vector<ShownRun> runs;
   std::string font;
   std::string lastName;
   std::vector<std::string> strings;  // hex strings since the last operator
   bool inText = false;
+  bool actualText = false;  // "/ActualText" since the last operator
+  std::vector<bool> spans;  // open marked content, whether it replaces its text
+  const auto replaced = [&spans] { return std::find(spans.begin(), spans.end(), true) != spans.end(); };
   auto add = [&runs](const std::string& hex) {
     for (std::size_t i = 0; i + 4 <= hex.size(); i += 4) {
       runs.back().codes.push_back(static_cast<std::uint16_t>(std::stoul(hex.substr(i, 4), nullptr, 16)));
@@ -158,6 +171,7 @@ std::vector<ShownRun> ScanRuns(const std::string& content) {
       i = j;
       if (word.front() == '/') {
         lastName = std::string(word);
+        actualText = actualText || word == "/ActualText";
         continue;
       }
       if (std::isdigit(static_cast<unsigned char>(word.front())) || word.front() == '-' || word.front() == '.' ||
@@ -172,10 +186,15 @@ std::vector<ShownRun> ScanRuns(const std::string& content) {
       } else if (word == "Tf") {
         font = lastName;
         if (inText) runs.back().font = font;
-      } else if (inText && (word == "Tj" || word == "TJ" || word == "'" || word == "\"")) {
+      } else if (word == "BDC" || word == "BMC") {
+        spans.push_back(word == "BDC" && actualText);
+      } else if (word == "EMC") {
+        if (!spans.empty()) spans.pop_back();
+      } else if (inText && !replaced() && (word == "Tj" || word == "TJ" || word == "'" || word == "\"")) {
         for (const std::string& hex : strings) add(hex);
       }
       strings.clear();
+      actualText = false;
     }
   }
   return runs;
@@ -469,23 +488,83 @@ QByteArray MendToUnicodeMap(const QByteArray& cmap, const RadicalMap& radicals) 
   return out;
 }
 
-ShownTexts RecordShownText(const Document& document, int dpi) {
-  ShownTexts shown(static_cast<std::size_t>(std::max(document.pageCount(), 0)));
-  const QSize pixels(qRound(document.pageWidth() * dpi / static_cast<double>(kTwipsPerInch)),
-                     qRound(document.pageHeight() * dpi / static_cast<double>(kTwipsPerInch)));
+ShownTexts RecordShownText(int pages, QSize pixels, int dpi, const PagePainting& paint) {
+  ShownTexts shown(static_cast<std::size_t>(std::max(pages, 0)));
   TextDevice device(pixels, dpi);
-  for (int n = 1; n <= document.pageCount(); ++n) {
+  for (int n = 1; n <= pages; ++n) {
     device.recorder().SetPage(&shown[static_cast<std::size_t>(n - 1)]);
     QPainter painter(&device);
-    const qreal scale = dpi / static_cast<qreal>(kTwipsPerInch);
-    painter.scale(scale, scale);
-    RenderPage(document, n, painter);
+    paint(n, painter);
   }
   device.recorder().SetPage(nullptr);
   return shown;
 }
 
-void MendFonts(QPDF& pdf, const ShownTexts& shown, const RadicalMap& radicals) {
+ShownTexts RecordShownText(const Document& document, int dpi) {
+  const QSize pixels(qRound(document.pageWidth() * dpi / static_cast<double>(kTwipsPerInch)),
+                     qRound(document.pageHeight() * dpi / static_cast<double>(kTwipsPerInch)));
+  return RecordShownText(document.pageCount(), pixels, dpi, [&document, dpi](int page, QPainter& painter) {
+    const qreal scale = dpi / static_cast<qreal>(kTwipsPerInch);
+    painter.scale(scale, scale);
+    RenderPage(document, page, painter);
+  });
+}
+
+RadicalMap SharedRadicals(const ShownTexts& shown) {
+  std::set<char16_t> ideographs;
+  // Fonts are told apart by their engines, not by their names: the
+  // fallback that draws a script no installed font covers (as boxes) has no
+  // family. It has no character map either, and gives every character the
+  // same glyph: only fonts with a character map can share glyphs.
+  std::vector<QRawFont> fonts;  // in the order first drawn
+  QSet<QRawFont> seen;
+  for (const std::vector<ShownText>& page : shown) {
+    for (const ShownText& item : page) {
+      bool cjk = false;
+      for (QChar c : item.text) {
+        if (IsIdeograph(c.unicode())) {
+          ideographs.insert(c.unicode());
+          cjk = true;
+        }
+      }
+      if (!cjk) continue;
+      QTextLayout layout(item.text, item.font);
+      layout.beginLayout();
+      layout.createLine();
+      layout.endLayout();
+      for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        if (!font.isValid() || seen.contains(font)) continue;
+        seen.insert(font);
+        if (!font.fontTable("cmap").isEmpty()) fonts.push_back(font);
+      }
+    }
+  }
+  RadicalMap map;
+  if (ideographs.empty()) return map;
+  for (const QRawFont& font : fonts) {
+    std::map<quint32, char16_t> glyphOf;
+    for (char16_t c : ideographs) {
+      const QChar ch(c);
+      quint32 glyph = 0;
+      int count = 1;
+      if (font.glyphIndexesForChars(&ch, 1, &glyph, &count) && glyph != 0) glyphOf.emplace(glyph, c);
+    }
+    for (char16_t r = 0x2E80; r <= 0x2FD5; ++r) {
+      if (!IsRadical(r) || map.count(r)) continue;
+      const QChar ch(r);
+      quint32 glyph = 0;
+      int count = 1;
+      if (!font.glyphIndexesForChars(&ch, 1, &glyph, &count) || glyph == 0) continue;
+      auto it = glyphOf.find(glyph);
+      if (it != glyphOf.end()) map.emplace(r, it->second);
+    }
+  }
+  return map;
+}
+
+void MendFonts(QPDF& pdf, const ShownTexts& shown) {
+  const RadicalMap radicals = SharedRadicals(shown);
   // What each code of each font was drawn for, from the pages that pair up.
   std::map<QPDFObjGen, CodeMap> learned;
   const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();

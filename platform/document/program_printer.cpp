@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
 #include <optional>
 
 #include "platform/document/pdf.h"
@@ -115,9 +116,27 @@ void DescribePdfPrint(QPrinter& printer, const QString& title, const QString& cr
   printer.setCreator(creator);
 }
 
-void FinishPdfPrint(const QPrinter& printer) {
-  if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return;
-  MendPrintedPdf(QFile::encodeName(printer.outputFileName()).toStdString());
+namespace {
+
+bool PrintsIntoPdfFile(const QPrinter& printer) {
+  return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+}
+
+std::filesystem::path PrintedFile(const QPrinter& printer) {
+  return QFile::encodeName(printer.outputFileName()).toStdString();
+}
+
+}  // namespace
+
+void FinishPdfPrint(const QPrinter& printer, int pages, const PagePainting& paint) {
+  if (!PrintsIntoPdfFile(printer)) return;
+  MendPrintedPdf(PrintedFile(printer),
+                 RecordShownText(pages, QSize(printer.width(), printer.height()), printer.resolution(), paint));
+}
+
+void FinishPdfPrint(const QPrinter& printer, const Document& document) {
+  if (!PrintsIntoPdfFile(printer)) return;
+  MendPrintedPdf(PrintedFile(printer), RecordShownText(document, printer.resolution()));
 }
 
 QString PrintFailedText(const QString& what, const QPrinter& printer) {

@@ -12,6 +12,9 @@
 
 #include <QPageSize>
 
+#include "platform/document/document.h"
+#include "platform/document/pdf_fonts.h"
+
 class QPrinter;
 class QString;
 class QWidget;
@@ -56,12 +59,19 @@ QString ProposedPrintFile();
 bool EnsurePrintTarget(QPrinter& printer, QWidget* parent);
 
 // A print into a PDF file carries what the report's PDF carries: `title`
-// and `creator` in its document information (set before printing), and
-// each embedded font subset named by its tagged name (FinishPdfPrint, after
-// printing). A print on a printer takes the title as its job's name.
+// and `creator` in its document information (set before printing), each
+// embedded font subset named by its tagged name, and text that copies and
+// searches as it was printed (FinishPdfPrint, after printing). A print on a
+// printer takes the title as its job's name.
 void DescribePdfPrint(QPrinter& printer, const QString& title, const QString& creator);
-// The file stays as printed (and readable) when it could not be mended.
-void FinishPdfPrint(const QPrinter& printer);
+// After a print of `pages` pages that `paint` drew on the printer: a PDF file
+// is mended from the text the same painting draws once more, on a device
+// that keeps only text (pdf_fonts.h). Nothing is done for a print on a
+// printer. The file stays as printed (and readable) when it could not be
+// mended.
+void FinishPdfPrint(const QPrinter& printer, int pages, const PagePainting& paint);
+// The same after PrintDocument printed the document.
+void FinishPdfPrint(const QPrinter& printer, const Document& document);
 
 // The message of a print that failed: `what` ("The chart") could not be
 // printed where `printer` prints, why as far as it is known, and what to do.

@@ -125,13 +125,17 @@ void ChartPrint(bool withOptions, QWidget* parent) {
   }
   if (!platform::doc::EnsurePrintTarget(printer, parent)) return;
   platform::doc::DescribePdfPrint(printer, g->MainTitle(), preport::PdfCreator());
+  // One painting for the page and for the text a PDF file is mended from.
+  const platform::doc::PagePainting paint = [snapshot = g->Snapshot()](int, QPainter& painter) {
+    platform::graph::RenderOnto(painter, QRectF(painter.viewport()), *snapshot);
+  };
   QPainter painter;
   bool printed = painter.begin(&printer);
   if (printed) {
-    platform::graph::RenderOnto(painter, QRectF(painter.viewport()), *g->Snapshot());
+    paint(1, painter);
     printed = painter.end();
   }
-  if (printed) platform::doc::FinishPdfPrint(printer);
+  if (printed) platform::doc::FinishPdfPrint(printer, 1, paint);
   if (!printed) {
     platform::ui::MsgBox(platform::doc::PrintFailedText(QStringLiteral("The chart"), printer),
                          platform::ui::kOkOnly | platform::ui::kExclamation, {}, parent);

@@ -1321,6 +1321,7 @@ TEST_F(ReportCommandTest, AutoReportsButtonWithoutADialogSaysSo) {
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QTimer>
 
 #include "platform/document/program_printer.h"
@@ -1554,6 +1555,39 @@ TEST_F(ChartCommandTest, PrintsStartFromThePrinterSetupChose) {
   // fonts named as the subsets they are.
   ASSERT_NE(charting::ShownGraph(gSelPage), nullptr);
   EXPECT_TRUE(testing_support::PdfDescribedAsOurs(chosen, charting::ShownGraph(gSelPage)->MainTitle(), "Lumivar 4.6.4"));
+}
+
+// A chart printed into a PDF file copies back the texts it shows as they are
+// shown: ideographs whose glyphs are radicals' too, the fullwidth solidus,
+// "fi" and "ffi" in words.
+TEST_F(ChartCommandTest, AChartPrintedIntoAFileCopiesBackItsText) {
+  FrmIReport w;
+  w.PressStat(1, true);
+  platform::graph::Graph* g = charting::ShownGraph(gSelPage);
+  ASSERT_NE(g, nullptr);
+  const QString title = QString::fromUtf8("用 大 十 一 音 見 二 日 ／ Logfile");
+  const QString subtitle = QString::fromUtf8("office traffic 入出力／見出し");
+  g->SetMainTitle(title);
+  g->SetSubTitle(subtitle);
+  g->Action(platform::graph::kActionApply);
+  TempDir dir;
+  const QString printed = QString::fromStdString((dir / "chart.pdf").string());
+  {
+    QPrinter setup;
+    setup.setOutputFileName(printed);
+    platform::doc::SetProgramPrinter(setup);
+  }
+  shell::ChartPrint(false, nullptr);
+  QProcess pdftotext;
+  pdftotext.start("pdftotext", {printed, "-"});
+  ASSERT_TRUE(pdftotext.waitForFinished(60000));
+  const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+  EXPECT_TRUE(text.contains(title)) << text.toStdString();
+  EXPECT_TRUE(text.contains(subtitle)) << text.toStdString();
+  for (QChar c : text) {
+    const unsigned u = c.unicode();
+    EXPECT_FALSE((u >= 0x2E80 && u <= 0x2FDF) || (u >= 0xFB00 && u <= 0xFB06) || u == 0x2215) << std::hex << u;
+  }
 }
 
 // On a machine without a printer, a print before any Printer Setup goes to a

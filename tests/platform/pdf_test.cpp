@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 #include "document_fixture.h"
 #include "platform/document/pdf.h"
 #include "platform/document/pdf_fonts.h"
+#include "platform/document/program_printer.h"
+#include "platform/document/render.h"
 #include "support/qt_printers.h"
 #include "support/script_samples.h"
 #include "support/temp_dir.h"
@@ -227,14 +231,124 @@ TEST(PdfWriteTest, APrintedFileThatCannotBeMendedStaysAsItWas) {
   TempDir dir;
   testing_support::WriteFile(dir / "text.pdf", "not a PDF");
   QString error;
-  EXPECT_EQ(MendPrintedPdf(dir / "text.pdf", &error), platform::WriteResult::Failed);
+  EXPECT_EQ(MendPrintedPdf(dir / "text.pdf", {}, &error), platform::WriteResult::Failed);
   EXPECT_FALSE(error.isEmpty());
   EXPECT_EQ(testing_support::ReadFile(dir / "text.pdf"), "not a PDF");
 
   std::filesystem::create_symlink(dir / "text.pdf", dir / "link.pdf");
-  EXPECT_EQ(MendPrintedPdf(dir / "link.pdf"), platform::WriteResult::Written);
+  EXPECT_EQ(MendPrintedPdf(dir / "link.pdf", {}), platform::WriteResult::Written);
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.pdf"));
   EXPECT_EQ(testing_support::ReadFile(dir / "text.pdf"), "not a PDF");
+}
+
+// Texts whose glyphs Qt's writer names wrongly in its text maps: ideographs
+// whose glyphs are radicals' too, a fullwidth solidus sharing its glyph with
+// the division slash, ligatures, and mathematical letters (past U+FFFF, in
+// a font without a bold face, which is made bold by drawing them twice).
+const QStringList kHardTexts = {
+    QString::fromUtf8("用 大 十 一 音 見 二 日 ／ 用語集"),
+    QStringLiteral("Logfile of the first office: fi fl ffi ffl"),
+    QString::fromUtf8("見出し／Logfile 一日 二十日"),
+    QString::fromUtf8("𝐀𝐁𝐂 𝑥𝑦𝑧"),
+};
+// A cover's title: its letters are drawn nowhere but in bold.
+const QString kMathTitle = QString::fromUtf8("𝐌𝐨𝐧𝐭𝐡𝐥𝐲 𝐑𝐞𝐩𝐨𝐫𝐭 月報");
+
+void BuildHardTextDocument(Document& doc) {
+  doc.StartDoc();
+  // The title as the cover prints it: large and bold.
+  doc.settings().fontSize = 24;
+  doc.settings().bold = true;
+  doc.PrintParagraph(kMathTitle);
+  doc.settings() = Settings{};
+  for (const QString& text : kHardTexts) doc.PrintParagraph(text);
+  doc.settings().fontName = "MS Gothic";
+  for (const QString& text : kHardTexts) doc.PrintParagraph(text);
+  doc.NewPage();
+  doc.settings().bold = true;
+  for (const QString& text : kHardTexts) doc.PrintParagraph(text);
+  doc.EndDoc();
+}
+
+// Whether the text holds a character that no text of the document has in
+// its place: a radical, a presentation form of a ligature, the division
+// slash, a replacement character.
+::testing::AssertionResult NoStandIns(const QString& text) {
+  for (QChar c : text) {
+    const unsigned u = c.unicode();
+    if ((u >= 0x2E80 && u <= 0x2FDF) || (u >= 0xFB00 && u <= 0xFB06) || u == 0x2215 || u == 0xFFFD) {
+      return ::testing::AssertionFailure() << "U+" << std::hex << u << " in\n" << text.toStdString();
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The document written as the report's PDF and printed into a PDF file:
+// both copy back every text as printed, and the same.
+TEST(PrintedPdfTest, APrintIntoAFileCopiesBackTheTextAsTheReportsPdf) {
+  App();
+  Document doc;
+  BuildHardTextDocument(doc);
+  TempDir dir;
+  const QString written = QString::fromStdString((dir / "written.pdf").string());
+  ASSERT_EQ(WritePdf(doc, written.toStdString(), PdfInfo{}), platform::WriteResult::Written);
+  const QString printed = QString::fromStdString((dir / "printed.pdf").string());
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    ASSERT_TRUE(PrintDocument(doc, printer));
+    FinishPdfPrint(printer, doc);
+  }
+  const QString fromWritten = RunTool("pdftotext", {written, "-"}).out;
+  const QString fromPrinted = RunTool("pdftotext", {printed, "-"}).out;
+  EXPECT_EQ(fromWritten.count(kMathTitle), 1) << fromWritten.toStdString();
+  for (const QString& text : kHardTexts) {
+    EXPECT_EQ(fromWritten.count(text), 3) << text.toStdString() << "\n" << fromWritten.toStdString();
+  }
+  EXPECT_TRUE(NoStandIns(fromWritten));
+  EXPECT_EQ(fromPrinted, fromWritten);
+  EXPECT_EQ(RunTool("qpdf", {"--check", printed}).exitCode, 0);
+}
+
+// A painting of two pages printed into a PDF file (as a chart is) copies
+// back the texts it drew, level and turned.
+TEST(PrintedPdfTest, APaintingPrintedIntoAFileCopiesBackItsText) {
+  App();
+  TempDir dir;
+  const QString printed = QString::fromStdString((dir / "painted.pdf").string());
+  QPrinter printer;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(printed);
+  printer.setPageOrientation(QPageLayout::Landscape);
+  const PagePainting paint = [](int page, QPainter& painter) {
+    QFont font("Arial");
+    font.setPointSize(14);
+    painter.setFont(font);
+    const QRect area = painter.viewport();
+    int y = area.top() + area.height() / 10;
+    for (const QString& text : kHardTexts) {
+      painter.drawText(QPoint(area.left() + area.width() / 10, y), text);
+      y += area.height() / 10;
+    }
+    font.setBold(true);
+    painter.setFont(font);
+    painter.save();
+    painter.translate(area.left() + area.width() / 20, area.bottom() - area.height() / 10);
+    painter.rotate(-90);
+    painter.drawText(QPoint(0, 0), kHardTexts[page - 1]);
+    painter.restore();
+  };
+  QPainter painter;
+  ASSERT_TRUE(painter.begin(&printer));
+  paint(1, painter);
+  ASSERT_TRUE(printer.newPage());
+  paint(2, painter);
+  ASSERT_TRUE(painter.end());
+  FinishPdfPrint(printer, 2, paint);
+  const QString text = RunTool("pdftotext", {printed, "-"}).out;
+  for (const QString& shown : kHardTexts) EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
+  EXPECT_TRUE(NoStandIns(text));
 }
 
 TEST(PdfTextMapTest, RadicalsBecomeTheIdeographsTheyShareAGlyphWith) {

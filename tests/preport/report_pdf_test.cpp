@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "platform/registry.h"
 #include "platform/ui_seam_scripted.h"
 #include "platform/document/document_view.h"
 #include "platform/document/program_printer.h"
@@ -387,6 +388,60 @@ TEST_F(ReportFixture, PrintingStartsFromThePrinterSetupChose) {
   // Printed into a file, as saved as PDF: the report's title, the program as
   // its creator, the fonts named as the subsets they are.
   EXPECT_TRUE(testing_support::PdfDescribedAsOurs(chosen, gPReportLayout.Title, "Lumivar 4.6.4"));
+}
+
+// Report Manager > Print into a PDF file and Create PDF of the same report
+// copy back the same text, as printed, under either locale: a Japanese
+// preface (ideographs whose glyphs are radicals' too, the fullwidth
+// solidus), "fi" in a word, and a cover title in mathematical bold letters.
+TEST_F(ReportFixture, PrintIntoAFileCopiesBackTheTextAsCreatePdf) {
+  const QString title = QString::fromUtf8("𝐌𝐨𝐧𝐭𝐡𝐥𝐲 Logfile 月報");
+  const QString preface = QString::fromUtf8(
+      "用 大 十 一 音 見 二 日\n入出力／回線使用率 見出し 二十日\nThe Logfile offers a fine profile.");
+  for (const std::int32_t lcid : {1033, 1041}) {
+    SCOPED_TRACE(lcid);
+    ASSERT_EQ(platform::registry::SetValue(platform::registry::Hive::LocalMachine, "Software\\Velmora\\Lumivar",
+                                           "LCID", platform::registry::DwordValue(static_cast<std::uint32_t>(lcid))),
+              platform::registry::kSuccess);
+    gLCID = lcid;
+    BindStringLibraries();
+    preport::ClearPReport();
+    FullReport();
+    manager.preface = preface;
+    gPReportLayout.Title = title;
+    gPReportLayout.ShowDate = 0;  // no time of making, which two builds may not share
+
+    // Printer Setup chose Print to File (PDF), and its paper, for both.
+    const QString printed = File("printed.pdf");
+    {
+      QPrinter setup;
+      platform::doc::StartFromProgramPrinter(setup);
+      setup.setOutputFileName(printed);
+      platform::doc::SetProgramPrinter(setup);
+    }
+    const QString created = File("created.pdf");
+    ASSERT_TRUE(preport::BuildPReport(preport::Output::Pdf, created));
+    platform::ui::ScriptedSeam seam;
+    platform::ui::ScopedSeam installed(seam);
+    seam.HandleModal([](QDialog&) { return static_cast<int>(QDialog::Accepted); });
+    ASSERT_TRUE(preport::BuildPReport(preport::Output::Print));
+    platform::doc::ResetProgramPrinter();
+
+    const QString fromCreated = RunTool("pdftotext", {created, "-"}).out;
+    const QString fromPrinted = RunTool("pdftotext", {printed, "-"}).out;
+    // Blanks between ideographs come back as the reader guesses them.
+    const auto words = [](QString text) { return text.remove(QRegularExpression("\\s")); };
+    for (const QString& line : preface.split('\n') + QStringList{title}) {
+      EXPECT_TRUE(words(fromCreated).contains(words(line))) << line.toStdString() << "\n" << fromCreated.toStdString();
+    }
+    EXPECT_EQ(fromPrinted.toStdString(), fromCreated.toStdString());
+    for (QChar c : fromPrinted) {
+      const unsigned u = c.unicode();
+      EXPECT_FALSE((u >= 0x2E80 && u <= 0x2FDF) || (u >= 0xFB00 && u <= 0xFB06) || u == 0x2215) << std::hex << u;
+    }
+  }
+  gLCID = 1033;
+  BindStringLibraries();
 }
 
 }  // namespace
