@@ -100,12 +100,15 @@ void BM_ProbeLargestText(benchmark::State& state) {
     state.SkipWithError("not taken by the estimate");
     return;
   }
+  // With time to finish, to measure what each costs against the program's cap.
   const ScopedLayoutProbe probe(LayoutProbeProgram{.executable = QCoreApplication::applicationFilePath(),
-                                                   .arguments = {kLayoutProbeArgument}});
+                                                   .arguments = {kLayoutProbeArgument},
+                                                   .processorTime = std::chrono::seconds(30),
+                                                   .deadline = std::chrono::seconds(60)});
   rusage before{};
   ::getrusage(RUSAGE_CHILDREN, &before);
   for (auto _ : state) {
-    const std::error_code error = ProbeLayout(*text, 7);
+    const std::error_code error = ProbeLayout(LayoutRequest::OfFile(rtf)).error;
     if (error) {
       state.SkipWithError(error.message().c_str());
       return;
