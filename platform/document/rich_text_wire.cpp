@@ -17,6 +17,13 @@ constexpr std::size_t kParagraphBytes = 1 + 5 * 4 + kLengthBytes;
 
 bool InRange(std::int32_t v, Twips lowest, Twips highest) { return v >= lowest && v <= highest; }
 
+// The number in `size` bytes, the lowest first.
+std::uint64_t LittleEndian(const char* at, int size) {
+  std::uint64_t u = 0;
+  for (int i = size - 1; i >= 0; --i) u = (u << 8) | static_cast<std::uint8_t>(at[i]);
+  return u;
+}
+
 }  // namespace
 
 void Writer::I32(std::int32_t v) {
@@ -88,18 +95,14 @@ bool Reader::U8(std::uint8_t& v) {
 bool Reader::I32(std::int32_t& v) {
   const char* at = nullptr;
   if (!Take(4, at)) return false;
-  std::uint32_t u = 0;
-  for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<std::uint8_t>(at[i]);
-  v = static_cast<std::int32_t>(u);
+  v = static_cast<std::int32_t>(static_cast<std::uint32_t>(LittleEndian(at, 4)));
   return true;
 }
 
 bool Reader::U64(std::uint64_t& v) {
   const char* at = nullptr;
   if (!Take(8, at)) return false;
-  std::uint64_t u = 0;
-  for (int i = 7; i >= 0; --i) u = (u << 8) | static_cast<std::uint8_t>(at[i]);
-  v = u;
+  v = LittleEndian(at, 8);
   return true;
 }
 
