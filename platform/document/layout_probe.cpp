@@ -3,50 +3,60 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QByteArray>
+#include <QCursor>
 #include <QDeadlineTimer>
-#include <QFile>
+#include <QEventLoop>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryFile>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <new>
-#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/document/render.h"
 #include "platform/document/rich_text_box.h"
-#include "platform/document/rtf.h"
+#include "platform/document/rich_text_wire.h"
 #include "platform/document/text_extent.h"
 
 namespace platform::doc {
 namespace {
 
-// The first line of a request: the magic word, the version, the box's width.
-constexpr char kRequestMagic[] = "LUMIVAR-LAYOUT-REQUEST 1";
-// The child's answer: the magic word, the printed pages, the box's pages.
-constexpr char kAnswerMagic[] = "LUMIVAR-LAYOUT-ANSWER";
+// The first bytes of a request and of an answer, each with its version.
+constexpr std::string_view kRequestMagic = "LUMIVAR-LAYOUT-REQUEST 2\n";
+constexpr std::string_view kAnswerMagic = "LUMIVAR-LAYOUT-ANSWER 2\n";
 // The child ran out of memory (a std::bad_alloc, caught).
 constexpr int kOutOfMemoryExit = 3;
 // The child could not read its request.
 constexpr int kBadRequestExit = 4;
-// A request is the RTF of a text the file limits allow: far less than this.
-constexpr qint64 kMaxRequestBytes = qint64{256} << 20;
-// The most of an answer that is read: one short line.
-constexpr qint64 kMaxAnswerBytes = 256;
+// A request holds a file of at most 32 MB, or a paste (at most 32 MB of
+// plain text, two bytes a character) and the box's content: far less.
+constexpr std::size_t kMaxRequestBytes = std::size_t{256} << 20;
+// An answer holds a text within the limits of a file's text (300 000
+// characters, 30 000 runs with font names of at most 128 characters):
+// a few megabytes.
+constexpr std::size_t kMaxAnswerBytes = std::size_t{64} << 20;
+
+// What an answer's verdict is: taken, or refused for a limit of which kind.
+enum class VerdictKind : std::uint8_t { Taken = 0, RichText = 1, Layout = 2 };
 
 // The child's program on this thread (see ScopedLayoutProbe).
 thread_local const LayoutProbeProgram* gInstalledProbe = nullptr;
@@ -56,9 +66,11 @@ class ErrorCategory final : public std::error_category {
   const char* name() const noexcept override { return "layout check"; }
   std::string message(int value) const override {
     switch (static_cast<LayoutProbeError>(value)) {
-      case LayoutProbeError::TooSlow: return "laying it out takes too long";
-      case LayoutProbeError::TooMuchMemory: return "laying it out takes too much memory";
+      case LayoutProbeError::TooSlow: return "reading and laying it out takes too long";
+      case LayoutProbeError::TooMuchMemory: return "reading and laying it out takes too much memory";
       case LayoutProbeError::Failed: return "it could not be laid out";
+      case LayoutProbeError::TooManyPrintedPages:
+        return "it would print on more than " + std::to_string(kMaxPrintedPages) + " pages of the paper in use";
     }
     return "it could not be laid out";
   }
@@ -66,6 +78,21 @@ class ErrorCategory final : public std::error_category {
   std::error_condition default_error_condition(int) const noexcept override {
     return std::make_error_condition(std::errc::file_too_large);
   }
+};
+
+// A file descriptor, closed when the object goes.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
 };
 
 // A device that takes every byte and keeps none: the PDF the child draws
@@ -91,42 +118,246 @@ void DrawIntoDiscardedPdf(const Document& document) {
   RenderDocument(document, writer);
 }
 
-// Writes the whole of `text` to the file descriptor.
-void WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
+// Writes all of `bytes` at the descriptor's offset; false when it could not.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+  return true;
 }
 
-// Reads standard input up to `limit` bytes; false when it is longer or unreadable.
-bool ReadAllInput(std::string& bytes, qint64 limit) {
+// Reads the descriptor from its offset to its end, at most `limit` bytes;
+// false when it is longer or unreadable.
+bool ReadAll(int fd, std::string& bytes, std::size_t limit) {
   char buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(0, buffer, sizeof buffer);
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
     if (n == 0) return true;
     if (n < 0) return false;
     bytes.append(buffer, static_cast<std::size_t>(n));
-    if (static_cast<qint64>(bytes.size()) > limit) return false;
+    if (bytes.size() > limit) return false;
   }
 }
 
-// The cost in a child's answer; nullopt unless it is exactly one answer line.
-std::optional<LayoutCost> ParseAnswer(const QByteArray& answer) {
-  if (!answer.endsWith('\n')) return std::nullopt;
-  const QList<QByteArray> words = answer.trimmed().split(' ');
-  if (words.size() != 3 || words[0] != kAnswerMagic) return std::nullopt;
-  bool pagesOk = false;
-  bool heightOk = false;
+// The box's lines `inches` wide (never narrower than a text's length is
+// measured in).
+void SetBoxWidth(RichTextBox& box, double inches) {
+  const double wide = std::max(std::isfinite(inches) ? inches : 0.0, static_cast<double>(kMeasureWidth) / kTwipsPerInch);
+  box.setLineWrapMode(QTextEdit::FixedPixelWidth);
+  box.setLineWrapColumnOrWidth(static_cast<int>(std::ceil(std::min(wide, 100.0) * box.logicalDpiX())));
+}
+
+// What the box's content costs laid out whole, and printed on `paper` as the
+// printed report prints a preface: below the heading of a page, flowing
+// over as many pages as it needs, drawn into a PDF thrown away.
+LayoutCost MeasureBox(const RichTextBox& box, const QPageSize& paper) {
   LayoutCost cost;
-  cost.printedPages = words[1].toInt(&pagesOk);
-  cost.boxPages = words[2].toDouble(&heightOk);
-  if (!pagesOk || !heightOk || cost.printedPages < 0 || !std::isfinite(cost.boxPages) || cost.boxPages < 0) {
+  const qreal pixels = box.document()->documentLayout()->documentSize().height();
+  cost.boxPages = pixels / box.logicalDpiY() * kTwipsPerInch / kMeasurePageHeight;
+  if (!cost.WithinLimits()) return cost;
+  Document document;
+  const QSizeF size = paper.size(QPageSize::Inch) * kTwipsPerInch;
+  document.SetPageSize(qRound(size.width()), qRound(size.height()));
+  document.StartDoc();
+  document.SetCurrentY(document.settings().marginTop + 720);
+  document.PrintRichText(box.Rich());
+  document.EndDoc();
+  cost.printedPages = document.pageCount();
+  if (cost.WithinLimits()) DrawIntoDiscardedPdf(document);
+  return cost;
+}
+
+// The limit a cost goes past, as the box says it.
+std::error_code ErrorOfCost(const LayoutCost& cost) {
+  if (cost.boxPages > kMaxTextPages) return RichTextError::TooLong;
+  if (cost.printedPages > kMaxPrintedPages) return LayoutProbeError::TooManyPrintedPages;
+  return {};
+}
+
+// ---- the request and the answer ----
+
+std::string EncodeRequest(const LayoutRequest& request, const QPageSize& paper) {
+  wire::Writer out;
+  const QSizeF size = paper.size(QPageSize::Inch) * kTwipsPerInch;
+  out.U8(request.mime ? static_cast<std::uint8_t>(request.mime->kind) : 0);
+  out.F64(std::isfinite(request.boxWidthInches) ? request.boxWidthInches : 7.0);
+  out.I32(qRound(size.width()));
+  out.I32(qRound(size.height()));
+  out.Format(request.defaultFormat);
+  if (request.mime) {
+    out.Str(request.mime->text);
+    out.Text(request.content);
+    out.I32(request.anchor);
+    out.I32(request.position);
+    out.I32(request.moveFrom ? request.moveFrom->first : -1);
+    out.I32(request.moveFrom ? request.moveFrom->second : -1);
+  } else {
+    out.I32(request.plainCodePage);
+    out.Bytes(request.fileBytes);
+  }
+  return std::string(kRequestMagic) + out.Take();
+}
+
+struct DecodedRequest {
+  LayoutRequest request;
+  QPageSize paper;
+};
+
+// The largest page a request may name: 100 inches a side.
+constexpr std::int32_t kMaxPaperTwips = 100 * kTwipsPerInch;
+
+std::optional<DecodedRequest> DecodeRequest(std::string_view bytes) {
+  if (!bytes.starts_with(kRequestMagic)) return std::nullopt;
+  wire::Reader in(bytes.substr(kRequestMagic.size()));
+  DecodedRequest decoded;
+  LayoutRequest& r = decoded.request;
+  std::uint8_t kind = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  if (!in.U8(kind) || !in.F64(r.boxWidthInches) || !in.I32(width) || !in.I32(height) || !in.Format(r.defaultFormat)) {
     return std::nullopt;
   }
-  return cost;
+  if (kind > static_cast<std::uint8_t>(MimeText::Kind::Plain) || width < kTwipsPerInch || height < kTwipsPerInch ||
+      width > kMaxPaperTwips || height > kMaxPaperTwips) {
+    return std::nullopt;
+  }
+  decoded.paper = QPageSize(QSizeF(width, height) / kTwipsPerInch, QPageSize::Inch, QString(), QPageSize::ExactMatch);
+  if (kind != 0) {
+    MimeText mime;
+    mime.kind = static_cast<MimeText::Kind>(kind);
+    std::int32_t from = -1;
+    std::int32_t to = -1;
+    if (!in.Str(mime.text) || !in.Text(r.content) || !in.I32(r.anchor) || !in.I32(r.position) || !in.I32(from) ||
+        !in.I32(to)) {
+      return std::nullopt;
+    }
+    r.mime = std::move(mime);
+    if (from >= 0 && to >= from) r.moveFrom = std::pair(from, to);
+  } else if (!in.I32(r.plainCodePage) || !in.Bytes(r.fileBytes)) {
+    return std::nullopt;
+  }
+  if (!in.AtEnd()) return std::nullopt;
+  return decoded;
+}
+
+std::string EncodeAnswer(const LayoutVerdict& verdict) {
+  wire::Writer out;
+  VerdictKind kind = VerdictKind::Taken;
+  int value = 0;
+  if (verdict.error) {
+    const bool rich = verdict.error.category() == RichTextErrorCategory();
+    const bool layout = verdict.error.category() == LayoutProbeErrorCategory();
+    kind = rich ? VerdictKind::RichText : VerdictKind::Layout;
+    value = rich || layout ? verdict.error.value() : static_cast<int>(LayoutProbeError::Failed);
+  }
+  out.U8(static_cast<std::uint8_t>(kind));
+  out.I32(value);
+  out.I32(verdict.cost.printedPages);
+  out.F64(std::isfinite(verdict.cost.boxPages) ? verdict.cost.boxPages : 1e9);
+  if (kind == VerdictKind::Taken) out.Text(verdict.taken);
+  return std::string(kAnswerMagic) + out.Take();
+}
+
+// The largest value of RichTextError an answer may name; the message of an
+// unknown one still says the text was refused.
+constexpr std::int32_t kMaxRichTextError = 255;
+
+std::optional<LayoutVerdict> DecodeAnswer(std::string_view bytes) {
+  if (!bytes.starts_with(kAnswerMagic)) return std::nullopt;
+  wire::Reader in(bytes.substr(kAnswerMagic.size()));
+  LayoutVerdict verdict;
+  std::uint8_t kind = 0;
+  std::int32_t value = 0;
+  if (!in.U8(kind) || !in.I32(value) || !in.I32(verdict.cost.printedPages) || !in.F64(verdict.cost.boxPages)) {
+    return std::nullopt;
+  }
+  if (verdict.cost.printedPages < 0 || verdict.cost.boxPages < 0) return std::nullopt;
+  switch (static_cast<VerdictKind>(kind)) {
+    case VerdictKind::Taken:
+      if (value != 0 || !in.Text(verdict.taken)) return std::nullopt;
+      // A child that says it took a text longer than a text may be is wrong.
+      if (ErrorOfCost(verdict.cost)) return std::nullopt;
+      break;
+    case VerdictKind::RichText:
+      if (value < 1 || value > kMaxRichTextError) return std::nullopt;
+      verdict.error = static_cast<RichTextError>(value);
+      break;
+    case VerdictKind::Layout:
+      if (value < 1 || value > static_cast<int>(LayoutProbeError::TooManyPrintedPages)) return std::nullopt;
+      verdict.error = static_cast<LayoutProbeError>(value);
+      break;
+    default:
+      return std::nullopt;
+  }
+  if (!in.AtEnd()) return std::nullopt;
+  return verdict;
+}
+
+// The processor time of this process's children that it has waited for.
+double ChildrenProcessorSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// While the box waits for its child: a busy cursor, and the windows
+// repaint, but no input reaches them and no window closes under the box.
+class Waiting final : public QObject {
+ public:
+  Waiting() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+      cursor_ = true;
+    }
+    if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~Waiting() override {
+    if (cursor_) QGuiApplication::restoreOverrideCursor();
+  }
+  Waiting(const Waiting&) = delete;
+  Waiting& operator=(const Waiting&) = delete;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Close) return false;
+    event->ignore();
+    return true;
+  }
+
+ private:
+  bool cursor_ = false;
+};
+
+// Runs the child until it ends or its deadline passes (then it is killed):
+// false past the deadline.
+bool RunChild(QProcess& child, const QDeadlineTimer& deadline) {
+  if (!QCoreApplication::instance()) {
+    // No event loop to wait in.
+    return child.waitForFinished(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)));
+  }
+  const Waiting waiting;
+  QEventLoop loop;
+  QTimer late;
+  late.setSingleShot(true);
+  bool inTime = true;
+  QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&late, &QTimer::timeout, &loop, [&loop, &inTime] {
+    inTime = false;
+    loop.quit();
+  });
+  late.start(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)));
+  if (child.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (!inTime && child.state() != QProcess::NotRunning) {
+    child.kill();
+    child.waitForFinished(-1);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -138,32 +369,13 @@ const std::error_category& LayoutProbeErrorCategory() {
 
 std::error_code make_error_code(LayoutProbeError e) { return {static_cast<int>(e), LayoutProbeErrorCategory()}; }
 
-bool LayoutCost::WithinLimits() const { return printedPages <= kMaxTextPages && boxPages <= kMaxTextPages; }
+bool LayoutCost::WithinLimits() const { return printedPages <= kMaxPrintedPages && boxPages <= kMaxTextPages; }
 
-LayoutCost MeasureLayout(const RichText& text, double boxWidthInches) {
-  LayoutCost cost;
-  {
-    // The box as the person sees it, laid out whole.
-    RichTextBox box;
-    const double inches = std::max(std::isfinite(boxWidthInches) ? boxWidthInches : 0.0,
-                                   static_cast<double>(kMeasureWidth) / kTwipsPerInch);
-    box.setLineWrapMode(QTextEdit::FixedPixelWidth);
-    box.setLineWrapColumnOrWidth(static_cast<int>(std::ceil(std::min(inches, 100.0) * box.logicalDpiX())));
-    box.SetRich(text);
-    const qreal pixels = box.document()->documentLayout()->documentSize().height();
-    cost.boxPages = pixels / box.logicalDpiY() * kTwipsPerInch / kMeasurePageHeight;
-  }
-  if (!cost.WithinLimits()) return cost;
-  // The text as the printed report prints a preface: below the heading of a
-  // page, flowing over as many pages as it needs.
-  Document document;
-  document.StartDoc();
-  document.SetCurrentY(document.settings().marginTop + 720);
-  document.PrintRichText(text);
-  document.EndDoc();
-  cost.printedPages = document.pageCount();
-  if (cost.WithinLimits()) DrawIntoDiscardedPdf(document);
-  return cost;
+LayoutCost MeasureLayout(const RichText& text, double boxWidthInches, const QPageSize& paper) {
+  RichTextBox box;
+  SetBoxWidth(box, boxWidthInches);
+  box.SetRich(text);
+  return MeasureBox(box, paper);
 }
 
 ScopedLayoutProbe::ScopedLayoutProbe(LayoutProbeProgram program)
@@ -173,21 +385,22 @@ ScopedLayoutProbe::ScopedLayoutProbe(LayoutProbeProgram program)
 
 ScopedLayoutProbe::~ScopedLayoutProbe() { gInstalledProbe = previous_; }
 
-std::error_code ProbeLayout(const RichText& text, double boxWidthInches) {
+bool LayoutProbeInstalled() { return gInstalledProbe != nullptr; }
+
+LayoutVerdict ProbeLayout(const LayoutRequest& request) {
   const LayoutProbeProgram* program = gInstalledProbe;
-  if (!program) return {};
-  // The request goes through a private file, the child's standard input:
-  // never through its command line.
-  QTemporaryFile request;
-  QTemporaryFile answer;
-  if (!request.open() || !answer.open()) return LayoutProbeError::Failed;
-  const std::string header =
-      std::string(kRequestMagic) + ' ' + QByteArray::number(boxWidthInches, 'f', 3).toStdString() + '\n';
-  const std::string rtf = WriteRtf(text, 1252);
-  if (request.write(header.data(), static_cast<qint64>(header.size())) != static_cast<qint64>(header.size()) ||
-      request.write(rtf.data(), static_cast<qint64>(rtf.size())) != static_cast<qint64>(rtf.size()) ||
-      !request.flush()) {
-    return LayoutProbeError::Failed;
+  if (!program) return {LayoutProbeError::Failed, {}, {}};
+  QPageSize paper = program->paper ? program->paper() : QPageSize(QPageSize::Letter);
+  if (!paper.isValid()) paper = QPageSize(QPageSize::Letter);
+
+  // The request and the answer are files without a name: nothing to leave
+  // in a folder, whatever becomes of either process, and no folder that is
+  // full or read-only can refuse them.
+  const Fd requestFile(::memfd_create("lumivar-layout-request", MFD_CLOEXEC));
+  const Fd answerFile(::memfd_create("lumivar-layout-answer", MFD_CLOEXEC));
+  if (requestFile.get() < 0 || answerFile.get() < 0) return {LayoutProbeError::Failed, {}, {}};
+  if (!WriteAll(requestFile.get(), EncodeRequest(request, paper)) || ::lseek(requestFile.get(), 0, SEEK_SET) != 0) {
+    return {LayoutProbeError::Failed, {}, {}};
   }
 
   QProcess child;
@@ -196,53 +409,61 @@ std::error_code ProbeLayout(const RichText& text, double boxWidthInches) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   child.setProcessEnvironment(environment);
-  child.setStandardInputFile(request.fileName());
-  child.setStandardOutputFile(answer.fileName());
+  child.setStandardInputFile(QProcess::nullDevice());
+  child.setStandardOutputFile(QProcess::nullDevice());
   child.setStandardErrorFile(QProcess::nullDevice());
   const auto memory = static_cast<rlim_t>(program->memoryBytes);
-  // Past its processor time the child is stopped (SIGXCPU), a second later
-  // killed.
-  const auto seconds = static_cast<rlim_t>(std::max<std::chrono::seconds::rep>(program->processorTime.count(), 1));
-  child.setChildProcessModifier([memory, seconds] {
-    // Between fork and exec: only calls safe there. The child dies with its parent.
+  // Past its processor time the child is stopped (SIGPROF, from a timer
+  // that execve keeps); should it go on, RLIMIT_CPU stops it a second
+  // later (SIGXCPU) and kills it a second after that.
+  const std::chrono::milliseconds::rep cap = std::max<std::chrono::milliseconds::rep>(program->processorTime.count(), 1);
+  const itimerval timer{{0, 0}, {static_cast<time_t>(cap / 1000), static_cast<suseconds_t>(cap % 1000 * 1000)}};
+  const auto seconds = static_cast<rlim_t>((cap + 999) / 1000 + 1);
+  const int in = requestFile.get();
+  const int out = answerFile.get();
+  child.setChildProcessModifier([memory, timer, seconds, in, out] {
+    // Between fork and exec: only calls safe there. The child dies with
+    // its parent; its standard input is the request, its output the answer.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::dup2(in, 0) < 0 || ::dup2(out, 1) < 0) ::_exit(kBadRequestExit);
     const rlimit space{memory, memory};
     ::setrlimit(RLIMIT_AS, &space);
+    ::setitimer(ITIMER_PROF, &timer, nullptr);
     const rlimit cpu{seconds, seconds + 1};
     ::setrlimit(RLIMIT_CPU, &cpu);
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
   });
   const QDeadlineTimer deadline(program->deadline);
-  child.start(QIODevice::ReadOnly);
-  if (!child.waitForStarted(static_cast<int>(deadline.remainingTime()))) return LayoutProbeError::Failed;
-  if (!child.waitForFinished(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)))) {
-    child.kill();
-    child.waitForFinished(-1);
-    return LayoutProbeError::TooSlow;
+  const double spentBefore = ChildrenProcessorSeconds();
+  child.start(QIODevice::NotOpen);
+  if (!child.waitForStarted(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)))) {
+    return {LayoutProbeError::Failed, {}, {}};
   }
+  if (!RunChild(child, deadline)) return {LayoutProbeError::TooSlow, {}, {}};
   if (child.exitStatus() == QProcess::CrashExit) {
-    // Stopped for its processor time: too slow; killed from outside (the
-    // parent kills only past the deadline, above): the system ran short of
-    // memory; any other signal a crash.
+    // Stopped for its processor time: too slow, whichever signal stopped
+    // it (SIGPROF at the cap, SIGXCPU or SIGKILL later for a child that
+    // went on). Killed from outside before (the parent kills only past
+    // the deadline, above): the system ran short of memory. Any other
+    // signal is a crash.
+    const bool spent = ChildrenProcessorSeconds() - spentBefore >= static_cast<double>(cap) / 1000;
     switch (child.exitCode()) {
-      case SIGXCPU: return LayoutProbeError::TooSlow;
-      case SIGKILL: return LayoutProbeError::TooMuchMemory;
-      default: return LayoutProbeError::Failed;
+      case SIGPROF:
+      case SIGXCPU: return {LayoutProbeError::TooSlow, {}, {}};
+      case SIGKILL: return {spent ? LayoutProbeError::TooSlow : LayoutProbeError::TooMuchMemory, {}, {}};
+      default: return {LayoutProbeError::Failed, {}, {}};
     }
   }
-  if (child.exitCode() == kOutOfMemoryExit) return LayoutProbeError::TooMuchMemory;
-  if (child.exitCode() != 0) return LayoutProbeError::Failed;
-  QFile said(answer.fileName());
-  if (!said.open(QIODevice::ReadOnly)) return LayoutProbeError::Failed;
-  const std::optional<LayoutCost> cost = ParseAnswer(said.read(kMaxAnswerBytes));
-  if (!cost || !said.atEnd()) return LayoutProbeError::Failed;
-  if (!cost->WithinLimits()) return RichTextError::TooLong;
-  return {};
-}
-
-std::error_code ProbeLayout(const RichText& text, const QTextEdit& box) {
-  return ProbeLayout(text, box.viewport()->width() / static_cast<double>(std::max(box.logicalDpiX(), 1)));
+  if (child.exitCode() == kOutOfMemoryExit) return {LayoutProbeError::TooMuchMemory, {}, {}};
+  if (child.exitCode() != 0) return {LayoutProbeError::Failed, {}, {}};
+  std::string said;
+  if (::lseek(answerFile.get(), 0, SEEK_SET) != 0 || !ReadAll(answerFile.get(), said, kMaxAnswerBytes)) {
+    return {LayoutProbeError::Failed, {}, {}};
+  }
+  std::optional<LayoutVerdict> verdict = DecodeAnswer(said);
+  if (!verdict) return {LayoutProbeError::Failed, {}, {}};
+  return std::move(*verdict);
 }
 
 bool IsLayoutProbe(int argc, char** argv) {
@@ -264,24 +485,45 @@ int ServeLayoutProbe(int argc, char** argv, const std::function<void()>& setUp) 
     std::abort();
   });
   try {
-    std::string bytes;
-    if (!ReadAllInput(bytes, kMaxRequestBytes)) return kBadRequestExit;
-    const std::size_t end = bytes.find('\n');
-    const std::string_view magic(kRequestMagic);
-    if (end == std::string::npos || end > 64 || bytes.compare(0, magic.size(), magic) != 0) return kBadRequestExit;
-    bool ok = false;
-    const double width = QByteArray::fromStdString(bytes.substr(magic.size(), end - magic.size())).trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(width)) return kBadRequestExit;
-    const RichText text = ReadRtf(std::string_view(bytes).substr(end + 1));
-    bytes = {};
+    std::optional<DecodedRequest> decoded;
+    {
+      std::string bytes;
+      if (!ReadAll(0, bytes, kMaxRequestBytes)) return kBadRequestExit;
+      decoded = DecodeRequest(bytes);
+    }
+    if (!decoded) return kBadRequestExit;
+    const LayoutRequest& request = decoded->request;
 
     QApplication app(argc, argv);
     if (setUp) setUp();
-    const LayoutCost cost = MeasureLayout(text, width);
-    char line[128];
-    const int n = std::snprintf(line, sizeof line, "%s %d %.3f\n", kAnswerMagic, cost.printedPages, std::min(cost.boxPages, 1e9));
-    WriteAll(1, std::string(line, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1))));
-    return 0;
+    // The box as the person's box is: its width, default format, content
+    // and cursor; the text comes in by the box's own road.
+    RichTextBox box;
+    box.SetDefaultFormat(request.defaultFormat);
+    SetBoxWidth(box, request.boxWidthInches);
+    LayoutVerdict verdict;
+    if (request.mime) {
+      box.SetRich(request.content);
+      const int end = std::max(box.document()->characterCount() - 1, 0);
+      QTextCursor cursor(box.document());
+      cursor.setPosition(std::clamp(request.anchor, 0, end));
+      cursor.setPosition(std::clamp(request.position, 0, end), QTextCursor::KeepAnchor);
+      box.setTextCursor(cursor);
+      std::optional<std::pair<int, int>> move;
+      if (request.moveFrom) {
+        const int from = std::clamp(request.moveFrom->first, 0, end);
+        move = std::pair(from, std::clamp(request.moveFrom->second, from, end));
+      }
+      verdict.error = box.TakeMime(*request.mime, move, &verdict.taken);
+    } else {
+      verdict.error = box.TakeFileBytes(request.fileBytes, request.plainCodePage, &verdict.taken);
+    }
+    if (!verdict.error) {
+      verdict.cost = MeasureBox(box, decoded->paper);
+      verdict.error = ErrorOfCost(verdict.cost);
+    }
+    if (verdict.error) verdict.taken = {};
+    return WriteAll(1, EncodeAnswer(verdict)) ? 0 : 1;
   } catch (const std::bad_alloc&) {
     return kOutOfMemoryExit;
   }

@@ -1,35 +1,46 @@
-// What a text really costs to lay out, measured before it enters a box.
+// What a text from outside really costs, measured where it is made.
 //
-// The estimate of text_extent.h is quick and sees a text's length from its
-// fonts' tables, but only for the shapes it models: a text it misjudges can
-// still freeze the box or print for minutes. So a text from a file, a paste
-// or a drop that the estimate lets through is laid out once more in full, as
-// a RichTextBox shows it (at the box's width) and as the document prints it
-// (pages of PrintRichText, drawn into a PDF that is thrown away), in a
-// disposable process: the program itself, started again with
-// kLayoutProbeArgument. The child has a cap on its processor time, a
-// deadline and a memory cap; past one, or longer than kMaxTextPages pages,
-// the text is refused. A child
-// that crashes, hangs, is killed or answers anything unexpected refuses the
-// text too, with the reason.
+// A file's bytes, or the text a paste or drop brings, could freeze a box:
+// Qt's HTML and Markdown readers take seconds or minutes over some shapes,
+// and the estimate of text_extent.h sees only the shapes it models. So with
+// a layout check installed, a box never reads outside bytes itself: it
+// hands them as they came (a file's bytes and the code page for plain
+// text; a paste's or drop's HTML, Markdown or plain text) to a disposable
+// process, the program itself started again with kLayoutProbeArgument.
+// There the program's own readers make the box's content exactly as the box
+// will hold it (a box of the same width, default format, content and
+// cursor), count it against every limit, lay it out whole in the box and as
+// the printed report prints it on the paper in force (drawn into a PDF that
+// is thrown away), and answer with the text taken, every character and
+// font name kept. The box puts exactly that text in, as the child did.
 //
-// The child reads the text (as RTF, behind a one-line header) from its
-// standard input, a private file the parent writes, and answers one line on
-// its standard output. A program that serves the mode calls
-// ServeLayoutProbe from its main() before it shows anything, and installs
-// where the child runs (ScopedLayoutProbe). Without one installed (tools,
-// tests of other things) no check runs: the estimate alone decides.
+// The child has a cap on its processor time, a deadline and a memory cap;
+// past one, longer than kMaxTextPages pages in the box or more than
+// kMaxPrintedPages pages printed, the text is refused. A child that
+// crashes, hangs, is killed or answers anything unexpected refuses the text
+// too, with the reason. While the box waits, the windows repaint (no input
+// reaches them) under a busy cursor.
+//
+// The request and the answer pass through files that have no name
+// (memfd_create): the child's standard input and output, never its command
+// line, and nothing is left in any folder, however the program ends. A
+// program that serves the mode calls ServeLayoutProbe from its main()
+// before it shows anything, and installs where the child runs
+// (ScopedLayoutProbe). Without one installed (tools, tests of other things)
+// the box reads in its own process and the estimate alone decides.
 #pragma once
 
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
-
-class QTextEdit;
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/document/rich_text.h"
 
@@ -38,43 +49,98 @@ namespace platform::doc {
 // The argument that starts a program as the layout check.
 inline constexpr char kLayoutProbeArgument[] = "--lumivar-layout-probe";
 
-// Why the layout check refused a text (other than its length, which is
-// RichTextError::TooLong).
-enum class LayoutProbeError { TooSlow = 1, TooMuchMemory, Failed };
+// The most pages a text may print on the paper in force. A text within
+// kMaxTextPages pages of the measure prints about as many on Letter or A4;
+// on smaller paper it prints more, and is refused past this.
+inline constexpr int kMaxPrintedPages = 1100;
+
+// Why the layout check refused a text (other than its length in the box,
+// which is RichTextError::TooLong).
+enum class LayoutProbeError { TooSlow = 1, TooMuchMemory, Failed, TooManyPrintedPages };
 const std::error_category& LayoutProbeErrorCategory();
 std::error_code make_error_code(LayoutProbeError e);
+
+// What a paste or drop brings, as its data says it, nothing parsed: the
+// kind a box takes it as (the first it prefers of those the data holds),
+// and its text.
+struct MimeText {
+  enum class Kind : std::uint8_t { Markdown = 1, QRichText, Html, Plain };
+  Kind kind = Kind::Plain;
+  QString text;
+};
 
 // Where and within what the child runs.
 struct LayoutProbeProgram {
   QString executable;
   // The first is kLayoutProbeArgument; a test may add its own after it.
   QStringList arguments;
-  // The processor time the child may take (RLIMIT_CPU): what laying the
-  // text out costs, however busy the machine is. An ordinary text of a few
-  // pages takes about a quarter of a second, the largest texts the
-  // estimate lets through a second or two.
-  std::chrono::seconds processorTime{5};
+  // The processor time the child may take (a profiling timer, with
+  // RLIMIT_CPU behind it): what reading and laying the text out cost,
+  // however busy the machine is. A text is to open within about two
+  // seconds, the child's time and the box's own layout of the text (at most
+  // about half a second) together; an ordinary preface takes the child
+  // about a quarter of a second, the largest texts about a second.
+  std::chrono::milliseconds processorTime{1500};
   // From its start to its answer, for a child that waits instead of working.
   std::chrono::milliseconds deadline{15000};
   // The child's address space (setrlimit): the program itself takes less
-  // than 200 MB of it, the largest texts the estimate lets through a few
-  // hundred more.
+  // than 200 MB of it, the largest texts a few hundred more.
   std::size_t memoryBytes = std::size_t{1} << 30;
+  // The paper the printed report prints on now (Printer Setup's, else the
+  // locale's); Letter when not given.
+  std::function<QPageSize()> paper = {};
 };
 
-// What a text costs to lay out: its pages as printed, and the height the
-// box lays it out in, in pages of kMeasurePageHeight.
+// What a text costs to lay out: its pages as printed on the paper, and the
+// height the box lays it out in, in pages of kMeasurePageHeight.
 struct LayoutCost {
   int printedPages = 0;
   double boxPages = 0;
   bool WithinLimits() const;
 };
 
+// What the box asks the child: the text that comes in and the box it comes
+// into.
+struct LayoutRequest {
+  // A file's bytes (Get Text from File, which replaces the content) ...
+  std::string fileBytes;
+  int plainCodePage = 1252;
+  // ... or what a paste or drop brings, inserted at the cursor.
+  std::optional<MimeText> mime;
+  // The box: its width, the format typed text takes, its content exactly
+  // (RichTextBox::Content), its cursor, and for text moved within the box
+  // the stretch taken away.
+  double boxWidthInches = 7;
+  CharFormat defaultFormat;
+  RichText content;
+  int anchor = 0;
+  int position = 0;
+  std::optional<std::pair<int, int>> moveFrom;
+
+  // A file's bytes for an empty box 7 inches wide (tests, benchmarks).
+  static LayoutRequest OfFile(std::string bytes, int plainCodePage = 1252) {
+    LayoutRequest request;
+    request.fileBytes = std::move(bytes);
+    request.plainCodePage = plainCodePage;
+    return request;
+  }
+};
+
+// The child's verdict: none and the text the box takes (the file's text, or
+// the paste's paragraphs), or why it was refused.
+struct LayoutVerdict {
+  std::error_code error;
+  RichText taken;
+  LayoutCost cost;
+};
+
 // Lays the text out in this process, in a RichTextBox `boxWidthInches`
-// wide (never narrower than kMeasureWidth) and in a Document as the
-// printed report prints a preface; draws the printed pages into a PDF that
-// is thrown away, unless they are already too many. Needs a QApplication.
-LayoutCost MeasureLayout(const RichText& text, double boxWidthInches);
+// wide (never narrower than kMeasureWidth) and in a Document on `paper` as
+// the printed report prints a preface; draws the printed pages into a PDF
+// that is thrown away, unless they are already too many. Needs a
+// QApplication.
+LayoutCost MeasureLayout(const RichText& text, double boxWidthInches,
+                         const QPageSize& paper = QPageSize(QPageSize::Letter));
 
 // Installs the child's program on this thread for the life of this object,
 // then restores the previous one.
@@ -90,12 +156,13 @@ class ScopedLayoutProbe {
   const LayoutProbeProgram* previous_;
 };
 
-// Lays the text out in a child (see above): none when it keeps within every
-// limit, or when no child program is installed; RichTextError::TooLong when
-// it is longer than kMaxTextPages pages; a LayoutProbeError otherwise.
-std::error_code ProbeLayout(const RichText& text, double boxWidthInches);
-// ... at the width of the box's lines.
-std::error_code ProbeLayout(const RichText& text, const QTextEdit& box);
+// True when a child program is installed on this thread.
+bool LayoutProbeInstalled();
+
+// Reads and lays the text out in the child (see above). Without a child
+// installed, an error (LayoutProbeError::Failed): the caller reads in its
+// own process then.
+LayoutVerdict ProbeLayout(const LayoutRequest& request);
 
 // True when the program was started as the layout check.
 bool IsLayoutProbe(int argc, char** argv);

@@ -108,8 +108,9 @@ RichParagraph FromQt(const QTextBlockFormat& bf) {
 }
 
 // The text of a document in the formats RichText holds; pictures and other
-// objects (which a paste may bring) are left out.
-RichText RichOf(const QTextDocument& document, const CharFormat& fallback) {
+// objects (which a paste may bring) are left out. A line separator becomes
+// "\n" (a line break, as RichText holds it) unless `keepLineSeparators`.
+RichText RichOf(const QTextDocument& document, const CharFormat& fallback, bool keepLineSeparators = false) {
   RichText text;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
     RichParagraph p = FromQt(block.blockFormat());
@@ -118,7 +119,7 @@ RichText RichOf(const QTextDocument& document, const CharFormat& fallback) {
       if (!fragment.isValid()) continue;
       QString run = fragment.text();
       run.remove(QChar::ObjectReplacementCharacter);
-      run.replace(QChar::LineSeparator, QLatin1Char('\n'));
+      if (!keepLineSeparators) run.replace(QChar::LineSeparator, QLatin1Char('\n'));
       p.runs.push_back({run, FromQt(fragment.charFormat(), fallback)});
     }
     text.paragraphs.push_back(std::move(p));
@@ -354,6 +355,8 @@ void RichTextBox::SetDefaultFormat(const CharFormat& format) {
 
 RichText RichTextBox::Rich() const { return RichOf(*document(), default_); }
 
+RichText RichTextBox::Content() const { return RichOf(*document(), default_, true); }
+
 void RichTextBox::SetRich(const RichText& text) {
   clear();
   FollowWrapRule(text);
@@ -415,13 +418,10 @@ std::error_code RichTextBox::CheckEdit(const std::function<void(QTextCursor&)>& 
   return Count(after, tally);
 }
 
-std::error_code RichTextBox::Admit(const std::function<void(QTextCursor&)>& edit, LayoutCheck check) {
+std::error_code RichTextBox::Admit(const std::function<void(QTextCursor&)>& edit) {
   RichText after;
   TextTally tally;
   if (const std::error_code error = CheckEdit(edit, after, tally)) return error;
-  if (check == LayoutCheck::Whole) {
-    if (const std::error_code error = ProbeLayout(after, *this)) return error;
-  }
   Keep(after, std::move(tally));
   return {};
 }
@@ -441,32 +441,59 @@ bool RichTextBox::LoadFile(const QString& path, int plainCodePage, std::error_co
     error = RichTextError::TooLarge;
     return false;
   }
-  // Measured as it is read: a text too long is refused where it grows too long.
-  TextHeight height;
-  LayoutLimit layout = LayoutLimit::None;
-  TextLimit exceeded = TextLimit::None;
-  const std::optional<RichText> text =
-      ReadRichTextFile(bytes, plainCodePage, default_, DefaultAnsiCodec(), &exceeded, [&](const RichParagraph& p) {
-        layout = height.Add(p);
-        return layout == LayoutLimit::None;
-      });
-  if (!text) {
-    error = ErrorOf(exceeded, layout);
-    return false;
-  }
-  error = ProbeLayout(*text, *this);
-  if (error) return false;
-  SetRich(*text);
-  return true;
+  error = TakeFileBytes(bytes, plainCodePage);
+  return !error;
 }
 
-std::optional<RichText> RichTextBox::FromMimeData(const QMimeData* source, std::error_code& error) const {
+LayoutVerdict RichTextBox::Probe(LayoutRequest request) const {
+  request.boxWidthInches = viewport()->width() / static_cast<double>(std::max(logicalDpiX(), 1));
+  request.defaultFormat = default_;
+  return ProbeLayout(request);
+}
+
+std::error_code RichTextBox::TakeFileBytes(std::string_view bytes, int plainCodePage, RichText* taken) {
+  RichText text;
+  if (LayoutProbeInstalled()) {
+    LayoutRequest request;
+    request.fileBytes = std::string(bytes);
+    request.plainCodePage = plainCodePage;
+    LayoutVerdict verdict = Probe(std::move(request));
+    if (verdict.error) return verdict.error;
+    text = std::move(verdict.taken);
+  } else {
+    // Measured as it is read: a text too long is refused where it grows too long.
+    TextHeight height;
+    LayoutLimit layout = LayoutLimit::None;
+    TextLimit exceeded = TextLimit::None;
+    std::optional<RichText> read =
+        ReadRichTextFile(bytes, plainCodePage, default_, DefaultAnsiCodec(), &exceeded, [&](const RichParagraph& p) {
+          layout = height.Add(p);
+          return layout == LayoutLimit::None;
+        });
+    if (!read) return ErrorOf(exceeded, layout);
+    text = std::move(*read);
+  }
+  // Counted once more as the box will hold it (a line feed in a run is a
+  // paragraph of its own there), before anything is laid out.
+  if (const std::error_code error = Admit([&text](QTextCursor& cursor) {
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+        InsertParagraphs(cursor, text, true);
+      })) {
+    return error;
+  }
+  SetRich(text);
+  if (taken) *taken = std::move(text);
+  return {};
+}
+
+std::optional<MimeText> RichTextBox::MimeTextOf(const QMimeData* source, std::error_code& error) const {
   const auto tooLarge = [&error](qsizetype size) {
     if (size <= kMaxFileBytes) return false;
     error = RichTextError::TooLarge;
     return true;
   };
-  // HTML and Markdown are bounded before they are parsed.
+  // HTML and Markdown are bounded before anything parses them.
   const auto unfit = [&error](const QString& markup, bool html) {
     if (markup.size() > kMaxPastedHtml) {
       error = RichTextError::HtmlTooLarge;
@@ -477,44 +504,103 @@ std::optional<RichText> RichTextBox::FromMimeData(const QMimeData* source, std::
   };
   // The kinds a text box takes, in the order it prefers them.
   const QStringList formats = source->formats();
-  InertDocument rich;
   if (!formats.isEmpty() && formats.front() == QStringLiteral("text/markdown")) {
     const QByteArray bytes = source->data(QStringLiteral("text/markdown"));
     if (tooLarge(bytes.size())) return std::nullopt;
-    const QString markdown = QString::fromUtf8(bytes);
+    QString markdown = QString::fromUtf8(bytes);
     if (unfit(markdown, false)) return std::nullopt;
-    rich.setMarkdown(markdown);
-  } else if (acceptRichText() && source->hasFormat(QStringLiteral("application/x-qrichtext"))) {
+    return MimeText{MimeText::Kind::Markdown, std::move(markdown)};
+  }
+  if (acceptRichText() && source->hasFormat(QStringLiteral("application/x-qrichtext"))) {
     const QByteArray bytes = source->data(QStringLiteral("application/x-qrichtext"));
     if (tooLarge(bytes.size())) return std::nullopt;
-    const QString html = QString::fromUtf8(bytes);
+    QString html = QString::fromUtf8(bytes);
     if (unfit(html, true)) return std::nullopt;
-    rich.setHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") + html);
-  } else if (acceptRichText() && source->hasHtml()) {
-    const QString html = source->html();
+    return MimeText{MimeText::Kind::QRichText, std::move(html)};
+  }
+  if (acceptRichText() && source->hasHtml()) {
+    QString html = source->html();
     if (tooLarge(html.size()) || unfit(html, true)) return std::nullopt;
-    rich.setHtml(html);
-  } else {
-    // Plain text takes the format at the cursor, each line a paragraph like
-    // the cursor's; counted before a paragraph is made.
-    const QString plain = source->text();
-    if (plain.isEmpty() || tooLarge(plain.size())) return std::nullopt;
-    const QTextCursor cursor = textCursor();
-    const CharFormat format = FromQt(cursor.charFormat(), default_);
-    if (const TextLimit limit = ExceededPlainLimit(plain, format); limit != TextLimit::None) {
-      error = ErrorOf(limit);
-      return std::nullopt;
+    return MimeText{MimeText::Kind::Html, std::move(html)};
+  }
+  // Plain text takes the format at the cursor; counted before a paragraph is made.
+  QString plain = source->text();
+  if (plain.isEmpty() || tooLarge(plain.size())) return std::nullopt;
+  if (const TextLimit limit = ExceededPlainLimit(plain, FromQt(textCursor().charFormat(), default_));
+      limit != TextLimit::None) {
+    error = ErrorOf(limit);
+    return std::nullopt;
+  }
+  return MimeText{MimeText::Kind::Plain, std::move(plain)};
+}
+
+std::optional<RichText> RichTextBox::ReadMime(const MimeText& mime) const {
+  InertDocument rich;
+  switch (mime.kind) {
+    case MimeText::Kind::Markdown: rich.setMarkdown(mime.text); break;
+    case MimeText::Kind::QRichText:
+      rich.setHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") + mime.text);
+      break;
+    case MimeText::Kind::Html: rich.setHtml(mime.text); break;
+    case MimeText::Kind::Plain: {
+      if (mime.text.isEmpty()) return std::nullopt;
+      // Each line a paragraph like the cursor's, in the format at the cursor.
+      const QTextCursor cursor = textCursor();
+      RichText text = PlainToRich(mime.text, FromQt(cursor.charFormat(), default_));
+      const RichParagraph like = FromQt(cursor.blockFormat());
+      for (RichParagraph& p : text.paragraphs) {
+        std::vector<TextRun> runs = std::move(p.runs);
+        p = like;
+        p.runs = std::move(runs);
+      }
+      return text;
     }
-    RichText text = PlainToRich(plain, format);
-    const RichParagraph like = FromQt(cursor.blockFormat());
-    for (RichParagraph& p : text.paragraphs) {
-      std::vector<TextRun> runs = std::move(p.runs);
-      p = like;
-      p.runs = std::move(runs);
-    }
-    return text;
   }
   return RichOf(rich, default_);
+}
+
+std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<std::pair<int, int>>& moveFrom,
+                                      RichText* taken) {
+  if (taken) *taken = {};
+  RichText text;
+  if (LayoutProbeInstalled()) {
+    LayoutRequest request;
+    request.mime = mime;
+    request.content = Content();
+    request.anchor = textCursor().anchor();
+    request.position = textCursor().position();
+    request.moveFrom = moveFrom;
+    LayoutVerdict verdict = Probe(std::move(request));
+    if (verdict.error) return verdict.error;
+    text = std::move(verdict.taken);
+  } else if (std::optional<RichText> read = ReadMime(mime)) {
+    text = std::move(*read);
+  }
+  if (text.paragraphs.empty()) return {};
+  const auto insert = [&text, &moveFrom](QTextCursor& cursor) {
+    cursor.beginEditBlock();
+    if (moveFrom) {
+      // The drop's place follows the text taken away before it.
+      QTextCursor away(cursor.document());
+      away.setPosition(moveFrom->first);
+      away.setPosition(moveFrom->second, QTextCursor::KeepAnchor);
+      cursor.clearSelection();
+      away.removeSelectedText();
+    }
+    cursor.removeSelectedText();
+    InsertParagraphs(cursor, text, false);
+    cursor.endEditBlock();
+  };
+  if (const std::error_code error = Admit(insert)) return error;
+  QTextCursor cursor = textCursor();
+  {
+    const QScopedValueRollback<bool> gated(gated_, true);
+    insert(cursor);
+  }
+  setTextCursor(cursor);
+  ensureCursorVisible();
+  if (taken) *taken = std::move(text);
+  return {};
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData* source) {
@@ -523,41 +609,17 @@ void RichTextBox::insertFromMimeData(const QMimeData* source) {
   InsertMime(source, dropping_ ? Road::Drop : Road::Paste);
 }
 
-bool RichTextBox::InsertMime(const QMimeData* source, Road road, const std::optional<QTextCursor>& moveFrom) {
+bool RichTextBox::InsertMime(const QMimeData* source, Road road, const std::optional<std::pair<int, int>>& moveFrom) {
   if (!source || isReadOnly()) return false;
   std::error_code error;
-  const std::optional<RichText> pasted = FromMimeData(source, error);
-  if (!error && (!pasted || pasted->paragraphs.empty())) return false;
-  const int from = moveFrom ? moveFrom->selectionStart() : 0;
-  const int to = moveFrom ? moveFrom->selectionEnd() : 0;
-  const auto insert = [&pasted, &moveFrom, from, to](QTextCursor& cursor) {
-    cursor.beginEditBlock();
-    if (moveFrom) {
-      // The drop's place follows the text taken away before it.
-      QTextCursor taken(cursor.document());
-      taken.setPosition(from);
-      taken.setPosition(to, QTextCursor::KeepAnchor);
-      cursor.clearSelection();
-      taken.removeSelectedText();
-    }
-    cursor.removeSelectedText();
-    InsertParagraphs(cursor, *pasted, false);
-    cursor.endEditBlock();
-  };
-  // A paste or drop is also laid out whole, as the box will hold it.
-  if (!error) error = Admit(insert, LayoutCheck::Whole);
+  const std::optional<MimeText> mime = MimeTextOf(source, error);
+  RichText taken;
+  if (mime) error = TakeMime(*mime, moveFrom, &taken);
   if (error) {
     if (onInsertRefused) onInsertRefused(error, road);
     return false;
   }
-  QTextCursor cursor = textCursor();
-  {
-    const QScopedValueRollback<bool> gated(gated_, true);
-    insert(cursor);
-  }
-  setTextCursor(cursor);
-  ensureCursorVisible();
-  return true;
+  return !taken.paragraphs.empty();
 }
 
 QByteArray RichTextBox::SelectionMark() const {
@@ -599,7 +661,7 @@ bool RichTextBox::MoveSelection(const QMimeData* dragged, const QPoint& at) {
   // Dropped onto itself: nothing moves.
   if (to.position() >= selection.selectionStart() && to.position() <= selection.selectionEnd()) return false;
   setTextCursor(to);
-  if (InsertMime(dragged, Road::Drop, selection)) return true;
+  if (InsertMime(dragged, Road::Drop, std::pair(selection.selectionStart(), selection.selectionEnd()))) return true;
   setTextCursor(selection);
   return false;
 }

@@ -18,9 +18,12 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "platform/atomic_file.h"
+#include "platform/document/layout_probe.h"
 #include "platform/document/rich_text.h"
 #include "platform/document/text_limits.h"
 
@@ -55,6 +58,10 @@ class RichTextBox final : public QTextEdit {
 
   RichText Rich() const;
   void SetRich(const RichText& text);
+  // The content exactly as the box holds it: as Rich(), but a line break
+  // within a paragraph is kept as the line separator it is (SetRich builds
+  // the same content from it).
+  RichText Content() const;
   // True when the box holds no character but white space.
   bool IsBlank() const;
 
@@ -66,6 +73,19 @@ class RichTextBox final : public QTextEdit {
   // say which) and anything but a regular file are not read. False (the content
   // unchanged, the reason in `error`) when the file cannot be read.
   bool LoadFile(const QString& path, int plainCodePage, std::error_code& error);
+
+  // The roads of outside text into the box, from bytes already read: with
+  // a layout check installed (layout_probe.h), the bytes go to its child,
+  // which reads them by these same roads in a box like this one, and the
+  // box takes the text the child measured; without one, they are read
+  // here. The text taken (the file's text, the paste's paragraphs) in
+  // `taken`, when asked.
+  // A file's bytes (RTF, or plain text in the code page) replace the content.
+  std::error_code TakeFileBytes(std::string_view bytes, int plainCodePage, RichText* taken = nullptr);
+  // A paste's or drop's text is inserted at the cursor; `moveFrom` (a
+  // stretch of the content), when given, is taken away in the same edit.
+  std::error_code TakeMime(const MimeText& mime, const std::optional<std::pair<int, int>>& moveFrom,
+                           RichText* taken = nullptr);
   // The limit the text goes past (an error of RichTextErrorCategory); none
   // when a box may hold it.
   static std::error_code CheckText(const RichText& text);
@@ -131,11 +151,21 @@ class RichTextBox final : public QTextEdit {
     std::size_t longWords = 0;
   };
 
-  std::optional<RichText> FromMimeData(const QMimeData* source, std::error_code& error) const;
+  // What a paste or drop brings, nothing parsed: none when it brings nothing
+  // a box takes. Quick filters first: HTML or Markdown too large or nested
+  // too deep, and plain text past a limit, are refused (in `error`) here.
+  std::optional<MimeText> MimeTextOf(const QMimeData* source, std::error_code& error) const;
+  // Reads what a paste or drop brings into RichText (HTML and Markdown
+  // without fetching what they name); none when it holds nothing.
+  std::optional<RichText> ReadMime(const MimeText& mime) const;
   // A paste or drop of `source` at the cursor; `moveFrom`, when there is
   // one, is taken away in the same edit (a move within the box). False when
-  // it was refused (onInsertRefused told why).
-  bool InsertMime(const QMimeData* source, Road road, const std::optional<QTextCursor>& moveFrom = std::nullopt);
+  // it was refused (onInsertRefused told why) or brought nothing.
+  bool InsertMime(const QMimeData* source, Road road,
+                  const std::optional<std::pair<int, int>>& moveFrom = std::nullopt);
+  // Asks the layout check's child to read `request` (the box's width and
+  // default format filled in here).
+  LayoutVerdict Probe(LayoutRequest request) const;
   // Counts the text whole; the limit it goes past (then `tally` is partial).
   static std::error_code Count(const RichText& text, TextTally& tally);
   // The gate's judgement: the limit the content would go past after `edit`
@@ -145,10 +175,8 @@ class RichTextBox final : public QTextEdit {
   std::error_code CheckEdit(const std::function<void(QTextCursor&)>& edit, RichText& after, TextTally& tally) const;
   // The gate: judges an edit with CheckEdit; when it is taken, the box's
   // wrapping and count follow the content after it (the caller makes it).
-  // The limit it would pass. `Whole` also lays the content after the edit
-  // out in full, in the layout check's child, as for a text from a file.
-  enum class LayoutCheck { Estimate, Whole };
-  std::error_code Admit(const std::function<void(QTextCursor&)>& edit, LayoutCheck check = LayoutCheck::Estimate);
+  // The limit it would pass.
+  std::error_code Admit(const std::function<void(QTextCursor&)>& edit);
   // The gate for text typed or committed at the cursor (`paragraph`: Enter):
   // from the count known so far (TextTally::AddTyped) when that stays
   // within the limits, else through Admit. False (a beep) when refused.

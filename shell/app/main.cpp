@@ -14,11 +14,13 @@
 #include "shell/forms/main_window.h"
 #include "shell/forms/report_windows.h"
 #include "platform/document/layout_probe.h"
+#include "platform/document/program_printer.h"
 #include "platform/named_object.h"
 #include "platform/ui_seam.h"
 #include "settings/profiles_cs.h"
 #include "settings/registry_calls.h"
 #include "settings/locale_fonts.h"
+#include "settings/locale_forms.h"
 #include "settings/config_ui/frm_global_config.h"
 #include "core/text_lookup.h"
 
@@ -30,8 +32,11 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   // Texts from files, pastes and drops are laid out first in this program, started again.
+  // They print on the paper the printed report takes now.
   const platform::doc::ScopedLayoutProbe layoutProbe(
-      {.executable = QCoreApplication::applicationFilePath(), .arguments = {platform::doc::kLayoutProbeArgument}});
+      {.executable = QCoreApplication::applicationFilePath(),
+       .arguments = {platform::doc::kLayoutProbeArgument},
+       .paper = [] { return platform::doc::ProgramPrinterPaper(settings::LocalePaper()); }});
   platform::ui::WidgetSeam seam;
   platform::ui::ScopedSeam installed(seam);
 

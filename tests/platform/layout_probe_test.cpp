@@ -11,10 +11,17 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,6 +38,7 @@
 #include "document_fixture.h"
 #include "platform/document/layout_probe.h"
 #include "platform/document/rich_text_box.h"
+#include "platform/document/rich_text_wire.h"
 #include "platform/document/rtf.h"
 #include "platform/document/text_extent.h"
 #include "settings/locale_fonts.h"
@@ -52,15 +60,14 @@ std::string Repeat(const std::string& piece, std::size_t n) {
   return s;
 }
 
-// The child: this program, with less processor time than the program's so
-// that each refusal for time costs the test two seconds of it; `generous`
+// The child: this program, with the program's processor time; `generous`
 // for a test of what the child decides, not of how soon.
 LayoutProbeProgram Child(const std::string& misbehaviour = {}, bool generous = false) {
   LayoutProbeProgram program;
   program.executable = QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string());
   program.arguments = {kLayoutProbeArgument};
   if (!misbehaviour.empty()) program.arguments << QString::fromStdString(misbehaviour);
-  program.processorTime = std::chrono::seconds(generous ? 120 : 2);
+  if (generous) program.processorTime = std::chrono::seconds(120);
   program.deadline = std::chrono::seconds(generous ? 240 : 6);
   return program;
 }
@@ -193,26 +200,119 @@ TEST_F(LayoutProbeTest, TextsThatCostTooMuchToLayOutAreRefused) {
   }
 }
 
-// The child's verdict is the text's layout: paragraphs 22 inches apart are
-// taken up to the last count that lays out within kMaxTextPages pages and
-// refused, as too long, from the next one on.
-TEST_F(LayoutProbeTest, TheChildRefusesATextLongerThanThePagesATextMayHave) {
-  const ScopedLayoutProbe probe(Child({}, true));
-  const auto spaced = [](std::size_t n) {
-    return ReadRtf("{\\rtf1 " + Repeat("\\pard\\sb31680\\sa31680 a\\par ", n) + "}");
+// The child's verdict is the box's own, made where the text is laid out:
+// paragraphs 22 inches apart are taken up to the last count that the box
+// takes by itself (its estimate, then laid out whole within the pages a
+// text may have) and refused, as too long, from the next one on.
+TEST_F(LayoutProbeTest, TheChildDecidesAsTheBoxItself) {
+  App();
+  const auto rtf = [](std::size_t n) { return "{\\rtf1 " + Repeat("\\pard\\sb31680\\sa31680 a\\par ", n) + "}"; };
+  const auto taken = [&rtf](std::size_t n) {
+    RichTextBox box;
+    if (box.TakeFileBytes(rtf(n), 1252)) return false;
+    return MeasureLayout(box.Rich(), 7).WithinLimits();
   };
-  // The first count past the limit, laid out here and bisected below a cap
-  // that a dropped limit fails at instead of running on.
+  // The first count refused, bisected below a cap that a dropped limit
+  // fails at instead of running on.
   std::size_t low = 1;
   std::size_t past = 1024;
-  ASSERT_TRUE(MeasureLayout(spaced(low), 7).WithinLimits());
-  ASSERT_FALSE(MeasureLayout(spaced(past), 7).WithinLimits());
+  ASSERT_TRUE(taken(low));
+  ASSERT_FALSE(taken(past));
   while (low + 1 < past) {
     const std::size_t mid = (low + past) / 2;
-    (MeasureLayout(spaced(mid), 7).WithinLimits() ? low : past) = mid;
+    (taken(mid) ? low : past) = mid;
   }
-  EXPECT_EQ(ProbeLayout(spaced(low), 7), std::error_code());
-  EXPECT_EQ(ProbeLayout(spaced(past), 7), std::error_code(RichTextError::TooLong));
+  const ScopedLayoutProbe probe(Child({}, true));
+  const LayoutVerdict in = ProbeLayout(LayoutRequest::OfFile(rtf(low)));
+  EXPECT_EQ(in.error, std::error_code());
+  EXPECT_EQ(in.taken, *ReadRichTextFile(rtf(low), 1252));
+  EXPECT_EQ(ProbeLayout(LayoutRequest::OfFile(rtf(past))).error, std::error_code(RichTextError::TooLong));
+}
+
+// Texts come into the box through the child exactly as the box reads them
+// itself: every character and every font name, in every road.
+TEST_F(LayoutProbeTest, TheBoxHoldsExactlyWhatItWouldReadItself) {
+  const std::string texts[] = {
+      testing_support::OrdinaryPreface(),
+      // Font names in code page 932, a line break, a tab, colours, sizes.
+      "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fnil\\fcharset128 \\'82\\'6c\\'82\\'72 \\'83\\'53\\'83\\'56\\'83\\'62\\'83\\'4e;}"
+      "{\\f1\\fnil\\fcharset128 \\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9;}}{\\colortbl ;\\red200\\green10\\blue30;}"
+      "\\pard\\qc\\li720\\sb120\\f0\\fs36\\cf1 \\u26085?\\u26412?\\line two\\tab three\\par\\pard\\f1\\fs20\\b\\i\\ul four\\par}",
+      // Plain text in code page 1252 with CR LF line ends.
+      "Plain \xE9t\xE9\r\nsecond line\r\n",
+  };
+  for (const std::string& bytes : texts) {
+    SCOPED_TRACE(bytes.substr(0, 60));
+    RichTextBox itself;
+    ASSERT_FALSE(itself.TakeFileBytes(bytes, 1252));
+    const ScopedLayoutProbe probe(Child());
+    RichTextBox box;
+    ASSERT_FALSE(box.TakeFileBytes(bytes, 1252));
+    EXPECT_EQ(box.Content(), itself.Content());
+  }
+  const auto mime = [](const char* kind, const QString& text) {
+    auto data = std::make_unique<QMimeData>();
+    data->setData(kind, text.toUtf8());
+    return data;
+  };
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<QMimeData>()> data;
+  } pastes[] = {
+      {"HTML", [] { return HtmlData("<p style=\"font-family:'ＭＳ 明朝'\">A <b>bold</b><br>line.</p><p>Another.</p>"); }},
+      {"Markdown", [&mime] { return mime("text/markdown", "# Title\n\nSome *text*.\n"); }},
+      {"plain", [&mime] { return mime("text/plain", "one\ntwo\r\nthree"); }},
+  };
+  for (const auto& paste : pastes) {
+    SCOPED_TRACE(paste.name);
+    RichTextBox itself;
+    itself.setPlainText("Before after.");
+    itself.moveCursor(QTextCursor::NextWord);
+    Paste(itself, paste.data());
+    const ScopedLayoutProbe probe(Child());
+    RichTextBox box;
+    box.setPlainText("Before after.");
+    box.moveCursor(QTextCursor::NextWord);
+    Paste(box, paste.data());
+    EXPECT_EQ(box.Content(), itself.Content());
+    EXPECT_NE(box.Content(), RichTextBox().Content());
+  }
+}
+
+// What crosses between the box and its child keeps every character and font
+// name, and an answer cut short or holding counts larger than its bytes is
+// refused without reading past its end or allocating what it claims.
+TEST_F(LayoutProbeTest, TheTextCrossesWholeAndAnythingElseIsRefused) {
+  RichText text;
+  RichParagraph p;
+  p.align = Align::Right;
+  p.leftIndent = -kMaxIndent;
+  p.spaceAfter = kMaxIndent;
+  CharFormat gothic{QString::fromUtf8("ＭＳ ゴシック"), 1638, true, false, true, QColor(1, 2, 3)};
+  p.runs.push_back({QString::fromUtf8("a\nb\rc\u2028d\u2029e\uFDD0f\uFDD1") + QChar(0xD800), gothic});
+  p.runs.push_back({QStringLiteral("plain"), CharFormat{}});
+  text.paragraphs = {p, RichParagraph{}, p};
+  wire::Writer out;
+  out.Text(text);
+  const std::string bytes = out.Take();
+  wire::Reader in(bytes);
+  RichText back;
+  ASSERT_TRUE(in.Text(back));
+  EXPECT_TRUE(in.AtEnd());
+  EXPECT_EQ(back, text);
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+    wire::Reader shorter(std::string_view(bytes).substr(0, cut));
+    RichText partial;
+    EXPECT_FALSE(shorter.Text(partial)) << cut;
+  }
+  // A count of 2^60 paragraphs, and of runs, in a few bytes.
+  for (const std::size_t at : {std::size_t{0}, std::size_t{8 + 21}}) {
+    std::string huge = bytes;
+    huge.replace(at, 8, std::string("\0\0\0\0\0\0\0\x10", 8));
+    wire::Reader claims(huge);
+    RichText none;
+    EXPECT_FALSE(claims.Text(none));
+  }
 }
 
 // A child that does not answer as it should refuses the text: the reason
@@ -223,12 +323,15 @@ TEST_F(LayoutProbeTest, AChildThatFailsRefusesTheText) {
     std::error_code refused;
   } cases[] = {
       {"sleep", LayoutProbeError::TooSlow},
+      {"spin", LayoutProbeError::TooSlow},
+      {"spin past the signals", LayoutProbeError::TooSlow},
       {"allocate", LayoutProbeError::TooMuchMemory},
       {"allocate where no exception may pass", LayoutProbeError::TooMuchMemory},
       {"killed", LayoutProbeError::TooMuchMemory},
       {"crash", LayoutProbeError::Failed},
       {"garbage", LayoutProbeError::Failed},
       {"negative", LayoutProbeError::Failed},
+      {"huge", LayoutProbeError::Failed},
       {"fail", LayoutProbeError::Failed},
   };
   const std::filesystem::path file = dir_ / "short.rtf";
@@ -262,6 +365,122 @@ TEST_F(LayoutProbeTest, AChildThatFailsRefusesTheText) {
   EXPECT_EQ(error, std::error_code(LayoutProbeError::Failed));
 }
 
+// The box takes the text the child answers with, and reads nothing itself:
+// a child that answers with a text of its own has that text taken, on
+// load, paste and drop alike.
+TEST_F(LayoutProbeTest, TheBoxTakesTheChildsTextAndReadsNothingItself) {
+  const ScopedLayoutProbe probe(Child("answer its own"));
+  const std::filesystem::path file = dir_ / "other.rtf";
+  WriteFile(file, "{\\rtf1 Something else.}");
+  RichTextBox box;
+  std::error_code error;
+  ASSERT_TRUE(box.LoadFile(QString::fromStdString(file.string()), 1252, error)) << error.message();
+  EXPECT_EQ(box.toPlainText(), "From the child.");
+  box.moveCursor(QTextCursor::End);
+  Paste(box, HtmlData("<p>Pasted.</p>"));
+  EXPECT_EQ(box.toPlainText(), "From the child.From the child.");
+}
+
+// The request and the answer are files without a name, so nothing is left
+// in a folder however the program ends, and a temporary folder that is
+// missing or read-only is no reason to refuse a text.
+TEST_F(LayoutProbeTest, TheRequestLeavesNothingInAnyFolder) {
+  const std::filesystem::path file = dir_ / "preface.rtf";
+  WriteFile(file, testing_support::OrdinaryPreface());
+  const std::filesystem::path readOnly = dir_ / "read-only";
+  std::filesystem::create_directory(readOnly);
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  for (const std::filesystem::path& temp : {readOnly, dir_ / "missing"}) {
+    SCOPED_TRACE(temp.string());
+    const testing_support::ScopedEnv tmp("TMPDIR", temp.string());
+    const ScopedLayoutProbe probe(Child("unnamed"));
+    RichTextBox box;
+    std::error_code error;
+    EXPECT_TRUE(box.LoadFile(QString::fromStdString(file.string()), 1252, error)) << error.message();
+    EXPECT_EQ(box.Rich().paragraphs.size(), 44u);
+  }
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
+}
+
+// While the box waits for its child, the program's events go on (timers
+// fire, windows repaint) under a busy cursor; the text comes in after.
+TEST_F(LayoutProbeTest, TheWindowsRepaintUnderABusyCursorWhileTheChildWorks) {
+  struct Counted final : public QWidget {
+    int paints = 0;
+    void paintEvent(QPaintEvent*) override { ++paints; }
+  };
+  const std::filesystem::path fifo = dir_ / "word";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const testing_support::ScopedEnv word("LUMIVAR_TEST_PROBE_FIFO", fifo.string());
+  Counted other;
+  other.resize(100, 100);
+  other.show();
+  QApplication::processEvents();
+  const int paintsBefore = other.paints;
+  bool busy = false;
+  int paintsWhileWaiting = 0;
+  // Once the window has repainted, the child is told to go on (as soon as
+  // it listens): tried again at each turn of the event loop until then.
+  std::function<void()> tell = [&] {
+    paintsWhileWaiting = other.paints - paintsBefore;
+    const int fd = paintsWhileWaiting > 0 ? ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK) : -1;
+    if (fd < 0) {
+      QTimer::singleShot(10, &other, tell);  // none once the widget is gone
+      return;
+    }
+    if (::write(fd, "go", 2) != 2) ADD_FAILURE() << "no word written";
+    ::close(fd);
+  };
+  QTimer::singleShot(0, &other, [&] {
+    busy = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    other.update();
+    tell();
+  });
+  const ScopedLayoutProbe probe(Child("wait for word"));
+  RichTextBox box;
+  EXPECT_FALSE(box.TakeFileBytes("{\\rtf1 Waited for.}", 1252));
+  EXPECT_TRUE(busy);
+  EXPECT_GE(paintsWhileWaiting, 1);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(box.toPlainText(), "Waited for.");
+}
+
+// The child dies with the program that started it, however that ends.
+TEST_F(LayoutProbeTest, TheChildDiesWithItsParent) {
+  const std::filesystem::path fifo = dir_ / "pid";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  QProcess parent;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("LUMIVAR_TEST_PROBE_FIFO", QString::fromStdString(fifo.string()));
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  parent.setProcessEnvironment(environment);
+  parent.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
+               {QStringLiteral("--probe-parent")});
+  ASSERT_TRUE(parent.waitForStarted());
+  // The child (the parent's layout check, sleeping) says its process id.
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  std::string said;
+  for (;;) {
+    pollfd wait{fd, POLLIN, 0};
+    ASSERT_GT(::poll(&wait, 1, 60'000), 0) << "no child said its process id";
+    char buffer[32];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) said.append(buffer, static_cast<std::size_t>(n));
+    if (said.find('\n') != std::string::npos) break;
+    ASSERT_NE(n, 0) << "the child closed the pipe without its process id";
+  }
+  ::close(fd);
+  const pid_t child = static_cast<pid_t>(std::stol(said));
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+  ASSERT_GE(pidfd, 0);
+  parent.kill();
+  ASSERT_TRUE(parent.waitForFinished());
+  pollfd gone{pidfd, POLLIN, 0};
+  EXPECT_EQ(::poll(&gone, 1, 60'000), 1) << "the child outlived its parent";
+  ::close(pidfd);
+}
+
 // The child's misbehaviours, named by the word after the argument.
 int ServeAsChild(int argc, char** argv) {
   const std::string misbehaviour = argc >= 3 ? argv[2] : "";
@@ -269,9 +488,70 @@ int ServeAsChild(int argc, char** argv) {
     if (::write(1, line.data(), line.size()) < 0) return 1;
     return 0;
   };
+  // A taken answer's head: the verdict, the printed pages, the box's pages.
+  const auto taken = [](wire::Writer& out) {
+    out.U8(0);
+    out.I32(0);
+    out.I32(1);
+    out.F64(0.5);
+  };
   if (misbehaviour == "sleep") std::this_thread::sleep_for(std::chrono::seconds(60));
+  if (misbehaviour == "sleep and tell") {
+    // Says its process id where the test waits for it, then sleeps.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (const char* fifo = std::getenv("LUMIVAR_TEST_PROBE_FIFO")) {
+      if (std::FILE* f = std::fopen(fifo, "w")) {
+        std::fputs(pid.c_str(), f);
+        std::fclose(f);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+  }
+  if (misbehaviour == "wait for word") {
+    // Goes on only once the test says so, through a named pipe.
+    const char* fifo = std::getenv("LUMIVAR_TEST_PROBE_FIFO");
+    std::FILE* f = fifo ? std::fopen(fifo, "r") : nullptr;
+    if (!f || std::fgetc(f) == EOF) return 1;
+    std::fclose(f);
+  }
+  if (misbehaviour == "spin" || misbehaviour == "spin past the signals") {
+    if (misbehaviour == "spin past the signals") {
+      std::signal(SIGPROF, SIG_IGN);
+      std::signal(SIGXCPU, SIG_IGN);
+    }
+    volatile unsigned long long n = 0;
+    for (;;) n = n + 1;
+  }
+  if (misbehaviour == "unnamed") {
+    // The request and the answer are files without a name: nothing to
+    // leave behind in any folder.
+    struct stat in{};
+    struct stat out{};
+    if (::fstat(0, &in) != 0 || ::fstat(1, &out) != 0 || in.st_nlink != 0 || out.st_nlink != 0) return 1;
+  }
   if (misbehaviour == "garbage") return answer("the pages are many\n");
-  if (misbehaviour == "negative") return answer("LUMIVAR-LAYOUT-ANSWER -5 1.000\n");
+  if (misbehaviour == "negative") {
+    wire::Writer out;
+    out.U8(0);
+    out.I32(0);
+    out.I32(-5);
+    out.F64(1);
+    out.Text(RichText{});
+    return answer("LUMIVAR-LAYOUT-ANSWER 2\n" + out.Take());
+  }
+  if (misbehaviour == "huge") {
+    // Claims 2^60 paragraphs in a few bytes.
+    wire::Writer out;
+    taken(out);
+    out.U64(std::uint64_t{1} << 60);
+    return answer("LUMIVAR-LAYOUT-ANSWER 2\n" + out.Take());
+  }
+  if (misbehaviour == "answer its own") {
+    wire::Writer out;
+    taken(out);
+    out.Text(PlainToRich(QStringLiteral("From the child.")));
+    return answer("LUMIVAR-LAYOUT-ANSWER 2\n" + out.Take());
+  }
   if (misbehaviour == "fail") return 1;
   return ServeLayoutProbe(argc, argv, [&misbehaviour] {
     settings::InstallFontSubstitutions();
@@ -296,8 +576,19 @@ int ServeAsChild(int argc, char** argv) {
 
 }  // namespace
 
+// A program that waits for its layout check's child, sleeping (the test
+// kills it meanwhile).
+int ServeAsParent(int argc, char** argv) {
+  QApplication app(argc, argv);
+  LayoutProbeProgram program = Child("sleep and tell");
+  program.deadline = std::chrono::seconds(120);
+  const ScopedLayoutProbe probe(program);
+  return ProbeLayout(LayoutRequest::OfFile("{\\rtf1 a}")).error ? 1 : 0;
+}
+
 int main(int argc, char** argv) {
   if (IsLayoutProbe(argc, argv)) return ServeAsChild(argc, argv);
+  if (argc >= 2 && std::string_view(argv[1]) == "--probe-parent") return ServeAsParent(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -7,10 +7,14 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPrinter>
+#include <QScopeGuard>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,11 +22,16 @@
 #include "core/report_road.h"
 #include "core/text_lookup.h"
 #include "platform/document/layout_probe.h"
+#include "platform/document/program_printer.h"
+#include "platform/document/rich_text_box.h"
+#include "platform/document/text_limits.h"
 #include "platform/ui_seam_scripted.h"
 #include "preport/preview.h"
 #include "preport/window/frm_preport_manager.h"
 #include "settings/locale_fonts.h"
+#include "settings/locale_forms.h"
 #include "settings/settings_globals.h"
+#include "support/mime_into_box.h"
 #include "support/ordinary_preface.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
@@ -66,12 +75,53 @@ class ManagerLayoutCheckTest : public ::testing::Test {
     return pages;
   }
 
-  static platform::doc::LayoutProbeProgram Child() {
-    return {.executable = QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
-            .arguments = {platform::doc::kLayoutProbeArgument},
-            .processorTime = std::chrono::seconds(2),
-            .deadline = std::chrono::seconds(6)};
+  // The child as the program installs it: its processor time, and the
+  // paper the printed report takes now; `generous` for a test of what the
+  // child decides, not of how soon.
+  static platform::doc::LayoutProbeProgram Child(bool generous = false) {
+    platform::doc::LayoutProbeProgram program{
+        .executable = QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
+        .arguments = {platform::doc::kLayoutProbeArgument},
+        .paper = [] { return platform::doc::ProgramPrinterPaper(settings::LocalePaper()); }};
+    if (generous) program.processorTime = std::chrono::seconds(60);
+    program.deadline = std::chrono::seconds(generous ? 120 : 6);
+    return program;
   }
+
+  // The preface after `road` brought a text into it (through a seam of its
+  // own, where the road scripts its steps and the answer to a message that
+  // may come): refused with a message
+  // that begins with `refusal` and the preface kept as it was, or taken
+  // within the limits a text has (paragraphs, and pages printed on the paper).
+  void RefusedOrWithinLimits(const std::function<void(platform::ui::ScriptedSeam&)>& road, const QString& refusal) {
+    platform::ui::ScriptedSeam seam;
+    const platform::ui::ScopedSeam installed(seam);
+    FrmPReportManager manager;
+    manager.cmdPreSum_Click(1);
+    manager.txtRTF(1)->setPlainText("Kept.");
+    manager.txtRTF(1)->moveCursor(QTextCursor::End);
+    current_ = &manager;
+    road(seam);
+    current_ = nullptr;
+    if (!seam.messageTexts().isEmpty()) {
+      EXPECT_TRUE(seam.messageTexts().last().startsWith(refusal)) << seam.messageTexts().last().toStdString();
+      EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Kept.");
+      return;
+    }
+    const std::size_t paragraphs = manager.PrefaceSummary(1).paragraphs.size();
+    EXPECT_LE(paragraphs, platform::doc::kMaxFileParagraphs);
+    platform::ui::ScriptedSeam preview;  // the answer to a message that did not come stays unused
+    const platform::ui::ScopedSeam previewInstalled(preview);
+    int pages = 0;
+    preview.HandleModal([&pages](QDialog& dialog) {
+      pages = dynamic_cast<preport::FrmPReportPreview&>(dialog).document().pageCount();
+      return 0;
+    });
+    manager.cmdPrintPreview_Click();
+    EXPECT_LE(pages, platform::doc::kMaxPrintedPages + 2) << paragraphs;  // the cover and contents besides
+  }
+
+  FrmPReportManager* current_ = nullptr;
 
   TempDir dir_;
   TempDir data_;
@@ -121,6 +171,104 @@ TEST_F(ManagerLayoutCheckTest, ACostlyTextIsRefusedNamingTheFileOrThePaste) {
   ASSERT_EQ(seam_.messageTexts().size(), 2);
   EXPECT_TRUE(seam_.messageTexts().last().startsWith("The pasted text could not be inserted (")) << seam_.messageTexts().last().toStdString();
   EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Kept.");
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
+}
+
+
+// The shapes found from outside, each by its real road into the preface
+// (Get Text from File, a paste, a drop), with the program as the check's
+// child: each is refused, or taken within the limits, within seconds.
+TEST_F(ManagerLayoutCheckTest, OutsideShapesAreRefusedOrTakenWithinTheLimits) {
+  const platform::doc::ScopedLayoutProbe probe(Child());
+  const auto spacedBreaks = [](const char* unit, std::size_t n) {
+    return "{\\rtf1\\ansi\\uc1\\pard\\sb31680\\sa31680\\fs2 Preface" + Repeat(unit, n) + "end\\par}";
+  };
+  const struct {
+    const char* name;
+    std::string rtf;
+  } files[] = {
+      {"29 000 line feeds 22 inches apart", spacedBreaks("x\\u10?", 29'000)},
+      {"3000 line feeds 22 inches apart", spacedBreaks("x\\u10?", 3'000)},
+      {"29 000 carriage returns 22 inches apart", spacedBreaks("x\\u13?", 29'000)},
+      {"3000 carriage returns 22 inches apart", spacedBreaks("x\\u13?", 3'000)},
+      {"3000 paragraph separators 22 inches apart", spacedBreaks("x\\u8233?", 3'000)},
+  };
+  for (const auto& c : files) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir_ / "shape.rtf", c.rtf);
+    RefusedOrWithinLimits(
+        [this](platform::ui::ScriptedSeam& seam) {
+          seam.ChooseFilesAnswer(QStringList{File("shape.rtf")});
+          seam.AnswerMessage(platform::ui::kOk);
+          current_->cmdOpenRTF_Click();
+        },
+        "The text could not be read from " + File("shape.rtf") + " (");
+  }
+
+  std::string rules;
+  for (int i = 0; i < 30'000; ++i) rules += ".c" + std::to_string(i) + "{color:#123456}\n";
+  const struct {
+    const char* name;
+    std::string html;
+  } pastes[] = {
+      {"12 000 cells closed by a stray end tag", Repeat("<table><tr><td></x>", 12'000)},
+      {"an unclosed script before 12 000 tables", "<script>" + Repeat("<table><tr><td>x</td></tr></table>", 12'000)},
+      {"an unclosed style before 12 000 tables", "<style>" + Repeat("<table><tr><td>x</td></tr></table>", 12'000)},
+      {"30 000 style rules and 10 000 paragraphs", "<style>" + rules + "</style>" + Repeat("<p class=c1>x</p>", 10'000)},
+  };
+  for (const auto& c : pastes) {
+    SCOPED_TRACE(c.name);
+    const auto data = [&c] {
+      auto mime = std::make_unique<QMimeData>();
+      mime->setHtml(QString::fromStdString(c.html));
+      return mime;
+    };
+    RefusedOrWithinLimits(
+        [this, &data](platform::ui::ScriptedSeam& seam) {
+          seam.AnswerMessage(platform::ui::kOk);
+          QGuiApplication::clipboard()->setMimeData(data().release());
+          current_->txtRTF(1)->paste();
+        },
+        "The pasted text could not be inserted (");
+    RefusedOrWithinLimits(
+        [this, &data](platform::ui::ScriptedSeam& seam) {
+          seam.AnswerMessage(platform::ui::kOk);
+          current_->show();
+          QApplication::processEvents();
+          testing_support::Drop(*current_->txtRTF(1), data());
+        },
+        "The dropped text could not be inserted (");
+  }
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
+}
+
+// The pages a text prints are counted on the paper Printer Setup chose: a
+// preface of 72-point words taken on Letter (some 240 pages) is refused on
+// A6, where it prints seven times as many.
+TEST_F(ManagerLayoutCheckTest, PagesAreCountedOnThePaperInForce) {
+  const platform::doc::ScopedLayoutProbe probe(Child(true));
+  WriteFile(dir_ / "words.rtf", "{\\rtf1\\fs144 " + Repeat("word ", 5'000) + "}");
+  const auto load = [this](bool refused) {
+    FrmPReportManager manager;
+    manager.cmdPreSum_Click(1);
+    seam_.ChooseFilesAnswer(QStringList{File("words.rtf")});
+    if (refused) seam_.AnswerMessage(platform::ui::kOk);
+    manager.cmdOpenRTF_Click();
+    return manager.PrefaceSummary(1).PlainText().size();
+  };
+  EXPECT_EQ(load(false), 25'000);
+  EXPECT_TRUE(seam_.messageTexts().isEmpty());
+
+  QPrinter a6;
+  a6.setOutputFormat(QPrinter::PdfFormat);
+  a6.setPageSize(QPageSize(QPageSize::A6));
+  platform::doc::SetProgramPrinter(a6);
+  const auto back = qScopeGuard([] { platform::doc::ResetProgramPrinter(); });
+  EXPECT_EQ(load(true), 0);
+  ASSERT_EQ(seam_.messageTexts().size(), 1);
+  EXPECT_TRUE(seam_.messageTexts().front().contains(
+      QString::fromStdString(std::error_code(platform::doc::LayoutProbeError::TooManyPrintedPages).message())))
+      << seam_.messageTexts().front().toStdString();
   EXPECT_EQ(seam_.pendingSteps(), 0u);
 }
 

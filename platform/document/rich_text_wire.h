@@ -1,0 +1,68 @@
+// A lossless binary form of RichText, for the layout check's request and
+// answer (layout_probe.h): every character (line breaks, separators and
+// unpaired surrogates included) and every font name as it is, each number
+// little-endian. The reading side trusts nothing: every count and length is
+// checked against the bytes that are really there before anything is
+// allocated, and every value against the range a text may have.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/document/rich_text.h"
+
+namespace platform::doc::wire {
+
+class Writer {
+ public:
+  void U8(std::uint8_t v) { bytes_.push_back(static_cast<char>(v)); }
+  void I32(std::int32_t v);
+  void U64(std::uint64_t v);
+  void F64(double v);
+  // A length in UTF-16 units, then the units.
+  void Str(const QString& s);
+  // A length in bytes, then the bytes.
+  void Bytes(std::string_view b);
+  void Format(const CharFormat& f);
+  void Paragraph(const RichParagraph& p);  // its runs too
+  void Text(const RichText& t);
+
+  const std::string& bytes() const { return bytes_; }
+  std::string Take() { return std::move(bytes_); }
+
+ private:
+  std::string bytes_;
+};
+
+// Each read is false (and every later one too) once the bytes end early or
+// hold a value out of range; the value read is then left as it was.
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+  bool U8(std::uint8_t& v);
+  bool I32(std::int32_t& v);
+  bool U64(std::uint64_t& v);
+  bool F64(double& v);  // finite values only
+  bool Str(QString& s);
+  bool Bytes(std::string& b);
+  bool Format(CharFormat& f);
+  bool Paragraph(RichParagraph& p);
+  bool Text(RichText& t);
+
+  bool ok() const { return ok_; }
+  bool AtEnd() const { return ok_ && pos_ == bytes_.size(); }
+  std::size_t remaining() const { return ok_ ? bytes_.size() - pos_ : 0; }
+
+ private:
+  bool Take(std::size_t n, const char*& at);
+  bool Fail() { return ok_ = false; }
+
+  std::string_view bytes_;
+  std::size_t pos_ = 0;
+  bool ok_ = true;
+};
+
+}  // namespace platform::doc::wire
