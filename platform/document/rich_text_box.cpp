@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/atomic_file.h"
@@ -117,7 +118,6 @@ RichText RichOf(const QTextDocument& document, const CharFormat& fallback) {
       if (!fragment.isValid()) continue;
       QString run = fragment.text();
       run.remove(QChar::ObjectReplacementCharacter);
-      run.replace(QChar::LineSeparator, QLatin1Char('\n'));
       p.runs.push_back({run, FromQt(fragment.charFormat(), fallback)});
     }
     text.paragraphs.push_back(std::move(p));
@@ -176,67 +176,6 @@ std::error_code ErrorOf(TextLimit limit, LayoutLimit layout = LayoutLimit::Lengt
   return {};
 }
 
-// Elements whose end a reader may infer, and elements that hold nothing:
-// neither nests what follows it.
-bool NestsNothing(const QString& name) {
-  static const QStringList names = {
-      "area", "base", "br",    "col",   "embed", "hr",    "img",   "input", "link", "meta", "param",
-      "source", "track", "wbr", "p",   "li",    "dt",    "dd",    "tr",    "td",   "th",   "thead",
-      "tbody", "tfoot", "option", "optgroup", "colgroup", "rt", "rp", "html", "head", "body"};
-  return names.contains(name);
-}
-
-// True when the HTML nests elements more than `most` deep. A quick scan of
-// its tags, before any parser sees it: comments are skipped, quoted
-// attribute values may hold ">", and a script's or style sheet's text is
-// no markup.
-bool HtmlNestsDeeper(QStringView html, int most) {
-  int depth = 0;
-  qsizetype i = 0;
-  const qsizetype n = html.size();
-  while ((i = html.indexOf(QLatin1Char('<'), i)) >= 0) {
-    if (html.sliced(i).startsWith(u"<!--")) {
-      i = html.indexOf(u"-->", i + 4);
-      if (i < 0) break;
-      i += 3;
-      continue;
-    }
-    qsizetype j = i + 1;
-    const bool closing = j < n && html[j] == QLatin1Char('/');
-    if (closing) ++j;
-    const qsizetype nameStart = j;
-    while (j < n && (html[j].isLetterOrNumber() || html[j] == QLatin1Char(':') || html[j] == QLatin1Char('-'))) ++j;
-    const QString name = html.sliced(nameStart, j - nameStart).toString().toLower();
-    if (name.isEmpty()) {  // "<!DOCTYPE", "<?xml", a lone "<"
-      i = j;
-      continue;
-    }
-    QChar quote;
-    while (j < n && (!quote.isNull() || html[j] != QLatin1Char('>'))) {
-      if (quote.isNull() && (html[j] == QLatin1Char('"') || html[j] == QLatin1Char('\''))) {
-        quote = html[j];
-      } else if (html[j] == quote) {
-        quote = QChar();
-      }
-      ++j;
-    }
-    const bool empty = j > 0 && j < n && html[j - 1] == QLatin1Char('/');
-    i = j;
-    if (!closing && (name == QLatin1String("script") || name == QLatin1String("style"))) {
-      i = html.indexOf(QStringLiteral("</") + name, j, Qt::CaseInsensitive);
-      if (i < 0) break;
-      continue;
-    }
-    if (NestsNothing(name)) continue;
-    if (closing) {
-      depth = std::max(0, depth - 1);
-    } else if (!empty && ++depth > most) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // True when each count keeps within its limit.
 bool WithinLimits(std::size_t paragraphs, std::size_t runs, std::size_t characters, std::size_t fonts,
                   std::size_t bidi, std::size_t glyphs, std::size_t fallbackFonts, double length) {
@@ -245,10 +184,7 @@ bool WithinLimits(std::size_t paragraphs, std::size_t runs, std::size_t characte
          fallbackFonts <= kMaxFallbackFonts && length <= kMaxTextLength;
 }
 
-bool HasLineEnd(const QString& text) {
-  return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
-         text.contains(QChar::LineSeparator) || text.contains(QChar::ParagraphSeparator);
-}
+bool HasLineEnd(const QString& text) { return HasParagraphEnd(text) || text.contains(QChar::LineSeparator); }
 
 class ErrorCategory final : public std::error_category {
  public:
@@ -274,7 +210,7 @@ class ErrorCategory final : public std::error_category {
       case RichTextError::TooManyBidiControls:
         return "it has more than " + std::to_string(kMaxBidiControls) + " marks of writing direction";
       case RichTextError::TooManyFallbackFonts:
-        return "it writes a script that no installed font holds in more than " + std::to_string(kMaxFallbackFonts) +
+        return "it writes scripts that no installed font holds in more than " + std::to_string(kMaxFallbackFonts) +
                " fonts and sizes";
       case RichTextError::HtmlTooLarge:
         return "its HTML is larger than " + std::to_string(RichTextBox::kMaxPastedHtml >> 20) + " MB";
@@ -588,9 +524,11 @@ bool RichTextBox::AdmitTyping(const QString& text, bool paragraph) {
     const auto n = static_cast<std::size_t>(text.size());
     std::size_t bidi = 0;
     bool ascii = true;
+    std::set<QChar::Script> scripts;  // fonts fall back once for each
     for (const QChar c : text) {
       if (IsBidiControl(c.unicode())) ++bidi;
       ascii = ascii && c.unicode() < 0x80;
+      if (c.unicode() >= 0x80) scripts.insert(c.script());
     }
     const double line = std::max(cost_->tallestLine, EstimateLineHeight(FromQt(currentCharFormat(), default_)));
     const RichParagraph block = FromQt(cursor.blockFormat());
@@ -603,7 +541,8 @@ bool RichTextBox::AdmitTyping(const QString& text, bool paragraph) {
     next.fonts += joins ? 0 : 1;
     next.bidiControls += bidi;
     next.glyphs += n;
-    next.fallbackFonts += joins && ascii ? 0 : 1;  // ASCII in a font the text uses: a script it draws
+    // ASCII in a font the text uses: a script it draws.
+    next.fallbackFonts += joins && ascii ? 0 : std::max<std::size_t>(scripts.size(), 1);
     next.length += 2 * line * static_cast<double>(n + (paragraph ? 1 : 0)) +
                    (paragraph ? block.spaceBefore + block.spaceAfter : 0);
     next.tallestLine = line;
@@ -797,8 +736,9 @@ WriteResult RichTextBox::SaveFile(const QString& path, int codePage, std::error_
   if (error) return WriteResult::Failed;
   std::string bytes;
   if (path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
+    // A line break within a paragraph is a line of a plain-text file.
     QString plain = Rich().PlainText();
-    plain.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    plain.replace(QChar::LineSeparator, QLatin1Char('\n')).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     bytes = "\xEF\xBB\xBF" + plain.toStdString();
   } else {
     bytes = WriteRtf(Rich(), codePage);

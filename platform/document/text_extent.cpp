@@ -2,8 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QHash>
-#include <QFontDatabase>
 #include <QRawFont>
+
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <array>
@@ -35,44 +36,46 @@ struct Glyph {
 // What the fonts of a text have measured so far.
 struct FontCounts {
   std::size_t glyphs = 0;
-  // Per script that no installed face holds, the fonts that fall back for it.
-  std::map<QChar::Script, std::size_t> fallbackFonts;
-  std::size_t mostFallbackFonts = 0;
+  // Fonts that fall back for a script no installed face holds, each counted
+  // once for each such script it writes.
+  std::size_t fallbackFonts = 0;
   double tallestLine = 0;  // of any font measured
 };
 
-// The writing system the font database lists faces for, of the scripts
-// that have one.
-std::optional<QFontDatabase::WritingSystem> WritingSystemOf(QChar::Script script) {
-  using W = QFontDatabase::WritingSystem;
-  static constexpr std::pair<QChar::Script, W> kSystems[] = {
-      {QChar::Script_Latin, W::Latin},         {QChar::Script_Greek, W::Greek},
-      {QChar::Script_Cyrillic, W::Cyrillic},   {QChar::Script_Armenian, W::Armenian},
-      {QChar::Script_Hebrew, W::Hebrew},       {QChar::Script_Arabic, W::Arabic},
-      {QChar::Script_Syriac, W::Syriac},       {QChar::Script_Thaana, W::Thaana},
-      {QChar::Script_Devanagari, W::Devanagari}, {QChar::Script_Bengali, W::Bengali},
-      {QChar::Script_Gurmukhi, W::Gurmukhi},   {QChar::Script_Gujarati, W::Gujarati},
-      {QChar::Script_Oriya, W::Oriya},         {QChar::Script_Tamil, W::Tamil},
-      {QChar::Script_Telugu, W::Telugu},       {QChar::Script_Kannada, W::Kannada},
-      {QChar::Script_Malayalam, W::Malayalam}, {QChar::Script_Sinhala, W::Sinhala},
-      {QChar::Script_Thai, W::Thai},           {QChar::Script_Lao, W::Lao},
-      {QChar::Script_Tibetan, W::Tibetan},     {QChar::Script_Myanmar, W::Myanmar},
-      {QChar::Script_Georgian, W::Georgian},   {QChar::Script_Khmer, W::Khmer},
-      {QChar::Script_Han, W::Japanese},        {QChar::Script_Hiragana, W::Japanese},
-      {QChar::Script_Katakana, W::Japanese},   {QChar::Script_Hangul, W::Korean},
-      {QChar::Script_Ogham, W::Ogham},         {QChar::Script_Runic, W::Runic},
-      {QChar::Script_Nko, W::Nko},
-  };
-  for (const auto& [s, w] : kSystems) {
-    if (s == script) return w;
+struct FcCharSetFree {
+  void operator()(FcCharSet* p) const { FcCharSetDestroy(p); }
+};
+struct FcPatternFree {
+  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+struct FcObjectSetFree {
+  void operator()(FcObjectSet* p) const { FcObjectSetDestroy(p); }
+};
+struct FcFontSetFree {
+  void operator()(FcFontSet* p) const { FcFontSetDestroy(p); }
+};
+
+// The family of an installed face that holds the character, from the
+// character maps fontconfig keeps of every face (the faces Qt falls back
+// to), without opening one; nullopt when none does.
+std::optional<QString> FamilyHolding(char32_t c) {
+  const std::unique_ptr<FcCharSet, FcCharSetFree> set(FcCharSetCreate());
+  const std::unique_ptr<FcPattern, FcPatternFree> pattern(FcPatternCreate());
+  const std::unique_ptr<FcObjectSet, FcObjectSetFree> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
+  if (!set || !pattern || !objects || !FcCharSetAddChar(set.get(), c) ||
+      !FcPatternAddCharSet(pattern.get(), FC_CHARSET, set.get())) {
+    return QString();  // unknown: taken as held, as the box would find it
   }
-  return std::nullopt;
+  const std::unique_ptr<FcFontSet, FcFontSetFree> found(FcFontList(nullptr, pattern.get(), objects.get()));
+  if (!found || found->nfont <= 0) return std::nullopt;
+  FcChar8* family = nullptr;
+  if (FcPatternGetString(found->fonts[0], FC_FAMILY, 0, &family) != FcResultMatch || !family) return QString();
+  return QString::fromUtf8(reinterpret_cast<const char*>(family));
 }
 
 // The widths of the characters a face lacks, as the faces it falls back to
-// draw them, in ems, and whether any installed face holds their script;
-// measured once per face (a name, bold or not, italic or not), whatever the
-// size.
+// draw them, in ems, and whether any installed face holds them; measured
+// once per face (a name, bold or not, italic or not), whatever the size.
 class FallbackWidths {
  public:
   double Ems(const CharFormat& format, char32_t c) {
@@ -84,18 +87,37 @@ class FallbackWidths {
     return *it;
   }
 
-  // False when no installed face writes the character's script: for each
+  // False when no installed face holds the character: for each font and
   // size, every face is then tried again (and shaping a complex script in
-  // each costs milliseconds).
+  // each costs milliseconds). Faces found holding a character are asked
+  // first; a script of which many letters are held by no face is taken as
+  // held by none (so a text of many such letters asks a few of them).
   bool Held(char32_t c) {
-    const std::optional<QFontDatabase::WritingSystem> system = WritingSystemOf(QChar::script(c));
-    if (!system) return true;
-    auto it = held_.find(*system);
-    if (it == held_.end()) it = held_.emplace(*system, !QFontDatabase::families(*system).isEmpty()).first;
-    return it->second;
+    const QChar::Script script = QChar::script(c);
+    const bool wholeScript = script > QChar::Script_Common;
+    if (wholeScript && unheld_[script] >= kUnheldLettersOfAScript) return false;
+    if (auto it = held_.find(c); it != held_.end()) return *it;
+    for (const QRawFont& face : holders_) {
+      if (face.supportsCharacter(static_cast<uint>(c))) return true;
+    }
+    const std::optional<QString> family = FamilyHolding(c);
+    if (!family) {
+      if (wholeScript) ++unheld_[script];
+      held_.insert(c, false);
+      return false;
+    }
+    if (holders_.size() < kMostHolders && !family->isEmpty()) {
+      QRawFont face = QRawFont::fromFont(QFont(*family));
+      if (face.isValid() && face.supportsCharacter(static_cast<uint>(c))) holders_.push_back(std::move(face));
+    }
+    held_.insert(c, true);
+    return true;
   }
 
  private:
+  static constexpr std::size_t kMostHolders = 16;
+  static constexpr std::size_t kUnheldLettersOfAScript = 64;
+
   struct Face {
     explicit Face(const QFont& f) : metrics(f) {}
     QFontMetricsF metrics;
@@ -114,7 +136,9 @@ class FallbackWidths {
   }
 
   std::map<std::tuple<QString, bool, bool>, Face> faces_;
-  std::map<QFontDatabase::WritingSystem, bool> held_;
+  std::vector<QRawFont> holders_;
+  QHash<char32_t, bool> held_;
+  std::map<QChar::Script, std::size_t> unheld_;
 };
 
 // A font's measures, as the document lays it out and draws it (TwipFont:
@@ -155,9 +179,11 @@ class FontMeasure {
   Glyph Lookup(char32_t c) {
     ++counts_.glyphs;
     if (!primary_.supportsCharacter(static_cast<uint>(c))) {
-      const QChar::Script script = QChar::script(c);
-      if (!fallback_.Held(c) && fallbackScripts_.insert(script).second) {
-        counts_.mostFallbackFonts = std::max(counts_.mostFallbackFonts, ++counts_.fallbackFonts[script]);
+      if (!fallback_.Held(c)) {
+        if (fallbackScripts_.insert(QChar::script(c)).second) ++counts_.fallbackFonts;
+        // Counted before it is measured: past the bound, no more fonts are
+        // searched for it (each search tries every installed face).
+        if (counts_.fallbackFonts > kMaxFallbackFonts) return {static_cast<double>(pixels_), fallbackLine_};
       }
       return {fallback_.Ems(format_, c) * pixels_, fallbackLine_};
     }
@@ -298,11 +324,15 @@ void ForEachCharacter(const QString& text, Each each) {
   }
 }
 
-double ParagraphHeight(const RichParagraph& p, Twips width, FontTable& fonts) {
+// `empty`: the format an empty paragraph's line takes (a text box gives a
+// new paragraph the format of the text before it).
+double ParagraphHeight(const RichParagraph& p, Twips width, FontTable& fonts, const CharFormat& empty) {
   const Twips available = std::max<Twips>(width - p.leftIndent - p.rightIndent, kMinTextWidth);
   Lines lines(std::max<Twips>(available - p.firstLineIndent, kMinTextWidth), available);
-  lines.SetRunLine(fonts.Of(p.runs.empty() ? CharFormat{} : p.runs.front().format).line());
+  lines.SetRunLine(fonts.Of(p.runs.empty() ? empty : p.runs.front().format).line());
   for (const TextRun& run : p.runs) {
+    // Past the bound of fallback fonts, the text is refused: nothing more is measured.
+    if (fonts.counts().fallbackFonts > kMaxFallbackFonts) break;
     FontMeasure& font = fonts.Of(run.format);
     lines.SetRunLine(font.line());
     ForEachCharacter(run.text, [&](char32_t c) {
@@ -326,13 +356,24 @@ double ParagraphHeight(const RichParagraph& p, Twips width, FontTable& fonts) {
 
 struct TextHeight::Fonts {
   FontTable table;
+  CharFormat last;  // of the last run so far
 };
 
 TextHeight::TextHeight(Twips width) : fonts_(std::make_unique<Fonts>()), width_(width) {}
 TextHeight::~TextHeight() = default;
 
 LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
-  height_ += ParagraphHeight(paragraph, width_, fonts_->table);
+  const auto add = [this](const RichParagraph& p) {
+    height_ += ParagraphHeight(p, width_, fonts_->table, fonts_->last);
+    if (!p.runs.empty()) fonts_->last = p.runs.back().format;
+  };
+  // Measured as a text box holds it, paragraphs ended where it ends them.
+  if (std::any_of(paragraph.runs.begin(), paragraph.runs.end(),
+                  [](const TextRun& run) { return HasParagraphEnd(run.text); })) {
+    for (const RichParagraph& p : SplitAtParagraphEnds(paragraph)) add(p);
+  } else {
+    add(paragraph);
+  }
   if (height_ > kMaxTextLength) return LayoutLimit::Length;
   if (glyphs() > kMaxTextGlyphs) return LayoutLimit::Glyphs;
   if (fallbackFonts() > kMaxFallbackFonts) return LayoutLimit::FallbackFonts;
@@ -340,7 +381,7 @@ LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
 }
 
 std::size_t TextHeight::glyphs() const { return fonts_->table.counts().glyphs; }
-std::size_t TextHeight::fallbackFonts() const { return fonts_->table.counts().mostFallbackFonts; }
+std::size_t TextHeight::fallbackFonts() const { return fonts_->table.counts().fallbackFonts; }
 double TextHeight::tallestLine() const { return fonts_->table.counts().tallestLine; }
 
 double EstimateTextHeight(const RichText& text, Twips width) {
