@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QRawFont>
+#include <QTextLayout>
 
 #include <fontconfig/fontconfig.h>
 
@@ -22,15 +23,19 @@ namespace platform::doc {
 namespace {
 
 // A character a font lacks is drawn in a font it falls back to; lines that
-// hold one are about 1.45 em of the font asked for (the CJK fonts' lines).
+// hold one are about 1.45 em of the font asked for (the CJK fonts' lines),
+// some taller (symbol fonts, 1.7 em), as each is measured.
 constexpr double kFallbackLineEms = 1.5;
 // Fallback widths are measured at this size and scaled.
 constexpr int kReferencePixels = 200;
 
 // What a character takes on a line, in twips.
+// A line is as high as the highest ascent on it and the deepest descent
+// (with the leading below it) of the fonts that draw its characters.
 struct Glyph {
   double advance = -1;  // -1: not measured yet
-  double line = 0;      // the height of a line that holds it
+  double ascent = 0;
+  double descent = 0;
 };
 
 // What the fonts of a text have measured so far.
@@ -78,11 +83,26 @@ std::optional<QString> FamilyHolding(char32_t c) {
 // once per face (a name, bold or not, italic or not), whatever the size.
 class FallbackWidths {
  public:
-  double Ems(const CharFormat& format, char32_t c) {
+  // A character's advance and the height of a line that holds it, in ems,
+  // as the face it falls back to lays it out.
+  struct Ems {
+    double advance = 0;
+    double ascent = 0;
+    double descent = 0;  // with the leading
+  };
+
+  Ems Measure(const CharFormat& format, char32_t c) {
     Face& f = FaceOf(format);
     auto it = f.ems.find(c);
     if (it == f.ems.end()) {
-      it = f.ems.insert(c, f.metrics.horizontalAdvance(QString::fromUcs4(&c, 1)) / kReferencePixels);
+      QTextLayout layout(QString::fromUcs4(&c, 1), f.font);
+      layout.beginLayout();
+      const QTextLine line = layout.createLine();
+      layout.endLayout();
+      const Ems ems = line.isValid() ? Ems{line.naturalTextWidth() / kReferencePixels, line.ascent() / kReferencePixels,
+                                           (line.descent() + std::max(0.0, line.leading())) / kReferencePixels}
+                                     : Ems{};
+      it = f.ems.insert(c, ems);
     }
     return *it;
   }
@@ -119,9 +139,8 @@ class FallbackWidths {
   static constexpr std::size_t kUnheldLettersOfAScript = 64;
 
   struct Face {
-    explicit Face(const QFont& f) : metrics(f) {}
-    QFontMetricsF metrics;
-    QHash<char32_t, double> ems;
+    QFont font;
+    QHash<char32_t, Ems> ems;
   };
 
   Face& FaceOf(const CharFormat& format) {
@@ -130,7 +149,7 @@ class FallbackWidths {
     if (face == faces_.end()) {
       QFont font = TwipFont(format);
       font.setPixelSize(kReferencePixels);
-      face = faces_.try_emplace(key, font).first;
+      face = faces_.try_emplace(key, Face{font, {}}).first;
     }
     return face->second;
   }
@@ -153,13 +172,17 @@ class FontMeasure {
         scale_(TwipFontScale(format)) {
     pixels_ = TwipFont(format).pixelSize();
     primary_ = QRawFont::fromFont(font_);
-    line_ = QFontMetricsF(font_).lineSpacing() * scale_;
+    const QFontMetricsF metrics(font_);
+    line_ = metrics.lineSpacing() * scale_;
+    ascent_ = metrics.ascent() * scale_;
     fallbackLine_ = std::max(line_, kFallbackLineEms * pixels_);
     counts_.tallestLine = std::max(counts_.tallestLine, fallbackLine_);
   }
 
   double line() const { return line_; }
   double fallbackLine() const { return fallbackLine_; }
+  // What the font itself takes of a line.
+  Glyph Shape() const { return {0, ascent_, line_ - ascent_}; }
 
   Glyph Measure(char32_t c) {
     if (c < ascii_.size()) {
@@ -183,15 +206,18 @@ class FontMeasure {
         if (fallbackScripts_.insert(QChar::script(c)).second) ++counts_.fallbackFonts;
         // Counted before it is measured: past the bound, no more fonts are
         // searched for it (each search tries every installed face).
-        if (counts_.fallbackFonts > kMaxFallbackFonts) return {static_cast<double>(pixels_), fallbackLine_};
+        if (counts_.fallbackFonts > kMaxFallbackFonts) return {static_cast<double>(pixels_), ascent_, fallbackLine_ - ascent_};
       }
-      return {fallback_.Ems(format_, c) * pixels_, fallbackLine_};
+      const FallbackWidths::Ems ems = fallback_.Measure(format_, c);
+      Glyph g{ems.advance * pixels_, std::max(ascent_, ems.ascent * pixels_), std::max(line_ - ascent_, ems.descent * pixels_)};
+      g.descent += std::max(0.0, fallbackLine_ - g.ascent - g.descent);
+      return g;
     }
     const QList<quint32> glyphs = primary_.glyphIndexesForString(QString::fromUcs4(&c, 1));
     const QList<QPointF> advances = primary_.advancesForGlyphIndexes(glyphs);
     double advance = 0;
     for (const QPointF& a : advances) advance += a.x();
-    return {advance * scale_, line_};
+    return {advance * scale_, ascent_, line_ - ascent_};
   }
 
   CharFormat format_;
@@ -202,6 +228,7 @@ class FontMeasure {
   int pixels_ = 0;
   QRawFont primary_;
   double line_ = 0;
+  double ascent_ = 0;
   double fallbackLine_ = 0;
   std::array<Glyph, 128> ascii_{};
   QHash<char32_t, Glyph> others_;
@@ -233,11 +260,12 @@ class Lines {
   void Space(Glyph g) {
     PlaceWord();
     x_ += g.advance;
-    tallest_ = std::max(tallest_, g.line);
+    Hold(g);
   }
-  void Tab(double line) {
+  // `font`: the shape of the tab's font.
+  void Tab(Glyph font) {
     PlaceWord();
-    tallest_ = std::max(tallest_, line);
+    Hold(font);
     const double to = (std::floor(x_ / kTabStop) + 1) * kTabStop;
     if (x_ > 0 && to > width_) {
       EndLine();  // the tab hangs past the end of the line it ends
@@ -261,7 +289,7 @@ class Lines {
   // The height of every line, the last one ended.
   double Finish() {
     PlaceWord();
-    if (x_ > 0 || tallest_ > 0 || height_ == 0) EndLine();
+    if (x_ > 0 || ascent_ + descent_ > 0 || height_ == 0) EndLine();
     return height_;
   }
 
@@ -272,22 +300,27 @@ class Lines {
     for (const Glyph& g : word_) {
       if (x_ > 0 && x_ + g.advance > width_ && wordWidth_ > width_) EndLine();
       x_ += g.advance;
-      tallest_ = std::max(tallest_, g.line);
+      Hold(g);
     }
     word_.clear();
     wordWidth_ = 0;
   }
+  void Hold(Glyph g) {
+    ascent_ = std::max(ascent_, g.ascent);
+    descent_ = std::max(descent_, g.descent);
+  }
   void EndLine() {
-    height_ += tallest_ > 0 ? tallest_ : runLine_;
+    height_ += ascent_ + descent_ > 0 ? ascent_ + descent_ : runLine_;
     x_ = 0;
-    tallest_ = 0;
+    ascent_ = descent_ = 0;
     width_ = nextWidth_;
   }
 
   double width_;
   double nextWidth_;
   double x_ = 0;
-  double tallest_ = 0;
+  double ascent_ = 0;
+  double descent_ = 0;
   double runLine_ = 0;
   double height_ = 0;
   std::vector<Glyph> word_;
@@ -339,7 +372,7 @@ double ParagraphHeight(const RichParagraph& p, Twips width, FontTable& fonts, co
       if (IsLineEnd(c)) {
         lines.LineEnd();
       } else if (c == '\t') {
-        lines.Tab(font.line());
+        lines.Tab(font.Shape());
       } else if (IsSpace(c)) {
         lines.Space(font.Measure(' '));
       } else if (BreaksAround(c)) {
