@@ -131,7 +131,7 @@ class Reader {
       case Dest::FontTable:
         if (b == ';' && !escaped) {
           EndFontEntry();
-        } else {
+        } else if (b >= 0x20) {  // control characters are no part of a name
           // A name longer than a font's may be is kept only as far as
           // shows that it is (the run that uses it is refused).
           if (fontBytes_.size() < kMaxFontNameBytes) fontBytes_.push_back(static_cast<char>(b));
@@ -235,7 +235,7 @@ class Reader {
 
   void FontNameCharacter(QChar c) {
     FlushFontBytes();
-    if (fontName_.size() <= kMaxFontNameLength) fontName_ += c;
+    if (c.unicode() >= 0x20 && fontName_.size() <= kMaxFontNameLength) fontName_ += c;
     pendingFont_ = true;
   }
 
@@ -620,14 +620,15 @@ class Writer {
     return static_cast<int>(colors_.size() - 1);
   }
 
-  // In a font name, ";" would end the name: it is written as a byte escape.
+  // In a font name, ";" would end the name: it is written as a byte escape;
+  // the rest of a name is written as characters, never as control words.
   void AppendText(std::string& out, const QString& text, bool fontName = false) {
     for (qsizetype i = 0; i < text.size(); ++i) {
       const QChar c = text[i];
       const char16_t u = c.unicode();
-      if (u == '\t') {
+      if (!fontName && u == '\t') {
         out += "\\tab ";
-      } else if (u == QChar::LineSeparator || u == '\n') {
+      } else if (!fontName && (u == QChar::LineSeparator || u == '\n')) {
         out += "\\line ";
       } else if (fontName && u == ';') {
         out += "\\'3b";
