@@ -66,26 +66,36 @@ bool HasParagraphEnd(QStringView text) {
   return false;
 }
 
+std::vector<QStringView> ParagraphPieces(QStringView text) {
+  std::vector<QStringView> pieces;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size();) {
+    const qsizetype end = ParagraphEndAt(text, i);
+    if (end == 0) {
+      ++i;
+      continue;
+    }
+    pieces.push_back(text.sliced(start, i - start));
+    i += end;
+    start = i;
+  }
+  pieces.push_back(text.sliced(start));
+  return pieces;
+}
+
 std::vector<RichParagraph> SplitAtParagraphEnds(const RichParagraph& paragraph) {
   std::vector<RichParagraph> parts;
   RichParagraph part = paragraph;
   part.runs.clear();
   for (const TextRun& run : paragraph.runs) {
-    const QStringView text = run.text;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size();) {
-      const qsizetype end = ParagraphEndAt(text, i);
-      if (end == 0) {
-        ++i;
-        continue;
+    const std::vector<QStringView> pieces = ParagraphPieces(run.text);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      if (k > 0) {
+        parts.push_back(part);
+        part.runs.clear();
       }
-      if (i > start) part.runs.push_back({text.sliced(start, i - start).toString(), run.format});
-      parts.push_back(part);
-      part.runs.clear();
-      i += end;
-      start = i;
+      if (!pieces[k].isEmpty()) part.runs.push_back({pieces[k].toString(), run.format});
     }
-    if (start < text.size()) part.runs.push_back({text.sliced(start).toString(), run.format});
   }
   parts.push_back(std::move(part));
   return parts;

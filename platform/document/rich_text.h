@@ -82,6 +82,9 @@ struct RichText {
 // "\r\n", else 1.
 qsizetype ParagraphEndAt(QStringView text, qsizetype i);
 bool HasParagraphEnd(QStringView text);
+// The stretches of the text between its paragraph ends: one more than the
+// ends (an end at either side gives an empty stretch there).
+std::vector<QStringView> ParagraphPieces(QStringView text);
 
 // The paragraph as a text box holds it: split at the ends its runs hold
 // (each run's own, as the box inserts one run at a time), each part in the

@@ -173,19 +173,11 @@ class Reader {
   // Text in the current format. A character a text box ends a paragraph at
   // ends one here, as \par does: the text is read as the box will hold it.
   void AppendText(const QString& text) {
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size();) {
-      const qsizetype end = ParagraphEndAt(text, i);
-      if (end == 0) {
-        ++i;
-        continue;
-      }
-      AppendRun(QStringView(text).sliced(start, i - start));
-      EndParagraph();
-      i += end;
-      start = i;
+    const std::vector<QStringView> pieces = ParagraphPieces(text);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      if (k > 0) EndParagraph();
+      AppendRun(pieces[k]);
     }
-    AppendRun(QStringView(text).sliced(start));
   }
 
   // Text that joins the paragraph's last run when that has the same format,

@@ -160,6 +160,21 @@ class FallbackWidths {
   std::map<QChar::Script, std::size_t> unheld_;
 };
 
+// The characters of a paragraph's runs, each whole (a surrogate pair as one).
+template <typename Each>
+void ForEachCharacter(const QString& text, Each each) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+      ++i;
+    }
+    each(c);
+  }
+}
+
+// `empty`: the format an empty paragraph's line takes (a text box gives a
+// new paragraph the format of the text before it).
 // A font's measures, as the document lays it out and draws it (TwipFont:
 // sizes in twips; a large font measured smaller and scaled up, TwipFontScale).
 class FontMeasure {
@@ -184,6 +199,15 @@ class FontMeasure {
   // What the font itself takes of a line.
   Glyph Shape() const { return {0, ascent_, line_ - ascent_}; }
 
+  // Counts the scripts that no installed face holds which the text writes
+  // in the font: before any character is measured, so that a text past the
+  // bound is refused with no face searched for them.
+  void CountFallbacks(const QString& text) {
+    ForEachCharacter(text, [this](char32_t c) {
+      if (c >= 0x80 && !primary_.supportsCharacter(static_cast<uint>(c))) CountFallback(c);
+    });
+  }
+
   Glyph Measure(char32_t c) {
     if (c < ascii_.size()) {
       Glyph& g = ascii_[c];
@@ -202,11 +226,10 @@ class FontMeasure {
   Glyph Lookup(char32_t c) {
     ++counts_.glyphs;
     if (!primary_.supportsCharacter(static_cast<uint>(c))) {
-      if (!fallback_.Held(c)) {
-        if (fallbackScripts_.insert(QChar::script(c)).second) ++counts_.fallbackFonts;
-        // Counted before it is measured: past the bound, no more fonts are
-        // searched for it (each search tries every installed face).
-        if (counts_.fallbackFonts > kMaxFallbackFonts) return {static_cast<double>(pixels_), ascent_, fallbackLine_ - ascent_};
+      // Past the bound, no more fonts are searched for characters no face
+      // holds (each search tries every installed face).
+      if (!CountFallback(c) && counts_.fallbackFonts > kMaxFallbackFonts) {
+        return {static_cast<double>(pixels_), ascent_, fallbackLine_ - ascent_};
       }
       const FallbackWidths::Ems ems = fallback_.Measure(format_, c);
       Glyph g{ems.advance * pixels_, std::max(ascent_, ems.ascent * pixels_), std::max(line_ - ascent_, ems.descent * pixels_)};
@@ -218,6 +241,13 @@ class FontMeasure {
     double advance = 0;
     for (const QPointF& a : advances) advance += a.x();
     return {advance * scale_, ascent_, line_ - ascent_};
+  }
+
+  // False, once counted, when no installed face holds the character.
+  bool CountFallback(char32_t c) {
+    if (fallback_.Held(c)) return true;
+    if (fallbackScripts_.insert(QChar::script(c)).second) ++counts_.fallbackFonts;
+    return false;
   }
 
   CharFormat format_;
@@ -344,28 +374,17 @@ class FontTable {
   std::map<FontKey, FontMeasure> fonts_;
 };
 
-// The characters of a paragraph's runs, each whole (a surrogate pair as one).
-template <typename Each>
-void ForEachCharacter(const QString& text, Each each) {
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    char32_t c = text[i].unicode();
-    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-      c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-      ++i;
-    }
-    each(c);
-  }
-}
-
-// `empty`: the format an empty paragraph's line takes (a text box gives a
-// new paragraph the format of the text before it).
 double ParagraphHeight(const RichParagraph& p, Twips width, FontTable& fonts, const CharFormat& empty) {
   const Twips available = std::max<Twips>(width - p.leftIndent - p.rightIndent, kMinTextWidth);
   Lines lines(std::max<Twips>(available - p.firstLineIndent, kMinTextWidth), available);
   lines.SetRunLine(fonts.Of(p.runs.empty() ? empty : p.runs.front().format).line());
+  // Past the bound of fallback fonts, the text is refused: nothing is measured.
   for (const TextRun& run : p.runs) {
-    // Past the bound of fallback fonts, the text is refused: nothing more is measured.
-    if (fonts.counts().fallbackFonts > kMaxFallbackFonts) break;
+    if (fonts.counts().fallbackFonts > kMaxFallbackFonts) return 0;
+    fonts.Of(run.format).CountFallbacks(run.text);
+  }
+  if (fonts.counts().fallbackFonts > kMaxFallbackFonts) return 0;
+  for (const TextRun& run : p.runs) {
     FontMeasure& font = fonts.Of(run.format);
     lines.SetRunLine(font.line());
     ForEachCharacter(run.text, [&](char32_t c) {

@@ -51,8 +51,9 @@ inline constexpr std::size_t kMaxTextGlyphs = 50'000;
 // fall back for scripts that no installed face holds, a font counted once
 // for each such script it writes. Each looks the script up among every
 // installed face again: a quarter of a second and more each, on the screen
-// and again in print. (A script some face holds is found at once.) They are
-// counted before any is measured, and nothing is measured past the bound.
+// and again in print. (A script some face holds is found at once.) A
+// paragraph's are counted before any of its characters is measured, and a
+// paragraph past the bound is not measured.
 inline constexpr std::size_t kMaxFallbackFonts = 4;
 
 // How far apart a text box puts its tab stops: 80 pixels at 96 dots to the

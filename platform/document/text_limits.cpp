@@ -79,24 +79,20 @@ TextLimit ExceededLimit(const RichText& text) {
 
 TextLimit ExceededPlainLimit(QStringView text, const CharFormat& format) {
   TextTally tally;
-  // Each line is counted as a paragraph where it begins, so that a text of
-  // too many lines is refused for its lines rather than for their runs.
-  tally.AddParagraph();
+  // Line by line as they are found (a file of line ends is refused at the
+  // first line past the limit). Each line is counted as a paragraph where
+  // it begins, so that a text of too many lines is refused for its lines
+  // rather than for their runs.
   qsizetype start = 0;
-  for (qsizetype i = 0; i <= text.size() && tally.exceeded() == TextLimit::None;) {
-    const qsizetype end = i == text.size() ? 0 : ParagraphEndAt(text, i);
-    if (i < text.size() && end == 0) {
-      ++i;
-      continue;
-    }
-    if (const QStringView line = text.sliced(start, i - start); !line.isEmpty()) {
+  for (qsizetype i = 0; tally.AddParagraph() == TextLimit::None; start = i) {
+    qsizetype end = 0;
+    while (i < text.size() && (end = ParagraphEndAt(text, i)) == 0) ++i;
+    if (i > start) {
       tally.AddRun(format);
-      tally.AddCharacters(line);
+      tally.AddCharacters(text.sliced(start, i - start));
     }
     if (i == text.size()) break;
-    tally.AddParagraph();
     i += end;
-    start = i;
   }
   return tally.exceeded();
 }

@@ -228,13 +228,13 @@ TEST(TextExtentTest, ScriptsNoFontHoldsAreBoundedInFontsBeforeTheyAreMeasured) {
   EXPECT_EQ(ExceededLayoutLimit(held), LayoutLimit::None);
 
   // 199 font names in one paragraph: counting stops at the first font past
-  // the bound, and no font after it is measured.
+  // the bound, and no character of the paragraph is measured.
   std::vector<CharFormat> names;
   for (int i = 0; i < 199; ++i) names.push_back(CharFormat{QString("Face %1").arg(i), 10});
   TextHeight height;
   EXPECT_EQ(height.Add(ScriptsInFonts(one, names).paragraphs.front()), LayoutLimit::FallbackFonts);
   EXPECT_EQ(height.fallbackFonts(), kMaxFallbackFonts + 1);
-  EXPECT_LT(height.glyphs(), 3 * (kMaxFallbackFonts + 2));
+  EXPECT_EQ(height.glyphs(), 0u);
 }
 
 // Characters a box ends a paragraph at are measured as the paragraphs it
