@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace platform::doc {
 
 QString RichParagraph::PlainText() const {
@@ -43,15 +45,83 @@ void RichText::Normalize() {
   }
 }
 
+qsizetype ParagraphEndAt(QStringView text, qsizetype i) {
+  switch (text[i].unicode()) {
+    case u'\r':
+      return i + 1 < text.size() && text[i + 1] == QLatin1Char('\n') ? 2 : 1;
+    case u'\n':
+    case 0x2029:
+    case 0xFDD0:
+    case 0xFDD1:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+bool HasParagraphEnd(QStringView text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (ParagraphEndAt(text, i) > 0) return true;
+  }
+  return false;
+}
+
+std::vector<QStringView> ParagraphPieces(QStringView text) {
+  std::vector<QStringView> pieces;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size();) {
+    const qsizetype end = ParagraphEndAt(text, i);
+    if (end == 0) {
+      ++i;
+      continue;
+    }
+    pieces.push_back(text.sliced(start, i - start));
+    i += end;
+    start = i;
+  }
+  pieces.push_back(text.sliced(start));
+  return pieces;
+}
+
+std::vector<RichParagraph> SplitAtParagraphEnds(const RichParagraph& paragraph) {
+  std::vector<RichParagraph> parts;
+  RichParagraph part = paragraph;
+  part.runs.clear();
+  for (const TextRun& run : paragraph.runs) {
+    const std::vector<QStringView> pieces = ParagraphPieces(run.text);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      if (k > 0) {
+        parts.push_back(part);
+        part.runs.clear();
+      }
+      if (!pieces[k].isEmpty()) part.runs.push_back({pieces[k].toString(), run.format});
+    }
+  }
+  parts.push_back(std::move(part));
+  return parts;
+}
+
+void SplitAtParagraphEnds(RichText& text) {
+  const auto ends = [](const RichParagraph& p) {
+    return std::any_of(p.runs.begin(), p.runs.end(), [](const TextRun& run) { return HasParagraphEnd(run.text); });
+  };
+  if (std::none_of(text.paragraphs.begin(), text.paragraphs.end(), ends)) return;
+  std::vector<RichParagraph> split;
+  for (const RichParagraph& p : text.paragraphs) {
+    if (!ends(p)) {
+      split.push_back(p);
+      continue;
+    }
+    for (RichParagraph& part : SplitAtParagraphEnds(p)) split.push_back(std::move(part));
+  }
+  text.paragraphs = std::move(split);
+}
+
 RichText PlainToRich(const QString& text, const CharFormat& format) {
   RichText rich;
-  QString normalized = text;
-  normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  for (const QString& line : normalized.split(QLatin1Char('\n'))) {
-    RichParagraph p;
-    if (!line.isEmpty()) p.runs.push_back({line, format});
-    rich.paragraphs.push_back(std::move(p));
-  }
+  RichParagraph whole;
+  whole.runs.push_back({text, format});
+  rich.paragraphs = SplitAtParagraphEnds(whole);
   return rich;
 }
 

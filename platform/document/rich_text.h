@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringView>
 
 #include <vector>
 
@@ -70,8 +71,30 @@ struct RichText {
   friend bool operator==(const RichText&, const RichText&) = default;
 };
 
-// Plain text as rich text: one paragraph per line ("\n", "\r\n" or "\r"), in
-// the given format.
+// A text box ends a paragraph at each line feed, carriage return ("\r\n"
+// ends one), paragraph separator (U+2029) and each of the two marks Qt
+// keeps for frames (U+FDD0, U+FDD1), wherever it comes in; a line separator
+// (U+2028) breaks a line within a paragraph. The readers end a paragraph
+// there too, so a text holds none of them in its runs, and what counts or
+// measures a text takes them as the box does.
+//
+// The length of the paragraph end at text[i]: 0 where there is none, 2 for
+// "\r\n", else 1.
+qsizetype ParagraphEndAt(QStringView text, qsizetype i);
+bool HasParagraphEnd(QStringView text);
+// The stretches of the text between its paragraph ends: one more than the
+// ends (an end at either side gives an empty stretch there).
+std::vector<QStringView> ParagraphPieces(QStringView text);
+
+// The paragraph as a text box holds it: split at the ends its runs hold
+// (each run's own, as the box inserts one run at a time), each part in the
+// paragraph's format; an empty part has no runs.
+std::vector<RichParagraph> SplitAtParagraphEnds(const RichParagraph& paragraph);
+// Every paragraph of the text split so.
+void SplitAtParagraphEnds(RichText& text);
+
+// Plain text as rich text: one paragraph per line, lines ended as a text
+// box ends paragraphs (above), in the given format.
 RichText PlainToRich(const QString& text, const CharFormat& format = {});
 
 }  // namespace platform::doc

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/atomic_file.h"
@@ -108,9 +109,9 @@ RichParagraph FromQt(const QTextBlockFormat& bf) {
 }
 
 // The text of a document in the formats RichText holds; pictures and other
-// objects (which a paste may bring) are left out. A line separator becomes
-// "\n" (a line break, as RichText holds it) unless `keepLineSeparators`.
-RichText RichOf(const QTextDocument& document, const CharFormat& fallback, bool keepLineSeparators = false) {
+// objects (which a paste may bring) are left out. A line break within a
+// paragraph stays the line separator it is.
+RichText RichOf(const QTextDocument& document, const CharFormat& fallback) {
   RichText text;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
     RichParagraph p = FromQt(block.blockFormat());
@@ -119,7 +120,6 @@ RichText RichOf(const QTextDocument& document, const CharFormat& fallback, bool 
       if (!fragment.isValid()) continue;
       QString run = fragment.text();
       run.remove(QChar::ObjectReplacementCharacter);
-      if (!keepLineSeparators) run.replace(QChar::LineSeparator, QLatin1Char('\n'));
       p.runs.push_back({run, FromQt(fragment.charFormat(), fallback)});
     }
     text.paragraphs.push_back(std::move(p));
@@ -180,67 +180,6 @@ std::error_code ErrorOf(TextLimit limit, LayoutLimit layout = LayoutLimit::Lengt
   return {};
 }
 
-// Elements whose end a reader may infer, and elements that hold nothing:
-// neither nests what follows it.
-bool NestsNothing(const QString& name) {
-  static const QStringList names = {
-      "area", "base", "br",    "col",   "embed", "hr",    "img",   "input", "link", "meta", "param",
-      "source", "track", "wbr", "p",   "li",    "dt",    "dd",    "tr",    "td",   "th",   "thead",
-      "tbody", "tfoot", "option", "optgroup", "colgroup", "rt", "rp", "html", "head", "body"};
-  return names.contains(name);
-}
-
-// True when the HTML nests elements more than `most` deep. A quick scan of
-// its tags, before any parser sees it: comments are skipped, quoted
-// attribute values may hold ">", and a script's or style sheet's text is
-// no markup.
-bool HtmlNestsDeeper(QStringView html, int most) {
-  int depth = 0;
-  qsizetype i = 0;
-  const qsizetype n = html.size();
-  while ((i = html.indexOf(QLatin1Char('<'), i)) >= 0) {
-    if (html.sliced(i).startsWith(u"<!--")) {
-      i = html.indexOf(u"-->", i + 4);
-      if (i < 0) break;
-      i += 3;
-      continue;
-    }
-    qsizetype j = i + 1;
-    const bool closing = j < n && html[j] == QLatin1Char('/');
-    if (closing) ++j;
-    const qsizetype nameStart = j;
-    while (j < n && (html[j].isLetterOrNumber() || html[j] == QLatin1Char(':') || html[j] == QLatin1Char('-'))) ++j;
-    const QString name = html.sliced(nameStart, j - nameStart).toString().toLower();
-    if (name.isEmpty()) {  // "<!DOCTYPE", "<?xml", a lone "<"
-      i = j;
-      continue;
-    }
-    QChar quote;
-    while (j < n && (!quote.isNull() || html[j] != QLatin1Char('>'))) {
-      if (quote.isNull() && (html[j] == QLatin1Char('"') || html[j] == QLatin1Char('\''))) {
-        quote = html[j];
-      } else if (html[j] == quote) {
-        quote = QChar();
-      }
-      ++j;
-    }
-    const bool empty = j > 0 && j < n && html[j - 1] == QLatin1Char('/');
-    i = j;
-    if (!closing && (name == QLatin1String("script") || name == QLatin1String("style"))) {
-      i = html.indexOf(QStringLiteral("</") + name, j, Qt::CaseInsensitive);
-      if (i < 0) break;
-      continue;
-    }
-    if (NestsNothing(name)) continue;
-    if (closing) {
-      depth = std::max(0, depth - 1);
-    } else if (!empty && ++depth > most) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // True when a paragraph of the text holds a word no line may break that is
 // longer than the longest a box breaks.
 bool HoldsLongWord(const QString& paragraph) {
@@ -259,10 +198,7 @@ std::size_t LongWordParagraphs(const RichText& text) {
 // The format that marks a box's selection in the data of a copy or drag.
 constexpr char kSelectionFormat[] = "application/x-lumivar-selection";
 
-bool HasLineEnd(const QString& text) {
-  return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
-         text.contains(QChar::LineSeparator) || text.contains(QChar::ParagraphSeparator);
-}
+bool HasLineEnd(const QString& text) { return HasParagraphEnd(text) || text.contains(QChar::LineSeparator); }
 
 class ErrorCategory final : public std::error_category {
  public:
@@ -288,7 +224,7 @@ class ErrorCategory final : public std::error_category {
       case RichTextError::TooManyBidiControls:
         return "it has more than " + std::to_string(kMaxBidiControls) + " marks of writing direction";
       case RichTextError::TooManyFallbackFonts:
-        return "it writes a script that no installed font holds in more than " + std::to_string(kMaxFallbackFonts) +
+        return "it writes scripts that no installed font holds in more than " + std::to_string(kMaxFallbackFonts) +
                " fonts and sizes";
       case RichTextError::HtmlTooLarge:
         return "its HTML is larger than " + std::to_string(RichTextBox::kMaxPastedHtml >> 20) + " MB";
@@ -355,7 +291,6 @@ void RichTextBox::SetDefaultFormat(const CharFormat& format) {
 
 RichText RichTextBox::Rich() const { return RichOf(*document(), default_); }
 
-RichText RichTextBox::Content() const { return RichOf(*document(), default_, true); }
 
 void RichTextBox::SetRich(const RichText& text) {
   clear();
@@ -566,7 +501,7 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
   if (LayoutProbeInstalled()) {
     LayoutRequest request;
     request.mime = mime;
-    request.content = Content();
+    request.content = Rich();
     request.anchor = textCursor().anchor();
     request.position = textCursor().position();
     request.moveFrom = moveFrom;
@@ -897,8 +832,9 @@ WriteResult RichTextBox::SaveFile(const QString& path, int codePage, std::error_
   if (error) return WriteResult::Failed;
   std::string bytes;
   if (path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
+    // A line break within a paragraph is a line of a plain-text file.
     QString plain = Rich().PlainText();
-    plain.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    plain.replace(QChar::LineSeparator, QLatin1Char('\n')).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     bytes = "\xEF\xBB\xBF" + plain.toStdString();
   } else {
     bytes = WriteRtf(Rich(), codePage);

@@ -58,10 +58,6 @@ class RichTextBox final : public QTextEdit {
 
   RichText Rich() const;
   void SetRich(const RichText& text);
-  // The content exactly as the box holds it: as Rich(), but a line break
-  // within a paragraph is kept as the line separator it is (SetRich builds
-  // the same content from it).
-  RichText Content() const;
   // True when the box holds no character but white space.
   bool IsBlank() const;
 

@@ -131,7 +131,7 @@ class Reader {
       case Dest::FontTable:
         if (b == ';' && !escaped) {
           EndFontEntry();
-        } else {
+        } else if (b >= 0x20) {  // control characters are no part of a name
           // A name longer than a font's may be is kept only as far as
           // shows that it is (the run that uses it is refused).
           if (fontBytes_.size() < kMaxFontNameBytes) fontBytes_.push_back(static_cast<char>(b));
@@ -170,9 +170,19 @@ class Reader {
     AppendText(codec_.Decode(bytes, CurrentCodePage()));
   }
 
-  // Text in the current format: it joins the paragraph's last run when that
-  // has the same format, so neighbours of one format are one run.
+  // Text in the current format. A character a text box ends a paragraph at
+  // ends one here, as \par does: the text is read as the box will hold it.
   void AppendText(const QString& text) {
+    const std::vector<QStringView> pieces = ParagraphPieces(text);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      if (k > 0) EndParagraph();
+      AppendRun(pieces[k]);
+    }
+  }
+
+  // Text that joins the paragraph's last run when that has the same format,
+  // so neighbours of one format are one run.
+  void AppendRun(QStringView text) {
     if (text.isEmpty() || exceeded_ != TextLimit::None) return;
     if (limited_ && tally_.paragraphs() >= kMaxFileParagraphs) {  // text of a paragraph past the last
       exceeded_ = TextLimit::Paragraphs;
@@ -185,7 +195,7 @@ class Reader {
     if (joins) {
       paragraph_.runs.back().text += text;
     } else {
-      paragraph_.runs.push_back({text, f});
+      paragraph_.runs.push_back({text.toString(), f});
     }
   }
 
@@ -206,11 +216,26 @@ class Reader {
     if (length_ && !length_(out_.paragraphs.back())) exceeded_ = TextLimit::Length;
   }
 
-  void EndFontEntry() {
-    QString name = codec_.Decode(fontBytes_, CodePageOfCharset(fontEntry_.charset, documentCodePage_)).trimmed();
-    fontEntry_.name = name;
-    if (fontNumber_ >= 0) fonts_[fontNumber_] = fontEntry_;
+  // A font's name is bytes in its code page and characters written \uN, in
+  // any order.
+  void FlushFontBytes() {
+    if (fontBytes_.empty()) return;
+    fontName_ += codec_.Decode(fontBytes_, CodePageOfCharset(fontEntry_.charset, documentCodePage_));
+    fontName_.truncate(kMaxFontNameLength + 1);
     fontBytes_.clear();
+  }
+
+  void FontNameCharacter(QChar c) {
+    FlushFontBytes();
+    if (c.unicode() >= 0x20 && fontName_.size() <= kMaxFontNameLength) fontName_ += c;
+    pendingFont_ = true;
+  }
+
+  void EndFontEntry() {
+    FlushFontBytes();
+    fontEntry_.name = fontName_.trimmed();
+    if (fontNumber_ >= 0) fonts_[fontNumber_] = fontEntry_;
+    fontName_.clear();
     fontEntry_ = FontEntry{};
     pendingFont_ = false;
   }
@@ -296,12 +321,24 @@ class Reader {
 
   void Special(QChar c) {
     FlushBytes();
-    if (Skipping() || G().dest != Dest::Text) return;
+    if (Skipping() || (G().dest != Dest::Text && G().dest != Dest::FontTable)) return;
     if (skipChars_ > 0) {
       --skipChars_;
       return;
     }
-    AppendText(QString(c));
+    if (G().dest == Dest::FontTable) {
+      FontNameCharacter(c);
+    } else {
+      AppendText(QString(c));
+    }
+  }
+
+  // \uN: a UTF-16 unit, then the characters that stand for it in readers
+  // that know no \u are skipped.
+  void Unicode(long long param) {
+    if (param < 0) param += 65536;
+    if (param >= 0 && param <= 0xFFFF) Special(QChar(static_cast<char16_t>(param)));
+    skipChars_ = G().ucSkip;
   }
 
   static bool On(bool hasParam, long long param) { return !hasParam || param != 0; }
@@ -344,6 +381,10 @@ class Reader {
         fontNumber_ = iparam;
       } else if (w == "fcharset") {
         fontEntry_.charset = iparam;
+      } else if (w == "u") {
+        Unicode(param);
+      } else if (w == "uc") {
+        g.ucSkip = std::clamp(iparam, 0, 8);
       }
       if (ignorable) g.dest = Dest::Skip;  // alternate names and the like
       return;
@@ -378,10 +419,7 @@ class Reader {
     } else if (w == "uc") {
       g.ucSkip = std::clamp(iparam, 0, 8);
     } else if (w == "u") {
-      int unit = iparam;
-      if (unit < 0) unit += 65536;
-      if (unit >= 0 && unit <= 0xFFFF) Special(QChar(static_cast<char16_t>(unit)));
-      skipChars_ = g.ucSkip;
+      Unicode(param);
     }
     // Characters.
     else if (w == "par" || w == "row") {
@@ -472,7 +510,8 @@ class Reader {
   std::map<int, FontEntry> fonts_;
   int fontNumber_ = -1;
   FontEntry fontEntry_;
-  std::string fontBytes_;
+  std::string fontBytes_;  // not yet decoded
+  QString fontName_;
   bool pendingFont_ = false;
 
   std::vector<QColor> colors_;
@@ -501,7 +540,9 @@ class Writer {
  public:
   Writer(int codePage, const AnsiCodec& codec) : codePage_(codePage == 932 ? 932 : 1252), codec_(codec) {}
 
-  std::string Write(const RichText& text) {
+  std::string Write(RichText text) {
+    // Written as a text box holds it: where it ends a paragraph, \par.
+    SplitAtParagraphEnds(text);
     for (const RichParagraph& p : text.paragraphs) {
       for (const TextRun& run : p.runs) {
         FontIndex(run.format.fontName);
@@ -571,14 +612,15 @@ class Writer {
     return static_cast<int>(colors_.size() - 1);
   }
 
-  // In a font name, ";" would end the name: it is written as a byte escape.
+  // In a font name, ";" would end the name: it is written as a byte escape;
+  // the rest of a name is written as characters, never as control words.
   void AppendText(std::string& out, const QString& text, bool fontName = false) {
     for (qsizetype i = 0; i < text.size(); ++i) {
       const QChar c = text[i];
       const char16_t u = c.unicode();
-      if (u == '\t') {
+      if (!fontName && u == '\t') {
         out += "\\tab ";
-      } else if (u == QChar::LineSeparator || u == '\n') {
+      } else if (!fontName && (u == QChar::LineSeparator || u == '\n')) {
         out += "\\line ";
       } else if (fontName && u == ';') {
         out += "\\'3b";

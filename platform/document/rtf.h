@@ -7,7 +7,9 @@
 //
 // RTF files come from outside: the reader never trusts a number, a nesting
 // depth or a font or colour index in them. Whatever the bytes, it returns
-// some rich text.
+// some rich text, read as a text box will hold it: a paragraph ends wherever
+// the box would end one (rich_text.h), and a font's name is read whole,
+// whether written in bytes of a code page or as \uN.
 #pragma once
 
 #include <cstddef>
@@ -43,8 +45,10 @@ std::optional<RichText> ReadRichTextFile(std::string_view bytes, int plainCodePa
                                          const AnsiCodec& codec = DefaultAnsiCodec(), TextLimit* exceeded = nullptr,
                                          const LengthCheck& length = {});
 
-// RTF for the text. Characters the code page holds are written as its bytes
-// (\'hh), the others as \uN, so that readers of either kind get the text.
+// RTF for the text, as a text box holds it (a character a box ends a
+// paragraph at is written \par). Characters the code page holds, in the text
+// and in font names, are written as its bytes (\'hh), the others as \uN, so
+// that readers of either kind get the text.
 std::string WriteRtf(const RichText& text, int codePage, const AnsiCodec& codec = DefaultAnsiCodec());
 
 }  // namespace platform::doc

@@ -2,8 +2,10 @@
 
 #include <QFontMetricsF>
 #include <QHash>
-#include <QFontDatabase>
 #include <QRawFont>
+#include <QTextLayout>
+
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <array>
@@ -21,85 +23,124 @@ namespace platform::doc {
 namespace {
 
 // A character a font lacks is drawn in a font it falls back to; lines that
-// hold one are about 1.45 em of the font asked for (the CJK fonts' lines).
+// hold one are about 1.45 em of the font asked for (the CJK fonts' lines),
+// some taller (symbol fonts, 1.7 em), as each is measured.
 constexpr double kFallbackLineEms = 1.5;
 // Fallback widths are measured at this size and scaled.
 constexpr int kReferencePixels = 200;
 
 // What a character takes on a line, in twips.
+// A line is as high as the highest ascent on it and the deepest descent
+// (with the leading below it) of the fonts that draw its characters.
 struct Glyph {
   double advance = -1;  // -1: not measured yet
-  double line = 0;      // the height of a line that holds it
+  double ascent = 0;
+  double descent = 0;
 };
 
 // What the fonts of a text have measured so far.
 struct FontCounts {
   std::size_t glyphs = 0;
-  // Per script that no installed face holds, the fonts that fall back for it.
-  std::map<QChar::Script, std::size_t> fallbackFonts;
-  std::size_t mostFallbackFonts = 0;
+  // Fonts that fall back for a script no installed face holds, each counted
+  // once for each such script it writes.
+  std::size_t fallbackFonts = 0;
   double tallestLine = 0;  // of any font measured
 };
 
-// The writing system the font database lists faces for, of the scripts
-// that have one.
-std::optional<QFontDatabase::WritingSystem> WritingSystemOf(QChar::Script script) {
-  using W = QFontDatabase::WritingSystem;
-  static constexpr std::pair<QChar::Script, W> kSystems[] = {
-      {QChar::Script_Latin, W::Latin},         {QChar::Script_Greek, W::Greek},
-      {QChar::Script_Cyrillic, W::Cyrillic},   {QChar::Script_Armenian, W::Armenian},
-      {QChar::Script_Hebrew, W::Hebrew},       {QChar::Script_Arabic, W::Arabic},
-      {QChar::Script_Syriac, W::Syriac},       {QChar::Script_Thaana, W::Thaana},
-      {QChar::Script_Devanagari, W::Devanagari}, {QChar::Script_Bengali, W::Bengali},
-      {QChar::Script_Gurmukhi, W::Gurmukhi},   {QChar::Script_Gujarati, W::Gujarati},
-      {QChar::Script_Oriya, W::Oriya},         {QChar::Script_Tamil, W::Tamil},
-      {QChar::Script_Telugu, W::Telugu},       {QChar::Script_Kannada, W::Kannada},
-      {QChar::Script_Malayalam, W::Malayalam}, {QChar::Script_Sinhala, W::Sinhala},
-      {QChar::Script_Thai, W::Thai},           {QChar::Script_Lao, W::Lao},
-      {QChar::Script_Tibetan, W::Tibetan},     {QChar::Script_Myanmar, W::Myanmar},
-      {QChar::Script_Georgian, W::Georgian},   {QChar::Script_Khmer, W::Khmer},
-      {QChar::Script_Han, W::Japanese},        {QChar::Script_Hiragana, W::Japanese},
-      {QChar::Script_Katakana, W::Japanese},   {QChar::Script_Hangul, W::Korean},
-      {QChar::Script_Ogham, W::Ogham},         {QChar::Script_Runic, W::Runic},
-      {QChar::Script_Nko, W::Nko},
-  };
-  for (const auto& [s, w] : kSystems) {
-    if (s == script) return w;
+struct FcCharSetFree {
+  void operator()(FcCharSet* p) const { FcCharSetDestroy(p); }
+};
+struct FcPatternFree {
+  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+struct FcObjectSetFree {
+  void operator()(FcObjectSet* p) const { FcObjectSetDestroy(p); }
+};
+struct FcFontSetFree {
+  void operator()(FcFontSet* p) const { FcFontSetDestroy(p); }
+};
+
+// The family of an installed face that holds the character, from the
+// character maps fontconfig keeps of every face (the faces Qt falls back
+// to), without opening one; nullopt when none does.
+std::optional<QString> FamilyHolding(char32_t c) {
+  const std::unique_ptr<FcCharSet, FcCharSetFree> set(FcCharSetCreate());
+  const std::unique_ptr<FcPattern, FcPatternFree> pattern(FcPatternCreate());
+  const std::unique_ptr<FcObjectSet, FcObjectSetFree> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
+  if (!set || !pattern || !objects || !FcCharSetAddChar(set.get(), c) ||
+      !FcPatternAddCharSet(pattern.get(), FC_CHARSET, set.get())) {
+    return QString();  // unknown: taken as held, as the box would find it
   }
-  return std::nullopt;
+  const std::unique_ptr<FcFontSet, FcFontSetFree> found(FcFontList(nullptr, pattern.get(), objects.get()));
+  if (!found || found->nfont <= 0) return std::nullopt;
+  FcChar8* family = nullptr;
+  if (FcPatternGetString(found->fonts[0], FC_FAMILY, 0, &family) != FcResultMatch || !family) return QString();
+  return QString::fromUtf8(reinterpret_cast<const char*>(family));
 }
 
 // The widths of the characters a face lacks, as the faces it falls back to
-// draw them, in ems, and whether any installed face holds their script;
-// measured once per face (a name, bold or not, italic or not), whatever the
-// size.
+// draw them, in ems, and whether any installed face holds them; measured
+// once per face (a name, bold or not, italic or not), whatever the size.
 class FallbackWidths {
  public:
-  double Ems(const CharFormat& format, char32_t c) {
+  // A character's advance and the height of a line that holds it, in ems,
+  // as the face it falls back to lays it out.
+  struct Ems {
+    double advance = 0;
+    double ascent = 0;
+    double descent = 0;  // with the leading
+  };
+
+  Ems Measure(const CharFormat& format, char32_t c) {
     Face& f = FaceOf(format);
     auto it = f.ems.find(c);
     if (it == f.ems.end()) {
-      it = f.ems.insert(c, f.metrics.horizontalAdvance(QString::fromUcs4(&c, 1)) / kReferencePixels);
+      QTextLayout layout(QString::fromUcs4(&c, 1), f.font);
+      layout.beginLayout();
+      const QTextLine line = layout.createLine();
+      layout.endLayout();
+      const Ems ems = line.isValid() ? Ems{line.naturalTextWidth() / kReferencePixels, line.ascent() / kReferencePixels,
+                                           (line.descent() + std::max(0.0, line.leading())) / kReferencePixels}
+                                     : Ems{};
+      it = f.ems.insert(c, ems);
     }
     return *it;
   }
 
-  // False when no installed face writes the character's script: for each
+  // False when no installed face holds the character: for each font and
   // size, every face is then tried again (and shaping a complex script in
-  // each costs milliseconds).
+  // each costs milliseconds). Faces found holding a character are asked
+  // first; a script of which many letters are held by no face is taken as
+  // held by none (so a text of many such letters asks a few of them).
   bool Held(char32_t c) {
-    const std::optional<QFontDatabase::WritingSystem> system = WritingSystemOf(QChar::script(c));
-    if (!system) return true;
-    auto it = held_.find(*system);
-    if (it == held_.end()) it = held_.emplace(*system, !QFontDatabase::families(*system).isEmpty()).first;
-    return it->second;
+    const QChar::Script script = QChar::script(c);
+    const bool wholeScript = script > QChar::Script_Common;
+    if (wholeScript && unheld_[script] >= kUnheldLettersOfAScript) return false;
+    if (auto it = held_.find(c); it != held_.end()) return *it;
+    for (const QRawFont& face : holders_) {
+      if (face.supportsCharacter(static_cast<uint>(c))) return true;
+    }
+    const std::optional<QString> family = FamilyHolding(c);
+    if (!family) {
+      if (wholeScript) ++unheld_[script];
+      held_.insert(c, false);
+      return false;
+    }
+    if (holders_.size() < kMostHolders && !family->isEmpty()) {
+      QRawFont face = QRawFont::fromFont(QFont(*family));
+      if (face.isValid() && face.supportsCharacter(static_cast<uint>(c))) holders_.push_back(std::move(face));
+    }
+    held_.insert(c, true);
+    return true;
   }
 
  private:
+  static constexpr std::size_t kMostHolders = 16;
+  static constexpr std::size_t kUnheldLettersOfAScript = 64;
+
   struct Face {
-    explicit Face(const QFont& f) : metrics(f) {}
-    QFontMetricsF metrics;
-    QHash<char32_t, double> ems;
+    QFont font;
+    QHash<char32_t, Ems> ems;
   };
 
   Face& FaceOf(const CharFormat& format) {
@@ -108,15 +149,32 @@ class FallbackWidths {
     if (face == faces_.end()) {
       QFont font = TwipFont(format);
       font.setPixelSize(kReferencePixels);
-      face = faces_.try_emplace(key, font).first;
+      face = faces_.try_emplace(key, Face{font, {}}).first;
     }
     return face->second;
   }
 
   std::map<std::tuple<QString, bool, bool>, Face> faces_;
-  std::map<QFontDatabase::WritingSystem, bool> held_;
+  std::vector<QRawFont> holders_;
+  QHash<char32_t, bool> held_;
+  std::map<QChar::Script, std::size_t> unheld_;
 };
 
+// The characters of a paragraph's runs, each whole (a surrogate pair as one).
+template <typename Each>
+void ForEachCharacter(const QString& text, Each each) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+      ++i;
+    }
+    each(c);
+  }
+}
+
+// `empty`: the format an empty paragraph's line takes (a text box gives a
+// new paragraph the format of the text before it).
 // A font's measures, as the document lays it out and draws it (TwipFont:
 // sizes in twips; a large font measured smaller and scaled up, TwipFontScale).
 class FontMeasure {
@@ -129,13 +187,26 @@ class FontMeasure {
         scale_(TwipFontScale(format)) {
     pixels_ = TwipFont(format).pixelSize();
     primary_ = QRawFont::fromFont(font_);
-    line_ = QFontMetricsF(font_).lineSpacing() * scale_;
+    const QFontMetricsF metrics(font_);
+    line_ = metrics.lineSpacing() * scale_;
+    ascent_ = metrics.ascent() * scale_;
     fallbackLine_ = std::max(line_, kFallbackLineEms * pixels_);
     counts_.tallestLine = std::max(counts_.tallestLine, fallbackLine_);
   }
 
   double line() const { return line_; }
   double fallbackLine() const { return fallbackLine_; }
+  // What the font itself takes of a line.
+  Glyph Shape() const { return {0, ascent_, line_ - ascent_}; }
+
+  // Counts the scripts that no installed face holds which the text writes
+  // in the font: before any character is measured, so that a text past the
+  // bound is refused with no face searched for them.
+  void CountFallbacks(const QString& text) {
+    ForEachCharacter(text, [this](char32_t c) {
+      if (c >= 0x80 && !primary_.supportsCharacter(static_cast<uint>(c))) CountFallback(c);
+    });
+  }
 
   Glyph Measure(char32_t c) {
     if (c < ascii_.size()) {
@@ -155,17 +226,28 @@ class FontMeasure {
   Glyph Lookup(char32_t c) {
     ++counts_.glyphs;
     if (!primary_.supportsCharacter(static_cast<uint>(c))) {
-      const QChar::Script script = QChar::script(c);
-      if (!fallback_.Held(c) && fallbackScripts_.insert(script).second) {
-        counts_.mostFallbackFonts = std::max(counts_.mostFallbackFonts, ++counts_.fallbackFonts[script]);
+      // Past the bound, no more fonts are searched for characters no face
+      // holds (each search tries every installed face).
+      if (!CountFallback(c) && counts_.fallbackFonts > kMaxFallbackFonts) {
+        return {static_cast<double>(pixels_), ascent_, fallbackLine_ - ascent_};
       }
-      return {fallback_.Ems(format_, c) * pixels_, fallbackLine_};
+      const FallbackWidths::Ems ems = fallback_.Measure(format_, c);
+      Glyph g{ems.advance * pixels_, std::max(ascent_, ems.ascent * pixels_), std::max(line_ - ascent_, ems.descent * pixels_)};
+      g.descent += std::max(0.0, fallbackLine_ - g.ascent - g.descent);
+      return g;
     }
     const QList<quint32> glyphs = primary_.glyphIndexesForString(QString::fromUcs4(&c, 1));
     const QList<QPointF> advances = primary_.advancesForGlyphIndexes(glyphs);
     double advance = 0;
     for (const QPointF& a : advances) advance += a.x();
-    return {advance * scale_, line_};
+    return {advance * scale_, ascent_, line_ - ascent_};
+  }
+
+  // False, once counted, when no installed face holds the character.
+  bool CountFallback(char32_t c) {
+    if (fallback_.Held(c)) return true;
+    if (fallbackScripts_.insert(QChar::script(c)).second) ++counts_.fallbackFonts;
+    return false;
   }
 
   CharFormat format_;
@@ -176,6 +258,7 @@ class FontMeasure {
   int pixels_ = 0;
   QRawFont primary_;
   double line_ = 0;
+  double ascent_ = 0;
   double fallbackLine_ = 0;
   std::array<Glyph, 128> ascii_{};
   QHash<char32_t, Glyph> others_;
@@ -207,11 +290,12 @@ class Lines {
   void Space(Glyph g) {
     PlaceWord();
     x_ += g.advance;
-    tallest_ = std::max(tallest_, g.line);
+    Hold(g);
   }
-  void Tab(double line) {
+  // `font`: the shape of the tab's font.
+  void Tab(Glyph font) {
     PlaceWord();
-    tallest_ = std::max(tallest_, line);
+    Hold(font);
     const double to = (std::floor(x_ / kTabStop) + 1) * kTabStop;
     if (x_ > 0 && to > width_) {
       EndLine();  // the tab hangs past the end of the line it ends
@@ -235,7 +319,7 @@ class Lines {
   // The height of every line, the last one ended.
   double Finish() {
     PlaceWord();
-    if (x_ > 0 || tallest_ > 0 || height_ == 0) EndLine();
+    if (x_ > 0 || ascent_ + descent_ > 0 || height_ == 0) EndLine();
     return height_;
   }
 
@@ -246,22 +330,27 @@ class Lines {
     for (const Glyph& g : word_) {
       if (x_ > 0 && x_ + g.advance > width_ && wordWidth_ > width_) EndLine();
       x_ += g.advance;
-      tallest_ = std::max(tallest_, g.line);
+      Hold(g);
     }
     word_.clear();
     wordWidth_ = 0;
   }
+  void Hold(Glyph g) {
+    ascent_ = std::max(ascent_, g.ascent);
+    descent_ = std::max(descent_, g.descent);
+  }
   void EndLine() {
-    height_ += tallest_ > 0 ? tallest_ : runLine_;
+    height_ += ascent_ + descent_ > 0 ? ascent_ + descent_ : runLine_;
     x_ = 0;
-    tallest_ = 0;
+    ascent_ = descent_ = 0;
     width_ = nextWidth_;
   }
 
   double width_;
   double nextWidth_;
   double x_ = 0;
-  double tallest_ = 0;
+  double ascent_ = 0;
+  double descent_ = 0;
   double runLine_ = 0;
   double height_ = 0;
   std::vector<Glyph> word_;
@@ -285,23 +374,16 @@ class FontTable {
   std::map<FontKey, FontMeasure> fonts_;
 };
 
-// The characters of a paragraph's runs, each whole (a surrogate pair as one).
-template <typename Each>
-void ForEachCharacter(const QString& text, Each each) {
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    char32_t c = text[i].unicode();
-    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-      c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-      ++i;
-    }
-    each(c);
-  }
-}
-
-double ParagraphHeight(const RichParagraph& p, Twips width, FontTable& fonts) {
+double ParagraphHeight(const RichParagraph& p, Twips width, FontTable& fonts, const CharFormat& empty) {
   const Twips available = std::max<Twips>(width - p.leftIndent - p.rightIndent, kMinTextWidth);
   Lines lines(std::max<Twips>(available - p.firstLineIndent, kMinTextWidth), available);
-  lines.SetRunLine(fonts.Of(p.runs.empty() ? CharFormat{} : p.runs.front().format).line());
+  lines.SetRunLine(fonts.Of(p.runs.empty() ? empty : p.runs.front().format).line());
+  // Past the bound of fallback fonts, the text is refused: nothing is measured.
+  for (const TextRun& run : p.runs) {
+    if (fonts.counts().fallbackFonts > kMaxFallbackFonts) return 0;
+    fonts.Of(run.format).CountFallbacks(run.text);
+  }
+  if (fonts.counts().fallbackFonts > kMaxFallbackFonts) return 0;
   for (const TextRun& run : p.runs) {
     FontMeasure& font = fonts.Of(run.format);
     lines.SetRunLine(font.line());
@@ -309,7 +391,7 @@ double ParagraphHeight(const RichParagraph& p, Twips width, FontTable& fonts) {
       if (IsLineEnd(c)) {
         lines.LineEnd();
       } else if (c == '\t') {
-        lines.Tab(font.line());
+        lines.Tab(font.Shape());
       } else if (IsSpace(c)) {
         lines.Space(font.Measure(' '));
       } else if (BreaksAround(c)) {
@@ -326,18 +408,29 @@ double ParagraphHeight(const RichParagraph& p, Twips width, FontTable& fonts) {
 
 struct TextHeight::Fonts {
   FontTable table;
+  CharFormat last;  // of the last run so far
 };
 
 TextHeight::TextHeight(Twips width) : fonts_(std::make_unique<Fonts>()), width_(width) {}
 TextHeight::~TextHeight() = default;
 
 LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
-  height_ += ParagraphHeight(paragraph, width_, fonts_->table);
+  const auto add = [this](const RichParagraph& p) {
+    height_ += ParagraphHeight(p, width_, fonts_->table, fonts_->last);
+    if (!p.runs.empty()) fonts_->last = p.runs.back().format;
+  };
+  // Measured as a text box holds it, paragraphs ended where it ends them.
+  if (std::any_of(paragraph.runs.begin(), paragraph.runs.end(),
+                  [](const TextRun& run) { return HasParagraphEnd(run.text); })) {
+    for (const RichParagraph& p : SplitAtParagraphEnds(paragraph)) add(p);
+  } else {
+    add(paragraph);
+  }
   return ExceededLayoutLimit(height_, glyphs(), fallbackFonts());
 }
 
 std::size_t TextHeight::glyphs() const { return fonts_->table.counts().glyphs; }
-std::size_t TextHeight::fallbackFonts() const { return fonts_->table.counts().mostFallbackFonts; }
+std::size_t TextHeight::fallbackFonts() const { return fonts_->table.counts().fallbackFonts; }
 double TextHeight::tallestLine() const { return fonts_->table.counts().tallestLine; }
 
 double EstimateTextHeight(const RichText& text, Twips width) {

@@ -13,7 +13,9 @@
 // them, and they take their full width. Tabs go to the next tab stop of a
 // text box (kTabStop); one whose stop is past the line's end ends the line.
 // A character a font lacks takes the width of the font it falls back to,
-// measured once in each face.
+// measured once in each face. Characters that end a paragraph in a text box
+// (rich_text.h) end one here too, and an empty paragraph's line is as high
+// as the text before it, as a box gives it that text's format.
 #pragma once
 
 #include <cstddef>
@@ -46,9 +48,12 @@ inline constexpr double kMaxTextLength = static_cast<double>(kMaxTextPages) * kM
 inline constexpr std::size_t kMaxTextGlyphs = 50'000;
 
 // The most fonts (a name at a size, bold or not, italic or not) that may
-// fall back for a script that no installed face holds. Each such font looks
-// the script up among every installed face again: 0.24 seconds a font, on
-// the screen and again in print. (A script some face holds is found at once.)
+// fall back for scripts that no installed face holds, a font counted once
+// for each such script it writes. Each looks the script up among every
+// installed face again: a quarter of a second and more each, on the screen
+// and again in print. (A script some face holds is found at once.) A
+// paragraph's are counted before any of its characters is measured, and a
+// paragraph past the bound is not measured.
 inline constexpr std::size_t kMaxFallbackFonts = 4;
 
 // How far apart a text box puts its tab stops: 80 pixels at 96 dots to the
@@ -78,7 +83,8 @@ class TextHeight {
   double height() const { return height_; }
   // The different characters measured so far, counted in each font.
   std::size_t glyphs() const;
-  // The most fonts that fall back for one script no face holds, so far.
+  // The fonts that fall back for scripts no face holds so far, each once
+  // for each such script.
   std::size_t fallbackFonts() const;
   // The tallest line a character of the fonts so far may take.
   double tallestLine() const;
@@ -110,7 +116,7 @@ qsizetype LongestWord(const RichParagraph& paragraph);
 // The limit the text goes past: longer than kMaxTextPages pages of
 // kMeasurePageHeight, laid out kMeasureWidth wide, more than
 // kMaxTextGlyphs characters in its fonts, or a script no installed face
-// holds in more than kMaxFallbackFonts fonts.
+// holds in more than kMaxFallbackFonts fonts (each once for each script).
 LayoutLimit ExceededLayoutLimit(const RichText& text);
 
 }  // namespace platform::doc

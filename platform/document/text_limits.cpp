@@ -1,6 +1,11 @@
 #include "text_limits.h"
 
+#include <QString>
+
 #include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
 
 #include "platform/document/text_extent.h"
 
@@ -34,11 +39,18 @@ TextLimit TextTally::AddRun(const CharFormat& format) {
 
 TextLimit TextTally::AddCharacters(QStringView text) {
   characters_ += static_cast<std::size_t>(text.size());
-  for (const QChar c : text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
     if (IsBidiControl(c.unicode())) ++bidi_;
-    // A line break within a paragraph is a paragraph of its own in a
-    // plain-text file: counted as one, a text saved either way reads back.
-    if (c == QLatin1Char('\n') || c == QChar::LineSeparator) ++paragraphs_;
+    // Where a box ends a paragraph, it is one. A line break within a
+    // paragraph is a paragraph of its own in a plain-text file: counted as
+    // one, a text saved either way reads back.
+    if (const qsizetype end = ParagraphEndAt(text, i); end > 0) {
+      ++paragraphs_;
+      i += end - 1;
+    } else if (c == QChar::LineSeparator) {
+      ++paragraphs_;
+    }
   }
   if (paragraphs_ > kMaxFileParagraphs) return Past(TextLimit::Paragraphs);
   if (characters_ > kMaxFileCharacters) return Past(TextLimit::Characters);
@@ -86,9 +98,13 @@ TextLimit TextTally::AddTyped(QStringView text, const CharFormat& format, bool j
   AddCharacters(text);
   const auto n = static_cast<std::size_t>(text.size());
   glyphs_ += n;
-  // ASCII in a font the text uses is a script it draws.
-  const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-  if (!joinsRun || !ascii) ++fallbackFonts_;
+  // ASCII in a font the text uses is a script it draws; every other script
+  // typed may be one no face holds, each a font to fall back to.
+  std::set<QChar::Script> scripts;
+  for (const QChar c : text) {
+    if (c.unicode() >= 0x80) scripts.insert(c.script());
+  }
+  if (!joinsRun || !scripts.empty()) fallbackFonts_ += std::max<std::size_t>(scripts.size(), 1);
   return AddLines(format, n, 0);
 }
 
@@ -119,20 +135,106 @@ TextLimit ExceededLimit(const RichText& text) {
 
 TextLimit ExceededPlainLimit(QStringView text, const CharFormat& format) {
   TextTally tally;
+  // Line by line as they are found (a file of line ends is refused at the
+  // first line past the limit). Each line is counted as a paragraph where
+  // it begins, so that a text of too many lines is refused for its lines
+  // rather than for their runs.
   qsizetype start = 0;
-  for (qsizetype i = 0; i <= text.size() && tally.exceeded() == TextLimit::None; ++i) {
-    const bool end = i == text.size();
-    if (!end && text[i] != QLatin1Char('\n') && text[i] != QLatin1Char('\r')) continue;
-    const QStringView line = text.sliced(start, i - start);
-    if (!line.isEmpty()) {
+  for (qsizetype i = 0; tally.AddParagraph() == TextLimit::None; start = i) {
+    qsizetype end = 0;
+    while (i < text.size() && (end = ParagraphEndAt(text, i)) == 0) ++i;
+    if (i > start) {
       tally.AddRun(format);
-      tally.AddCharacters(line);
+      tally.AddCharacters(text.sliced(start, i - start));
     }
-    tally.AddParagraph();
-    if (!end && text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-    start = i + 1;
+    if (i == text.size()) break;
+    i += end;
   }
   return tally.exceeded();
+}
+
+namespace {
+
+// How an element nests, as Qt's HTML reader nests it.
+enum class Nesting {
+  None,       // holds nothing (and html, head and body, which Qt keeps one of)
+  Inferred,   // an element whose end a reader may infer: it nests what it holds, but adds no depth
+  Counted,    // every other element, known or not
+};
+
+Nesting NestingOf(const QString& name) {
+  static const QStringList none = {"area", "base", "br",   "col",  "embed", "hr",   "img",  "input",
+                                   "link", "meta", "param", "source", "track", "wbr", "html", "head", "body"};
+  static const QStringList inferred = {"p",  "li",    "dt",    "dd",     "tr",       "td",       "th", "thead",
+                                       "tbody", "tfoot", "option", "optgroup", "colgroup", "rt", "rp"};
+  if (none.contains(name)) return Nesting::None;
+  if (inferred.contains(name)) return Nesting::Inferred;
+  return Nesting::Counted;
+}
+
+}  // namespace
+
+bool HtmlNestsDeeper(QStringView html, int most) {
+  // The elements open, innermost last, and how many of each name are open:
+  // a closing tag closes the innermost open element of its name and every
+  // element opened inside it, and one whose name is not open closes nothing.
+  struct Open {
+    QString name;
+    bool counted;
+  };
+  std::vector<Open> open;
+  std::map<QString, int> openByName;
+  int depth = 0;
+  qsizetype i = 0;
+  const qsizetype n = html.size();
+  while ((i = html.indexOf(QLatin1Char('<'), i)) >= 0) {
+    if (html.sliced(i).startsWith(u"<!--")) {
+      i = html.indexOf(u"-->", i + 4);
+      if (i < 0) break;
+      i += 3;
+      continue;
+    }
+    qsizetype j = i + 1;
+    const bool closing = j < n && html[j] == QLatin1Char('/');
+    if (closing) ++j;
+    const qsizetype nameStart = j;
+    while (j < n && (html[j].isLetterOrNumber() || html[j] == QLatin1Char(':') || html[j] == QLatin1Char('-'))) ++j;
+    if (j == nameStart) {  // "<!DOCTYPE", "<?xml", a lone "<"
+      i = j;
+      continue;
+    }
+    const QString name = html.sliced(nameStart, j - nameStart).toString().toLower();
+    QChar quote;
+    while (j < n && (!quote.isNull() || html[j] != QLatin1Char('>'))) {
+      if (quote.isNull() && (html[j] == QLatin1Char('"') || html[j] == QLatin1Char('\''))) {
+        quote = html[j];
+      } else if (html[j] == quote) {
+        quote = QChar();
+      }
+      ++j;
+    }
+    const bool empty = j > 0 && j < n && html[j - 1] == QLatin1Char('/');
+    i = j;
+    // A script's or style sheet's text is read as markup too, closed or not.
+    const Nesting nesting = NestingOf(name);
+    if (nesting == Nesting::None) continue;
+    if (closing) {
+      if (!openByName.contains(name)) continue;
+      for (bool closed = false; !closed;) {
+        closed = open.back().name == name;
+        if (open.back().counted) --depth;
+        auto it = openByName.find(open.back().name);
+        if (--it->second == 0) openByName.erase(it);
+        open.pop_back();
+      }
+    } else if (!empty) {
+      const bool counted = nesting == Nesting::Counted;
+      open.push_back({name, counted});
+      ++openByName[name];
+      if (counted && ++depth > most) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace platform::doc

@@ -139,4 +139,13 @@ TextLimit ExceededLimit(const RichText& text);
 // before any paragraph is made.
 TextLimit ExceededPlainLimit(QStringView text, const CharFormat& format);
 
+// True when the HTML nests elements more than `most` deep, as Qt's HTML
+// reader would nest them: a quick scan of its tags before any parser sees
+// it. Comments are skipped and quoted attribute values may hold ">"; a
+// closing tag closes the innermost open element of its name and all opened
+// within it, and closes nothing when none is open; the text of a script or a
+// style sheet is markup like any other. Elements whose end a reader infers
+// (p, li, tr, td and the like) add no depth of their own.
+bool HtmlNestsDeeper(QStringView html, int most);
+
 }  // namespace platform::doc

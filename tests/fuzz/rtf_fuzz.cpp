@@ -1,11 +1,13 @@
 // Fuzzes the RTF reader: any bytes, as RTF or as a plain-text file in either
 // code page, must read without a crash, a hang or output out of proportion
 // to the input, within the limits of a file's text (neighbours of one format
-// merged), and what was read must come back unchanged through the writer and
-// the reader.
+// merged), with no character a text box would end a paragraph at left in a
+// run, and what was read must come back unchanged through the writer and
+// the reader, each character in the font it was read in.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "platform/document/rtf.h"
 
@@ -31,6 +33,13 @@ QString Writable(const QString& text) {
   return out;
 }
 
+// The font of each character the writer can express, in order.
+std::vector<QString> FontOfEachCharacter(const RichParagraph& p) {
+  std::vector<QString> fonts;
+  for (const TextRun& run : p.runs) fonts.insert(fonts.end(), static_cast<std::size_t>(Writable(run.text).size()), run.format.fontName);
+  return fonts;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -43,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const RichParagraph& p : text.paragraphs) {
       for (std::size_t i = 0; i < p.runs.size(); ++i) {
         Check(!p.runs[i].text.isEmpty());
+        Check(!HasParagraphEnd(p.runs[i].text));
         Check(i == 0 || !(p.runs[i].format == p.runs[i - 1].format));  // neighbours of one format are one run
       }
     }
@@ -51,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(back.paragraphs.size() == text.paragraphs.size());
     for (std::size_t i = 0; i < text.paragraphs.size(); ++i) {
       Check(Writable(back.paragraphs[i].PlainText()) == Writable(text.paragraphs[i].PlainText()));
+      Check(FontOfEachCharacter(back.paragraphs[i]) == FontOfEachCharacter(text.paragraphs[i]));
     }
   }
   return 0;

@@ -248,7 +248,7 @@ TEST_F(LayoutProbeTest, TheBoxHoldsExactlyWhatItWouldReadItself) {
     const ScopedLayoutProbe probe(Child());
     RichTextBox box;
     ASSERT_FALSE(box.TakeFileBytes(bytes, 1252));
-    EXPECT_EQ(box.Content(), itself.Content());
+    EXPECT_EQ(box.Rich(), itself.Rich());
   }
   const auto mime = [](const char* kind, const QString& text) {
     auto data = std::make_unique<QMimeData>();
@@ -274,8 +274,8 @@ TEST_F(LayoutProbeTest, TheBoxHoldsExactlyWhatItWouldReadItself) {
     box.setPlainText("Before after.");
     box.moveCursor(QTextCursor::NextWord);
     Paste(box, paste.data());
-    EXPECT_EQ(box.Content(), itself.Content());
-    EXPECT_NE(box.Content(), RichTextBox().Content());
+    EXPECT_EQ(box.Rich(), itself.Rich());
+    EXPECT_NE(box.Rich(), RichTextBox().Rich());
   }
 }
 

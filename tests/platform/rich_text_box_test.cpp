@@ -14,14 +14,20 @@
 #include <QTest>
 #include <QInputMethodEvent>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -265,6 +271,172 @@ TEST(RichTextBoxTest, PastedHtmlIsBoundedInSizeAndDepthBeforeItIsRead) {
       EXPECT_TRUE(said.empty());
       EXPECT_TRUE(box.Rich().PlainText().startsWith(c.text)) << box.Rich().PlainText().left(40).toStdString();
     }
+  }
+}
+
+// Tables nested as deep as Qt's HTML reader nests them, a frame a table.
+int QtTableDepth(const QString& html) {
+  QTextDocument document;
+  document.setHtml(html);
+  const std::function<int(QTextFrame*)> depth = [&depth](QTextFrame* frame) {
+    int deepest = 0;
+    for (QTextFrame* child : frame->childFrames()) deepest = std::max(deepest, 1 + depth(child));
+    return deepest;
+  };
+  return depth(document.rootFrame());
+}
+
+// The scan of pasted HTML nests elements as Qt's reader does (tables nested
+// as it nests them, found by setting the same HTML into a document): a
+// closing tag closes the innermost element of its name and everything
+// opened in it, and nothing when none is open; a script's or a style
+// sheet's text, closed or not, is read as markup, and costs as such.
+TEST(RichTextBoxTest, TheScanOfPastedHtmlNestsAsQtsReaderNests) {
+  App();
+  const int most = RichTextBox::kMaxHtmlDepth;
+  const auto deep = [most](const std::string& piece) { return Repeat(piece, static_cast<std::size_t>(most) + 1); };
+  const struct {
+    const char* name;
+    QString html;
+    bool tooDeep;
+    bool tables;  // Qt's nesting is seen in its tables
+  } cases[] = {
+      {"tables left open", Html(deep("<table><tr><td>")), true, true},
+      {"closing tags that close nothing", Html(deep("<table><tr><td></x>")), true, true},
+      {"cells closed, tables not", Html(deep("<table><tr><td></td></tr>")), true, true},
+      {"closing rows and bodies", Html(deep("<table><tr><td></tbody>")), true, true},
+      {"tables closed", Html(deep("<table><tr><td>a</table>")), false, true},
+      {"closed through an element they are in", Html(deep("<b><table><tr><td></b>")), false, true},
+      {"closed through a paragraph they are in", Html(deep("<p><table><tr><td></p>")), false, true},
+      {"closed through a list item", Html(deep("<ul><li><table><tr><td></li></ul>")), false, true},
+      {"as deep as they may be", Html(Repeat("<table><tr><td></x>", static_cast<std::size_t>(most))), false, true},
+      {"a comment's closing tags", Html(deep("<table><tr><td><!-- </table> -->")), true, true},
+      {"a quoted \">\"", Html(deep("<table title=\"</table>\"><tr><td>")), true, true},
+      {"after an open script", Html("<script>x" + deep("<table><tr><td>")), true, false},
+      {"after an open style sheet", Html("<style>x" + deep("<table><tr><td>")), true, false},
+      {"within a script", Html("<script>" + deep("<table><tr><td>") + "</script>"), true, false},
+      {"after a closed script", Html("<script>x</script>" + deep("<table><tr><td>")), true, true},
+      {"lists", Html(deep("<ul><li>")), true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(HtmlNestsDeeper(c.html, most), c.tooDeep);
+    if (c.tables) {
+      EXPECT_EQ(QtTableDepth(c.html) > most, c.tooDeep);
+    }
+  }
+  // As it was found: 12 000 tables, each closing a tag it never opened, are
+  // refused unread.
+  RichTextBox box;
+  std::vector<std::error_code> said;
+  box.onInsertRefused = [&said](std::error_code error, RichTextBox::Road) { said.push_back(error); };
+  Paste(box, HtmlData(Html(Repeat("<table><tr><td></x>", 12'000))));
+  EXPECT_EQ(said, std::vector<std::error_code>{RichTextError::HtmlTooDeep});
+  EXPECT_EQ(box.document()->blockCount(), 1);
+}
+
+// Wherever a text box would end a paragraph (line feeds, carriage returns,
+// paragraph separators and the marks of frames, in RTF as \\uN or in plain
+// text of any code page, or in a text's runs), what is counted is what the
+// box holds, paragraph for paragraph, and what it holds saves and reads back
+// as counted.
+TEST(RichTextBoxTest, ABoxHoldsTheParagraphsATextWasCountedIn) {
+  App();
+  struct Shape {
+    std::string name;
+    std::string bytes;
+    int codePage;
+  };
+  std::vector<Shape> shapes = {
+      {"1252 line ends", "a\rb\n\r\nc\r", 1252},
+      {"932 line ends", "\x93\xfa\n\r\r\x96\x7b\r\n", 932},
+  };
+  const struct {
+    const char* name;
+    int unit;
+    const char* utf8;
+  } ends[] = {
+      {"line feed", 10, "\n"},
+      {"carriage return", 13, "\r"},
+      {"paragraph separator", 0x2029, "\xE2\x80\xA9"},
+      {"frame mark U+FDD0", 0xFDD0, "\xEF\xB7\x90"},
+      {"frame mark U+FDD1", 0xFDD1, "\xEF\xB7\x91"},
+  };
+  std::vector<RichText> built;
+  for (const auto& end : ends) {
+    const std::string u = "\\u" + std::to_string(static_cast<std::int16_t>(end.unit)) + "?";
+    shapes.push_back({std::string("rtf ") + end.name,
+                      "{\\rtf1\\ansi\\uc1\\pard\\sb200\\sa100 a" + u + "b" + u + u + "{\\b c}" + u + "\\par}", 1252});
+    shapes.push_back({std::string("utf-8 ") + end.name,
+                      std::string("\xEF\xBB\xBF") + "a" + end.utf8 + "b" + end.utf8 + end.utf8 + "c" + end.utf8, 1252});
+    RichParagraph spaced;
+    spaced.spaceBefore = 200;
+    const QString e(QChar(static_cast<char16_t>(end.unit)));
+    spaced.runs = {{"a" + e + "b" + e, CharFormat{}}, {e + "c", CharFormat{"Arial", 12}}, {e, CharFormat{}}};
+    RichText text;
+    text.paragraphs = {spaced, spaced};
+    built.push_back(text);
+  }
+  // Ends in runs of their own: a box inserts each run apart, so "\r" and
+  // "\n" in two runs end two paragraphs, and in one run, one.
+  RichParagraph apart;
+  apart.runs = {{"a\r", CharFormat{}}, {"\nb\r\nc", CharFormat{"Arial", 12}}};
+  built.push_back(RichText{{apart}});
+
+  const auto counted = [](const RichText& text) {
+    TextTally tally;
+    for (const RichParagraph& p : text.paragraphs) tally.Add(p);
+    return tally.paragraphs();
+  };
+  const auto check = [&counted](const RichText& text) {
+    RichTextBox box;
+    box.SetRich(text);
+    const std::size_t blocks = static_cast<std::size_t>(box.document()->blockCount());
+    EXPECT_EQ(blocks, counted(text));
+    const std::optional<RichText> back = ReadRichTextFile(WriteRtf(box.Rich(), 1252), 1252);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->paragraphs.size(), blocks);
+    EXPECT_EQ(counted(*back), blocks);
+    EXPECT_EQ(ExceededLayoutLimit(*back) == LayoutLimit::None, ExceededLayoutLimit(text) == LayoutLimit::None);
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    const std::optional<RichText> read = ReadRichTextFile(shape.bytes, shape.codePage);
+    ASSERT_TRUE(read);
+    EXPECT_GE(read->paragraphs.size(), 4u);
+    for (const RichParagraph& p : read->paragraphs) {
+      for (const TextRun& run : p.runs) EXPECT_FALSE(HasParagraphEnd(run.text));
+    }
+    check(*read);
+  }
+  for (std::size_t i = 0; i < built.size(); ++i) {
+    SCOPED_TRACE("set into the box " + std::to_string(i));
+    check(built[i]);
+  }
+
+  // As they were found: line feeds in a paragraph 22 inches apart, and
+  // carriage returns at 1 point, each a paragraph of the box.
+  testing_support::TempDir dir;
+  const struct {
+    const char* name;
+    std::string rtf;
+    std::error_code refused;
+  } files[] = {
+      {"spaced line feeds",
+       "{\\rtf1\\ansi\\uc1\\pard\\sb31680\\sa31680\\fs2 Preface" + Repeat("x\\u10?", 29'000) + "end\\par}",
+       RichTextError::TooLong},
+      {"carriage returns", "{\\rtf1\\ansi\\uc1\\fs2 " + Repeat("\\u13?", 299'000) + "}", RichTextError::TooManyParagraphs},
+      {"paragraph separators", "{\\rtf1\\ansi\\uc1\\fs2 " + Repeat("\\u8233?", 30'001) + "}",
+       RichTextError::TooManyParagraphs},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::filesystem::path path = dir.path() / "text.rtf";
+    std::ofstream(path, std::ios::binary) << f.rtf;
+    RichTextBox box;
+    std::error_code error;
+    EXPECT_FALSE(box.LoadFile(QString::fromStdString(path.string()), 1252, error));
+    EXPECT_EQ(error, f.refused);
   }
 }
 
@@ -556,7 +728,10 @@ TEST(RichTextBoxTest, WhatABoxHoldsReadsBackFromItsFile) {
   ASSERT_EQ(box.document()->blockCount(), int(kMaxFileParagraphs / 2));
   QTest::keyClick(&box, Qt::Key_Return, Qt::ShiftModifier);
   const RichText held = box.Rich();
-  EXPECT_EQ(held.PlainText().count('\n'), qsizetype(kMaxFileParagraphs - 1));
+  // Line breaks stay line breaks: U+2028, as the box holds them.
+  const auto lineEnds = [](const QString& plain) { return QString(plain).replace(QChar::LineSeparator, '\n'); };
+  EXPECT_EQ(held.PlainText().count(QChar::LineSeparator), qsizetype(kMaxFileParagraphs / 2));
+  EXPECT_EQ(lineEnds(held.PlainText()).count('\n'), qsizetype(kMaxFileParagraphs - 1));
   for (const char* name : {"held.rtf", "held.txt"}) {
     SCOPED_TRACE(name);
     const QString path = QString::fromStdString((dir.path() / name).string());
@@ -564,7 +739,11 @@ TEST(RichTextBoxTest, WhatABoxHoldsReadsBackFromItsFile) {
     ASSERT_EQ(box.SaveFile(path, 1252, error), platform::WriteResult::Written);
     RichTextBox again;
     ASSERT_TRUE(again.LoadFile(path, 1252, error)) << error.message();
-    EXPECT_EQ(again.Rich().PlainText(), held.PlainText().replace(QChar::LineSeparator, '\n'));
+    EXPECT_EQ(lineEnds(again.Rich().PlainText()), lineEnds(held.PlainText()));
+    // In RTF, each paragraph with its line breaks.
+    if (QString(name).endsWith("rtf")) {
+      EXPECT_EQ(again.document()->blockCount(), box.document()->blockCount());
+    }
   }
 }
 

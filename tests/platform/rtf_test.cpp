@@ -45,6 +45,43 @@ TEST(RtfTest, RoundTripKeepsTextAndFormattingInBothCodePages) {
   }
 }
 
+// A font's name outside the code page is written \\uN, inside it as its
+// bytes, and read whole either way (as a word processor writes it, too):
+// the runs keep the font they name.
+TEST(RtfTest, FontNamesOutsideTheCodePageAreKeptWhole) {
+  const QString gothic = QString::fromUtf8("ＭＳ ゴシック");
+  const QString mincho = QString::fromUtf8("ＭＳ 明朝");
+  RichText text;
+  RichParagraph p;
+  p.runs = {{"Gothic ", CharFormat{gothic, 10}}, {QString::fromUtf8("明朝"), CharFormat{mincho, 12, true}},
+            {" Arial", CharFormat{}}};
+  text.paragraphs = {p};
+  for (int codePage : {1252, 932}) {
+    SCOPED_TRACE(codePage);
+    const std::string rtf = WriteRtf(text, codePage);
+    EXPECT_EQ(ReadRtf(rtf), text) << rtf;
+    EXPECT_EQ(ReadRichTextFile(rtf, 1252).value(), text) << rtf;
+  }
+  const struct {
+    const char* name;
+    std::string table;
+  } tables[] = {
+      {"written \\uN", "{\\f1\\fnil \\u-211?\\u-205? \\u12468?\\u12471?\\u12483?\\u12463?;}"},
+      {"\\uN standing for bytes", "{\\f1\\fnil\\uc2 \\u-211\\'82\\'6c\\u-205\\'82\\'72 \\u12468\\'83\\'53\\u12471\\'83\\'56"
+                                    "\\u12483\\'83\\'62\\u12463\\'83\\'4e;}"},
+      {"bytes of its charset", "{\\f1\\fnil\\fcharset128 \\'82\\'6c\\'82\\'72 \\'83\\'53\\'83\\'56\\'83\\'62\\'83\\'4e;}"},
+      {"bytes of the document's code page", "{\\f1\\fnil \\'82\\'6c\\'82\\'72 \\'83\\'53\\'83\\'56\\'83\\'62\\'83\\'4e;}"},
+  };
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.name);
+    const RichText read = ReadRtf("{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0 Arial;}" + t.table + "}\\f1 x\\f0 y}");
+    ASSERT_EQ(read.paragraphs.size(), 1u);
+    ASSERT_EQ(read.paragraphs[0].runs.size(), 2u);
+    EXPECT_EQ(read.paragraphs[0].runs[0].format.fontName, gothic);
+    EXPECT_EQ(read.paragraphs[0].runs[1].format.fontName, "Arial");
+  }
+}
+
 TEST(RtfTest, WritesCodePageBytesWhereTheyExistAndUnicodeElsewhere) {
   RichText text = PlainToRich(QString::fromUtf8("café 日本"));
   const std::string western = WriteRtf(text, 1252);
@@ -142,6 +179,22 @@ TEST(RtfTest, TextsPastALimitAreRefused) {
       {"both", repeat("", "\r\n", paragraphs - 1, ""), repeat("", "\r\n", paragraphs, ""), TextLimit::Paragraphs},
       {"rtf paragraphs", repeat("{\\rtf1 ", "x\\par ", paragraphs, "}"), repeat("{\\rtf1 ", "x\\par ", paragraphs, "y}"),
        TextLimit::Paragraphs},
+      // Lines of words: each line begins a paragraph before it adds a run.
+      {"lines of words", repeat("", "w\n", paragraphs - 1, "w"), repeat("", "w\n", paragraphs, "w"),
+       TextLimit::Paragraphs},
+      // Wherever a text box would end a paragraph, the reader ends one.
+      {"rtf line feeds", repeat("{\\rtf1 ", "x\\u10?", paragraphs - 1, "x}"),
+       repeat("{\\rtf1 ", "x\\u10?", paragraphs, "x}"), TextLimit::Paragraphs},
+      {"rtf carriage returns", repeat("{\\rtf1\\fs2 ", "x\\u13?", paragraphs - 1, "x}"),
+       repeat("{\\rtf1\\fs2 ", "x\\u13?", paragraphs, "x}"), TextLimit::Paragraphs},
+      {"rtf paragraph separators", repeat("{\\rtf1 ", "x\\u8233?", paragraphs - 1, "x}"),
+       repeat("{\\rtf1 ", "x\\u8233?", paragraphs, "x}"), TextLimit::Paragraphs},
+      {"rtf frame marks", repeat("{\\rtf1 ", "x\\u-560?", paragraphs - 1, "x}"),
+       repeat("{\\rtf1 ", "x\\u-559?", paragraphs, "x}"), TextLimit::Paragraphs},
+      {"plain paragraph separators", repeat("\xEF\xBB\xBF", "x\xE2\x80\xA9", paragraphs - 1, "x"),
+       repeat("\xEF\xBB\xBF", "x\xE2\x80\xA9", paragraphs, "x"), TextLimit::Paragraphs},
+      {"plain frame marks", repeat("\xEF\xBB\xBF", "x\xEF\xB7\x90", paragraphs - 1, "x"),
+       repeat("\xEF\xBB\xBF", "x\xEF\xB7\x91", paragraphs, "x"), TextLimit::Paragraphs},
       // One paragraph of runs bold and plain by turns.
       {"format switches", repeat("{\\rtf1 ", "\\b a\\b0 b", kMaxFileRuns / 2, "}"),
        repeat("{\\rtf1 ", "\\b a\\b0 b", kMaxFileRuns / 2, "\\b c}"), TextLimit::Runs},

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "document_fixture.h"
 #include "platform/document/document.h"
 #include "platform/document/rich_text_box.h"
 #include "platform/document/rtf.h"
 #include "platform/document/text_extent.h"
+#include "platform/document/text_limits.h"
+#include "support/unheld_scripts.h"
 
 namespace {
 
@@ -135,7 +140,10 @@ TEST(TextExtentTest, OrdinaryTextsAreWithinTheLimitsAndHostileOnesPastThem) {
   const auto ideographs = [](int size, std::size_t from, std::size_t count) {
     RichParagraph p;
     QString text;
-    for (std::size_t i = from; i < from + count; ++i) text += QChar(static_cast<char16_t>(0x4E00 + i));
+    // Ideographs, then hangul: letters the CJK fonts hold.
+    for (std::size_t i = from; i < from + count; ++i) {
+      text += QChar(static_cast<char16_t>(i < 20'976 ? 0x4E00 + i : 0xAC00 + i - 20'976));
+    }
     p.runs.push_back({text, CharFormat{"Arial", static_cast<double>(size)}});
     return p;
   };
@@ -176,3 +184,78 @@ TEST(TextExtentTest, AScriptDrawnByFallbackIsBoundedInFontsAndSizes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Words of letters of the given scripts, in each of the fonts.
+RichText ScriptsInFonts(const std::vector<char32_t>& letters, const std::vector<CharFormat>& fonts) {
+  RichParagraph p;
+  for (const CharFormat& font : fonts) {
+    QString words;
+    for (const char32_t c : letters) words += QString::fromUcs4(&c, 1).repeated(3) + " ";
+    p.runs.push_back({words, font});
+  }
+  RichText text;
+  text.paragraphs = {p};
+  return text;
+}
+
+std::vector<CharFormat> Sizes(std::size_t n, const QString& name = "Arial") {
+  std::vector<CharFormat> fonts;
+  for (std::size_t i = 0; i < n; ++i) fonts.push_back(CharFormat{name, 10 + static_cast<double>(i)});
+  return fonts;
+}
+
+}  // namespace
+
+// Scripts that no installed face holds (found among this machine's fonts)
+// may be written in kMaxFallbackFonts fonts in all, a font counting once for
+// each such script; they are counted before they are measured, and nothing
+// is measured past the bound.
+TEST(TextExtentTest, ScriptsNoFontHoldsAreBoundedInFontsBeforeTheyAreMeasured) {
+  App();
+  const std::vector<char32_t> letters = testing_support::UnheldScriptLetters(2);
+  ASSERT_EQ(letters.size(), 2u) << testing_support::TooFewUnheldScripts(2, letters.size());
+  const std::vector<char32_t> one = {letters[0]};
+  EXPECT_EQ(ExceededLayoutLimit(ScriptsInFonts(one, Sizes(kMaxFallbackFonts))), LayoutLimit::None);
+  EXPECT_EQ(ExceededLayoutLimit(ScriptsInFonts(one, Sizes(kMaxFallbackFonts + 1))), LayoutLimit::FallbackFonts);
+  // Two scripts in half the fonts each are as many; in one font more, too many.
+  EXPECT_EQ(ExceededLayoutLimit(ScriptsInFonts(letters, Sizes(kMaxFallbackFonts / 2))), LayoutLimit::None);
+  EXPECT_EQ(ExceededLayoutLimit(ScriptsInFonts(letters, Sizes(kMaxFallbackFonts / 2 + 1))),
+            LayoutLimit::FallbackFonts);
+  // Letters some face holds, in as many fonts as a text may have, count nothing.
+  RichText held = ScriptsInFonts({U'a', U'\u3042', U'\u4E00'}, Sizes(kMaxFileFonts));
+  EXPECT_EQ(ExceededLayoutLimit(held), LayoutLimit::None);
+
+  // 199 font names in one paragraph: counting stops at the first font past
+  // the bound, and no character of the paragraph is measured.
+  std::vector<CharFormat> names;
+  for (int i = 0; i < 199; ++i) names.push_back(CharFormat{QString("Face %1").arg(i), 10});
+  TextHeight height;
+  EXPECT_EQ(height.Add(ScriptsInFonts(one, names).paragraphs.front()), LayoutLimit::FallbackFonts);
+  EXPECT_EQ(height.fallbackFonts(), kMaxFallbackFonts + 1);
+  EXPECT_EQ(height.glyphs(), 0u);
+}
+
+// Characters a box ends a paragraph at are measured as the paragraphs it
+// makes of them, each with the paragraph's spacing; an empty paragraph is
+// as high as the text before it, whose format the box gives it.
+TEST(TextExtentTest, ParagraphsAreMeasuredAsTheBoxMakesThem) {
+  App();
+  for (const char16_t end : {u'\n', u'\r', u'\u2029', u'\uFDD0', u'\uFDD1'}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    RichParagraph spaced;
+    spaced.spaceBefore = spaced.spaceAfter = 31680;
+    spaced.runs.push_back({QString("x%1").arg(QChar(end)).repeated(250), CharFormat{"Arial", 1}});
+    RichText text;
+    text.paragraphs = {spaced};
+    EXPECT_EQ(ExceededLayoutLimit(text), LayoutLimit::Length);
+    const RichText read = ReadRtf("{\\rtf1\\ansi\\uc1\\pard\\sb31680\\sa31680\\fs2 Preface" +
+                                  Repeat("x\\u" + std::to_string(static_cast<std::int16_t>(end)) + "?", 250) +
+                                  "end\\par}");
+    EXPECT_EQ(read.paragraphs.size(), 251u);
+    EXPECT_EQ(ExceededLayoutLimit(read), LayoutLimit::Length);
+  }
+  const RichText empties = Rtf("{\\fs400 x\\par}" + Repeat("\\par ", 8));
+  EXPECT_GE(EstimateTextHeight(empties), 0.9 * BoxHeight(empties));
+}

@@ -697,7 +697,7 @@ TEST_F(ManagerTest, ShapesThatCostWithoutLengthAreRefusedOnEveryRoad) {
       {"font-name.rtf", "{\\rtf1{\\fonttbl{\\f1 " + name + ";}}" + repeated("\\f1 a\\f0 b", 7500) + "}",
        "it names a font longer than 128 characters"},
       {"devanagari.rtf", "{\\rtf1 " + devanagari + "}",
-       "it writes a script that no installed font holds in more than 4 fonts and sizes"},
+       "it writes scripts that no installed font holds in more than 4 fonts and sizes"},
       {"embeddings.rtf", "{\\rtf1 " + repeated("\\u8235?\\u8236?", 149'000) + "}",
        "it has more than 1000 marks of writing direction"},
   };
