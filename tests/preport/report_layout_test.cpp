@@ -295,18 +295,41 @@ int CoverPages(const Document& built) {
   return contents ? contents->page - 1 : 0;
 }
 
-// The largest title and headers: every page shows the headers' last lines
-// as the whole rows printed them, and holds no more of them than an inch
-// above its top edge; the headers add no page, and the title is printed
-// once, whole, on the cover's pages, which come first.
-TEST_F(ReportLayoutTest, TheLargestTitleAndHeadersShowTheirLastLinesAndAddNoPage) {
+// Numbered lines as long as LargestLines: "1:xxx...", "2:xxx...".
+QString NumberedLines() {
+  QString text;
+  for (int i = 1; text.size() < 65535; ++i) {
+    const QString number = QString::number(i) + u':';
+    text += number + QString(79 - number.size(), u'x') + u'\n';
+  }
+  return text.left(65535);
+}
+
+// The texts of a page's header items that lie in the columns from `left` to
+// `right`, in the order printed.
+QString HeaderText(const std::vector<platform::doc::Item>& items, Twips left, Twips right) {
+  QString text;
+  for (const auto& item : HeaderItems(items)) {
+    const auto* line = std::get_if<platform::doc::TextItem>(&item);
+    if (line && line->box.left() >= left && line->box.left() < right) text += line->text;
+  }
+  return text;
+}
+
+// The largest title and headers: every page shows the same header, each
+// column the first lines of its text that fit between the page's top edge
+// and the top margin (less the gap above it), cut at a line: nothing lies
+// above the page or reaches into the margin. The headers add no page, and
+// the title is printed once, whole, on the cover's pages, which come first.
+TEST_F(ReportLayoutTest, TheLargestTitleAndHeadersShowTheirFirstLinesAndAddNoPage) {
   FullReport();
   const QString text = LargestLines();
   gPReportLayout.Title = text;
   Document titleOnly;
   ReportDocument titleOnlyBuilder(titleOnly);
   BuildAll(titleOnlyBuilder);
-  gPReportLayout.Headers = {text, text, text};
+  const QString header = NumberedLines();
+  gPReportLayout.Headers = {header, header, header};
   BuildAll(report);
   Document& built = doc;
   const int cover = CoverPages(built);
@@ -315,15 +338,21 @@ TEST_F(ReportLayoutTest, TheLargestTitleAndHeadersShowTheirLastLinesAndAddNoPage
   EXPECT_GT(cover, 50);
   EXPECT_LT(cover, 100);
 
-  const std::vector<platform::doc::Item> whole = HeaderAsPrintedWhole(built, gPReportLayout.Headers);
-  const std::vector<platform::doc::Item> shown = HeaderItems(whole, 0);
-  ASSERT_GE(shown.size(), 3u * 6);
-  const std::vector<platform::doc::Item> near = HeaderItems(whole, -kTwipsPerInch);
+  const std::vector<platform::doc::Item> first = HeaderItems(built.page(1).items);
+  ASSERT_GE(first.size(), 3u * 6);
+  const QString unbroken = QString(header).remove(u'\n');
+  const Twips third = (built.pageWidth() - 2 * 720) / 3;
+  for (int column = 0; column < 3; ++column) {
+    SCOPED_TRACE(column);
+    const QString shown = HeaderText(first, 720 + column * third, 720 + (column + 1) * third);
+    EXPECT_TRUE(unbroken.startsWith(shown)) << shown.toStdString();
+    EXPECT_GE(shown.size(), 3 * 79) << shown.toStdString();
+  }
   for (int page = 1; page <= built.pageCount(); ++page) {
     SCOPED_TRACE(page);
     const std::vector<platform::doc::Item> printed = HeaderItems(built.page(page).items);
-    EXPECT_TRUE(HeaderItems(printed, 0) == shown) << Texts(HeaderItems(printed, 0));
-    EXPECT_LE(printed.size(), near.size());
+    EXPECT_TRUE(printed == first) << Texts(printed);
+    for (const auto& item : printed) EXPECT_GE(ItemRect(item).top(), 0) << Texts({item});
   }
 
   QString title;
@@ -340,12 +369,13 @@ TEST_F(ReportLayoutTest, TheLargestTitleAndHeadersShowTheirLastLinesAndAddNoPage
 }
 
 // One header of the largest size beside two short ones: the short ones stay
-// on every page where they stand without it, and the long one's last line
-// ends with them, just above the top margin, its earlier lines running up
-// off the page. Its column holds it: nothing of it crosses into the others'.
+// on every page where they stand without it, and the long one shows its
+// first lines from the page's top edge down, the last it shows ending with
+// them just above the top margin. Its column holds it: nothing of it
+// crosses into the others'.
 TEST_F(ReportLayoutTest, ALargestHeaderLeavesTheOtherTwoInTheirPlaces) {
   FullReport();
-  const QString largest = LargestLines();
+  const QString largest = NumberedLines();
   const std::array<QString, 3> shortHeaders = {"Left head", "Centre head", "Right head"};
   for (std::size_t big = 0; big < 3; ++big) {
     SCOPED_TRACE(big);
@@ -377,18 +407,23 @@ TEST_F(ReportLayoutTest, ALargestHeaderLeavesTheOtherTwoInTheirPlaces) {
       ASSERT_EQ(expected.size(), 2u) << Texts(expected);
       std::vector<platform::doc::Item> others;
       int lowestLong = INT_MIN;
+      QString shown;
       for (const auto& item : HeaderItems(built.page(page).items)) {
         const auto* text = std::get_if<platform::doc::TextItem>(&item);
-        if (text && text->text.startsWith(u'x')) {
+        if (text && (text->text.front().isDigit() || text->text.startsWith(u'x'))) {
           EXPECT_GE(text->box.left(), columnLeft);
           EXPECT_LE(text->box.left() + text->box.width(), columnRight);
+          EXPECT_GE(text->box.top(), 0);
           lowestLong = std::max(lowestLong, text->baseline);
+          shown += text->text;
         } else {
           others.push_back(item);
         }
       }
       EXPECT_TRUE(others == expected) << Texts(others) << "\nexpected " << Texts(expected);
       EXPECT_EQ(lowestLong, std::get<platform::doc::TextItem>(expected.front()).baseline);
+      EXPECT_TRUE(shown.startsWith("1:x")) << shown.toStdString();
+      EXPECT_TRUE(QString(largest).remove(u'\n').startsWith(shown)) << shown.toStdString();
     }
   }
 }
