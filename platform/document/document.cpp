@@ -203,6 +203,43 @@ void AddStretches(const QTextLayout& layout, const QTextLine& line, qsizetype st
   out.push_back({start, end, left, right, rightToLeft});
 }
 
+// The characters [start, end) of a paragraph's text, a line or the part of
+// it the window `from` holds, as it is printed: each run of one format
+// whose glyphs lie together as one stretch drawn the way the paragraph
+// runs (its text as written, ordered for the eye as the layout orders it,
+// so that it copies as one), a run that other text splits (a Latin word of
+// another format between its Hebrew and Latin words) as its stretches.
+std::vector<std::pair<Stretch, const CharFormat*>> LineStretches(const QTextLayout& layout, const QTextLine& line,
+                                                                 qsizetype from, qsizetype start, qsizetype end,
+                                                                 const std::vector<ParagraphRun>& runs,
+                                                                 std::size_t firstRun, bool rightToLeft) {
+  std::vector<std::pair<Stretch, const CharFormat*>> stretches;
+  std::vector<Stretch> found;
+  for (std::size_t r = firstRun; r < runs.size() && runs[r].start < end; ++r) {
+    const qsizetype s = std::max(start, runs[r].start);
+    const qsizetype e = std::min(end, r + 1 < runs.size() ? runs[r + 1].start : end);
+    if (e <= s) continue;
+    found.clear();
+    AddStretches(layout, line, s - from, e - from, found);
+    if (found.empty()) continue;
+    std::vector<Stretch> byPlace = found;
+    std::sort(byPlace.begin(), byPlace.end(), [](const Stretch& a, const Stretch& b) { return a.left < b.left; });
+    bool together = true;
+    qreal right = byPlace.front().right;
+    for (std::size_t i = 1; i < byPlace.size(); ++i) {
+      together = together && byPlace[i].left - right < kTouching;
+      right = std::max(right, byPlace[i].right);
+    }
+    if (!together) {
+      for (const Stretch& stretch : found) stretches.emplace_back(stretch, runs[r].format);
+      continue;
+    }
+    const bool way = found.size() == 1 ? found.front().rightToLeft : rightToLeft;
+    stretches.emplace_back(Stretch{s - from, e - from, byPlace.front().left, right, way}, runs[r].format);
+  }
+  return stretches;
+}
+
 }  // namespace
 
 QRect ItemRect(const Item& item) {
@@ -474,15 +511,8 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
         // stand at the line's start in a line running right to left.
         qsizetype stop = end;
         while (stop > start && text[stop - 1].isSpace()) --stop;
-        std::vector<std::pair<Stretch, const CharFormat*>> stretches;
-        std::vector<Stretch> found;
-        for (std::size_t r = lineRun; r < runs.size() && runs[r].start < stop; ++r) {
-          const qsizetype s = std::max(start, runs[r].start);
-          const qsizetype e = std::min(stop, r + 1 < runs.size() ? runs[r + 1].start : text.size());
-          found.clear();
-          AddStretches(layout, tl, s - from, e - from, found);
-          for (const Stretch& stretch : found) stretches.emplace_back(stretch, runs[r].format);
-        }
+        const std::vector<std::pair<Stretch, const CharFormat*>> stretches =
+            LineStretches(layout, tl, from, start, stop, runs, lineRun, rightToLeft);
         qreal left = 0;
         qreal right = 0;
         for (std::size_t i = 0; i < stretches.size(); ++i) {

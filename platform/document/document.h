@@ -97,9 +97,12 @@ struct TextItem {
   // The fraction of its format's size the text is drawn at: less than 1 on
   // a line that was taller than a page's text area.
   double scale = 1;
-  // The text runs right to left: its characters are kept in the order of
-  // the text and drawn from right to left within its box. A line that mixes
-  // directions is printed as stretches that each run one way.
+  // The text is drawn as text running right to left: its characters are
+  // kept in the order written and ordered for the eye by the bidirectional
+  // algorithm, from the box's left edge. A paragraph holding right-to-left
+  // text is printed a run of one format at a time, each as its line's
+  // layout placed it; a run that another's text splits, as its stretches
+  // that each run one way.
   bool rightToLeft = false;
 
   friend bool operator==(const TextItem&, const TextItem&) = default;

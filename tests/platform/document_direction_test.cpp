@@ -19,16 +19,19 @@
 #include "platform/document/document.h"
 #include "platform/document/render.h"
 #include "platform/document/rich_text_box.h"
+#include "support/script_samples.h"
 
 namespace {
 
 using namespace platform::doc;
 using document_fixture::App;
 
-const QString kHebrew = QString::fromUtf8("דוח חודשי של הרשת");
-const QString kArabic = QString::fromUtf8("التقرير الشهري للشبكة");
+using testing_support::kRightToLeftSamples;
+
+const QString kHebrew = QString::fromUtf8(kRightToLeftSamples[0].text);
+const QString kArabic = QString::fromUtf8(kRightToLeftSamples[1].text);
 // Digits and Latin letters in a Hebrew paragraph run left to right within it.
-const QString kMixed = QString::fromUtf8("דוח 2024: WAN T1 של הרשת");
+const QString kMixed = QString::fromUtf8(kRightToLeftSamples[2].text);
 
 constexpr Twips kLeft = 720;
 constexpr Twips kRight = kLetterWidth - 720;
@@ -126,22 +129,19 @@ QImage RenderAtATenth(const Document& doc) {
 // at the left one. Printed as a plain paragraph or as rich text, its lines
 // keep inside the margins, its ink inside its lines, and its text comes back
 // in the order it was written. Digits and Latin words in it run left to
-// right where the box puts them.
+// right where the box puts them. So does a script no installed font holds.
 TEST(DocumentDirectionTest, RightToLeftParagraphsLieInsideTheMarginsAlignedAsInTheBox) {
   App();
-  const struct {
-    const char* name;
-    QString text;
-  } texts[] = {{"Hebrew", kHebrew}, {"Arabic", kArabic}, {"Hebrew with digits and Latin", kMixed}};
   const struct {
     const char* name;
     Align align;
     double placement;
   } aligns[] = {{"left", Align::Left, 1}, {"centre", Align::Center, 0.5}, {"right", Align::Right, 0}};
-  for (const auto& text : texts) {
+  for (const testing_support::ScriptSample& sample : kRightToLeftSamples) {
+    const QString text = QString::fromUtf8(sample.text);
     for (const auto& align : aligns) {
       for (const bool rich : {false, true}) {
-        SCOPED_TRACE(std::string(text.name) + ", aligned " + align.name + (rich ? ", rich text" : ", paragraph"));
+        SCOPED_TRACE(std::string(sample.script) + ", aligned " + align.name + (rich ? ", rich text" : ", paragraph"));
         Document doc;
         doc.settings().fontSize = 24;
         doc.settings().bold = true;
@@ -150,11 +150,11 @@ TEST(DocumentDirectionTest, RightToLeftParagraphsLieInsideTheMarginsAlignedAsInT
         doc.SetPosition(0, 2000);
         RichParagraph paragraph;
         paragraph.align = align.align;
-        paragraph.runs.push_back({text.text, doc.settings().Format()});
+        paragraph.runs.push_back({text, doc.settings().Format()});
         if (rich) {
           doc.PrintRichText(RichText{{paragraph}});
         } else {
-          doc.PrintParagraph(text.text);
+          doc.PrintParagraph(text);
         }
         const std::vector<TextItem> items = TextItems(doc.page(1));
         ASSERT_FALSE(items.empty());
@@ -165,7 +165,7 @@ TEST(DocumentDirectionTest, RightToLeftParagraphsLieInsideTheMarginsAlignedAsInT
         EXPECT_NEAR(placed, align.placement, 0.01) << Described(items);
         EXPECT_NEAR(placed, PlacementInBox(paragraph), 0.02);
         EXPECT_TRUE(InkWithinBoxes(doc)) << Described(items);
-        EXPECT_EQ(Joined(items), text.text);
+        EXPECT_EQ(Joined(items), text);
         // A stretch of letters runs the way its letters do.
         for (const TextItem& item : items) {
           if (std::any_of(item.text.begin(), item.text.end(), [](QChar c) { return c.isLetter(); })) {
@@ -177,39 +177,56 @@ TEST(DocumentDirectionTest, RightToLeftParagraphsLieInsideTheMarginsAlignedAsInT
   }
 }
 
-// The stretches of a line that mixes directions lie where the box puts them:
-// the Hebrew words from the right, the number and the Latin words between
-// them each read from left to right, side by side and drawn in their boxes.
-TEST(DocumentDirectionTest, ALineOfMixedDirectionsIsPrintedInItsStretches) {
+// A line of one format is printed whole, drawn the way its paragraph
+// runs, however it mixes directions. A run of a format split by another's
+// text is printed as its stretches, each where the box puts it: in a
+// Hebrew paragraph "שלום abc" and, in bold, "def עולם" read from the right
+// as "שלום", "abc def", "עולם", so the plain run's Hebrew word lies at the
+// right, its Latin word left of the bold Latin word that follows it, and
+// the bold Hebrew word leftmost. The stretches lie side by side, each
+// drawn in its box, and the text reads back as written.
+TEST(DocumentDirectionTest, ARunSplitByAnotherRunsTextIsPrintedInItsStretches) {
   App();
   Document doc;
   doc.settings().fontSize = 24;
   doc.StartDoc();
   doc.PrintParagraph(kMixed);
-  const std::vector<TextItem> items = TextItems(doc.page(1));
+  ASSERT_EQ(TextItems(doc.page(1)).size(), 1u);
+  EXPECT_TRUE(TextItems(doc.page(1)).front().rightToLeft);
+
+  RichParagraph paragraph;
+  CharFormat bold{"Arial", 24};
+  bold.bold = true;
+  paragraph.runs = {{QString::fromUtf8("שלום abc "), CharFormat{"Arial", 24}}, {QString::fromUtf8("def עולם"), bold}};
+  Document split;
+  split.StartDoc();
+  split.PrintRichText(RichText{{paragraph}});
+  const std::vector<TextItem> items = TextItems(split.page(1));
   const auto at = [&](const QString& part) {
     const auto it = std::find_if(items.begin(), items.end(), [&](const TextItem& t) { return t.text.contains(part); });
     EXPECT_NE(it, items.end()) << part.toStdString() << ": " << Described(items);
     return it == items.end() ? TextItem{} : *it;
   };
-  const TextItem first = at(QString::fromUtf8("דוח"));
-  const TextItem number = at("2024");
-  const TextItem latin = at("WAN T1");
-  const TextItem last = at(QString::fromUtf8("הרשת"));
+  const TextItem first = at(QString::fromUtf8("שלום"));
+  const TextItem latin = at("abc");
+  const TextItem boldLatin = at("def");
+  const TextItem last = at(QString::fromUtf8("עולם"));
   EXPECT_TRUE(first.rightToLeft);
-  EXPECT_FALSE(number.rightToLeft);
   EXPECT_FALSE(latin.rightToLeft);
-  EXPECT_TRUE(last.rightToLeft);
-  EXPECT_GT(first.box.left(), number.box.left());
-  EXPECT_GT(number.box.left(), latin.box.left());
+  EXPECT_FALSE(first.format.bold);
+  EXPECT_FALSE(latin.format.bold);
+  EXPECT_TRUE(boldLatin.format.bold);
+  EXPECT_TRUE(last.format.bold);
+  EXPECT_GT(first.box.left(), boldLatin.box.left());
+  EXPECT_GT(boldLatin.box.left(), latin.box.left());
   EXPECT_GT(latin.box.left(), last.box.left());
-  // No two stretches overlap.
   for (std::size_t i = 0; i < items.size(); ++i) {
     for (std::size_t j = i + 1; j < items.size(); ++j) {
       EXPECT_FALSE(items[i].box.adjusted(2, 0, -2, 0).intersects(items[j].box)) << Described(items);
     }
   }
-  EXPECT_TRUE(InkWithinBoxes(doc)) << Described(items);
+  EXPECT_TRUE(InkWithinBoxes(split)) << Described(items);
+  EXPECT_EQ(Joined(items), QString::fromUtf8("שלום abc def עולם"));
 }
 
 // A long paragraph running right to left, of lines broken far into the

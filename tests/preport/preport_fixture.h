@@ -52,10 +52,13 @@ class FakeManager final : public preport::ReportManager {
   void AddPRElement(std::int32_t section, std::int32_t element) override { tiles.emplace_back(section, element); }
   QString GetUserImageFromFile() override { return image; }
   platform::doc::RichText Note(std::int32_t tile) const override {
+    if (const auto rich = richNotes.find(tile); rich != richNotes.end()) return rich->second;
     const auto it = notes.find(tile);
     return it == notes.end() ? platform::doc::RichText{} : platform::doc::PlainToRich(it->second);
   }
   platform::doc::RichText PrefaceSummary(std::int16_t type) const override {
+    const platform::doc::RichText& rich = type == 1 ? richPreface : richSummary;
+    if (!rich.paragraphs.empty()) return rich;
     return platform::doc::PlainToRich(type == 1 ? preface : summary);
   }
 
@@ -64,6 +67,10 @@ class FakeManager final : public preport::ReportManager {
   std::map<std::int32_t, QString> notes;
   QString preface;
   QString summary;
+  // Formatted texts, in place of the plain ones when set.
+  std::map<std::int32_t, platform::doc::RichText> richNotes;
+  platform::doc::RichText richPreface;
+  platform::doc::RichText richSummary;
 };
 
 inline void WriteSolidSvg(const std::filesystem::path& path, const char* colour, int width, int height) {

@@ -1,16 +1,19 @@
 // Where charts, notes and headings land on the pages: the chart positions
 // and their order of use, the fit test, title fitting, one chart per page,
 // the contents tags and the preview's jump from a contents line; the page
-// headers and a cover longer than a page.
+// headers and a cover longer than a page; text that runs right to left.
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <map>
 
 #include "platform/document/document_view.h"
 #include "preport/preview.h"
 #include "preport/report_document.h"
 #include "preport_fixture.h"
+#include "support/script_samples.h"
 
 namespace {
 
@@ -493,6 +496,116 @@ TEST_F(ReportLayoutTest, ATitleLongerThanTheCoverPageKeepsTheCoverFirst) {
   ASSERT_FALSE(lines3.empty());
   preview.view().ShowPage(lines3.front().page);
   EXPECT_EQ(preview.JumpToTOCEntry(Qt::RightButton, lines3.front().rect.center()), front + 3);
+}
+
+
+// ---- text that runs right to left ----
+
+// Lines of the page's text items in the size, by baseline (in order down
+// the page): the lines' extents and their texts.
+struct PrintedLine {
+  QRect box;
+  QString text;
+};
+std::vector<PrintedLine> LinesOfSize(const platform::doc::Page& page, double pointSize) {
+  std::map<int, PrintedLine> lines;
+  for (const auto& item : page.items) {
+    const auto* text = std::get_if<platform::doc::TextItem>(&item);
+    if (!text || text->format.pointSize != pointSize) continue;
+    PrintedLine& line = lines[text->baseline];
+    line.box |= text->box;
+    line.text += text->text;
+  }
+  std::vector<PrintedLine> ordered;
+  for (auto& [baseline, line] : lines) ordered.push_back(line);
+  return ordered;
+}
+
+// A title, headers, preface, summary and note in Hebrew, Arabic, Hebrew
+// with digits and Latin words, or a script no installed font may hold: all
+// of it lies inside the page, the text of the body inside the margins. The
+// title is centred; the paragraphs of the preface, the summary and the note
+// are aligned as the text box aligns them (left at the right margin, right
+// at the left one, a long paragraph's lines from the right); the header
+// columns keep to their sides of the page. Each reads back as written.
+TEST_F(ReportLayoutTest, RightToLeftTextLiesInsideThePageAlignedAsInTheBox) {
+  using platform::doc::Align;
+  FullReport();
+  constexpr Twips kLeft = 720;
+  constexpr Twips kRight = 12240 - 720;
+  for (const testing_support::ScriptSample& sample : testing_support::kRightToLeftSamples) {
+    SCOPED_TRACE(sample.script);
+    const QString text = QString::fromUtf8(sample.text);
+    gPReportLayout.Title = text;
+    gPReportLayout.Headers = {text, text, text};
+    platform::doc::RichText body;
+    for (const Align align : {Align::Left, Align::Center, Align::Right}) {
+      platform::doc::RichParagraph paragraph;
+      paragraph.align = align;
+      paragraph.runs.push_back({text, platform::doc::CharFormat{"Arial", 12}});
+      body.paragraphs.push_back(paragraph);
+    }
+    platform::doc::RichParagraph longer;
+    longer.runs.push_back({QString(text + u' ').repeated(30).trimmed(), platform::doc::CharFormat{"Arial", 12}});
+    body.paragraphs.push_back(longer);
+    manager.richPreface = body;
+    manager.richSummary = body;
+    manager.richNotes[1] = body;
+    Document built;
+    ReportDocument builder(built);
+    BuildAll(builder);
+
+    const QRect page(0, 0, built.pageWidth(), built.pageHeight());
+    int bodies = 0;
+    for (int n = 1; n <= built.pageCount(); ++n) {
+      SCOPED_TRACE(n);
+      for (const auto& item : built.page(n).items) {
+        EXPECT_TRUE(page.contains(ItemRect(item))) << Texts({item});
+      }
+      const std::vector<PrintedLine> lines = LinesOfSize(built.page(n), 12);
+      if (lines.empty()) continue;
+      ++bodies;
+      ASSERT_GT(lines.size(), 4u);
+      for (const PrintedLine& line : lines) {
+        EXPECT_GE(line.box.left(), kLeft);
+        EXPECT_LE(line.box.left() + line.box.width(), kRight);
+      }
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(lines[static_cast<std::size_t>(i)].text, text);
+      EXPECT_NEAR(lines[0].box.left() + lines[0].box.width(), kRight, 20);
+      EXPECT_NEAR(lines[1].box.center().x(), (kLeft + kRight) / 2, 20);
+      EXPECT_NEAR(lines[2].box.left(), kLeft, 20);
+      EXPECT_NEAR(lines[3].box.left() + lines[3].box.width(), kRight, 20);
+    }
+    EXPECT_EQ(bodies, 3);  // the preface, the note's page, the summary
+
+    const std::vector<PrintedLine> title = LinesOfSize(built.page(1), 24);
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_EQ(title[0].text, text);
+    EXPECT_NEAR(title[0].box.center().x(), built.pageWidth() / 2, 20);
+
+    // The header row: columns of a third, a little more, and a third of the
+    // text width, each text inside its own, at its side (the cells' padding
+    // from the edge).
+    const double textWidth = kRight - kLeft;
+    const Twips left = kLeft;
+    const Twips centre = left + static_cast<Twips>(std::floor(0.33 * textWidth));
+    const Twips right = centre + static_cast<Twips>(std::floor(0.34 * textWidth));
+    const Twips end = right + static_cast<Twips>(std::floor(0.33 * textWidth));
+    std::vector<QRect> cells;
+    for (const auto& item : HeaderItems(built.page(2).items)) cells.push_back(ItemRect(item));
+    QRect inLeft;
+    QRect inCentre;
+    QRect inRight;
+    for (const QRect& r : cells) {
+      EXPECT_GE(r.top(), 0);
+      (r.left() < centre ? inLeft : r.left() < right ? inCentre : inRight) |= r;
+    }
+    EXPECT_NEAR(inLeft.left(), left + 60, 2);
+    EXPECT_LE(inLeft.left() + inLeft.width(), centre);
+    EXPECT_NEAR(inCentre.center().x(), (centre + right) / 2, 20);
+    EXPECT_GE(inRight.left(), right);
+    EXPECT_NEAR(inRight.left() + inRight.width(), end - 60, 2);
+  }
 }
 
 }  // namespace
