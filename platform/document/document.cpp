@@ -454,9 +454,9 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
   // of the next window, whose text runs on from there. Lines are laid out
   // in fonts `scale` times smaller, so their widths are too.
   // A paragraph runs the way its first letter does, as in a text box. Where
-  // it holds right-to-left text, its lines are printed as stretches that
-  // each run one way, placed where the layout put them; other lines as runs
-  // of one format each.
+  // it holds right-to-left text, the layout reorders its lines: their runs
+  // are placed where the layout put their glyphs (LineStretches); other
+  // lines' runs follow each other from the cursor positions.
   const bool rightToLeft = text.isRightToLeft();
   const bool bidirectional = HasRightToLeft(text);
   QTextOption option;
