@@ -150,57 +150,130 @@ struct Stretch {
 // Glyphs nearer than this (in the layout's pixels) touch.
 constexpr qreal kTouching = 0.5;
 
-// The characters [start, end) of the line as stretches that each run one
-// way and lie together, in the order of the text, added to `out`. The
-// toolkit orders the line's glyphs by the bidirectional algorithm; the
-// stretches are found from where it put them, the characters split in
-// halves until each half's glyphs lie together and run one way (as many
-// splits as the line has changes of direction, each a few levels deep).
-// Characters that draw nothing (marks of direction) are left out.
-void AddStretches(const QTextLayout& layout, const QTextLine& line, qsizetype start, qsizetype end,
-                  std::vector<Stretch>& out) {
-  if (end <= start) return;
+// Where the glyphs of the characters [start, end) of a line lie: whether
+// any are drawn, whether they lie side by side, whether they all run one
+// way (and which), and the span they cover.
+struct Placed {
+  bool drawn = false;
+  bool together = true;
+  bool oneWay = true;
+  bool rightToLeft = false;
+  qreal left = 0;
+  qreal right = 0;
+};
+Placed PlaceOf(const QTextLine& line, qsizetype start, qsizetype end) {
+  Placed placed;
+  if (end <= start) return placed;
   QList<QGlyphRun> runs = line.glyphRuns(static_cast<int>(start), static_cast<int>(end - start));
-  if (runs.isEmpty()) return;
+  if (runs.isEmpty()) return placed;
   std::sort(runs.begin(), runs.end(), [](const QGlyphRun& a, const QGlyphRun& b) {
     return a.boundingRect().left() < b.boundingRect().left();
   });
-  const bool rightToLeft = runs.front().flags().testFlag(QGlyphRun::RightToLeft);
-  qreal left = runs.front().boundingRect().left();
-  qreal right = runs.front().boundingRect().right();
-  bool oneWay = true;
+  placed.drawn = true;
+  placed.rightToLeft = runs.front().flags().testFlag(QGlyphRun::RightToLeft);
+  placed.left = runs.front().boundingRect().left();
+  placed.right = runs.front().boundingRect().right();
   for (qsizetype i = 1; i < runs.size(); ++i) {
     const QRectF r = runs[i].boundingRect();
-    oneWay = oneWay && runs[i].flags().testFlag(QGlyphRun::RightToLeft) == rightToLeft &&
-             r.left() - right < kTouching;
-    right = std::max(right, r.right());
+    placed.together = placed.together && r.left() - placed.right < kTouching;
+    placed.oneWay = placed.oneWay && runs[i].flags().testFlag(QGlyphRun::RightToLeft) == placed.rightToLeft;
+    placed.right = std::max(placed.right, r.right());
   }
-  if (!oneWay) {
-    qsizetype mid = start + (end - start) / 2;
-    while (mid > start && !layout.isValidCursorPosition(static_cast<int>(mid))) --mid;
-    if (mid == start) {
-      mid = start + (end - start) / 2 + 1;
-      while (mid < end && !layout.isValidCursorPosition(static_cast<int>(mid))) ++mid;
-    }
-    if (mid > start && mid < end) {
-      AddStretches(layout, line, start, mid, out);
-      AddStretches(layout, line, mid, end, out);
-      return;
-    }
+  return placed;
+}
+
+// Which way a character leans, for a first guess at where a line changes
+// direction: letters of either direction and digits; others lean as the
+// character before them.
+enum class Lean { None, LeftToRight, RightToLeft, Number };
+Lean LeanOf(char32_t c) {
+  switch (QChar::direction(c)) {
+    case QChar::DirL:
+      return Lean::LeftToRight;
+    case QChar::DirR:
+    case QChar::DirAL:
+      return Lean::RightToLeft;
+    case QChar::DirEN:
+    case QChar::DirAN:
+      return Lean::Number;
+    default:
+      return Lean::None;
   }
-  // A stretch that goes on from the one before it, the same way, is one with it.
+}
+
+// Adds the stretch at the end of `out`, or makes it one with the stretch
+// before it when it goes on from there the same way.
+void Append(std::vector<Stretch>& out, const Stretch& stretch) {
   if (!out.empty()) {
     Stretch& before = out.back();
-    const bool follows = before.end == start && before.rightToLeft == rightToLeft &&
-                         std::abs(rightToLeft ? before.left - right : left - before.right) < kTouching;
+    const bool follows =
+        before.end == stretch.start && before.rightToLeft == stretch.rightToLeft &&
+        std::abs(stretch.rightToLeft ? before.left - stretch.right : stretch.left - before.right) < kTouching;
     if (follows) {
-      before.end = end;
-      before.left = std::min(before.left, left);
-      before.right = std::max(before.right, right);
+      before.end = stretch.end;
+      before.left = std::min(before.left, stretch.left);
+      before.right = std::max(before.right, stretch.right);
       return;
     }
   }
-  out.push_back({start, end, left, right, rightToLeft});
+  out.push_back(stretch);
+}
+
+// The characters [start, end) of a laid-out line (in the layout's text) as
+// stretches that each run one way and lie together, in the order of the
+// text, added to `out`. The toolkit orders the line by the bidirectional
+// algorithm; the stretches are found from where it put the glyphs. A part
+// that runs both ways is split where its letters and digits change
+// direction, and a part still mixed (white space and punctuation take the
+// direction of what lies round them) in halves. Characters that draw
+// nothing (marks of direction) are left out.
+void AddStretches(const QTextLayout& layout, const QTextLine& line, qsizetype start, qsizetype end,
+                  std::vector<Stretch>& out, bool splitByLetters = true) {
+  const Placed placed = PlaceOf(line, start, end);
+  if (!placed.drawn) return;
+  if (placed.together && placed.oneWay) {
+    Append(out, {start, end, placed.left, placed.right, placed.rightToLeft});
+    return;
+  }
+  const QString& text = layout.text();
+  if (splitByLetters) {
+    std::vector<qsizetype> cuts;
+    Lean lean = Lean::None;
+    for (qsizetype i = start; i < end; ++i) {
+      char32_t c = text[i].unicode();
+      const qsizetype at = i;
+      if (text[i].isHighSurrogate() && i + 1 < end && text[i + 1].isLowSurrogate()) {
+        c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        ++i;
+      }
+      const Lean now = LeanOf(c);
+      if (now == Lean::None) continue;
+      if (lean != Lean::None && now != lean && layout.isValidCursorPosition(static_cast<int>(at))) cuts.push_back(at);
+      lean = now;
+    }
+    if (!cuts.empty()) {
+      qsizetype from = start;
+      cuts.push_back(end);
+      for (const qsizetype cut : cuts) {
+        AddStretches(layout, line, from, cut, out, false);
+        from = cut;
+      }
+      return;
+    }
+  }
+  qsizetype mid = start + (end - start) / 2;
+  while (mid > start && !layout.isValidCursorPosition(static_cast<int>(mid))) --mid;
+  if (mid == start) {
+    mid = start + (end - start) / 2 + 1;
+    while (mid < end && !layout.isValidCursorPosition(static_cast<int>(mid))) ++mid;
+  }
+  if (mid <= start || mid >= end) {
+    // One cluster: it stands where its glyphs are.
+    Append(out, {start, end, placed.left, placed.right, placed.rightToLeft});
+    return;
+  }
+  AddStretches(layout, line, start, mid, out, false);
+  AddStretches(layout, line, mid, end, out, false);
 }
 
 // The characters [start, end) of a paragraph's text, a line or the part of
@@ -216,26 +289,18 @@ std::vector<std::pair<Stretch, const CharFormat*>> LineStretches(const QTextLayo
   std::vector<std::pair<Stretch, const CharFormat*>> stretches;
   std::vector<Stretch> found;
   for (std::size_t r = firstRun; r < runs.size() && runs[r].start < end; ++r) {
-    const qsizetype s = std::max(start, runs[r].start);
-    const qsizetype e = std::min(end, r + 1 < runs.size() ? runs[r + 1].start : end);
-    if (e <= s) continue;
-    found.clear();
-    AddStretches(layout, line, s - from, e - from, found);
-    if (found.empty()) continue;
-    std::vector<Stretch> byPlace = found;
-    std::sort(byPlace.begin(), byPlace.end(), [](const Stretch& a, const Stretch& b) { return a.left < b.left; });
-    bool together = true;
-    qreal right = byPlace.front().right;
-    for (std::size_t i = 1; i < byPlace.size(); ++i) {
-      together = together && byPlace[i].left - right < kTouching;
-      right = std::max(right, byPlace[i].right);
-    }
-    if (!together) {
-      for (const Stretch& stretch : found) stretches.emplace_back(stretch, runs[r].format);
+    const qsizetype s = std::max(start, runs[r].start) - from;
+    const qsizetype e = std::min(end, r + 1 < runs.size() ? runs[r + 1].start : end) - from;
+    const Placed placed = PlaceOf(line, s, e);
+    if (!placed.drawn) continue;
+    if (placed.together) {
+      const bool way = placed.oneWay ? placed.rightToLeft : rightToLeft;
+      stretches.emplace_back(Stretch{s, e, placed.left, placed.right, way}, runs[r].format);
       continue;
     }
-    const bool way = found.size() == 1 ? found.front().rightToLeft : rightToLeft;
-    stretches.emplace_back(Stretch{s - from, e - from, byPlace.front().left, right, way}, runs[r].format);
+    found.clear();
+    AddStretches(layout, line, s, e, found);
+    for (const Stretch& stretch : found) stretches.emplace_back(stretch, runs[r].format);
   }
   return stretches;
 }
