@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include "charting/areport_state.h"
 #include "charting/time_align.h"
@@ -182,6 +183,24 @@ class ReportFixture : public ::testing::Test {
     Section("Channels | DLCI; 16", 2,
             {Chart("green.svg", "Channel chart", {9200}, {9200}), Chart("blue.svg", "Excluded", {9201}, {9201})});
     gPReportSections[1].Elements[1].Excluded = 1;
+  }
+
+  // The text as the preface, the summary and the first chart's note, each
+  // three paragraphs aligned left, centred and right, in Arial 12, and then
+  // the paragraphs given.
+  void AlignedBodies(const QString& text, const std::vector<platform::doc::RichParagraph>& more = {}) {
+    platform::doc::RichText body;
+    for (const platform::doc::Align align :
+         {platform::doc::Align::Left, platform::doc::Align::Center, platform::doc::Align::Right}) {
+      platform::doc::RichParagraph paragraph;
+      paragraph.align = align;
+      paragraph.runs.push_back({text, platform::doc::CharFormat{"Arial", 12}});
+      body.paragraphs.push_back(paragraph);
+    }
+    body.paragraphs.insert(body.paragraphs.end(), more.begin(), more.end());
+    manager.richPreface = body;
+    manager.richSummary = body;
+    manager.richNotes[1] = body;
   }
 
   FakeManager manager;

@@ -529,7 +529,6 @@ std::vector<PrintedLine> LinesOfSize(const platform::doc::Page& page, double poi
 // at the left one, a long paragraph's lines from the right); the header
 // columns keep to their sides of the page. Each reads back as written.
 TEST_F(ReportLayoutTest, RightToLeftTextLiesInsideThePageAlignedAsInTheBox) {
-  using platform::doc::Align;
   FullReport();
   constexpr Twips kLeft = 720;
   constexpr Twips kRight = 12240 - 720;
@@ -538,19 +537,9 @@ TEST_F(ReportLayoutTest, RightToLeftTextLiesInsideThePageAlignedAsInTheBox) {
     const QString text = QString::fromUtf8(sample.text);
     gPReportLayout.Title = text;
     gPReportLayout.Headers = {text, text, text};
-    platform::doc::RichText body;
-    for (const Align align : {Align::Left, Align::Center, Align::Right}) {
-      platform::doc::RichParagraph paragraph;
-      paragraph.align = align;
-      paragraph.runs.push_back({text, platform::doc::CharFormat{"Arial", 12}});
-      body.paragraphs.push_back(paragraph);
-    }
     platform::doc::RichParagraph longer;
     longer.runs.push_back({QString(text + u' ').repeated(30).trimmed(), platform::doc::CharFormat{"Arial", 12}});
-    body.paragraphs.push_back(longer);
-    manager.richPreface = body;
-    manager.richSummary = body;
-    manager.richNotes[1] = body;
+    AlignedBodies(text, {longer});
     Document built;
     ReportDocument builder(built);
     BuildAll(builder);

@@ -186,20 +186,10 @@ TEST_F(ReportPdfTest, JapaneseGlossaryTextComesBackAsPrinted) {
 // aligned as in the box (left at the right margin, right at the left one);
 // the cover's title is centred; and the texts read back as written.
 TEST_F(ReportPdfTest, RightToLeftTextLiesInsideThePagesAndReadsBackAsWritten) {
-  using platform::doc::Align;
   for (const int sample : {0, 1}) {
     const QString text = QString::fromUtf8(testing_support::kRightToLeftSamples[sample].text);
     SCOPED_TRACE(testing_support::kRightToLeftSamples[sample].script);
-    platform::doc::RichText body;
-    for (const Align align : {Align::Left, Align::Center, Align::Right}) {
-      platform::doc::RichParagraph paragraph;
-      paragraph.align = align;
-      paragraph.runs.push_back({text, platform::doc::CharFormat{"Arial", 12}});
-      body.paragraphs.push_back(paragraph);
-    }
-    manager.richPreface = body;
-    manager.richSummary = body;
-    manager.richNotes[1] = body;
+    AlignedBodies(text);
     gPReportLayout.Title = text;
     gPReportLayout.Headers = {text, text, text};
     preport::ClearPReport();
