@@ -253,9 +253,9 @@ class Document {
   // prints it, all on one page.
   LaidOutTable LayOutTable(const Table& table) const;
   // Prints a laid-out table at the current x and y, where it lies: no row
-  // begins a new page, and what lies wholly off the page (a header taller
-  // than the room above the top margin runs up off it) is left out. The
-  // current y moves below the table.
+  // begins a new page, and what lies wholly off the page is left out (a
+  // page header taller than the room above the top margin is cut to it
+  // first, CutTable). The current y moves below the table.
   void AddTable(const LaidOutTable& table);
 
   // ---- tags ----
