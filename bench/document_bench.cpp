@@ -116,9 +116,13 @@ BENCHMARK(BM_HundredChartsToPdf)->Unit(benchmark::kMillisecond);
 //  12  fallback: a script no installed font holds (Devanagari) in
 //      kMaxFallbackFonts sizes
 //  13  font names: kMaxFileRuns runs in fonts with names kMaxFontNameLength long
+//  14  right to left: Hebrew and Latin words by turns, bold and plain by
+//      turns, so that each bold Latin word stands between a plain run's
+//      Hebrew and Latin words; kMaxFileRuns runs, kMaxFileCharacters
+//      characters
 // Shapes 4, 5, 8 and 9 are the texts that once froze the box, as long as a
 // text may be.
-constexpr std::int64_t kShapes = 14;
+constexpr std::int64_t kShapes = 15;
 
 // `count` ideographs from U+4E00 on, in `sizes` sizes from 10 points up.
 std::string Ideographs(int sizes, int count) {
@@ -201,6 +205,13 @@ std::string LargestRtf(std::int64_t shape) {
     case 11:
       for (std::size_t i = 0; i < kMaxBidiControls / 2; ++i) rtf += "\\u8235?word\\u8236? ";
       break;
+    case 14: {
+      // "שלום abcd " plain, "fghiשלום " bold: the Latin words run on from
+      // one run into the next, which splits the plain run.
+      const std::string hebrew = "\\u1513?\\u1500?\\u1493?\\u1501?";
+      for (std::size_t i = 0; i < kMaxFileRuns / 2; ++i) rtf += "\\b0 " + hebrew + " abcd \\b fghi" + hebrew + " ";
+      break;
+    }
     case 12:
       for (std::size_t size = 0; size < kMaxFallbackFonts; ++size) {
         rtf += "\\fs" + std::to_string(20 + 2 * size) + " ";
@@ -224,7 +235,7 @@ std::string LargestRtf(std::int64_t shape) {
 const char* ShapeName(std::int64_t shape) {
   static const char* const kNames[] = {"switches", "words",  "paragraphs", "one_word",   "tall",
                                        "spaced",   "fonts",  "glyphs",     "no_break",   "tabs",
-                                       "joined",   "directions", "fallback", "font_names"};
+                                       "joined",   "directions", "fallback", "font_names", "right_to_left"};
   return kNames[std::clamp<std::int64_t>(shape, 0, kShapes - 1)];
 }
 

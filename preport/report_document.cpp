@@ -447,8 +447,9 @@ std::optional<LaidOutTable> ReportDocument::LayOutPageHeader() {
                                               TableColumn{Whole(0.33 * textWidth_), Align::Right, false}};
   // Each header is laid out as a column of its own, so that one taller than
   // the room above the top margin cannot take the others' places: the row is
-  // as tall as the headers that fit, and a taller one ends where the row
-  // ends, its last lines running up off the page.
+  // as tall as the headers that fit. A taller one is cut after its last line
+  // that fits the room, from the page's top edge down, and ends where the
+  // row ends: no header reaches off the page or into the top margin.
   const Twips room = doc_.settings().marginTop - kHeaderGap;
   std::array<LaidOutTable, 3> cells;
   Twips height = 0;
@@ -457,7 +458,11 @@ std::optional<LaidOutTable> ReportDocument::LayOutPageHeader() {
     table.columns = {columns[i]};
     table.header = {headers[i]};
     cells[i] = doc_.LayOutTable(table);
-    if (cells[i].height <= room) height = std::max(height, cells[i].height);
+    if (cells[i].height <= room) {
+      height = std::max(height, cells[i].height);
+    } else {
+      cells[i] = platform::doc::CutTable(cells[i], room);
+    }
   }
   if (height == 0) height = std::max<Twips>(room, 1);
   LaidOutTable header;

@@ -1,9 +1,11 @@
 #include "document.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 #include <type_traits>
@@ -97,6 +99,212 @@ struct ParagraphRun {
   QFont font;
 };
 
+// Whether the text holds a letter of a right-to-left script, or a mark
+// that makes text run right to left: only then may its lines be reordered.
+bool HasRightToLeft(const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t c = text[i].unicode();
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+      ++i;
+    }
+    switch (QChar::direction(c)) {
+      case QChar::DirR:
+      case QChar::DirAL:
+      case QChar::DirRLE:
+      case QChar::DirRLO:
+      case QChar::DirRLI:
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+// Left and right swapped: what a paragraph running right to left means by
+// them, as a text box aligns it (Left is where its lines begin).
+Align Mirrored(Align align) {
+  switch (align) {
+    case Align::Left:
+      return Align::Right;
+    case Align::Right:
+      return Align::Left;
+    case Align::Center:
+      break;
+  }
+  return align;
+}
+
+// A stretch of a laid-out line whose glyphs lie side by side and run one
+// way: its characters in the layout's text, and where its glyphs lie on the
+// line, in the layout's units.
+struct Stretch {
+  qsizetype start;
+  qsizetype end;
+  qreal left;
+  qreal right;
+  bool rightToLeft;
+};
+
+// Glyphs nearer than this (in the layout's pixels) touch.
+constexpr qreal kTouching = 0.5;
+
+// Where the glyphs of the characters [start, end) of a line lie: whether
+// any are drawn, whether they lie side by side, whether they all run one
+// way (and which), and the span they cover.
+struct Placed {
+  bool drawn = false;
+  bool together = true;
+  bool oneWay = true;
+  bool rightToLeft = false;
+  qreal left = 0;
+  qreal right = 0;
+};
+Placed PlaceOf(const QTextLine& line, qsizetype start, qsizetype end) {
+  Placed placed;
+  if (end <= start) return placed;
+  QList<QGlyphRun> runs = line.glyphRuns(static_cast<int>(start), static_cast<int>(end - start));
+  if (runs.isEmpty()) return placed;
+  std::sort(runs.begin(), runs.end(), [](const QGlyphRun& a, const QGlyphRun& b) {
+    return a.boundingRect().left() < b.boundingRect().left();
+  });
+  placed.drawn = true;
+  placed.rightToLeft = runs.front().flags().testFlag(QGlyphRun::RightToLeft);
+  placed.left = runs.front().boundingRect().left();
+  placed.right = runs.front().boundingRect().right();
+  for (qsizetype i = 1; i < runs.size(); ++i) {
+    const QRectF r = runs[i].boundingRect();
+    placed.together = placed.together && r.left() - placed.right < kTouching;
+    placed.oneWay = placed.oneWay && runs[i].flags().testFlag(QGlyphRun::RightToLeft) == placed.rightToLeft;
+    placed.right = std::max(placed.right, r.right());
+  }
+  return placed;
+}
+
+// Which way a character leans, for a first guess at where a line changes
+// direction: letters of either direction and digits; others lean as the
+// character before them.
+enum class Lean { None, LeftToRight, RightToLeft, Number };
+Lean LeanOf(char32_t c) {
+  switch (QChar::direction(c)) {
+    case QChar::DirL:
+      return Lean::LeftToRight;
+    case QChar::DirR:
+    case QChar::DirAL:
+      return Lean::RightToLeft;
+    case QChar::DirEN:
+    case QChar::DirAN:
+      return Lean::Number;
+    default:
+      return Lean::None;
+  }
+}
+
+// Adds the stretch at the end of `out`, or makes it one with the stretch
+// before it when it goes on from there the same way.
+void Append(std::vector<Stretch>& out, const Stretch& stretch) {
+  if (!out.empty()) {
+    Stretch& before = out.back();
+    const bool follows =
+        before.end == stretch.start && before.rightToLeft == stretch.rightToLeft &&
+        std::abs(stretch.rightToLeft ? before.left - stretch.right : stretch.left - before.right) < kTouching;
+    if (follows) {
+      before.end = stretch.end;
+      before.left = std::min(before.left, stretch.left);
+      before.right = std::max(before.right, stretch.right);
+      return;
+    }
+  }
+  out.push_back(stretch);
+}
+
+// The characters [start, end) of a laid-out line (in the layout's text) as
+// stretches that each run one way and lie together, in the order of the
+// text, added to `out`. The toolkit orders the line by the bidirectional
+// algorithm; the stretches are found from where it put the glyphs. A part
+// that runs both ways is split where its letters and digits change
+// direction, and a part still mixed (white space and punctuation take the
+// direction of what lies round them) in halves. Characters that draw
+// nothing (marks of direction) are left out.
+void AddStretches(const QTextLayout& layout, const QTextLine& line, qsizetype start, qsizetype end,
+                  std::vector<Stretch>& out, bool splitByLetters = true) {
+  const Placed placed = PlaceOf(line, start, end);
+  if (!placed.drawn) return;
+  if (placed.together && placed.oneWay) {
+    Append(out, {start, end, placed.left, placed.right, placed.rightToLeft});
+    return;
+  }
+  const QString& text = layout.text();
+  if (splitByLetters) {
+    std::vector<qsizetype> cuts;
+    Lean lean = Lean::None;
+    for (qsizetype i = start; i < end; ++i) {
+      char32_t c = text[i].unicode();
+      const qsizetype at = i;
+      if (text[i].isHighSurrogate() && i + 1 < end && text[i + 1].isLowSurrogate()) {
+        c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        ++i;
+      }
+      const Lean now = LeanOf(c);
+      if (now == Lean::None) continue;
+      if (lean != Lean::None && now != lean && layout.isValidCursorPosition(static_cast<int>(at))) cuts.push_back(at);
+      lean = now;
+    }
+    if (!cuts.empty()) {
+      qsizetype from = start;
+      cuts.push_back(end);
+      for (const qsizetype cut : cuts) {
+        AddStretches(layout, line, from, cut, out, false);
+        from = cut;
+      }
+      return;
+    }
+  }
+  qsizetype mid = start + (end - start) / 2;
+  while (mid > start && !layout.isValidCursorPosition(static_cast<int>(mid))) --mid;
+  if (mid == start) {
+    mid = start + (end - start) / 2 + 1;
+    while (mid < end && !layout.isValidCursorPosition(static_cast<int>(mid))) ++mid;
+  }
+  if (mid <= start || mid >= end) {
+    // One cluster: it stands where its glyphs are.
+    Append(out, {start, end, placed.left, placed.right, placed.rightToLeft});
+    return;
+  }
+  AddStretches(layout, line, start, mid, out, false);
+  AddStretches(layout, line, mid, end, out, false);
+}
+
+// The characters [start, end) of a paragraph's text, a line or the part of
+// it the window `from` holds, as it is printed: each run of one format
+// whose glyphs lie together as one stretch drawn the way the paragraph
+// runs (its text as written, ordered for the eye as the layout orders it,
+// so that it copies as one), a run that other text splits (a Latin word of
+// another format between its Hebrew and Latin words) as its stretches.
+std::vector<std::pair<Stretch, const CharFormat*>> LineStretches(const QTextLayout& layout, const QTextLine& line,
+                                                                 qsizetype from, qsizetype start, qsizetype end,
+                                                                 const std::vector<ParagraphRun>& runs,
+                                                                 std::size_t firstRun, bool rightToLeft) {
+  std::vector<std::pair<Stretch, const CharFormat*>> stretches;
+  std::vector<Stretch> found;
+  for (std::size_t r = firstRun; r < runs.size() && runs[r].start < end; ++r) {
+    const qsizetype s = std::max(start, runs[r].start) - from;
+    const qsizetype e = std::min(end, r + 1 < runs.size() ? runs[r + 1].start : end) - from;
+    const Placed placed = PlaceOf(line, s, e);
+    if (!placed.drawn) continue;
+    if (placed.together) {
+      const bool way = placed.oneWay ? placed.rightToLeft : rightToLeft;
+      stretches.emplace_back(Stretch{s, e, placed.left, placed.right, way}, runs[r].format);
+      continue;
+    }
+    found.clear();
+    AddStretches(layout, line, s, e, found);
+    for (const Stretch& stretch : found) stretches.emplace_back(stretch, runs[r].format);
+  }
+  return stretches;
+}
+
 }  // namespace
 
 QRect ItemRect(const Item& item) {
@@ -157,11 +365,13 @@ struct Document::Line {
     CharFormat format;
     Twips x;
     Twips width;
+    bool rightToLeft;
   };
-  Twips x = 0;  // first-line indent
+  Twips x = 0;  // first-line indent, at the side where the line begins
   Twips height = 0;
   Twips ascent = 0;
   Twips width = 0;  // natural width
+  bool rightToLeft = false;  // the paragraph runs right to left
   std::vector<Fragment> fragments;
 };
 
@@ -308,9 +518,16 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
   // end may depend on what follows it; it is laid out again at the start
   // of the next window, whose text runs on from there. Lines are laid out
   // in fonts `scale` times smaller, so their widths are too.
+  // A paragraph runs the way its first letter does, as in a text box. Where
+  // it holds right-to-left text, the layout reorders its lines: their runs
+  // are placed where the layout put their glyphs (LineStretches); other
+  // lines' runs follow each other from the cursor positions.
+  const bool rightToLeft = text.isRightToLeft();
+  const bool bidirectional = HasRightToLeft(text);
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+  option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+  option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
   const QFont baseFont = TwipFont(base, scale);
   qsizetype window = kLayoutWindow;
   qsizetype from = 0;          // where the next line begins
@@ -346,6 +563,7 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
       if (!rest && end > to - kLayoutWindowMargin) break;
       Line line;
       line.x = indent;
+      line.rightToLeft = rightToLeft;
       // The height rounded up to a whole pixel of the font laid out at its size.
       line.height = static_cast<Twips>(std::ceil((tl.ascent() + tl.descent()) * scale));
       line.ascent = Round(tl.ascent() * scale);
@@ -353,16 +571,38 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
       // Lines follow each other through the text: the runs before this
       // line were used up by the lines above it.
       while (lineRun + 1 < runs.size() && runs[lineRun + 1].start <= start) ++lineRun;
-      for (std::size_t r = lineRun; r < runs.size() && runs[r].start < end; ++r) {
-        const qsizetype rs = runs[r].start;
-        const qsizetype re = r + 1 < runs.size() ? runs[r + 1].start : text.size();
-        const qsizetype s = std::max(start, rs);
-        qsizetype e = std::min(end, re);
-        while (e > s && text[e - 1] == QChar(QChar::LineSeparator)) --e;
-        if (e <= s) continue;
-        const qreal x0 = tl.cursorToX(static_cast<int>(s - from)) * scale;
-        const qreal x1 = tl.cursorToX(static_cast<int>(e - from)) * scale;
-        line.fragments.push_back({text.mid(s, e - s), *runs[r].format, Round(x0), Round(x1 - x0)});
+      if (bidirectional) {
+        // White space where the line breaks draws nothing; drawn, it would
+        // stand at the line's start in a line running right to left.
+        qsizetype stop = end;
+        while (stop > start && text[stop - 1].isSpace()) --stop;
+        const std::vector<std::pair<Stretch, const CharFormat*>> stretches =
+            LineStretches(layout, tl, from, start, stop, runs, lineRun, rightToLeft);
+        qreal left = 0;
+        qreal right = 0;
+        for (std::size_t i = 0; i < stretches.size(); ++i) {
+          left = i == 0 ? stretches[i].first.left : std::min(left, stretches[i].first.left);
+          right = i == 0 ? stretches[i].first.right : std::max(right, stretches[i].first.right);
+        }
+        // The line's glyphs from its leftmost on.
+        line.width = Round((right - left) * scale);
+        for (const auto& [stretch, format] : stretches) {
+          line.fragments.push_back({text.mid(from + stretch.start, stretch.end - stretch.start), *format,
+                                    Round((stretch.left - left) * scale), Round((stretch.right - stretch.left) * scale),
+                                    stretch.rightToLeft});
+        }
+      } else {
+        for (std::size_t r = lineRun; r < runs.size() && runs[r].start < end; ++r) {
+          const qsizetype rs = runs[r].start;
+          const qsizetype re = r + 1 < runs.size() ? runs[r + 1].start : text.size();
+          const qsizetype s = std::max(start, rs);
+          qsizetype e = std::min(end, re);
+          while (e > s && text[e - 1] == QChar(QChar::LineSeparator)) --e;
+          if (e <= s) continue;
+          const qreal x0 = tl.cursorToX(static_cast<int>(s - from)) * scale;
+          const qreal x1 = tl.cursorToX(static_cast<int>(e - from)) * scale;
+          line.fragments.push_back({text.mid(s, e - s), *runs[r].format, Round(x0), Round(x1 - x0), false});
+        }
       }
       lines.push_back(std::move(line));
       next = end;
@@ -400,10 +640,14 @@ void Document::PrintLines(const std::vector<RichParagraph>& paragraphs, const Se
     for (Line& line : LayoutParagraph(p, width)) {
       const double scale = FitTextArea(line);
       if (NeedsBreak(line.height)) BreakPage();
-      const Twips x = left + line.x + AlignOffset(p.align, width - line.x - line.width);
+      // A paragraph running right to left begins at the right: its first
+      // line's indent is there, and Left and Right are the other way round.
+      const Twips free = width - line.x - line.width;
+      const Twips x = line.rightToLeft ? left + AlignOffset(Mirrored(p.align), free)
+                                       : left + line.x + AlignOffset(p.align, free);
       for (const Line::Fragment& f : line.fragments) {
         Add(TextItem{QRect(x + f.x, y_, std::max<Twips>(f.width, 1), line.height), y_ + line.ascent, f.text,
-                     f.format, scale});
+                     f.format, scale, f.rightToLeft});
       }
       if (line.fragments.empty()) Extend(QRect(x, y_, 1, line.height));
       y_ += line.height;
@@ -482,13 +726,13 @@ Twips Document::RowItems(const Table& table, const std::vector<QString>& cells, 
         const qreal w = metrics.horizontalAdvance(p.runs.front().text);
         const Twips lx = x + kCellPadX + AlignOffset(col.align, inner - Round(w));
         items.emplace_back(TextItem{QRect(lx, ly, std::max<Twips>(Round(w), 1), Round(metrics.height())),
-                                    ly + Round(metrics.ascent()), p.runs.front().text, format, 1});
+                                    ly + Round(metrics.ascent()), p.runs.front().text, format, 1, false});
       }
       for (const Line& line : lines) {
         const Twips lx = x + kCellPadX + AlignOffset(col.align, inner - line.width);
         for (const Line::Fragment& f : line.fragments) {
           items.emplace_back(TextItem{QRect(lx + f.x, ly, std::max<Twips>(f.width, 1), line.height),
-                                      ly + line.ascent, f.text, f.format, 1});
+                                      ly + line.ascent, f.text, f.format, 1, f.rightToLeft});
         }
         ly += line.height;
       }
@@ -566,6 +810,34 @@ LaidOutTable Document::LayOutTable(const Table& table) const {
     laid.items.emplace_back(BoxItem{QRect(0, 0, std::max<Twips>(laid.width, 1), laid.height), std::nullopt, true});
   }
   return laid;
+}
+
+LaidOutTable CutTable(const LaidOutTable& table, Twips height) {
+  LaidOutTable cut;
+  cut.width = table.width;
+  if (height <= 0) return cut;
+  if (table.height <= height) return table;
+  // The lines kept: those whose box ends above the padding of the cut.
+  Twips lowest = 0;
+  for (const Item& item : table.items) {
+    const auto* text = std::get_if<TextItem>(&item);
+    if (!text) continue;
+    const Twips bottom = text->box.top() + text->box.height();
+    if (bottom + kCellPadY <= height) lowest = std::max(lowest, bottom);
+  }
+  cut.height = lowest > 0 ? std::min(lowest + kCellPadY, height) : 0;
+  const QRect kept(QPoint(INT_MIN / 2, INT_MIN / 2), QPoint(INT_MAX / 2, cut.height - 1));
+  for (const Item& item : table.items) {
+    if (const auto* text = std::get_if<TextItem>(&item)) {
+      if (text->box.top() + text->box.height() <= lowest) cut.items.push_back(item);
+    } else if (const auto* box = std::get_if<BoxItem>(&item)) {
+      const QRect within = box->rect.intersected(kept);
+      if (!within.isEmpty()) cut.items.emplace_back(BoxItem{within, box->fill, box->frame});
+    } else if (kept.contains(ItemRect(item))) {
+      cut.items.push_back(item);
+    }
+  }
+  return cut;
 }
 
 void Document::AddTable(const LaidOutTable& table) {

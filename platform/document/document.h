@@ -97,6 +97,13 @@ struct TextItem {
   // The fraction of its format's size the text is drawn at: less than 1 on
   // a line that was taller than a page's text area.
   double scale = 1;
+  // The text is drawn as text running right to left: its characters are
+  // kept in the order written and ordered for the eye by the bidirectional
+  // algorithm, from the box's left edge. A paragraph holding right-to-left
+  // text is printed a run of one format at a time, each as its line's
+  // layout placed it; a run that another's text splits, as its stretches
+  // that each run one way.
+  bool rightToLeft = false;
 
   friend bool operator==(const TextItem&, const TextItem&) = default;
 };
@@ -128,6 +135,12 @@ struct LaidOutTable {
   Twips height = 0;
   std::vector<Item> items;
 };
+
+// The table cut to at most `height` twips below its top, at a line: the
+// lines of text that end within it (less the cells' padding below them) and
+// the shading and frames within it; the rest is left out. It is as tall as
+// its last kept line with its padding, never taller than `height`.
+LaidOutTable CutTable(const LaidOutTable& table, Twips height);
 
 struct Tag {
   QString name;
@@ -216,6 +229,12 @@ class Document {
   // Prints a paragraph of plain text in the current settings between the
   // margins (plus indent), starting at the current y; the current y moves
   // below it. "\n" starts a new line.
+  //
+  // Paragraphs are aligned as a text box aligns them: a paragraph whose
+  // first letter is of a right-to-left script (Hebrew, Arabic) runs from
+  // the right, so Left puts its lines at the right margin, Right at the
+  // left one, and its first-line indent is taken at the right. Left and
+  // right indents are the page's own sides in either direction.
   void PrintParagraph(const QString& text);
   // The printed width of the text in the current font, without wrapping.
   Twips MeasureText(const QString& text) const;
@@ -234,9 +253,9 @@ class Document {
   // prints it, all on one page.
   LaidOutTable LayOutTable(const Table& table) const;
   // Prints a laid-out table at the current x and y, where it lies: no row
-  // begins a new page, and what lies wholly off the page (a header taller
-  // than the room above the top margin runs up off it) is left out. The
-  // current y moves below the table.
+  // begins a new page, and what lies wholly off the page is left out (a
+  // page header taller than the room above the top margin is cut to it
+  // first, CutTable). The current y moves below the table.
   void AddTable(const LaidOutTable& table);
 
   // ---- tags ----

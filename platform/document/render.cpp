@@ -39,20 +39,24 @@ struct ItemPainter {
 
   // A large font is drawn smaller through a painter scaled up (its metrics
   // hold only there), a line shrunk to a page's text area smaller still.
+  // The text is drawn from its box's left, the way it runs.
   void operator()(const TextItem& t) const {
     const int fontScale = TwipFontScale(t.format);
     painter.setFont(TwipFont(t.format, fontScale));
     painter.setPen(t.format.color);
+    const Qt::LayoutDirection direction = painter.layoutDirection();
+    painter.setLayoutDirection(t.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     const qreal scale = fontScale * t.scale;
     if (scale == 1) {
       painter.drawText(QPointF(t.box.left(), t.baseline), t.text);
-      return;
+    } else {
+      painter.save();
+      painter.translate(t.box.left(), t.baseline);
+      painter.scale(scale, scale);
+      painter.drawText(QPointF(0, 0), t.text);
+      painter.restore();
     }
-    painter.save();
-    painter.translate(t.box.left(), t.baseline);
-    painter.scale(scale, scale);
-    painter.drawText(QPointF(0, 0), t.text);
-    painter.restore();
+    painter.setLayoutDirection(direction);
   }
   void operator()(const BoxItem& b) const {
     if (b.fill) painter.fillRect(b.rect, *b.fill);

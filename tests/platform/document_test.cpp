@@ -518,9 +518,9 @@ TEST(DocumentTest, ALaidOutTablePrintsAsAddTablePrintsIt) {
   }
 }
 
-// A page header taller than the room above the top margin runs up off the
-// page: placed once on every page, it keeps what can show there, the same
-// items as the whole table printed there, and leaves the rest out.
+// A laid-out table placed so that it runs up off the page: placed on every
+// page, it keeps what can show there, the same items as the whole table
+// printed there, and leaves the rest out.
 TEST(DocumentTest, ALaidOutTableLeavesOutWhatLiesOffThePage) {
   App();
   Table table;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include "charting/areport_state.h"
 #include "charting/time_align.h"
@@ -52,10 +53,13 @@ class FakeManager final : public preport::ReportManager {
   void AddPRElement(std::int32_t section, std::int32_t element) override { tiles.emplace_back(section, element); }
   QString GetUserImageFromFile() override { return image; }
   platform::doc::RichText Note(std::int32_t tile) const override {
+    if (const auto rich = richNotes.find(tile); rich != richNotes.end()) return rich->second;
     const auto it = notes.find(tile);
     return it == notes.end() ? platform::doc::RichText{} : platform::doc::PlainToRich(it->second);
   }
   platform::doc::RichText PrefaceSummary(std::int16_t type) const override {
+    const platform::doc::RichText& rich = type == 1 ? richPreface : richSummary;
+    if (!rich.paragraphs.empty()) return rich;
     return platform::doc::PlainToRich(type == 1 ? preface : summary);
   }
 
@@ -64,6 +68,10 @@ class FakeManager final : public preport::ReportManager {
   std::map<std::int32_t, QString> notes;
   QString preface;
   QString summary;
+  // Formatted texts, in place of the plain ones when set.
+  std::map<std::int32_t, platform::doc::RichText> richNotes;
+  platform::doc::RichText richPreface;
+  platform::doc::RichText richSummary;
 };
 
 inline void WriteSolidSvg(const std::filesystem::path& path, const char* colour, int width, int height) {
@@ -175,6 +183,24 @@ class ReportFixture : public ::testing::Test {
     Section("Channels | DLCI; 16", 2,
             {Chart("green.svg", "Channel chart", {9200}, {9200}), Chart("blue.svg", "Excluded", {9201}, {9201})});
     gPReportSections[1].Elements[1].Excluded = 1;
+  }
+
+  // The text as the preface, the summary and the first chart's note, each
+  // three paragraphs aligned left, centred and right, in Arial 12, and then
+  // the paragraphs given.
+  void AlignedBodies(const QString& text, const std::vector<platform::doc::RichParagraph>& more = {}) {
+    platform::doc::RichText body;
+    for (const platform::doc::Align align :
+         {platform::doc::Align::Left, platform::doc::Align::Center, platform::doc::Align::Right}) {
+      platform::doc::RichParagraph paragraph;
+      paragraph.align = align;
+      paragraph.runs.push_back({text, platform::doc::CharFormat{"Arial", 12}});
+      body.paragraphs.push_back(paragraph);
+    }
+    body.paragraphs.insert(body.paragraphs.end(), more.begin(), more.end());
+    manager.richPreface = body;
+    manager.richSummary = body;
+    manager.richNotes[1] = body;
   }
 
   FakeManager manager;

@@ -1,16 +1,19 @@
 // Where charts, notes and headings land on the pages: the chart positions
 // and their order of use, the fit test, title fitting, one chart per page,
 // the contents tags and the preview's jump from a contents line; the page
-// headers and a cover longer than a page.
+// headers and a cover longer than a page; text that runs right to left.
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <map>
 
 #include "platform/document/document_view.h"
 #include "preport/preview.h"
 #include "preport/report_document.h"
 #include "preport_fixture.h"
+#include "support/script_samples.h"
 
 namespace {
 
@@ -295,18 +298,41 @@ int CoverPages(const Document& built) {
   return contents ? contents->page - 1 : 0;
 }
 
-// The largest title and headers: every page shows the headers' last lines
-// as the whole rows printed them, and holds no more of them than an inch
-// above its top edge; the headers add no page, and the title is printed
-// once, whole, on the cover's pages, which come first.
-TEST_F(ReportLayoutTest, TheLargestTitleAndHeadersShowTheirLastLinesAndAddNoPage) {
+// Numbered lines as long as LargestLines: "1:xxx...", "2:xxx...".
+QString NumberedLines() {
+  QString text;
+  for (int i = 1; text.size() < 65535; ++i) {
+    const QString number = QString::number(i) + u':';
+    text += number + QString(79 - number.size(), u'x') + u'\n';
+  }
+  return text.left(65535);
+}
+
+// The texts of a page's header items that lie in the columns from `left` to
+// `right`, in the order printed.
+QString HeaderText(const std::vector<platform::doc::Item>& items, Twips left, Twips right) {
+  QString text;
+  for (const auto& item : HeaderItems(items)) {
+    const auto* line = std::get_if<platform::doc::TextItem>(&item);
+    if (line && line->box.left() >= left && line->box.left() < right) text += line->text;
+  }
+  return text;
+}
+
+// The largest title and headers: every page shows the same header, each
+// column the first lines of its text that fit between the page's top edge
+// and the top margin (less the gap above it), cut at a line: nothing lies
+// above the page or reaches into the margin. The headers add no page, and
+// the title is printed once, whole, on the cover's pages, which come first.
+TEST_F(ReportLayoutTest, TheLargestTitleAndHeadersShowTheirFirstLinesAndAddNoPage) {
   FullReport();
   const QString text = LargestLines();
   gPReportLayout.Title = text;
   Document titleOnly;
   ReportDocument titleOnlyBuilder(titleOnly);
   BuildAll(titleOnlyBuilder);
-  gPReportLayout.Headers = {text, text, text};
+  const QString header = NumberedLines();
+  gPReportLayout.Headers = {header, header, header};
   BuildAll(report);
   Document& built = doc;
   const int cover = CoverPages(built);
@@ -315,15 +341,21 @@ TEST_F(ReportLayoutTest, TheLargestTitleAndHeadersShowTheirLastLinesAndAddNoPage
   EXPECT_GT(cover, 50);
   EXPECT_LT(cover, 100);
 
-  const std::vector<platform::doc::Item> whole = HeaderAsPrintedWhole(built, gPReportLayout.Headers);
-  const std::vector<platform::doc::Item> shown = HeaderItems(whole, 0);
-  ASSERT_GE(shown.size(), 3u * 6);
-  const std::vector<platform::doc::Item> near = HeaderItems(whole, -kTwipsPerInch);
+  const std::vector<platform::doc::Item> first = HeaderItems(built.page(1).items);
+  ASSERT_GE(first.size(), 3u * 6);
+  const QString unbroken = QString(header).remove(u'\n');
+  const Twips third = (built.pageWidth() - 2 * 720) / 3;
+  for (int column = 0; column < 3; ++column) {
+    SCOPED_TRACE(column);
+    const QString shown = HeaderText(first, 720 + column * third, 720 + (column + 1) * third);
+    EXPECT_TRUE(unbroken.startsWith(shown)) << shown.toStdString();
+    EXPECT_GE(shown.size(), 3 * 79) << shown.toStdString();
+  }
   for (int page = 1; page <= built.pageCount(); ++page) {
     SCOPED_TRACE(page);
     const std::vector<platform::doc::Item> printed = HeaderItems(built.page(page).items);
-    EXPECT_TRUE(HeaderItems(printed, 0) == shown) << Texts(HeaderItems(printed, 0));
-    EXPECT_LE(printed.size(), near.size());
+    EXPECT_TRUE(printed == first) << Texts(printed);
+    for (const auto& item : printed) EXPECT_GE(ItemRect(item).top(), 0) << Texts({item});
   }
 
   QString title;
@@ -340,12 +372,13 @@ TEST_F(ReportLayoutTest, TheLargestTitleAndHeadersShowTheirLastLinesAndAddNoPage
 }
 
 // One header of the largest size beside two short ones: the short ones stay
-// on every page where they stand without it, and the long one's last line
-// ends with them, just above the top margin, its earlier lines running up
-// off the page. Its column holds it: nothing of it crosses into the others'.
+// on every page where they stand without it, and the long one shows its
+// first lines from the page's top edge down, the last it shows ending with
+// them just above the top margin. Its column holds it: nothing of it
+// crosses into the others'.
 TEST_F(ReportLayoutTest, ALargestHeaderLeavesTheOtherTwoInTheirPlaces) {
   FullReport();
-  const QString largest = LargestLines();
+  const QString largest = NumberedLines();
   const std::array<QString, 3> shortHeaders = {"Left head", "Centre head", "Right head"};
   for (std::size_t big = 0; big < 3; ++big) {
     SCOPED_TRACE(big);
@@ -377,18 +410,23 @@ TEST_F(ReportLayoutTest, ALargestHeaderLeavesTheOtherTwoInTheirPlaces) {
       ASSERT_EQ(expected.size(), 2u) << Texts(expected);
       std::vector<platform::doc::Item> others;
       int lowestLong = INT_MIN;
+      QString shown;
       for (const auto& item : HeaderItems(built.page(page).items)) {
         const auto* text = std::get_if<platform::doc::TextItem>(&item);
-        if (text && text->text.startsWith(u'x')) {
+        if (text && (text->text.front().isDigit() || text->text.startsWith(u'x'))) {
           EXPECT_GE(text->box.left(), columnLeft);
           EXPECT_LE(text->box.left() + text->box.width(), columnRight);
+          EXPECT_GE(text->box.top(), 0);
           lowestLong = std::max(lowestLong, text->baseline);
+          shown += text->text;
         } else {
           others.push_back(item);
         }
       }
       EXPECT_TRUE(others == expected) << Texts(others) << "\nexpected " << Texts(expected);
       EXPECT_EQ(lowestLong, std::get<platform::doc::TextItem>(expected.front()).baseline);
+      EXPECT_TRUE(shown.startsWith("1:x")) << shown.toStdString();
+      EXPECT_TRUE(QString(largest).remove(u'\n').startsWith(shown)) << shown.toStdString();
     }
   }
 }
@@ -458,6 +496,105 @@ TEST_F(ReportLayoutTest, ATitleLongerThanTheCoverPageKeepsTheCoverFirst) {
   ASSERT_FALSE(lines3.empty());
   preview.view().ShowPage(lines3.front().page);
   EXPECT_EQ(preview.JumpToTOCEntry(Qt::RightButton, lines3.front().rect.center()), front + 3);
+}
+
+
+// ---- text that runs right to left ----
+
+// Lines of the page's text items in the size, by baseline (in order down
+// the page): the lines' extents and their texts.
+struct PrintedLine {
+  QRect box;
+  QString text;
+};
+std::vector<PrintedLine> LinesOfSize(const platform::doc::Page& page, double pointSize) {
+  std::map<int, PrintedLine> lines;
+  for (const auto& item : page.items) {
+    const auto* text = std::get_if<platform::doc::TextItem>(&item);
+    if (!text || text->format.pointSize != pointSize) continue;
+    PrintedLine& line = lines[text->baseline];
+    line.box |= text->box;
+    line.text += text->text;
+  }
+  std::vector<PrintedLine> ordered;
+  for (auto& [baseline, line] : lines) ordered.push_back(line);
+  return ordered;
+}
+
+// A title, headers, preface, summary and note in Hebrew, Arabic, Hebrew
+// with digits and Latin words, or a script no installed font may hold: all
+// of it lies inside the page, the text of the body inside the margins. The
+// title is centred; the paragraphs of the preface, the summary and the note
+// are aligned as the text box aligns them (left at the right margin, right
+// at the left one, a long paragraph's lines from the right); the header
+// columns keep to their sides of the page. Each reads back as written.
+TEST_F(ReportLayoutTest, RightToLeftTextLiesInsideThePageAlignedAsInTheBox) {
+  FullReport();
+  constexpr Twips kLeft = 720;
+  constexpr Twips kRight = 12240 - 720;
+  for (const testing_support::ScriptSample& sample : testing_support::kRightToLeftSamples) {
+    SCOPED_TRACE(sample.script);
+    const QString text = QString::fromUtf8(sample.text);
+    gPReportLayout.Title = text;
+    gPReportLayout.Headers = {text, text, text};
+    platform::doc::RichParagraph longer;
+    longer.runs.push_back({QString(text + u' ').repeated(30).trimmed(), platform::doc::CharFormat{"Arial", 12}});
+    AlignedBodies(text, {longer});
+    Document built;
+    ReportDocument builder(built);
+    BuildAll(builder);
+
+    const QRect page(0, 0, built.pageWidth(), built.pageHeight());
+    int bodies = 0;
+    for (int n = 1; n <= built.pageCount(); ++n) {
+      SCOPED_TRACE(n);
+      for (const auto& item : built.page(n).items) {
+        EXPECT_TRUE(page.contains(ItemRect(item))) << Texts({item});
+      }
+      const std::vector<PrintedLine> lines = LinesOfSize(built.page(n), 12);
+      if (lines.empty()) continue;
+      ++bodies;
+      ASSERT_GT(lines.size(), 4u);
+      for (const PrintedLine& line : lines) {
+        EXPECT_GE(line.box.left(), kLeft);
+        EXPECT_LE(line.box.left() + line.box.width(), kRight);
+      }
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(lines[static_cast<std::size_t>(i)].text, text);
+      EXPECT_NEAR(lines[0].box.left() + lines[0].box.width(), kRight, 20);
+      EXPECT_NEAR(lines[1].box.center().x(), (kLeft + kRight) / 2, 20);
+      EXPECT_NEAR(lines[2].box.left(), kLeft, 20);
+      EXPECT_NEAR(lines[3].box.left() + lines[3].box.width(), kRight, 20);
+    }
+    EXPECT_EQ(bodies, 3);  // the preface, the note's page, the summary
+
+    const std::vector<PrintedLine> title = LinesOfSize(built.page(1), 24);
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_EQ(title[0].text, text);
+    EXPECT_NEAR(title[0].box.center().x(), built.pageWidth() / 2, 20);
+
+    // The header row: columns of a third, a little more, and a third of the
+    // text width, each text inside its own, at its side (the cells' padding
+    // from the edge).
+    const double textWidth = kRight - kLeft;
+    const Twips left = kLeft;
+    const Twips centre = left + static_cast<Twips>(std::floor(0.33 * textWidth));
+    const Twips right = centre + static_cast<Twips>(std::floor(0.34 * textWidth));
+    const Twips end = right + static_cast<Twips>(std::floor(0.33 * textWidth));
+    std::vector<QRect> cells;
+    for (const auto& item : HeaderItems(built.page(2).items)) cells.push_back(ItemRect(item));
+    QRect inLeft;
+    QRect inCentre;
+    QRect inRight;
+    for (const QRect& r : cells) {
+      EXPECT_GE(r.top(), 0);
+      (r.left() < centre ? inLeft : r.left() < right ? inCentre : inRight) |= r;
+    }
+    EXPECT_NEAR(inLeft.left(), left + 60, 2);
+    EXPECT_LE(inLeft.left() + inLeft.width(), centre);
+    EXPECT_NEAR(inCentre.center().x(), (centre + right) / 2, 20);
+    EXPECT_GE(inRight.left(), right);
+    EXPECT_NEAR(inRight.left() + inRight.width(), end - 60, 2);
+  }
 }
 
 }  // namespace

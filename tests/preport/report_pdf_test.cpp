@@ -1,11 +1,14 @@
 // The printed report of a fixture saved as PDF and read back with poppler's
 // and qpdf's tools: information, page order, outline, cover, contents,
-// page numbers, glossaries, fonts, and Japanese text under locale 1041.
+// page numbers, glossaries, fonts, Japanese text under locale 1041, and
+// Hebrew and Arabic text on the page and read back.
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <functional>
+#include <map>
 
 #include "platform/registry.h"
 #include "platform/ui_seam_scripted.h"
@@ -18,10 +21,13 @@
 #include "preport_fixture.h"
 #include "support/fault_injection.h"
 #include "support/output_targets.h"
+#include "support/script_samples.h"
 
 namespace {
 
 using namespace preport_fixture;
+using testing_support::PdfPageText;
+using testing_support::PdfPageWords;
 
 class ReportPdfTest : public ReportFixture {
  protected:
@@ -174,6 +180,60 @@ TEST_F(ReportPdfTest, JapaneseGlossaryTextComesBackAsPrinted) {
     EXPECT_TRUE(text.contains(paragraph)) << paragraph.toStdString() << "\n" << text.toStdString();
   }
   EXPECT_FALSE(text.contains(QChar(0x2F64)));
+}
+
+// A Hebrew or Arabic report in PDF: every word of every page lies on the
+// page, the preface's, the note's and the summary's inside the margins,
+// aligned as in the box (left at the right margin, right at the left one);
+// the cover's title is centred; and the texts read back as written.
+TEST_F(ReportPdfTest, RightToLeftTextLiesInsideThePagesAndReadsBackAsWritten) {
+  for (const int sample : {0, 1}) {
+    const QString text = QString::fromUtf8(testing_support::kRightToLeftSamples[sample].text);
+    SCOPED_TRACE(testing_support::kRightToLeftSamples[sample].script);
+    AlignedBodies(text);
+    gPReportLayout.Title = text;
+    gPReportLayout.Headers = {text, text, text};
+    preport::ClearPReport();
+    Build();
+    const int pages = 10;
+    for (int page = 1; page <= pages; ++page) {
+      SCOPED_TRACE(page);
+      const testing_support::PdfWords words = PdfPageWords(path, page);
+      ASSERT_EQ(words.page, QSizeF(612, 792));
+      ASSERT_FALSE(words.words.empty());
+      const QRectF sheet(QPointF(0, 0), words.page);
+      for (const auto& [box, word] : words.words) EXPECT_TRUE(sheet.contains(box)) << word.toStdString();
+    }
+    // The cover's title, the only text as large.
+    QRectF title;
+    for (const auto& [box, word] : PdfPageWords(path, 1).words) {
+      if (box.height() > 20) title |= box;
+    }
+    EXPECT_NEAR(title.center().x(), 306, 1);
+    EXPECT_TRUE(PdfPageText(path, 1).contains(text)) << PdfPageText(path, 1).toStdString();
+    // The three paragraphs of the preface (page 3), the note (4) and the
+    // summary (10), the body's lines of 12-point text: 36 points in from the
+    // page's sides.
+    for (const int page : {3, 4, 10}) {
+      SCOPED_TRACE(page);
+      std::map<int, QRectF> lines;
+      for (const auto& [box, word] : PdfPageWords(path, page).words) {
+        if (box.height() > 10 && box.height() < 20) lines[static_cast<int>(std::lround(box.top()))] |= box;
+      }
+      ASSERT_GE(lines.size(), 3u);
+      std::vector<QRectF> rows;
+      for (const auto& [top, line] : lines) rows.push_back(line);
+      for (const QRectF& line : rows) {
+        EXPECT_GE(line.left(), 36 - 0.5);
+        EXPECT_LE(line.right(), 576 + 0.5);
+      }
+      EXPECT_NEAR(rows[0].right(), 576, 2);
+      EXPECT_NEAR(rows[1].center().x(), 306, 2);
+      EXPECT_NEAR(rows[2].left(), 36, 2);
+      // The three headers and the three paragraphs.
+      EXPECT_EQ(PdfPageText(path, page).count(text), 6) << PdfPageText(path, page).toStdString();
+    }
+  }
 }
 
 TEST_F(ReportPdfTest, SaveDialogProposesTheFirstLogfilesNameAndAFailureLeavesNoFile) {

@@ -1,6 +1,6 @@
-// What a PDF tells about itself, read with poppler's pdfinfo and pdffonts:
-// for the PDFs the program writes, printed into a file or saved as the
-// report's PDF alike.
+// What a PDF tells about itself, read with poppler's pdfinfo, pdffonts and
+// pdftotext: for the PDFs the program writes, printed into a file or saved
+// as the report's PDF alike.
 #pragma once
 
 #include <QProcess>
@@ -8,7 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <QRectF>
+#include <QSizeF>
+
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace testing_support {
 
@@ -41,6 +47,36 @@ inline ::testing::AssertionResult PdfDescribedAsOurs(const QString& pdf, const Q
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+// The words of a PDF page (1-based) where pdftotext finds them, in points
+// from the page's top left corner, and the page's size.
+struct PdfWords {
+  QSizeF page;
+  std::vector<std::pair<QRectF, QString>> words;
+};
+inline PdfWords PdfPageWords(const QString& pdf, int page) {
+  const QString out =
+      ToolOutput("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+  PdfWords words;
+  const QRegularExpressionMatch size = QRegularExpression("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\"").match(out);
+  if (size.hasMatch()) words.page = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
+  const QRegularExpression word(
+      "<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\">([^<]*)</word>");
+  for (auto it = word.globalMatch(out); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    words.words.emplace_back(QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                    QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                             m.captured(5));
+  }
+  return words;
+}
+
+// A page's text as pdftotext reads it, without the marks of direction it
+// puts round text that runs right to left.
+inline QString PdfPageText(const QString& pdf, int page) {
+  return ToolOutput("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), pdf, "-"})
+      .remove(QRegularExpression(QString::fromUtf8("[\u200e\u200f\u202a-\u202e\u2066-\u2069]")));
 }
 
 }  // namespace testing_support

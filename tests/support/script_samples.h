@@ -18,4 +18,15 @@ inline constexpr ScriptSample kScriptSamples[] = {
     {"Hebrew", "רשת"},              {"Thai", "เครือข่าย"},         {"emoji", "\U0001F4E1\U0001F600"},
 };
 
+// Titles and paragraphs that run right to left: Hebrew, Arabic, Hebrew with
+// a number and Latin words in it (which run left to right within it), and
+// Chorasmian, a right-to-left script few machines (none of the project's
+// fonts) hold, drawn by whatever the font engines fall back to.
+inline constexpr ScriptSample kRightToLeftSamples[] = {
+    {"Hebrew", "דוח חודשי של הרשת"},
+    {"Arabic", "التقرير الشهري للشبكة"},
+    {"Hebrew with digits and Latin", "דוח 2024: WAN T1 של הרשת"},
+    {"Chorasmian", "\U00010FB0\U00010FB1\U00010FB2 \U00010FB3\U00010FB4\U00010FB5\U00010FB6"},
+};
+
 }  // namespace testing_support

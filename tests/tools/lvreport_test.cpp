@@ -15,6 +15,7 @@
 
 #include "settings/profiles.h"
 #include "support/output_targets.h"
+#include "support/pdf_info.h"
 #include "support/qt_printers.h"
 #include "support/script_samples.h"
 #include "support/temp_dir.h"
@@ -314,6 +315,38 @@ TEST(LvreportTest, ATitleOfAnyScriptBesideIdeographsMakesItsReport) {
     EXPECT_TRUE(info.out.contains("\"/Title\": \"u:" + title + "\"")) << info.out.toStdString();
     const Result cover = RunTool("pdftotext", {"-f", "1", "-l", "1", pdf, "-"}, data);
     EXPECT_TRUE(cover.out.contains(QString::fromUtf8("東京"))) << cover.out.toStdString();
+  }
+}
+
+// A title that runs right to left, in Hebrew, Arabic, mixed with digits
+// and Latin words, or in a script no installed font may hold, lies centred
+// on the cover, inside the page. Hebrew and Arabic read back as typed (a
+// reader orders a line of mixed directions by rules of its own, and letters
+// no font holds may not read back at all).
+TEST(LvreportTest, ARightToLeftTitleIsCentredOnTheCover) {
+  TempDir data;
+  const QString pdf = QString::fromStdString((data / "report.pdf").string());
+  for (const testing_support::ScriptSample& c : testing_support::kRightToLeftSamples) {
+    SCOPED_TRACE(c.script);
+    const bool readsBack = &c == &testing_support::kRightToLeftSamples[0] || &c == &testing_support::kRightToLeftSamples[1];
+    const QString title = QString::fromUtf8(c.text);
+    std::filesystem::remove(data / "report.pdf");
+    const Result r =
+        RunTool(Lvreport(), {"-o", pdf, "--pages", "1", "--stats", "1", "--title", title, Sample("wan-t1-hdlc.dat")}, data);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const testing_support::PdfWords cover = testing_support::PdfPageWords(pdf, 1);
+    ASSERT_EQ(cover.page, QSizeF(612, 792));
+    const QRectF page(QPointF(0, 0), cover.page);
+    QRectF large;  // the title, the only text of 24 points
+    for (const auto& [box, word] : cover.words) {
+      EXPECT_TRUE(page.contains(box)) << word.toStdString();
+      if (box.height() > 20) large |= box;
+    }
+    ASSERT_FALSE(large.isNull());
+    EXPECT_NEAR(large.center().x(), 306, 1);
+    if (readsBack) {
+      EXPECT_TRUE(testing_support::PdfPageText(pdf, 1).contains(title));
+    }
   }
 }
 
