@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QFontDatabase>
 #include <QRawFont>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <array>
@@ -30,6 +31,7 @@ constexpr int kReferencePixels = 200;
 struct Glyph {
   double advance = -1;  // -1: not measured yet
   double line = 0;      // the height of a line that holds it
+  bool fallback = false;  // drawn by a face the font falls back to
 };
 
 // What the fonts of a text have measured so far.
@@ -70,16 +72,27 @@ std::optional<QFontDatabase::WritingSystem> WritingSystemOf(QChar::Script script
 }
 
 // The widths of the characters a face lacks, as the faces it falls back to
-// draw them, in ems, and whether any installed face holds their script;
+// draw them, and the height of a line that holds one (a fallback face's line
+// may be far taller than the face's own: 1.7 em for symbols, 2.8 em for
+// Tibetan), in ems, and whether any installed face holds their script;
 // measured once per face (a name, bold or not, italic or not), whatever the
 // size.
 class FallbackWidths {
  public:
-  double Ems(const CharFormat& format, char32_t c) {
+  struct Ems {
+    double advance = 0;
+    double line = 0;
+  };
+
+  Ems Measure(const CharFormat& format, char32_t c) {
     Face& f = FaceOf(format);
     auto it = f.ems.find(c);
     if (it == f.ems.end()) {
-      it = f.ems.insert(c, f.metrics.horizontalAdvance(QString::fromUcs4(&c, 1)) / kReferencePixels);
+      QTextLayout layout(QString::fromUcs4(&c, 1), f.font);
+      layout.beginLayout();
+      const QTextLine line = layout.createLine();
+      layout.endLayout();
+      it = f.ems.insert(c, Ems{line.naturalTextWidth() / kReferencePixels, line.height() / kReferencePixels});
     }
     return *it;
   }
@@ -97,9 +110,8 @@ class FallbackWidths {
 
  private:
   struct Face {
-    explicit Face(const QFont& f) : metrics(f) {}
-    QFontMetricsF metrics;
-    QHash<char32_t, double> ems;
+    QFont font;
+    QHash<char32_t, Ems> ems;
   };
 
   Face& FaceOf(const CharFormat& format) {
@@ -108,7 +120,7 @@ class FallbackWidths {
     if (face == faces_.end()) {
       QFont font = TwipFont(format);
       font.setPixelSize(kReferencePixels);
-      face = faces_.try_emplace(key, font).first;
+      face = faces_.try_emplace(key, Face{font, {}}).first;
     }
     return face->second;
   }
@@ -159,7 +171,10 @@ class FontMeasure {
       if (!fallback_.Held(c) && fallbackScripts_.insert(script).second) {
         counts_.mostFallbackFonts = std::max(counts_.mostFallbackFonts, ++counts_.fallbackFonts[script]);
       }
-      return {fallback_.Ems(format_, c) * pixels_, fallbackLine_};
+      const FallbackWidths::Ems ems = fallback_.Measure(format_, c);
+      const double line = std::max(fallbackLine_, ems.line * pixels_);
+      counts_.tallestLine = std::max(counts_.tallestLine, line);
+      return {ems.advance * pixels_, line, true};
     }
     const QList<quint32> glyphs = primary_.glyphIndexesForString(QString::fromUcs4(&c, 1));
     const QList<QPointF> advances = primary_.advancesForGlyphIndexes(glyphs);
@@ -305,6 +320,19 @@ double ParagraphHeight(const RichParagraph& p, Twips width, FontTable& fonts) {
   for (const TextRun& run : p.runs) {
     FontMeasure& font = fonts.Of(run.format);
     lines.SetRunLine(font.line());
+    // A run's characters that its font lacks are laid out together with the
+    // faces they fall back to, and each line that holds one is as high as
+    // the tallest of those faces.
+    double fallbackLine = 0;
+    ForEachCharacter(run.text, [&](char32_t c) {
+      if (IsLineEnd(c) || c == '\t' || IsSpace(c)) return;
+      if (const Glyph g = font.Measure(c); g.fallback) fallbackLine = std::max(fallbackLine, g.line);
+    });
+    const auto measure = [&font, fallbackLine](char32_t c) {
+      Glyph g = font.Measure(c);
+      if (g.fallback) g.line = fallbackLine;
+      return g;
+    };
     ForEachCharacter(run.text, [&](char32_t c) {
       if (IsLineEnd(c)) {
         lines.LineEnd();
@@ -313,9 +341,9 @@ double ParagraphHeight(const RichParagraph& p, Twips width, FontTable& fonts) {
       } else if (IsSpace(c)) {
         lines.Space(font.Measure(' '));
       } else if (BreaksAround(c)) {
-        lines.Ideograph(font.Measure(c));
+        lines.Ideograph(measure(c));
       } else {
-        lines.Letter(font.Measure(c));
+        lines.Letter(measure(c));
       }
     });
   }

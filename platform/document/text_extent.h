@@ -13,7 +13,8 @@
 // them, and they take their full width. Tabs go to the next tab stop of a
 // text box (kTabStop); one whose stop is past the line's end ends the line.
 // A character a font lacks takes the width of the font it falls back to,
-// measured once in each face.
+// measured once in each face, and its line is as high as the tallest face
+// its run falls back to (and at least 1.5 em).
 #pragma once
 
 #include <cstddef>
