@@ -1,5 +1,6 @@
 #include "render.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPagedPaintDevice>
@@ -85,7 +86,7 @@ std::vector<QRectF> BoxCells(const QString& text, const QFont& font, QPaintDevic
   for (const QGlyphRun& run : layout.glyphRuns()) {
     const QRawFont raw = run.rawFont();
     if (!raw.isValid() || !raw.fontTable("cmap").isEmpty()) continue;
-    const qreal size = raw.pixelSize() > 0 ? raw.pixelSize() : font.pixelSize();
+    const qreal size = raw.pixelSize() > 0 ? raw.pixelSize() : QFontInfo(font).pixelSize();
     for (const QPointF& p : run.positions()) {
       cells.emplace_back(start.x() + p.x(), start.y() + p.y() - size, size, size);
     }
