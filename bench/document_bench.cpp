@@ -30,6 +30,7 @@
 #include "platform/document/rtf.h"
 #include "platform/document/text_extent.h"
 #include "platform/document/text_limits.h"
+#include "support/unheld_script.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ BENCHMARK(BM_HundredChartsToPdf)->Unit(benchmark::kMillisecond);
 //  10  joined: words joined by no-break spaces at 43 points, as many as the
 //      length allows
 //  11  directions: kMaxBidiControls marks of direction, in pairs round words
-//  12  fallback: a script no installed font holds (Devanagari) in
+//  12  fallback: a script no installed font holds (support/unheld_script.h) in
 //      kMaxFallbackFonts sizes
 //  13  font names: kMaxFileRuns runs in fonts with names kMaxFontNameLength long
 //  14  right to left: Hebrew and Latin words by turns, bold and plain by
@@ -215,7 +216,7 @@ std::string LargestRtf(std::int64_t shape) {
     case 12:
       for (std::size_t size = 0; size < kMaxFallbackFonts; ++size) {
         rtf += "\\fs" + std::to_string(20 + 2 * size) + " ";
-        for (int i = 0; i < 100; ++i) rtf += "\\u2344?\\u2350?\\u2360? ";
+        for (int i = 0; i < 100; ++i) rtf += testing_support::UnheldRtf(3) + " ";
       }
       break;
     default: {
@@ -336,7 +337,8 @@ BENCHMARK(BM_PrintLargestText)->DenseRange(0, kShapes - 1)->Unit(benchmark::kMil
 //   7  3400 no-break spaces at 1638 points (6.8 kB; it never returned)
 //   8  40 100 tabs at 1638 points
 //   9  a font name of 100 000 characters used by 15 000 runs (235 kB)
-//  10  Devanagari in 199 sizes (it took 32 s to load)
+//  10  a script no installed font holds in 199 sizes (Devanagari, with no
+//      font for it, took 32 s to load)
 //  11  149 000 pairs of embeddings (it took 97 s to load)
 constexpr std::int64_t kRefusedShapes = 12;
 std::string RefusedRtf(std::int64_t shape) {
@@ -382,7 +384,7 @@ std::string RefusedRtf(std::int64_t shape) {
     case 10:
       for (int size = 2; size <= 200; ++size) {
         rtf += "\\fs" + std::to_string(size) + " ";
-        repeat("\\u2344?\\u2350?\\u2360? ", 2);
+        repeat(testing_support::UnheldRtf(3) + " ", 2);
       }
       break;
     case 11:

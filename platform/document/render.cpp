@@ -1,11 +1,18 @@
 #include "render.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPagedPaintDevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPrinter>
+#include <QRawFont>
+#include <QTextLayout>
+
+#include <vector>
 
 namespace platform::doc {
 namespace {
@@ -34,6 +41,104 @@ void DrawMissing(QPainter& painter, const QRect& box, const QString& label) {
   painter.restore();
 }
 
+// Scripts whose letters every machine has a font for, and which the font
+// engines never draw with their box font: a text of these alone is drawn
+// without looking for boxes.
+bool AlwaysHeld(QChar::Script script) {
+  switch (script) {
+    case QChar::Script_Common:
+    case QChar::Script_Inherited:
+    case QChar::Script_Latin:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool MayHoldBoxes(const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+      ++i;
+    }
+    if (c >= 0x80 && !AlwaysHeld(QChar::script(c))) return true;
+  }
+  return false;
+}
+
+// The cells of the letters of `text` that no installed font holds, drawn
+// from `origin` on the baseline: one em square above the baseline for each.
+// The font engines draw such letters (of a script they shape with OpenType)
+// with their box font, which has no character map.
+std::vector<QRectF> BoxCells(const QString& text, const QFont& font, QPaintDevice* device, QPointF origin,
+                             Qt::LayoutDirection direction) {
+  std::vector<QRectF> cells;
+  if (!MayHoldBoxes(text)) return cells;
+  QTextLayout layout(text, font, device);
+  QTextOption option;
+  option.setTextDirection(direction);  // as the painter lays the text out
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (!line.isValid()) return cells;
+  // The text starts at the origin whichever way it runs.
+  const QPointF start = origin - QPointF(line.naturalTextRect().left(), line.ascent());
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    const QRawFont raw = run.rawFont();
+    if (!raw.isValid() || !raw.fontTable("cmap").isEmpty()) continue;
+    const qreal size = raw.pixelSize() > 0 ? raw.pixelSize() : QFontInfo(font).pixelSize();
+    for (const QPointF& p : run.positions()) {
+      cells.emplace_back(start.x() + p.x(), start.y() + p.y() - size, size, size);
+    }
+  }
+  return cells;
+}
+
+// Draws the text as the screen shows it: a letter that no installed font
+// holds as an outlined box. (A PDF or a printer fills the box font's boxes,
+// and a word of them prints as a black bar, as if blacked out.) The text is
+// drawn with those boxes clipped away, so that the letters of every other
+// font, the underline and the text of the page stay as they were, and each
+// box is then outlined in the text's colour.
+void DrawText(QPainter& painter, QPointF origin, const QString& text) {
+  const std::vector<QRectF> cells =
+      BoxCells(text, painter.font(), painter.device(), origin, painter.layoutDirection());
+  if (cells.empty()) {
+    painter.drawText(origin, text);
+    return;
+  }
+  QPainterPath boxes;
+  boxes.setFillRule(Qt::WindingFill);  // neighbours overlap, and their union is cut out
+  QRectF all;
+  for (const QRectF& cell : cells) {
+    const qreal pad = cell.height() / 50;
+    boxes.addRect(cell.adjusted(-pad, -pad, pad, 0));  // the box font fills no lower than the baseline
+    all |= cell;
+  }
+  QPainterPath outside;
+  const qreal reach = all.height() * 4 + QFontMetricsF(painter.font()).horizontalAdvance(text);
+  outside.addRect(all.adjusted(-reach, -reach, reach, reach));
+  painter.save();
+  painter.setClipPath(outside.subtracted(boxes.simplified()), Qt::IntersectClip);
+  painter.drawText(origin, text);
+  painter.restore();
+
+  painter.save();
+  painter.setBrush(Qt::NoBrush);
+  for (const QRectF& cell : cells) {
+    const qreal size = cell.height();
+    const qreal margin = size * 0.075;
+    painter.setPen(QPen(painter.pen().color(), size / 20, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawRect(cell.adjusted(margin, margin, -margin, -margin));
+  }
+  painter.restore();
+}
+
 struct ItemPainter {
   QPainter& painter;
 
@@ -48,12 +153,12 @@ struct ItemPainter {
     painter.setLayoutDirection(t.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     const qreal scale = fontScale * t.scale;
     if (scale == 1) {
-      painter.drawText(QPointF(t.box.left(), t.baseline), t.text);
+      DrawText(painter, QPointF(t.box.left(), t.baseline), t.text);
     } else {
       painter.save();
       painter.translate(t.box.left(), t.baseline);
       painter.scale(scale, scale);
-      painter.drawText(QPointF(0, 0), t.text);
+      DrawText(painter, QPointF(0, 0), t.text);
       painter.restore();
     }
     painter.setLayoutDirection(direction);

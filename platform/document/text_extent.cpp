@@ -36,6 +36,7 @@ struct Glyph {
   double advance = -1;  // -1: not measured yet
   double ascent = 0;
   double descent = 0;
+  bool fallback = false;  // drawn by a face the font falls back to
 };
 
 // What the fonts of a text have measured so far.
@@ -232,8 +233,10 @@ class FontMeasure {
         return {static_cast<double>(pixels_), ascent_, fallbackLine_ - ascent_};
       }
       const FallbackWidths::Ems ems = fallback_.Measure(format_, c);
-      Glyph g{ems.advance * pixels_, std::max(ascent_, ems.ascent * pixels_), std::max(line_ - ascent_, ems.descent * pixels_)};
+      Glyph g{ems.advance * pixels_, std::max(ascent_, ems.ascent * pixels_), std::max(line_ - ascent_, ems.descent * pixels_),
+              true};
       g.descent += std::max(0.0, fallbackLine_ - g.ascent - g.descent);
+      counts_.tallestLine = std::max(counts_.tallestLine, g.ascent + g.descent);
       return g;
     }
     const QList<quint32> glyphs = primary_.glyphIndexesForString(QString::fromUcs4(&c, 1));
@@ -387,6 +390,25 @@ double ParagraphHeight(const RichParagraph& p, Twips width, FontTable& fonts, co
   for (const TextRun& run : p.runs) {
     FontMeasure& font = fonts.Of(run.format);
     lines.SetRunLine(font.line());
+    // A run's characters that its font lacks are laid out together with the
+    // faces they fall back to, and each line that holds one is as high as
+    // the tallest of those faces.
+    Glyph tallest;
+    ForEachCharacter(run.text, [&](char32_t c) {
+      if (IsLineEnd(c) || c == '\t' || IsSpace(c)) return;
+      if (const Glyph g = font.Measure(c); g.fallback) {
+        tallest.ascent = std::max(tallest.ascent, g.ascent);
+        tallest.descent = std::max(tallest.descent, g.descent);
+      }
+    });
+    const auto measure = [&font, &tallest](char32_t c) {
+      Glyph g = font.Measure(c);
+      if (g.fallback) {
+        g.ascent = tallest.ascent;
+        g.descent = tallest.descent;
+      }
+      return g;
+    };
     ForEachCharacter(run.text, [&](char32_t c) {
       if (IsLineEnd(c)) {
         lines.LineEnd();
@@ -395,9 +417,9 @@ double ParagraphHeight(const RichParagraph& p, Twips width, FontTable& fonts, co
       } else if (IsSpace(c)) {
         lines.Space(font.Measure(' '));
       } else if (BreaksAround(c)) {
-        lines.Ideograph(font.Measure(c));
+        lines.Ideograph(measure(c));
       } else {
-        lines.Letter(font.Measure(c));
+        lines.Letter(measure(c));
       }
     });
   }

@@ -13,9 +13,11 @@
 // them, and they take their full width. Tabs go to the next tab stop of a
 // text box (kTabStop); one whose stop is past the line's end ends the line.
 // A character a font lacks takes the width of the font it falls back to,
-// measured once in each face. Characters that end a paragraph in a text box
-// (rich_text.h) end one here too, and an empty paragraph's line is as high
-// as the text before it, as a box gives it that text's format.
+// measured once in each face, and its line is as high as the tallest face
+// its run falls back to (and at least 1.5 em). Characters that end a
+// paragraph in a text box (rich_text.h) end one here too, and an empty
+// paragraph's line is as high as the text before it, as a box gives it that
+// text's format.
 #pragma once
 
 #include <cstddef>

@@ -16,6 +16,7 @@
 #include "platform/document/layout_probe.h"
 #include "platform/document/program_printer.h"
 #include "platform/named_object.h"
+#include "platform/qt_noise.h"
 #include "platform/ui_seam.h"
 #include "settings/profiles_cs.h"
 #include "settings/registry_calls.h"
@@ -25,6 +26,9 @@
 #include "core/text_lookup.h"
 
 int main(int argc, char** argv) {
+  // Qt's notes that tell the person nothing (the font engines' on each script
+  // they cannot shape, thousands for a text of many scripts) stay out of stderr.
+  const platform::ScopedQtNoiseFilter quiet;
   // Started again by itself to lay out a text that is about to enter a box:
   // it answers how long the text is and shows nothing.
   if (platform::doc::IsLayoutProbe(argc, argv)) {

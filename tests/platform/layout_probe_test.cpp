@@ -45,6 +45,7 @@
 #include "support/mime_into_box.h"
 #include "support/ordinary_preface.h"
 #include "support/temp_dir.h"
+#include "support/unheld_script.h"
 
 namespace {
 
@@ -159,8 +160,9 @@ TEST_F(LayoutProbeTest, TheLargestTextsTheEstimateTakesComeIn) {
 // the child's processor time at most (or sooner, by the estimate).
 TEST_F(LayoutProbeTest, TextsThatCostTooMuchToLayOutAreRefused) {
   const ScopedLayoutProbe probe(Child());
-  std::string devanagari;
-  for (int size = 2; size <= 400; size += 2) devanagari += "{\\fs" + std::to_string(size) + " \\u2325?\\u2366?}";
+  ASSERT_EQ(testing_support::FamiliesHoldingUnheldScript(), QStringList());
+  std::string unheld;  // a script no installed font holds
+  for (int size = 2; size <= 400; size += 2) unheld += "{\\fs" + std::to_string(size) + " " + testing_support::UnheldRtf(2) + "}";
   const struct {
     const char* name;
     std::string rtf;
@@ -176,7 +178,7 @@ TEST_F(LayoutProbeTest, TextsThatCostTooMuchToLayOutAreRefused) {
        "<table style=\"font-size:1638pt\"><tr>" + Repeat("<td>&nbsp;</td>", 41'000) + "</tr></table>"},
       {"149 000 pairs of bidi embedding controls", "{\\rtf1 " + Repeat("\\u8235?\\u8236?", 149'000) + "}",
        "<p>" + Repeat("&#x202B;&#x202C;", 149'000) + "</p>"},
-      {"199 sizes of Devanagari", "{\\rtf1 " + devanagari + "}", ""},
+      {"199 sizes of a script no font holds", "{\\rtf1 " + unheld + "}", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "document_fixture.h"
 #include "platform/document/pdf.h"
@@ -21,6 +22,7 @@
 #include "support/qt_printers.h"
 #include "support/script_samples.h"
 #include "support/temp_dir.h"
+#include "support/unheld_script.h"
 
 namespace {
 
@@ -187,6 +189,97 @@ TEST(PdfWriteTest, ThePagesOfTheLargestTextShowEachGlyphWhole) {
               0);
     EXPECT_TRUE(document_fixture::PrintedWhole(doc.page(n), area, QImage(image + ".pgm"),
                                                kDpi / static_cast<double>(kTwipsPerInch)));
+  }
+}
+
+// How much of each of `count` equal columns of `area` is ink, in the middle
+// half of the column's width and of the area's height: the inside of a box
+// drawn in each column.
+std::vector<double> InkInsideColumns(const QImage& image, const QRect& area, int count) {
+  std::vector<double> inside;
+  for (int c = 0; c < count; ++c) {
+    const double left = area.left() + area.width() * (c + 0.25) / count;
+    const QRect middle(static_cast<int>(left), area.top() + area.height() / 4, std::max(1, area.width() / (2 * count)),
+                       std::max(1, area.height() / 2));
+    int ink = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+      for (int x = middle.left(); x <= middle.right(); ++x) ink += qGray(image.pixel(x, y)) < 192 ? 1 : 0;
+    }
+    inside.push_back(static_cast<double>(ink) / (middle.width() * middle.height()));
+  }
+  return inside;
+}
+
+// A letter that no installed font holds prints as the screen shows it: an
+// outlined box, never a filled one (a word of them printed as a black bar,
+// as if blacked out, and the preview showed nothing). Alone, as a word, and
+// between Latin words, whose text the PDF keeps.
+TEST(PdfWriteTest, LettersThatNoFontHoldsPrintAsOutlinedBoxes) {
+  App();
+  ASSERT_EQ(testing_support::FamiliesHoldingUnheldScript(), QStringList());
+  const QString word = testing_support::UnheldWord();
+  const struct {
+    const char* name;
+    QString text;
+    int boxes;  // 0: boxes among other letters
+  } cases[] = {
+      {"a letter", word.left(1), 1},
+      {"a word", word, testing_support::kUnheldLetterCount},
+      {"between Latin words", "Net " + word + " work", 0},
+  };
+  constexpr int kDpi = 72;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document doc;
+    doc.StartDoc();
+    doc.settings().fontName = "Arial";
+    doc.settings().fontSize = 48;
+    doc.PrintParagraph(c.text);
+    doc.EndDoc();
+    TempDir dir;
+    const QString pdf = QString::fromStdString((dir / "boxes.pdf").string());
+    ASSERT_EQ(WritePdf(doc, pdf.toStdString(), PdfInfo{}), platform::WriteResult::Written);
+    const QString image = QString::fromStdString((dir / "page").string());
+    ASSERT_EQ(RunTool("pdftoppm", {"-r", QString::number(kDpi), "-gray", "-f", "1", "-l", "1", "-singlefile", pdf, image})
+                  .exitCode,
+              0);
+    // The same page as the preview draws it.
+    QImage preview(QImage(image + ".pgm").size(), QImage::Format_Grayscale8);
+    preview.fill(Qt::white);
+    {
+      QPainter painter(&preview);
+      painter.scale(kDpi / static_cast<double>(kTwipsPerInch), kDpi / static_cast<double>(kTwipsPerInch));
+      RenderPage(doc, 1, painter);
+    }
+    const struct {
+      const char* name;
+      QImage image;
+    } pages[] = {{"the PDF", QImage(image + ".pgm")}, {"the preview", preview}};
+    for (const auto& [name, page] : pages) {
+      SCOPED_TRACE(name);
+      const QRect ink = document_fixture::InkBounds(page);
+      if (ink.isNull()) {
+        ADD_FAILURE() << "nothing drawn";
+        continue;
+      }
+      if (c.boxes > 0) {
+        // Boxes side by side: an outline round each, nothing inside.
+        EXPECT_GT(ink.height(), 48 / 2);
+        for (double inside : InkInsideColumns(page, ink, c.boxes)) EXPECT_LT(inside, 0.05);
+      } else {
+        // Most of the line is paper, as letters and outlines leave it (some
+        // a fifth of it is ink; filled boxes made it two thirds).
+        int dark = 0;
+        for (int y = ink.top(); y <= ink.bottom(); ++y) {
+          for (int x = ink.left(); x <= ink.right(); ++x) dark += qGray(page.pixel(x, y)) < 192 ? 1 : 0;
+        }
+        EXPECT_LT(static_cast<double>(dark) / (ink.width() * ink.height()), 0.4);
+      }
+    }
+    if (c.boxes == 0) {
+      const QString text = RunTool("pdftotext", {pdf, "-"}).out;
+      EXPECT_TRUE(text.contains("Net") && text.contains("work")) << text.toStdString();
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/document/rtf.h"
 #include "platform/document/text_extent.h"
 #include "platform/document/text_limits.h"
+#include "support/unheld_script.h"
 #include "support/unheld_scripts.h"
 
 namespace {
@@ -155,32 +156,33 @@ TEST(TextExtentTest, OrdinaryTextsAreWithinTheLimitsAndHostileOnesPastThem) {
   EXPECT_EQ(limit(glyphs), LayoutLimit::Glyphs);
 }
 
-// A script that no installed face holds (no Devanagari font is installed
-// here) may be written in kMaxFallbackFonts fonts; one more is refused.
+// A script that no installed face holds (the tests' fonts leave one out)
+// may be written in kMaxFallbackFonts fonts; one more is refused.
 // Scripts count apart, and a script that some face holds (kana, in the CJK
 // fonts) or the text's own font holds not at all.
 TEST(TextExtentTest, AScriptDrawnByFallbackIsBoundedInFontsAndSizes) {
   App();
-  const std::string devanagari = "\\u2344?\\u2350?\\u2360?\\u2361? ";
+  ASSERT_EQ(testing_support::FamiliesHoldingUnheldScript(), QStringList());
+  const std::string unheld = testing_support::UnheldRtf() + " ";
   const std::string kana = "\\u12354?\\u12356?\\u12358? ";
   const auto sizes = [](const std::string& text, std::size_t n) {
     std::string rtf;
     for (std::size_t i = 0; i < n; ++i) rtf += "\\fs" + std::to_string(20 + i) + " " + text;
     return Rtf(rtf);
   };
-  EXPECT_EQ(ExceededLayoutLimit(sizes(devanagari, kMaxFallbackFonts)), LayoutLimit::None);
-  EXPECT_EQ(ExceededLayoutLimit(sizes(devanagari, kMaxFallbackFonts + 1)), LayoutLimit::FallbackFonts);
-  EXPECT_EQ(ExceededLayoutLimit(sizes(devanagari + kana, kMaxFallbackFonts)), LayoutLimit::None);
+  EXPECT_EQ(ExceededLayoutLimit(sizes(unheld, kMaxFallbackFonts)), LayoutLimit::None);
+  EXPECT_EQ(ExceededLayoutLimit(sizes(unheld, kMaxFallbackFonts + 1)), LayoutLimit::FallbackFonts);
+  EXPECT_EQ(ExceededLayoutLimit(sizes(unheld + kana, kMaxFallbackFonts)), LayoutLimit::None);
   EXPECT_EQ(ExceededLayoutLimit(sizes("Latin words ", 4 * kMaxFallbackFonts)), LayoutLimit::None);
   EXPECT_EQ(ExceededLayoutLimit(sizes(kana, 4 * kMaxFallbackFonts)), LayoutLimit::None);
   // Bold and italic are fonts of their own.
-  EXPECT_EQ(ExceededLayoutLimit(Rtf(Repeat("\\b " + devanagari + "\\b0 " + devanagari, 9))), LayoutLimit::None);
+  EXPECT_EQ(ExceededLayoutLimit(Rtf(Repeat("\\b " + unheld + "\\b0 " + unheld, 9))), LayoutLimit::None);
   std::string styled;
   for (std::size_t i = 0; i < kMaxFallbackFonts / 2; ++i) {
-    styled += "\\fs" + std::to_string(20 + i) + "\\b " + devanagari + "\\b0 " + devanagari;
+    styled += "\\fs" + std::to_string(20 + i) + "\\b " + unheld + "\\b0 " + unheld;
   }
   EXPECT_EQ(ExceededLayoutLimit(Rtf(styled)), LayoutLimit::None);
-  EXPECT_EQ(ExceededLayoutLimit(Rtf(styled + "\\i " + devanagari)), LayoutLimit::FallbackFonts);
+  EXPECT_EQ(ExceededLayoutLimit(Rtf(styled + "\\i " + unheld)), LayoutLimit::FallbackFonts);
 }
 
 }  // namespace

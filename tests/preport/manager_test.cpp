@@ -44,6 +44,7 @@
 #include "support/output_targets.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
+#include "support/unheld_script.h"
 
 namespace {
 
@@ -682,8 +683,9 @@ TEST_F(ManagerTest, ShapesThatCostWithoutLengthAreRefusedOnEveryRoad) {
     for (std::size_t i = 0; i < n; ++i) s += piece;
     return s;
   };
-  std::string devanagari;
-  for (int size = 2; size <= 200; ++size) devanagari += "\\fs" + std::to_string(size) + " \\u2344?\\u2350?\\u2360? ";
+  ASSERT_EQ(testing_support::FamiliesHoldingUnheldScript(), QStringList());
+  std::string unheld;  // a script no installed font holds
+  for (int size = 2; size <= 200; ++size) unheld += "\\fs" + std::to_string(size) + " " + testing_support::UnheldRtf(3) + " ";
   const std::string name(100'000, 'n');
   const std::string tooLong = "it would be more than 1000 pages long";
   const struct {
@@ -696,7 +698,7 @@ TEST_F(ManagerTest, ShapesThatCostWithoutLengthAreRefusedOnEveryRoad) {
       {"cells.rtf", "{\\rtf1\\fs3276 " + repeated("\\cell ", 41'000) + "}", tooLong},
       {"font-name.rtf", "{\\rtf1{\\fonttbl{\\f1 " + name + ";}}" + repeated("\\f1 a\\f0 b", 7500) + "}",
        "it names a font longer than 128 characters"},
-      {"devanagari.rtf", "{\\rtf1 " + devanagari + "}",
+      {"unheld-script.rtf", "{\\rtf1 " + unheld + "}",
        "it writes scripts that no installed font holds in more than 4 fonts and sizes"},
       {"embeddings.rtf", "{\\rtf1 " + repeated("\\u8235?\\u8236?", 149'000) + "}",
        "it has more than 1000 marks of writing direction"},

@@ -1,6 +1,7 @@
 // A few words of each script the tests write beside ideographs: the Indic
 // scripts and Khmer (which the font engines shape with OpenType, and which
-// few machines have a font for), right-to-left scripts, Thai and emoji.
+// few machines have a font for), right-to-left scripts, Thai and emoji, and
+// a script that no installed font holds (Syriac, see unheld_script.h).
 #pragma once
 
 namespace testing_support {
@@ -16,6 +17,7 @@ inline constexpr ScriptSample kScriptSamples[] = {
     {"Telugu", "నెట్‌వర్క్"},          {"Kannada", "ನೆಟ್‌ವರ್ಕ್"},       {"Malayalam", "നെറ്റ്‌വർക്ക്"},
     {"Sinhala", "ජාලය"},            {"Khmer", "បណ្ដាញ"},           {"Arabic", "شبكة"},
     {"Hebrew", "רשת"},              {"Thai", "เครือข่าย"},         {"emoji", "\U0001F4E1\U0001F600"},
+    {"Syriac, which no installed font holds", "\u072B\u0720\u0721\u0710"},
 };
 
 // Titles and paragraphs that run right to left: Hebrew, Arabic, Hebrew with

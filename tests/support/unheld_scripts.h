@@ -18,6 +18,7 @@ namespace testing_support {
 
 // A letter of each of many scripts, those few fonts hold first.
 inline constexpr char32_t kScriptLetterCandidates[] = {
+    0x0710,   // Syriac, which the tests' font configuration leaves out (unheld_script.h)
     0x11EE0,  // Makasar
     0x119A0,  // Nandinagari
     0x10FB0,  // Chorasmian

@@ -23,6 +23,7 @@
 #include "ireport/model_build.h"
 #include "platform/file_names.h"
 #include "platform/output_file.h"
+#include "platform/qt_noise.h"
 #include "platform/ui_seam.h"
 #include "preport/preport_main.h"
 #include "preport/preport_state.h"
@@ -149,27 +150,6 @@ bool CanWritePdf(const QString& path) {
   return false;
 }
 
-// Qt's warnings that say nothing about the report: the offscreen platform
-// cannot raise a window or pass on its size hints, and says so each time the
-// road's windows ask; the font engines note, font by font, each script they
-// cannot shape (a Devanagari title gives some eighty lines of it); and
-// QStandardPaths notes a missing runtime folder, for which it makes one of
-// its own. Every other message goes on to stderr as before.
-QtMessageHandler gPreviousHandler = nullptr;
-
-bool IsQtNoise(QtMsgType type, const QString& message) {
-  if (type != QtWarningMsg) return false;
-  return message == QLatin1String("This plugin does not support raise()") ||
-         message == QLatin1String("This plugin does not support propagateSizeHints()") ||
-         message.trimmed().startsWith(QLatin1String("OpenType support missing for ")) ||
-         message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"));
-}
-
-void FilterQtNoise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (IsQtNoise(type, message)) return;
-  if (gPreviousHandler != nullptr) gPreviousHandler(type, context, message);
-}
-
 constexpr const char* kUsage =
     "usage: lvreport -o report.pdf [options] <logfile> [... at most 8]\n"
     "       lvreport --areport NAME --pdf report.pdf <logfile> [... at most 8]\n"
@@ -204,7 +184,8 @@ std::vector<std::int32_t> ParseNumbers(const QString& text, bool* ok) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  gPreviousHandler = qInstallMessageHandler(FilterQtNoise);
+  // Qt's notes that say nothing about the report stay out of stderr.
+  const platform::ScopedQtNoiseFilter quiet;
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   QCommandLineParser parser;
