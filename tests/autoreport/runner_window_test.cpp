@@ -39,6 +39,21 @@ class RunnerWindowTest : public ChartFixture {
     gRunAReport = {};
     gAutoReportMode = 0;
   }
+  // The AutoReport "Daily" of one chapter "Line" whose first slot is `slot`,
+  // to be run.
+  static void RunDailyLineChapter(const settings::AReportChart& slot) {
+    gRunAReport = {};
+    gRunAReport.Name = "Daily";
+    gRunAReport.Layout = settings::MakeDefaultLayout(-1);
+    settings::AReportChapter chapter;
+    chapter.Name = "Line";
+    chapter.MeasType = 0;
+    chapter.Include = -1;
+    chapter.Charts[0] = slot;
+    gRunAReport.Chapters.push_back(chapter);
+    gRunAReport.ChapterCount = 1;
+    gAutoReportMode = -1;
+  }
 };
 
 TEST_F(RunnerWindowTest, ChaptersBecomeSectionsAndThePreviewOpens) {
@@ -101,17 +116,7 @@ TEST_F(RunnerWindowTest, AChartWithoutAnyValueIsLeftOutAndCounted) {
   const auto value = [](int, int s, int, int, int n) { return s == 2 ? -9999.0 : 10.0 * n; };
   Report({MakeLogFile(3, {MakeMeasurement(0, 6, {{1, 3, 2}}, {}, 0, 60, value)})});
   ireport::FrmIReport window;
-  gRunAReport = {};
-  gRunAReport.Name = "Daily";
-  gRunAReport.Layout = settings::MakeDefaultLayout(-1);
-  settings::AReportChapter chapter;
-  chapter.Name = "Line";
-  chapter.MeasType = 0;
-  chapter.Include = -1;
-  chapter.Charts[0] = Slot({9201, 9202, 9203}, 1, 0, 10, 0);  // separately, trends
-  gRunAReport.Chapters.push_back(chapter);
-  gRunAReport.ChapterCount = 1;
-  gAutoReportMode = -1;
+  RunDailyLineChapter(Slot({9201, 9202, 9203}, 1, 0, 10, 0));  // separately, trends
   platform::ui::ScriptedSeam seam;
   platform::ui::ScopedSeam installed(seam);
   core::StatusBarState atPreview;
@@ -155,17 +160,7 @@ TEST_F(RunnerWindowTest, ARunWhoseChartsAreAllLeftOutMakesNoReport) {
   const auto none = [](int, int, int, int, int) { return -9999.0; };
   Report({MakeLogFile(3, {MakeMeasurement(0, 6, {{1, 3, 2}}, {}, 0, 60, none)})});
   ireport::FrmIReport window;
-  gRunAReport = {};
-  gRunAReport.Name = "Daily";
-  gRunAReport.Layout = settings::MakeDefaultLayout(-1);
-  settings::AReportChapter chapter;
-  chapter.Name = "Line";
-  chapter.MeasType = 0;
-  chapter.Include = -1;
-  chapter.Charts[0] = Slot({9201, 9202}, 1, 0, 10, 0);  // separately, trends
-  gRunAReport.Chapters.push_back(chapter);
-  gRunAReport.ChapterCount = 1;
-  gAutoReportMode = -1;
+  RunDailyLineChapter(Slot({9201, 9202}, 1, 0, 10, 0));  // separately, trends
   platform::ui::ScriptedSeam seam;
   platform::ui::ScopedSeam installed(seam);
   // Only the message is answered: a preview would be an unscripted call.
