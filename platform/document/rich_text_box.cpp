@@ -180,19 +180,20 @@ std::error_code ErrorOf(TextLimit limit, LayoutLimit layout = LayoutLimit::Lengt
   return {};
 }
 
-// True when a paragraph of the text holds a word no line may break that is
-// longer than the longest a box breaks.
+// True when a paragraph holds a word no line may break that is longer than
+// the longest a box breaks.
+bool HoldsLongWord(const RichParagraph& paragraph) { return LongestWord(paragraph) > RichTextBox::kLongestBrokenWord; }
 bool HoldsLongWord(const QString& paragraph) {
   if (paragraph.size() <= RichTextBox::kLongestBrokenWord) return false;
   RichParagraph p;
   p.runs.push_back({paragraph, {}});
-  return LongestWord(p) > RichTextBox::kLongestBrokenWord;
+  return HoldsLongWord(p);
 }
 
 // How many paragraphs of the text hold such a word.
 std::size_t LongWordParagraphs(const RichText& text) {
-  const auto holds = [](const RichParagraph& p) { return LongestWord(p) > RichTextBox::kLongestBrokenWord; };
-  return static_cast<std::size_t>(std::count_if(text.paragraphs.begin(), text.paragraphs.end(), holds));
+  return static_cast<std::size_t>(std::count_if(text.paragraphs.begin(), text.paragraphs.end(),
+                                                [](const RichParagraph& p) { return HoldsLongWord(p); }));
 }
 
 // The format that marks a box's selection in the data of a copy or drag.
@@ -290,7 +291,6 @@ void RichTextBox::SetDefaultFormat(const CharFormat& format) {
 }
 
 RichText RichTextBox::Rich() const { return RichOf(*document(), default_); }
-
 
 void RichTextBox::SetRich(const RichText& text) {
   clear();

@@ -174,8 +174,6 @@ void ForEachCharacter(const QString& text, Each each) {
   }
 }
 
-// `empty`: the format an empty paragraph's line takes (a text box gives a
-// new paragraph the format of the text before it).
 // A font's measures, as the document lays it out and draws it (TwipFont:
 // sizes in twips; a large font measured smaller and scaled up, TwipFontScale).
 class FontMeasure {
@@ -377,6 +375,8 @@ class FontTable {
   std::map<FontKey, FontMeasure> fonts_;
 };
 
+// `empty`: the format an empty paragraph's line takes (a text box gives a
+// new paragraph the format of the text before it).
 double ParagraphHeight(const RichParagraph& p, Twips width, FontTable& fonts, const CharFormat& empty) {
   const Twips available = std::max<Twips>(width - p.leftIndent - p.rightIndent, kMinTextWidth);
   Lines lines(std::max<Twips>(available - p.firstLineIndent, kMinTextWidth), available);
