@@ -56,5 +56,16 @@ case_ "upward link" fail 'links lumivar_decoders' \
   'decoders/CMakeLists.txt=add_library(lumivar_decoders STATIC d.cpp)\ntarget_link_libraries(lumivar_decoders PUBLIC lumivar_core)'
 case_ "system and generated headers are not folders" pass "" \
   'core/a.cpp=#include "string_table.h"\n#include <QString>'
+case_ "libraries in a circle" fail 'libraries link each other in a circle: lumivar_a, lumivar_b' \
+  'core/CMakeLists.txt=add_library(lumivar_a STATIC a.cpp)\ntarget_link_libraries(lumivar_a PUBLIC lumivar_b)\nadd_library(lumivar_b STATIC b.cpp)\ntarget_link_libraries(lumivar_b PUBLIC lumivar_a)'
+case_ "a header of a library not linked" fail 'core/a.cpp:1: #include "core/b.h" of library lumivar_b, which lumivar_a does not link' \
+  'core/CMakeLists.txt=add_library(lumivar_a STATIC a.cpp)\nadd_library(lumivar_b STATIC b.cpp)' \
+  'core/a.cpp=#include "core/b.h"' 'core/b.h=int b();' 'core/b.cpp=int b() { return 1; }'
+case_ "a header of a library linked through another" pass "" \
+  'core/CMakeLists.txt=add_library(lumivar_a STATIC a.cpp)\ntarget_link_libraries(lumivar_a PRIVATE lumivar_b)\nadd_library(lumivar_b STATIC b.cpp)\ntarget_link_libraries(lumivar_b PUBLIC lumivar_c)\nadd_library(lumivar_c STATIC c.cpp)' \
+  'core/a.cpp=#include "core/c.h"' 'core/c.h=int c();' 'core/c.cpp=int c() { return 1; }' 'core/b.cpp=int b;'
+case_ "a header of a library in a folder below" fail 'settings/s.cpp:1: #include "../core/c.h" of library lumivar_core, which lumivar_settings does not link' \
+  'core/CMakeLists.txt=add_library(lumivar_core STATIC c.cpp)' 'core/c.h=int c();' 'core/c.cpp=int c() { return 1; }' \
+  'settings/CMakeLists.txt=add_library(lumivar_settings STATIC s.cpp)' 'settings/s.cpp=#include "../core/c.h"'
 
 [ $failures -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
