@@ -32,14 +32,19 @@
 #include "support/mime_into_box.h"
 #include "support/pdf_info.h"
 #include "support/script_samples.h"
+#include "support/tab_columns.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using namespace platform::doc;
 using document_fixture::App;
-
-constexpr double kPoint = 1.0 / 72;  // in inches
+using testing_support::Aligned;
+using testing_support::BoxColumns;
+using testing_support::Column;
+using testing_support::PdfColumns;
+using testing_support::SameColumns;
+using Line = testing_support::ColumnLine;
 
 std::string Rtf(const std::string& body) {
   return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22 " + body + "}";
@@ -55,52 +60,6 @@ std::string RtfTable(const std::vector<std::vector<std::string>>& rows, const st
     rtf += "\\row ";
   }
   return rtf + "\\pard\\par ";
-}
-
-// The columns of a line: where each begins, in inches from the line's
-// beginning, its first word and how many words it has (a column without
-// text is left out).
-struct Column {
-  QString word;
-  double inches;
-  qsizetype words = 1;
-};
-using Line = std::vector<Column>;
-
-// The column that begins at `i` of a paragraph's text, at `inches`.
-Column ColumnAt(const QString& text, qsizetype i, double inches) {
-  qsizetype end = i;
-  while (end < text.size() && text[end] != QLatin1Char('\t')) ++end;
-  const QStringList words = text.mid(i, end - i).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-  return {words.value(0), inches, words.size()};
-}
-
-// The box, shown at the width of a preface's pane, as a person sees it: for
-// each paragraph, where its columns' first letters stand (the cursor before
-// each, from the cursor at the line's beginning, as its layout places them).
-std::vector<Line> BoxColumns(RichTextBox& box) {
-  box.resize(1000, 600);
-  box.show();
-  QApplication::processEvents();
-  std::vector<Line> lines;
-  const double dpi = box.logicalDpiX();
-  for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
-    const QString text = block.text();
-    if (text.trimmed().isEmpty()) continue;
-    box.document()->documentLayout()->blockBoundingRect(block);  // lays the block out
-    const auto x = [&](qsizetype i) {
-      const int at = static_cast<int>(i);
-      return block.layout()->lineForTextPosition(at).cursorToX(at);
-    };
-    Line line;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      if ((i == 0 || text[i - 1] == QLatin1Char('\t')) && text[i] != QLatin1Char('\t')) {
-        line.push_back(ColumnAt(text, i, (x(i) - x(0)) / dpi));
-      }
-    }
-    lines.push_back(std::move(line));
-  }
-  return lines;
 }
 
 // The text as the printed report prints a preface.
@@ -166,56 +125,9 @@ std::vector<Line> PreviewColumns(const Document& doc, const std::vector<Line>& b
   return lines;
 }
 
-// The PDF's words as pdftotext finds them, in lines down the page: in each,
-// where each of the box's columns begins (its first word; the words of the
-// columns follow each other from left to right).
-std::vector<Line> PdfColumns(const QString& pdf, const std::vector<Line>& box) {
-  std::vector<std::pair<QRectF, QString>> words = testing_support::PdfPageWords(pdf, 1).words;
-  std::sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return a.first.top() < b.first.top(); });
-  std::vector<std::vector<std::pair<QRectF, QString>>> rows;
-  for (const auto& word : words) {
-    if (rows.empty() || word.first.top() - rows.back().front().first.top() > 2) rows.emplace_back();
-    rows.back().push_back(word);
-  }
-  std::vector<Line> lines;
-  for (std::size_t l = 0; l < rows.size(); ++l) {
-    auto& row = rows[l];
-    std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.first.left() < b.first.left(); });
-    Line line;
-    std::size_t at = 0;
-    for (std::size_t k = 0; l < box.size() && k < box[l].size() && at < row.size(); ++k) {
-      line.push_back({row[at].second, (row[at].first.left() - row.front().first.left()) / 72});
-      at += static_cast<std::size_t>(box[l][k].words);
-    }
-    lines.push_back(std::move(line));
-  }
-  return lines;
-}
-
-std::string Described(const std::vector<Line>& lines) {
-  std::string out;
-  for (const Line& line : lines) {
-    for (const Column& c : line) out += c.word.toStdString() + "@" + std::to_string(c.inches * 72).substr(0, 6) + "pt ";
-    out += "| ";
-  }
-  return out;
-}
-
-// Each line's columns begin where the box's do, within a point.
-::testing::AssertionResult SameColumns(const std::vector<Line>& box, const std::vector<Line>& other) {
-  bool same = box.size() == other.size();
-  for (std::size_t l = 0; same && l < box.size(); ++l) {
-    same = box[l].size() == other[l].size();
-    for (std::size_t k = 0; same && k < box[l].size(); ++k) {
-      same = box[l][k].word == other[l][k].word && std::abs(box[l][k].inches - other[l][k].inches) <= kPoint;
-    }
-  }
-  if (same) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "box: " << Described(box) << "\nprinted: " << Described(other);
-}
-
 // The box's columns stand in the preview and in the PDF where the box shows them.
 void ExpectPrintedAsInTheBox(RichTextBox& box) {
+  box.resize(1000, 600);
   const std::vector<Line> shown = BoxColumns(box);
   ASSERT_FALSE(shown.empty());
   Document doc;
@@ -224,20 +136,7 @@ void ExpectPrintedAsInTheBox(RichTextBox& box) {
   const testing_support::TempDir dir;
   const QString pdf = QString::fromStdString((dir.path() / "columns.pdf").string());
   ASSERT_EQ(WritePdf(doc, pdf.toStdString(), {"Lumivar", "Columns"}), platform::WriteResult::Written);
-  EXPECT_TRUE(SameColumns(shown, PdfColumns(pdf, shown))) << "the PDF";
-}
-
-// Each column of a line begins at the same place in every line.
-::testing::AssertionResult Aligned(const std::vector<Line>& lines) {
-  for (const Line& line : lines) {
-    if (line.size() != lines.front().size()) return ::testing::AssertionFailure() << Described(lines);
-    for (std::size_t k = 0; k < line.size(); ++k) {
-      if (std::abs(line[k].inches - lines.front()[k].inches) > 0.01 * kPoint) {
-        return ::testing::AssertionFailure() << Described(lines);
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
+  EXPECT_TRUE(SameColumns(shown, PdfColumns(pdf, 1, shown))) << "the PDF";
 }
 
 const std::vector<std::vector<std::string>> kRows = {
@@ -268,10 +167,10 @@ TEST(TabStopsTest, ColumnsPrintWhereTheBoxShowsThem) {
     RichTextBox box;
     box.SetDefaultFormat(CharFormat{"Arial", 11});
     ASSERT_FALSE(box.TakeFileBytes(c.rtf, 1252));
+    ExpectPrintedAsInTheBox(box);
     if (c.aligned) {
       EXPECT_TRUE(Aligned(BoxColumns(box)));
     }
-    ExpectPrintedAsInTheBox(box);
   }
 }
 
@@ -442,8 +341,8 @@ TEST(TabStopsTest, APastedHtmlTableComesInAsAParagraphARow) {
   std::erase_if(table.paragraphs, [](const RichParagraph& p) { return p.tabStops.empty(); });
   table.paragraphs.resize(3);
   rows.SetRich(table);
-  EXPECT_TRUE(Aligned(BoxColumns(rows)));
   ExpectPrintedAsInTheBox(rows);
+  EXPECT_TRUE(Aligned(BoxColumns(rows)));
 }
 
 // A paragraph that runs right to left keeps its tabs and stops sane: it
