@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -155,6 +156,16 @@ QTextTable* OutermostTable(const QTextBlock& block) {
 std::vector<RichParagraph> RowsOf(const QTextTable& table, const CharFormat& fallback) {
   const QTextDocument& document = *table.document();
   const int columns = table.columns();
+  // Each font measured once (a large one smaller, and scaled up).
+  std::map<FontKey, std::pair<QFontMetricsF, int>> fonts;
+  const auto width = [&fonts](const TextRun& run) {
+    auto font = fonts.find(FontKeyOf(run.format));
+    if (font == fonts.end()) {
+      const int scale = TwipFontScale(run.format);
+      font = fonts.try_emplace(FontKeyOf(run.format), QFontMetricsF(TwipFont(run.format, scale)), scale).first;
+    }
+    return font->second.first.horizontalAdvance(run.text) * font->second.second;
+  };
   std::vector<double> widths(static_cast<std::size_t>(std::max(columns, 0)), 0);
   std::vector<RichParagraph> rows;
   for (int r = 0; r < table.rows(); ++r) {
@@ -170,12 +181,9 @@ std::vector<RichParagraph> RowsOf(const QTextTable& table, const CharFormat& fal
         AppendRuns(block, fallback, true, row.runs);
       }
       if (cell.columnSpan() > 1) continue;  // it reaches past its column
-      double width = 0;
-      for (std::size_t i = first; i < row.runs.size(); ++i) {
-        const int scale = TwipFontScale(row.runs[i].format);
-        width += QFontMetricsF(TwipFont(row.runs[i].format, scale)).horizontalAdvance(row.runs[i].text) * scale;
-      }
-      widths[static_cast<std::size_t>(c)] = std::max(widths[static_cast<std::size_t>(c)], width);
+      double wide = 0;
+      for (std::size_t i = first; i < row.runs.size(); ++i) wide += width(row.runs[i]);
+      widths[static_cast<std::size_t>(c)] = std::max(widths[static_cast<std::size_t>(c)], wide);
     }
     rows.push_back(std::move(row));
   }
@@ -195,8 +203,10 @@ std::vector<RichParagraph> RowsOf(const QTextTable& table, const CharFormat& fal
 // paragraph for each of its rows (RowsOf).
 RichText RichOf(const QTextDocument& document, const CharFormat& fallback, double pixelsPerTwip) {
   RichText text;
+  // A box's own text holds no table (nor any other frame): only what a paste brings may.
+  const bool frames = !document.rootFrame()->childFrames().isEmpty();
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    if (const QTextTable* table = OutermostTable(block)) {
+    if (const QTextTable* table = frames ? OutermostTable(block) : nullptr) {
       for (RichParagraph& row : RowsOf(*table, fallback)) text.paragraphs.push_back(std::move(row));
       while (block.next().isValid() && block.next().position() <= table->lastPosition()) block = block.next();
       continue;
