@@ -1,7 +1,7 @@
 // Formatted text as a rich-text box holds it: paragraphs of runs, each run
 // with its own font, size, weight, slant, underline and colour, each
-// paragraph with its alignment, indents and spacing. The document prints it
-// (Document::PrintRichText); rtf.h reads and writes it as RTF.
+// paragraph with its alignment, indents, spacing and tab stops. The document
+// prints it (Document::PrintRichText); rtf.h reads and writes it as RTF.
 #pragma once
 
 #include <QColor>
