@@ -3,8 +3,24 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform::doc {
+
+std::vector<Twips> KeptTabStops(std::vector<Twips> stops) {
+  std::erase_if(stops, [](Twips stop) { return stop < 1 || stop > kMaxIndent; });
+  std::sort(stops.begin(), stops.end());
+  stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+  if (stops.size() > kMaxTabStops) stops.resize(kMaxTabStops);
+  return stops;
+}
+
+double NextTabStop(const std::vector<Twips>& stops, double x) {
+  const auto past = std::upper_bound(stops.begin(), stops.end(), x,
+                                     [](double at, Twips stop) { return at < static_cast<double>(stop); });
+  if (past != stops.end()) return *past;
+  return (std::floor(x / kTabStop) + 1) * kTabStop;
+}
 
 QString RichParagraph::PlainText() const {
   QString out;

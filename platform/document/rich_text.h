@@ -1,13 +1,14 @@
 // Formatted text as a rich-text box holds it: paragraphs of runs, each run
 // with its own font, size, weight, slant, underline and colour, each
-// paragraph with its alignment, indents and spacing. The document prints it
-// (Document::PrintRichText); rtf.h reads and writes it as RTF.
+// paragraph with its alignment, indents, spacing and tab stops. The document
+// prints it (Document::PrintRichText); rtf.h reads and writes it as RTF.
 #pragma once
 
 #include <QColor>
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <vector>
 
 namespace platform::doc {
@@ -23,6 +24,18 @@ inline constexpr Twips kTwipsPerPoint = 20;
 inline constexpr double kMinPointSize = 1;
 inline constexpr double kMaxPointSize = 1638;
 inline constexpr Twips kMaxIndent = 22 * kTwipsPerInch;
+
+// Tab stops. A text box puts a tab at the next of its paragraph's own stops,
+// and past the last of those (or where it has none) at the next of the
+// default stops, kTabStop apart (80 pixels at 96 dots to the inch, Qt's own
+// distance); the printed page puts it at the same place, in inches. Stops
+// are measured from where each line of the paragraph begins, as a text box
+// measures them. A paragraph keeps at most kMaxTabStops stops (Word's own
+// bound; a row of a table has one for each of its cells but the first),
+// each within kMaxIndent: every tab looks its stop up among them, in the
+// box, in print and in the estimate.
+inline constexpr Twips kTabStop = 1200;
+inline constexpr std::size_t kMaxTabStops = 64;
 
 enum class Align { Left, Center, Right };
 
@@ -52,10 +65,20 @@ struct RichParagraph {
   Twips firstLineIndent = 0;  // relative to leftIndent; negative for a hanging first line
   Twips spaceBefore = 0;
   Twips spaceAfter = 0;
+  // Its own tab stops (see kTabStop): ascending, each from 1 to kMaxIndent,
+  // at most kMaxTabStops of them (KeptTabStops).
+  std::vector<Twips> tabStops;
 
   QString PlainText() const;
   friend bool operator==(const RichParagraph&, const RichParagraph&) = default;
 };
+
+// Tab stops as a paragraph keeps them: ascending, each once, those from 1
+// to kMaxIndent, the first kMaxTabStops of them.
+std::vector<Twips> KeptTabStops(std::vector<Twips> stops);
+// Where a tab at `x` (from the line's beginning) goes: the first of the
+// stops past it, else the next default stop.
+double NextTabStop(const std::vector<Twips>& stops, double x);
 
 struct RichText {
   std::vector<RichParagraph> paragraphs;

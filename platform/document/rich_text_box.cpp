@@ -6,16 +6,19 @@
 #include <QMenu>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextTable>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -85,7 +88,9 @@ Align FromQt(Qt::Alignment a) {
   return Align::Left;
 }
 
-QTextBlockFormat ToQt(const RichParagraph& p) {
+// Tab stops are kept in the box's pixels (`pixelsPerTwip`, from its dots
+// to the inch), so that they stand where they print, in inches.
+QTextBlockFormat ToQt(const RichParagraph& p, double pixelsPerTwip) {
   QTextBlockFormat bf;
   bf.setAlignment(ToQt(p.align));
   bf.setLeftMargin(ToPoints(p.leftIndent));
@@ -93,11 +98,12 @@ QTextBlockFormat ToQt(const RichParagraph& p) {
   bf.setTextIndent(ToPoints(p.firstLineIndent));
   bf.setTopMargin(ToPoints(p.spaceBefore));
   bf.setBottomMargin(ToPoints(p.spaceAfter));
+  bf.setTabPositions(TabPositions(p.tabStops, pixelsPerTwip));
   return bf;
 }
 
 // A paragraph without runs in the box's paragraph format.
-RichParagraph FromQt(const QTextBlockFormat& bf) {
+RichParagraph FromQt(const QTextBlockFormat& bf, double pixelsPerTwip) {
   RichParagraph p;
   p.align = FromQt(bf.alignment());
   p.leftIndent = IndentTwips(bf.leftMargin());
@@ -105,23 +111,108 @@ RichParagraph FromQt(const QTextBlockFormat& bf) {
   p.firstLineIndent = IndentTwips(bf.textIndent());
   p.spaceBefore = SpacingTwips(bf.topMargin());
   p.spaceAfter = SpacingTwips(bf.bottomMargin());
+  std::vector<Twips> stops;
+  for (const QTextOption::Tab& tab : bf.tabPositions()) {
+    const double twips = tab.position / pixelsPerTwip;
+    if (twips >= 1 && twips <= kMaxIndent) stops.push_back(static_cast<Twips>(std::lround(twips)));
+  }
+  p.tabStops = KeptTabStops(std::move(stops));
   return p;
 }
 
-// The text of a document in the formats RichText holds; pictures and other
-// objects (which a paste may bring) are left out. A line break within a
-// paragraph stays the line separator it is.
-RichText RichOf(const QTextDocument& document, const CharFormat& fallback) {
-  RichText text;
-  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    RichParagraph p = FromQt(block.blockFormat());
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-      const QTextFragment fragment = it.fragment();
-      if (!fragment.isValid()) continue;
-      QString run = fragment.text();
-      run.remove(QChar::ObjectReplacementCharacter);
-      p.runs.push_back({run, FromQt(fragment.charFormat(), fallback)});
+// The runs of a block's fragments; pictures and other objects (which a
+// paste may bring) are left out. In a table's cell, a tab or a line break
+// would break the row it becomes (below): each is a space there.
+void AppendRuns(const QTextBlock& block, const CharFormat& fallback, bool inCell, std::vector<TextRun>& runs) {
+  for (auto it = block.begin(); !it.atEnd(); ++it) {
+    const QTextFragment fragment = it.fragment();
+    if (!fragment.isValid()) continue;
+    QString run = fragment.text();
+    run.remove(QChar::ObjectReplacementCharacter);
+    if (inCell) run.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QChar::LineSeparator, QLatin1Char(' '));
+    runs.push_back({run, FromQt(fragment.charFormat(), fallback)});
+  }
+}
+
+// What Word leaves between the text of two cells of a table by default.
+constexpr Twips kColumnGap = 216;
+
+// The outermost table that holds the block, if any.
+QTextTable* OutermostTable(const QTextBlock& block) {
+  QTextTable* outermost = nullptr;
+  for (QTextFrame* frame = QTextCursor(block).currentFrame(); frame; frame = frame->parentFrame()) {
+    if (auto* table = qobject_cast<QTextTable*>(frame)) outermost = table;
+  }
+  return outermost;
+}
+
+// A table (pasted HTML or Markdown) as a text box holds a table read from
+// RTF: a paragraph for each row, its cells' text one after the other with a
+// tab between two cells (a cell that a span covers is empty; the blocks of
+// a cell, and of tables within it, joined by spaces), and a tab stop where
+// each column begins: after the widest text of the column before it (of
+// its cells that span no other) and a gap, as the printed page measures
+// the text.
+std::vector<RichParagraph> RowsOf(const QTextTable& table, const CharFormat& fallback) {
+  const QTextDocument& document = *table.document();
+  const int columns = table.columns();
+  // Each font measured once (a large one smaller, and scaled up).
+  std::map<FontKey, std::pair<QFontMetricsF, int>> fonts;
+  const auto width = [&fonts](const TextRun& run) {
+    auto font = fonts.find(FontKeyOf(run.format));
+    if (font == fonts.end()) {
+      const int scale = TwipFontScale(run.format);
+      font = fonts.try_emplace(FontKeyOf(run.format), QFontMetricsF(TwipFont(run.format, scale)), scale).first;
     }
+    return font->second.first.horizontalAdvance(run.text) * font->second.second;
+  };
+  std::vector<double> widths(static_cast<std::size_t>(std::max(columns, 0)), 0);
+  std::vector<RichParagraph> rows;
+  for (int r = 0; r < table.rows(); ++r) {
+    RichParagraph row;
+    for (int c = 0; c < columns; ++c) {
+      if (c > 0) row.runs.push_back({QStringLiteral("\t"), row.runs.empty() ? fallback : row.runs.back().format});
+      const QTextTableCell cell = table.cellAt(r, c);
+      if (!cell.isValid() || cell.row() != r || cell.column() != c) continue;
+      const std::size_t first = row.runs.size();
+      for (QTextBlock block = document.findBlock(cell.firstPosition());
+           block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
+        if (row.runs.size() > first) row.runs.push_back({QStringLiteral(" "), row.runs.back().format});
+        AppendRuns(block, fallback, true, row.runs);
+      }
+      if (cell.columnSpan() > 1) continue;  // it reaches past its column
+      double wide = 0;
+      for (std::size_t i = first; i < row.runs.size(); ++i) wide += width(row.runs[i]);
+      widths[static_cast<std::size_t>(c)] = std::max(widths[static_cast<std::size_t>(c)], wide);
+    }
+    rows.push_back(std::move(row));
+  }
+  std::vector<Twips> stops;
+  double at = 0;
+  for (std::size_t c = 0; c + 1 < widths.size() && at <= kMaxIndent; ++c) {
+    at += widths[c] + kColumnGap;
+    if (at <= kMaxIndent) stops.push_back(static_cast<Twips>(std::ceil(at)));
+  }
+  stops = KeptTabStops(std::move(stops));
+  for (RichParagraph& row : rows) row.tabStops = stops;
+  return rows;
+}
+
+// The text of a document in the formats RichText holds. A line break
+// within a paragraph stays the line separator it is; a table becomes a
+// paragraph for each of its rows (RowsOf).
+RichText RichOf(const QTextDocument& document, const CharFormat& fallback, double pixelsPerTwip) {
+  RichText text;
+  // A box's own text holds no table (nor any other frame): only what a paste brings may.
+  const bool frames = !document.rootFrame()->childFrames().isEmpty();
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    if (const QTextTable* table = frames ? OutermostTable(block) : nullptr) {
+      for (RichParagraph& row : RowsOf(*table, fallback)) text.paragraphs.push_back(std::move(row));
+      while (block.next().isValid() && block.next().position() <= table->lastPosition()) block = block.next();
+      continue;
+    }
+    RichParagraph p = FromQt(block.blockFormat(), pixelsPerTwip);
+    AppendRuns(block, fallback, false, p.runs);
     text.paragraphs.push_back(std::move(p));
   }
   text.Normalize();
@@ -131,14 +222,14 @@ RichText RichOf(const QTextDocument& document, const CharFormat& fallback) {
 // Inserts the paragraphs at the cursor, in one edit: the first one's runs
 // join the cursor's paragraph, which keeps its format unless
 // `firstFormatToo`; each other one begins a paragraph of its own.
-void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo) {
+void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo, double pixelsPerTwip) {
   cursor.beginEditBlock();
   bool first = true;
   for (const RichParagraph& p : text.paragraphs) {
     if (!first) {
-      cursor.insertBlock(ToQt(p));
+      cursor.insertBlock(ToQt(p, pixelsPerTwip));
     } else if (firstFormatToo) {
-      cursor.setBlockFormat(ToQt(p));
+      cursor.setBlockFormat(ToQt(p, pixelsPerTwip));
     }
     first = false;
     for (const TextRun& run : p.runs) cursor.insertText(run.text, ToQt(run.format));
@@ -273,8 +364,8 @@ void RichTextBox::KeepMeasuredWidth() {
   const int margins = 2 * frameWidth() + 2 * static_cast<int>(std::ceil(document()->documentMargin())) +
                       style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
   setMinimumWidth(lines + margins);
-  // Tab stops where the estimate puts them.
-  setTabStopDistance(static_cast<double>(kTabStop) * logicalDpiX() / kTwipsPerInch);
+  // Default tab stops where the estimate and the printed page put them.
+  setTabStopDistance(kTabStop * PixelsPerTwip());
 }
 
 void RichTextBox::changeEvent(QEvent* event) {
@@ -290,7 +381,9 @@ void RichTextBox::SetDefaultFormat(const CharFormat& format) {
   setCurrentCharFormat(ToQt(format));
 }
 
-RichText RichTextBox::Rich() const { return RichOf(*document(), default_); }
+RichText RichTextBox::Rich() const { return RichOf(*document(), default_, PixelsPerTwip()); }
+
+double RichTextBox::PixelsPerTwip() const { return logicalDpiX() / static_cast<double>(kTwipsPerInch); }
 
 void RichTextBox::SetRich(const RichText& text) {
   clear();
@@ -298,7 +391,7 @@ void RichTextBox::SetRich(const RichText& text) {
   // One edit: the document lays out each paragraph once at the end, not
   // after every run (which costs the square of a paragraph's runs).
   QTextCursor cursor(document());
-  InsertParagraphs(cursor, text, true);
+  InsertParagraphs(cursor, text, true, PixelsPerTwip());
   moveCursor(QTextCursor::Start);
 }
 
@@ -349,7 +442,7 @@ std::error_code RichTextBox::CheckEdit(const std::function<void(QTextCursor&)>& 
   cursor.setPosition(at.anchor());
   cursor.setPosition(at.position(), QTextCursor::KeepAnchor);
   edit(cursor);
-  after = RichOf(*copy, default_);
+  after = RichOf(*copy, default_, PixelsPerTwip());
   return Count(after, tally);
 }
 
@@ -410,10 +503,10 @@ std::error_code RichTextBox::TakeFileBytes(std::string_view bytes, int plainCode
   }
   // Counted once more as the box will hold it (a line feed in a run is a
   // paragraph of its own there), before anything is laid out.
-  if (const std::error_code error = Admit([&text](QTextCursor& cursor) {
+  if (const std::error_code error = Admit([this, &text](QTextCursor& cursor) {
         cursor.select(QTextCursor::Document);
         cursor.removeSelectedText();
-        InsertParagraphs(cursor, text, true);
+        InsertParagraphs(cursor, text, true, PixelsPerTwip());
       })) {
     return error;
   }
@@ -482,7 +575,7 @@ std::optional<RichText> RichTextBox::ReadMime(const MimeText& mime) const {
       // Each line a paragraph like the cursor's, in the format at the cursor.
       const QTextCursor cursor = textCursor();
       RichText text = PlainToRich(mime.text, FromQt(cursor.charFormat(), default_));
-      const RichParagraph like = FromQt(cursor.blockFormat());
+      const RichParagraph like = FromQt(cursor.blockFormat(), PixelsPerTwip());
       for (RichParagraph& p : text.paragraphs) {
         std::vector<TextRun> runs = std::move(p.runs);
         p = like;
@@ -491,7 +584,7 @@ std::optional<RichText> RichTextBox::ReadMime(const MimeText& mime) const {
       return text;
     }
   }
-  return RichOf(rich, default_);
+  return RichOf(rich, default_, PixelsPerTwip());
 }
 
 std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<std::pair<int, int>>& moveFrom,
@@ -512,7 +605,7 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
     text = std::move(*read);
   }
   if (text.paragraphs.empty()) return {};
-  const auto insert = [&text, &moveFrom](QTextCursor& cursor) {
+  const auto insert = [this, &text, &moveFrom](QTextCursor& cursor) {
     cursor.beginEditBlock();
     if (moveFrom) {
       // The drop's place follows the text taken away before it.
@@ -523,7 +616,7 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
       away.removeSelectedText();
     }
     cursor.removeSelectedText();
-    InsertParagraphs(cursor, text, false);
+    InsertParagraphs(cursor, text, false, PixelsPerTwip());
     cursor.endEditBlock();
   };
   if (const std::error_code error = Admit(insert)) return error;
@@ -617,7 +710,7 @@ bool RichTextBox::AdmitTyping(const QString& text, bool paragraph) {
     const bool joins = !paragraph && cursor.positionInBlock() > 0 && cursor.charFormat() == currentCharFormat();
     TextTally next = counted_->tally;
     const TextLimit limit =
-        paragraph ? next.AddTypedParagraph(format, FromQt(cursor.blockFormat())) : next.AddTyped(text, format, joins);
+        paragraph ? next.AddTypedParagraph(format, FromQt(cursor.blockFormat(), PixelsPerTwip())) : next.AddTyped(text, format, joins);
     if (limit == TextLimit::None) {
       counted_->tally = std::move(next);
       // The word typed into may grow past the longest a line breaks, or a

@@ -118,7 +118,9 @@ class RichTextBox final : public QTextEdit {
  protected:
   // A paste or drop: the text it brings (its HTML read without fetching
   // the style sheets or pictures it names) is taken in the formats RichText
-  // holds, when the content with it keeps within the limits.
+  // holds (a table as a paragraph a row, its cells apart by tabs, a tab
+  // stop where each column begins), when the content with it keeps within
+  // the limits.
   void insertFromMimeData(const QMimeData* source) override;
   // Text dragged within the box moves: taking it from where it was and
   // putting it where it is dropped pass the gate as one edit, or neither is
@@ -203,6 +205,8 @@ class RichTextBox final : public QTextEdit {
   void FollowWrapRuleAt(const QString& before, const QStringList& after);
   // Never narrower than the lines a text's length is measured in.
   void KeepMeasuredWidth();
+  // The box's pixels to a twip: its tab stops stand where they print.
+  double PixelsPerTwip() const;
   // The mark of the selection as it stands: this box in this process, the
   // content's revision, the selection's ends.
   QByteArray SelectionMark() const;

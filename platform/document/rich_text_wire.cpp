@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kLengthBytes = 8;
 constexpr std::size_t kFormatBytes = kLengthBytes + 8 + 3 + 8;
 constexpr std::size_t kRunBytes = kLengthBytes + kFormatBytes;
-constexpr std::size_t kParagraphBytes = 1 + 5 * 4 + kLengthBytes;
+constexpr std::size_t kParagraphBytes = 1 + 5 * 4 + kLengthBytes + kLengthBytes;
 
 bool InRange(std::int32_t v, Twips lowest, Twips highest) { return v >= lowest && v <= highest; }
 
@@ -71,6 +71,9 @@ void Writer::Paragraph(const RichParagraph& p) {
     Str(run.text);
     Format(run.format);
   }
+  const std::vector<Twips> stops = KeptTabStops(p.tabStops);
+  U64(stops.size());
+  for (const Twips stop : stops) I32(stop);
 }
 
 void Writer::Text(const RichText& t) {
@@ -180,6 +183,17 @@ bool Reader::Paragraph(RichParagraph& p) {
     TextRun run;
     if (!Str(run.text) || !Format(run.format)) return false;
     read.runs.push_back(std::move(run));
+  }
+  // Tab stops as a paragraph keeps them: ascending, within range, a few.
+  std::uint64_t stops = 0;
+  if (!U64(stops)) return false;
+  if (stops > kMaxTabStops || stops > remaining() / 4) return Fail();
+  read.tabStops.reserve(static_cast<std::size_t>(stops));
+  for (std::uint64_t i = 0; i < stops; ++i) {
+    std::int32_t stop = 0;
+    if (!I32(stop)) return false;
+    if (!InRange(stop, read.tabStops.empty() ? 1 : read.tabStops.back() + 1, kMaxIndent)) return Fail();
+    read.tabStops.push_back(stop);
   }
   p = std::move(read);
   return true;

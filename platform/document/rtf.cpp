@@ -184,6 +184,7 @@ class Reader {
   // so neighbours of one format are one run.
   void AppendRun(QStringView text) {
     if (text.isEmpty() || exceeded_ != TextLimit::None) return;
+    cellEnded_ = false;
     if (limited_ && tally_.paragraphs() >= kMaxFileParagraphs) {  // text of a paragraph past the last
       exceeded_ = TextLimit::Paragraphs;
       return;
@@ -206,14 +207,41 @@ class Reader {
     return false;
   }
 
-  void EndParagraph() {
+  // `tabStops`: the paragraph's own; else its \tx stops, which RTF measures
+  // from the margin and a paragraph from its left indent.
+  void EndParagraph(std::optional<std::vector<Twips>> tabStops = std::nullopt) {
     if (exceeded_ != TextLimit::None) return;
     if (!Within(tally_.AddParagraph())) return;
     RichParagraph p = paraProps_;
+    if (!tabStops) {
+      tabStops.emplace();
+      for (const Twips stop : tabsFromMargin_) tabStops->push_back(stop - p.leftIndent);
+    }
+    p.tabStops = KeptTabStops(std::move(*tabStops));
     p.runs = std::move(paragraph_.runs);
     paragraph_.runs.clear();
     out_.paragraphs.push_back(std::move(p));
     if (length_ && !length_(out_.paragraphs.back())) exceeded_ = TextLimit::Length;
+  }
+
+  // A position on the page within twice the widest a paragraph's stops may
+  // be, so that one measured from another keeps within range.
+  static Twips ClampStop(long long v) {
+    return static_cast<Twips>(std::clamp<long long>(v, -2LL * kMaxIndent, 2LL * kMaxIndent));
+  }
+
+  // A table's row ends: its cells' text is one paragraph, with a tab stop
+  // where each cell after the first begins (the right edge of the one
+  // before it, from the row's left edge). The last cell's end adds no tab.
+  void EndRow() {
+    if (cellEnded_ && !paragraph_.runs.empty() && paragraph_.runs.back().text.endsWith(QLatin1Char('\t'))) {
+      paragraph_.runs.back().text.chop(1);
+      if (paragraph_.runs.back().text.isEmpty()) paragraph_.runs.pop_back();
+    }
+    cellEnded_ = false;
+    std::vector<Twips> stops;
+    for (std::size_t i = 0; i + 1 < cellBounds_.size(); ++i) stops.push_back(cellBounds_[i] - rowLeft_);
+    EndParagraph(std::move(stops));
   }
 
   // A font's name is bytes in its code page and characters written \uN, in
@@ -422,12 +450,18 @@ class Reader {
       Unicode(param);
     }
     // Characters.
-    else if (w == "par" || w == "row") {
+    else if (w == "par") {
       if (g.dest == Dest::Text) EndParagraph();
+    } else if (w == "row") {
+      if (g.dest == Dest::Text) EndRow();
     } else if (w == "line") {
       Special(QChar(QChar::LineSeparator));
-    } else if (w == "tab" || w == "cell") {
+    } else if (w == "tab") {
       Special(QChar('\t'));
+    } else if (w == "cell") {
+      // A table's row is a paragraph, a tab between two of its cells.
+      Special(QChar('\t'));
+      cellEnded_ = true;
     } else if (w == "emdash") {
       Special(QChar(0x2014));
     } else if (w == "endash") {
@@ -471,6 +505,17 @@ class Reader {
     // Paragraph formatting.
     else if (w == "pard") {
       paraProps_ = RichParagraph{};
+      tabsFromMargin_.clear();
+    } else if (w == "tx") {
+      // Any kind of stop (\tqr, \tqc, \tqdec before it) is kept as a left one.
+      if (tabsFromMargin_.size() < kMaxTabStops) tabsFromMargin_.push_back(ClampStop(param));
+    } else if (w == "trowd") {
+      cellBounds_.clear();
+      rowLeft_ = 0;
+    } else if (w == "trleft") {
+      rowLeft_ = ClampStop(param);
+    } else if (w == "cellx") {
+      if (cellBounds_.size() <= kMaxTabStops) cellBounds_.push_back(ClampStop(param));
     } else if (w == "ql" || w == "qj") {
       paraProps_.align = Align::Left;
     } else if (w == "qc") {
@@ -519,6 +564,12 @@ class Reader {
   bool colorSet_ = false;
 
   RichParagraph paraProps_;
+  std::vector<Twips> tabsFromMargin_;  // \tx of the paragraph, from the margin
+  // The table row being read: its cells' right edges (\cellx) and its left
+  // edge (\trleft), from the margin; whether the last text was a cell's end.
+  std::vector<Twips> cellBounds_;
+  Twips rowLeft_ = 0;
+  bool cellEnded_ = false;
   RichParagraph paragraph_;
   RichText out_;
 };
@@ -578,6 +629,7 @@ class Writer {
       AppendNumber(out, "fi", p.firstLineIndent);
       AppendNumber(out, "sb", p.spaceBefore);
       AppendNumber(out, "sa", p.spaceAfter);
+      for (const Twips stop : KeptTabStops(p.tabStops)) AppendNumber(out, "tx", static_cast<long long>(stop) + p.leftIndent);
       for (const TextRun& run : p.runs) {
         out += '{';
         AppendNumber(out, "f", FontIndex(run.format.fontName));

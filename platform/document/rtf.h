@@ -1,7 +1,9 @@
 // RTF reading and writing for the rich-text subset a text box produces:
 // fonts, sizes, bold, italic, underline, colours, alignment, indents,
-// paragraph spacing, \uN characters, and 8-bit text in code page 1252 or
-// 932. Everything else (pictures, tables, fields' instructions, style
+// paragraph spacing, tab stops (\tx), \uN characters, and 8-bit text in code
+// page 1252 or 932. A table's row is read as one paragraph, its cells apart
+// by tabs, with a tab stop where each cell but the first begins (its
+// \cellx edges). Everything else (pictures, fields' instructions, style
 // sheets, document information) is skipped; its visible text, where it has
 // any, is kept as plain runs.
 //

@@ -242,6 +242,9 @@ TEST_F(LayoutProbeTest, TheBoxHoldsExactlyWhatItWouldReadItself) {
       "\\pard\\qc\\li720\\sb120\\f0\\fs36\\cf1 \\u26085?\\u26412?\\line two\\tab three\\par\\pard\\f1\\fs20\\b\\i\\ul four\\par}",
       // Plain text in code page 1252 with CR LF line ends.
       "Plain \xE9t\xE9\r\nsecond line\r\n",
+      // Tab stops of a paragraph and of a table's row.
+      "{\\rtf1\\pard\\li720\\tx2880\\tx5760 a\\tab b\\tab c\\par"
+      "\\trowd\\trleft-108\\cellx2000\\cellx5200\\pard\\intbl d\\cell e\\cell\\row}",
   };
   for (const std::string& bytes : texts) {
     SCOPED_TRACE(bytes.substr(0, 60));
@@ -262,6 +265,7 @@ TEST_F(LayoutProbeTest, TheBoxHoldsExactlyWhatItWouldReadItself) {
     std::function<std::unique_ptr<QMimeData>()> data;
   } pastes[] = {
       {"HTML", [] { return HtmlData("<p style=\"font-family:'ＭＳ 明朝'\">A <b>bold</b><br>line.</p><p>Another.</p>"); }},
+      {"an HTML table", [] { return HtmlData("<table><tr><td>Row 0</td><td>Link 12</td></tr><tr><td>Row 1</td></tr></table>"); }},
       {"Markdown", [&mime] { return mime("text/markdown", "# Title\n\nSome *text*.\n"); }},
       {"plain", [&mime] { return mime("text/plain", "one\ntwo\r\nthree"); }},
   };
@@ -290,6 +294,7 @@ TEST_F(LayoutProbeTest, TheTextCrossesWholeAndAnythingElseIsRefused) {
   p.align = Align::Right;
   p.leftIndent = -kMaxIndent;
   p.spaceAfter = kMaxIndent;
+  p.tabStops = {1, 1440, kMaxIndent};
   CharFormat gothic{QString::fromUtf8("ＭＳ ゴシック"), 1638, true, false, true, QColor(1, 2, 3)};
   p.runs.push_back({QString::fromUtf8("a\nb\rc\u2028d\u2029e\uFDD0f\uFDD1") + QChar(0xD800), gothic});
   p.runs.push_back({QStringLiteral("plain"), CharFormat{}});

@@ -43,6 +43,7 @@
 #include "support/fault_injection.h"
 #include "support/output_targets.h"
 #include "support/qt_app.h"
+#include "support/tab_columns.h"
 #include "support/temp_dir.h"
 #include "support/unheld_script.h"
 
@@ -847,6 +848,41 @@ TEST_F(ManagerTest, OrdinaryPrefacesLoadAndATooLongPasteIsRefused) {
   EXPECT_EQ(seam_.messageTexts().last(), "The dropped text could not be inserted (it would be more than 1000 pages long).");
   EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), before);
   EXPECT_EQ(seam_.pendingSteps(), 0u);
+}
+
+// A preface with tab columns and a table, read by Get Text from File,
+// prints in the PDF of Create PDF with each column where the preface's box
+// shows it (within a point, from the text's left edge), the table's rows
+// and the tabbed lines each aligned.
+TEST_F(ManagerTest, APrefacesColumnsPrintWhereItsBoxShowsThem) {
+  std::string rtf =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\fs22 Links measured this week:\\par "
+      "\\pard\\tx2880\\tx5040 Interface\\tab Utilisation\\tab Errors\\par WAN 1 (primary)\\tab 35 %\\tab 0\\par "
+      "LAN 2\\tab 7.25 %\\tab 12\\par\\pard\\par ";
+  for (const char* row : {"Row 0\\cell Link 0\\cell 0 %", "Row 1\\cell Link 12 (backup)\\cell 100 %"}) {
+    rtf += std::string("\\trowd\\trgaph108\\trleft-108\\cellx2000\\cellx5200\\cellx7000\\pard\\intbl ") + row +
+           "\\cell\\row ";
+  }
+  WriteFile(dir_ / "preface.rtf", rtf + "\\pard\\par}");
+  FrmPReportManager manager;
+  AddImage(1);
+  manager.resize(1280, 800);
+  manager.cmdPreSum_Click(1);
+  seam_.ChooseFilesAnswer(QStringList{File("preface.rtf")});
+  manager.cmdOpenRTF_Click();
+  ASSERT_TRUE(seam_.messageTexts().isEmpty());
+  const std::vector<testing_support::ColumnLine> shown = testing_support::BoxColumns(*manager.txtRTF(1));
+  ASSERT_EQ(shown.size(), 6u);
+  EXPECT_TRUE(testing_support::Aligned({shown.begin() + 1, shown.begin() + 4}));
+  EXPECT_TRUE(testing_support::Aligned({shown.begin() + 4, shown.end()}));
+
+  seam_.ChooseFilesAnswer(QStringList{File("report.pdf")});
+  manager.cmdPDF_Click();
+  ASSERT_TRUE(QFileInfo::exists(File("report.pdf")));
+  // The preface's page: the first with its first line.
+  int page = 1;
+  while (page < 10 && !testing_support::PdfPageText(File("report.pdf"), page).contains("Links measured")) ++page;
+  EXPECT_TRUE(testing_support::SameColumns(shown, testing_support::PdfColumns(File("report.pdf"), page, shown)));
 }
 
 // Save Text to File onto a name that is no regular file (a symbolic link,
