@@ -377,7 +377,8 @@ TEST(PreviewPagesTest, ContentPagesCountFromTheFirstHeadingElseAfterTheFrontPage
 
 // The preview covers the main window, so Create PDF says where it wrote in
 // the preview's own status bar (and in the main window's, as before); a
-// name that cannot be written keeps the bar's word as it was.
+// name that cannot be written has its message, and neither bar names the
+// earlier file beside it.
 TEST_F(PreviewTest, CreatePdfSaysWhereItWroteInThePreview) {
   ClearStatusBar1(0);
   Preview([&](preport::FrmPReportPreview& preview) {
@@ -388,19 +389,26 @@ TEST_F(PreviewTest, CreatePdfSaysWhereItWroteInThePreview) {
     EXPECT_EQ(bar->currentMessage(), "");
     const auto create = [&](const QString& name, bool fails = false) {
       seam.ChooseFilesAnswer(QStringList{name});
-      if (fails) seam.AnswerMessage(platform::ui::kOk);
+      if (fails) {
+        seam.AnswerMessage(platform::ui::kOk, [&](const platform::ui::MessageRequest&) {
+          EXPECT_EQ(bar->currentMessage(), "");
+          EXPECT_EQ(StatusBar1().Text(core::StatusPanel::Text1), "");
+        });
+      }
       QTest::mouseClick(pdf, Qt::LeftButton);
     };
     create(File("first.pdf"));
     EXPECT_EQ(bar->currentMessage(), "PDF written: " + File("first.pdf"));
     EXPECT_EQ(StatusBar1().Text(core::StatusPanel::Text1), "PDF written: " + File("first.pdf"));
 
-    // Another page, then a name that is a folder: the message, the bar as it was.
+    // Another page, then a name that is a folder: the message, and no
+    // earlier file's word in either bar.
     Click(preview, kNext);
     ASSERT_TRUE(QDir(QString::fromStdString(dir.path().string())).mkdir("taken.pdf"));
     create(File("taken.pdf"), true);
     EXPECT_TRUE(seam.messageTexts().last().contains("could not be written"));
-    EXPECT_EQ(bar->currentMessage(), "PDF written: " + File("first.pdf"));
+    EXPECT_EQ(bar->currentMessage(), "");
+    EXPECT_EQ(StatusBar1().Text(core::StatusPanel::Text1), "");
 
     // Saved again under another name: the bar names that one.
     create(File("second.pdf"));
