@@ -27,6 +27,7 @@
 #include "preport/preview.h"
 #include "preport_fixture.h"
 #include "support/qt_printers.h"
+#include "support/restore_inside.h"
 
 namespace {
 
@@ -76,6 +77,14 @@ class PreviewTest : public ReportFixture {
   // Answers the questions of the preview's commands too.
   platform::ui::ScriptedSeam seam;
 };
+
+// The preview opens maximised; un-maximised, it comes back inside the
+// screen's free area, frame and all, its buttons in reach.
+TEST_F(PreviewTest, UnMaximisedThePreviewComesBackInsideTheScreen) {
+  Preview([](preport::FrmPReportPreview& preview) {
+    testing_support::ExpectRestoredInsideScreen(preview);
+  });
+}
 
 TEST_F(PreviewTest, PageButtonsGoThroughTheDocumentAndStopAtItsEnds) {
   Preview([](preport::FrmPReportPreview& preview) {
