@@ -1326,6 +1326,7 @@ TEST_F(ReportCommandTest, AutoReportsButtonWithoutADialogSaysSo) {
 
 #include "platform/document/program_printer.h"
 #include "support/pdf_info.h"
+#include "support/needed_fonts.h"
 
 namespace {
 
@@ -1570,6 +1571,7 @@ TEST_F(ChartCommandTest, PrintsStartFromThePrinterSetupChose) {
 // shown: ideographs whose glyphs are radicals' too, the fullwidth solidus,
 // "fi" and "ffi" in words.
 TEST_F(ChartCommandTest, AChartPrintedIntoAFileCopiesBackItsText) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk}));
   FrmIReport w;
   w.PressStat(1, true);
   platform::graph::Graph* g = charting::ShownGraph(gSelPage);

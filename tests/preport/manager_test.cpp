@@ -45,6 +45,7 @@
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 #include "support/unheld_script.h"
+#include "support/needed_fonts.h"
 
 namespace {
 
@@ -263,6 +264,7 @@ TEST_F(ManagerTest, TheTextPaneShowsSeveralLines) {
 }
 
 TEST_F(ManagerTest, CaptionsShowWholeAboveTheirThumbnails) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   FrmPReportManager manager;
   const QString captions[] = {
       "Line Utilization",

@@ -245,8 +245,10 @@ TEST_F(PreviewTest, WholePagePageWidthAndZoomStepsByButtonsAndKeys) {
     EXPECT_EQ(ZoomState(preview), step(above[1]));
     // A factor is the page at its printed size on this screen, times the factor.
     EXPECT_NEAR(ShownPage(preview).width(), 8.5 * view.logicalDpiY() * above[1] / 100.0, 1);
-    for (int k = 0; k < 20 && preview.lblZoom()->text() != "125%"; ++k) click(Z::kZoomIn);
-    EXPECT_GT(view.horizontalScrollBar()->maximum(), 0);  // wider than the view: it scrolls across
+    // Wider than the view (however wide the preview's buttons make it): it scrolls across.
+    for (int k = 0; k < 20 && ShownPage(preview).width() <= viewport.width(); ++k) click(Z::kZoomIn);
+    ASSERT_GT(ShownPage(preview).width(), viewport.width());
+    EXPECT_GT(view.horizontalScrollBar()->maximum(), 0);
 
     // On to the last step, where Zoom In stops.
     for (int k = 0; k < 20 && preview.cmdZoom(Z::kZoomIn)->isEnabled(); ++k) click(Z::kZoomIn);
