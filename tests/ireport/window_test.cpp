@@ -1326,6 +1326,7 @@ TEST_F(ReportCommandTest, AutoReportsButtonWithoutADialogSaysSo) {
 
 #include "platform/document/program_printer.h"
 #include "support/pdf_info.h"
+#include "support/needed_fonts.h"
 
 namespace {
 
@@ -1428,7 +1429,8 @@ TEST_F(ChartCommandTest, ExportWritesTheFormatOfTheNameItIsGiven) {
 }
 
 // Chart Export and Print say in the status bar what was written where; a
-// file that could not be written keeps its message and says nothing there.
+// file that could not be written has its message, and nothing of an
+// earlier command's file stands beside it (a print, then an export that fails).
 TEST_F(ChartCommandTest, ExportAndPrintSayInTheStatusBarWhatWasWrittenWhere) {
   const auto said = [] { return StatusBar1().Text(core::StatusPanel::Text1); };
   ClearStatusBar1(0);
@@ -1447,11 +1449,17 @@ TEST_F(ChartCommandTest, ExportAndPrintSayInTheStatusBarWhatWasWrittenWhere) {
   // A name under a file, which no folder holds.
   testing_support::WriteFile(dir / "plain", "");
   const QString nowhere = QString::fromStdString((dir / "plain" / "chart.svg").string());
-  seam.ChooseFilesAnswer(QStringList{nowhere});
-  seam.AnswerMessage(platform::ui::kOk);
-  shell::ChartExport(nullptr);
-  EXPECT_EQ(seam.messageTexts().last(), "The chart could not be written to " + nowhere + ".");
-  EXPECT_EQ(said(), "Chart exported: " + png);
+  const auto failedExport = [&] {
+    seam.ChooseFilesAnswer(QStringList{nowhere});
+    seam.AnswerMessage(platform::ui::kOk, [&](const platform::ui::MessageRequest&) {
+      EXPECT_EQ(said(), "");
+      EXPECT_FALSE(StatusBar1().Visible());
+    });
+    shell::ChartExport(nullptr);
+    EXPECT_EQ(seam.messageTexts().last(), "The chart could not be written to " + nowhere + ".");
+    EXPECT_EQ(said(), "");
+  };
+  failedExport();
 
   // Printed where Printer Setup chose: here a file.
   const QString printed = QString::fromStdString((dir / "printed.pdf").string());
@@ -1463,6 +1471,8 @@ TEST_F(ChartCommandTest, ExportAndPrintSayInTheStatusBarWhatWasWrittenWhere) {
   shell::ChartPrint(false, nullptr);
   ASSERT_TRUE(QFile::exists(printed));
   EXPECT_EQ(said(), "Chart printed to " + printed);
+  // Then an export that fails: no "Chart printed to ..." beside its message.
+  failedExport();
   EXPECT_EQ(seam.pendingSteps(), 0u);
   ClearStatusBar1(0);
 }
@@ -1561,6 +1571,7 @@ TEST_F(ChartCommandTest, PrintsStartFromThePrinterSetupChose) {
 // shown: ideographs whose glyphs are radicals' too, the fullwidth solidus,
 // "fi" and "ffi" in words.
 TEST_F(ChartCommandTest, AChartPrintedIntoAFileCopiesBackItsText) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk}));
   FrmIReport w;
   w.PressStat(1, true);
   platform::graph::Graph* g = charting::ShownGraph(gSelPage);

@@ -46,6 +46,7 @@
 #include "support/ordinary_preface.h"
 #include "support/temp_dir.h"
 #include "support/unheld_script.h"
+#include "support/needed_fonts.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ class LayoutProbeTest : public ::testing::Test {
 // An ordinary preface comes in through the child, from a file and pasted;
 // the box holds it as it would without the check.
 TEST_F(LayoutProbeTest, AnOrdinaryTextComesInThroughTheChild) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation, testing_support::NeededFont::NotoCjk}));
   const ScopedLayoutProbe probe(Child());
   const std::filesystem::path file = dir_ / "preface.rtf";
   WriteFile(file, testing_support::OrdinaryPreface());

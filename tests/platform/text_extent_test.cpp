@@ -16,6 +16,7 @@
 #include "platform/document/text_limits.h"
 #include "support/unheld_script.h"
 #include "support/unheld_scripts.h"
+#include "support/needed_fonts.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ TEST(TextExtentTest, TheEstimateFollowsTheBoxAndThePrintedPage) {
 // estimate as in the box and on the page. A stop far along the line makes
 // each tab end it.
 TEST(TextExtentTest, TabsGoToTheBoxsStops) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   App();
   const std::string words = Repeat("word\\tab ", 200);
   const struct {
@@ -172,6 +174,7 @@ TEST(TextExtentTest, OrdinaryTextsAreWithinTheLimitsAndHostileOnesPastThem) {
 // Scripts count apart, and a script that some face holds (kana, in the CJK
 // fonts) or the text's own font holds not at all.
 TEST(TextExtentTest, AScriptDrawnByFallbackIsBoundedInFontsAndSizes) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk}));
   App();
   ASSERT_EQ(testing_support::FamiliesHoldingUnheldScript(), QStringList());
   const std::string unheld = testing_support::UnheldRtf() + " ";
@@ -226,6 +229,7 @@ std::vector<CharFormat> Sizes(std::size_t n, const QString& name = "Arial") {
 // each such script; they are counted before they are measured, and nothing
 // is measured past the bound.
 TEST(TextExtentTest, ScriptsNoFontHoldsAreBoundedInFontsBeforeTheyAreMeasured) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk}));
   App();
   const std::vector<char32_t> letters = testing_support::UnheldScriptLetters(2);
   ASSERT_EQ(letters.size(), 2u) << testing_support::TooFewUnheldScripts(2, letters.size());

@@ -46,6 +46,7 @@
 #include "support/tab_columns.h"
 #include "support/temp_dir.h"
 #include "support/unheld_script.h"
+#include "support/needed_fonts.h"
 
 namespace {
 
@@ -264,6 +265,7 @@ TEST_F(ManagerTest, TheTextPaneShowsSeveralLines) {
 }
 
 TEST_F(ManagerTest, CaptionsShowWholeAboveTheirThumbnails) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   FrmPReportManager manager;
   const QString captions[] = {
       "Line Utilization",
@@ -338,7 +340,8 @@ TEST_F(ManagerTest, BuildingShowsTheHourglassAndGivesThePointerBack) {
 }
 
 // Create PDF and Print say in the status bar what was written where; a
-// file that could not be written keeps its message and says nothing there.
+// file that could not be written has its message, and the bar says nothing
+// of an earlier file beside it.
 TEST_F(ManagerTest, CreatePdfAndPrintSayInTheStatusBarWhatWasWrittenWhere) {
   const auto said = [] { return StatusBar1().Text(core::StatusPanel::Text1); };
   ClearStatusBar1(0);
@@ -350,13 +353,17 @@ TEST_F(ManagerTest, CreatePdfAndPrintSayInTheStatusBarWhatWasWrittenWhere) {
   EXPECT_EQ(said(), "PDF written: " + File("report.pdf"));
   EXPECT_TRUE(StatusBar1().Visible());
 
-  // A name that is a folder: the message, and the bar as it was.
+  // A name that is a folder: the message, and no earlier PDF's word beside
+  // it or after it.
   QDir(QString::fromStdString(dir_.path().string())).mkdir("taken.pdf");
   seam_.ChooseFilesAnswer(QStringList{File("taken.pdf")});
-  seam_.AnswerMessage(platform::ui::kOk);
+  seam_.AnswerMessage(platform::ui::kOk, [&](const platform::ui::MessageRequest&) {
+    EXPECT_EQ(said(), "");
+    EXPECT_FALSE(StatusBar1().Visible());
+  });
   manager.cmdPDF_Click();
   EXPECT_TRUE(seam_.messageTexts().last().contains("could not be written"));
-  EXPECT_EQ(said(), "PDF written: " + File("report.pdf"));
+  EXPECT_EQ(said(), "");
 
   // Print, into a file chosen in the printer dialog.
   seam_.HandleModal([&](QDialog& dialog) {
@@ -390,6 +397,76 @@ TEST_F(ManagerTest, CreatePdfAndPrintSayInTheStatusBarWhatWasWrittenWhere) {
   EXPECT_EQ(said(), "");
   EXPECT_EQ(seam_.pendingSteps(), 0u);
   ClearStatusBar1(0);
+}
+
+// What an output said stands until the person's next command, and never
+// beside a failure, as a person works the manager with real clicks (the
+// main window watches for them): a print into a file, then a print that
+// fails; a print, then another command; a PDF, then a typed letter; a PDF,
+// then one that cannot be written.
+TEST_F(ManagerTest, AnOutputsWordGoesAtTheNextCommandAndNeverStandsBesideAFailure) {
+  const auto said = [] { return StatusBar1().Text(core::StatusPanel::Text1); };
+  const auto silent = [&] {
+    EXPECT_EQ(said(), "");
+    EXPECT_FALSE(StatusBar1().Visible());
+  };
+  ClearStatusBar1(0);
+  const core::UnsayAtNextInput watch;
+  FrmPReportManager manager;
+  AddImage(1);
+  manager.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&manager));
+  const auto click = [&](const char* button) {
+    auto* b = manager.findChild<QPushButton*>(button);
+    ASSERT_NE(b, nullptr) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
+  };
+  const auto printInto = [&](const char* name) {
+    seam_.HandleModal([this, name](QDialog& dialog) {
+      dynamic_cast<QPrintDialog&>(dialog).printer()->setOutputFileName(File(name));
+      return static_cast<int>(QDialog::Accepted);
+    });
+  };
+  QDir(QString::fromStdString(dir_.path().string())).mkdir("taken.pdf");
+
+  // A print into a file, then a print into a folder: its message stands alone.
+  printInto("printed.pdf");
+  click("cmdPrint");
+  ASSERT_EQ(said(), "Report printed to " + File("printed.pdf"));
+  EXPECT_TRUE(StatusBar1().Visible());
+  printInto("taken.pdf");
+  seam_.AnswerMessage(platform::ui::kOk, [&](const platform::ui::MessageRequest& message) {
+    EXPECT_TRUE(message.text.startsWith("The report could not be printed to " + File("taken.pdf")));
+    silent();
+  });
+  click("cmdPrint");
+  silent();
+
+  // A print, then another command (Edit Preface): the word goes.
+  printInto("printed.pdf");
+  click("cmdPrint");
+  ASSERT_EQ(said(), "Report printed to " + File("printed.pdf"));
+  click("cmdPreSum1");
+  silent();
+
+  // A PDF, then a letter typed into the preface: the word goes.
+  seam_.ChooseFilesAnswer(QStringList{File("report.pdf")});
+  click("cmdPDF");
+  ASSERT_EQ(said(), "PDF written: " + File("report.pdf"));
+  QTest::keyClick(manager.txtRTF(1), Qt::Key_A);
+  silent();
+  EXPECT_EQ(manager.txtRTF(1)->toPlainText(), "a");
+
+  // A PDF, then one that cannot be written: its message stands alone.
+  seam_.ChooseFilesAnswer(QStringList{File("report.pdf")});
+  click("cmdPDF");
+  ASSERT_EQ(said(), "PDF written: " + File("report.pdf"));
+  seam_.ChooseFilesAnswer(QStringList{File("taken.pdf")});
+  seam_.AnswerMessage(platform::ui::kOk, [&](const platform::ui::MessageRequest&) { silent(); });
+  click("cmdPDF");
+  EXPECT_TRUE(seam_.messageTexts().last().contains("could not be written"));
+  silent();
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
 }
 
 // What the report's output said in the status bar ("PDF written: ...",

@@ -22,6 +22,7 @@
 #include "support/fault_injection.h"
 #include "support/output_targets.h"
 #include "support/script_samples.h"
+#include "support/needed_fonts.h"
 
 namespace {
 
@@ -455,6 +456,7 @@ TEST_F(ReportFixture, PrintingStartsFromThePrinterSetupChose) {
 // preface (ideographs whose glyphs are radicals' too, the fullwidth
 // solidus), "fi" in a word, and a cover title in mathematical bold letters.
 TEST_F(ReportFixture, PrintIntoAFileCopiesBackTheTextAsCreatePdf) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk}));
   const QString title = QString::fromUtf8("𝐌𝐨𝐧𝐭𝐡𝐥𝐲 Logfile 月報");
   const QString preface = QString::fromUtf8(
       "用 大 十 一 音 見 二 日\n入出力／回線使用率 見出し 二十日\nThe Logfile offers a fine profile.");

@@ -19,6 +19,7 @@
 #include "support/qt_printers.h"
 #include "support/script_samples.h"
 #include "support/temp_dir.h"
+#include "support/needed_fonts.h"
 
 namespace {
 
@@ -258,6 +259,7 @@ TEST(LvreportTest, AWrongCommandLineExits2NamingTheOption) {
 // decides. The offscreen windows of an AutoReport run leave no platform
 // noise on stderr.
 TEST(LvreportTest, TheLocaleOptionSetsTheLocaleOfTheRun) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation, testing_support::NeededFont::NotoCjk}));
   TempDir data;
   const QString pdf = QString::fromStdString((data / "report.pdf").string());
   const QString logfile = Sample("wan-t1-hdlc.dat");
@@ -296,6 +298,7 @@ TEST(LvreportTest, TheLocaleOptionSetsTheLocaleOfTheRun) {
 // lvreport's own lines only (not the font engines' notes on each script
 // they cannot shape).
 TEST(LvreportTest, ATitleOfAnyScriptBesideIdeographsMakesItsReport) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk}));
   TempDir data;
   const QString pdf = QString::fromStdString((data / "report.pdf").string());
   for (const testing_support::ScriptSample& c : testing_support::kScriptSamples) {
@@ -407,6 +410,7 @@ TEST(LvreportTest, AFileOfDefinitionsCutShortIsSaidOnStderrAndTheDefinitionsRead
 // text, the charts' too, is in the Japanese font and the pages are A4, under
 // 1033 the text is in the Liberation fonts and the pages are Letter.
 TEST(LvreportTest, ChartsAndPagesFollowTheRegistrysLocale) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation, testing_support::NeededFont::NotoCjk}));
   const struct {
     std::uint32_t lcid;
     const char* font;  // every font embedded is of this family
