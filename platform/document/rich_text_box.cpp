@@ -13,6 +13,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -108,9 +109,9 @@ RichParagraph FromQt(const QTextBlockFormat& bf) {
   return p;
 }
 
-// The text of a document in the formats RichText holds; pictures and other
-// objects (which a paste may bring) are left out. A line break within a
-// paragraph stays the line separator it is.
+// The text of a document in the formats RichText holds, every character
+// as the document holds it (a box's count is of what it holds). A line
+// break within a paragraph stays the line separator it is.
 RichText RichOf(const QTextDocument& document, const CharFormat& fallback) {
   RichText text;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -118,9 +119,7 @@ RichText RichOf(const QTextDocument& document, const CharFormat& fallback) {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
       if (!fragment.isValid()) continue;
-      QString run = fragment.text();
-      run.remove(QChar::ObjectReplacementCharacter);
-      p.runs.push_back({run, FromQt(fragment.charFormat(), fallback)});
+      p.runs.push_back({fragment.text(), FromQt(fragment.charFormat(), fallback)});
     }
     text.paragraphs.push_back(std::move(p));
   }
@@ -128,9 +127,10 @@ RichText RichOf(const QTextDocument& document, const CharFormat& fallback) {
   return text;
 }
 
-// Inserts the paragraphs at the cursor, in one edit: the first one's runs
-// join the cursor's paragraph, which keeps its format unless
-// `firstFormatToo`; each other one begins a paragraph of its own.
+// Inserts the paragraphs (held as a box holds text: HoldText) at the
+// cursor, in one edit: the first one's runs join the cursor's paragraph,
+// which keeps its format unless `firstFormatToo`; each other one begins a
+// paragraph of its own.
 void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo) {
   cursor.beginEditBlock();
   bool first = true;
@@ -293,12 +293,14 @@ void RichTextBox::SetDefaultFormat(const CharFormat& format) {
 RichText RichTextBox::Rich() const { return RichOf(*document(), default_); }
 
 void RichTextBox::SetRich(const RichText& text) {
+  RichText held = text;
+  HoldText(held);
   clear();
-  FollowWrapRule(text);
+  FollowWrapRule(held);
   // One edit: the document lays out each paragraph once at the end, not
   // after every run (which costs the square of a paragraph's runs).
   QTextCursor cursor(document());
-  InsertParagraphs(cursor, text, true);
+  InsertParagraphs(cursor, held, true);
   moveCursor(QTextCursor::Start);
 }
 
@@ -408,6 +410,7 @@ std::error_code RichTextBox::TakeFileBytes(std::string_view bytes, int plainCode
     if (!read) return ErrorOf(exceeded, layout);
     text = std::move(*read);
   }
+  HoldText(text);
   // Counted once more as the box will hold it (a line feed in a run is a
   // paragraph of its own there), before anything is laid out.
   if (const std::error_code error = Admit([&text](QTextCursor& cursor) {
@@ -511,7 +514,10 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
   } else if (std::optional<RichText> read = ReadMime(mime)) {
     text = std::move(*read);
   }
-  if (text.paragraphs.empty()) return {};
+  // Pictures and other objects its HTML brings are left out with the rest
+  // of what a box does not hold.
+  HoldText(text);
+  if (text.paragraphs.empty() || (text.paragraphs.size() == 1 && text.paragraphs.front().runs.empty())) return {};
   const auto insert = [&text, &moveFrom](QTextCursor& cursor) {
     cursor.beginEditBlock();
     if (moveFrom) {
@@ -711,6 +717,16 @@ RichTextBox::Gate RichTextBox::GateKey(QKeyEvent* event) {
 }
 
 void RichTextBox::keyPressEvent(QKeyEvent* event) {
+  // A key brings only what a box holds (a form feed ends a paragraph, U+FFFC
+  // is left out): judged and made as the key holding that.
+  if (const QString typed = event->text(); !IsHeldText(typed)) {
+    QKeyEvent held(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                   event->nativeVirtualKey(), event->nativeModifiers(), HeldText(typed), event->isAutoRepeat(),
+                   static_cast<quint16>(event->count()), event->device());
+    keyPressEvent(&held);
+    event->setAccepted(held.isAccepted());
+    return;
+  }
   const Gate gate = GateKey(event);
   if (gate == Gate::Refused) {
     QApplication::beep();
@@ -786,28 +802,59 @@ void RichTextBox::inputMethodEvent(QInputMethodEvent* event) {
     QTextEdit::inputMethodEvent(event);
     return;
   }
+  // What is committed or composed is only what a box holds: judged and made
+  // as the event holding that (its formats kept within the text composed).
+  if (!IsHeldText(event->commitString()) || !IsHeldText(event->preeditString())) {
+    const QString preedit = HeldText(event->preeditString());
+    QList<QInputMethodEvent::Attribute> attributes;
+    const int composed = static_cast<int>(preedit.size());
+    for (QInputMethodEvent::Attribute a : event->attributes()) {
+      // The cursor and formats of the text composed (the others are of the text around it).
+      if (a.type == QInputMethodEvent::Cursor || a.type == QInputMethodEvent::TextFormat) {
+        a.start = std::clamp(a.start, 0, composed);
+        if (a.type == QInputMethodEvent::TextFormat) a.length = std::clamp(a.length, 0, composed - a.start);
+      }
+      attributes << a;
+    }
+    QInputMethodEvent held(preedit, attributes);
+    held.setCommitString(HeldText(event->commitString()), event->replacementStart(), event->replacementLength());
+    inputMethodEvent(&held);
+    event->setAccepted(held.isAccepted());
+    return;
+  }
   const QString commit = event->commitString();
+  const QString preedit = event->preeditString();
+  const int replaceFrom = event->replacementStart();
+  const int replaced = event->replacementLength();
+  // The edit as the box makes it: an event that brings input takes the
+  // selection away, and its commit takes the place of the stretch it names
+  // around the cursor (from replacementStart, replacementLength long), or
+  // goes in at the cursor.
+  const QTextCursor cursor = textCursor();
+  const QTextLayout* layout = cursor.block().layout();
+  const bool input = !commit.isEmpty() || replaced > 0 || (layout && preedit != layout->preeditAreaText());
+  const auto edit = [&](QTextCursor& c) {
+    if (input) c.removeSelectedText();
+    if (commit.isEmpty() && replaced == 0) return;
+    c.setPosition(c.position() + replaceFrom);
+    c.setPosition(c.position() + replaced, QTextCursor::KeepAnchor);
+    c.insertText(commit);
+  };
   bool taken = true;
-  if (event->replacementLength() > 0) {
-    taken = !Admit([event, &commit](QTextCursor& c) {
-      c.removeSelectedText();
-      c.setPosition(c.position() + event->replacementStart());
-      c.setPosition(c.position() + event->replacementLength(), QTextCursor::KeepAnchor);
-      c.insertText(commit);
-    });
+  if (replaceFrom != 0 || replaced > 0 || (input && cursor.hasSelection())) {
+    taken = !Admit(edit);
   } else if (!commit.isEmpty()) {
     taken = AdmitTyping(commit, false);
   }
   // The text being composed is laid out in the box as well: a long one is
   // judged as if it were committed after the commit (and not counted).
-  const QString preedit = event->preeditString();
   bool composing = true;
   if (taken && !preedit.isEmpty() && (preedit.size() > kLongestPreedit || HasLineEnd(preedit))) {
     RichText after;
     TextTally tally;
     composing = !CheckEdit(
         [&](QTextCursor& c) {
-          c.insertText(commit);
+          edit(c);
           c.insertText(preedit);
         },
         after, tally);
@@ -821,7 +868,7 @@ void RichTextBox::inputMethodEvent(QInputMethodEvent* event) {
   QApplication::beep();
   // What is taken comes in; what is refused, commit or composed text, not.
   QInputMethodEvent kept;
-  if (taken) kept.setCommitString(commit, event->replacementStart(), event->replacementLength());
+  if (taken) kept.setCommitString(commit, replaceFrom, replaced);
   const QScopedValueRollback<bool> gated(gated_, taken);
   QTextEdit::inputMethodEvent(&kept);
   event->accept();

@@ -38,6 +38,8 @@ TextLimit TextTally::AddRun(const CharFormat& format) {
 }
 
 TextLimit TextTally::AddCharacters(QStringView text) {
+  // Counted as a box holds it (a form feed is a paragraph's end there, U+FFFC nothing).
+  if (!IsHeldText(text)) return AddCharacters(HeldText(text.toString()));
   characters_ += static_cast<std::size_t>(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
@@ -134,6 +136,8 @@ TextLimit ExceededLimit(const RichText& text) {
 }
 
 TextLimit ExceededPlainLimit(QStringView text, const CharFormat& format) {
+  // Counted as a box will hold it.
+  if (!IsHeldText(text)) return ExceededPlainLimit(HeldText(text.toString()), format);
   TextTally tally;
   // Line by line as they are found (a file of line ends is refused at the
   // first line past the limit). Each line is counted as a paragraph where

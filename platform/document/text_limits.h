@@ -134,9 +134,10 @@ class TextTally {
 // of one format once.
 TextLimit ExceededLimit(const RichText& text);
 
-// The limit plain text goes past, read one paragraph a line ("\n", "\r\n"
-// or "\r"), each line with a character one run in `format`; counted
-// before any paragraph is made.
+// The limit plain text goes past, read as a box holds it (HeldText) one
+// paragraph a line ("\n", "\r\n", "\r" or any other end a box makes),
+// each line with a character one run in `format`; counted before any
+// paragraph is made.
 TextLimit ExceededPlainLimit(QStringView text, const CharFormat& format);
 
 // True when the HTML nests elements more than `most` deep, as Qt's HTML
