@@ -17,12 +17,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "platform/atomic_file.h"
 #include "platform/document/layout_probe.h"
+#include "platform/document/rich_text_wire.h"
 #include "platform/document/rtf.h"
 #include "platform/document/text_extent.h"
 #include "platform/document/text_limits.h"
@@ -110,16 +112,23 @@ RichParagraph FromQt(const QTextBlockFormat& bf) {
 }
 
 // The text of a document in the formats RichText holds, every character
-// as the document holds it (a box's count is of what it holds). A line
-// break within a paragraph stays the line separator it is.
-RichText RichOf(const QTextDocument& document, const CharFormat& fallback) {
+// as the document holds it (a box's count is of what it holds), or of its
+// stretch from `from` to `to`: each paragraph the stretch reaches into (its
+// first and last perhaps empty), in its format. A line break within a
+// paragraph stays the line separator it is.
+RichText RichOf(const QTextDocument& document, const CharFormat& fallback, int from = 0,
+                int to = std::numeric_limits<int>::max()) {
   RichText text;
-  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+  for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
     RichParagraph p = FromQt(block.blockFormat());
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
       if (!fragment.isValid()) continue;
-      p.runs.push_back({fragment.text(), FromQt(fragment.charFormat(), fallback)});
+      const int start = std::max(fragment.position(), from);
+      const int end = std::min(fragment.position() + fragment.length(), to);
+      if (start >= end) continue;
+      p.runs.push_back({fragment.text().mid(start - fragment.position(), end - start),
+                        FromQt(fragment.charFormat(), fallback)});
     }
     text.paragraphs.push_back(std::move(p));
   }
@@ -198,6 +207,8 @@ std::size_t LongWordParagraphs(const RichText& text) {
 
 // The format that marks a box's selection in the data of a copy or drag.
 constexpr char kSelectionFormat[] = "application/x-lumivar-selection";
+// The format of the selection's text exactly (MimeText::Kind::Rich).
+constexpr char kRichTextFormat[] = "application/x-lumivar-rich-text";
 
 bool HasLineEnd(const QString& text) { return HasParagraphEnd(text) || text.contains(QChar::LineSeparator); }
 
@@ -440,7 +451,16 @@ std::optional<MimeText> RichTextBox::MimeTextOf(const QMimeData* source, std::er
     }
     return static_cast<bool>(error);
   };
-  // The kinds a text box takes, in the order it prefers them.
+  // The kinds a text box takes, in the order it prefers them: a box's own
+  // copy first, which carries its text exactly (Qt's HTML of a selection
+  // rounds paragraph margins to pixels and drops the format of its first
+  // and last paragraphs).
+  // (Asked for by its data: Qt's data of a selection lists only the formats
+  // it makes itself.)
+  if (const QByteArray own = source->data(QString::fromLatin1(kRichTextFormat)); !own.isEmpty()) {
+    if (tooLarge(own.size())) return std::nullopt;
+    return MimeText{MimeText::Kind::Rich, QString::fromLatin1(own)};
+  }
   const QStringList formats = source->formats();
   if (!formats.isEmpty() && formats.front() == QStringLiteral("text/markdown")) {
     const QByteArray bytes = source->data(QStringLiteral("text/markdown"));
@@ -480,6 +500,13 @@ std::optional<RichText> RichTextBox::ReadMime(const MimeText& mime) const {
       rich.setHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") + mime.text);
       break;
     case MimeText::Kind::Html: rich.setHtml(mime.text); break;
+    case MimeText::Kind::Rich: {
+      const QByteArray bytes = mime.text.toLatin1();
+      wire::Reader in(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+      RichText text;
+      if (!in.Text(text) || !in.AtEnd()) return std::nullopt;
+      return text;
+    }
     case MimeText::Kind::Plain: {
       if (mime.text.isEmpty()) return std::nullopt;
       // Each line a paragraph like the cursor's, in the format at the cursor.
@@ -529,7 +556,10 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
       away.removeSelectedText();
     }
     cursor.removeSelectedText();
-    InsertParagraphs(cursor, text, false);
+    // Paragraphs put in at a paragraph's start keep their own formats, the
+    // first too, as whole paragraphs taken away from there take theirs: so
+    // a cut and a paste back leave the text as it was.
+    InsertParagraphs(cursor, text, cursor.atBlockStart() && text.paragraphs.size() > 1);
     cursor.endEditBlock();
   };
   if (const std::error_code error = Admit(insert)) return error;
@@ -572,7 +602,12 @@ QByteArray RichTextBox::SelectionMark() const {
 
 QMimeData* RichTextBox::createMimeDataFromSelection() const {
   QMimeData* selection = QTextEdit::createMimeDataFromSelection();
-  if (selection) selection->setData(QString::fromLatin1(kSelectionFormat), SelectionMark());
+  if (!selection) return nullptr;
+  selection->setData(QString::fromLatin1(kSelectionFormat), SelectionMark());
+  const QTextCursor cursor = textCursor();
+  wire::Writer out;
+  out.Text(RichOf(*document(), default_, cursor.selectionStart(), cursor.selectionEnd()));
+  selection->setData(QString::fromLatin1(kRichTextFormat), QByteArray::fromStdString(out.Take()));
   return selection;
 }
 
