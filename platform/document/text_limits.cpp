@@ -38,8 +38,14 @@ TextLimit TextTally::AddRun(const CharFormat& format) {
 }
 
 TextLimit TextTally::AddCharacters(QStringView text) {
-  // Counted as a box holds it (a form feed is a paragraph's end there, U+FFFC nothing).
-  if (!IsHeldText(text)) return AddCharacters(HeldText(text.toString()));
+  // Its paragraphs and marks counted as a box holds it (a form feed ends a
+  // paragraph there), and every character given: a box holds fewer of those
+  // that are not text, never more, and a text from a box holds what it holds.
+  if (!IsHeldText(text)) {
+    const QString held = HeldText(text.toString());
+    characters_ += static_cast<std::size_t>(text.size() - held.size());
+    return AddCharacters(held);
+  }
   characters_ += static_cast<std::size_t>(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];

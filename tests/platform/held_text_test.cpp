@@ -200,4 +200,22 @@ TEST(HeldTextTest, FormFeedsAndObjectMarksCostWhatABoxHolds) {
   EXPECT_EQ(box.document()->characterCount(), 7);
 }
 
+// What a box holds is what it counts, whatever put it there: 300 001 object
+// replacement characters put in by code (no road takes them in) are counted,
+// and a letter typed after them is refused.
+TEST(HeldTextTest, ABoxCountsEveryCharacterItHolds) {
+  App();
+  RichTextBox box;
+  box.show();
+  QApplication::processEvents();
+  QTextCursor end(box.document());
+  end.insertText(QString(static_cast<qsizetype>(kMaxFileCharacters) + 1, QChar(0xFFFC)));
+  EXPECT_EQ(box.Rich().PlainText().size(), qsizetype(kMaxFileCharacters) + 1);
+  EXPECT_EQ(RichTextBox::CheckText(box.Rich()), std::error_code(RichTextError::TooManyCharacters));
+  box.moveCursor(QTextCursor::End);
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+  QApplication::sendEvent(&box, &key);
+  EXPECT_EQ(box.document()->characterCount(), int(kMaxFileCharacters) + 2);
+}
+
 }  // namespace
