@@ -72,7 +72,9 @@ class TextTally {
   TextLimit AddParagraph();
   // A run begins in the format.
   TextLimit AddRun(const CharFormat& format);
-  // Characters of the current run (a line break counts as a paragraph too).
+  // Characters of the current run (a line break counts as a paragraph too),
+  // its paragraphs as a box holds them (HeldText: a form feed ends one) and
+  // every character given counted.
   TextLimit AddCharacters(QStringView text);
   // A whole paragraph: its runs (as they stand), characters and its end.
   TextLimit Add(const RichParagraph& paragraph);
