@@ -221,7 +221,7 @@ std::optional<DecodedRequest> DecodeRequest(std::string_view bytes) {
   if (!in.U8(kind) || !in.F64(r.boxWidthInches) || !in.I32(width) || !in.I32(height) || !in.Format(r.defaultFormat)) {
     return std::nullopt;
   }
-  if (kind > static_cast<std::uint8_t>(MimeText::Kind::Plain) || width < kTwipsPerInch || height < kTwipsPerInch ||
+  if (kind > static_cast<std::uint8_t>(MimeText::Kind::Rich) || width < kTwipsPerInch || height < kTwipsPerInch ||
       width > kMaxPaperTwips || height > kMaxPaperTwips) {
     return std::nullopt;
   }

@@ -116,8 +116,34 @@ std::vector<RichParagraph> SplitAtParagraphEnds(const RichParagraph& paragraph);
 // Every paragraph of the text split so.
 void SplitAtParagraphEnds(RichText& text);
 
+// Characters that are not text never enter a box as themselves: every road
+// of text into a box (its readers, pastes, drops, keys, input methods, and
+// text set by code) takes it through HeldText, so that what a box holds, and
+// so what is counted, is text. Each becomes what it means:
+// - a form feed, next line (U+0085) and the file, group and record
+//   separators (U+001C to U+001E) end a paragraph, as a line feed does (they
+//   become a paragraph separator, U+2029);
+// - a vertical tab breaks a line within a paragraph, as word processors
+//   write a line break with it (U+2028);
+// - the unit separator (U+001F) parts fields, as a tab does (a tab);
+// - other control characters (C0 but tab and the ends above, DEL, C1 but
+//   U+0085), the object replacement character (U+FFFC: a box holds no
+//   objects) and noncharacters (U+FDD2 to U+FDEF, and the last two code
+//   points of each plane) are left out. U+FDD0 and U+FDD1, which a box ends
+//   a paragraph at, stay.
+// A single control character costs a box a search of every installed font
+// at every layout (75 000 form feeds took half a second a key), and U+FFFC
+// is an object that Qt's copy of a selection leaves out with the text
+// around it.
+QString HeldText(QString text);
+// True when HeldText gives the text back as it is.
+bool IsHeldText(QStringView text);
+// Every run of the text as a box holds it: held (above; runs left empty
+// go), then split at its paragraph ends.
+void HoldText(RichText& text);
+
 // Plain text as rich text: one paragraph per line, lines ended as a text
-// box ends paragraphs (above), in the given format.
+// box ends paragraphs (above), in the given format; held as a box holds it.
 RichText PlainToRich(const QString& text, const CharFormat& format = {});
 
 }  // namespace platform::doc

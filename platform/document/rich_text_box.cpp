@@ -15,16 +15,19 @@
 #include <QTextTable>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "platform/atomic_file.h"
 #include "platform/document/layout_probe.h"
+#include "platform/document/rich_text_wire.h"
 #include "platform/document/rtf.h"
 #include "platform/document/text_extent.h"
 #include "platform/document/text_limits.h"
@@ -120,15 +123,19 @@ RichParagraph FromQt(const QTextBlockFormat& bf, double pixelsPerTwip) {
   return p;
 }
 
-// The runs of a block's fragments; pictures and other objects (which a
-// paste may bring) are left out. In a table's cell, a tab or a line break
-// would break the row it becomes (below): each is a space there.
-void AppendRuns(const QTextBlock& block, const CharFormat& fallback, bool inCell, std::vector<TextRun>& runs) {
+// The runs of a block's fragments, every character as the document holds
+// it (a box's count is of what it holds), or of their stretch from `from`
+// to `to`. In a table's cell, a tab or a line break would break the row it
+// becomes (below): each is a space there.
+void AppendRuns(const QTextBlock& block, const CharFormat& fallback, bool inCell, std::vector<TextRun>& runs,
+                int from = 0, int to = std::numeric_limits<int>::max()) {
   for (auto it = block.begin(); !it.atEnd(); ++it) {
     const QTextFragment fragment = it.fragment();
     if (!fragment.isValid()) continue;
-    QString run = fragment.text();
-    run.remove(QChar::ObjectReplacementCharacter);
+    const int start = std::max(fragment.position(), from);
+    const int end = std::min(fragment.position() + fragment.length(), to);
+    if (start >= end) continue;
+    QString run = fragment.text().mid(start - fragment.position(), end - start);
     if (inCell) run.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QChar::LineSeparator, QLatin1Char(' '));
     runs.push_back({run, FromQt(fragment.charFormat(), fallback)});
   }
@@ -198,30 +205,34 @@ std::vector<RichParagraph> RowsOf(const QTextTable& table, const CharFormat& fal
   return rows;
 }
 
-// The text of a document in the formats RichText holds. A line break
-// within a paragraph stays the line separator it is; a table becomes a
-// paragraph for each of its rows (RowsOf).
-RichText RichOf(const QTextDocument& document, const CharFormat& fallback, double pixelsPerTwip) {
+// The text of a document in the formats RichText holds, every character
+// as the document holds it, or of its stretch from `from` to `to`: each
+// paragraph the stretch reaches into (its first and last perhaps empty), in
+// its format. A line break within a paragraph stays the line separator it
+// is; a table becomes a paragraph for each of its rows (RowsOf).
+RichText RichOf(const QTextDocument& document, const CharFormat& fallback, double pixelsPerTwip, int from = 0,
+                int to = std::numeric_limits<int>::max()) {
   RichText text;
   // A box's own text holds no table (nor any other frame): only what a paste brings may.
   const bool frames = !document.rootFrame()->childFrames().isEmpty();
-  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+  for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
     if (const QTextTable* table = frames ? OutermostTable(block) : nullptr) {
       for (RichParagraph& row : RowsOf(*table, fallback)) text.paragraphs.push_back(std::move(row));
       while (block.next().isValid() && block.next().position() <= table->lastPosition()) block = block.next();
       continue;
     }
     RichParagraph p = FromQt(block.blockFormat(), pixelsPerTwip);
-    AppendRuns(block, fallback, false, p.runs);
+    AppendRuns(block, fallback, false, p.runs, from, to);
     text.paragraphs.push_back(std::move(p));
   }
   text.Normalize();
   return text;
 }
 
-// Inserts the paragraphs at the cursor, in one edit: the first one's runs
-// join the cursor's paragraph, which keeps its format unless
-// `firstFormatToo`; each other one begins a paragraph of its own.
+// Inserts the paragraphs (held as a box holds text: HoldText) at the
+// cursor, in one edit: the first one's runs join the cursor's paragraph,
+// which keeps its format unless `firstFormatToo`; each other one begins a
+// paragraph of its own.
 void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo, double pixelsPerTwip) {
   cursor.beginEditBlock();
   bool first = true;
@@ -289,6 +300,8 @@ std::size_t LongWordParagraphs(const RichText& text) {
 
 // The format that marks a box's selection in the data of a copy or drag.
 constexpr char kSelectionFormat[] = "application/x-lumivar-selection";
+// The format of the selection's text exactly (MimeText::Kind::Rich).
+constexpr char kRichTextFormat[] = "application/x-lumivar-rich-text";
 
 bool HasLineEnd(const QString& text) { return HasParagraphEnd(text) || text.contains(QChar::LineSeparator); }
 
@@ -386,12 +399,14 @@ RichText RichTextBox::Rich() const { return RichOf(*document(), default_, Pixels
 double RichTextBox::PixelsPerTwip() const { return logicalDpiX() / static_cast<double>(kTwipsPerInch); }
 
 void RichTextBox::SetRich(const RichText& text) {
+  RichText held = text;
+  HoldText(held);
   clear();
-  FollowWrapRule(text);
+  FollowWrapRule(held);
   // One edit: the document lays out each paragraph once at the end, not
   // after every run (which costs the square of a paragraph's runs).
   QTextCursor cursor(document());
-  InsertParagraphs(cursor, text, true, PixelsPerTwip());
+  InsertParagraphs(cursor, held, true, PixelsPerTwip());
   moveCursor(QTextCursor::Start);
 }
 
@@ -501,6 +516,7 @@ std::error_code RichTextBox::TakeFileBytes(std::string_view bytes, int plainCode
     if (!read) return ErrorOf(exceeded, layout);
     text = std::move(*read);
   }
+  HoldText(text);
   // Counted once more as the box will hold it (a line feed in a run is a
   // paragraph of its own there), before anything is laid out.
   if (const std::error_code error = Admit([this, &text](QTextCursor& cursor) {
@@ -530,7 +546,16 @@ std::optional<MimeText> RichTextBox::MimeTextOf(const QMimeData* source, std::er
     }
     return static_cast<bool>(error);
   };
-  // The kinds a text box takes, in the order it prefers them.
+  // The kinds a text box takes, in the order it prefers them: a box's own
+  // copy first, which carries its text exactly (Qt's HTML of a selection
+  // rounds paragraph margins to pixels and drops the format of its first
+  // and last paragraphs).
+  // (Asked for by its data: Qt's data of a selection lists only the formats
+  // it makes itself.)
+  if (const QByteArray own = source->data(QString::fromLatin1(kRichTextFormat)); !own.isEmpty()) {
+    if (tooLarge(own.size())) return std::nullopt;
+    return MimeText{MimeText::Kind::Rich, QString::fromLatin1(own)};
+  }
   const QStringList formats = source->formats();
   if (!formats.isEmpty() && formats.front() == QStringLiteral("text/markdown")) {
     const QByteArray bytes = source->data(QStringLiteral("text/markdown"));
@@ -570,6 +595,13 @@ std::optional<RichText> RichTextBox::ReadMime(const MimeText& mime) const {
       rich.setHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") + mime.text);
       break;
     case MimeText::Kind::Html: rich.setHtml(mime.text); break;
+    case MimeText::Kind::Rich: {
+      const QByteArray bytes = mime.text.toLatin1();
+      wire::Reader in(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+      RichText text;
+      if (!in.Text(text) || !in.AtEnd()) return std::nullopt;
+      return text;
+    }
     case MimeText::Kind::Plain: {
       if (mime.text.isEmpty()) return std::nullopt;
       // Each line a paragraph like the cursor's, in the format at the cursor.
@@ -604,7 +636,10 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
   } else if (std::optional<RichText> read = ReadMime(mime)) {
     text = std::move(*read);
   }
-  if (text.paragraphs.empty()) return {};
+  // Pictures and other objects its HTML brings are left out with the rest
+  // of what a box does not hold.
+  HoldText(text);
+  if (text.paragraphs.empty() || (text.paragraphs.size() == 1 && text.paragraphs.front().runs.empty())) return {};
   const auto insert = [this, &text, &moveFrom](QTextCursor& cursor) {
     cursor.beginEditBlock();
     if (moveFrom) {
@@ -616,7 +651,10 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
       away.removeSelectedText();
     }
     cursor.removeSelectedText();
-    InsertParagraphs(cursor, text, false, PixelsPerTwip());
+    // Paragraphs put in at a paragraph's start keep their own formats, the
+    // first too, as whole paragraphs taken away from there take theirs: so
+    // a cut and a paste back leave the text as it was.
+    InsertParagraphs(cursor, text, cursor.atBlockStart() && text.paragraphs.size() > 1, PixelsPerTwip());
     cursor.endEditBlock();
   };
   if (const std::error_code error = Admit(insert)) return error;
@@ -659,7 +697,12 @@ QByteArray RichTextBox::SelectionMark() const {
 
 QMimeData* RichTextBox::createMimeDataFromSelection() const {
   QMimeData* selection = QTextEdit::createMimeDataFromSelection();
-  if (selection) selection->setData(QString::fromLatin1(kSelectionFormat), SelectionMark());
+  if (!selection) return nullptr;
+  selection->setData(QString::fromLatin1(kSelectionFormat), SelectionMark());
+  const QTextCursor cursor = textCursor();
+  wire::Writer out;
+  out.Text(RichOf(*document(), default_, PixelsPerTwip(), cursor.selectionStart(), cursor.selectionEnd()));
+  selection->setData(QString::fromLatin1(kRichTextFormat), QByteArray::fromStdString(out.Take()));
   return selection;
 }
 
@@ -804,6 +847,16 @@ RichTextBox::Gate RichTextBox::GateKey(QKeyEvent* event) {
 }
 
 void RichTextBox::keyPressEvent(QKeyEvent* event) {
+  // A key brings only what a box holds (a form feed ends a paragraph, U+FFFC
+  // is left out): judged and made as the key holding that.
+  if (const QString typed = event->text(); !IsHeldText(typed)) {
+    QKeyEvent held(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                   event->nativeVirtualKey(), event->nativeModifiers(), HeldText(typed), event->isAutoRepeat(),
+                   static_cast<quint16>(event->count()), event->device());
+    keyPressEvent(&held);
+    event->setAccepted(held.isAccepted());
+    return;
+  }
   const Gate gate = GateKey(event);
   if (gate == Gate::Refused) {
     QApplication::beep();
@@ -879,28 +932,59 @@ void RichTextBox::inputMethodEvent(QInputMethodEvent* event) {
     QTextEdit::inputMethodEvent(event);
     return;
   }
+  // What is committed or composed is only what a box holds: judged and made
+  // as the event holding that (its formats kept within the text composed).
+  if (!IsHeldText(event->commitString()) || !IsHeldText(event->preeditString())) {
+    const QString preedit = HeldText(event->preeditString());
+    QList<QInputMethodEvent::Attribute> attributes;
+    const int composed = static_cast<int>(preedit.size());
+    for (QInputMethodEvent::Attribute a : event->attributes()) {
+      // The cursor and formats of the text composed (the others are of the text around it).
+      if (a.type == QInputMethodEvent::Cursor || a.type == QInputMethodEvent::TextFormat) {
+        a.start = std::clamp(a.start, 0, composed);
+        if (a.type == QInputMethodEvent::TextFormat) a.length = std::clamp(a.length, 0, composed - a.start);
+      }
+      attributes << a;
+    }
+    QInputMethodEvent held(preedit, attributes);
+    held.setCommitString(HeldText(event->commitString()), event->replacementStart(), event->replacementLength());
+    inputMethodEvent(&held);
+    event->setAccepted(held.isAccepted());
+    return;
+  }
   const QString commit = event->commitString();
+  const QString preedit = event->preeditString();
+  const int replaceFrom = event->replacementStart();
+  const int replaced = event->replacementLength();
+  // The edit as the box makes it: an event that brings input takes the
+  // selection away, and its commit takes the place of the stretch it names
+  // around the cursor (from replacementStart, replacementLength long), or
+  // goes in at the cursor.
+  const QTextCursor cursor = textCursor();
+  const QTextLayout* layout = cursor.block().layout();
+  const bool input = !commit.isEmpty() || replaced > 0 || (layout && preedit != layout->preeditAreaText());
+  const auto edit = [&](QTextCursor& c) {
+    if (input) c.removeSelectedText();
+    if (commit.isEmpty() && replaced == 0) return;
+    c.setPosition(c.position() + replaceFrom);
+    c.setPosition(c.position() + replaced, QTextCursor::KeepAnchor);
+    c.insertText(commit);
+  };
   bool taken = true;
-  if (event->replacementLength() > 0) {
-    taken = !Admit([event, &commit](QTextCursor& c) {
-      c.removeSelectedText();
-      c.setPosition(c.position() + event->replacementStart());
-      c.setPosition(c.position() + event->replacementLength(), QTextCursor::KeepAnchor);
-      c.insertText(commit);
-    });
+  if (replaceFrom != 0 || replaced > 0 || (input && cursor.hasSelection())) {
+    taken = !Admit(edit);
   } else if (!commit.isEmpty()) {
     taken = AdmitTyping(commit, false);
   }
   // The text being composed is laid out in the box as well: a long one is
   // judged as if it were committed after the commit (and not counted).
-  const QString preedit = event->preeditString();
   bool composing = true;
   if (taken && !preedit.isEmpty() && (preedit.size() > kLongestPreedit || HasLineEnd(preedit))) {
     RichText after;
     TextTally tally;
     composing = !CheckEdit(
         [&](QTextCursor& c) {
-          c.insertText(commit);
+          edit(c);
           c.insertText(preedit);
         },
         after, tally);
@@ -914,7 +998,7 @@ void RichTextBox::inputMethodEvent(QInputMethodEvent* event) {
   QApplication::beep();
   // What is taken comes in; what is refused, commit or composed text, not.
   QInputMethodEvent kept;
-  if (taken) kept.setCommitString(commit, event->replacementStart(), event->replacementLength());
+  if (taken) kept.setCommitString(commit, replaceFrom, replaced);
   const QScopedValueRollback<bool> gated(gated_, taken);
   QTextEdit::inputMethodEvent(&kept);
   event->accept();

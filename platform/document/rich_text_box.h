@@ -8,9 +8,11 @@
 // key, an input method's commit, a delete, undo and redo) passes one gate,
 // which judges the content the box would hold after it before the box lays
 // anything out; an edit past a limit is refused and the box keeps its text.
-// So what a box holds can always be saved and read back. A box is never
-// narrower than the lines a text's length is measured in, and wraps only
-// between words while it holds a word longer than kLongestBrokenWord.
+// So what a box holds can always be saved and read back. Characters that
+// are not text never enter it as themselves, by any road (HeldText,
+// rich_text.h). A box is never narrower than the lines a text's length is
+// measured in, and wraps only between words while it holds a word longer
+// than kLongestBrokenWord.
 #pragma once
 
 #include <QString>
@@ -56,7 +58,9 @@ class RichTextBox final : public QTextEdit {
   void SetDefaultFormat(const CharFormat& format);
   const CharFormat& DefaultFormat() const { return default_; }
 
+  // The content, every character the box holds.
   RichText Rich() const;
+  // Replaces the content with the text as a box holds it (HoldText).
   void SetRich(const RichText& text);
   // True when the box holds no character but white space.
   bool IsBlank() const;
@@ -128,11 +132,13 @@ class RichTextBox final : public QTextEdit {
   // data is the box's selection as it stands (marked when it was made).
   void dropEvent(QDropEvent* event) override;
   // The data of the selection, for a copy or a drag, marked as this box's
-  // selection.
+  // selection, with its text exactly (which a box takes before any other
+  // kind the data holds).
   QMimeData* createMimeDataFromSelection() const override;
   // A key whose edit would take the content past a limit is refused (a beep).
   void keyPressEvent(QKeyEvent* event) override;
-  // So is an input method's commit, and a preedit text that could not be committed.
+  // So is an input method's commit (in place of text around the cursor, as
+  // the edit it makes), and a preedit text that could not be committed.
   void inputMethodEvent(QInputMethodEvent* event) override;
   // The menu's Cut and Delete are judged as the keys are, Undo and Redo
   // once made.

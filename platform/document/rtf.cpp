@@ -146,7 +146,9 @@ class Reader {
       case Dest::Text:
         break;
     }
-    if (b < 0x20) return;
+    // A control character is written as a byte escape (\'0c); bytes of
+    // the file's layout (line ends, tabs) are not text.
+    if (b < 0x20 && !escaped) return;
     if (b < 0x80 && pendingBytes_.empty()) {
       AppendText(QString(QChar(b)));
       return;
@@ -170,10 +172,11 @@ class Reader {
     AppendText(codec_.Decode(bytes, CurrentCodePage()));
   }
 
-  // Text in the current format. A character a text box ends a paragraph at
-  // ends one here, as \par does: the text is read as the box will hold it.
+  // Text in the current format, read as the box will hold it (HeldText): a
+  // character a text box ends a paragraph at ends one here, as \par does.
   void AppendText(const QString& text) {
-    const std::vector<QStringView> pieces = ParagraphPieces(text);
+    const QString held = HeldText(text);
+    const std::vector<QStringView> pieces = ParagraphPieces(held);
     for (std::size_t k = 0; k < pieces.size(); ++k) {
       if (k > 0) EndParagraph();
       AppendRun(pieces[k]);

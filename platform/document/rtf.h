@@ -10,7 +10,8 @@
 // RTF files come from outside: the reader never trusts a number, a nesting
 // depth or a font or colour index in them. Whatever the bytes, it returns
 // some rich text, read as a text box will hold it: a paragraph ends wherever
-// the box would end one (rich_text.h), and a font's name is read whole,
+// the box would end one, characters that are not text become what the box
+// holds of them (HeldText, rich_text.h), and a font's name is read whole,
 // whether written in bytes of a code page or as \uN.
 #pragma once
 

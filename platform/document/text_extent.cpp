@@ -445,10 +445,12 @@ LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
     height_ += ParagraphHeight(p, width_, fonts_->table, fonts_->last);
     if (!p.runs.empty()) fonts_->last = p.runs.back().format;
   };
-  // Measured as a text box holds it, paragraphs ended where it ends them.
+  // Measured as a text box holds it (HoldText), paragraphs ended where it ends them.
   if (std::any_of(paragraph.runs.begin(), paragraph.runs.end(),
-                  [](const TextRun& run) { return HasParagraphEnd(run.text); })) {
-    for (const RichParagraph& p : SplitAtParagraphEnds(paragraph)) add(p);
+                  [](const TextRun& run) { return !IsHeldText(run.text) || HasParagraphEnd(run.text); })) {
+    RichText held{{paragraph}};
+    HoldText(held);
+    for (const RichParagraph& p : held.paragraphs) add(p);
   } else {
     add(paragraph);
   }

@@ -270,6 +270,22 @@ TEST_F(LayoutProbeTest, TheBoxHoldsExactlyWhatItWouldReadItself) {
       {"an HTML table", [] { return HtmlData("<table><tr><td>Row 0</td><td>Link 12</td></tr><tr><td>Row 1</td></tr></table>"); }},
       {"Markdown", [&mime] { return mime("text/markdown", "# Title\n\nSome *text*.\n"); }},
       {"plain", [&mime] { return mime("text/plain", "one\ntwo\r\nthree"); }},
+      {"characters that are not text",
+       [&mime] { return mime("text/plain", QString("one\ftwo") + QChar(0xFFFC) + "\vthree" + QChar(0x85)); }},
+      {"a box's own copy",
+       [] {
+         RichTextBox source;
+         RichText text = PlainToRich("First\nsecond", CharFormat{"Courier New", 12.5, true});
+         text.paragraphs[1].leftIndent = 357;
+         source.SetRich(text);
+         source.selectAll();
+         source.copy();
+         auto data = std::make_unique<QMimeData>();
+         for (const char* format : {"application/x-lumivar-rich-text", "text/plain"}) {
+           data->setData(format, QGuiApplication::clipboard()->mimeData()->data(format));
+         }
+         return data;
+       }},
   };
   for (const auto& paste : pastes) {
     SCOPED_TRACE(paste.name);
