@@ -660,17 +660,85 @@ class Writer {
   std::vector<QColor> colors_;
 };
 
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// True when the bytes are UTF-8 as a writer of it makes them: every
+// sequence complete, in its shortest form, no surrogate and nothing past
+// U+10FFFF.
+bool IsUtf8(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t more = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      more = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      more = 2;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      more = 3;
+    } else {
+      return false;
+    }
+    if (bytes.size() - i <= more) return false;
+    char32_t c = lead & (0x3F >> more);
+    for (std::size_t k = 1; k <= more; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      c = (c << 6) | (next & 0x3F);
+    }
+    const bool shortest = (more == 2 && c >= 0x800) || (more == 3 && c >= 0x10000) || more == 1;
+    if (!shortest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    i += more + 1;
+  }
+  return true;
+}
+
+// UTF-16 bytes as text. A surrogate without its partner, and an odd byte
+// at the end, are each read as U+FFFD.
+QString FromUtf16(std::string_view bytes, bool bigEndian) {
+  const std::size_t units = bytes.size() / 2;
+  const auto unit = [&](std::size_t i) {
+    const auto first = static_cast<unsigned char>(bytes[2 * i]);
+    const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+    return static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+  };
+  QString text;
+  text.reserve(static_cast<qsizetype>(units + 1));
+  for (std::size_t i = 0; i < units; ++i) {
+    const char16_t u = unit(i);
+    if (QChar::isHighSurrogate(u) && i + 1 < units && QChar::isLowSurrogate(unit(i + 1))) {
+      text += QChar(u);
+      text += QChar(unit(++i));
+    } else {
+      text += QChar::isSurrogate(u) ? QChar(QChar::ReplacementCharacter) : QChar(u);
+    }
+  }
+  if (bytes.size() % 2 != 0) text += QChar(QChar::ReplacementCharacter);
+  return text;
+}
+
+// The text of a plain-text file's bytes. A byte-order mark decides (UTF-8,
+// UTF-16 little- or big-endian); without one, bytes that are UTF-8 are read
+// as UTF-8 (what editors write now, and ASCII), anything else in the code
+// page (the machine's: files of older editors).
+QString DecodePlainText(std::string_view bytes, int codePage, const AnsiCodec& codec) {
+  const auto utf8 = [](std::string_view b) { return QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())); };
+  if (bytes.starts_with(kUtf8Mark)) return utf8(bytes.substr(kUtf8Mark.size()));
+  if (bytes.starts_with("\xFF\xFE")) return FromUtf16(bytes.substr(2), false);
+  if (bytes.starts_with("\xFE\xFF")) return FromUtf16(bytes.substr(2), true);
+  if (IsUtf8(bytes)) return utf8(bytes);
+  return codec.Decode(bytes, codePage);
+}
+
 // A plain-text file: one paragraph per line in the given format. Counted
 // before the paragraphs are made: "\r\n", "\r" and "\n" each end a line.
 std::optional<RichText> ReadPlainText(std::string_view bytes, int codePage, const CharFormat& format,
                                       const AnsiCodec& codec, const LengthCheck& length, TextLimit& exceeded) {
-  QString text;
-  if (bytes.starts_with("\xEF\xBB\xBF")) {
-    bytes.remove_prefix(3);
-    text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  } else {
-    text = codec.Decode(bytes, codePage);
-  }
+  const QString text = DecodePlainText(bytes, codePage, codec);
   exceeded = ExceededPlainLimit(text, format);
   if (exceeded != TextLimit::None) return std::nullopt;
   RichText rich = PlainToRich(text, format);
@@ -699,8 +767,10 @@ std::optional<RichText> ReadRichTextFile(std::string_view bytes, int plainCodePa
                                          const AnsiCodec& codec, TextLimit* exceeded, const LengthCheck& length) {
   TextLimit limit = TextLimit::None;
   std::optional<RichText> text;
-  if (LooksLikeRtf(bytes)) {
-    Reader reader(bytes, codec, true, length);
+  // RTF is ASCII; a writer may still put a UTF-8 byte-order mark before it.
+  const std::string_view unmarked = bytes.starts_with(kUtf8Mark) ? bytes.substr(kUtf8Mark.size()) : bytes;
+  if (LooksLikeRtf(unmarked)) {
+    Reader reader(unmarked, codec, true, length);
     text = reader.Read();
     limit = reader.exceeded();
   } else {

@@ -35,9 +35,13 @@ RichText ReadRtf(std::string_view bytes, const AnsiCodec& codec = DefaultAnsiCod
 // false once the paragraphs so far are longer than a text may be.
 using LengthCheck = std::function<bool(const RichParagraph&)>;
 
-// The rich text of a file's bytes: RTF when they look like it; otherwise
-// plain text, read as UTF-8 when it starts with a UTF-8 byte-order mark and
-// else in the given code page, one paragraph per line in `plainFormat`.
+// The rich text of a file's bytes: RTF when they look like it (after a
+// UTF-8 byte-order mark, if any); otherwise plain text, one paragraph per
+// line in `plainFormat`. A byte-order mark decides how plain text is read
+// (UTF-8, UTF-16 little- or big-endian); without one, bytes that are valid
+// UTF-8 are read as UTF-8 and anything else in the given code page. A
+// surrogate without its partner or a last odd byte of UTF-16, and bytes
+// that are not UTF-8 after its mark, are read as U+FFFD.
 // Adjacent runs of one format are merged. nullopt for a text past one of
 // the limits above or that `length` finds too long (reading stops there),
 // the limit in `exceeded`.

@@ -42,6 +42,7 @@
 #include "platform/document/rtf.h"
 #include "platform/document/text_extent.h"
 #include "settings/locale_fonts.h"
+#include "support/encoded_texts.h"
 #include "support/mime_into_box.h"
 #include "support/ordinary_preface.h"
 #include "support/temp_dir.h"
@@ -278,6 +279,22 @@ TEST_F(LayoutProbeTest, TheBoxHoldsExactlyWhatItWouldReadItself) {
     Paste(box, paste.data());
     EXPECT_EQ(box.Rich(), itself.Rich());
     EXPECT_NE(box.Rich(), RichTextBox().Rich());
+  }
+}
+
+// The child reads a plain-text file as the box reads it: marked or UTF-8
+// as written on a machine of either code page, bytes of a code page in the
+// machine's, each line a paragraph in the box's own format.
+TEST_F(LayoutProbeTest, TheChildReadsAPlainTextFileAsItsEditorWroteIt) {
+  const ScopedLayoutProbe probe(Child());
+  const CharFormat format{"Arial", 11};
+  for (const testing_support::EncodedText& file : testing_support::EncodedTexts()) {
+    SCOPED_TRACE(file.name);
+    RichTextBox box;
+    box.SetDefaultFormat(format);
+    const std::error_code error = box.TakeFileBytes(file.bytes, file.codePage);
+    ASSERT_FALSE(error) << error.message();
+    testing_support::ExpectReadAsWritten(box.Rich(), file, format);
   }
 }
 

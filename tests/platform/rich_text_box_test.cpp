@@ -36,6 +36,7 @@
 #include "platform/document/rtf.h"
 #include "platform/document/text_extent.h"
 #include "platform/document/text_limits.h"
+#include "support/encoded_texts.h"
 #include "support/fault_injection.h"
 #include "support/mime_into_box.h"
 #include "support/temp_dir.h"
@@ -744,6 +745,26 @@ TEST(RichTextBoxTest, WhatABoxHoldsReadsBackFromItsFile) {
     if (QString(name).endsWith("rtf")) {
       EXPECT_EQ(again.document()->blockCount(), box.document()->blockCount());
     }
+  }
+}
+
+// Get Text from File reads a plain-text file as its editor wrote it: in
+// UTF-8 with or without its mark and in UTF-16 with its mark on a machine
+// of either code page, in the machine's code page otherwise; each line a
+// paragraph in the box's own format.
+TEST(RichTextBoxTest, APlainTextFileReadsAsItsEditorWroteIt) {
+  App();
+  testing_support::TempDir dir;
+  const CharFormat format{"Arial", 11};
+  for (const testing_support::EncodedText& file : testing_support::EncodedTexts()) {
+    SCOPED_TRACE(file.name);
+    testing_support::WriteFile(dir / "text.txt", file.bytes);
+    RichTextBox box;
+    box.SetDefaultFormat(format);
+    std::error_code error;
+    ASSERT_TRUE(box.LoadFile(QString::fromStdString((dir / "text.txt").string()), file.codePage, error))
+        << error.message();
+    testing_support::ExpectReadAsWritten(box.Rich(), file, format);
   }
 }
 

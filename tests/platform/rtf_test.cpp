@@ -131,6 +131,48 @@ TEST(RtfTest, TextThatIsNotRtfIsReadAsPlainText) {
   EXPECT_FALSE(ReadRichTextFile("  x ", 1252)->IsBlank());
 }
 
+// Plain text whose bytes are cut or broken reads soundly: an odd byte of
+// UTF-16 and a surrogate without its partner as U+FFFD, a mark alone or no
+// byte at all as an empty text; bytes that only look like UTF-8 (a
+// sequence cut short, longer than it need be, or of a surrogate) read in the
+// code page; RTF after a UTF-8 mark as RTF.
+TEST(RtfTest, PlainTextOfAnyEncodingReadsSoundly) {
+  const QString replacement(QChar(QChar::ReplacementCharacter));
+  const struct {
+    const char* name;
+    std::string bytes;
+    QString text;
+  } cases[] = {
+      {"an empty file", "", ""},
+      {"the UTF-8 mark alone", "\xEF\xBB\xBF", ""},
+      {"the UTF-16 LE mark alone", "\xFF\xFE", ""},
+      {"the UTF-16 BE mark alone", "\xFE\xFF", ""},
+      {"an odd byte of UTF-16 LE", std::string("\xFF\xFE" "a\0b", 5), "a" + replacement},
+      {"an odd byte of UTF-16 BE", std::string("\xFE\xFF" "\0a\0", 5), "a" + replacement},
+      {"a pair of surrogates", std::string("\xFF\xFE" "\x42\xD8\xB7\xDF", 6), QString::fromUtf8("\U00020BB7")},
+      {"a high surrogate at the end", std::string("\xFF\xFE" "a\0\x42\xD8", 6), "a" + replacement},
+      {"a high surrogate before a letter", std::string("\xFF\xFE" "\x42\xD8" "a\0", 6), replacement + "a"},
+      {"a low surrogate alone", std::string("\xFE\xFF" "\xDF\xB7\0a", 6), replacement + "a"},
+      {"two high surrogates", std::string("\xFF\xFE" "\x42\xD8\x42\xD8\xB7\xDF", 8),
+       replacement + QString::fromUtf8("\U00020BB7")},
+      {"a line feed of UTF-16", std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 10), "a\nb"},
+      {"a byte that is no UTF-8 after its mark", "\xEF\xBB\xBF" "a\xFF" "b", "a" + replacement + "b"},
+      {"UTF-8 cut short", "caf\xC3", QString::fromUtf8("cafÃ")},
+      {"UTF-8 longer than it need be", "\xE0\x80\xAF", QString::fromUtf8("à€¯")},
+      {"UTF-8 of a surrogate", "\xED\xA0\x80", QString::fromUtf8("í\u00a0€")},
+      {"UTF-8 past U+10FFFF", "\xF4\x91\x92\x93", QString::fromUtf8("ô‘’“")},
+      {"RTF after a UTF-8 mark", "\xEF\xBB\xBF{\\rtf1 {\\b bold}}", "bold"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<RichText> read = ReadRichTextFile(c.bytes, 1252);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->PlainText(), c.text);
+  }
+  // RTF after a mark keeps its formats.
+  EXPECT_TRUE(ReadRichTextFile("\xEF\xBB\xBF{\\rtf1 {\\b bold}}", 1252)->paragraphs.at(0).runs.at(0).format.bold);
+}
+
 // A text past a limit is refused, whichever line ends, paragraph marks,
 // format switches, characters or fonts take it there, and says which limit;
 // one unit fewer is read whole.
