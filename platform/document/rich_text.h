@@ -24,7 +24,19 @@ inline constexpr double kMinPointSize = 1;
 inline constexpr double kMaxPointSize = 1638;
 inline constexpr Twips kMaxIndent = 22 * kTwipsPerInch;
 
+// A paragraph's alignment as a text box shows it: Left is the side where
+// its lines begin (the right one for a paragraph running right to left).
 enum class Align { Left, Center, Right };
+
+// Left and right swapped, centre kept.
+constexpr Align Mirrored(Align align) {
+  return align == Align::Left ? Align::Right : align == Align::Right ? Align::Left : align;
+}
+
+// The way a paragraph runs. Auto: the way its first letter of either
+// direction runs, as a text box decides it (a paragraph whose source says
+// nothing, and every paragraph typed).
+enum class Direction { Auto, LeftToRight, RightToLeft };
 
 struct CharFormat {
   QString fontName = QStringLiteral("Arial");
@@ -52,6 +64,7 @@ struct RichParagraph {
   Twips firstLineIndent = 0;  // relative to leftIndent; negative for a hanging first line
   Twips spaceBefore = 0;
   Twips spaceAfter = 0;
+  Direction direction = Direction::Auto;
 
   QString PlainText() const;
   friend bool operator==(const RichParagraph&, const RichParagraph&) = default;

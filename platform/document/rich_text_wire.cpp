@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kLengthBytes = 8;
 constexpr std::size_t kFormatBytes = kLengthBytes + 8 + 3 + 8;
 constexpr std::size_t kRunBytes = kLengthBytes + kFormatBytes;
-constexpr std::size_t kParagraphBytes = 1 + 5 * 4 + kLengthBytes;
+constexpr std::size_t kParagraphBytes = 1 + 5 * 4 + kLengthBytes + 1;
 
 bool InRange(std::int32_t v, Twips lowest, Twips highest) { return v >= lowest && v <= highest; }
 
@@ -71,6 +71,7 @@ void Writer::Paragraph(const RichParagraph& p) {
     Str(run.text);
     Format(run.format);
   }
+  U8(static_cast<std::uint8_t>(p.direction));
 }
 
 void Writer::Text(const RichText& t) {
@@ -181,6 +182,10 @@ bool Reader::Paragraph(RichParagraph& p) {
     if (!Str(run.text) || !Format(run.format)) return false;
     read.runs.push_back(std::move(run));
   }
+  std::uint8_t direction = 0;
+  if (!U8(direction)) return false;
+  if (direction > static_cast<std::uint8_t>(Direction::RightToLeft)) return Fail();
+  read.direction = static_cast<Direction>(direction);
   p = std::move(read);
   return true;
 }

@@ -13,6 +13,8 @@ namespace platform::doc {
 namespace {
 
 constexpr int kCharsetShiftJis = 128;
+constexpr int kCharsetHebrew = 177;
+constexpr int kCharsetArabic = 178;
 constexpr std::size_t kMaxDepth = 512;          // deeper groups are skipped whole
 constexpr double kDefaultPointSize = 12;        // RTF's own default size (\fs24)
 // The bytes of a font name kept: two bytes a character at most (code page
@@ -34,9 +36,13 @@ Twips ClampIndent(long long v) {
 }
 
 int CodePageOfCharset(int charset, int documentCodePage) {
-  if (charset == kCharsetShiftJis) return 932;
-  if (charset == 0) return 1252;
-  return documentCodePage;
+  switch (charset) {
+    case kCharsetShiftJis: return 932;
+    case kCharsetHebrew: return 1255;
+    case kCharsetArabic: return 1256;
+    case 0: return 1252;
+    default: return documentCodePage;
+  }
 }
 
 enum class Dest { Text, FontTable, ColorTable, Skip };
@@ -210,6 +216,9 @@ class Reader {
     if (exceeded_ != TextLimit::None) return;
     if (!Within(tally_.AddParagraph())) return;
     RichParagraph p = paraProps_;
+    // RTF aligns to the page's sides (\qr at the right margin whichever way
+    // the paragraph runs); a box aligns to where the lines begin.
+    if (p.direction == Direction::RightToLeft) p.align = Mirrored(p.align);
     p.runs = std::move(paragraph_.runs);
     paragraph_.runs.clear();
     out_.paragraphs.push_back(std::move(p));
@@ -412,7 +421,7 @@ class Reader {
     }
     // Document.
     if (w == "ansicpg") {
-      documentCodePage_ = iparam == 932 ? 932 : 1252;
+      documentCodePage_ = iparam == 932 || iparam == 1255 || iparam == 1256 ? iparam : 1252;
     } else if (w == "deff") {
       defaultFont_ = iparam;
       SetFont(iparam);
@@ -487,6 +496,10 @@ class Reader {
       paraProps_.spaceBefore = std::clamp<Twips>(ClampIndent(param), 0, kMaxIndent);
     } else if (w == "sa") {
       paraProps_.spaceAfter = std::clamp<Twips>(ClampIndent(param), 0, kMaxIndent);
+    } else if (w == "rtlpar") {
+      paraProps_.direction = Direction::RightToLeft;
+    } else if (w == "ltrpar") {
+      paraProps_.direction = Direction::LeftToRight;
     } else if (ignorable) {
       g.dest = Dest::Skip;  // an unknown destination marked \*
     }
@@ -545,21 +558,22 @@ class Writer {
     SplitAtParagraphEnds(text);
     for (const RichParagraph& p : text.paragraphs) {
       for (const TextRun& run : p.runs) {
-        FontIndex(run.format.fontName);
+        Font& font = fonts_[static_cast<std::size_t>(FontIndex(run.format.fontName))];
+        if (font.charset == 0) font.charset = ScriptCharset(run.text);
         ColorIndex(run.format.color);
       }
     }
     std::string out = "{\\rtf1\\ansi";
     AppendNumber(out, "ansicpg", codePage_);
     out += "\\deff0\\uc1\n{\\fonttbl";
-    const int charset = codePage_ == 932 ? kCharsetShiftJis : 0;
+    const int documentCharset = codePage_ == 932 ? kCharsetShiftJis : 0;
     for (std::size_t i = 0; i < fonts_.size(); ++i) {
       out += '{';
       AppendNumber(out, "f", static_cast<long long>(i));
       out += "\\fnil";
-      AppendNumber(out, "fcharset", charset);
+      AppendNumber(out, "fcharset", fonts_[i].charset != 0 ? fonts_[i].charset : documentCharset);
       out += ' ';
-      AppendText(out, fonts_[i], true);
+      AppendText(out, fonts_[i].name, Bytes(fonts_[i]), true);
       out += ";}";
     }
     out += "}\n{\\colortbl ;";
@@ -572,7 +586,10 @@ class Writer {
     out += "}\n";
     for (const RichParagraph& p : text.paragraphs) {
       out += "\\pard";
-      out += p.align == Align::Center ? "\\qc" : p.align == Align::Right ? "\\qr" : "\\ql";
+      if (p.direction != Direction::Auto) out += p.direction == Direction::RightToLeft ? "\\rtlpar" : "\\ltrpar";
+      // RTF aligns to the page's sides, whichever way the paragraph runs.
+      const Align align = p.direction == Direction::RightToLeft ? Mirrored(p.align) : p.align;
+      out += align == Align::Center ? "\\qc" : align == Align::Right ? "\\qr" : "\\ql";
       AppendNumber(out, "li", p.leftIndent);
       AppendNumber(out, "ri", p.rightIndent);
       AppendNumber(out, "fi", p.firstLineIndent);
@@ -580,14 +597,15 @@ class Writer {
       AppendNumber(out, "sa", p.spaceAfter);
       for (const TextRun& run : p.runs) {
         out += '{';
-        AppendNumber(out, "f", FontIndex(run.format.fontName));
+        const int font = FontIndex(run.format.fontName);
+        AppendNumber(out, "f", font);
         AppendNumber(out, "fs", std::lround(run.format.pointSize * 2));
         if (run.format.bold) out += "\\b";
         if (run.format.italic) out += "\\i";
         if (run.format.underline) out += "\\ul";
         AppendNumber(out, "cf", ColorIndex(run.format.color) + 1);
         out += ' ';
-        AppendText(out, run.text);
+        AppendText(out, run.text, Bytes(fonts_[static_cast<std::size_t>(font)]));
         out += '}';
       }
       out += "\\par\n";
@@ -597,10 +615,32 @@ class Writer {
   }
 
  private:
+  // A font of the table, and the character set of the script it writes
+  // (Hebrew or Arabic; 0: the document's).
+  struct Font {
+    QString name;
+    int charset = 0;
+  };
+
+  // The character set of the first Hebrew or Arabic letter in the text; 0
+  // for none.
+  static int ScriptCharset(const QString& text) {
+    for (const QChar c : text) {
+      if (c.script() == QChar::Script_Hebrew) return kCharsetHebrew;
+      if (c.script() == QChar::Script_Arabic) return kCharsetArabic;
+    }
+    return 0;
+  }
+
+  // A reader reads the bytes of a font's text in the code page of its
+  // character set: only a font of the document's set is written in its
+  // code page's bytes, others as \uN.
+  static bool Bytes(const Font& font) { return font.charset == 0; }
+
   int FontIndex(const QString& name) {
-    auto it = std::find(fonts_.begin(), fonts_.end(), name);
+    auto it = std::find_if(fonts_.begin(), fonts_.end(), [&name](const Font& f) { return f.name == name; });
     if (it != fonts_.end()) return static_cast<int>(it - fonts_.begin());
-    fonts_.push_back(name);
+    fonts_.push_back({name});
     return static_cast<int>(fonts_.size() - 1);
   }
 
@@ -614,13 +654,15 @@ class Writer {
 
   // In a font name, ";" would end the name: it is written as a byte escape;
   // the rest of a name is written as characters, never as control words.
-  void AppendText(std::string& out, const QString& text, bool fontName = false) {
+  // Characters past ASCII are written as bytes of the code page where it
+  // holds them and `bytes` allows, else as \uN.
+  void AppendText(std::string& out, const QString& text, bool bytes, bool fontName = false) {
     for (qsizetype i = 0; i < text.size(); ++i) {
       const QChar c = text[i];
       const char16_t u = c.unicode();
       if (!fontName && u == '\t') {
         out += "\\tab ";
-      } else if (!fontName && (u == QChar::LineSeparator || u == '\n')) {
+      } else if (!fontName && u == QChar::LineSeparator) {
         out += "\\line ";
       } else if (fontName && u == ';') {
         out += "\\'3b";
@@ -632,11 +674,12 @@ class Writer {
         QString one(c);
         const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
         if (pair) one += text[i + 1];
-        std::string bytes;
+        std::string encoded;
         // Bytes only where they read back as the same character (code page
         // 932 maps a few characters to bytes that read as another one).
-        if (!pair && codec_.Encode(one, codePage_, bytes) && !bytes.empty() && codec_.Decode(bytes, codePage_) == one) {
-          for (const char byte : bytes) {
+        if (bytes && !pair && codec_.Encode(one, codePage_, encoded) && !encoded.empty() &&
+            codec_.Decode(encoded, codePage_) == one) {
+          for (const char byte : encoded) {
           const auto b = static_cast<unsigned char>(byte);
             static const char kHex[] = "0123456789abcdef";
             out += "\\'";
@@ -656,7 +699,7 @@ class Writer {
 
   int codePage_;
   const AnsiCodec& codec_;
-  std::vector<QString> fonts_;
+  std::vector<Font> fonts_;
   std::vector<QColor> colors_;
 };
 

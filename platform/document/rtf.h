@@ -1,7 +1,8 @@
 // RTF reading and writing for the rich-text subset a text box produces:
 // fonts, sizes, bold, italic, underline, colours, alignment, indents,
-// paragraph spacing, \uN characters, and 8-bit text in code page 1252 or
-// 932. Everything else (pictures, tables, fields' instructions, style
+// paragraph spacing and direction, \uN characters, and 8-bit text in code
+// page 1252 or 932 (1255 and 1256 in fonts of the Hebrew and Arabic
+// character sets). Everything else (pictures, tables, fields' instructions, style
 // sheets, document information) is skipped; its visible text, where it has
 // any, is kept as plain runs.
 //
@@ -50,9 +51,12 @@ std::optional<RichText> ReadRichTextFile(std::string_view bytes, int plainCodePa
                                          const LengthCheck& length = {});
 
 // RTF for the text, as a text box holds it (a character a box ends a
-// paragraph at is written \par). Characters the code page holds, in the text
-// and in font names, are written as its bytes (\'hh), the others as \uN, so
-// that readers of either kind get the text.
+// paragraph at is written \par, a line separator \line). Characters the code
+// page holds, in the text and in font names, are written as its bytes
+// (\'hh), the others as \uN, so that readers of either kind get the text;
+// a font that writes Hebrew or Arabic is written in that script's character
+// set (177, 178) and its text as \uN. A paragraph that says which way it
+// runs is written \rtlpar or \ltrpar, its alignment to the page's sides.
 std::string WriteRtf(const RichText& text, int codePage, const AnsiCodec& codec = DefaultAnsiCodec());
 
 }  // namespace platform::doc

@@ -13,12 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 #include <map>
 
 #include "document_fixture.h"
 #include "platform/document/document.h"
 #include "platform/document/render.h"
 #include "platform/document/rich_text_box.h"
+#include "platform/document/rtf.h"
 #include "support/script_samples.h"
 
 namespace {
@@ -99,6 +102,13 @@ double PlacementInBox(const RichParagraph& paragraph) {
                    width - 2 * margin - block.blockFormat().rightMargin());
 }
 
+// The text as RTF's \\uN, one a character.
+std::string WrittenAsUnicode(const QString& text) {
+  std::string rtf;
+  for (const QChar c : text) rtf += "\\u" + std::to_string(static_cast<std::int16_t>(c.unicode())) + " ";
+  return rtf;
+}
+
 // A page drawn at a tenth of a twip per pixel (144 dpi).
 QImage RenderAtATenth(const Document& doc) {
   QImage page(doc.pageWidth() / 10, doc.pageHeight() / 10, QImage::Format_RGB32);
@@ -174,6 +184,44 @@ TEST(DocumentDirectionTest, RightToLeftParagraphsLieInsideTheMarginsAlignedAsInT
         }
       }
     }
+  }
+}
+
+// A paragraph whose file says which way it runs is printed so, aligned as
+// the file says and as the box shows it: a right-aligned Hebrew paragraph
+// from another editor (\\rtlpar\\qr) at the right margin, a Latin one said
+// to run right to left too, a Hebrew one said to run left to right at the
+// left margin when aligned left. One that says nothing runs the way its
+// first letter does (\\qr then puts Hebrew at the left, as in the box).
+TEST(DocumentDirectionTest, AParagraphRunsTheWayItsFileSays) {
+  App();
+  const struct {
+    const char* words;
+    const char* text;
+    double placement;
+  } cases[] = {
+      {"\\rtlpar\\qr", "דוח חודשי של הרשת", 1},  {"\\rtlpar\\ql", "דוח חודשי של הרשת", 0},
+      {"\\rtlpar\\qc", "דוח חודשי של הרשת", 0.5},  {"\\ltrpar\\qr", "דוח חודשי של הרשת", 1},
+      {"\\ltrpar\\ql", "דוח חודשי של הרשת", 0},    {"\\rtlpar\\qr", "Monthly report.", 1},
+      {"\\rtlpar\\ql", "Monthly report.", 0},       {"\\qr", "דוח חודשי של הרשת", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.words) + " " + c.text);
+    const RichText text = ReadRtf("{\\rtf1\\ansi\\uc0\\pard" + std::string(c.words) + "\\fs48 " +
+                                  WrittenAsUnicode(QString::fromUtf8(c.text)) + "\\par}");
+    ASSERT_EQ(text.paragraphs.size(), 1u);
+    Document doc;
+    doc.StartDoc();
+    doc.SetPosition(0, 2000);
+    doc.PrintRichText(text);
+    const std::vector<TextItem> items = TextItems(doc.page(1));
+    ASSERT_FALSE(items.empty());
+    const QRect boxes = Boxes(items);
+    const double placed = Placement(boxes.left(), boxes.left() + boxes.width(), kLeft, kRight);
+    EXPECT_NEAR(placed, c.placement, 0.01) << Described(items);
+    EXPECT_NEAR(placed, PlacementInBox(text.paragraphs.front()), 0.02);
+    EXPECT_EQ(Joined(items), QString::fromUtf8(c.text));
+    EXPECT_TRUE(InkWithinBoxes(doc)) << Described(items);
   }
 }
 

@@ -305,6 +305,7 @@ TEST_F(LayoutProbeTest, TheTextCrossesWholeAndAnythingElseIsRefused) {
   RichText text;
   RichParagraph p;
   p.align = Align::Right;
+  p.direction = Direction::RightToLeft;
   p.leftIndent = -kMaxIndent;
   p.spaceAfter = kMaxIndent;
   CharFormat gothic{QString::fromUtf8("ＭＳ ゴシック"), 1638, true, false, true, QColor(1, 2, 3)};
@@ -323,6 +324,25 @@ TEST_F(LayoutProbeTest, TheTextCrossesWholeAndAnythingElseIsRefused) {
     wire::Reader shorter(std::string_view(bytes).substr(0, cut));
     RichText partial;
     EXPECT_FALSE(shorter.Text(partial)) << cut;
+  }
+  // A direction past the last there is (the second paragraph's, the byte
+  // before the third's).
+  {
+    wire::Writer first;
+    first.U64(3);
+    first.Paragraph(p);
+    first.Paragraph(RichParagraph{});
+    std::string wrong = bytes;
+    const std::size_t at = first.bytes().size() - 1;
+    ASSERT_EQ(wrong[at], '\0');
+    wrong[at] = '\3';
+    wire::Reader claims(wrong);
+    RichText none;
+    EXPECT_FALSE(claims.Text(none));
+    wrong[at] = '\2';
+    RichText two;
+    EXPECT_TRUE(wire::Reader(wrong).Text(two));
+    EXPECT_EQ(two.paragraphs.at(1).direction, Direction::RightToLeft);
   }
   // A count of 2^60 paragraphs, and of runs, in a few bytes.
   for (const std::size_t at : {std::size_t{0}, std::size_t{8 + 21}}) {

@@ -768,6 +768,49 @@ TEST(RichTextBoxTest, APlainTextFileReadsAsItsEditorWroteIt) {
   }
 }
 
+// A paragraph's direction comes through the box as the file says it: a
+// paragraph that runs right to left (or left to right) whatever its first
+// letter is laid out so in the box, and the box gives it back so, as Save
+// Text to File writes it; one whose file says nothing runs the way its
+// first letter does, and is written saying nothing.
+TEST(RichTextBoxTest, AParagraphsDirectionComesThroughTheBox) {
+  App();
+  const struct {
+    const char* text;
+    Direction direction;
+    Qt::LayoutDirection laidOut;
+  } cases[] = {
+      {"Report", Direction::RightToLeft, Qt::RightToLeft},
+      {"שלום Report", Direction::RightToLeft, Qt::RightToLeft},
+      {"שלום Report", Direction::LeftToRight, Qt::LeftToRight},
+      {"Report", Direction::LeftToRight, Qt::LeftToRight},
+      {"שלום Report", Direction::Auto, Qt::RightToLeft},
+      {"Report שלום", Direction::Auto, Qt::LeftToRight},
+  };
+  RichText text;
+  for (const auto& c : cases) {
+    for (const Align align : {Align::Left, Align::Right}) {
+      RichParagraph p;
+      p.direction = c.direction;
+      p.align = align;
+      p.runs.push_back({QString::fromUtf8(c.text), CharFormat{}});
+      text.paragraphs.push_back(p);
+    }
+  }
+  const std::string rtf = WriteRtf(text, 1252);
+  RichTextBox box;
+  ASSERT_FALSE(box.TakeFileBytes(rtf, 1252));
+  EXPECT_EQ(box.Rich(), text);
+  EXPECT_EQ(WriteRtf(box.Rich(), 1252), rtf);
+  QTextBlock block = box.document()->begin();
+  for (const auto& c : cases) {
+    for (int twice = 0; twice < 2; ++twice, block = block.next()) {
+      ASSERT_TRUE(block.isValid());
+      EXPECT_EQ(block.textDirection(), c.laidOut) << c.text;
+    }
+  }
+}
+
 // The box's menu passes the same gate: Delete of a paragraph's end that
 // would join a long paragraph to one indented 22 inches is refused; Cut of
 // a word is taken (and copied), and Undo brings it back.
