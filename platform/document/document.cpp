@@ -139,20 +139,6 @@ bool HasRightToLeft(const QString& text) {
   return false;
 }
 
-// Left and right swapped: what a paragraph running right to left means by
-// them, as a text box aligns it (Left is where its lines begin).
-Align Mirrored(Align align) {
-  switch (align) {
-    case Align::Left:
-      return Align::Right;
-    case Align::Right:
-      return Align::Left;
-    case Align::Center:
-      break;
-  }
-  return align;
-}
-
 // A stretch of a laid-out line whose glyphs lie side by side and run one
 // way: its characters in the layout's text, and where its glyphs lie on the
 // line, in the layout's units.
@@ -544,12 +530,14 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
   // end may depend on what follows it; it is laid out again at the start
   // of the next window, whose text runs on from there. Lines are laid out
   // in fonts `scale` times smaller, so their widths are too.
-  // A paragraph runs the way its first letter does, as in a text box. Where
-  // it holds right-to-left text, the layout reorders its lines: their runs
-  // are placed where the layout put their glyphs (LineStretches); other
-  // lines' runs follow each other from the cursor positions.
-  const bool rightToLeft = text.isRightToLeft();
-  const bool bidirectional = HasRightToLeft(text);
+  // A paragraph runs the way it says, else the way its first letter does,
+  // as in a text box. Where it runs right to left or holds right-to-left
+  // text, the layout reorders its lines: their runs are placed where the
+  // layout put their glyphs (LineStretches); other lines' runs follow each
+  // other from the cursor positions.
+  const bool rightToLeft = paragraph.direction == Direction::Auto ? text.isRightToLeft()
+                                                                  : paragraph.direction == Direction::RightToLeft;
+  const bool bidirectional = rightToLeft || HasRightToLeft(text);
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);

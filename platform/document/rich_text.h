@@ -37,7 +37,19 @@ inline constexpr Twips kMaxIndent = 22 * kTwipsPerInch;
 inline constexpr Twips kTabStop = 1200;
 inline constexpr std::size_t kMaxTabStops = 64;
 
+// A paragraph's alignment as a text box shows it: Left is the side where
+// its lines begin (the right one for a paragraph running right to left).
 enum class Align { Left, Center, Right };
+
+// Left and right swapped, centre kept.
+constexpr Align Mirrored(Align align) {
+  return align == Align::Left ? Align::Right : align == Align::Right ? Align::Left : align;
+}
+
+// The way a paragraph runs. Auto: the way its first letter of either
+// direction runs, as a text box decides it (a paragraph whose source says
+// nothing, and every paragraph typed).
+enum class Direction { Auto, LeftToRight, RightToLeft };
 
 struct CharFormat {
   QString fontName = QStringLiteral("Arial");
@@ -68,6 +80,7 @@ struct RichParagraph {
   // Its own tab stops (see kTabStop): ascending, each from 1 to kMaxIndent,
   // at most kMaxTabStops of them (KeptTabStops).
   std::vector<Twips> tabStops;
+  Direction direction = Direction::Auto;
 
   QString PlainText() const;
   friend bool operator==(const RichParagraph&, const RichParagraph&) = default;

@@ -96,6 +96,11 @@ Align FromQt(Qt::Alignment a) {
 QTextBlockFormat ToQt(const RichParagraph& p, double pixelsPerTwip) {
   QTextBlockFormat bf;
   bf.setAlignment(ToQt(p.align));
+  // Said only where the text says it: otherwise the box takes the way the
+  // first letter runs, as it does for what is typed.
+  if (p.direction != Direction::Auto) {
+    bf.setLayoutDirection(p.direction == Direction::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+  }
   bf.setLeftMargin(ToPoints(p.leftIndent));
   bf.setRightMargin(ToPoints(p.rightIndent));
   bf.setTextIndent(ToPoints(p.firstLineIndent));
@@ -109,6 +114,13 @@ QTextBlockFormat ToQt(const RichParagraph& p, double pixelsPerTwip) {
 RichParagraph FromQt(const QTextBlockFormat& bf, double pixelsPerTwip) {
   RichParagraph p;
   p.align = FromQt(bf.alignment());
+  if (bf.hasProperty(QTextFormat::LayoutDirection)) {
+    switch (bf.layoutDirection()) {
+      case Qt::LeftToRight: p.direction = Direction::LeftToRight; break;
+      case Qt::RightToLeft: p.direction = Direction::RightToLeft; break;
+      case Qt::LayoutDirectionAuto: break;
+    }
+  }
   p.leftIndent = IndentTwips(bf.leftMargin());
   p.rightIndent = IndentTwips(bf.rightMargin());
   p.firstLineIndent = IndentTwips(bf.textIndent());

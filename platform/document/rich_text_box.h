@@ -1,5 +1,6 @@
 // A rich-text box: an editable text with fonts, sizes, weights, slants,
-// underlines, colours and paragraph alignment, whose content is RichText.
+// underlines, colours and paragraph alignment and direction, whose content
+// is RichText.
 // It loads a text file (RTF, or plain text in a given code page) and saves
 // its content as RTF, or as plain text into a ".txt" file.
 //

@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kLengthBytes = 8;
 constexpr std::size_t kFormatBytes = kLengthBytes + 8 + 3 + 8;
 constexpr std::size_t kRunBytes = kLengthBytes + kFormatBytes;
-constexpr std::size_t kParagraphBytes = 1 + 5 * 4 + kLengthBytes + kLengthBytes;
+constexpr std::size_t kParagraphBytes = 1 + 5 * 4 + kLengthBytes + kLengthBytes + 1;
 
 bool InRange(std::int32_t v, Twips lowest, Twips highest) { return v >= lowest && v <= highest; }
 
@@ -74,6 +74,7 @@ void Writer::Paragraph(const RichParagraph& p) {
   const std::vector<Twips> stops = KeptTabStops(p.tabStops);
   U64(stops.size());
   for (const Twips stop : stops) I32(stop);
+  U8(static_cast<std::uint8_t>(p.direction));
 }
 
 void Writer::Text(const RichText& t) {
@@ -195,6 +196,10 @@ bool Reader::Paragraph(RichParagraph& p) {
     if (!InRange(stop, read.tabStops.empty() ? 1 : read.tabStops.back() + 1, kMaxIndent)) return Fail();
     read.tabStops.push_back(stop);
   }
+  std::uint8_t direction = 0;
+  if (!U8(direction)) return false;
+  if (direction > static_cast<std::uint8_t>(Direction::RightToLeft)) return Fail();
+  read.direction = static_cast<Direction>(direction);
   p = std::move(read);
   return true;
 }

@@ -42,6 +42,7 @@
 #include "platform/document/rtf.h"
 #include "platform/document/text_extent.h"
 #include "settings/locale_fonts.h"
+#include "support/encoded_texts.h"
 #include "support/mime_into_box.h"
 #include "support/ordinary_preface.h"
 #include "support/temp_dir.h"
@@ -303,6 +304,22 @@ TEST_F(LayoutProbeTest, TheBoxHoldsExactlyWhatItWouldReadItself) {
   }
 }
 
+// The child reads a plain-text file as the box reads it: marked or UTF-8
+// as written on a machine of either code page, bytes of a code page in the
+// machine's, each line a paragraph in the box's own format.
+TEST_F(LayoutProbeTest, TheChildReadsAPlainTextFileAsItsEditorWroteIt) {
+  const ScopedLayoutProbe probe(Child());
+  const CharFormat format{"Arial", 11};
+  for (const testing_support::EncodedText& file : testing_support::EncodedTexts()) {
+    SCOPED_TRACE(file.name);
+    RichTextBox box;
+    box.SetDefaultFormat(format);
+    const std::error_code error = box.TakeFileBytes(file.bytes, file.codePage);
+    ASSERT_FALSE(error) << error.message();
+    testing_support::ExpectReadAsWritten(box.Rich(), file, format);
+  }
+}
+
 // What crosses between the box and its child keeps every character and font
 // name, and an answer cut short or holding counts larger than its bytes is
 // refused without reading past its end or allocating what it claims.
@@ -310,6 +327,7 @@ TEST_F(LayoutProbeTest, TheTextCrossesWholeAndAnythingElseIsRefused) {
   RichText text;
   RichParagraph p;
   p.align = Align::Right;
+  p.direction = Direction::RightToLeft;
   p.leftIndent = -kMaxIndent;
   p.spaceAfter = kMaxIndent;
   p.tabStops = {1, 1440, kMaxIndent};
@@ -329,6 +347,25 @@ TEST_F(LayoutProbeTest, TheTextCrossesWholeAndAnythingElseIsRefused) {
     wire::Reader shorter(std::string_view(bytes).substr(0, cut));
     RichText partial;
     EXPECT_FALSE(shorter.Text(partial)) << cut;
+  }
+  // A direction past the last there is (the second paragraph's, the byte
+  // before the third's).
+  {
+    wire::Writer first;
+    first.U64(3);
+    first.Paragraph(p);
+    first.Paragraph(RichParagraph{});
+    std::string wrong = bytes;
+    const std::size_t at = first.bytes().size() - 1;
+    ASSERT_EQ(wrong[at], '\0');
+    wrong[at] = '\3';
+    wire::Reader claims(wrong);
+    RichText none;
+    EXPECT_FALSE(claims.Text(none));
+    wrong[at] = '\2';
+    RichText two;
+    EXPECT_TRUE(wire::Reader(wrong).Text(two));
+    EXPECT_EQ(two.paragraphs.at(1).direction, Direction::RightToLeft);
   }
   // A count of 2^60 paragraphs, and of runs, in a few bytes.
   for (const std::size_t at : {std::size_t{0}, std::size_t{8 + 21}}) {

@@ -36,6 +36,7 @@
 #include "platform/document/rtf.h"
 #include "platform/document/text_extent.h"
 #include "platform/document/text_limits.h"
+#include "support/encoded_texts.h"
 #include "support/fault_injection.h"
 #include "support/mime_into_box.h"
 #include "support/temp_dir.h"
@@ -858,6 +859,69 @@ TEST(RichTextBoxTest, WhatABoxHoldsReadsBackFromItsFile) {
     // In RTF, each paragraph with its line breaks.
     if (QString(name).endsWith("rtf")) {
       EXPECT_EQ(again.document()->blockCount(), box.document()->blockCount());
+    }
+  }
+}
+
+// Get Text from File reads a plain-text file as its editor wrote it: in
+// UTF-8 with or without its mark and in UTF-16 with its mark on a machine
+// of either code page, in the machine's code page otherwise; each line a
+// paragraph in the box's own format.
+TEST(RichTextBoxTest, APlainTextFileReadsAsItsEditorWroteIt) {
+  App();
+  testing_support::TempDir dir;
+  const CharFormat format{"Arial", 11};
+  for (const testing_support::EncodedText& file : testing_support::EncodedTexts()) {
+    SCOPED_TRACE(file.name);
+    testing_support::WriteFile(dir / "text.txt", file.bytes);
+    RichTextBox box;
+    box.SetDefaultFormat(format);
+    std::error_code error;
+    ASSERT_TRUE(box.LoadFile(QString::fromStdString((dir / "text.txt").string()), file.codePage, error))
+        << error.message();
+    testing_support::ExpectReadAsWritten(box.Rich(), file, format);
+  }
+}
+
+// A paragraph's direction comes through the box as the file says it: a
+// paragraph that runs right to left (or left to right) whatever its first
+// letter is laid out so in the box, and the box gives it back so, as Save
+// Text to File writes it; one whose file says nothing runs the way its
+// first letter does, and is written saying nothing.
+TEST(RichTextBoxTest, AParagraphsDirectionComesThroughTheBox) {
+  App();
+  const struct {
+    const char* text;
+    Direction direction;
+    Qt::LayoutDirection laidOut;
+  } cases[] = {
+      {"Report", Direction::RightToLeft, Qt::RightToLeft},
+      {"שלום Report", Direction::RightToLeft, Qt::RightToLeft},
+      {"שלום Report", Direction::LeftToRight, Qt::LeftToRight},
+      {"Report", Direction::LeftToRight, Qt::LeftToRight},
+      {"שלום Report", Direction::Auto, Qt::RightToLeft},
+      {"Report שלום", Direction::Auto, Qt::LeftToRight},
+  };
+  RichText text;
+  for (const auto& c : cases) {
+    for (const Align align : {Align::Left, Align::Right}) {
+      RichParagraph p;
+      p.direction = c.direction;
+      p.align = align;
+      p.runs.push_back({QString::fromUtf8(c.text), CharFormat{}});
+      text.paragraphs.push_back(p);
+    }
+  }
+  const std::string rtf = WriteRtf(text, 1252);
+  RichTextBox box;
+  ASSERT_FALSE(box.TakeFileBytes(rtf, 1252));
+  EXPECT_EQ(box.Rich(), text);
+  EXPECT_EQ(WriteRtf(box.Rich(), 1252), rtf);
+  QTextBlock block = box.document()->begin();
+  for (const auto& c : cases) {
+    for (int twice = 0; twice < 2; ++twice, block = block.next()) {
+      ASSERT_TRUE(block.isValid());
+      EXPECT_EQ(block.textDirection(), c.laidOut) << c.text;
     }
   }
 }

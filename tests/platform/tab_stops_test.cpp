@@ -263,9 +263,9 @@ TEST(TabStopsTest, TheWireFormCarriesTheStopsAndRefusesBadOnes) {
   EXPECT_TRUE(in.AtEnd());
   EXPECT_EQ(back.paragraphs.at(0).tabStops, p.tabStops);
 
-  // The stops are the paragraph's last field: their count 4 + 4 * 3 bytes
-  // from the end, each stop 4 bytes.
-  const std::size_t count = bytes.size() - 8 - 12;
+  // The stops come just before the paragraph's direction (its last byte):
+  // their count 8 + 4 * 3 bytes before it, each stop 4 bytes.
+  const std::size_t count = bytes.size() - 1 - 8 - 12;
   const auto refused = [](std::string wrong) {
     wire::Reader reader(wrong);
     RichText none;
@@ -296,10 +296,11 @@ TEST(TabStopsTest, TheWireFormCarriesTheStopsAndRefusesBadOnes) {
     out.U64(0);
     out.U64(many.tabStops.size());
     for (const Twips stop : many.tabStops) out.I32(stop);
+    out.U8(0);  // the direction
     tooMany = out.Take();
   }
   EXPECT_TRUE(refused(tooMany));
-  tooMany.resize(tooMany.size() - 4);
+  tooMany.erase(tooMany.size() - 5, 4);
   tooMany.replace(8 + 1 + 20 + 8, 8, std::string("\x40\0\0\0\0\0\0\0", 8));
   EXPECT_FALSE(refused(tooMany)) << "exactly the bound";
 }

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "core/machine_locale.h"
 #include "core/report_road.h"
 #include "core/text_lookup.h"
 #include "platform/document/layout_probe.h"
@@ -31,6 +32,7 @@
 #include "settings/locale_fonts.h"
 #include "settings/locale_forms.h"
 #include "settings/settings_globals.h"
+#include "support/encoded_texts.h"
 #include "support/mime_into_box.h"
 #include "support/ordinary_preface.h"
 #include "support/qt_app.h"
@@ -239,6 +241,26 @@ TEST_F(ManagerLayoutCheckTest, OutsideShapesAreRefusedOrTakenWithinTheLimits) {
         },
         "The dropped text could not be inserted (");
   }
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
+}
+
+// Get Text from File, with the program as the check's child, reads a
+// plain-text file as its editor wrote it on a Western and a Japanese
+// machine: UTF-8 and marked UTF-16 as written, other bytes in the
+// machine's code page.
+TEST_F(ManagerLayoutCheckTest, APlainTextFileReadsAsWrittenOnEitherMachine) {
+  const platform::doc::ScopedLayoutProbe probe(Child());
+  for (const testing_support::EncodedText& file : testing_support::EncodedTexts()) {
+    SCOPED_TRACE(file.name);
+    const core::ScopedMachineLocale machine(file.codePage == 932 ? 1041 : 1033);
+    WriteFile(dir_ / "text.txt", file.bytes);
+    FrmPReportManager manager;
+    manager.cmdPreSum_Click(1);
+    seam_.ChooseFilesAnswer(QStringList{File("text.txt")});
+    manager.cmdOpenRTF_Click();
+    testing_support::ExpectReadAsWritten(manager.PrefaceSummary(1), file, manager.txtRTF(1)->DefaultFormat());
+  }
+  EXPECT_TRUE(seam_.messageTexts().isEmpty());
   EXPECT_EQ(seam_.pendingSteps(), 0u);
 }
 
