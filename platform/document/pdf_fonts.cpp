@@ -870,10 +870,10 @@ PageText ReadPage(QPDFPageObjectHelper& page, const std::vector<ShownText>& show
   for (const ShownText& item : shown) items.push_back({&item, ShapeItem(item), std::nullopt});
   const std::optional<std::vector<std::ptrdiff_t>> paired = PairRuns(items, runs);
   for (std::size_t i = 0; i < items.size(); ++i) {
-    // Drawn with no text: letters of the box font, and white space beside them.
-    const QString& text = items[i].item->text;
-    if (items[i].shaped.outlined ||
-        (paired && (*paired)[i] < 0 && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); }))) {
+    // Drawn with no text object: letters of the box font, the white space
+    // beside them that it draws too, and whatever else the writer drew as
+    // outlines or pictures.
+    if (items[i].shaped.outlined || (paired && (*paired)[i] < 0 && items[i].shaped.glyphs > 0)) {
       out.boxes += boxLetters.Show(*items[i].item, out.boxFonts);
     }
   }
