@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QSet>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -319,14 +320,16 @@ ShapedText CharacterClusters(const QString& text) {
   return shaped;
 }
 
-// The item shaped again as the painter shaped it. Asked for one
-// character's glyphs, the layout gives the glyphs from the first of its
-// cluster's (the characters the shaper drew as one group) to the first of
-// the next character's: so characters whose glyphs begin with the same
-// glyph, at the same place, belong to one cluster, and the last of them
-// gives the cluster's glyphs. A character drawn with no glyph (a joiner
-// the writer leaves out) belongs to the cluster before it, or, first in
-// the text, to the one after it.
+// The item shaped again as the painter shaped it. Asked for the glyphs of
+// a stretch of characters, the layout gives those from the first glyph of
+// its first character's cluster (the characters the shaper drew as one
+// group) to the glyph before the next character's first: so stretches
+// whose glyphs begin with the same glyph, at the same place, belong to one
+// cluster, and the last of them gives the cluster's glyphs. The stretches
+// asked for are graphemes (a cluster holds whole graphemes; one that would
+// not is taken with its neighbour). A grapheme drawn with no glyph (a
+// joiner the writer leaves out) belongs to the cluster before it, or,
+// first in the text, to the one after it.
 ShapedText Shape(const ShownText& shown) {
   const QString& text = shown.text;
   QTextLayout layout(text, shown.font);
@@ -345,27 +348,33 @@ ShapedText Shape(const ShownText& shown) {
   }
   std::optional<std::pair<quint32, QPointF>> clusterStart;  // the current cluster's first glyph
   qsizetype pending = 0;  // characters with no glyph before the first cluster
-  for (qsizetype i = 0; i < text.size(); ++i) {
+  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+  for (qsizetype from = 0; from < text.size();) {
+    graphemes.setPosition(from);
+    qsizetype to = graphemes.toNextBoundary();
+    if (to <= from || to > text.size()) to = text.size();
     std::optional<std::pair<quint32, QPointF>> start;
     std::size_t glyphs = 0;
-    for (const QGlyphRun& run : layout.glyphRuns(static_cast<int>(i), 1)) {
+    for (const QGlyphRun& run : layout.glyphRuns(static_cast<int>(from), static_cast<int>(to - from))) {
       if (!start && !run.glyphIndexes().isEmpty()) start.emplace(run.glyphIndexes().front(), run.positions().front());
       glyphs += static_cast<std::size_t>(run.glyphIndexes().size());
     }
+    const qsizetype length = to - from;
+    from = to;
     if (!start) {
       if (shaped.clusters.empty()) {
-        ++pending;
+        pending += length;
       } else {
-        ++shaped.clusters.back().length;
+        shaped.clusters.back().length += length;
       }
       continue;
     }
     if (start == clusterStart) {
-      ++shaped.clusters.back().length;
+      shaped.clusters.back().length += length;
       shaped.clusters.back().glyphs = glyphs;
       continue;
     }
-    shaped.clusters.push_back({i - pending, pending + 1, glyphs});
+    shaped.clusters.push_back({to - length - pending, pending + length, glyphs});
     pending = 0;
     clusterStart = start;
   }
@@ -995,20 +1004,22 @@ RadicalMap SharedRadicals(const ShownTexts& shown) {
 void MendFonts(QPDF& pdf, const ShownTexts& shown) {
   const RadicalMap radicals = SharedRadicals(shown);
   // What each code of each font was drawn for alone, from the pages that
-  // pair up; no text where it was drawn alone for different texts. A page
-  // is read twice, not kept between (a document's pages take much memory):
-  // once to learn, once more to mark and show what the maps cannot name.
+  // pair up; no text where it was drawn alone for different texts. The
+  // pages are read to learn that, then marked and given what the maps
+  // cannot name. A page of one glyph for each cluster is not kept between
+  // (a document of many such pages takes much memory): it is read again
+  // should one of its glyphs have been drawn for different texts.
   std::map<QPDFObjGen, std::map<std::uint16_t, std::optional<QString>>> learned;
   BoxLetters boxLetters;
   struct Again {
     std::size_t page;
-    bool surely;                  // it has spans or boxes to show, else only if its fonts' glyphs were shared
+    std::optional<PageText> kept;  // a page with spans or boxes to show
     std::set<QPDFObjGen> fonts;
   };
   std::vector<Again> again;
   std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
   for (std::size_t p = 0; p < pages.size() && p < shown.size(); ++p) {
-    const PageText page = ReadPage(pages[p], shown[p], boxLetters);
+    PageText page = ReadPage(pages[p], shown[p], boxLetters);
     for (const Pair& pair : page.pairs) {
       std::map<std::uint16_t, std::optional<QString>>& codes = learned[pair.font];
       const QStringView text(pair.item->text);
@@ -1027,8 +1038,11 @@ void MendFonts(QPDF& pdf, const ShownTexts& shown) {
         k += cluster.glyphs;
       }
     }
-    if (!page.boxes.empty() || !page.oneGlyphEach || !page.pairs.empty()) {
-      again.push_back({p, !page.boxes.empty() || !page.oneGlyphEach, page.fonts});
+    if (!page.boxes.empty() || !page.oneGlyphEach) {
+      std::set<QPDFObjGen> fonts = page.fonts;
+      again.push_back({p, std::move(page), std::move(fonts)});
+    } else if (!page.pairs.empty()) {
+      again.push_back({p, std::nullopt, page.fonts});
     }
   }
   // The text maps: Qt's, with radicals turned into their ideographs, and
@@ -1072,13 +1086,14 @@ void MendFonts(QPDF& pdf, const ShownTexts& shown) {
     }
   }
   const std::vector<QPDFObjectHandle> boxFonts = boxLetters.MakeFonts(pdf);
-  for (const Again& candidate : again) {
-    if (!candidate.surely && std::none_of(candidate.fonts.begin(), candidate.fonts.end(),
-                                          [&shared](const QPDFObjGen& font) { return shared.count(font) > 0; })) {
+  for (Again& candidate : again) {
+    if (!candidate.kept && std::none_of(candidate.fonts.begin(), candidate.fonts.end(),
+                                        [&shared](const QPDFObjGen& font) { return shared.count(font) > 0; })) {
       continue;
     }
     QPDFPageObjectHelper& pageObject = pages[candidate.page];
-    const PageText page = ReadPage(pageObject, shown[candidate.page], boxLetters);
+    const PageText page =
+        candidate.kept ? std::move(*candidate.kept) : ReadPage(pageObject, shown[candidate.page], boxLetters);
     std::vector<Insertion> insertions;
     if (!page.boxes.empty() && page.scan.afterPageMatrix != std::string::npos) {
       QPDFObjectHandle resources = pageObject.getAttribute("/Resources", true);
