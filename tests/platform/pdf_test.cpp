@@ -286,6 +286,29 @@ TEST(PdfWriteTest, LettersThatNoFontHoldsPrintAsOutlinedBoxes) {
   }
 }
 
+// The white space beside letters that no installed font holds is drawn as
+// a box too, with no text object, and so is not paired with one: the other
+// texts of the page are still paired with the writer's, so that a shaped
+// script beside them copies back as written, and the letters as themselves.
+TEST(PdfWriteTest, APageWithLettersDrawnAsBoxesNamesItsOtherTextsToo) {
+  App();
+  ASSERT_EQ(testing_support::FamiliesHoldingUnheldScript(), QStringList());
+  const QString word = testing_support::UnheldWord();
+  const QString shaped = QString::fromUtf8(testing_support::kCopyBackSamples[0].title);
+  Document doc;
+  doc.StartDoc();
+  doc.PrintParagraph("Net " + word + " work");
+  doc.PrintParagraph(shaped);
+  doc.EndDoc();
+  TempDir dir;
+  const QString pdf = QString::fromStdString((dir / "boxes.pdf").string());
+  ASSERT_EQ(WritePdf(doc, pdf.toStdString(), PdfInfo{}), platform::WriteResult::Written);
+  const QString text = RunTool("pdftotext", {pdf, "-"}).out;
+  const auto letters = [](QString t) { return t.remove(QRegularExpression("\\s")); };
+  EXPECT_TRUE(letters(text).contains(letters(shaped))) << text.toStdString();
+  EXPECT_TRUE(text.contains(word)) << text.toStdString();
+}
+
 // A letter of any script beside an ideograph, as a paragraph and as rich
 // text: the PDF is written and the ideographs copy back as printed. A
 // script no installed font covers is drawn by a fallback without a family

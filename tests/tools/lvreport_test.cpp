@@ -321,6 +321,29 @@ TEST(LvreportTest, ATitleOfAnyScriptBesideIdeographsMakesItsReport) {
   }
 }
 
+// A title in each script copies back from the cover as typed: shaped
+// scripts (whose reph, vowel signs before their consonants and conjuncts
+// read back with letters lost), the scripts that copied back already, and
+// letters drawn as boxes. Every word of the cover lies on the page.
+TEST(LvreportTest, ATitleInEveryScriptCopiesBackAsTyped) {
+  TempDir data;
+  const QString pdf = QString::fromStdString((data / "report.pdf").string());
+  const auto letters = [](QString text) { return text.remove(QRegularExpression("\\s")); };
+  for (const testing_support::CopyBackSample& c : testing_support::kCopyBackSamples) {
+    SCOPED_TRACE(c.script);
+    const QString title = QString::fromUtf8(c.title);
+    std::filesystem::remove(data / "report.pdf");
+    const Result r =
+        RunTool(Lvreport(), {"-o", pdf, "--pages", "1", "--stats", "1", "--title", title, Sample("wan-t1-hdlc.dat")}, data);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QString cover = testing_support::PdfPageText(pdf, 1);
+    EXPECT_TRUE(letters(cover).contains(letters(title))) << title.toStdString() << " read as\n" << cover.toStdString();
+    const testing_support::PdfWords words = testing_support::PdfPageWords(pdf, 1);
+    const QRectF page(QPointF(0, 0), words.page);
+    for (const auto& [box, word] : words.words) EXPECT_TRUE(page.contains(box)) << word.toStdString();
+  }
+}
+
 // A title that runs right to left, in Hebrew, Arabic, mixed with digits
 // and Latin words, or in a script no installed font may hold, lies centred
 // on the cover, inside the page. Hebrew and Arabic read back as typed (a
