@@ -339,6 +339,12 @@ std::vector<Paragraph> PaintEachParagraph(const RichTextBox& box, QImage& canvas
       const QTextLine line = lines->lineForTextPosition(p.caret - p.position);
       if (line.isValid()) p.caretY = lines->position().y() + line.y();
     }
+    paragraphs.push_back(p);
+  }
+  // One paragraph is the costliest without a paint.
+  if (paragraphs.size() < 2) return paragraphs;
+  for (Paragraph& p : paragraphs) {
+    const QRectF where(0, p.top, canvas.width(), p.bottom - p.top);
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = where;
     context.cursorPosition = p.caret;
@@ -349,7 +355,6 @@ std::vector<Paragraph> PaintEachParagraph(const RichTextBox& box, QImage& canvas
       layout->draw(&painter, context);
       painter.restore();
     });
-    paragraphs.push_back(p);
   }
   return paragraphs;
 }
@@ -414,11 +419,16 @@ std::vector<Screen> CostliestScreens(const RichTextBox& box, const std::vector<P
   return {first, second};
 }
 
-// The box's caret at `position` and its view from `top`.
-void ShowAt(RichTextBox& box, int position, qreal top) {
+// The box's caret at `position`, brought into view.
+void PlaceCaret(RichTextBox& box, int position) {
   QTextCursor caret(box.document());
   caret.setPosition(std::clamp(position, 0, std::max(box.document()->characterCount() - 1, 0)));
   box.setTextCursor(caret);
+}
+
+// The box's caret at `position` and its view from `top`.
+void ShowAt(RichTextBox& box, int position, qreal top) {
+  PlaceCaret(box, position);
   box.verticalScrollBar()->setValue(static_cast<int>(top));
 }
 
@@ -457,10 +467,7 @@ void MeasureKeys(RichTextBox& box, int height, double budget, LayoutCost& cost) 
   if (&longest != &costliest) places.push_back(longest.caret);
   for (std::size_t i = 0; i < places.size(); ++i) {
     const int at = places[i] + (i > 0 && places[i] > places[0] ? 1 : 0);
-    const auto caret = [&box, at] {
-      ShowAt(box, at, box.verticalScrollBar()->value());
-      box.ensureCursorVisible();
-    };
+    const auto caret = [&box, at] { PlaceCaret(box, at); };
     for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down}) {
       caret();
       cost.cursorSeconds = std::max(cost.cursorSeconds, press(key, {}));

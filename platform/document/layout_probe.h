@@ -89,12 +89,13 @@ struct LayoutProbeProgram {
   // The first is kLayoutProbeArgument; a test may add its own after it.
   QStringList arguments;
   // The processor time the child may take (a profiling timer, with
-  // RLIMIT_CPU behind it): what reading and laying the text out cost,
-  // however busy the machine is. A text is to open within about two
-  // seconds, the child's time and the box's own layout of the text (at most
-  // about half a second) together; an ordinary preface takes the child
-  // about a quarter of a second, the largest texts about a second.
-  std::chrono::milliseconds processorTime{1500};
+  // RLIMIT_CPU behind it): what reading and laying the text out and
+  // measuring its keys cost, however busy the machine is. A text is to open
+  // within about two seconds, the child's time and the box's own layout of
+  // the text (at most about half a second) together; an ordinary preface
+  // takes the child about a fifth of a second, the largest texts one to two
+  // seconds on a busy machine (bench/layout_probe_bench.cpp).
+  std::chrono::milliseconds processorTime{2000};
   // The processor time a key may cost once the text is in (see kKeyTime).
   std::chrono::milliseconds keyTime = kKeyTime;
   // From its start to its answer, for a child that waits instead of working.
