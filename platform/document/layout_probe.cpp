@@ -234,8 +234,7 @@ void FitScrollBar(RichTextBox& box, const BoxRoom& room) {
 // The height the box lays its content out in, whole, in pages of
 // kMeasurePageHeight.
 double BoxPages(const RichTextBox& box) {
-  const qreal pixels = box.document()->documentLayout()->documentSize().height();
-  return pixels / box.logicalDpiY() * kTwipsPerInch / kMeasurePageHeight;
+  return LaidOutHeight(box) / box.logicalDpiY() * kTwipsPerInch / kMeasurePageHeight;
 }
 
 // The pages a text prints on `paper` as the printed report prints a
@@ -467,13 +466,12 @@ void MeasureKeys(RichTextBox& box, int height, double budget, LayoutCost& cost) 
   if (&longest != &costliest) places.push_back(longest.caret);
   for (std::size_t i = 0; i < places.size(); ++i) {
     const int at = places[i] + (i > 0 && places[i] > places[0] ? 1 : 0);
-    const auto caret = [&box, at] { PlaceCaret(box, at); };
     for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down}) {
-      caret();
+      PlaceCaret(box, at);
       cost.cursorSeconds = std::max(cost.cursorSeconds, press(key, {}));
       if (cost.cursorSeconds > budget) return;
     }
-    caret();
+    PlaceCaret(box, at);
     cost.typingSeconds = std::max(cost.typingSeconds, press(Qt::Key_A, QStringLiteral("a")));
     if (cost.typingSeconds > budget) return;
   }
