@@ -67,7 +67,7 @@ inline constexpr std::chrono::milliseconds kKeyTime{300};
 // Why the layout check refused a text (other than its length in the box,
 // which is RichTextError::TooLong): too slow to read and lay out, a key
 // past kKeyTime (TooSlowToEdit), or, for a paste or drop, the text already
-// in the box past either whatever comes in (ContentTooSlow).
+// in the box too slow by itself, whatever comes in (ContentTooSlow).
 enum class LayoutProbeError { TooSlow = 1, TooMuchMemory, Failed, TooManyPrintedPages, TooSlowToEdit, ContentTooSlow };
 const std::error_category& LayoutProbeErrorCategory();
 std::error_code make_error_code(LayoutProbeError e);
