@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QMimeData>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -501,9 +502,33 @@ bool RichTextBox::LoadFile(const QString& path, int plainCodePage, std::error_co
 }
 
 LayoutVerdict RichTextBox::Probe(LayoutRequest request) const {
-  request.boxWidthInches = viewport()->width() / static_cast<double>(std::max(logicalDpiX(), 1));
+  // The room the text will have: the viewport's without scroll bars (a
+  // text shorter than the box has it all), less what the vertical scroll
+  // bar takes where the text is taller than the box.
+  const QSize room = maximumViewportSize();
+  const double dpiX = std::max(logicalDpiX(), 1);
+  const QScrollBar* bar = verticalScrollBar();
+  const bool barTakesRoom = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+                            !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar);
+  const int barWidth = bar->sizeHint().width() - style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarOverlap, nullptr, bar);
+  request.boxWidthInches = room.width() / dpiX;
+  request.scrollBarInches = barTakesRoom ? std::max(barWidth, 0) / dpiX : 0;
+  request.boxHeightInches = room.height() / static_cast<double>(std::max(logicalDpiY(), 1));
   request.defaultFormat = default_;
-  return ProbeLayout(request);
+  LayoutVerdict verdict = ProbeLayout(request);
+  // A paste or drop refused as too slow into a box that holds a text: when
+  // the text already there is too slow by itself, it is the reason, not
+  // what came in (one pasted letter was refused as if too slow). (A child
+  // that waited past its deadline tells nothing of either.)
+  const auto slow = [](const LayoutVerdict& v) {
+    return v.error == LayoutProbeError::TooSlowToEdit || (v.error == LayoutProbeError::TooSlow && v.spentItsTime);
+  };
+  if (request.mime && slow(verdict) && !IsBlank()) {
+    request.mime = MimeText{MimeText::Kind::Plain, {}};
+    request.moveFrom.reset();
+    if (slow(ProbeLayout(request))) verdict.error = LayoutProbeError::ContentTooSlow;
+  }
+  return verdict;
 }
 
 std::error_code RichTextBox::TakeFileBytes(std::string_view bytes, int plainCodePage, RichText* taken) {

@@ -168,8 +168,10 @@ class RichTextBox final : public QTextEdit {
   // it was refused (onInsertRefused told why) or brought nothing.
   bool InsertMime(const QMimeData* source, Road road,
                   const std::optional<std::pair<int, int>>& moveFrom = std::nullopt);
-  // Asks the layout check's child to read `request` (the box's width and
-  // default format filled in here).
+  // Asks the layout check's child to read `request` (the box's room and
+  // default format filled in here). A paste or drop refused as too slow is
+  // asked again of the content alone: when that is too slow by itself, the
+  // refusal says so (LayoutProbeError::ContentTooSlow).
   LayoutVerdict Probe(LayoutRequest request) const;
   // Counts the text whole; the limit it goes past (then `tally` is partial).
   static std::error_code Count(const RichText& text, TextTally& tally);
