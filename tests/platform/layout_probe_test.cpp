@@ -472,7 +472,9 @@ TEST_F(LayoutProbeTest, TheWireRefusesLengthsAndValuesOutOfRange) {
     out.U8(w.bold);
     out.U8(w.italic);
     out.U8(w.underline);
-    out.U64(0);
+    out.U64(0);  // the colour
+    out.U64(0);  // no tab stops
+    out.U8(0);   // the direction its first letter gives
     return out.Take();
   };
   RichText read;
