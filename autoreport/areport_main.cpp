@@ -47,9 +47,30 @@ QString LeftOutStatusText(const QString& definition, const std::vector<preport::
       .arg(definition, preport::LeftOutCount(leftOut), preport::LeftOutReasons(leftOut));
 }
 
-// What a run that charted nothing says: that no report was made, and the
-// charts it left out, with why, when there were any.
-QString NoChartText(const QString& definition, const std::vector<preport::LeftOutChart>& leftOut) {
+// What the definition leaves out before anything is charted.
+enum class LeftOutByDefinition { Nothing, EveryChapter, EveryChart };
+
+LeftOutByDefinition WhatTheDefinitionLeavesOut(const settings::AReportDefinition& def, std::size_t chapters) {
+  bool chapterIn = false;
+  for (std::size_t c = 0; c < chapters; ++c) {
+    const settings::AReportChapter& chapter = def.Chapters[c];
+    if (chapter.Include != -1) continue;
+    chapterIn = true;
+    for (const settings::AReportChart& slot : chapter.Charts) {
+      if (SlotDefined(slot) && slot.Include == -1) return LeftOutByDefinition::Nothing;
+    }
+  }
+  if (chapters == 0) return LeftOutByDefinition::Nothing;
+  return chapterIn ? LeftOutByDefinition::EveryChart : LeftOutByDefinition::EveryChapter;
+}
+
+// What a run that charted nothing says: that no report was made, and why:
+// the definition left every chapter or every chart out, or the charts it
+// left out, with why, or that none applies to these logfiles.
+QString NoChartText(const QString& definition, LeftOutByDefinition definitionLeftOut,
+                    const std::vector<preport::LeftOutChart>& leftOut) {
+  if (definitionLeftOut == LeftOutByDefinition::EveryChapter) return GetUIString(2682).arg(definition);
+  if (definitionLeftOut == LeftOutByDefinition::EveryChart) return GetUIString(2683).arg(definition);
   if (leftOut.empty()) return GetUIString(2680).arg(definition);
   return GetUIString(2681).arg(definition, preport::LeftOutCount(leftOut), preport::LeftOutReasons(leftOut));
 }
@@ -160,7 +181,8 @@ void Runner::Run() {
     // Not a single chart: no report is made (an empty one would be a
     // contents page and a blank page), and the run says why.
     ClearStatusBar1(0);
-    platform::ui::MsgBox(NoChartText(def_.Name, leftOut_), platform::ui::kOkOnly | platform::ui::kInformation);
+    platform::ui::MsgBox(NoChartText(def_.Name, WhatTheDefinitionLeavesOut(def_, chapters), leftOut_),
+                         platform::ui::kOkOnly | platform::ui::kInformation);
   } else {
     // The bar closes empty, unless charts were left out: then it says how many.
     if (leftOut_.empty()) {

@@ -121,9 +121,12 @@ BENCHMARK(BM_HundredChartsToPdf)->Unit(benchmark::kMillisecond);
 //      turns, so that each bold Latin word stands between a plain run's
 //      Hebrew and Latin words; kMaxFileRuns runs, kMaxFileCharacters
 //      characters
+//  15  shaped: Devanagari words, whose reph and vowel signs drawn before
+//      their consonants the PDF marks with their text, bold and plain by
+//      turns; kMaxFileRuns runs
 // Shapes 4, 5, 8 and 9 are the texts that once froze the box, as long as a
 // text may be.
-constexpr std::int64_t kShapes = 15;
+constexpr std::int64_t kShapes = 16;
 
 // `count` ideographs from U+4E00 on, in `sizes` sizes from 10 points up.
 std::string Ideographs(int sizes, int count) {
@@ -213,6 +216,13 @@ std::string LargestRtf(std::int64_t shape) {
       for (std::size_t i = 0; i < kMaxFileRuns / 2; ++i) rtf += "\\b0 " + hebrew + " abcd \\b fghi" + hebrew + " ";
       break;
     }
+    case 15: {
+      // नेटवर्क, रिपोर्ट
+      const std::string network = "\\u2344?\\u2375?\\u2335?\\u2357?\\u2352?\\u2381?\\u2325?";
+      const std::string report = "\\u2352?\\u2367?\\u2346?\\u2379?\\u2352?\\u2381?\\u2335?";
+      for (std::size_t i = 0; i < kMaxFileRuns / 2; ++i) rtf += "\\b0 " + network + " \\b " + report + " ";
+      break;
+    }
     case 12:
       for (std::size_t size = 0; size < kMaxFallbackFonts; ++size) {
         rtf += "\\fs" + std::to_string(20 + 2 * size) + " ";
@@ -236,7 +246,8 @@ std::string LargestRtf(std::int64_t shape) {
 const char* ShapeName(std::int64_t shape) {
   static const char* const kNames[] = {"switches", "words",  "paragraphs", "one_word",   "tall",
                                        "spaced",   "fonts",  "glyphs",     "no_break",   "tabs",
-                                       "joined",   "directions", "fallback", "font_names", "right_to_left"};
+                                       "joined",   "directions", "fallback", "font_names", "right_to_left",
+                                       "shaped"};
   return kNames[std::clamp<std::int64_t>(shape, 0, kShapes - 1)];
 }
 

@@ -3,8 +3,11 @@
 // read and laid out first in a child process (1), the program's way.
 // Target: the child adds at most about half a second. And the largest texts
 // the estimate takes, read and laid out in the child, and opened the
-// program's way. The child is this program, started again
-// with the layout check's argument (main() below serves it).
+// program's way. Each says what the child measured a key to cost in the box
+// once the text is in (`screen_s`, `cursor_s`, `typing_s`: a repaint of the
+// costliest screen, a cursor move and a typed letter; the program refuses a
+// text past 0.3 s). The child is this program, started again with the
+// layout check's argument (main() below serves it).
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
@@ -40,6 +43,41 @@ QApplication& App() {
   return app;
 }
 
+double ChildrenSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The child's processor time and what it measured the keys to cost, per
+// text, as counters.
+class ChildCost {
+ public:
+  explicit ChildCost(LayoutProbeProgram& program) : before_(ChildrenSeconds()) {
+    program.onVerdict = [this](const LayoutVerdict& verdict) {
+      ++verdicts_;
+      screen_ += verdict.cost.screenSeconds;
+      cursor_ += verdict.cost.cursorSeconds;
+      typing_ += verdict.cost.typingSeconds;
+    };
+  }
+  void Report(benchmark::State& state) const {
+    const double n = std::max(verdicts_, 1.0);
+    state.counters["child_cpu_s"] = (ChildrenSeconds() - before_) / n;
+    state.counters["screen_s"] = screen_ / n;
+    state.counters["cursor_s"] = cursor_ / n;
+    state.counters["typing_s"] = typing_ / n;
+  }
+
+ private:
+  double before_;
+  double verdicts_ = 0;
+  double screen_ = 0;
+  double cursor_ = 0;
+  double typing_ = 0;
+};
+
 void BM_LoadOrdinaryPreface(benchmark::State& state) {
   App();
   QTemporaryDir folder;
@@ -51,11 +89,10 @@ void BM_LoadOrdinaryPreface(benchmark::State& state) {
     return;
   }
   file.close();
+  LayoutProbeProgram program{.executable = QCoreApplication::applicationFilePath(), .arguments = {kLayoutProbeArgument}};
+  const ChildCost cost(program);
   std::optional<ScopedLayoutProbe> probe;
-  if (state.range(0) == 1) {
-    probe.emplace(LayoutProbeProgram{.executable = QCoreApplication::applicationFilePath(),
-                                     .arguments = {kLayoutProbeArgument}});
-  }
+  if (state.range(0) == 1) probe.emplace(program);
   RichTextBox box;
   box.resize(900, 300);
   box.show();
@@ -70,12 +107,14 @@ void BM_LoadOrdinaryPreface(benchmark::State& state) {
   }
   state.SetLabel(state.range(0) == 1 ? "child" : "estimate only");
   state.counters["peak_MB"] = bench::PeakMegabytes();
+  if (state.range(0) == 1) cost.Report(state);
 }
 BENCHMARK(BM_LoadOrdinaryPreface)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
-// The largest texts the estimate lets through, of four shapes: 0 words at
+// The largest texts the estimate lets through, of five shapes: 0 words at
 // 1638 points, 1 paragraphs 22 inches apart, 2 words of 10 points, 3 one
-// word, each as many as the estimate and the file limits take.
+// word, 4 one paragraph of 30 000 runs, each as many as the estimate and
+// the file limits take.
 struct Shape {
   const char* name;
   std::string head;
@@ -89,8 +128,9 @@ const Shape& LargestShape(std::int64_t i) {
       {"spaced", "{\\rtf1 ", "\\pard\\sb31680\\sa31680 a\\par ", 198},
       {"words", "{\\rtf1 ", "word ", 60'000},
       {"one_word", "{\\rtf1 ", "w", 300'000},
+      {"runs", "{\\rtf1 ", "{\\b a}{\\i b}", 14'999},
   };
-  return shapes[std::clamp<std::int64_t>(i, 0, 3)];
+  return shapes[std::clamp<std::int64_t>(i, 0, 4)];
 }
 
 std::string LargestRtf(const Shape& shape) {
@@ -112,29 +152,31 @@ void BM_ProbeLargestText(benchmark::State& state) {
     state.SkipWithError("not taken by the estimate");
     return;
   }
-  // With time to finish, to measure what each costs against the program's cap.
-  const ScopedLayoutProbe probe(LayoutProbeProgram{.executable = QCoreApplication::applicationFilePath(),
-                                                   .arguments = {kLayoutProbeArgument},
-                                                   .processorTime = std::chrono::seconds(30),
-                                                   .deadline = std::chrono::seconds(60)});
-  rusage before{};
-  ::getrusage(RUSAGE_CHILDREN, &before);
+  // With time to finish, to measure what each costs against the program's
+  // caps, in a box like the preface's (Arial 11, 9.5 inches wide, 1.5 high).
+  LayoutProbeProgram program{.executable = QCoreApplication::applicationFilePath(),
+                             .arguments = {kLayoutProbeArgument},
+                             .processorTime = std::chrono::seconds(30),
+                             .keyTime = std::chrono::seconds(30),
+                             .deadline = std::chrono::seconds(60)};
+  const ChildCost cost(program);
+  const ScopedLayoutProbe probe(program);
+  LayoutRequest request = LayoutRequest::OfFile(rtf);
+  request.boxWidthInches = 9.5;
+  request.scrollBarInches = 0.15;
+  request.boxHeightInches = 1.5;
+  request.defaultFormat = CharFormat{QStringLiteral("Arial"), 11};
   for (auto _ : state) {
-    const std::error_code error = ProbeLayout(LayoutRequest::OfFile(rtf)).error;
+    const std::error_code error = ProbeLayout(request).error;
     if (error) {
       state.SkipWithError(error.message().c_str());
       return;
     }
   }
-  rusage after{};
-  ::getrusage(RUSAGE_CHILDREN, &after);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
   state.SetLabel(shape.name);
-  state.counters["child_cpu_s"] =
-      (seconds(after.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_utime) - seconds(before.ru_stime)) /
-      static_cast<double>(state.iterations());
+  cost.Report(state);
 }
-BENCHMARK(BM_ProbeLargestText)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProbeLargestText)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 // Get Text from File of each largest text as the program does it: through
 // the child with the program's processor time, into a shown box laid out
@@ -152,8 +194,9 @@ void BM_OpenLargestText(benchmark::State& state) {
     return;
   }
   file.close();
-  const ScopedLayoutProbe probe(LayoutProbeProgram{.executable = QCoreApplication::applicationFilePath(),
-                                                   .arguments = {kLayoutProbeArgument}});
+  LayoutProbeProgram program{.executable = QCoreApplication::applicationFilePath(), .arguments = {kLayoutProbeArgument}};
+  const ChildCost cost(program);
+  const ScopedLayoutProbe probe(program);
   RichTextBox box;
   box.resize(900, 300);
   box.show();
@@ -167,8 +210,9 @@ void BM_OpenLargestText(benchmark::State& state) {
   }
   state.SetLabel(shape.name);
   state.counters["refused"] = static_cast<double>(refused) / static_cast<double>(state.iterations());
+  cost.Report(state);
 }
-BENCHMARK(BM_OpenLargestText)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenLargestText)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 #include "status_bar.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace core {
 
 std::vector<QString> RecordingStatusSink::Shown(StatusPanel panel) const {
@@ -21,6 +24,28 @@ ScopedStatusSink::ScopedStatusSink(StatusSink& sink) : previous_(StatusBar1().si
 
 ScopedStatusSink::~ScopedStatusSink() { StatusBar1().set_sink(previous_); }
 
+UnsayAtNextInput::UnsayAtNextInput() {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+}
+
+UnsayAtNextInput::~UnsayAtNextInput() {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+}
+
+bool UnsayAtNextInput::eventFilter(QObject*, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:  // a key that runs a menu's shortcut comes as this alone
+    case QEvent::TouchBegin:
+      UnsayStatusBar1();
+      break;
+    default: break;
+  }
+  return false;
+}
+
 }  // namespace core
 
 core::StatusBar& StatusBar1() {
@@ -40,5 +65,10 @@ void RefreshStatusBar1() { StatusBar1().Refresh(); }
 void SayInStatusBar1(const QString& text) {
   ClearStatusBar1(-1);
   StatusBar1().SetText(core::StatusPanel::Text1, text);
+  StatusBar1().MarkSaid();
   RefreshStatusBar1();
+}
+
+void UnsayStatusBar1() {
+  if (StatusBar1().ShowsSaid()) ClearStatusBar1(0);
 }

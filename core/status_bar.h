@@ -6,11 +6,13 @@
 // tools). Texts written without a refresh reach the sink with the next one.
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -71,6 +73,11 @@ class StatusBar {
   // Takes every panel and the visibility of another bar's state (without painting).
   void SetState(const StatusBarState& state) { state_ = state; }
 
+  // What a command said (SayInStatusBar1) is marked as such; the bar shows
+  // it only while nothing else has written the bar since.
+  void MarkSaid() { said_ = state_; }
+  bool ShowsSaid() const { return said_ && *said_ == state_; }
+
   // Paints the current state on the sink, if one is attached.
   void Refresh();
 
@@ -80,6 +87,7 @@ class StatusBar {
 
  private:
   StatusBarState state_;
+  std::optional<StatusBarState> said_;
   StatusSink* sink_ = nullptr;
 };
 
@@ -96,6 +104,22 @@ class ScopedStatusSink {
   StatusSink* previous_;
 };
 
+// While it lives, the person's next key or mouse button pressed in any of
+// the program's windows takes back what the last command said
+// (UnsayStatusBar1): the word of a print, a PDF or an export stands until
+// the next command, and the bar's row goes back to the window. Installed
+// on the application by the main window.
+class UnsayAtNextInput final : public QObject {
+ public:
+  UnsayAtNextInput();
+  ~UnsayAtNextInput() override;
+  UnsayAtNextInput(const UnsayAtNextInput&) = delete;
+  UnsayAtNextInput& operator=(const UnsayAtNextInput&) = delete;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
 }  // namespace core
 
 // The main window's status bar, on the thread that runs the window. Each
@@ -110,4 +134,9 @@ void ClearStatusBar1(std::int16_t mbShow);
 void RefreshStatusBar1();
 // Shows the bar with `text` alone in panel "Text1" and repaints it: what a
 // command just did (a chart added to the printed report, a file written).
+// It stands until the next command (UnsayAtNextInput), and never beside a
+// failure: each command that says something takes the last word back first.
 void SayInStatusBar1(const QString& text);
+// Empties and hides the bar while it shows just what a command said; a bar
+// written since (a report's progress) is left alone.
+void UnsayStatusBar1();

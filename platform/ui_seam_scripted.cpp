@@ -20,14 +20,16 @@ const char* KindName(ScriptedSeam::CallKind kind) {
 ScriptedSeam::ScriptedSeam() : fail_([](const std::string& what) { throw UnscriptedCall(what); }) {}
 ScriptedSeam::~ScriptedSeam() = default;
 
-void ScriptedSeam::AnswerMessage(int answer) { steps_.push_back({CallKind::Message, answer, {}, {}}); }
+void ScriptedSeam::AnswerMessage(int answer, std::function<void(const MessageRequest&)> look) {
+  steps_.push_back({CallKind::Message, answer, {}, {}, std::move(look)});
+}
 
 void ScriptedSeam::ChooseFilesAnswer(std::optional<QStringList> files) {
-  steps_.push_back({CallKind::ChooseFiles, 0, std::move(files), {}});
+  steps_.push_back({CallKind::ChooseFiles, 0, std::move(files), {}, {}});
 }
 
 void ScriptedSeam::HandleModal(std::function<int(QDialog&)> handler) {
-  steps_.push_back({CallKind::Modal, 0, {}, std::move(handler)});
+  steps_.push_back({CallKind::Modal, 0, {}, std::move(handler), {}});
 }
 
 bool ScriptedSeam::Take(CallKind kind, const std::string& what, Step& step) {
@@ -45,6 +47,7 @@ int ScriptedSeam::Message(QWidget*, const MessageRequest& request) {
   calls_.push_back({CallKind::Message, request, {}, {}});
   Step step;
   if (!Take(CallKind::Message, request.text.toStdString(), step)) return DefaultAnswer(request.style);
+  if (step.look) step.look(request);
   return step.answer;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -31,7 +32,8 @@ class ScriptedSeam final : public Seam {
   ~ScriptedSeam() override;
 
   // Script steps, taken in the order they were added.
-  void AnswerMessage(int answer);
+  // `look`, when given, runs while the message is up (what stands beside it).
+  void AnswerMessage(int answer, std::function<void(const MessageRequest&)> look = {});
   void ChooseFilesAnswer(std::optional<QStringList> files);
   // The handler may set the dialog's controls and must return the result.
   void HandleModal(std::function<int(QDialog&)> handler);
@@ -52,6 +54,7 @@ class ScriptedSeam final : public Seam {
     int answer = 0;
     std::optional<QStringList> files;
     std::function<int(QDialog&)> modal;
+    std::function<void(const MessageRequest&)> look;
   };
   bool Take(CallKind kind, const std::string& what, Step& step);
 

@@ -49,14 +49,9 @@ class RestoreWatch final : public QObject {
       pending_ = false;
       return;
     }
-    const QRect frame = window_.frameGeometry();
     const QRect client = window_.geometry();
-    const QRect fitted = FitInside(frame, screen->availableGeometry());
-    if (fitted == frame) return;
-    // The frame's own margins stay as the window system drew them.
-    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                           frame.bottom() - client.bottom());
-    window_.setGeometry(fitted.marginsRemoved(margins));
+    const QRect fitted = FitClientInside(window_.frameGeometry(), client, screen->availableGeometry());
+    if (fitted != client) window_.setGeometry(fitted);
   }
 
   QWidget& window_;
@@ -72,6 +67,15 @@ QRect FitInside(const QRect& frame, const QRect& area) {
   const int left = std::clamp(frame.left(), area.left(), area.left() + area.width() - size.width());
   const int top = std::clamp(frame.top(), area.top(), area.top() + area.height() - size.height());
   return {QPoint(left, top), size};
+}
+
+QRect FitClientInside(const QRect& frame, const QRect& client, const QRect& area) {
+  const QRect fitted = FitInside(frame, area);
+  if (fitted == frame) return client;
+  // The frame's own margins stay as the window system drew them.
+  const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                         frame.bottom() - client.bottom());
+  return fitted.marginsRemoved(margins);
 }
 
 void RestoreInsideScreen(QWidget& window) { new RestoreWatch(window); }

@@ -13,6 +13,11 @@ namespace platform {
 // `frame` moved inside `area`, and made smaller where it is larger.
 QRect FitInside(const QRect& frame, const QRect& area);
 
+// The geometry to give a window (its client area, `client`, inside its
+// frame, `frame`) so that its frame lies inside `area`: the frame fitted
+// (FitInside), less the margins the window system drew round the client.
+QRect FitClientInside(const QRect& frame, const QRect& client, const QRect& area);
+
 // From now on, each time `window` leaves the maximised or full-screen state
 // for the normal one, its frame is fitted inside its screen's free area, as
 // soon as the restored geometry comes and again at each resize until it is

@@ -204,6 +204,9 @@ bool FrmPReportPreview::cmdPDF_Click() {
 }
 
 bool FrmPReportPreview::WritePdfFile(const QString& path) {
+  // What was said before (an earlier PDF, a print) goes: this one may fail.
+  statusBar_->clearMessage();
+  UnsayStatusBar1();
   QString error;
   pdfResult_ = SavePdf(path, &error);
   switch (pdfResult_) {

@@ -1269,6 +1269,7 @@ void FrmIReport::btnPReportAddChart_Click() {
   if (!button.isPressed()) return;
   button.setValue(RibbonButton::kReleased);
   leftOut_.clear();
+  UnsayStatusBar1();  // the last command's word goes before this one's, or its failure
   if (!ShownChartHoldsValue(gSelPage)) {
     RememberStatus(SayNothingToAdd(gSelPage), true);
     return;
@@ -1318,6 +1319,7 @@ void FrmIReport::btnPReportAdd_Click() {
   if (!button.isPressed()) return;
   button.setValue(RibbonButton::kReleased);
   leftOut_.clear();
+  UnsayStatusBar1();  // the last command's word goes before this one's, or its failure
   const int p0 = gSelPage;
   if (gAutoReportMode == 0) {
     preport::FrmPReportAdd dialog(this);

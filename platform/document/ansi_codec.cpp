@@ -9,7 +9,14 @@
 namespace platform::doc {
 namespace {
 
-const char* CharsetName(int codePage) { return codePage == 932 ? "CP932" : "CP1252"; }
+const char* CharsetName(int codePage) {
+  switch (codePage) {
+    case 932: return "CP932";
+    case 1255: return "CP1255";
+    case 1256: return "CP1256";
+    default: return "CP1252";
+  }
+}
 
 struct IconvCloser {
   void operator()(void* cd) const { ::iconv_close(static_cast<iconv_t>(cd)); }
@@ -39,6 +46,12 @@ bool Run(void* cd, std::string_view in, std::string& out, std::size_t& consumed)
       break;
     }
   }
+  // A converter may hold back the last character it read until it knows
+  // the next (code page 1255 joins a letter with the marks that follow).
+  char* dst = chunk.data();
+  std::size_t room = chunk.size();
+  ::iconv(static_cast<iconv_t>(cd), nullptr, nullptr, &dst, &room);
+  out.append(chunk.data(), chunk.size() - room);
   consumed = in.size() - left;
   return ok;
 }

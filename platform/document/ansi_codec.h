@@ -1,8 +1,9 @@
 // Conversion between Windows code-page bytes and text, as the RTF reader and
 // writer need it. Code pages 1252 (Western) and 932 (Shift-JIS) are the two
-// the programs use. The program passes its own converter (the one its
-// profile files use); IconvAnsiCodec is the converter of this library,
-// used where none is given.
+// the programs use; an RTF file may hold text in 1255 (Hebrew) and 1256
+// (Arabic) too, in fonts of those character sets. The program passes its
+// own converter (the one its profile files use); IconvAnsiCodec is the
+// converter of this library, used where none is given, of all four.
 #pragma once
 
 #include <QString>

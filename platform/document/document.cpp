@@ -23,19 +23,36 @@ constexpr qsizetype kLayoutWindowMargin = 32;
 
 Twips Round(qreal v) { return static_cast<Twips>(std::lround(v)); }
 
-// Tabs print as a space; a line break inside a paragraph is a forced line end.
-QString Printable(QString text) {
+// A line break inside a paragraph is a forced line end; other control
+// characters print as a space, and so do tabs unless `tabs` (rich text,
+// whose tabs go to its stops as in a text box).
+QString Printable(QString text, bool tabs = false) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   for (QChar& c : text) {
     if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
       c = QChar(QChar::LineSeparator);
     } else if (c == QLatin1Char('\t')) {
-      c = QLatin1Char(' ');
+      if (!tabs) c = QLatin1Char(' ');
     } else if (c.unicode() < 0x20) {
       c = QLatin1Char(' ');
     }
   }
   return text;
+}
+
+// Plain text (a heading, a table's cell) prints its tabs as spaces.
+QString SpacedTabs(QString text) { return text.replace(QLatin1Char('\t'), QLatin1Char(' ')); }
+
+// The stretches of [start, end) of the text between its tabs, which are
+// drawn where the layout put each (a tab draws nothing); empty ones left out.
+template <typename Each>
+void ForEachBetweenTabs(const QString& text, qsizetype start, qsizetype end, Each each) {
+  qsizetype from = start;
+  for (qsizetype i = start; i <= end; ++i) {
+    if (i < end && text[i] != QLatin1Char('\t')) continue;
+    if (i > from) each(from, i);
+    from = i + 1;
+  }
 }
 
 Twips AlignOffset(Align align, Twips free) {
@@ -120,20 +137,6 @@ bool HasRightToLeft(const QString& text) {
     }
   }
   return false;
-}
-
-// Left and right swapped: what a paragraph running right to left means by
-// them, as a text box aligns it (Left is where its lines begin).
-Align Mirrored(Align align) {
-  switch (align) {
-    case Align::Left:
-      return Align::Right;
-    case Align::Right:
-      return Align::Left;
-    case Align::Center:
-      break;
-  }
-  return align;
 }
 
 // A stretch of a laid-out line whose glyphs lie side by side and run one
@@ -289,18 +292,21 @@ std::vector<std::pair<Stretch, const CharFormat*>> LineStretches(const QTextLayo
   std::vector<std::pair<Stretch, const CharFormat*>> stretches;
   std::vector<Stretch> found;
   for (std::size_t r = firstRun; r < runs.size() && runs[r].start < end; ++r) {
-    const qsizetype s = std::max(start, runs[r].start) - from;
-    const qsizetype e = std::min(end, r + 1 < runs.size() ? runs[r + 1].start : end) - from;
-    const Placed placed = PlaceOf(line, s, e);
-    if (!placed.drawn) continue;
-    if (placed.together) {
-      const bool way = placed.oneWay ? placed.rightToLeft : rightToLeft;
-      stretches.emplace_back(Stretch{s, e, placed.left, placed.right, way}, runs[r].format);
-      continue;
-    }
-    found.clear();
-    AddStretches(layout, line, s, e, found);
-    for (const Stretch& stretch : found) stretches.emplace_back(stretch, runs[r].format);
+    const qsizetype rs = std::max(start, runs[r].start) - from;
+    const qsizetype re = std::min(end, r + 1 < runs.size() ? runs[r + 1].start : end) - from;
+    // Each stretch between tabs stands where its glyphs are.
+    ForEachBetweenTabs(layout.text(), rs, re, [&](qsizetype s, qsizetype e) {
+      const Placed placed = PlaceOf(line, s, e);
+      if (!placed.drawn) return;
+      if (placed.together) {
+        const bool way = placed.oneWay ? placed.rightToLeft : rightToLeft;
+        stretches.emplace_back(Stretch{s, e, placed.left, placed.right, way}, runs[r].format);
+        return;
+      }
+      found.clear();
+      AddStretches(layout, line, s, e, found);
+      for (const Stretch& stretch : found) stretches.emplace_back(stretch, runs[r].format);
+    });
   }
   return stretches;
 }
@@ -357,6 +363,12 @@ QFont TwipFont(const CharFormat& format, int scale) {
 
 int TwipFontScale(const CharFormat& format) {
   return TwipPixels(format) > kLargestTwipFontPixels ? kLargeFontScale : 1;
+}
+
+QList<QTextOption::Tab> TabPositions(const std::vector<Twips>& stops, qreal unitsPerTwip) {
+  QList<QTextOption::Tab> tabs;
+  for (const Twips stop : KeptTabStops(stops)) tabs.append(QTextOption::Tab(stop * unitsPerTwip, QTextOption::LeftTab));
+  return tabs;
 }
 
 struct Document::Line {
@@ -500,7 +512,7 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
   for (const TextRun& run : paragraph.runs) {
     if (run.text.isEmpty()) continue;
     runs.push_back({text.size(), &run.format, TwipFont(run.format, scale)});
-    text += Printable(run.text);
+    text += Printable(run.text, true);
   }
   if (text.isEmpty()) {
     const TwipMetrics metrics(base);
@@ -518,16 +530,22 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
   // end may depend on what follows it; it is laid out again at the start
   // of the next window, whose text runs on from there. Lines are laid out
   // in fonts `scale` times smaller, so their widths are too.
-  // A paragraph runs the way its first letter does, as in a text box. Where
-  // it holds right-to-left text, the layout reorders its lines: their runs
-  // are placed where the layout put their glyphs (LineStretches); other
-  // lines' runs follow each other from the cursor positions.
-  const bool rightToLeft = text.isRightToLeft();
-  const bool bidirectional = HasRightToLeft(text);
+  // A paragraph runs the way it says, else the way its first letter does,
+  // as in a text box. Where it runs right to left or holds right-to-left
+  // text, the layout reorders its lines: their runs are placed where the
+  // layout put their glyphs (LineStretches); other lines' runs follow each
+  // other from the cursor positions.
+  const bool rightToLeft = paragraph.direction == Direction::Auto ? text.isRightToLeft()
+                                                                  : paragraph.direction == Direction::RightToLeft;
+  const bool bidirectional = rightToLeft || HasRightToLeft(text);
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
   option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+  // Tabs go to the stops a text box puts them at, from each line's beginning
+  // (every line is laid out from x = 0, its indent added when it is placed).
+  option.setTabs(TabPositions(paragraph.tabStops, 1.0 / scale));
+  option.setTabStopDistance(static_cast<qreal>(kTabStop) / scale);
   const QFont baseFont = TwipFont(base, scale);
   qsizetype window = kLayoutWindow;
   qsizetype from = 0;          // where the next line begins
@@ -598,10 +616,11 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
           const qsizetype s = std::max(start, rs);
           qsizetype e = std::min(end, re);
           while (e > s && text[e - 1] == QChar(QChar::LineSeparator)) --e;
-          if (e <= s) continue;
-          const qreal x0 = tl.cursorToX(static_cast<int>(s - from)) * scale;
-          const qreal x1 = tl.cursorToX(static_cast<int>(e - from)) * scale;
-          line.fragments.push_back({text.mid(s, e - s), *runs[r].format, Round(x0), Round(x1 - x0), false});
+          ForEachBetweenTabs(text, s, e, [&](qsizetype a, qsizetype b) {
+            const qreal x0 = tl.cursorToX(static_cast<int>(a - from)) * scale;
+            const qreal x1 = tl.cursorToX(static_cast<int>(b - from)) * scale;
+            line.fragments.push_back({text.mid(a, b - a), *runs[r].format, Round(x0), Round(x1 - x0), false});
+          });
         }
       }
       lines.push_back(std::move(line));
@@ -660,7 +679,7 @@ void Document::PrintParagraph(const QString& text) {
   RichParagraph p;
   p.align = settings_.align;
   p.spaceAfter = settings_.paragraphSpacing;
-  if (!text.isEmpty()) p.runs.push_back({text, settings_.Format()});
+  if (!text.isEmpty()) p.runs.push_back({SpacedTabs(text), settings_.Format()});
   PrintLines({p}, settings_);
 }
 
@@ -689,7 +708,7 @@ Twips Document::RowHeight(const Table& table, const std::vector<QString>& cells)
     const TableColumn& col = table.columns[i];
     if (col.oneLine || cells[i].isEmpty()) continue;
     RichParagraph p;
-    p.runs.push_back({cells[i], format});
+    p.runs.push_back({SpacedTabs(cells[i]), format});
     Twips h = 0;
     for (const Line& line : LayoutParagraph(p, std::max<Twips>(col.width - 2 * kCellPadX, kMinTextWidth))) {
       h += line.height;
@@ -717,7 +736,7 @@ Twips Document::RowItems(const Table& table, const std::vector<QString>& cells, 
       p.align = col.align;
       p.runs.push_back({col.oneLine ? CutToWidth(Printable(text).replace(QChar(QChar::LineSeparator), ' '),
                                                  metrics, inner)
-                                    : text,
+                                    : SpacedTabs(text),
                         format});
       Twips ly = y + kCellPadY;
       const std::vector<Line> lines =

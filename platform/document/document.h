@@ -21,6 +21,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QTextOption>
 
 #include <map>
 #include <memory>
@@ -174,6 +175,10 @@ QFont TwipFont(const CharFormat& format, int scale = 1);
 // The scale a text in the format is laid out and drawn at: kLargeFontScale
 // for a font larger than kLargestTwipFontPixels, else 1.
 int TwipFontScale(const CharFormat& format);
+
+// A paragraph's tab stops (those it keeps, KeptTabStops) for a layout whose
+// unit is `unitsPerTwip` of a twip's: left stops, as a text box takes them.
+QList<QTextOption::Tab> TabPositions(const std::vector<Twips>& stops, qreal unitsPerTwip);
 
 class Document {
  public:

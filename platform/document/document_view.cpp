@@ -64,8 +64,11 @@ double DocumentView::ZoomFactor() const { return PreviewZoom::FactorOf(Scale(), 
 QSize DocumentView::ContentSize() const {
   if (!document_) return QSize();
   const double s = Scale();
-  return QSize(static_cast<int>(std::ceil(PageSize().width() * s)) + 2 * kPreviewGap,
-               static_cast<int>(std::ceil(PageSize().height() * s)) + 2 * kPreviewGap);
+  // A page fitted to the view is as many pixels as the view has, though the
+  // scale times the page may come out a hair above them: no pixel, and no
+  // scroll bar, for that hair.
+  const auto pixels = [](double extent) { return static_cast<int>(std::ceil(extent - 1e-6)); };
+  return QSize(pixels(PageSize().width() * s) + 2 * kPreviewGap, pixels(PageSize().height() * s) + 2 * kPreviewGap);
 }
 
 QPoint DocumentView::PageOrigin() const {

@@ -13,10 +13,16 @@
 // the printed report prints it on the paper in force (drawn into a PDF that
 // is thrown away), and answer with the text taken, every character and
 // font name kept. The box puts exactly that text in, as the child did.
+// The child's box is as wide as the person's will be once the text is in
+// (with its scroll bar when the text is taller than the box), and as high,
+// and the child measures what the person then pays with every key: a
+// repaint of the text's costliest screen, and a cursor move and a typed
+// letter in its costliest and in its longest paragraph.
 //
 // The child has a cap on its processor time, a deadline and a memory cap;
-// past one, longer than kMaxTextPages pages in the box or more than
-// kMaxPrintedPages pages printed, the text is refused. A child that
+// past one, longer than kMaxTextPages pages in the box, more than
+// kMaxPrintedPages pages printed, or past the processor time of a key
+// (LayoutProbeProgram::keyTime), the text is refused. A child that
 // crashes, hangs, is killed or answers anything unexpected refuses the text
 // too, with the reason. While the box waits, the windows repaint (no input
 // reaches them) under a busy cursor.
@@ -54,20 +60,30 @@ inline constexpr char kLayoutProbeArgument[] = "--lumivar-layout-probe";
 // on smaller paper it prints more, and is refused past this.
 inline constexpr int kMaxPrintedPages = 1100;
 
+// The most processor time a key may cost in a box once the text is in: a
+// repaint, a cursor move, a typed letter.
+inline constexpr std::chrono::milliseconds kKeyTime{300};
+
 // Why the layout check refused a text (other than its length in the box,
-// which is RichTextError::TooLong).
-enum class LayoutProbeError { TooSlow = 1, TooMuchMemory, Failed, TooManyPrintedPages };
+// which is RichTextError::TooLong): too slow to read and lay out, a key
+// past kKeyTime (TooSlowToEdit), or, for a paste or drop, the text already
+// in the box too slow by itself, whatever comes in (ContentTooSlow).
+enum class LayoutProbeError { TooSlow = 1, TooMuchMemory, Failed, TooManyPrintedPages, TooSlowToEdit, ContentTooSlow };
 const std::error_category& LayoutProbeErrorCategory();
 std::error_code make_error_code(LayoutProbeError e);
 
 // What a paste or drop brings, as its data says it, nothing parsed: the
 // kind a box takes it as (the first it prefers of those the data holds),
-// and its text.
+// and its text. Rich is what a box copies of its own text (RichTextBox's
+// copy, exact): RichText in the form of rich_text_wire.h, a unit of the
+// text for each byte.
 struct MimeText {
-  enum class Kind : std::uint8_t { Markdown = 1, QRichText, Html, Plain };
+  enum class Kind : std::uint8_t { Markdown = 1, QRichText, Html, Plain, Rich };
   Kind kind = Kind::Plain;
   QString text;
 };
+
+struct LayoutVerdict;
 
 // Where and within what the child runs.
 struct LayoutProbeProgram {
@@ -75,12 +91,15 @@ struct LayoutProbeProgram {
   // The first is kLayoutProbeArgument; a test may add its own after it.
   QStringList arguments;
   // The processor time the child may take (a profiling timer, with
-  // RLIMIT_CPU behind it): what reading and laying the text out cost,
-  // however busy the machine is. A text is to open within about two
-  // seconds, the child's time and the box's own layout of the text (at most
-  // about half a second) together; an ordinary preface takes the child
-  // about a quarter of a second, the largest texts about a second.
-  std::chrono::milliseconds processorTime{1500};
+  // RLIMIT_CPU behind it): what reading and laying the text out and
+  // measuring its keys cost, however busy the machine is. A text is to open
+  // within about two seconds, the child's time and the box's own layout of
+  // the text (at most about half a second) together; an ordinary preface
+  // takes the child about a fifth of a second, the largest texts one to two
+  // seconds on a busy machine (bench/layout_probe_bench.cpp).
+  std::chrono::milliseconds processorTime{2000};
+  // The processor time a key may cost once the text is in (see kKeyTime).
+  std::chrono::milliseconds keyTime = kKeyTime;
   // From its start to its answer, for a child that waits instead of working.
   std::chrono::milliseconds deadline{15000};
   // The child's address space (setrlimit): the program itself takes less
@@ -89,14 +108,26 @@ struct LayoutProbeProgram {
   // The paper the printed report prints on now (Printer Setup's, else the
   // locale's); Letter when not given.
   std::function<QPageSize()> paper = {};
+  // Told of every verdict the child gives (tests, benchmarks).
+  std::function<void(const LayoutVerdict&)> onVerdict = {};
 };
 
 // What a text costs to lay out: its pages as printed on the paper, and the
-// height the box lays it out in, in pages of kMeasurePageHeight.
+// height the box lays it out in, in pages of kMeasurePageHeight, at the
+// width of its lines; and, in processor seconds, what the keys cost once it
+// is in: a repaint of its costliest screen, a cursor move (the costlier of
+// Right and Down) and a typed letter, each with the repaint it brings.
 struct LayoutCost {
   int printedPages = 0;
   double boxPages = 0;
+  double lineInches = 0;
+  double screenSeconds = 0;
+  double cursorSeconds = 0;
+  double typingSeconds = 0;
+  // Within kMaxTextPages and kMaxPrintedPages.
   bool WithinLimits() const;
+  // The costliest key measured.
+  double KeySeconds() const;
 };
 
 // What the box asks the child: the text that comes in and the box it comes
@@ -107,10 +138,14 @@ struct LayoutRequest {
   int plainCodePage = 1252;
   // ... or what a paste or drop brings, inserted at the cursor.
   std::optional<MimeText> mime;
-  // The box: its width, the format typed text takes, its content exactly
-  // (RichTextBox::Content), its cursor, and for text moved within the box
-  // the stretch taken away.
+  // The box: the width and height of its lines' room without scroll bars,
+  // what its vertical scroll bar takes of the width when the text is taller
+  // than the box, the format typed text takes, its content exactly
+  // (RichTextBox::Rich), its cursor, and for text moved within the box the
+  // stretch taken away.
   double boxWidthInches = 7;
+  double scrollBarInches = 0;
+  double boxHeightInches = 2;
   CharFormat defaultFormat;
   RichText content;
   int anchor = 0;
@@ -132,10 +167,13 @@ struct LayoutVerdict {
   std::error_code error;
   RichText taken;
   LayoutCost cost;
+  // Refused as too slow when the child had spent its processor time (not
+  // for waiting past its deadline).
+  bool spentItsTime = false;
 };
 
-// Lays the text out in this process, in a RichTextBox `boxWidthInches`
-// wide (never narrower than kMeasureWidth) and in a Document on `paper` as
+// Lays the text out in this process, in a RichTextBox whose lines are
+// `boxWidthInches` wide (never narrower than kMeasureWidth) and in a Document on `paper` as
 // the printed report prints a preface; draws the printed pages into a PDF
 // that is thrown away, unless they are already too many. Needs a
 // QApplication.

@@ -49,8 +49,9 @@ WriteResult WritePdf(const Document& document, const std::filesystem::path& path
 
 // A PDF that Qt's printer wrote into a file (a print into a PDF file) given
 // what MakePdf gives its own: each embedded subset named by its tagged font
-// name, and text maps that copy the text back as `shown` (the text the print
-// drew, page by page: RecordShownText) shows it. Rewritten in place as
+// name, and text maps and marked spans that copy the text back as `shown`
+// (the text the print drew, page by page: RecordShownText) shows it, letters
+// drawn as boxes included (see pdf_fonts.h). Rewritten in place as
 // WritePdf writes (see atomic_file.h); a path that is no regular file is
 // left as the printer wrote it. Failed (with a reason in *error) when the
 // file cannot be read as a PDF or not rewritten: the printed file is then as

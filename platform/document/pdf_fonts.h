@@ -1,5 +1,5 @@
 // The fonts of a PDF that Qt's writer made, mended with libqpdf so that the
-// text copies and searches as it was printed, and so that readers see the
+// text copies and searches as it was written, and so that readers see the
 // fonts for the subsets they are. The same for every PDF the program writes:
 // the report's own (MakePdf) and a print into a PDF file (MendPrintedPdf),
 // of the report's pages or of a chart.
@@ -11,18 +11,29 @@
 // substituted (the contextual digits of the CJK fonts: "Page 1 of 2"
 // extracted as "Page of") and letters past U+FFFF (the mathematical
 // alphanumerics, U+1D400 on), ligatures come back as their presentation
-// forms (U+FB01 for "fi"), and a glyph two characters share comes back as the
+// forms (U+FB01 for "fi"), a glyph two characters share comes back as the
 // lower one (U+2027 for U+30FB, U+2215 for U+FF0F, a Kangxi radical for its
-// ideograph). Here every text item the pages draw is recorded once more, on
-// a device that keeps only text, at the writer's resolution; each item is
+// ideograph), and the glyphs of a shaped script (a reph, a vowel sign drawn
+// before its consonant, a conjunct) come back as letters lost or in another
+// order. Here every text item the pages draw is recorded once more, on a
+// device that keeps only text, at the writer's resolution; each item is
 // paired with the text run the writer showed for it on the same page, and
-// every glyph is named by the characters it was drawn for.
+// split into its clusters (the characters the shaper drew as one group of
+// glyphs). A glyph drawn alone for one text is named by it in the text map;
+// a cluster that its glyphs' names do not spell, in order (a reordered or
+// conjunct cluster, a glyph drawn for different texts, such as the missing
+// glyph), is marked with its text as a replacement-text span (/ActualText).
+// Letters that no installed font holds are drawn by Qt as outlines, with no
+// text: each is given an invisible glyph of its own at its box, in a font
+// whose text map names it.
 #pragma once
 
 #include <QByteArray>
 #include <QFont>
+#include <QPointF>
 #include <QSize>
 #include <QString>
+#include <QTransform>
 
 #include <functional>
 #include <map>
@@ -35,10 +46,18 @@ class QPDF;
 
 namespace platform::doc {
 
-// One text item as the painter handed it to the device.
+// One text item as the painter handed it to the device: its text and font,
+// and where it was drawn (the start of its baseline in the painter's
+// coordinates, the painter's transform to the device's dots, its width and
+// ascent there, and whether it runs right to left).
 struct ShownText {
   QString text;
   QFont font;
+  QPointF origin;
+  QTransform transform;
+  qreal width = 0;
+  qreal ascent = 0;
+  bool rightToLeft = false;
 };
 // Per page (index 0 is page 1), the items in drawing order.
 using ShownTexts = std::vector<std::vector<ShownText>>;
@@ -69,8 +88,11 @@ QByteArray MendToUnicodeMap(const QByteArray& cmap, const RadicalMap& radicals);
 
 // Rewrites the text maps of the PDF's fonts from what the pages showed
 // (glyphs no page names keep their map entry, with the radicals of
-// SharedRadicals(shown) turned into their ideographs), and names each
-// embedded subset by its tagged font name ("ABCDEF+Name").
+// SharedRadicals(shown) turned into their ideographs; a glyph drawn for
+// different texts loses its entry), marks every cluster that its glyphs'
+// names do not spell with its text, gives each letter drawn as a box an
+// invisible glyph that names it, and names each embedded subset by its
+// tagged font name ("ABCDEF+Name").
 void MendFonts(QPDF& pdf, const ShownTexts& shown);
 
 }  // namespace platform::doc

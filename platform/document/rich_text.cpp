@@ -3,8 +3,24 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform::doc {
+
+std::vector<Twips> KeptTabStops(std::vector<Twips> stops) {
+  std::erase_if(stops, [](Twips stop) { return stop < 1 || stop > kMaxIndent; });
+  std::sort(stops.begin(), stops.end());
+  stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+  if (stops.size() > kMaxTabStops) stops.resize(kMaxTabStops);
+  return stops;
+}
+
+double NextTabStop(const std::vector<Twips>& stops, double x) {
+  const auto past = std::upper_bound(stops.begin(), stops.end(), x,
+                                     [](double at, Twips stop) { return at < static_cast<double>(stop); });
+  if (past != stops.end()) return *past;
+  return (std::floor(x / kTabStop) + 1) * kTabStop;
+}
 
 QString RichParagraph::PlainText() const {
   QString out;
@@ -117,10 +133,80 @@ void SplitAtParagraphEnds(RichText& text) {
   text.paragraphs = std::move(split);
 }
 
+namespace {
+
+// What a box holds in place of a character: the character, another one
+// (`replacement`), or nothing.
+enum class Held { AsItIs, Replaced, LeftOut };
+
+Held HoldingOf(char32_t c, QChar& replacement) {
+  switch (c) {
+    case 0x0B: replacement = QChar::LineSeparator; return Held::Replaced;
+    case 0x0C:
+    case 0x1C:
+    case 0x1D:
+    case 0x1E:
+    case 0x85: replacement = QChar::ParagraphSeparator; return Held::Replaced;
+    case 0x1F: replacement = QLatin1Char('\t'); return Held::Replaced;
+    case u'\t':
+    case u'\n':
+    case u'\r': return Held::AsItIs;
+    default: break;
+  }
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return Held::LeftOut;
+  if (c == 0xFFFC) return Held::LeftOut;  // the object replacement character
+  if ((c >= 0xFDD2 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE) return Held::LeftOut;
+  return Held::AsItIs;
+}
+
+// The code point at text[i] (a pair of surrogates read as one) and its length.
+char32_t CodePointAt(QStringView text, qsizetype i, qsizetype& length) {
+  length = 1;
+  const QChar c = text[i];
+  if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+    length = 2;
+    return QChar::surrogateToUcs4(c, text[i + 1]);
+  }
+  return c.unicode();
+}
+
+}  // namespace
+
+bool IsHeldText(QStringView text) {
+  QChar replacement;
+  for (qsizetype i = 0, n = 0; i < text.size(); i += n) {
+    if (HoldingOf(CodePointAt(text, i, n), replacement) != Held::AsItIs) return false;
+  }
+  return true;
+}
+
+QString HeldText(QString text) {
+  if (IsHeldText(text)) return text;
+  QString held;
+  held.reserve(text.size());
+  QChar replacement;
+  for (qsizetype i = 0, n = 0; i < text.size(); i += n) {
+    switch (HoldingOf(CodePointAt(text, i, n), replacement)) {
+      case Held::AsItIs: held += QStringView(text).sliced(i, n); break;
+      case Held::Replaced: held += replacement; break;
+      case Held::LeftOut: break;
+    }
+  }
+  return held;
+}
+
+void HoldText(RichText& text) {
+  for (RichParagraph& p : text.paragraphs) {
+    for (TextRun& run : p.runs) run.text = HeldText(std::move(run.text));
+    std::erase_if(p.runs, [](const TextRun& run) { return run.text.isEmpty(); });
+  }
+  SplitAtParagraphEnds(text);
+}
+
 RichText PlainToRich(const QString& text, const CharFormat& format) {
   RichText rich;
   RichParagraph whole;
-  whole.runs.push_back({text, format});
+  whole.runs.push_back({HeldText(text), format});
   rich.paragraphs = SplitAtParagraphEnds(whole);
   return rich;
 }

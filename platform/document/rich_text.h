@@ -1,13 +1,14 @@
 // Formatted text as a rich-text box holds it: paragraphs of runs, each run
 // with its own font, size, weight, slant, underline and colour, each
-// paragraph with its alignment, indents and spacing. The document prints it
-// (Document::PrintRichText); rtf.h reads and writes it as RTF.
+// paragraph with its alignment, indents, spacing and tab stops. The document
+// prints it (Document::PrintRichText); rtf.h reads and writes it as RTF.
 #pragma once
 
 #include <QColor>
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <vector>
 
 namespace platform::doc {
@@ -24,7 +25,31 @@ inline constexpr double kMinPointSize = 1;
 inline constexpr double kMaxPointSize = 1638;
 inline constexpr Twips kMaxIndent = 22 * kTwipsPerInch;
 
+// Tab stops. A text box puts a tab at the next of its paragraph's own stops,
+// and past the last of those (or where it has none) at the next of the
+// default stops, kTabStop apart (80 pixels at 96 dots to the inch, Qt's own
+// distance); the printed page puts it at the same place, in inches. Stops
+// are measured from where each line of the paragraph begins, as a text box
+// measures them. A paragraph keeps at most kMaxTabStops stops (Word's own
+// bound; a row of a table has one for each of its cells but the first),
+// each within kMaxIndent: every tab looks its stop up among them, in the
+// box, in print and in the estimate.
+inline constexpr Twips kTabStop = 1200;
+inline constexpr std::size_t kMaxTabStops = 64;
+
+// A paragraph's alignment as a text box shows it: Left is the side where
+// its lines begin (the right one for a paragraph running right to left).
 enum class Align { Left, Center, Right };
+
+// Left and right swapped, centre kept.
+constexpr Align Mirrored(Align align) {
+  return align == Align::Left ? Align::Right : align == Align::Right ? Align::Left : align;
+}
+
+// The way a paragraph runs. Auto: the way its first letter of either
+// direction runs, as a text box decides it (a paragraph whose source says
+// nothing, and every paragraph typed).
+enum class Direction { Auto, LeftToRight, RightToLeft };
 
 struct CharFormat {
   QString fontName = QStringLiteral("Arial");
@@ -52,10 +77,21 @@ struct RichParagraph {
   Twips firstLineIndent = 0;  // relative to leftIndent; negative for a hanging first line
   Twips spaceBefore = 0;
   Twips spaceAfter = 0;
+  // Its own tab stops (see kTabStop): ascending, each from 1 to kMaxIndent,
+  // at most kMaxTabStops of them (KeptTabStops).
+  std::vector<Twips> tabStops;
+  Direction direction = Direction::Auto;
 
   QString PlainText() const;
   friend bool operator==(const RichParagraph&, const RichParagraph&) = default;
 };
+
+// Tab stops as a paragraph keeps them: ascending, each once, those from 1
+// to kMaxIndent, the first kMaxTabStops of them.
+std::vector<Twips> KeptTabStops(std::vector<Twips> stops);
+// Where a tab at `x` (from the line's beginning) goes: the first of the
+// stops past it, else the next default stop.
+double NextTabStop(const std::vector<Twips>& stops, double x);
 
 struct RichText {
   std::vector<RichParagraph> paragraphs;
@@ -93,8 +129,34 @@ std::vector<RichParagraph> SplitAtParagraphEnds(const RichParagraph& paragraph);
 // Every paragraph of the text split so.
 void SplitAtParagraphEnds(RichText& text);
 
+// Characters that are not text never enter a box as themselves: every road
+// of text into a box (its readers, pastes, drops, keys, input methods, and
+// text set by code) takes it through HeldText, so that what a box holds, and
+// so what is counted, is text. Each becomes what it means:
+// - a form feed, next line (U+0085) and the file, group and record
+//   separators (U+001C to U+001E) end a paragraph, as a line feed does (they
+//   become a paragraph separator, U+2029);
+// - a vertical tab breaks a line within a paragraph, as word processors
+//   write a line break with it (U+2028);
+// - the unit separator (U+001F) parts fields, as a tab does (a tab);
+// - other control characters (C0 but tab and the ends above, DEL, C1 but
+//   U+0085), the object replacement character (U+FFFC: a box holds no
+//   objects) and noncharacters (U+FDD2 to U+FDEF, and the last two code
+//   points of each plane) are left out. U+FDD0 and U+FDD1, which a box ends
+//   a paragraph at, stay.
+// A single control character costs a box a search of every installed font
+// at every layout (75 000 form feeds took half a second a key), and U+FFFC
+// is an object that Qt's copy of a selection leaves out with the text
+// around it.
+QString HeldText(QString text);
+// True when HeldText gives the text back as it is.
+bool IsHeldText(QStringView text);
+// Every run of the text as a box holds it: held (above; runs left empty
+// go), then split at its paragraph ends.
+void HoldText(RichText& text);
+
 // Plain text as rich text: one paragraph per line, lines ended as a text
-// box ends paragraphs (above), in the given format.
+// box ends paragraphs (above), in the given format; held as a box holds it.
 RichText PlainToRich(const QString& text, const CharFormat& format = {});
 
 }  // namespace platform::doc

@@ -6,22 +6,29 @@
 #include <QMenu>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextTable>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "platform/atomic_file.h"
 #include "platform/document/layout_probe.h"
+#include "platform/document/rich_text_wire.h"
 #include "platform/document/rtf.h"
 #include "platform/document/text_extent.h"
 #include "platform/document/text_limits.h"
@@ -85,60 +92,168 @@ Align FromQt(Qt::Alignment a) {
   return Align::Left;
 }
 
-QTextBlockFormat ToQt(const RichParagraph& p) {
+// Tab stops are kept in the box's pixels (`pixelsPerTwip`, from its dots
+// to the inch), so that they stand where they print, in inches.
+QTextBlockFormat ToQt(const RichParagraph& p, double pixelsPerTwip) {
   QTextBlockFormat bf;
   bf.setAlignment(ToQt(p.align));
+  // Said only where the text says it: otherwise the box takes the way the
+  // first letter runs, as it does for what is typed.
+  if (p.direction != Direction::Auto) {
+    bf.setLayoutDirection(p.direction == Direction::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+  }
   bf.setLeftMargin(ToPoints(p.leftIndent));
   bf.setRightMargin(ToPoints(p.rightIndent));
   bf.setTextIndent(ToPoints(p.firstLineIndent));
   bf.setTopMargin(ToPoints(p.spaceBefore));
   bf.setBottomMargin(ToPoints(p.spaceAfter));
+  bf.setTabPositions(TabPositions(p.tabStops, pixelsPerTwip));
   return bf;
 }
 
 // A paragraph without runs in the box's paragraph format.
-RichParagraph FromQt(const QTextBlockFormat& bf) {
+RichParagraph FromQt(const QTextBlockFormat& bf, double pixelsPerTwip) {
   RichParagraph p;
   p.align = FromQt(bf.alignment());
+  if (bf.hasProperty(QTextFormat::LayoutDirection)) {
+    switch (bf.layoutDirection()) {
+      case Qt::LeftToRight: p.direction = Direction::LeftToRight; break;
+      case Qt::RightToLeft: p.direction = Direction::RightToLeft; break;
+      case Qt::LayoutDirectionAuto: break;
+    }
+  }
   p.leftIndent = IndentTwips(bf.leftMargin());
   p.rightIndent = IndentTwips(bf.rightMargin());
   p.firstLineIndent = IndentTwips(bf.textIndent());
   p.spaceBefore = SpacingTwips(bf.topMargin());
   p.spaceAfter = SpacingTwips(bf.bottomMargin());
+  std::vector<Twips> stops;
+  for (const QTextOption::Tab& tab : bf.tabPositions()) {
+    const double twips = tab.position / pixelsPerTwip;
+    if (twips >= 1 && twips <= kMaxIndent) stops.push_back(static_cast<Twips>(std::lround(twips)));
+  }
+  p.tabStops = KeptTabStops(std::move(stops));
   return p;
 }
 
-// The text of a document in the formats RichText holds; pictures and other
-// objects (which a paste may bring) are left out. A line break within a
-// paragraph stays the line separator it is.
-RichText RichOf(const QTextDocument& document, const CharFormat& fallback) {
-  RichText text;
-  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    RichParagraph p = FromQt(block.blockFormat());
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-      const QTextFragment fragment = it.fragment();
-      if (!fragment.isValid()) continue;
-      QString run = fragment.text();
-      run.remove(QChar::ObjectReplacementCharacter);
-      p.runs.push_back({run, FromQt(fragment.charFormat(), fallback)});
+// The runs of a block's fragments, every character as the document holds
+// it (a box's count is of what it holds), or of their stretch from `from`
+// to `to`. In a table's cell, a tab or a line break would break the row it
+// becomes (below): each is a space there.
+void AppendRuns(const QTextBlock& block, const CharFormat& fallback, bool inCell, std::vector<TextRun>& runs,
+                int from = 0, int to = std::numeric_limits<int>::max()) {
+  for (auto it = block.begin(); !it.atEnd(); ++it) {
+    const QTextFragment fragment = it.fragment();
+    if (!fragment.isValid()) continue;
+    const int start = std::max(fragment.position(), from);
+    const int end = std::min(fragment.position() + fragment.length(), to);
+    if (start >= end) continue;
+    QString run = fragment.text().mid(start - fragment.position(), end - start);
+    if (inCell) run.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QChar::LineSeparator, QLatin1Char(' '));
+    runs.push_back({run, FromQt(fragment.charFormat(), fallback)});
+  }
+}
+
+// What Word leaves between the text of two cells of a table by default.
+constexpr Twips kColumnGap = 216;
+
+// The outermost table that holds the block, if any.
+QTextTable* OutermostTable(const QTextBlock& block) {
+  QTextTable* outermost = nullptr;
+  for (QTextFrame* frame = QTextCursor(block).currentFrame(); frame; frame = frame->parentFrame()) {
+    if (auto* table = qobject_cast<QTextTable*>(frame)) outermost = table;
+  }
+  return outermost;
+}
+
+// A table (pasted HTML or Markdown) as a text box holds a table read from
+// RTF: a paragraph for each row, its cells' text one after the other with a
+// tab between two cells (a cell that a span covers is empty; the blocks of
+// a cell, and of tables within it, joined by spaces), and a tab stop where
+// each column begins: after the widest text of the column before it (of
+// its cells that span no other) and a gap, as the printed page measures
+// the text.
+std::vector<RichParagraph> RowsOf(const QTextTable& table, const CharFormat& fallback) {
+  const QTextDocument& document = *table.document();
+  const int columns = table.columns();
+  // Each font measured once (a large one smaller, and scaled up).
+  std::map<FontKey, std::pair<QFontMetricsF, int>> fonts;
+  const auto width = [&fonts](const TextRun& run) {
+    auto font = fonts.find(FontKeyOf(run.format));
+    if (font == fonts.end()) {
+      const int scale = TwipFontScale(run.format);
+      font = fonts.try_emplace(FontKeyOf(run.format), QFontMetricsF(TwipFont(run.format, scale)), scale).first;
     }
+    return font->second.first.horizontalAdvance(run.text) * font->second.second;
+  };
+  std::vector<double> widths(static_cast<std::size_t>(std::max(columns, 0)), 0);
+  std::vector<RichParagraph> rows;
+  for (int r = 0; r < table.rows(); ++r) {
+    RichParagraph row;
+    for (int c = 0; c < columns; ++c) {
+      if (c > 0) row.runs.push_back({QStringLiteral("\t"), row.runs.empty() ? fallback : row.runs.back().format});
+      const QTextTableCell cell = table.cellAt(r, c);
+      if (!cell.isValid() || cell.row() != r || cell.column() != c) continue;
+      const std::size_t first = row.runs.size();
+      for (QTextBlock block = document.findBlock(cell.firstPosition());
+           block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
+        if (row.runs.size() > first) row.runs.push_back({QStringLiteral(" "), row.runs.back().format});
+        AppendRuns(block, fallback, true, row.runs);
+      }
+      if (cell.columnSpan() > 1) continue;  // it reaches past its column
+      double wide = 0;
+      for (std::size_t i = first; i < row.runs.size(); ++i) wide += width(row.runs[i]);
+      widths[static_cast<std::size_t>(c)] = std::max(widths[static_cast<std::size_t>(c)], wide);
+    }
+    rows.push_back(std::move(row));
+  }
+  std::vector<Twips> stops;
+  double at = 0;
+  for (std::size_t c = 0; c + 1 < widths.size() && at <= kMaxIndent; ++c) {
+    at += widths[c] + kColumnGap;
+    if (at <= kMaxIndent) stops.push_back(static_cast<Twips>(std::ceil(at)));
+  }
+  stops = KeptTabStops(std::move(stops));
+  for (RichParagraph& row : rows) row.tabStops = stops;
+  return rows;
+}
+
+// The text of a document in the formats RichText holds, every character
+// as the document holds it, or of its stretch from `from` to `to`: each
+// paragraph the stretch reaches into (its first and last perhaps empty), in
+// its format. A line break within a paragraph stays the line separator it
+// is; a table becomes a paragraph for each of its rows (RowsOf).
+RichText RichOf(const QTextDocument& document, const CharFormat& fallback, double pixelsPerTwip, int from = 0,
+                int to = std::numeric_limits<int>::max()) {
+  RichText text;
+  // A box's own text holds no table (nor any other frame): only what a paste brings may.
+  const bool frames = !document.rootFrame()->childFrames().isEmpty();
+  for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
+    if (const QTextTable* table = frames ? OutermostTable(block) : nullptr) {
+      for (RichParagraph& row : RowsOf(*table, fallback)) text.paragraphs.push_back(std::move(row));
+      while (block.next().isValid() && block.next().position() <= table->lastPosition()) block = block.next();
+      continue;
+    }
+    RichParagraph p = FromQt(block.blockFormat(), pixelsPerTwip);
+    AppendRuns(block, fallback, false, p.runs, from, to);
     text.paragraphs.push_back(std::move(p));
   }
   text.Normalize();
   return text;
 }
 
-// Inserts the paragraphs at the cursor, in one edit: the first one's runs
-// join the cursor's paragraph, which keeps its format unless
-// `firstFormatToo`; each other one begins a paragraph of its own.
-void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo) {
+// Inserts the paragraphs (held as a box holds text: HoldText) at the
+// cursor, in one edit: the first one's runs join the cursor's paragraph,
+// which keeps its format unless `firstFormatToo`; each other one begins a
+// paragraph of its own.
+void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo, double pixelsPerTwip) {
   cursor.beginEditBlock();
   bool first = true;
   for (const RichParagraph& p : text.paragraphs) {
     if (!first) {
-      cursor.insertBlock(ToQt(p));
+      cursor.insertBlock(ToQt(p, pixelsPerTwip));
     } else if (firstFormatToo) {
-      cursor.setBlockFormat(ToQt(p));
+      cursor.setBlockFormat(ToQt(p, pixelsPerTwip));
     }
     first = false;
     for (const TextRun& run : p.runs) cursor.insertText(run.text, ToQt(run.format));
@@ -198,6 +313,8 @@ std::size_t LongWordParagraphs(const RichText& text) {
 
 // The format that marks a box's selection in the data of a copy or drag.
 constexpr char kSelectionFormat[] = "application/x-lumivar-selection";
+// The format of the selection's text exactly (MimeText::Kind::Rich).
+constexpr char kRichTextFormat[] = "application/x-lumivar-rich-text";
 
 bool HasLineEnd(const QString& text) { return HasParagraphEnd(text) || text.contains(QChar::LineSeparator); }
 
@@ -273,8 +390,8 @@ void RichTextBox::KeepMeasuredWidth() {
   const int margins = 2 * frameWidth() + 2 * static_cast<int>(std::ceil(document()->documentMargin())) +
                       style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
   setMinimumWidth(lines + margins);
-  // Tab stops where the estimate puts them.
-  setTabStopDistance(static_cast<double>(kTabStop) * logicalDpiX() / kTwipsPerInch);
+  // Default tab stops where the estimate and the printed page put them.
+  setTabStopDistance(kTabStop * PixelsPerTwip());
 }
 
 void RichTextBox::changeEvent(QEvent* event) {
@@ -290,15 +407,19 @@ void RichTextBox::SetDefaultFormat(const CharFormat& format) {
   setCurrentCharFormat(ToQt(format));
 }
 
-RichText RichTextBox::Rich() const { return RichOf(*document(), default_); }
+RichText RichTextBox::Rich() const { return RichOf(*document(), default_, PixelsPerTwip()); }
+
+double RichTextBox::PixelsPerTwip() const { return logicalDpiX() / static_cast<double>(kTwipsPerInch); }
 
 void RichTextBox::SetRich(const RichText& text) {
+  RichText held = text;
+  HoldText(held);
   clear();
-  FollowWrapRule(text);
+  FollowWrapRule(held);
   // One edit: the document lays out each paragraph once at the end, not
   // after every run (which costs the square of a paragraph's runs).
   QTextCursor cursor(document());
-  InsertParagraphs(cursor, text, true);
+  InsertParagraphs(cursor, held, true, PixelsPerTwip());
   moveCursor(QTextCursor::Start);
 }
 
@@ -349,7 +470,7 @@ std::error_code RichTextBox::CheckEdit(const std::function<void(QTextCursor&)>& 
   cursor.setPosition(at.anchor());
   cursor.setPosition(at.position(), QTextCursor::KeepAnchor);
   edit(cursor);
-  after = RichOf(*copy, default_);
+  after = RichOf(*copy, default_, PixelsPerTwip());
   return Count(after, tally);
 }
 
@@ -381,9 +502,33 @@ bool RichTextBox::LoadFile(const QString& path, int plainCodePage, std::error_co
 }
 
 LayoutVerdict RichTextBox::Probe(LayoutRequest request) const {
-  request.boxWidthInches = viewport()->width() / static_cast<double>(std::max(logicalDpiX(), 1));
+  // The room the text will have: the viewport's without scroll bars (a
+  // text shorter than the box has it all), less what the vertical scroll
+  // bar takes where the text is taller than the box.
+  const QSize room = maximumViewportSize();
+  const double dpiX = std::max(logicalDpiX(), 1);
+  const QScrollBar* bar = verticalScrollBar();
+  const bool barTakesRoom = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+                            !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar);
+  const int barWidth = bar->sizeHint().width() - style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarOverlap, nullptr, bar);
+  request.boxWidthInches = room.width() / dpiX;
+  request.scrollBarInches = barTakesRoom ? std::max(barWidth, 0) / dpiX : 0;
+  request.boxHeightInches = room.height() / static_cast<double>(std::max(logicalDpiY(), 1));
   request.defaultFormat = default_;
-  return ProbeLayout(request);
+  LayoutVerdict verdict = ProbeLayout(request);
+  // A paste or drop refused as too slow into a box that holds a text: when
+  // the text already there is too slow by itself, it is the reason, not
+  // what came in (one pasted letter was refused as if too slow). (A child
+  // that waited past its deadline tells nothing of either.)
+  const auto slow = [](const LayoutVerdict& v) {
+    return v.error == LayoutProbeError::TooSlowToEdit || (v.error == LayoutProbeError::TooSlow && v.spentItsTime);
+  };
+  if (request.mime && slow(verdict) && !IsBlank()) {
+    request.mime = MimeText{MimeText::Kind::Plain, {}};
+    request.moveFrom.reset();
+    if (slow(ProbeLayout(request))) verdict.error = LayoutProbeError::ContentTooSlow;
+  }
+  return verdict;
 }
 
 std::error_code RichTextBox::TakeFileBytes(std::string_view bytes, int plainCodePage, RichText* taken) {
@@ -408,12 +553,13 @@ std::error_code RichTextBox::TakeFileBytes(std::string_view bytes, int plainCode
     if (!read) return ErrorOf(exceeded, layout);
     text = std::move(*read);
   }
+  HoldText(text);
   // Counted once more as the box will hold it (a line feed in a run is a
   // paragraph of its own there), before anything is laid out.
-  if (const std::error_code error = Admit([&text](QTextCursor& cursor) {
+  if (const std::error_code error = Admit([this, &text](QTextCursor& cursor) {
         cursor.select(QTextCursor::Document);
         cursor.removeSelectedText();
-        InsertParagraphs(cursor, text, true);
+        InsertParagraphs(cursor, text, true, PixelsPerTwip());
       })) {
     return error;
   }
@@ -437,7 +583,16 @@ std::optional<MimeText> RichTextBox::MimeTextOf(const QMimeData* source, std::er
     }
     return static_cast<bool>(error);
   };
-  // The kinds a text box takes, in the order it prefers them.
+  // The kinds a text box takes, in the order it prefers them: a box's own
+  // copy first, which carries its text exactly (Qt's HTML of a selection
+  // rounds paragraph margins to pixels and drops the format of its first
+  // and last paragraphs).
+  // (Asked for by its data: Qt's data of a selection lists only the formats
+  // it makes itself.)
+  if (const QByteArray own = source->data(QString::fromLatin1(kRichTextFormat)); !own.isEmpty()) {
+    if (tooLarge(own.size())) return std::nullopt;
+    return MimeText{MimeText::Kind::Rich, QString::fromLatin1(own)};
+  }
   const QStringList formats = source->formats();
   if (!formats.isEmpty() && formats.front() == QStringLiteral("text/markdown")) {
     const QByteArray bytes = source->data(QStringLiteral("text/markdown"));
@@ -477,12 +632,19 @@ std::optional<RichText> RichTextBox::ReadMime(const MimeText& mime) const {
       rich.setHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") + mime.text);
       break;
     case MimeText::Kind::Html: rich.setHtml(mime.text); break;
+    case MimeText::Kind::Rich: {
+      const QByteArray bytes = mime.text.toLatin1();
+      wire::Reader in(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+      RichText text;
+      if (!in.Text(text) || !in.AtEnd()) return std::nullopt;
+      return text;
+    }
     case MimeText::Kind::Plain: {
       if (mime.text.isEmpty()) return std::nullopt;
       // Each line a paragraph like the cursor's, in the format at the cursor.
       const QTextCursor cursor = textCursor();
       RichText text = PlainToRich(mime.text, FromQt(cursor.charFormat(), default_));
-      const RichParagraph like = FromQt(cursor.blockFormat());
+      const RichParagraph like = FromQt(cursor.blockFormat(), PixelsPerTwip());
       for (RichParagraph& p : text.paragraphs) {
         std::vector<TextRun> runs = std::move(p.runs);
         p = like;
@@ -491,7 +653,7 @@ std::optional<RichText> RichTextBox::ReadMime(const MimeText& mime) const {
       return text;
     }
   }
-  return RichOf(rich, default_);
+  return RichOf(rich, default_, PixelsPerTwip());
 }
 
 std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<std::pair<int, int>>& moveFrom,
@@ -511,8 +673,11 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
   } else if (std::optional<RichText> read = ReadMime(mime)) {
     text = std::move(*read);
   }
-  if (text.paragraphs.empty()) return {};
-  const auto insert = [&text, &moveFrom](QTextCursor& cursor) {
+  // Pictures and other objects its HTML brings are left out with the rest
+  // of what a box does not hold.
+  HoldText(text);
+  if (text.paragraphs.empty() || (text.paragraphs.size() == 1 && text.paragraphs.front().runs.empty())) return {};
+  const auto insert = [this, &text, &moveFrom](QTextCursor& cursor) {
     cursor.beginEditBlock();
     if (moveFrom) {
       // The drop's place follows the text taken away before it.
@@ -523,7 +688,10 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
       away.removeSelectedText();
     }
     cursor.removeSelectedText();
-    InsertParagraphs(cursor, text, false);
+    // Paragraphs put in at a paragraph's start keep their own formats, the
+    // first too, as whole paragraphs taken away from there take theirs: so
+    // a cut and a paste back leave the text as it was.
+    InsertParagraphs(cursor, text, cursor.atBlockStart() && text.paragraphs.size() > 1, PixelsPerTwip());
     cursor.endEditBlock();
   };
   if (const std::error_code error = Admit(insert)) return error;
@@ -566,7 +734,12 @@ QByteArray RichTextBox::SelectionMark() const {
 
 QMimeData* RichTextBox::createMimeDataFromSelection() const {
   QMimeData* selection = QTextEdit::createMimeDataFromSelection();
-  if (selection) selection->setData(QString::fromLatin1(kSelectionFormat), SelectionMark());
+  if (!selection) return nullptr;
+  selection->setData(QString::fromLatin1(kSelectionFormat), SelectionMark());
+  const QTextCursor cursor = textCursor();
+  wire::Writer out;
+  out.Text(RichOf(*document(), default_, PixelsPerTwip(), cursor.selectionStart(), cursor.selectionEnd()));
+  selection->setData(QString::fromLatin1(kRichTextFormat), QByteArray::fromStdString(out.Take()));
   return selection;
 }
 
@@ -617,7 +790,7 @@ bool RichTextBox::AdmitTyping(const QString& text, bool paragraph) {
     const bool joins = !paragraph && cursor.positionInBlock() > 0 && cursor.charFormat() == currentCharFormat();
     TextTally next = counted_->tally;
     const TextLimit limit =
-        paragraph ? next.AddTypedParagraph(format, FromQt(cursor.blockFormat())) : next.AddTyped(text, format, joins);
+        paragraph ? next.AddTypedParagraph(format, FromQt(cursor.blockFormat(), PixelsPerTwip())) : next.AddTyped(text, format, joins);
     if (limit == TextLimit::None) {
       counted_->tally = std::move(next);
       // The word typed into may grow past the longest a line breaks, or a
@@ -711,6 +884,16 @@ RichTextBox::Gate RichTextBox::GateKey(QKeyEvent* event) {
 }
 
 void RichTextBox::keyPressEvent(QKeyEvent* event) {
+  // A key brings only what a box holds (a form feed ends a paragraph, U+FFFC
+  // is left out): judged and made as the key holding that.
+  if (const QString typed = event->text(); !IsHeldText(typed)) {
+    QKeyEvent held(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                   event->nativeVirtualKey(), event->nativeModifiers(), HeldText(typed), event->isAutoRepeat(),
+                   static_cast<quint16>(event->count()), event->device());
+    keyPressEvent(&held);
+    event->setAccepted(held.isAccepted());
+    return;
+  }
   const Gate gate = GateKey(event);
   if (gate == Gate::Refused) {
     QApplication::beep();
@@ -786,28 +969,59 @@ void RichTextBox::inputMethodEvent(QInputMethodEvent* event) {
     QTextEdit::inputMethodEvent(event);
     return;
   }
+  // What is committed or composed is only what a box holds: judged and made
+  // as the event holding that (its formats kept within the text composed).
+  if (!IsHeldText(event->commitString()) || !IsHeldText(event->preeditString())) {
+    const QString preedit = HeldText(event->preeditString());
+    QList<QInputMethodEvent::Attribute> attributes;
+    const int composed = static_cast<int>(preedit.size());
+    for (QInputMethodEvent::Attribute a : event->attributes()) {
+      // The cursor and formats of the text composed (the others are of the text around it).
+      if (a.type == QInputMethodEvent::Cursor || a.type == QInputMethodEvent::TextFormat) {
+        a.start = std::clamp(a.start, 0, composed);
+        if (a.type == QInputMethodEvent::TextFormat) a.length = std::clamp(a.length, 0, composed - a.start);
+      }
+      attributes << a;
+    }
+    QInputMethodEvent held(preedit, attributes);
+    held.setCommitString(HeldText(event->commitString()), event->replacementStart(), event->replacementLength());
+    inputMethodEvent(&held);
+    event->setAccepted(held.isAccepted());
+    return;
+  }
   const QString commit = event->commitString();
+  const QString preedit = event->preeditString();
+  const int replaceFrom = event->replacementStart();
+  const int replaced = event->replacementLength();
+  // The edit as the box makes it: an event that brings input takes the
+  // selection away, and its commit takes the place of the stretch it names
+  // around the cursor (from replacementStart, replacementLength long), or
+  // goes in at the cursor.
+  const QTextCursor cursor = textCursor();
+  const QTextLayout* layout = cursor.block().layout();
+  const bool input = !commit.isEmpty() || replaced > 0 || (layout && preedit != layout->preeditAreaText());
+  const auto edit = [&](QTextCursor& c) {
+    if (input) c.removeSelectedText();
+    if (commit.isEmpty() && replaced == 0) return;
+    c.setPosition(c.position() + replaceFrom);
+    c.setPosition(c.position() + replaced, QTextCursor::KeepAnchor);
+    c.insertText(commit);
+  };
   bool taken = true;
-  if (event->replacementLength() > 0) {
-    taken = !Admit([event, &commit](QTextCursor& c) {
-      c.removeSelectedText();
-      c.setPosition(c.position() + event->replacementStart());
-      c.setPosition(c.position() + event->replacementLength(), QTextCursor::KeepAnchor);
-      c.insertText(commit);
-    });
+  if (replaceFrom != 0 || replaced > 0 || (input && cursor.hasSelection())) {
+    taken = !Admit(edit);
   } else if (!commit.isEmpty()) {
     taken = AdmitTyping(commit, false);
   }
   // The text being composed is laid out in the box as well: a long one is
   // judged as if it were committed after the commit (and not counted).
-  const QString preedit = event->preeditString();
   bool composing = true;
   if (taken && !preedit.isEmpty() && (preedit.size() > kLongestPreedit || HasLineEnd(preedit))) {
     RichText after;
     TextTally tally;
     composing = !CheckEdit(
         [&](QTextCursor& c) {
-          c.insertText(commit);
+          edit(c);
           c.insertText(preedit);
         },
         after, tally);
@@ -821,7 +1035,7 @@ void RichTextBox::inputMethodEvent(QInputMethodEvent* event) {
   QApplication::beep();
   // What is taken comes in; what is refused, commit or composed text, not.
   QInputMethodEvent kept;
-  if (taken) kept.setCommitString(commit, event->replacementStart(), event->replacementLength());
+  if (taken) kept.setCommitString(commit, replaceFrom, replaced);
   const QScopedValueRollback<bool> gated(gated_, taken);
   QTextEdit::inputMethodEvent(&kept);
   event->accept();

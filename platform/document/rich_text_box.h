@@ -1,5 +1,6 @@
 // A rich-text box: an editable text with fonts, sizes, weights, slants,
-// underlines, colours and paragraph alignment, whose content is RichText.
+// underlines, colours and paragraph alignment and direction, whose content
+// is RichText.
 // It loads a text file (RTF, or plain text in a given code page) and saves
 // its content as RTF, or as plain text into a ".txt" file.
 //
@@ -8,9 +9,11 @@
 // key, an input method's commit, a delete, undo and redo) passes one gate,
 // which judges the content the box would hold after it before the box lays
 // anything out; an edit past a limit is refused and the box keeps its text.
-// So what a box holds can always be saved and read back. A box is never
-// narrower than the lines a text's length is measured in, and wraps only
-// between words while it holds a word longer than kLongestBrokenWord.
+// So what a box holds can always be saved and read back. Characters that
+// are not text never enter it as themselves, by any road (HeldText,
+// rich_text.h). A box is never narrower than the lines a text's length is
+// measured in, and wraps only between words while it holds a word longer
+// than kLongestBrokenWord.
 #pragma once
 
 #include <QString>
@@ -56,7 +59,9 @@ class RichTextBox final : public QTextEdit {
   void SetDefaultFormat(const CharFormat& format);
   const CharFormat& DefaultFormat() const { return default_; }
 
+  // The content, every character the box holds.
   RichText Rich() const;
+  // Replaces the content with the text as a box holds it (HoldText).
   void SetRich(const RichText& text);
   // True when the box holds no character but white space.
   bool IsBlank() const;
@@ -118,7 +123,9 @@ class RichTextBox final : public QTextEdit {
  protected:
   // A paste or drop: the text it brings (its HTML read without fetching
   // the style sheets or pictures it names) is taken in the formats RichText
-  // holds, when the content with it keeps within the limits.
+  // holds (a table as a paragraph a row, its cells apart by tabs, a tab
+  // stop where each column begins), when the content with it keeps within
+  // the limits.
   void insertFromMimeData(const QMimeData* source) override;
   // Text dragged within the box moves: taking it from where it was and
   // putting it where it is dropped pass the gate as one edit, or neither is
@@ -126,11 +133,13 @@ class RichTextBox final : public QTextEdit {
   // data is the box's selection as it stands (marked when it was made).
   void dropEvent(QDropEvent* event) override;
   // The data of the selection, for a copy or a drag, marked as this box's
-  // selection.
+  // selection, with its text exactly (which a box takes before any other
+  // kind the data holds).
   QMimeData* createMimeDataFromSelection() const override;
   // A key whose edit would take the content past a limit is refused (a beep).
   void keyPressEvent(QKeyEvent* event) override;
-  // So is an input method's commit, and a preedit text that could not be committed.
+  // So is an input method's commit (in place of text around the cursor, as
+  // the edit it makes), and a preedit text that could not be committed.
   void inputMethodEvent(QInputMethodEvent* event) override;
   // The menu's Cut and Delete are judged as the keys are, Undo and Redo
   // once made.
@@ -159,8 +168,10 @@ class RichTextBox final : public QTextEdit {
   // it was refused (onInsertRefused told why) or brought nothing.
   bool InsertMime(const QMimeData* source, Road road,
                   const std::optional<std::pair<int, int>>& moveFrom = std::nullopt);
-  // Asks the layout check's child to read `request` (the box's width and
-  // default format filled in here).
+  // Asks the layout check's child to read `request` (the box's room and
+  // default format filled in here). A paste or drop refused as too slow is
+  // asked again of the content alone: when that is too slow by itself, the
+  // refusal says so (LayoutProbeError::ContentTooSlow).
   LayoutVerdict Probe(LayoutRequest request) const;
   // Counts the text whole; the limit it goes past (then `tally` is partial).
   static std::error_code Count(const RichText& text, TextTally& tally);
@@ -203,6 +214,8 @@ class RichTextBox final : public QTextEdit {
   void FollowWrapRuleAt(const QString& before, const QStringList& after);
   // Never narrower than the lines a text's length is measured in.
   void KeepMeasuredWidth();
+  // The box's pixels to a twip: its tab stops stand where they print.
+  double PixelsPerTwip() const;
   // The mark of the selection as it stands: this box in this process, the
   // content's revision, the selection's ends.
   QByteArray SelectionMark() const;

@@ -4,6 +4,9 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
+
+#include "platform/document/text_limits.h"
 
 namespace platform::doc::wire {
 namespace {
@@ -13,7 +16,7 @@ namespace {
 constexpr std::size_t kLengthBytes = 8;
 constexpr std::size_t kFormatBytes = kLengthBytes + 8 + 3 + 8;
 constexpr std::size_t kRunBytes = kLengthBytes + kFormatBytes;
-constexpr std::size_t kParagraphBytes = 1 + 5 * 4 + kLengthBytes;
+constexpr std::size_t kParagraphBytes = 1 + 5 * 4 + kLengthBytes + kLengthBytes + 1;
 
 bool InRange(std::int32_t v, Twips lowest, Twips highest) { return v >= lowest && v <= highest; }
 
@@ -71,6 +74,10 @@ void Writer::Paragraph(const RichParagraph& p) {
     Str(run.text);
     Format(run.format);
   }
+  const std::vector<Twips> stops = KeptTabStops(p.tabStops);
+  U64(stops.size());
+  for (const Twips stop : stops) I32(stop);
+  U8(static_cast<std::uint8_t>(p.direction));
 }
 
 void Writer::Text(const RichText& t) {
@@ -160,7 +167,9 @@ bool Reader::Format(CharFormat& f) {
   return true;
 }
 
-bool Reader::Paragraph(RichParagraph& p) {
+bool Reader::Paragraph(RichParagraph& p) { return ReadParagraph(p, nullptr); }
+
+bool Reader::ReadParagraph(RichParagraph& p, Within* within) {
   RichParagraph read;
   std::uint8_t align = 0;
   std::uint64_t runs = 0;
@@ -178,22 +187,60 @@ bool Reader::Paragraph(RichParagraph& p) {
   read.runs.reserve(static_cast<std::size_t>(runs));
   for (std::uint64_t i = 0; i < runs; ++i) {
     TextRun run;
-    if (!Str(run.text) || !Format(run.format)) return false;
+    if (within) {
+      // The run's length before its characters are made, then its
+      // paragraphs' ends.
+      std::uint64_t n = 0;
+      if (!Reader(*this).U64(n) || n > within->characters - within->tally.characters()) return Fail();
+    }
+    if (!Str(run.text)) return false;
+    if (within) {
+      within->tally.AddCharacters(run.text);
+      if (within->tally.paragraphs() > within->paragraphs) return Fail();
+    }
+    if (!Format(run.format)) return false;
     read.runs.push_back(std::move(run));
+  }
+  // Tab stops as a paragraph keeps them: ascending, within range, a few.
+  std::uint64_t stops = 0;
+  if (!U64(stops)) return false;
+  if (stops > kMaxTabStops || stops > remaining() / 4) return Fail();
+  read.tabStops.reserve(static_cast<std::size_t>(stops));
+  for (std::uint64_t i = 0; i < stops; ++i) {
+    std::int32_t stop = 0;
+    if (!I32(stop)) return false;
+    if (!InRange(stop, read.tabStops.empty() ? 1 : read.tabStops.back() + 1, kMaxIndent)) return Fail();
+    read.tabStops.push_back(stop);
+  }
+  std::uint8_t direction = 0;
+  if (!U8(direction)) return false;
+  if (direction > static_cast<std::uint8_t>(Direction::RightToLeft)) return Fail();
+  read.direction = static_cast<Direction>(direction);
+  if (within) {
+    within->tally.AddParagraph();
+    if (within->tally.paragraphs() > within->paragraphs) return Fail();
   }
   p = std::move(read);
   return true;
 }
 
 bool Reader::Text(RichText& t) {
+  return TextWithin(t, std::numeric_limits<std::size_t>::max(), std::numeric_limits<std::size_t>::max());
+}
+
+bool Reader::TextWithin(RichText& t, std::size_t paragraphs, std::size_t characters) {
   std::uint64_t n = 0;
   if (!U64(n)) return false;
-  if (n > remaining() / kParagraphBytes) return Fail();
+  if (n > remaining() / kParagraphBytes || n > paragraphs) return Fail();
+  const bool bounded = paragraphs != std::numeric_limits<std::size_t>::max() ||
+                       characters != std::numeric_limits<std::size_t>::max();
+  TextTally tally;
+  Within within{tally, paragraphs, characters};
   RichText read;
   read.paragraphs.reserve(static_cast<std::size_t>(n));
   for (std::uint64_t i = 0; i < n; ++i) {
     RichParagraph p;
-    if (!Paragraph(p)) return false;
+    if (!ReadParagraph(p, bounded ? &within : nullptr)) return false;
     read.paragraphs.push_back(std::move(p));
   }
   t = std::move(read);

@@ -14,6 +14,10 @@
 
 #include "platform/document/rich_text.h"
 
+namespace platform::doc {
+class TextTally;
+}
+
 namespace platform::doc::wire {
 
 class Writer {
@@ -51,6 +55,12 @@ class Reader {
   bool Format(CharFormat& f);
   bool Paragraph(RichParagraph& p);
   bool Text(RichText& t);
+  // A text that holds no more than `paragraphs` paragraphs and
+  // `characters` characters as a box holds it (a paragraph's end or a line
+  // break within a run is a paragraph too, as TextTally counts them): each
+  // counted as it is read, so that nothing past them is built. False when
+  // it holds more.
+  bool TextWithin(RichText& t, std::size_t paragraphs, std::size_t characters);
 
   bool ok() const { return ok_; }
   bool AtEnd() const { return ok_ && pos_ == bytes_.size(); }
@@ -59,6 +69,13 @@ class Reader {
  private:
   bool Take(std::size_t n, const char*& at);
   bool Fail() { return ok_ = false; }
+  // What a text read may still hold (TextWithin), counted in `tally`.
+  struct Within {
+    TextTally& tally;
+    std::size_t paragraphs;
+    std::size_t characters;
+  };
+  bool ReadParagraph(RichParagraph& p, Within* within);
 
   std::string_view bytes_;
   std::size_t pos_ = 0;

@@ -13,6 +13,8 @@ namespace platform::doc {
 namespace {
 
 constexpr int kCharsetShiftJis = 128;
+constexpr int kCharsetHebrew = 177;
+constexpr int kCharsetArabic = 178;
 constexpr std::size_t kMaxDepth = 512;          // deeper groups are skipped whole
 constexpr double kDefaultPointSize = 12;        // RTF's own default size (\fs24)
 // The bytes of a font name kept: two bytes a character at most (code page
@@ -34,9 +36,13 @@ Twips ClampIndent(long long v) {
 }
 
 int CodePageOfCharset(int charset, int documentCodePage) {
-  if (charset == kCharsetShiftJis) return 932;
-  if (charset == 0) return 1252;
-  return documentCodePage;
+  switch (charset) {
+    case kCharsetShiftJis: return 932;
+    case kCharsetHebrew: return 1255;
+    case kCharsetArabic: return 1256;
+    case 0: return 1252;
+    default: return documentCodePage;
+  }
 }
 
 enum class Dest { Text, FontTable, ColorTable, Skip };
@@ -146,7 +152,9 @@ class Reader {
       case Dest::Text:
         break;
     }
-    if (b < 0x20) return;
+    // A control character is written as a byte escape (\'0c); bytes of
+    // the file's layout (line ends, tabs) are not text.
+    if (b < 0x20 && !escaped) return;
     if (b < 0x80 && pendingBytes_.empty()) {
       AppendText(QString(QChar(b)));
       return;
@@ -170,10 +178,11 @@ class Reader {
     AppendText(codec_.Decode(bytes, CurrentCodePage()));
   }
 
-  // Text in the current format. A character a text box ends a paragraph at
-  // ends one here, as \par does: the text is read as the box will hold it.
+  // Text in the current format, read as the box will hold it (HeldText): a
+  // character a text box ends a paragraph at ends one here, as \par does.
   void AppendText(const QString& text) {
-    const std::vector<QStringView> pieces = ParagraphPieces(text);
+    const QString held = HeldText(text);
+    const std::vector<QStringView> pieces = ParagraphPieces(held);
     for (std::size_t k = 0; k < pieces.size(); ++k) {
       if (k > 0) EndParagraph();
       AppendRun(pieces[k]);
@@ -184,6 +193,7 @@ class Reader {
   // so neighbours of one format are one run.
   void AppendRun(QStringView text) {
     if (text.isEmpty() || exceeded_ != TextLimit::None) return;
+    cellEnded_ = false;
     if (limited_ && tally_.paragraphs() >= kMaxFileParagraphs) {  // text of a paragraph past the last
       exceeded_ = TextLimit::Paragraphs;
       return;
@@ -206,14 +216,44 @@ class Reader {
     return false;
   }
 
-  void EndParagraph() {
+  // `tabStops`: the paragraph's own; else its \tx stops, which RTF measures
+  // from the margin and a paragraph from its left indent.
+  void EndParagraph(std::optional<std::vector<Twips>> tabStops = std::nullopt) {
     if (exceeded_ != TextLimit::None) return;
     if (!Within(tally_.AddParagraph())) return;
     RichParagraph p = paraProps_;
+    if (!tabStops) {
+      tabStops.emplace();
+      for (const Twips stop : tabsFromMargin_) tabStops->push_back(stop - p.leftIndent);
+    }
+    p.tabStops = KeptTabStops(std::move(*tabStops));
+    // RTF aligns to the page's sides (\qr at the right margin whichever way
+    // the paragraph runs); a box aligns to where the lines begin.
+    if (p.direction == Direction::RightToLeft) p.align = Mirrored(p.align);
     p.runs = std::move(paragraph_.runs);
     paragraph_.runs.clear();
     out_.paragraphs.push_back(std::move(p));
     if (length_ && !length_(out_.paragraphs.back())) exceeded_ = TextLimit::Length;
+  }
+
+  // A position on the page within twice the widest a paragraph's stops may
+  // be, so that one measured from another keeps within range.
+  static Twips ClampStop(long long v) {
+    return static_cast<Twips>(std::clamp<long long>(v, -2LL * kMaxIndent, 2LL * kMaxIndent));
+  }
+
+  // A table's row ends: its cells' text is one paragraph, with a tab stop
+  // where each cell after the first begins (the right edge of the one
+  // before it, from the row's left edge). The last cell's end adds no tab.
+  void EndRow() {
+    if (cellEnded_ && !paragraph_.runs.empty() && paragraph_.runs.back().text.endsWith(QLatin1Char('\t'))) {
+      paragraph_.runs.back().text.chop(1);
+      if (paragraph_.runs.back().text.isEmpty()) paragraph_.runs.pop_back();
+    }
+    cellEnded_ = false;
+    std::vector<Twips> stops;
+    for (std::size_t i = 0; i + 1 < cellBounds_.size(); ++i) stops.push_back(cellBounds_[i] - rowLeft_);
+    EndParagraph(std::move(stops));
   }
 
   // A font's name is bytes in its code page and characters written \uN, in
@@ -412,7 +452,7 @@ class Reader {
     }
     // Document.
     if (w == "ansicpg") {
-      documentCodePage_ = iparam == 932 ? 932 : 1252;
+      documentCodePage_ = iparam == 932 || iparam == 1255 || iparam == 1256 ? iparam : 1252;
     } else if (w == "deff") {
       defaultFont_ = iparam;
       SetFont(iparam);
@@ -422,12 +462,18 @@ class Reader {
       Unicode(param);
     }
     // Characters.
-    else if (w == "par" || w == "row") {
+    else if (w == "par") {
       if (g.dest == Dest::Text) EndParagraph();
+    } else if (w == "row") {
+      if (g.dest == Dest::Text) EndRow();
     } else if (w == "line") {
       Special(QChar(QChar::LineSeparator));
-    } else if (w == "tab" || w == "cell") {
+    } else if (w == "tab") {
       Special(QChar('\t'));
+    } else if (w == "cell") {
+      // A table's row is a paragraph, a tab between two of its cells.
+      Special(QChar('\t'));
+      cellEnded_ = true;
     } else if (w == "emdash") {
       Special(QChar(0x2014));
     } else if (w == "endash") {
@@ -471,6 +517,17 @@ class Reader {
     // Paragraph formatting.
     else if (w == "pard") {
       paraProps_ = RichParagraph{};
+      tabsFromMargin_.clear();
+    } else if (w == "tx") {
+      // Any kind of stop (\tqr, \tqc, \tqdec before it) is kept as a left one.
+      if (tabsFromMargin_.size() < kMaxTabStops) tabsFromMargin_.push_back(ClampStop(param));
+    } else if (w == "trowd") {
+      cellBounds_.clear();
+      rowLeft_ = 0;
+    } else if (w == "trleft") {
+      rowLeft_ = ClampStop(param);
+    } else if (w == "cellx") {
+      if (cellBounds_.size() <= kMaxTabStops) cellBounds_.push_back(ClampStop(param));
     } else if (w == "ql" || w == "qj") {
       paraProps_.align = Align::Left;
     } else if (w == "qc") {
@@ -487,6 +544,10 @@ class Reader {
       paraProps_.spaceBefore = std::clamp<Twips>(ClampIndent(param), 0, kMaxIndent);
     } else if (w == "sa") {
       paraProps_.spaceAfter = std::clamp<Twips>(ClampIndent(param), 0, kMaxIndent);
+    } else if (w == "rtlpar") {
+      paraProps_.direction = Direction::RightToLeft;
+    } else if (w == "ltrpar") {
+      paraProps_.direction = Direction::LeftToRight;
     } else if (ignorable) {
       g.dest = Dest::Skip;  // an unknown destination marked \*
     }
@@ -519,6 +580,12 @@ class Reader {
   bool colorSet_ = false;
 
   RichParagraph paraProps_;
+  std::vector<Twips> tabsFromMargin_;  // \tx of the paragraph, from the margin
+  // The table row being read: its cells' right edges (\cellx) and its left
+  // edge (\trleft), from the margin; whether the last text was a cell's end.
+  std::vector<Twips> cellBounds_;
+  Twips rowLeft_ = 0;
+  bool cellEnded_ = false;
   RichParagraph paragraph_;
   RichText out_;
 };
@@ -545,21 +612,22 @@ class Writer {
     SplitAtParagraphEnds(text);
     for (const RichParagraph& p : text.paragraphs) {
       for (const TextRun& run : p.runs) {
-        FontIndex(run.format.fontName);
+        Font& font = fonts_[static_cast<std::size_t>(FontIndex(run.format.fontName))];
+        if (font.charset == 0) font.charset = ScriptCharset(run.text);
         ColorIndex(run.format.color);
       }
     }
     std::string out = "{\\rtf1\\ansi";
     AppendNumber(out, "ansicpg", codePage_);
     out += "\\deff0\\uc1\n{\\fonttbl";
-    const int charset = codePage_ == 932 ? kCharsetShiftJis : 0;
+    const int documentCharset = codePage_ == 932 ? kCharsetShiftJis : 0;
     for (std::size_t i = 0; i < fonts_.size(); ++i) {
       out += '{';
       AppendNumber(out, "f", static_cast<long long>(i));
       out += "\\fnil";
-      AppendNumber(out, "fcharset", charset);
+      AppendNumber(out, "fcharset", fonts_[i].charset != 0 ? fonts_[i].charset : documentCharset);
       out += ' ';
-      AppendText(out, fonts_[i], true);
+      AppendText(out, fonts_[i].name, Bytes(fonts_[i]), true);
       out += ";}";
     }
     out += "}\n{\\colortbl ;";
@@ -572,22 +640,27 @@ class Writer {
     out += "}\n";
     for (const RichParagraph& p : text.paragraphs) {
       out += "\\pard";
-      out += p.align == Align::Center ? "\\qc" : p.align == Align::Right ? "\\qr" : "\\ql";
+      if (p.direction != Direction::Auto) out += p.direction == Direction::RightToLeft ? "\\rtlpar" : "\\ltrpar";
+      // RTF aligns to the page's sides, whichever way the paragraph runs.
+      const Align align = p.direction == Direction::RightToLeft ? Mirrored(p.align) : p.align;
+      out += align == Align::Center ? "\\qc" : align == Align::Right ? "\\qr" : "\\ql";
       AppendNumber(out, "li", p.leftIndent);
       AppendNumber(out, "ri", p.rightIndent);
       AppendNumber(out, "fi", p.firstLineIndent);
       AppendNumber(out, "sb", p.spaceBefore);
       AppendNumber(out, "sa", p.spaceAfter);
+      for (const Twips stop : KeptTabStops(p.tabStops)) AppendNumber(out, "tx", static_cast<long long>(stop) + p.leftIndent);
       for (const TextRun& run : p.runs) {
         out += '{';
-        AppendNumber(out, "f", FontIndex(run.format.fontName));
+        const int font = FontIndex(run.format.fontName);
+        AppendNumber(out, "f", font);
         AppendNumber(out, "fs", std::lround(run.format.pointSize * 2));
         if (run.format.bold) out += "\\b";
         if (run.format.italic) out += "\\i";
         if (run.format.underline) out += "\\ul";
         AppendNumber(out, "cf", ColorIndex(run.format.color) + 1);
         out += ' ';
-        AppendText(out, run.text);
+        AppendText(out, run.text, Bytes(fonts_[static_cast<std::size_t>(font)]));
         out += '}';
       }
       out += "\\par\n";
@@ -597,10 +670,32 @@ class Writer {
   }
 
  private:
+  // A font of the table, and the character set of the script it writes
+  // (Hebrew or Arabic; 0: the document's).
+  struct Font {
+    QString name;
+    int charset = 0;
+  };
+
+  // The character set of the first Hebrew or Arabic letter in the text; 0
+  // for none.
+  static int ScriptCharset(const QString& text) {
+    for (const QChar c : text) {
+      if (c.script() == QChar::Script_Hebrew) return kCharsetHebrew;
+      if (c.script() == QChar::Script_Arabic) return kCharsetArabic;
+    }
+    return 0;
+  }
+
+  // A reader reads the bytes of a font's text in the code page of its
+  // character set: only a font of the document's set is written in its
+  // code page's bytes, others as \uN.
+  static bool Bytes(const Font& font) { return font.charset == 0; }
+
   int FontIndex(const QString& name) {
-    auto it = std::find(fonts_.begin(), fonts_.end(), name);
+    auto it = std::find_if(fonts_.begin(), fonts_.end(), [&name](const Font& f) { return f.name == name; });
     if (it != fonts_.end()) return static_cast<int>(it - fonts_.begin());
-    fonts_.push_back(name);
+    fonts_.push_back({name});
     return static_cast<int>(fonts_.size() - 1);
   }
 
@@ -614,13 +709,15 @@ class Writer {
 
   // In a font name, ";" would end the name: it is written as a byte escape;
   // the rest of a name is written as characters, never as control words.
-  void AppendText(std::string& out, const QString& text, bool fontName = false) {
+  // Characters past ASCII are written as bytes of the code page where it
+  // holds them and `bytes` allows, else as \uN.
+  void AppendText(std::string& out, const QString& text, bool bytes, bool fontName = false) {
     for (qsizetype i = 0; i < text.size(); ++i) {
       const QChar c = text[i];
       const char16_t u = c.unicode();
       if (!fontName && u == '\t') {
         out += "\\tab ";
-      } else if (!fontName && (u == QChar::LineSeparator || u == '\n')) {
+      } else if (!fontName && u == QChar::LineSeparator) {
         out += "\\line ";
       } else if (fontName && u == ';') {
         out += "\\'3b";
@@ -632,11 +729,12 @@ class Writer {
         QString one(c);
         const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
         if (pair) one += text[i + 1];
-        std::string bytes;
+        std::string encoded;
         // Bytes only where they read back as the same character (code page
         // 932 maps a few characters to bytes that read as another one).
-        if (!pair && codec_.Encode(one, codePage_, bytes) && !bytes.empty() && codec_.Decode(bytes, codePage_) == one) {
-          for (const char byte : bytes) {
+        if (bytes && !pair && codec_.Encode(one, codePage_, encoded) && !encoded.empty() &&
+            codec_.Decode(encoded, codePage_) == one) {
+          for (const char byte : encoded) {
           const auto b = static_cast<unsigned char>(byte);
             static const char kHex[] = "0123456789abcdef";
             out += "\\'";
@@ -656,21 +754,89 @@ class Writer {
 
   int codePage_;
   const AnsiCodec& codec_;
-  std::vector<QString> fonts_;
+  std::vector<Font> fonts_;
   std::vector<QColor> colors_;
 };
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// True when the bytes are UTF-8 as a writer of it makes them: every
+// sequence complete, in its shortest form, no surrogate and nothing past
+// U+10FFFF.
+bool IsUtf8(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t more = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      more = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      more = 2;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      more = 3;
+    } else {
+      return false;
+    }
+    if (bytes.size() - i <= more) return false;
+    char32_t c = lead & (0x3F >> more);
+    for (std::size_t k = 1; k <= more; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      c = (c << 6) | (next & 0x3F);
+    }
+    const bool shortest = (more == 2 && c >= 0x800) || (more == 3 && c >= 0x10000) || more == 1;
+    if (!shortest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    i += more + 1;
+  }
+  return true;
+}
+
+// UTF-16 bytes as text. A surrogate without its partner, and an odd byte
+// at the end, are each read as U+FFFD.
+QString FromUtf16(std::string_view bytes, bool bigEndian) {
+  const std::size_t units = bytes.size() / 2;
+  const auto unit = [&](std::size_t i) {
+    const auto first = static_cast<unsigned char>(bytes[2 * i]);
+    const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+    return static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+  };
+  QString text;
+  text.reserve(static_cast<qsizetype>(units + 1));
+  for (std::size_t i = 0; i < units; ++i) {
+    const char16_t u = unit(i);
+    if (QChar::isHighSurrogate(u) && i + 1 < units && QChar::isLowSurrogate(unit(i + 1))) {
+      text += QChar(u);
+      text += QChar(unit(++i));
+    } else {
+      text += QChar::isSurrogate(u) ? QChar(QChar::ReplacementCharacter) : QChar(u);
+    }
+  }
+  if (bytes.size() % 2 != 0) text += QChar(QChar::ReplacementCharacter);
+  return text;
+}
+
+// The text of a plain-text file's bytes. A byte-order mark decides (UTF-8,
+// UTF-16 little- or big-endian); without one, bytes that are UTF-8 are read
+// as UTF-8 (what editors write now, and ASCII), anything else in the code
+// page (the machine's: files of older editors).
+QString DecodePlainText(std::string_view bytes, int codePage, const AnsiCodec& codec) {
+  const auto utf8 = [](std::string_view b) { return QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())); };
+  if (bytes.starts_with(kUtf8Mark)) return utf8(bytes.substr(kUtf8Mark.size()));
+  if (bytes.starts_with("\xFF\xFE")) return FromUtf16(bytes.substr(2), false);
+  if (bytes.starts_with("\xFE\xFF")) return FromUtf16(bytes.substr(2), true);
+  if (IsUtf8(bytes)) return utf8(bytes);
+  return codec.Decode(bytes, codePage);
+}
 
 // A plain-text file: one paragraph per line in the given format. Counted
 // before the paragraphs are made: "\r\n", "\r" and "\n" each end a line.
 std::optional<RichText> ReadPlainText(std::string_view bytes, int codePage, const CharFormat& format,
                                       const AnsiCodec& codec, const LengthCheck& length, TextLimit& exceeded) {
-  QString text;
-  if (bytes.starts_with("\xEF\xBB\xBF")) {
-    bytes.remove_prefix(3);
-    text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  } else {
-    text = codec.Decode(bytes, codePage);
-  }
+  const QString text = DecodePlainText(bytes, codePage, codec);
   exceeded = ExceededPlainLimit(text, format);
   if (exceeded != TextLimit::None) return std::nullopt;
   RichText rich = PlainToRich(text, format);
@@ -699,8 +865,10 @@ std::optional<RichText> ReadRichTextFile(std::string_view bytes, int plainCodePa
                                          const AnsiCodec& codec, TextLimit* exceeded, const LengthCheck& length) {
   TextLimit limit = TextLimit::None;
   std::optional<RichText> text;
-  if (LooksLikeRtf(bytes)) {
-    Reader reader(bytes, codec, true, length);
+  // RTF is ASCII; a writer may still put a UTF-8 byte-order mark before it.
+  const std::string_view unmarked = bytes.starts_with(kUtf8Mark) ? bytes.substr(kUtf8Mark.size()) : bytes;
+  if (LooksLikeRtf(unmarked)) {
+    Reader reader(unmarked, codec, true, length);
     text = reader.Read();
     limit = reader.exceeded();
   } else {

@@ -1,14 +1,18 @@
 // RTF reading and writing for the rich-text subset a text box produces:
 // fonts, sizes, bold, italic, underline, colours, alignment, indents,
-// paragraph spacing, \uN characters, and 8-bit text in code page 1252 or
-// 932. Everything else (pictures, tables, fields' instructions, style
+// paragraph spacing and direction, tab stops (\tx), \uN characters, and
+// 8-bit text in code page 1252 or 932 (1255 and 1256 in fonts of the Hebrew
+// and Arabic character sets). A table's row is read as one paragraph, its
+// cells apart by tabs, with a tab stop where each cell but the first begins
+// (its \cellx edges). Everything else (pictures, fields' instructions, style
 // sheets, document information) is skipped; its visible text, where it has
 // any, is kept as plain runs.
 //
 // RTF files come from outside: the reader never trusts a number, a nesting
 // depth or a font or colour index in them. Whatever the bytes, it returns
 // some rich text, read as a text box will hold it: a paragraph ends wherever
-// the box would end one (rich_text.h), and a font's name is read whole,
+// the box would end one, characters that are not text become what the box
+// holds of them (HeldText, rich_text.h), and a font's name is read whole,
 // whether written in bytes of a code page or as \uN.
 #pragma once
 
@@ -35,9 +39,13 @@ RichText ReadRtf(std::string_view bytes, const AnsiCodec& codec = DefaultAnsiCod
 // false once the paragraphs so far are longer than a text may be.
 using LengthCheck = std::function<bool(const RichParagraph&)>;
 
-// The rich text of a file's bytes: RTF when they look like it; otherwise
-// plain text, read as UTF-8 when it starts with a UTF-8 byte-order mark and
-// else in the given code page, one paragraph per line in `plainFormat`.
+// The rich text of a file's bytes: RTF when they look like it (after a
+// UTF-8 byte-order mark, if any); otherwise plain text, one paragraph per
+// line in `plainFormat`. A byte-order mark decides how plain text is read
+// (UTF-8, UTF-16 little- or big-endian); without one, bytes that are valid
+// UTF-8 are read as UTF-8 and anything else in the given code page. A
+// surrogate without its partner or a last odd byte of UTF-16, and bytes
+// that are not UTF-8 after its mark, are read as U+FFFD.
 // Adjacent runs of one format are merged. nullopt for a text past one of
 // the limits above or that `length` finds too long (reading stops there),
 // the limit in `exceeded`.
@@ -46,9 +54,12 @@ std::optional<RichText> ReadRichTextFile(std::string_view bytes, int plainCodePa
                                          const LengthCheck& length = {});
 
 // RTF for the text, as a text box holds it (a character a box ends a
-// paragraph at is written \par). Characters the code page holds, in the text
-// and in font names, are written as its bytes (\'hh), the others as \uN, so
-// that readers of either kind get the text.
+// paragraph at is written \par, a line separator \line). Characters the code
+// page holds, in the text and in font names, are written as its bytes
+// (\'hh), the others as \uN, so that readers of either kind get the text;
+// a font that writes Hebrew or Arabic is written in that script's character
+// set (177, 178) and its text as \uN. A paragraph that says which way it
+// runs is written \rtlpar or \ltrpar, its alignment to the page's sides.
 std::string WriteRtf(const RichText& text, int codePage, const AnsiCodec& codec = DefaultAnsiCodec());
 
 }  // namespace platform::doc

@@ -279,12 +279,14 @@ bool BreaksAround(char32_t c) { return c >= 0x2E80 && !IsNoBreakSpace(c); }
 
 // The lines of one paragraph, filled as the document fills them: a line
 // breaks after white space or round an ideograph, white space hangs past the
-// line's end, a tab goes to the next stop (and ends the line when the stop
-// is past the end), a word that does not fit begins the next line, and a word
-// wider than a whole line is broken anywhere.
+// line's end, a tab goes to the next of the paragraph's stops (`tabStops`,
+// then the default ones) from the line's beginning (and ends the line when
+// the stop is past the end), a word that does not fit begins the next line,
+// and a word wider than a whole line is broken anywhere.
 class Lines {
  public:
-  Lines(double firstWidth, double width) : width_(firstWidth), nextWidth_(width) {}
+  Lines(double firstWidth, double width, const std::vector<Twips>& tabStops)
+      : width_(firstWidth), nextWidth_(width), tabStops_(tabStops) {}
 
   // The line height of the run the next characters belong to: an empty line's.
   void SetRunLine(double line) { runLine_ = line; }
@@ -297,7 +299,7 @@ class Lines {
   void Tab(Glyph font) {
     PlaceWord();
     Hold(font);
-    const double to = (std::floor(x_ / kTabStop) + 1) * kTabStop;
+    const double to = NextTabStop(tabStops_, x_);
     if (x_ > 0 && to > width_) {
       EndLine();  // the tab hangs past the end of the line it ends
     } else {
@@ -349,6 +351,7 @@ class Lines {
 
   double width_;
   double nextWidth_;
+  const std::vector<Twips>& tabStops_;
   double x_ = 0;
   double ascent_ = 0;
   double descent_ = 0;
@@ -379,7 +382,8 @@ class FontTable {
 // new paragraph the format of the text before it).
 double ParagraphHeight(const RichParagraph& p, Twips width, FontTable& fonts, const CharFormat& empty) {
   const Twips available = std::max<Twips>(width - p.leftIndent - p.rightIndent, kMinTextWidth);
-  Lines lines(std::max<Twips>(available - p.firstLineIndent, kMinTextWidth), available);
+  const std::vector<Twips> tabStops = KeptTabStops(p.tabStops);
+  Lines lines(std::max<Twips>(available - p.firstLineIndent, kMinTextWidth), available, tabStops);
   lines.SetRunLine(fonts.Of(p.runs.empty() ? empty : p.runs.front().format).line());
   // Past the bound of fallback fonts, the text is refused: nothing is measured.
   for (const TextRun& run : p.runs) {
@@ -441,10 +445,12 @@ LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
     height_ += ParagraphHeight(p, width_, fonts_->table, fonts_->last);
     if (!p.runs.empty()) fonts_->last = p.runs.back().format;
   };
-  // Measured as a text box holds it, paragraphs ended where it ends them.
+  // Measured as a text box holds it (HoldText), paragraphs ended where it ends them.
   if (std::any_of(paragraph.runs.begin(), paragraph.runs.end(),
-                  [](const TextRun& run) { return HasParagraphEnd(run.text); })) {
-    for (const RichParagraph& p : SplitAtParagraphEnds(paragraph)) add(p);
+                  [](const TextRun& run) { return !IsHeldText(run.text) || HasParagraphEnd(run.text); })) {
+    RichText held{{paragraph}};
+    HoldText(held);
+    for (const RichParagraph& p : held.paragraphs) add(p);
   } else {
     add(paragraph);
   }

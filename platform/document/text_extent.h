@@ -10,8 +10,9 @@
 // format, and a text can be refused before anything lays it out.
 //
 // No-break spaces (U+00A0, U+2007, U+202F) join words: no line breaks at
-// them, and they take their full width. Tabs go to the next tab stop of a
-// text box (kTabStop); one whose stop is past the line's end ends the line.
+// them, and they take their full width. Tabs go to the next tab stop, the
+// paragraph's own or the box's (kTabStop, rich_text.h); one whose stop is
+// past the line's end ends the line.
 // A character a font lacks takes the width of the font it falls back to,
 // measured once in each face, and its line is as high as the tallest face
 // its run falls back to (and at least 1.5 em). Characters that end a
@@ -57,10 +58,6 @@ inline constexpr std::size_t kMaxTextGlyphs = 50'000;
 // paragraph's are counted before any of its characters is measured, and a
 // paragraph past the bound is not measured.
 inline constexpr std::size_t kMaxFallbackFonts = 4;
-
-// How far apart a text box puts its tab stops: 80 pixels at 96 dots to the
-// inch, Qt's own distance.
-inline constexpr Twips kTabStop = 1200;
 
 // The limit of what a text lays out that it goes past.
 enum class LayoutLimit { None, Length, Glyphs, FallbackFonts };

@@ -38,6 +38,14 @@ TextLimit TextTally::AddRun(const CharFormat& format) {
 }
 
 TextLimit TextTally::AddCharacters(QStringView text) {
+  // Its paragraphs and marks counted as a box holds it (a form feed ends a
+  // paragraph there), and every character given: a box holds fewer of those
+  // that are not text, never more, and a text from a box holds what it holds.
+  if (!IsHeldText(text)) {
+    const QString held = HeldText(text.toString());
+    characters_ += static_cast<std::size_t>(text.size() - held.size());
+    return AddCharacters(held);
+  }
   characters_ += static_cast<std::size_t>(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
@@ -134,6 +142,8 @@ TextLimit ExceededLimit(const RichText& text) {
 }
 
 TextLimit ExceededPlainLimit(QStringView text, const CharFormat& format) {
+  // Counted as a box will hold it.
+  if (!IsHeldText(text)) return ExceededPlainLimit(HeldText(text.toString()), format);
   TextTally tally;
   // Line by line as they are found (a file of line ends is refused at the
   // first line past the limit). Each line is counted as a paragraph where

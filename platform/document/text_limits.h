@@ -72,7 +72,9 @@ class TextTally {
   TextLimit AddParagraph();
   // A run begins in the format.
   TextLimit AddRun(const CharFormat& format);
-  // Characters of the current run (a line break counts as a paragraph too).
+  // Characters of the current run (a line break counts as a paragraph too),
+  // its paragraphs as a box holds them (HeldText: a form feed ends one) and
+  // every character given counted.
   TextLimit AddCharacters(QStringView text);
   // A whole paragraph: its runs (as they stand), characters and its end.
   TextLimit Add(const RichParagraph& paragraph);
@@ -134,9 +136,10 @@ class TextTally {
 // of one format once.
 TextLimit ExceededLimit(const RichText& text);
 
-// The limit plain text goes past, read one paragraph a line ("\n", "\r\n"
-// or "\r"), each line with a character one run in `format`; counted
-// before any paragraph is made.
+// The limit plain text goes past, read as a box holds it (HeldText) one
+// paragraph a line ("\n", "\r\n", "\r" or any other end a box makes),
+// each line with a character one run in `format`; counted before any
+// paragraph is made.
 TextLimit ExceededPlainLimit(QStringView text, const CharFormat& format);
 
 // True when the HTML nests elements more than `most` deep, as Qt's HTML

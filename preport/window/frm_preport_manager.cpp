@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/code_page.h"
 #include "core/report_road.h"
@@ -543,10 +544,15 @@ void FrmPReportManager::TakeFocusBack(QWidget* box) {
 void FrmPReportManager::SayWhyInsertRefused(platform::doc::RichTextBox& box) {
   // A paste or drop past a limit names the text and says which limit, as
   // Get Text from File names the file.
+  // The text already in the box may be the reason, whatever came in.
   box.onInsertRefused = [this](std::error_code error, platform::doc::RichTextBox::Road road) {
-    const int text = road == platform::doc::RichTextBox::Road::Drop ? 2641 : 2640;
-    platform::ui::MsgBox(GetUIString(text).arg(QString::fromStdString(error.message())),
-                         platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
+    const bool dropped = road == platform::doc::RichTextBox::Road::Drop;
+    const QString said =
+        error == platform::doc::LayoutProbeError::ContentTooSlow
+            ? GetUIString(dropped ? 2643 : 2642)
+                  .arg(QString::number(std::chrono::duration<double>(platform::doc::kKeyTime).count()) + " s")
+            : GetUIString(dropped ? 2641 : 2640).arg(QString::fromStdString(error.message()));
+    platform::ui::MsgBox(said, platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
   };
 }
 

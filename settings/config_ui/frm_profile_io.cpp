@@ -154,6 +154,7 @@ void FrmProfileIO::cmdExportFile_Click() {
       this, ProfileFileRequest(platform::ui::FileRequest::Mode::Save, "Select Export Filename",
                                model_.ExportFileName()));
   if (!chosen || chosen->isEmpty()) return;
+  UnsayStatusBar1();  // an earlier word goes: this export may fail
   const QString path = chosen->front();
   if (model_.Export(SelectedRows(), path.toStdString()) == ProfileIOModel::Outcome::Done) {
     SayInStatusBar1(QStringLiteral("Exported %1 to %2").arg(Profiles(model_.taken()), path));

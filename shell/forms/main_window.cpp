@@ -18,6 +18,7 @@
 #include "platform/document/program_printer.h"
 #include "platform/ui_seam.h"
 #include "platform/window_screen.h"
+#include "preport/paper_check.h"
 #include "settings/locale_forms.h"
 #include "settings/profiles_cs.h"
 #include "shell/road/chart_commands.h"
@@ -187,7 +188,13 @@ void MainWindow::PrinterSetup() {
   if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
     if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(GetUIString(300));
   }
-  if (platform::ui::Current().RunModal(dialog) == QDialog::Accepted) platform::doc::SetProgramPrinter(printer);
+  if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) return;
+  const QPageSize before = platform::doc::ProgramPrinterPaper(settings::LocalePaper());
+  platform::doc::SetProgramPrinter(printer);
+  // The report's texts were let in on the paper before: on a smaller one
+  // they may print on too many pages. Each is kept; the person is told.
+  const QPageSize paper = platform::doc::ProgramPrinterPaper(settings::LocalePaper());
+  if (!paper.isEquivalentTo(before)) preport::SayTextsTooLongFor(paper, this);
 }
 
 }  // namespace shell

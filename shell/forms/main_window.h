@@ -1,5 +1,8 @@
 // frmMain: the main window. It holds the menus and the status bar (it is
-// the sink StatusBar1 paints on), and runs the commands of its menus.
+// the sink StatusBar1 paints on), and runs the commands of its menus. What
+// a command said in the bar (a print, a PDF, an export) stands until the
+// person's next key or mouse button in any of the program's windows; the
+// bar then hides and gives its row back to the report.
 #pragma once
 
 #include <QMainWindow>
@@ -64,6 +67,8 @@ class MainWindow final : public QMainWindow, public core::StatusSink {
   std::array<QAction*, 2> palette_{};
   std::array<QLabel*, core::kStatusPanelCount> panels_{};
   core::ScopedStatusSink sinkInstalled_;
+  // What a command said in the bar goes at the person's next command.
+  core::UnsayAtNextInput unsayAtNextInput_;
 };
 
 }  // namespace shell

@@ -80,6 +80,8 @@ void ChartExport(QWidget* parent) {
   request.defaultExtension = QStringLiteral("png");
   const std::optional<QStringList> chosen = platform::ui::Current().ChooseFiles(parent, request);
   if (!chosen || chosen->isEmpty()) return;
+  // An earlier command's word goes: this export may fail.
+  UnsayStatusBar1();
   const QString path = chosen->front();
   const bool svg = path.endsWith(".svg", Qt::CaseInsensitive);
   std::error_code error;

@@ -377,24 +377,39 @@ TEST_F(RunnerTest, ARunWithoutAChartMakesNoReportAndSaysSo) {
   using preport::LeftOutReason;
   const preport::LeftOutChart noData{"Chapter 1", "Peak Bit Rate", LeftOutReason::NoData};
   const preport::LeftOutChart nothing{"Chapter 1", "Total Cells", LeftOutReason::NoChart};
+  settings::AReportChart unticked = Slot({9201, 9202, 9203}, 1);
+  unticked.Include = 0;
   const struct {
     const char* name;
     std::int16_t chapterType;  // the page is of type 0
     std::vector<std::vector<preport::LeftOutChart>> leftOutByAdd;
     QString said;
+    std::int16_t chapterIncluded = -1;  // every chapter's Include
+    bool chartsIncluded = true;         // every chart's
+    int chapters = 1;
   } cases[] = {
       {"no page of the chapter's type", 5, {},
        "The AutoReport \"Weekly 100%\" made no report: none of its charts apply to these logfiles."},
       {"every chart left out", 0, {{noData}, {noData, nothing}, {noData}},
        "The AutoReport \"Weekly 100%\" made no report: none of its charts could be drawn from these logfiles "
        "(4 charts, no data: 3, nothing to draw: 1)."},
+      {"every chapter's Include Chapter unticked", 0, {},
+       "The AutoReport \"Weekly 100%\" made no report: every chapter is left out (\"Include Chapter\" is ticked on "
+       "none).",
+       0, true, 2},
+      {"every chart's Include Chart unticked", 0, {},
+       "The AutoReport \"Weekly 100%\" made no report: every chart of its chapters is left out (\"Include Chart\" is "
+       "ticked on none).",
+       -1, false, 2},
   };
   gRunAReport.Name = "Weekly 100%";
   gMeasPages = {Page(0, "Vitals", {Range(9201, 9203)})};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     gRunAReport.Chapters.clear();
-    Chapter(c.chapterType, {Slot({9201, 9202, 9203}, 1)});
+    for (int k = 0; k < c.chapters; ++k) {
+      Chapter(c.chapterType, {c.chartsIncluded ? Slot({9201, 9202, 9203}, 1) : unticked}, c.chapterIncluded);
+    }
     gAutoReportMode = -1;
     window = {};
     window.leftOutByAdd = c.leftOutByAdd;
@@ -407,7 +422,7 @@ TEST_F(RunnerTest, ARunWithoutAChartMakesNoReportAndSaysSo) {
     for (const auto& add : c.leftOutByAdd) expected.insert(expected.end(), add.begin(), add.end());
     EXPECT_EQ(autoreport::RunAReport(window), expected);
     EXPECT_EQ(gPReportElementCount, 0);
-    EXPECT_EQ(seam.messageTexts(), QStringList{c.said});
+    EXPECT_EQ(seam.messageTexts().join(u'\n').toStdString(), c.said.toStdString());
     EXPECT_EQ(std::find(window.calls.begin(), window.calls.end(), "manager"), window.calls.end());
     EXPECT_EQ(std::find(window.calls.begin(), window.calls.end(), "preview"), window.calls.end());
     EXPECT_FALSE(sink.painted().back().visible);

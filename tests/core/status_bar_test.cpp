@@ -1,6 +1,12 @@
 #include "core/status_bar.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -58,6 +64,92 @@ TEST(StatusBarTest, ScopedSinkRestoresThePreviousOne) {
   EXPECT_EQ(outer.painted().size(), 1u);
   RefreshStatusBar1();  // no sink: nothing to paint, nothing breaks
   EXPECT_EQ(outer.painted().size(), 1u);
+}
+
+// What a command said stands until it is taken back, and only while
+// nothing else has written the bar: a report's progress written since
+// stays.
+TEST(StatusBarTest, WhatACommandSaidIsTakenBackOnlyWhileTheBarShowsJustThat) {
+  RecordingStatusSink sink;
+  ScopedStatusSink attached(sink);
+  const struct {
+    const char* what;
+    std::function<void()> since;
+    bool taken;
+  } cases[] = {
+      {"nothing since", [] {}, true},
+      {"progress written since",
+       [] {
+         ClearStatusBar1(-1);
+         StatusBar1().SetText(StatusPanel::Text1, "Processing Log File - a.dat");
+         RefreshStatusBar1();
+       },
+       false},
+      {"a second panel written beside it",
+       [] {
+         StatusBar1().SetText(StatusPanel::Text2, "Measurement: Vitals");
+         RefreshStatusBar1();
+       },
+       false},
+      {"said again", [] { SayInStatusBar1("PDF written: b.pdf"); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SayInStatusBar1("PDF written: a.pdf");
+    ASSERT_TRUE(StatusBar1().Visible());
+    c.since();
+    const core::StatusBarState before = StatusBar1().state();
+    UnsayStatusBar1();
+    if (c.taken) {
+      EXPECT_FALSE(StatusBar1().Visible());
+      EXPECT_EQ(StatusBar1().Text(StatusPanel::Text1), "");
+      EXPECT_FALSE(sink.painted().back().visible);
+    } else {
+      EXPECT_EQ(StatusBar1().state(), before);
+    }
+    ClearStatusBar1(0);
+  }
+  // Once cleared, nothing is left to take back: a bar shown empty stays.
+  SayInStatusBar1("Chart exported: c.png");
+  ClearStatusBar1(-1);
+  UnsayStatusBar1();
+  EXPECT_TRUE(StatusBar1().Visible());
+  ClearStatusBar1(0);
+}
+
+// The person's next key or mouse button, anywhere in the program, takes
+// the word back; other events (a paint, a move, a button let go) do not.
+TEST(StatusBarTest, ThePersonsNextPressTakesTheWordBack) {
+  static int argc = 1;
+  static char name[] = "status_bar_test";
+  static char* argv[] = {name, nullptr};
+  std::optional<QCoreApplication> app;
+  if (QCoreApplication::instance() == nullptr) app.emplace(argc, argv);
+  const struct {
+    QEvent::Type type;
+    bool taken;
+  } cases[] = {
+      {QEvent::MouseButtonPress, true}, {QEvent::MouseButtonDblClick, true}, {QEvent::KeyPress, true},
+      {QEvent::ShortcutOverride, true}, {QEvent::MouseButtonRelease, false}, {QEvent::KeyRelease, false},
+      {QEvent::MouseMove, false},        {QEvent::Paint, false},              {QEvent::Timer, false},
+  };
+  QObject somewhere;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    SayInStatusBar1("Report printed to a.pdf");
+    {
+      const core::UnsayAtNextInput watch;
+      QEvent event(c.type);
+      QCoreApplication::sendEvent(&somewhere, &event);
+      EXPECT_EQ(StatusBar1().Visible(), !c.taken);
+    }
+    // Without the watch, a press leaves it.
+    SayInStatusBar1("Report printed to a.pdf");
+    QEvent press(QEvent::MouseButtonPress);
+    QCoreApplication::sendEvent(&somewhere, &press);
+    EXPECT_TRUE(StatusBar1().Visible());
+    ClearStatusBar1(0);
+  }
 }
 
 }  // namespace

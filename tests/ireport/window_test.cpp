@@ -1326,6 +1326,8 @@ TEST_F(ReportCommandTest, AutoReportsButtonWithoutADialogSaysSo) {
 
 #include "platform/document/program_printer.h"
 #include "support/pdf_info.h"
+#include "support/needed_fonts.h"
+#include "support/script_samples.h"
 
 namespace {
 
@@ -1428,7 +1430,8 @@ TEST_F(ChartCommandTest, ExportWritesTheFormatOfTheNameItIsGiven) {
 }
 
 // Chart Export and Print say in the status bar what was written where; a
-// file that could not be written keeps its message and says nothing there.
+// file that could not be written has its message, and nothing of an
+// earlier command's file stands beside it (a print, then an export that fails).
 TEST_F(ChartCommandTest, ExportAndPrintSayInTheStatusBarWhatWasWrittenWhere) {
   const auto said = [] { return StatusBar1().Text(core::StatusPanel::Text1); };
   ClearStatusBar1(0);
@@ -1447,11 +1450,17 @@ TEST_F(ChartCommandTest, ExportAndPrintSayInTheStatusBarWhatWasWrittenWhere) {
   // A name under a file, which no folder holds.
   testing_support::WriteFile(dir / "plain", "");
   const QString nowhere = QString::fromStdString((dir / "plain" / "chart.svg").string());
-  seam.ChooseFilesAnswer(QStringList{nowhere});
-  seam.AnswerMessage(platform::ui::kOk);
-  shell::ChartExport(nullptr);
-  EXPECT_EQ(seam.messageTexts().last(), "The chart could not be written to " + nowhere + ".");
-  EXPECT_EQ(said(), "Chart exported: " + png);
+  const auto failedExport = [&] {
+    seam.ChooseFilesAnswer(QStringList{nowhere});
+    seam.AnswerMessage(platform::ui::kOk, [&](const platform::ui::MessageRequest&) {
+      EXPECT_EQ(said(), "");
+      EXPECT_FALSE(StatusBar1().Visible());
+    });
+    shell::ChartExport(nullptr);
+    EXPECT_EQ(seam.messageTexts().last(), "The chart could not be written to " + nowhere + ".");
+    EXPECT_EQ(said(), "");
+  };
+  failedExport();
 
   // Printed where Printer Setup chose: here a file.
   const QString printed = QString::fromStdString((dir / "printed.pdf").string());
@@ -1463,6 +1472,8 @@ TEST_F(ChartCommandTest, ExportAndPrintSayInTheStatusBarWhatWasWrittenWhere) {
   shell::ChartPrint(false, nullptr);
   ASSERT_TRUE(QFile::exists(printed));
   EXPECT_EQ(said(), "Chart printed to " + printed);
+  // Then an export that fails: no "Chart printed to ..." beside its message.
+  failedExport();
   EXPECT_EQ(seam.pendingSteps(), 0u);
   ClearStatusBar1(0);
 }
@@ -1559,34 +1570,46 @@ TEST_F(ChartCommandTest, PrintsStartFromThePrinterSetupChose) {
 
 // A chart printed into a PDF file copies back the texts it shows as they are
 // shown: ideographs whose glyphs are radicals' too, the fullwidth solidus,
-// "fi" and "ffi" in words.
+// "fi" and "ffi" in words; and a title in each script (shaped
+// scripts read back with letters lost, letters drawn as boxes as the first
+// of them drawn), white space aside.
 TEST_F(ChartCommandTest, AChartPrintedIntoAFileCopiesBackItsText) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk}));
   FrmIReport w;
   w.PressStat(1, true);
   platform::graph::Graph* g = charting::ShownGraph(gSelPage);
   ASSERT_NE(g, nullptr);
-  const QString title = QString::fromUtf8("用 大 十 一 音 見 二 日 ／ Logfile");
-  const QString subtitle = QString::fromUtf8("office traffic 入出力／見出し");
-  g->SetMainTitle(title);
-  g->SetSubTitle(subtitle);
-  g->Action(platform::graph::kActionApply);
+  std::vector<std::pair<QString, QString>> texts = {
+      {QString::fromUtf8("用 大 十 一 音 見 二 日 ／ Logfile"), QString::fromUtf8("office traffic 入出力／見出し")}};
+  // A chart shows a long text cut short: the samples' titles alone.
+  for (const testing_support::CopyBackSample& c : testing_support::kCopyBackSamples) {
+    texts.emplace_back(QString::fromUtf8(c.title), QString());
+  }
+  const auto letters = [](QString text) { return text.remove(QRegularExpression("\\s")); };
   TempDir dir;
   const QString printed = QString::fromStdString((dir / "chart.pdf").string());
-  {
-    QPrinter setup;
-    setup.setOutputFileName(printed);
-    platform::doc::SetProgramPrinter(setup);
-  }
-  shell::ChartPrint(false, nullptr);
-  QProcess pdftotext;
-  pdftotext.start("pdftotext", {printed, "-"});
-  ASSERT_TRUE(pdftotext.waitForFinished(60000));
-  const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
-  EXPECT_TRUE(text.contains(title)) << text.toStdString();
-  EXPECT_TRUE(text.contains(subtitle)) << text.toStdString();
-  for (QChar c : text) {
-    const unsigned u = c.unicode();
-    EXPECT_FALSE((u >= 0x2E80 && u <= 0x2FDF) || (u >= 0xFB00 && u <= 0xFB06) || u == 0x2215) << std::hex << u;
+  for (const auto& [title, subtitle] : texts) {
+    SCOPED_TRACE(title.toStdString());
+    g->SetMainTitle(title);
+    g->SetSubTitle(subtitle);
+    g->Action(platform::graph::kActionApply);
+    {
+      QPrinter setup;
+      setup.setOutputFileName(printed);
+      platform::doc::SetProgramPrinter(setup);
+    }
+    shell::ChartPrint(false, nullptr);
+    const QString text = testing_support::PdfPageText(printed, 1);
+    EXPECT_TRUE(letters(text).contains(letters(title))) << text.toStdString();
+    EXPECT_TRUE(letters(text).contains(letters(subtitle))) << text.toStdString();
+    if (&title == &texts.front().first) {  // Latin and Japanese, blanks and all
+      EXPECT_TRUE(text.contains(title)) << text.toStdString();
+      EXPECT_TRUE(text.contains(subtitle)) << text.toStdString();
+    }
+    for (QChar c : text) {
+      const unsigned u = c.unicode();
+      EXPECT_FALSE((u >= 0x2E80 && u <= 0x2FDF) || (u >= 0xFB00 && u <= 0xFB06) || u == 0x2215) << std::hex << u;
+    }
   }
 }
 

@@ -13,13 +13,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 #include <map>
 
 #include "document_fixture.h"
 #include "platform/document/document.h"
+#include "platform/document/pdf.h"
 #include "platform/document/render.h"
 #include "platform/document/rich_text_box.h"
+#include "platform/document/rtf.h"
+#include "support/pdf_info.h"
 #include "support/script_samples.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -97,6 +103,13 @@ double PlacementInBox(const RichParagraph& paragraph) {
   const qreal margin = document->rootFrame()->frameFormat().margin();
   return Placement(glyphs.left(), glyphs.right(), block.blockFormat().leftMargin(),
                    width - 2 * margin - block.blockFormat().rightMargin());
+}
+
+// The text as RTF's \\uN, one a character.
+std::string WrittenAsUnicode(const QString& text) {
+  std::string rtf;
+  for (const QChar c : text) rtf += "\\u" + std::to_string(static_cast<std::int16_t>(c.unicode())) + " ";
+  return rtf;
 }
 
 // A page drawn at a tenth of a twip per pixel (144 dpi).
@@ -177,6 +190,44 @@ TEST(DocumentDirectionTest, RightToLeftParagraphsLieInsideTheMarginsAlignedAsInT
   }
 }
 
+// A paragraph whose file says which way it runs is printed so, aligned as
+// the file says and as the box shows it: a right-aligned Hebrew paragraph
+// from another editor (\\rtlpar\\qr) at the right margin, a Latin one said
+// to run right to left too, a Hebrew one said to run left to right at the
+// left margin when aligned left. One that says nothing runs the way its
+// first letter does (\\qr then puts Hebrew at the left, as in the box).
+TEST(DocumentDirectionTest, AParagraphRunsTheWayItsFileSays) {
+  App();
+  const struct {
+    const char* words;
+    const char* text;
+    double placement;
+  } cases[] = {
+      {"\\rtlpar\\qr", "דוח חודשי של הרשת", 1},  {"\\rtlpar\\ql", "דוח חודשי של הרשת", 0},
+      {"\\rtlpar\\qc", "דוח חודשי של הרשת", 0.5},  {"\\ltrpar\\qr", "דוח חודשי של הרשת", 1},
+      {"\\ltrpar\\ql", "דוח חודשי של הרשת", 0},    {"\\rtlpar\\qr", "Monthly report.", 1},
+      {"\\rtlpar\\ql", "Monthly report.", 0},       {"\\qr", "דוח חודשי של הרשת", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.words) + " " + c.text);
+    const RichText text = ReadRtf("{\\rtf1\\ansi\\uc0\\pard" + std::string(c.words) + "\\fs48 " +
+                                  WrittenAsUnicode(QString::fromUtf8(c.text)) + "\\par}");
+    ASSERT_EQ(text.paragraphs.size(), 1u);
+    Document doc;
+    doc.StartDoc();
+    doc.SetPosition(0, 2000);
+    doc.PrintRichText(text);
+    const std::vector<TextItem> items = TextItems(doc.page(1));
+    ASSERT_FALSE(items.empty());
+    const QRect boxes = Boxes(items);
+    const double placed = Placement(boxes.left(), boxes.left() + boxes.width(), kLeft, kRight);
+    EXPECT_NEAR(placed, c.placement, 0.01) << Described(items);
+    EXPECT_NEAR(placed, PlacementInBox(text.paragraphs.front()), 0.02);
+    EXPECT_EQ(Joined(items), QString::fromUtf8(c.text));
+    EXPECT_TRUE(InkWithinBoxes(doc)) << Described(items);
+  }
+}
+
 // A line of one format is printed whole, drawn the way its paragraph
 // runs, however it mixes directions. A run of a format split by another's
 // text is printed as its stretches, each where the box puts it: in a
@@ -227,6 +278,87 @@ TEST(DocumentDirectionTest, ARunSplitByAnotherRunsTextIsPrintedInItsStretches) {
   }
   EXPECT_TRUE(InkWithinBoxes(split)) << Described(items);
   EXPECT_EQ(Joined(items), QString::fromUtf8("שלום abc def עולם"));
+}
+
+// Each run of a paragraph running right to left is drawn where the layout
+// put its glyphs and the way it runs, so the line reads as the box shows
+// it: a Hebrew line with a number and Latin words in it, of one format
+// (drawn as one text), of two formats split within its Latin words (drawn
+// as the stretches of each), and with a Latin word of its own format that
+// ends in a full stop (drawn left to right, the stop at its right). Each
+// piece of text that pdftotext finds in the PDF (a Latin word or number, a
+// Hebrew letter) lies where the box puts it on its line, at the same
+// fraction of the line's width.
+TEST(DocumentDirectionTest, EachRunIsDrawnWhereTheBoxShowsIt) {
+  App();
+  testing_support::TempDir dir;
+  const QString pdf = QString::fromStdString((dir / "runs.pdf").string());
+  CharFormat plain{"Arial", 20};
+  CharFormat bold = plain;
+  bold.bold = true;
+  const QString mixed = kMixed;  // דוח 2024: WAN T1 של הרשת
+  const qsizetype cut = mixed.indexOf("WAN") + 2;
+  const struct {
+    const char* name;
+    std::vector<TextRun> runs;
+  } paragraphs[] = {
+      {"one format", {{mixed, plain}}},
+      {"two formats", {{mixed.left(cut), plain}, {mixed.mid(cut), bold}}},
+      {"a word of its own format",
+       {{QString::fromUtf8("דוח 2024: "), plain}, {"WAN.", bold}, {QString::fromUtf8(" T1 של הרשת"), plain}}},
+  };
+  for (const auto& c : paragraphs) {
+    SCOPED_TRACE(c.name);
+    RichParagraph paragraph;
+    paragraph.runs = c.runs;
+    const QString text = paragraph.PlainText();
+    RichTextBox box;
+    box.resize(1600, 300);
+    box.SetRich(RichText{{paragraph}});
+    box.show();
+    QApplication::processEvents();
+    const QTextBlock block = box.document()->begin();
+    box.document()->documentLayout()->blockBoundingRect(block);
+    ASSERT_EQ(block.layout()->lineCount(), 1);
+    const QTextLine line = block.layout()->lineAt(0);
+    QRectF glyphs;
+    for (const QGlyphRun& run : line.glyphRuns()) glyphs |= run.boundingRect();
+    // The middle of the text's characters [start, start + length) in the
+    // box, as a fraction of the line's glyphs.
+    const auto inBox = [&](qsizetype start, qsizetype length) {
+      QRectF part;
+      for (const QGlyphRun& run : line.glyphRuns(static_cast<int>(start), static_cast<int>(length))) {
+        part |= run.boundingRect();
+      }
+      return (part.center().x() - glyphs.left()) / glyphs.width();
+    };
+
+    Document doc;
+    doc.StartDoc();
+    doc.SetPosition(0, 2000);
+    doc.PrintRichText(RichText{{paragraph}});
+    ASSERT_EQ(WritePdf(doc, pdf.toStdString(), PdfInfo{}), platform::WriteResult::Written);
+    const testing_support::PdfWords words = testing_support::PdfPageWords(pdf, 1);
+    QRectF all;
+    for (const auto& [rect, word] : words.words) all |= rect;
+    std::string found;
+    for (const auto& [rect, word] : words.words) {
+      found += word.toStdString() + " at " + std::to_string((rect.center().x() - all.left()) / all.width()) + "; ";
+    }
+    // Each piece the text holds once (a letter of two places could be either).
+    int compared = 0;
+    for (const auto& [rect, word] : words.words) {
+      QString written = word;
+      if (!text.contains(written)) std::reverse(written.begin(), written.end());
+      const qsizetype at = text.indexOf(written);
+      ASSERT_GE(at, 0) << word.toStdString() << ": " << found;
+      if (text.indexOf(written, at + 1) >= 0) continue;
+      ++compared;
+      EXPECT_NEAR((rect.center().x() - all.left()) / all.width(), inBox(at, written.size()), 0.02)
+          << written.toStdString() << ": " << found;
+    }
+    EXPECT_GE(compared, 10) << found;
+  }
 }
 
 // A long paragraph running right to left, of lines broken far into the

@@ -20,6 +20,7 @@
 #include "platform/document/render.h"
 #include "platform/document/rich_text_box.h"
 #include "support/qt_printers.h"
+#include "support/needed_fonts.h"
 
 namespace {
 
@@ -220,6 +221,7 @@ TEST(DocumentTest, LinesAreAsHighAsTheirFontAtEverySize) {
 // taller than the text area (from some 560 points on) is printed as tall as
 // the text area. The preview and the printer draw the same way.
 TEST(DocumentTest, LinesOfEverySizePrintWholeOnTheirPage) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   App();
   for (const double size : kSizes) {
     SCOPED_TRACE(testing::Message() << size << " points");
@@ -299,6 +301,7 @@ std::vector<PrintedLine> PrintedLines(const Document& doc) {
 // them: words, one long word of many formats, Japanese text, a first-line
 // indent.
 TEST(DocumentTest, LongParagraphsBreakAsOneLayoutOfTheWholeParagraph) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk}));
   App();
   const CharFormat plain{"Arial", 10};
   const CharFormat bold{"Arial", 10, true};
@@ -706,6 +709,31 @@ TEST(DocumentTest, ContainKeepsThePictureProportions) {
   const QImage page = RenderPageAtATenth(doc);
   EXPECT_EQ(page.pixelColor(200, 200), QColor(Qt::blue));
   EXPECT_EQ(page.pixelColor(200, 50), QColor(Qt::white));  // above the centred picture
+}
+
+// The whole page fits the view, whatever its size: the page is as many
+// pixels as the view leaves it, never one more for a scale that comes out a
+// hair above (a scroll bar of one pixel, at some heights and widths only).
+TEST(DocumentViewTest, TheWholePageNeverScrolls) {
+  App();
+  Document doc;
+  document_fixture::BuildSample(doc);
+  DocumentView view;
+  view.SetDocument(&doc);
+  view.show();
+  view.ShowWholePage();
+  int scrolled = 0;
+  for (int height = 300; height <= 1200; ++height) {
+    view.resize(1400, height);
+    QApplication::processEvents();
+    if (view.verticalScrollBar()->maximum() != 0 || view.horizontalScrollBar()->maximum() != 0) ++scrolled;
+  }
+  for (int width = 200; width <= 900; ++width) {
+    view.resize(width, 1400);
+    QApplication::processEvents();
+    if (view.verticalScrollBar()->maximum() != 0 || view.horizontalScrollBar()->maximum() != 0) ++scrolled;
+  }
+  EXPECT_EQ(scrolled, 0);
 }
 
 TEST(DocumentViewTest, ShowsPagesAndHandsOnPressesInTwips) {

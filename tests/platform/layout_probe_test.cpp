@@ -9,9 +9,11 @@
 // child misbehave in one way.
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QProcess>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 #include <QTextCursor>
@@ -21,6 +23,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -42,10 +45,12 @@
 #include "platform/document/rtf.h"
 #include "platform/document/text_extent.h"
 #include "settings/locale_fonts.h"
+#include "support/encoded_texts.h"
 #include "support/mime_into_box.h"
 #include "support/ordinary_preface.h"
 #include "support/temp_dir.h"
 #include "support/unheld_script.h"
+#include "support/needed_fonts.h"
 
 namespace {
 
@@ -73,6 +78,58 @@ LayoutProbeProgram Child(const std::string& misbehaviour = {}, bool generous = f
   return program;
 }
 
+// The processor time of this program's children that it has waited for, in
+// seconds.
+double ChildrenSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+QString RepeatText(const QString& piece, int n) {
+  QString s;
+  for (int i = 0; i < n; ++i) s += piece;
+  return s;
+}
+
+// The processor time a key may take in the tests of what keys cost: far
+// less than the program's (kKeyTime), so that what the costly texts below
+// cost is far past it on any machine, and what an ordinary text costs far
+// within it.
+constexpr std::chrono::milliseconds kTestKeyTime{50};
+
+// A stack of a Tibetan letter and `n` letters joined below it: one cluster.
+QString TibetanStack(int n) {
+  QString stack(QChar(0x0F40));
+  for (int i = 0; i < n; ++i) stack += QChar(0x0F90 + i % 40);
+  return stack;
+}
+
+// Ordinary lines of words, a long paragraph of words (longer than the
+// stack), and the stack after them.
+QString WordsThenAStack() {
+  return RepeatText(QStringLiteral("Some ordinary words in a line of a preface.\n"), 1'000) +
+         RepeatText(QStringLiteral("word "), 8'000) + "\n" + TibetanStack(30'000);
+}
+
+// Texts that read and lay out within the child's processor time, but then
+// cost the box a repaint, a cursor move or a typed letter of 0.2 s to 0.4 s
+// (measured here), each: clusters of thousands of characters.
+struct CostlyText {
+  const char* name;
+  QString text;
+};
+std::vector<CostlyText> TextsCostlyToEdit() {
+  return {
+      {"20 000 variation selectors on an ideograph",
+       QChar(0x4E00) + RepeatText(QString::fromUcs4(U"\U000E0100"), 20'000)},
+      {"30 000 combining points on a Hebrew letter", QChar(0x05D0) + RepeatText(QChar(0x05B4), 30'000)},
+      {"a stack of 30 000 Tibetan letters", TibetanStack(30'000)},
+      {"the stack after 28 pages of words", WordsThenAStack()},
+  };
+}
+
 // Refused as the file limits refuse: by the estimate or by the child.
 bool Refused(std::error_code error) {
   return error.category() == RichTextErrorCategory() || error.category() == LayoutProbeErrorCategory();
@@ -97,6 +154,7 @@ class LayoutProbeTest : public ::testing::Test {
 // An ordinary preface comes in through the child, from a file and pasted;
 // the box holds it as it would without the check.
 TEST_F(LayoutProbeTest, AnOrdinaryTextComesInThroughTheChild) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation, testing_support::NeededFont::NotoCjk}));
   const ScopedLayoutProbe probe(Child());
   const std::filesystem::path file = dir_ / "preface.rtf";
   WriteFile(file, testing_support::OrdinaryPreface());
@@ -232,8 +290,11 @@ TEST_F(LayoutProbeTest, TheChildDecidesAsTheBoxItself) {
 }
 
 // Texts come into the box through the child exactly as the box reads them
-// itself: every character and every font name, in every road.
+// itself: every character and every font name, in every road, and in the
+// box's own format (not the default one: a preface's is Arial 11) where
+// the text has none of its own.
 TEST_F(LayoutProbeTest, TheBoxHoldsExactlyWhatItWouldReadItself) {
+  const CharFormat own{QStringLiteral("Arial"), 11};
   const std::string texts[] = {
       testing_support::OrdinaryPreface(),
       // Font names in code page 932, a line break, a tab, colours, sizes.
@@ -242,13 +303,18 @@ TEST_F(LayoutProbeTest, TheBoxHoldsExactlyWhatItWouldReadItself) {
       "\\pard\\qc\\li720\\sb120\\f0\\fs36\\cf1 \\u26085?\\u26412?\\line two\\tab three\\par\\pard\\f1\\fs20\\b\\i\\ul four\\par}",
       // Plain text in code page 1252 with CR LF line ends.
       "Plain \xE9t\xE9\r\nsecond line\r\n",
+      // Tab stops of a paragraph and of a table's row.
+      "{\\rtf1\\pard\\li720\\tx2880\\tx5760 a\\tab b\\tab c\\par"
+      "\\trowd\\trleft-108\\cellx2000\\cellx5200\\pard\\intbl d\\cell e\\cell\\row}",
   };
   for (const std::string& bytes : texts) {
     SCOPED_TRACE(bytes.substr(0, 60));
     RichTextBox itself;
+    itself.SetDefaultFormat(own);
     ASSERT_FALSE(itself.TakeFileBytes(bytes, 1252));
     const ScopedLayoutProbe probe(Child());
     RichTextBox box;
+    box.SetDefaultFormat(own);
     ASSERT_FALSE(box.TakeFileBytes(bytes, 1252));
     EXPECT_EQ(box.Rich(), itself.Rich());
   }
@@ -262,22 +328,57 @@ TEST_F(LayoutProbeTest, TheBoxHoldsExactlyWhatItWouldReadItself) {
     std::function<std::unique_ptr<QMimeData>()> data;
   } pastes[] = {
       {"HTML", [] { return HtmlData("<p style=\"font-family:'ＭＳ 明朝'\">A <b>bold</b><br>line.</p><p>Another.</p>"); }},
+      {"an HTML table", [] { return HtmlData("<table><tr><td>Row 0</td><td>Link 12</td></tr><tr><td>Row 1</td></tr></table>"); }},
       {"Markdown", [&mime] { return mime("text/markdown", "# Title\n\nSome *text*.\n"); }},
       {"plain", [&mime] { return mime("text/plain", "one\ntwo\r\nthree"); }},
+      {"characters that are not text",
+       [&mime] { return mime("text/plain", QString("one\ftwo") + QChar(0xFFFC) + "\vthree" + QChar(0x85)); }},
+      {"a box's own copy",
+       [] {
+         RichTextBox source;
+         RichText text = PlainToRich("First\nsecond", CharFormat{"Courier New", 12.5, true});
+         text.paragraphs[1].leftIndent = 357;
+         source.SetRich(text);
+         source.selectAll();
+         source.copy();
+         auto data = std::make_unique<QMimeData>();
+         for (const char* format : {"application/x-lumivar-rich-text", "text/plain"}) {
+           data->setData(format, QGuiApplication::clipboard()->mimeData()->data(format));
+         }
+         return data;
+       }},
   };
   for (const auto& paste : pastes) {
     SCOPED_TRACE(paste.name);
     RichTextBox itself;
+    itself.SetDefaultFormat(own);
     itself.setPlainText("Before after.");
     itself.moveCursor(QTextCursor::NextWord);
     Paste(itself, paste.data());
     const ScopedLayoutProbe probe(Child());
     RichTextBox box;
+    box.SetDefaultFormat(own);
     box.setPlainText("Before after.");
     box.moveCursor(QTextCursor::NextWord);
     Paste(box, paste.data());
     EXPECT_EQ(box.Rich(), itself.Rich());
     EXPECT_NE(box.Rich(), RichTextBox().Rich());
+  }
+}
+
+// The child reads a plain-text file as the box reads it: marked or UTF-8
+// as written on a machine of either code page, bytes of a code page in the
+// machine's, each line a paragraph in the box's own format.
+TEST_F(LayoutProbeTest, TheChildReadsAPlainTextFileAsItsEditorWroteIt) {
+  const ScopedLayoutProbe probe(Child());
+  const CharFormat format{"Arial", 11};
+  for (const testing_support::EncodedText& file : testing_support::EncodedTexts()) {
+    SCOPED_TRACE(file.name);
+    RichTextBox box;
+    box.SetDefaultFormat(format);
+    const std::error_code error = box.TakeFileBytes(file.bytes, file.codePage);
+    ASSERT_FALSE(error) << error.message();
+    testing_support::ExpectReadAsWritten(box.Rich(), file, format);
   }
 }
 
@@ -288,8 +389,10 @@ TEST_F(LayoutProbeTest, TheTextCrossesWholeAndAnythingElseIsRefused) {
   RichText text;
   RichParagraph p;
   p.align = Align::Right;
+  p.direction = Direction::RightToLeft;
   p.leftIndent = -kMaxIndent;
   p.spaceAfter = kMaxIndent;
+  p.tabStops = {1, 1440, kMaxIndent};
   CharFormat gothic{QString::fromUtf8("ＭＳ ゴシック"), 1638, true, false, true, QColor(1, 2, 3)};
   p.runs.push_back({QString::fromUtf8("a\nb\rc\u2028d\u2029e\uFDD0f\uFDD1") + QChar(0xD800), gothic});
   p.runs.push_back({QStringLiteral("plain"), CharFormat{}});
@@ -307,6 +410,25 @@ TEST_F(LayoutProbeTest, TheTextCrossesWholeAndAnythingElseIsRefused) {
     RichText partial;
     EXPECT_FALSE(shorter.Text(partial)) << cut;
   }
+  // A direction past the last there is (the second paragraph's, the byte
+  // before the third's).
+  {
+    wire::Writer first;
+    first.U64(3);
+    first.Paragraph(p);
+    first.Paragraph(RichParagraph{});
+    std::string wrong = bytes;
+    const std::size_t at = first.bytes().size() - 1;
+    ASSERT_EQ(wrong[at], '\0');
+    wrong[at] = '\3';
+    wire::Reader claims(wrong);
+    RichText none;
+    EXPECT_FALSE(claims.Text(none));
+    wrong[at] = '\2';
+    RichText two;
+    EXPECT_TRUE(wire::Reader(wrong).Text(two));
+    EXPECT_EQ(two.paragraphs.at(1).direction, Direction::RightToLeft);
+  }
   // A count of 2^60 paragraphs, and of runs, in a few bytes.
   for (const std::size_t at : {std::size_t{0}, std::size_t{8 + 21}}) {
     std::string huge = bytes;
@@ -317,16 +439,86 @@ TEST_F(LayoutProbeTest, TheTextCrossesWholeAndAnythingElseIsRefused) {
   }
 }
 
+// A string as long as no bytes could hold (2^63 characters) is refused
+// before anything is made of it (unchecked, it took the window down), and
+// so is every value out of the range a text may have.
+TEST_F(LayoutProbeTest, TheWireRefusesLengthsAndValuesOutOfRange) {
+  // A text of one paragraph of one run, "a", written field by field.
+  struct Written {
+    const char* name;
+    std::uint8_t align = 0;
+    std::int32_t leftIndent = 0;
+    std::int32_t rightIndent = 0;
+    std::int32_t firstLineIndent = 0;
+    std::int32_t spaceBefore = 0;
+    std::int32_t spaceAfter = 0;
+    std::uint64_t length = 1;
+    double size = 10;
+    std::uint8_t bold = 0;
+    std::uint8_t italic = 0;
+    std::uint8_t underline = 0;
+  };
+  const auto bytes = [](const Written& w) {
+    wire::Writer out;
+    out.U64(1);
+    out.U8(w.align);
+    for (const std::int32_t v : {w.leftIndent, w.rightIndent, w.firstLineIndent, w.spaceBefore, w.spaceAfter}) out.I32(v);
+    out.U64(1);
+    out.U64(w.length);
+    out.U8('a');
+    out.U8(0);
+    out.Str(QStringLiteral("Arial"));
+    out.F64(w.size);
+    out.U8(w.bold);
+    out.U8(w.italic);
+    out.U8(w.underline);
+    out.U64(0);  // the colour
+    out.U64(0);  // no tab stops
+    out.U8(0);   // the direction its first letter gives
+    return out.Take();
+  };
+  RichText read;
+  ASSERT_TRUE(wire::Reader(bytes({"as written"})).Text(read));
+  ASSERT_EQ(read.PlainText(), "a");
+  const Written refused[] = {
+      {.name = "a string of 2^63 characters", .length = std::uint64_t{1} << 63},
+      {.name = "a string longer than its bytes", .length = 2},
+      {.name = "an alignment past Right", .align = static_cast<std::uint8_t>(Align::Right) + 1},
+      {.name = "a left indent past the most", .leftIndent = kMaxIndent + 1},
+      {.name = "a right indent past the least", .rightIndent = -kMaxIndent - 1},
+      {.name = "a first line's indent past the most", .firstLineIndent = kMaxIndent + 1},
+      {.name = "space before below nothing", .spaceBefore = -1},
+      {.name = "space after past the most", .spaceAfter = kMaxIndent + 1},
+      {.name = "a size below the least", .size = kMinPointSize / 2},
+      {.name = "a size past the most", .size = kMaxPointSize + 1},
+      {.name = "a weight of 2", .bold = 2},
+      {.name = "a slant of 2", .italic = 2},
+      {.name = "an underline of 2", .underline = 2},
+  };
+  for (const Written& w : refused) {
+    SCOPED_TRACE(w.name);
+    EXPECT_FALSE(wire::Reader(bytes(w)).Text(read));
+  }
+}
+
 // A child that does not answer as it should refuses the text: the reason
-// is said, and the box keeps its text, on load, paste and drop alike.
+// is said, and the box keeps its text, on load, paste and drop alike. A
+// child that spins on whatever it reads finds the box's own text too slow
+// as well, so a paste or drop says so. Answers that lie are refused
+// before anything is made of them: a text past the paragraphs (40 000
+// ends in a run) or characters a text may have, an answer larger than any
+// may be, bytes after the answer, and a text taken that costs more than a
+// text may (pages, printed pages, a key).
 TEST_F(LayoutProbeTest, AChildThatFailsRefusesTheText) {
+  const std::error_code content = LayoutProbeError::ContentTooSlow;
   const struct {
     const char* misbehaviour;
     std::error_code refused;
+    std::error_code pasted = refused;
   } cases[] = {
       {"sleep", LayoutProbeError::TooSlow},
-      {"spin", LayoutProbeError::TooSlow},
-      {"spin past the signals", LayoutProbeError::TooSlow},
+      {"spin", LayoutProbeError::TooSlow, content},
+      {"spin past the signals", LayoutProbeError::TooSlow, content},
       {"allocate", LayoutProbeError::TooMuchMemory},
       {"allocate where no exception may pass", LayoutProbeError::TooMuchMemory},
       {"killed", LayoutProbeError::TooMuchMemory},
@@ -335,6 +527,13 @@ TEST_F(LayoutProbeTest, AChildThatFailsRefusesTheText) {
       {"negative", LayoutProbeError::Failed},
       {"huge", LayoutProbeError::Failed},
       {"fail", LayoutProbeError::Failed},
+      {"paragraph ends", LayoutProbeError::Failed},
+      {"characters", LayoutProbeError::Failed},
+      {"larger than an answer", LayoutProbeError::Failed},
+      {"bytes after", LayoutProbeError::Failed},
+      {"too long", LayoutProbeError::Failed},
+      {"too many printed pages", LayoutProbeError::Failed},
+      {"too slow to edit", LayoutProbeError::Failed},
   };
   const std::filesystem::path file = dir_ / "short.rtf";
   WriteFile(file, "{\\rtf1 A short note.}");
@@ -354,7 +553,7 @@ TEST_F(LayoutProbeTest, AChildThatFailsRefusesTheText) {
     box.show();  // a hidden box takes no drop
     QApplication::processEvents();
     Drop(box, HtmlData("<p>A dropped line.</p>"));
-    EXPECT_EQ(said, (std::vector<std::error_code>{c.refused, c.refused}));
+    EXPECT_EQ(said, (std::vector<std::error_code>{c.pasted, c.pasted}));
     EXPECT_EQ(box.toPlainText(), "Kept.");
   }
   // A program that cannot be started.
@@ -365,6 +564,134 @@ TEST_F(LayoutProbeTest, AChildThatFailsRefusesTheText) {
   std::error_code error;
   EXPECT_FALSE(box.LoadFile(QString::fromStdString(file.string()), 1252, error));
   EXPECT_EQ(error, std::error_code(LayoutProbeError::Failed));
+}
+
+// The child is stopped at the processor time it may take (a profiling
+// timer), not only by the system's limit on it, which would let it spin for
+// two seconds.
+TEST_F(LayoutProbeTest, TheChildIsStoppedAtItsProcessorTime) {
+  LayoutProbeProgram spinning = Child("spin");
+  spinning.processorTime = std::chrono::milliseconds(100);
+  const ScopedLayoutProbe probe(spinning);
+  const double before = ChildrenSeconds();
+  const LayoutVerdict verdict = ProbeLayout(LayoutRequest::OfFile("{\\rtf1 a}"));
+  EXPECT_EQ(verdict.error, std::error_code(LayoutProbeError::TooSlow));
+  EXPECT_TRUE(verdict.spentItsTime);
+  EXPECT_LT(ChildrenSeconds() - before, 1.0);
+}
+
+// The child measures what the person pays once the text is in, in a box
+// like the person's: a text that reads and lays out within the child's
+// time (it has all it wants here) but whose repaints, cursor moves or
+// typed letters would each cost more than a key's time is refused as too
+// slow to edit, wherever in the text the costly paragraph is, from a file
+// and pasted; an ordinary text costs a key far less, and comes in.
+TEST_F(LayoutProbeTest, ATextWhoseKeysCostTooMuchIsRefused) {
+  std::optional<LayoutVerdict> told;
+  LayoutProbeProgram program = Child({}, true);
+  program.keyTime = kTestKeyTime;
+  program.onVerdict = [&told](const LayoutVerdict& v) { told = v; };
+  const ScopedLayoutProbe probe(program);
+  const std::filesystem::path file = dir_ / "costly.txt";
+  for (const CostlyText& c : TextsCostlyToEdit()) {
+    SCOPED_TRACE(c.name);
+    WriteFile(file, "\xEF\xBB\xBF" + c.text.toStdString());
+    RichTextBox box;
+    box.SetDefaultFormat(CharFormat{QStringLiteral("Arial"), 11});
+    box.setPlainText("Kept.");
+    std::error_code error;
+    EXPECT_FALSE(box.LoadFile(QString::fromStdString(file.string()), 1252, error));
+    EXPECT_EQ(error, std::error_code(LayoutProbeError::TooSlowToEdit)) << error.message();
+    EXPECT_EQ(box.toPlainText(), "Kept.");
+  }
+  RichTextBox box;
+  std::vector<std::error_code> said;
+  box.onInsertRefused = [&said](std::error_code e, RichTextBox::Road) { said.push_back(e); };
+  auto data = std::make_unique<QMimeData>();
+  data->setText(WordsThenAStack());
+  Paste(box, std::move(data));
+  EXPECT_EQ(said, std::vector<std::error_code>{LayoutProbeError::TooSlowToEdit});
+  EXPECT_TRUE(box.IsBlank());
+
+  WriteFile(file, testing_support::OrdinaryPreface());
+  std::error_code error;
+  EXPECT_TRUE(box.LoadFile(QString::fromStdString(file.string()), 1252, error)) << error.message();
+  EXPECT_TRUE(told && !told->error);
+}
+
+// The child finds where the keys cost most, wherever that is: the screen,
+// cursor move and typed letter it measures for a stack after pages of
+// words and a longer paragraph, or after words in one paragraph, cost about
+// what they cost for the stack alone (a key in the middle of the stack
+// costs seven times one between words).
+TEST_F(LayoutProbeTest, TheChildFindsWhereTheKeysCostMost) {
+  std::optional<LayoutVerdict> told;
+  LayoutProbeProgram program = Child({}, true);
+  program.onVerdict = [&told](const LayoutVerdict& v) { told = v; };
+  program.keyTime = std::chrono::seconds(60);  // every key measured
+  const ScopedLayoutProbe probe(program);
+  const auto cost = [&told](const QString& text) {
+    LayoutRequest request;
+    request.mime = MimeText{MimeText::Kind::Plain, text};
+    request.boxWidthInches = 9.5;
+    request.scrollBarInches = 0.15;
+    request.boxHeightInches = 1.5;
+    told.reset();
+    EXPECT_EQ(ProbeLayout(request).error, std::error_code());
+    return told ? told->cost : LayoutCost{};
+  };
+  const LayoutCost alone = cost(TibetanStack(30'000));
+  ASSERT_GT(alone.typingSeconds, 0);
+  const struct {
+    const char* name;
+    QString text;
+  } cases[] = {
+      {"after pages of words and a longer paragraph", WordsThenAStack()},
+      {"after words in its paragraph", RepeatText(QStringLiteral("word "), 8'000) + TibetanStack(30'000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LayoutCost found = cost(c.text);
+    EXPECT_GT(found.screenSeconds, alone.screenSeconds / 4);
+    EXPECT_GT(found.cursorSeconds, alone.cursorSeconds / 4);
+    EXPECT_GT(found.typingSeconds, alone.typingSeconds / 4);
+  }
+}
+
+// A paste or drop into a box whose text is too slow to edit by itself is
+// refused for that text, not for what came in (one letter was refused as
+// if it were too slow); a costly paste into an ordinary text is refused
+// for itself.
+TEST_F(LayoutProbeTest, ABoxTooSlowByItselfIsTheReasonAPasteIsRefused) {
+  LayoutProbeProgram program = Child({}, true);
+  program.keyTime = kTestKeyTime;
+  const ScopedLayoutProbe probe(program);
+  RichTextBox box;
+  box.SetRich(PlainToRich(TibetanStack(30'000)));  // put in by code, as no road would take it
+  box.show();
+  QApplication::processEvents();
+  std::vector<std::pair<std::error_code, RichTextBox::Road>> said;
+  box.onInsertRefused = [&said](std::error_code e, RichTextBox::Road road) { said.emplace_back(e, road); };
+  const auto letter = [] {
+    auto data = std::make_unique<QMimeData>();
+    data->setText(QStringLiteral("a"));
+    return data;
+  };
+  box.moveCursor(QTextCursor::End);
+  Paste(box, letter());
+  Drop(box, letter());
+  const std::error_code content = LayoutProbeError::ContentTooSlow;
+  EXPECT_EQ(said, (std::vector<std::pair<std::error_code, RichTextBox::Road>>{{content, RichTextBox::Road::Paste},
+                                                                             {content, RichTextBox::Road::Drop}}));
+
+  said.clear();
+  box.setPlainText("An ordinary line.");
+  auto costly = std::make_unique<QMimeData>();
+  costly->setText(TibetanStack(30'000));
+  Paste(box, std::move(costly));
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said.front().first, std::error_code(LayoutProbeError::TooSlowToEdit));
+  EXPECT_EQ(box.toPlainText(), "An ordinary line.");
 }
 
 // The box takes the text the child answers with, and reads nothing itself:
@@ -405,26 +732,35 @@ TEST_F(LayoutProbeTest, TheRequestLeavesNothingInAnyFolder) {
 }
 
 // While the box waits for its child, the program's events go on (timers
-// fire, windows repaint) under a busy cursor; the text comes in after.
-TEST_F(LayoutProbeTest, TheWindowsRepaintUnderABusyCursorWhileTheChildWorks) {
-  struct Counted final : public QWidget {
+// fire, windows repaint) under a busy cursor, but no input reaches the
+// windows (a move of the pointer waits until the text is in) and no window
+// closes; the text comes in after.
+TEST_F(LayoutProbeTest, WhileTheChildWorksTheWindowsRepaintButTakeNoInputAndStayOpen) {
+  struct Watched final : public QWidget {
     int paints = 0;
+    int moves = 0;
     void paintEvent(QPaintEvent*) override { ++paints; }
+    void mouseMoveEvent(QMouseEvent*) override { ++moves; }
   };
   const std::filesystem::path fifo = dir_ / "word";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const testing_support::ScopedEnv word("LUMIVAR_TEST_PROBE_FIFO", fifo.string());
-  Counted other;
-  other.resize(100, 100);
+  Watched other;
+  other.setMouseTracking(true);
+  other.setGeometry(10, 10, 100, 100);
   other.show();
   QApplication::processEvents();
   const int paintsBefore = other.paints;
+  const int movesBefore = other.moves;
   bool busy = false;
+  bool closed = true;
   int paintsWhileWaiting = 0;
+  int movesWhileWaiting = 0;
   // Once the window has repainted, the child is told to go on (as soon as
   // it listens): tried again at each turn of the event loop until then.
   std::function<void()> tell = [&] {
     paintsWhileWaiting = other.paints - paintsBefore;
+    movesWhileWaiting = other.moves - movesBefore;
     const int fd = paintsWhileWaiting > 0 ? ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK) : -1;
     if (fd < 0) {
       QTimer::singleShot(10, &other, tell);  // none once the widget is gone
@@ -433,18 +769,29 @@ TEST_F(LayoutProbeTest, TheWindowsRepaintUnderABusyCursorWhileTheChildWorks) {
     if (::write(fd, "go", 2) != 2) ADD_FAILURE() << "no word written";
     ::close(fd);
   };
+  // As the wait begins: a close, and the pointer moved over the window (the
+  // window system hands the move on when the program next takes input).
   QTimer::singleShot(0, &other, [&] {
     busy = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    closed = other.close();
+    QCursor::setPos(other.mapToGlobal(QPoint(50, 50)));
     other.update();
-    tell();
+    QTimer::singleShot(10, &other, tell);
   });
   const ScopedLayoutProbe probe(Child("wait for word"));
   RichTextBox box;
   EXPECT_FALSE(box.TakeFileBytes("{\\rtf1 Waited for.}", 1252));
   EXPECT_TRUE(busy);
   EXPECT_GE(paintsWhileWaiting, 1);
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(other.isVisible());
+  EXPECT_EQ(movesWhileWaiting, 0);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(box.toPlainText(), "Waited for.");
+  // The move was real: it comes once the text is in.
+  QApplication::processEvents();
+  EXPECT_GE(other.moves - movesBefore, 1);
+  EXPECT_TRUE(other.close());
 }
 
 // The child dies with the program that started it, however that ends.
@@ -478,10 +825,18 @@ TEST_F(LayoutProbeTest, TheChildDiesWithItsParent) {
   ASSERT_GE(pidfd, 0);
   parent.kill();
   ASSERT_TRUE(parent.waitForFinished());
+  // The child sleeps for an hour: dead within a minute, it died with its
+  // parent. Should it live, it is killed here.
   pollfd gone{pidfd, POLLIN, 0};
-  EXPECT_EQ(::poll(&gone, 1, 60'000), 1) << "the child outlived its parent";
+  const bool died = ::poll(&gone, 1, 60'000) == 1;
+  EXPECT_TRUE(died) << "the child outlived its parent";
+  if (!died) ::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0);
   ::close(pidfd);
 }
+
+// What a child that answers by itself says a text costs: one page, well
+// within every limit.
+constexpr LayoutCost kCheap{1, 0.5, 7, 0.01, 0.01, 0.01};
 
 // The child's misbehaviours, named by the word after the argument.
 int ServeAsChild(int argc, char** argv) {
@@ -490,16 +845,31 @@ int ServeAsChild(int argc, char** argv) {
     if (::write(1, line.data(), line.size()) < 0) return 1;
     return 0;
   };
-  // A taken answer's head: the verdict, the printed pages, the box's pages.
-  const auto taken = [](wire::Writer& out) {
+  // A taken answer: its head (the verdict, its value, then the cost: the
+  // printed pages, the box's pages, the width of its lines, and what a
+  // repaint, a cursor move and a typed letter cost), then the text.
+  const auto head = [](const LayoutCost& cost) {
+    wire::Writer out;
     out.U8(0);
     out.I32(0);
-    out.I32(1);
-    out.F64(0.5);
+    out.I32(cost.printedPages);
+    out.F64(cost.boxPages);
+    out.F64(cost.lineInches);
+    out.F64(cost.screenSeconds);
+    out.F64(cost.cursorSeconds);
+    out.F64(cost.typingSeconds);
+    return out;
+  };
+  const auto taken = [&answer, &head](const RichText& text, const LayoutCost& cost = kCheap,
+                                      const std::string& after = {}) {
+    wire::Writer out = head(cost);
+    out.Text(text);
+    return answer("LUMIVAR-LAYOUT-ANSWER 3\n" + out.Take() + after);
   };
   if (misbehaviour == "sleep") std::this_thread::sleep_for(std::chrono::seconds(60));
   if (misbehaviour == "sleep and tell") {
-    // Says its process id where the test waits for it, then sleeps.
+    // Says its process id where the test waits for it, then sleeps for far
+    // longer than the test waits for it to die.
     const std::string pid = std::to_string(::getpid()) + "\n";
     if (const char* fifo = std::getenv("LUMIVAR_TEST_PROBE_FIFO")) {
       if (std::FILE* f = std::fopen(fifo, "w")) {
@@ -507,7 +877,7 @@ int ServeAsChild(int argc, char** argv) {
         std::fclose(f);
       }
     }
-    std::this_thread::sleep_for(std::chrono::seconds(60));
+    std::this_thread::sleep_for(std::chrono::hours(1));
   }
   if (misbehaviour == "wait for word") {
     // Goes on only once the test says so, through a named pipe.
@@ -532,28 +902,31 @@ int ServeAsChild(int argc, char** argv) {
     if (::fstat(0, &in) != 0 || ::fstat(1, &out) != 0 || in.st_nlink != 0 || out.st_nlink != 0) return 1;
   }
   if (misbehaviour == "garbage") return answer("the pages are many\n");
-  if (misbehaviour == "negative") {
-    wire::Writer out;
-    out.U8(0);
-    out.I32(0);
-    out.I32(-5);
-    out.F64(1);
-    out.Text(RichText{});
-    return answer("LUMIVAR-LAYOUT-ANSWER 2\n" + out.Take());
-  }
+  if (misbehaviour == "negative") return taken(RichText{}, {-5, 1, 7, 0, 0, 0});
   if (misbehaviour == "huge") {
     // Claims 2^60 paragraphs in a few bytes.
-    wire::Writer out;
-    taken(out);
+    wire::Writer out = head(kCheap);
     out.U64(std::uint64_t{1} << 60);
-    return answer("LUMIVAR-LAYOUT-ANSWER 2\n" + out.Take());
+    return answer("LUMIVAR-LAYOUT-ANSWER 3\n" + out.Take());
   }
-  if (misbehaviour == "answer its own") {
-    wire::Writer out;
-    taken(out);
-    out.Text(PlainToRich(QStringLiteral("From the child.")));
-    return answer("LUMIVAR-LAYOUT-ANSWER 2\n" + out.Take());
-  }
+  if (misbehaviour == "answer its own") return taken(PlainToRich(QStringLiteral("From the child.")));
+  // Answers that lie: a text past what a text may hold (40 000 paragraphs'
+  // ends in one run; 300 001 characters), one larger than any answer may be
+  // (a font name of 9 million characters), one with bytes after it, and
+  // texts taken that cost more than a text may.
+  const auto one = [](const QString& run, const QString& font = QStringLiteral("Arial")) {
+    RichText text;
+    text.paragraphs.push_back(RichParagraph{});
+    text.paragraphs.back().runs.push_back({run, CharFormat{font, 10}});
+    return text;
+  };
+  if (misbehaviour == "paragraph ends") return taken(one(QString(40'000, u'\n')));
+  if (misbehaviour == "characters") return taken(one(QString(300'001, u'a')));
+  if (misbehaviour == "larger than an answer") return taken(one(QStringLiteral("a"), QString(9'000'000, u'F')));
+  if (misbehaviour == "bytes after") return taken(PlainToRich(QStringLiteral("Then more.")), {1, 0.5, 7, 0, 0, 0}, "x");
+  if (misbehaviour == "too long") return taken(PlainToRich(QStringLiteral("Long.")), {1, 5000, 7, 0, 0, 0});
+  if (misbehaviour == "too many printed pages") return taken(PlainToRich(QStringLiteral("Long.")), {5000, 1, 7, 0, 0, 0});
+  if (misbehaviour == "too slow to edit") return taken(PlainToRich(QStringLiteral("Slow.")), {1, 1, 7, 0, 0, 5});
   if (misbehaviour == "fail") return 1;
   return ServeLayoutProbe(argc, argv, [&misbehaviour] {
     settings::InstallFontSubstitutions();

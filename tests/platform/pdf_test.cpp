@@ -23,6 +23,7 @@
 #include "support/script_samples.h"
 #include "support/temp_dir.h"
 #include "support/unheld_script.h"
+#include "support/needed_fonts.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ TEST_F(PdfTest, EveryFontIsEmbedded) {
 }
 
 TEST_F(PdfTest, TextComesBackAsPrinted) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk}));
   const ToolResult cover = RunTool("pdftotext", {"-f", "1", "-l", "1", "-layout", path_, "-"});
   EXPECT_TRUE(cover.out.contains("trace|01;a.dat")) << cover.out.toStdString();
   EXPECT_TRUE(cover.out.contains("DTE & DCE"));
@@ -161,6 +163,7 @@ TEST(PdfWriteTest, AFailedWriteLeavesNoFile) {
 // A preface at the largest size prints whole in the PDF: each page, drawn
 // from the file, shows its glyph inside its line, in the text area.
 TEST(PdfWriteTest, ThePagesOfTheLargestTextShowEachGlyphWhole) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   App();
   Document doc;
   doc.StartDoc();
@@ -283,11 +286,35 @@ TEST(PdfWriteTest, LettersThatNoFontHoldsPrintAsOutlinedBoxes) {
   }
 }
 
+// The white space beside letters that no installed font holds is drawn as
+// a box too, with no text object, and so is not paired with one: the other
+// texts of the page are still paired with the writer's, so that a shaped
+// script beside them copies back as written, and the letters as themselves.
+TEST(PdfWriteTest, APageWithLettersDrawnAsBoxesNamesItsOtherTextsToo) {
+  App();
+  ASSERT_EQ(testing_support::FamiliesHoldingUnheldScript(), QStringList());
+  const QString word = testing_support::UnheldWord();
+  const QString shaped = QString::fromUtf8(testing_support::kCopyBackSamples[0].title);
+  Document doc;
+  doc.StartDoc();
+  doc.PrintParagraph("Net " + word + " work");
+  doc.PrintParagraph(shaped);
+  doc.EndDoc();
+  TempDir dir;
+  const QString pdf = QString::fromStdString((dir / "boxes.pdf").string());
+  ASSERT_EQ(WritePdf(doc, pdf.toStdString(), PdfInfo{}), platform::WriteResult::Written);
+  const QString text = RunTool("pdftotext", {pdf, "-"}).out;
+  const auto letters = [](QString t) { return t.remove(QRegularExpression("\\s")); };
+  EXPECT_TRUE(letters(text).contains(letters(shaped))) << text.toStdString();
+  EXPECT_TRUE(text.contains(word)) << text.toStdString();
+}
+
 // A letter of any script beside an ideograph, as a paragraph and as rich
 // text: the PDF is written and the ideographs copy back as printed. A
 // script no installed font covers is drawn by a fallback without a family
 // (the radicals step once asked it for one and crashed).
 TEST(PdfWriteTest, AnyScriptBesideAnIdeographIsWritten) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk}));
   App();
   const QString ideographs = QString::fromUtf8("東京 用語");
   for (const testing_support::ScriptSample& c : testing_support::kScriptSamples) {
@@ -379,6 +406,7 @@ void BuildHardTextDocument(Document& doc) {
 // The document written as the report's PDF and printed into a PDF file:
 // both copy back every text as printed, and the same.
 TEST(PrintedPdfTest, APrintIntoAFileCopiesBackTheTextAsTheReportsPdf) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk}));
   App();
   Document doc;
   BuildHardTextDocument(doc);
@@ -407,6 +435,7 @@ TEST(PrintedPdfTest, APrintIntoAFileCopiesBackTheTextAsTheReportsPdf) {
 // A painting of two pages printed into a PDF file (as a chart is) copies
 // back the texts it drew, level and turned.
 TEST(PrintedPdfTest, APaintingPrintedIntoAFileCopiesBackItsText) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk}));
   App();
   TempDir dir;
   const QString printed = QString::fromStdString((dir / "painted.pdf").string());

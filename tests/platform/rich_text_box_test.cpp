@@ -36,9 +36,11 @@
 #include "platform/document/rtf.h"
 #include "platform/document/text_extent.h"
 #include "platform/document/text_limits.h"
+#include "support/encoded_texts.h"
 #include "support/fault_injection.h"
 #include "support/mime_into_box.h"
 #include "support/temp_dir.h"
+#include "support/unheld_script.h"
 
 namespace {
 
@@ -336,7 +338,8 @@ TEST(RichTextBoxTest, TheScanOfPastedHtmlNestsAsQtsReaderNests) {
 }
 
 // Wherever a text box would end a paragraph (line feeds, carriage returns,
-// paragraph separators and the marks of frames, in RTF as \\uN or in plain
+// paragraph separators, the marks of frames, and the characters that are
+// not text but mean the end of one, in RTF as \\uN or in plain
 // text of any code page, or in a text's runs), what is counted is what the
 // box holds, paragraph for paragraph, and what it holds saves and reads back
 // as counted.
@@ -361,6 +364,9 @@ TEST(RichTextBoxTest, ABoxHoldsTheParagraphsATextWasCountedIn) {
       {"paragraph separator", 0x2029, "\xE2\x80\xA9"},
       {"frame mark U+FDD0", 0xFDD0, "\xEF\xB7\x90"},
       {"frame mark U+FDD1", 0xFDD1, "\xEF\xB7\x91"},
+      {"form feed", 12, "\f"},
+      {"next line", 0x85, "\xC2\x85"},
+      {"record separator", 0x1E, "\x1E"},
   };
   std::vector<RichText> built;
   for (const auto& end : ends) {
@@ -443,6 +449,8 @@ TEST(RichTextBoxTest, ABoxHoldsTheParagraphsATextWasCountedIn) {
 // An input method's commit passes the same gate as typing: one that would
 // take the text past a limit is refused (the text stays), one within comes
 // in, and so does a long text being composed only when it could be committed.
+// Each text past a limit is one that Qt lays out in moments, so that an
+// ungated input method fails here rather than hangs.
 TEST(RichTextBoxTest, AnInputMethodsCommitKeepsWithinTheLimits) {
   App();
   const auto commit = [](RichTextBox& box, const QString& text) {
@@ -456,17 +464,26 @@ TEST(RichTextBoxTest, AnInputMethodsCommitKeepsWithinTheLimits) {
   };
   CharFormat tall;
   tall.pointSize = kMaxPointSize;
+  // Words of one letter, `characters` in all.
+  const auto words = [](qsizetype characters) { return QString("w ").repeated(characters / 2) + QString(characters % 2, 'w'); };
+  // Lines at 1638 points, a few past the length a text may have.
+  RichText tallLines = PlainToRich("Kept. ", tall);
+  while (RichTextBox::CheckText(tallLines) != std::error_code(RichTextError::TooLong)) {
+    tallLines.paragraphs.push_back(PlainToRich("a", tall).paragraphs[0]);
+  }
+  const auto lines = static_cast<qsizetype>(tallLines.paragraphs.size());
   const struct {
     const char* name;
     CharFormat format;
     QString text;
     bool taken;
   } cases[] = {
-      {"80 000 characters in 40 001 paragraphs", {}, QString("a\n").repeated(40'000), false},
+      {"one paragraph more than a text may have", {}, QString("a\n").repeated(kMaxFileParagraphs), false},
       {"as many paragraphs as a text may have", {}, QString("a\n").repeated(kMaxFileParagraphs - 1), true},
-      {"4000 lines at 1638 points", tall, QString("a\n").repeated(4000), false},
-      {"300 001 characters", {}, QString(kMaxFileCharacters - 5, 'w'), false},
-      {"300 000 characters", {}, QString(kMaxFileCharacters - 6, 'w'), true},
+      {"lines at 1638 points just too long", tall, QString("\na").repeated(lines - 1), false},
+      {"lines at 1638 points within", tall, QString("\na").repeated(lines / 2), true},
+      {"300 001 characters", {}, words(kMaxFileCharacters - 5), false},
+      {"300 000 characters", {}, words(kMaxFileCharacters - 6), true},
       {"Japanese", {}, document_fixture::kJapanese, true},
   };
   for (const auto& c : cases) {
@@ -580,6 +597,103 @@ void TypeOnAndBack(RichTextBox& box) {
   QTest::keyClick(&box, Qt::Key_Backspace);
 }
 
+// An input method's commit in place of text around the cursor (from
+// replacementStart, replacementLength long) passes the gate as the edit it
+// makes: taking away the paragraph break that joins a long paragraph to one
+// indented 22 inches is refused; a letter in place of the space between two
+// words, or one put into a word away from the cursor, makes a word longer
+// than a line breaks, and the box wraps only between words.
+TEST(RichTextBoxTest, AnInputMethodsReplacementPassesTheGate) {
+  App();
+  const auto commit = [](RichTextBox& box, const QString& text, int from, int length) {
+    QInputMethodEvent event;
+    event.setCommitString(text, from, length);
+    QApplication::sendEvent(&box, &event);
+  };
+  const int longest = static_cast<int>(RichTextBox::kLongestBrokenWord);
+  RichTextBox box;
+  box.show();
+  QApplication::processEvents();
+
+  const RichText joined = JoinedByRemovingItsBreak();
+  box.SetRich(joined);
+  PutCursor(box, box.document()->firstBlock().length());
+  commit(box, "", -1, 1);
+  EXPECT_EQ(box.document()->blockCount(), 2);
+  EXPECT_EQ(box.Rich().PlainText(), joined.PlainText());
+
+  const QString half(longest / 2 + 1, 'w');
+  box.SetRich(PlainToRich(half + " " + half));
+  box.moveCursor(QTextCursor::End);
+  ASSERT_EQ(box.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+  commit(box, "w", -static_cast<int>(half.size()) - 1, 1);
+  EXPECT_EQ(box.Rich().PlainText(), half + "w" + half);
+  EXPECT_EQ(box.wordWrapMode(), QTextOption::WordWrap);
+
+  const QString word(longest, 'w');
+  box.SetRich(PlainToRich(word + " b"));
+  box.moveCursor(QTextCursor::End);
+  TypeOnAndBack(box);  // counted, as a person typing on has it
+  ASSERT_EQ(box.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+  commit(box, "w", -2, 0);
+  EXPECT_EQ(box.Rich().PlainText(), word + "w b");
+  EXPECT_EQ(box.wordWrapMode(), QTextOption::WordWrap);
+}
+
+// A script no installed font holds may be written in at most
+// kMaxFallbackFonts fonts and sizes, typed or pasted: in a box holding it
+// in as many, a letter of it typed or pasted in another size is refused,
+// and one in a size the box holds comes in.
+TEST(RichTextBoxTest, FontsThatFallBackAreCountedWhenTypedOrPasted) {
+  App();
+  ASSERT_TRUE(testing_support::FamiliesHoldingUnheldScript().isEmpty())
+      << testing_support::FamiliesHoldingUnheldScript().join(", ").toStdString();
+  const QString letter(QChar(testing_support::kUnheldLetters[0]));
+  RichText held;
+  for (std::size_t i = 0; i < kMaxFallbackFonts; ++i) {
+    held.paragraphs.push_back(PlainToRich(testing_support::UnheldWord(), CharFormat{"Arial", 10.0 + double(i)}).paragraphs[0]);
+  }
+  ASSERT_FALSE(RichTextBox::CheckText(held));
+  const struct {
+    const char* name;
+    std::function<void(RichTextBox&, double)> bring;  // the letter at a size
+  } roads[] = {
+      {"typed",
+       [&letter](RichTextBox& box, double size) {
+         QTextCharFormat format;
+         format.setFontPointSize(size);
+         box.mergeCurrentCharFormat(format);
+         QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, letter);
+         QApplication::sendEvent(&box, &key);
+       }},
+      {"pasted",
+       [&letter](RichTextBox& box, double size) {
+         Paste(box, HtmlData(Html("<span style=\"font-family:'Arial';font-size:" + std::to_string(size) + "pt\">" +
+                                  letter.toStdString() + "</span>")));
+       }},
+  };
+  for (const auto& road : roads) {
+    for (const double size : {10.0 + double(kMaxFallbackFonts), 10.0}) {
+      SCOPED_TRACE(std::string(road.name) + " at " + std::to_string(size) + " points");
+      const bool taken = size == 10;
+      RichTextBox box;
+      box.show();
+      QApplication::processEvents();
+      std::vector<std::error_code> said;
+      box.onInsertRefused = [&said](std::error_code error, RichTextBox::Road) { said.push_back(error); };
+      box.SetRich(held);
+      TypeOnAndBack(box);  // counted, as a person typing on has it
+      road.bring(box, size);
+      EXPECT_EQ(box.Rich().PlainText(), held.PlainText() + (taken ? letter : QString()));
+      EXPECT_FALSE(RichTextBox::CheckText(box.Rich()));
+      if (QString(road.name) == "pasted") {
+        EXPECT_EQ(said, taken ? std::vector<std::error_code>{}
+                              : std::vector<std::error_code>{RichTextError::TooManyFallbackFonts});
+      }
+    }
+  }
+}
+
 // A box wraps only between words while it holds a word longer than
 // kLongestBrokenWord (words joined by no-break spaces are one word),
 // however the word came in: from a file, a paste, a drop, typing, or a
@@ -628,6 +742,8 @@ TEST(RichTextBoxTest, ALongWordWrapsOnlyBetweenWordsOnEveryRoad) {
       {"joined by a Delete of an ideograph", joinBy(ideograph, false)},
       {"joined by a Backspace of a space", joinBy(QChar(' '), true)},
       {"joined by a Delete of a tab", joinBy(QChar('\t'), false)},
+      {"joined by a Delete of a paragraph's end", joinBy(QChar('\n'), false)},
+      {"joined by a Backspace of a paragraph's end", joinBy(QChar('\n'), true)},
   };
   for (const bool longer : {true, false}) {
     const QString word = joined.repeated(RichTextBox::kLongestBrokenWord / 5 + (longer ? 1 : -1)) + "w";
@@ -743,6 +859,69 @@ TEST(RichTextBoxTest, WhatABoxHoldsReadsBackFromItsFile) {
     // In RTF, each paragraph with its line breaks.
     if (QString(name).endsWith("rtf")) {
       EXPECT_EQ(again.document()->blockCount(), box.document()->blockCount());
+    }
+  }
+}
+
+// Get Text from File reads a plain-text file as its editor wrote it: in
+// UTF-8 with or without its mark and in UTF-16 with its mark on a machine
+// of either code page, in the machine's code page otherwise; each line a
+// paragraph in the box's own format.
+TEST(RichTextBoxTest, APlainTextFileReadsAsItsEditorWroteIt) {
+  App();
+  testing_support::TempDir dir;
+  const CharFormat format{"Arial", 11};
+  for (const testing_support::EncodedText& file : testing_support::EncodedTexts()) {
+    SCOPED_TRACE(file.name);
+    testing_support::WriteFile(dir / "text.txt", file.bytes);
+    RichTextBox box;
+    box.SetDefaultFormat(format);
+    std::error_code error;
+    ASSERT_TRUE(box.LoadFile(QString::fromStdString((dir / "text.txt").string()), file.codePage, error))
+        << error.message();
+    testing_support::ExpectReadAsWritten(box.Rich(), file, format);
+  }
+}
+
+// A paragraph's direction comes through the box as the file says it: a
+// paragraph that runs right to left (or left to right) whatever its first
+// letter is laid out so in the box, and the box gives it back so, as Save
+// Text to File writes it; one whose file says nothing runs the way its
+// first letter does, and is written saying nothing.
+TEST(RichTextBoxTest, AParagraphsDirectionComesThroughTheBox) {
+  App();
+  const struct {
+    const char* text;
+    Direction direction;
+    Qt::LayoutDirection laidOut;
+  } cases[] = {
+      {"Report", Direction::RightToLeft, Qt::RightToLeft},
+      {"שלום Report", Direction::RightToLeft, Qt::RightToLeft},
+      {"שלום Report", Direction::LeftToRight, Qt::LeftToRight},
+      {"Report", Direction::LeftToRight, Qt::LeftToRight},
+      {"שלום Report", Direction::Auto, Qt::RightToLeft},
+      {"Report שלום", Direction::Auto, Qt::LeftToRight},
+  };
+  RichText text;
+  for (const auto& c : cases) {
+    for (const Align align : {Align::Left, Align::Right}) {
+      RichParagraph p;
+      p.direction = c.direction;
+      p.align = align;
+      p.runs.push_back({QString::fromUtf8(c.text), CharFormat{}});
+      text.paragraphs.push_back(p);
+    }
+  }
+  const std::string rtf = WriteRtf(text, 1252);
+  RichTextBox box;
+  ASSERT_FALSE(box.TakeFileBytes(rtf, 1252));
+  EXPECT_EQ(box.Rich(), text);
+  EXPECT_EQ(WriteRtf(box.Rich(), 1252), rtf);
+  QTextBlock block = box.document()->begin();
+  for (const auto& c : cases) {
+    for (int twice = 0; twice < 2; ++twice, block = block.next()) {
+      ASSERT_TRUE(block.isValid());
+      EXPECT_EQ(block.textDirection(), c.laidOut) << c.text;
     }
   }
 }

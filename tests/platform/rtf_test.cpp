@@ -1,7 +1,9 @@
 // RTF reading and writing of the rich-text subset, and plain-text files.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/document/rtf.h"
@@ -82,6 +84,118 @@ TEST(RtfTest, FontNamesOutsideTheCodePageAreKeptWhole) {
   }
 }
 
+// A paragraph's direction is read and written: \\rtlpar and \\ltrpar say it
+// (\\pard forgets it), and a paragraph that says nothing runs the way its
+// first letter does. RTF aligns to the page's sides (\\qr at the right
+// margin whichever way a paragraph runs); a box aligns to where the lines
+// begin, so Left in a paragraph running right to left is \\qr.
+TEST(RtfTest, AParagraphsDirectionIsReadAndWritten) {
+  const RichText read = ReadRtf(
+      "{\\rtf1 \\pard\\rtlpar\\qr a\\par \\qr\\rtlpar b\\par \\pard\\ql\\rtlpar c\\par \\pard\\rtlpar\\qc d\\par "
+      "\\pard\\ltrpar\\qr e\\par \\pard\\qr f\\par \\pard g\\par}");
+  const struct {
+    Direction direction;
+    Align align;
+  } expected[] = {{Direction::RightToLeft, Align::Left},   {Direction::RightToLeft, Align::Left},
+                  {Direction::RightToLeft, Align::Right},  {Direction::RightToLeft, Align::Center},
+                  {Direction::LeftToRight, Align::Right},  {Direction::Auto, Align::Right},
+                  {Direction::Auto, Align::Left}};
+  ASSERT_EQ(read.paragraphs.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(read.paragraphs[i].direction, expected[i].direction) << i;
+    EXPECT_EQ(read.paragraphs[i].align, expected[i].align) << i;
+  }
+
+  RichText text;
+  for (const Direction direction : {Direction::Auto, Direction::LeftToRight, Direction::RightToLeft}) {
+    for (const Align align : {Align::Left, Align::Center, Align::Right}) {
+      RichParagraph p;
+      p.direction = direction;
+      p.align = align;
+      p.runs.push_back({QString::fromUtf8("שלום Report"), CharFormat{}});
+      text.paragraphs.push_back(p);
+    }
+  }
+  for (const int codePage : {1252, 932}) {
+    SCOPED_TRACE(codePage);
+    const std::string rtf = WriteRtf(text, codePage);
+    EXPECT_EQ(ReadRtf(rtf), text) << rtf;
+    EXPECT_NE(rtf.find("\\pard\\rtlpar\\qr"), std::string::npos) << rtf;  // starting at the right
+    EXPECT_NE(rtf.find("\\pard\\ltrpar\\ql"), std::string::npos) << rtf;
+  }
+}
+
+// A font that writes Hebrew or Arabic is written in its character set
+// (177, 178), and its text as \\uN: a reader reads a font's bytes in the
+// code page of its set (1255, 1256), as it reads the bytes another editor
+// writes there. Other fonts keep the document's set (0, or 128 in code page
+// 932), their text in its bytes.
+TEST(RtfTest, FontsOfHebrewAndArabicKeepTheirCharacterSets) {
+  const QString hebrew = QString::fromUtf8("שלום");
+  const QString arabic = QString::fromUtf8("سلام");
+  RichText text;
+  RichParagraph p;
+  p.runs = {{QString::fromUtf8("Café "), CharFormat{"Arial", 12}},
+            {hebrew + QString::fromUtf8(" café"), CharFormat{"David", 12}},
+            {" " + arabic, CharFormat{"Simplified Arabic", 12}}};
+  text.paragraphs = {p};
+  for (const auto& [codePage, document] : {std::pair{1252, "0"}, std::pair{932, "128"}}) {
+    SCOPED_TRACE(codePage);
+    const std::string rtf = WriteRtf(text, codePage);
+    EXPECT_NE(rtf.find(std::string("{\\f0\\fnil\\fcharset") + document + " Arial;}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\f1\\fnil\\fcharset177 David;}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\f2\\fnil\\fcharset178 Simplified Arabic;}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("caf\\u233?"), std::string::npos) << rtf;  // é in the Hebrew font: no byte of 1252
+    EXPECT_EQ(ReadRtf(rtf), text) << rtf;
+  }
+  const RichText bytes = ReadRtf(
+      "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil\\fcharset177 David;}{\\f1\\fnil\\fcharset178 Arial;}}"
+      "\\pard\\rtlpar\\f0 \\'f9\\'ec\\'e5\\'ed\\par \\pard\\rtlpar\\f1 \\'d3\\'e1\\'c7\\'e3\\par}");
+  ASSERT_EQ(bytes.paragraphs.size(), 2u);
+  EXPECT_EQ(bytes.paragraphs[0].PlainText(), hebrew);
+  EXPECT_EQ(bytes.paragraphs[1].PlainText(), arabic);
+}
+
+// A character a box ends a paragraph at, left in a run (a text set from
+// elsewhere), is written as the paragraph's end it is in the box (\\par),
+// each part in the paragraph's format; a line separator is a line break
+// within its paragraph (\\line).
+TEST(RtfTest, ParagraphEndsInARunAreWrittenAsParagraphs) {
+  RichParagraph p;
+  p.align = Align::Center;
+  p.spaceAfter = 120;
+  CharFormat bold;
+  bold.bold = true;
+  p.runs = {{QString::fromUtf8("one\ntwo\r\nthree\rfour\u2029five\uFDD0six"), CharFormat{}},
+            {QString::fromUtf8("seven\u2028eight"), bold}};
+  const RichText text{{p}};
+  RichText asHeld = text;
+  SplitAtParagraphEnds(asHeld);
+  ASSERT_EQ(asHeld.paragraphs.size(), 6u);
+  for (const int codePage : {1252, 932}) {
+    SCOPED_TRACE(codePage);
+    const std::string rtf = WriteRtf(text, codePage);
+    const RichText back = ReadRtf(rtf);
+    EXPECT_EQ(back, asHeld) << rtf;
+    EXPECT_EQ(back.paragraphs.back().PlainText(), QString::fromUtf8("sixseven\u2028eight"));
+    std::size_t lines = 0;
+    for (std::size_t at = rtf.find("\\line"); at != std::string::npos; at = rtf.find("\\line", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << rtf;
+  }
+}
+
+// Control characters are no part of a font's name, however the font table
+// writes them (bytes, escapes, \\uN): the runs name the font by its name.
+TEST(RtfTest, ControlCharactersAreNoPartOfAFontsName) {
+  for (const char* control : {"\x01", "\t", "\x1f", "\\'07", "\\'0a", "\\u9?", "\\u10?", "\\u31?", "\\u0?"}) {
+    SCOPED_TRACE(control);
+    const RichText read = ReadRtf(std::string("{\\rtf1{\\fonttbl{\\f0\\fnil Ari") + control + "al;}}\\f0 x}");
+    ASSERT_EQ(read.paragraphs.size(), 1u);
+    ASSERT_EQ(read.paragraphs[0].runs.size(), 1u);
+    EXPECT_EQ(read.paragraphs[0].runs[0].format.fontName, "Arial");
+  }
+}
+
 TEST(RtfTest, WritesCodePageBytesWhereTheyExistAndUnicodeElsewhere) {
   RichText text = PlainToRich(QString::fromUtf8("café 日本"));
   const std::string western = WriteRtf(text, 1252);
@@ -129,6 +243,48 @@ TEST(RtfTest, TextThatIsNotRtfIsReadAsPlainText) {
   EXPECT_EQ(utf8.PlainText(), QString::fromUtf8("用"));
   EXPECT_TRUE(ReadRichTextFile("{\\rtf1 {\\b }\\par}", 1252)->IsBlank());
   EXPECT_FALSE(ReadRichTextFile("  x ", 1252)->IsBlank());
+}
+
+// Plain text whose bytes are cut or broken reads soundly: an odd byte of
+// UTF-16 and a surrogate without its partner as U+FFFD, a mark alone or no
+// byte at all as an empty text; bytes that only look like UTF-8 (a
+// sequence cut short, longer than it need be, or of a surrogate) read in the
+// code page; RTF after a UTF-8 mark as RTF.
+TEST(RtfTest, PlainTextOfAnyEncodingReadsSoundly) {
+  const QString replacement(QChar(QChar::ReplacementCharacter));
+  const struct {
+    const char* name;
+    std::string bytes;
+    QString text;
+  } cases[] = {
+      {"an empty file", "", ""},
+      {"the UTF-8 mark alone", "\xEF\xBB\xBF", ""},
+      {"the UTF-16 LE mark alone", "\xFF\xFE", ""},
+      {"the UTF-16 BE mark alone", "\xFE\xFF", ""},
+      {"an odd byte of UTF-16 LE", std::string("\xFF\xFE" "a\0b", 5), "a" + replacement},
+      {"an odd byte of UTF-16 BE", std::string("\xFE\xFF" "\0a\0", 5), "a" + replacement},
+      {"a pair of surrogates", std::string("\xFF\xFE" "\x42\xD8\xB7\xDF", 6), QString::fromUtf8("\U00020BB7")},
+      {"a high surrogate at the end", std::string("\xFF\xFE" "a\0\x42\xD8", 6), "a" + replacement},
+      {"a high surrogate before a letter", std::string("\xFF\xFE" "\x42\xD8" "a\0", 6), replacement + "a"},
+      {"a low surrogate alone", std::string("\xFE\xFF" "\xDF\xB7\0a", 6), replacement + "a"},
+      {"two high surrogates", std::string("\xFF\xFE" "\x42\xD8\x42\xD8\xB7\xDF", 8),
+       replacement + QString::fromUtf8("\U00020BB7")},
+      {"a line feed of UTF-16", std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 10), "a\nb"},
+      {"a byte that is no UTF-8 after its mark", "\xEF\xBB\xBF" "a\xFF" "b", "a" + replacement + "b"},
+      {"UTF-8 cut short", "caf\xC3", QString::fromUtf8("cafÃ")},
+      {"UTF-8 longer than it need be", "\xE0\x80\xAF", QString::fromUtf8("à€¯")},
+      {"UTF-8 of a surrogate", "\xED\xA0\x80", QString::fromUtf8("í\u00a0€")},
+      {"UTF-8 past U+10FFFF", "\xF4\x91\x92\x93", QString::fromUtf8("ô‘’“")},
+      {"RTF after a UTF-8 mark", "\xEF\xBB\xBF{\\rtf1 {\\b bold}}", "bold"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<RichText> read = ReadRichTextFile(c.bytes, 1252);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->PlainText(), c.text);
+  }
+  // RTF after a mark keeps its formats.
+  EXPECT_TRUE(ReadRichTextFile("\xEF\xBB\xBF{\\rtf1 {\\b bold}}", 1252)->paragraphs.at(0).runs.at(0).format.bold);
 }
 
 // A text past a limit is refused, whichever line ends, paragraph marks,

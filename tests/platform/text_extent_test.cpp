@@ -16,6 +16,7 @@
 #include "platform/document/text_limits.h"
 #include "support/unheld_script.h"
 #include "support/unheld_scripts.h"
+#include "support/needed_fonts.h"
 
 namespace {
 
@@ -97,10 +98,14 @@ TEST(TextExtentTest, TheEstimateFollowsTheBoxAndThePrintedPage) {
   }
 }
 
-// A box puts tabs on stops, which wrap: a line of tabs is as long in the
-// estimate as in the box (the printed page prints them as spaces).
+// The box and the printed page put tabs on stops, the paragraph's own and
+// then the default ones, which wrap: a line of tabs is as long in the
+// estimate as in the box and on the page. A stop far along the line makes
+// each tab end it.
 TEST(TextExtentTest, TabsGoToTheBoxsStops) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   App();
+  const std::string words = Repeat("word\\tab ", 200);
   const struct {
     const char* name;
     RichText text;
@@ -108,6 +113,11 @@ TEST(TextExtentTest, TabsGoToTheBoxsStops) {
       {"tabs at 1638 points", Rtf("\\fs3276 " + Repeat("\\tab ", 40))},
       {"tabs between words", Rtf("\\fs20 " + Repeat("a\\tab bb\\tab ccc\\tab ", 100))},
       {"tabs in an indented paragraph", Rtf("\\li7200\\fs20 " + Repeat("word\\tab ", 100))},
+      {"a stop near the line's end", Rtf("\\pard\\tx9500\\fs20 " + words)},
+      {"stops near the line's start", Rtf("\\pard\\tx100\\tx200\\tx300\\fs20 " + words)},
+      {"a table's last cells near the line's end",
+       Rtf(Repeat("\\trowd\\cellx9000\\cellx9600\\cellx10000\\pard\\intbl\\fs20 word\\cell word\\cell word\\cell\\row ", 100))},
+      {"stops at 72 points", Rtf("\\pard\\tx4000\\tx8000\\fs144 " + Repeat("ab\\tab ", 40))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,6 +125,9 @@ TEST(TextExtentTest, TabsGoToTheBoxsStops) {
     const double box = BoxHeight(c.text);
     EXPECT_GE(estimate, 0.9 * box);
     EXPECT_LE(estimate, 1.5 * box);
+    const double printed = PrintedHeight(c.text);
+    EXPECT_GE(estimate, 0.9 * printed);
+    EXPECT_LE(estimate, 1.5 * printed);
   }
 }
 
@@ -161,6 +174,7 @@ TEST(TextExtentTest, OrdinaryTextsAreWithinTheLimitsAndHostileOnesPastThem) {
 // Scripts count apart, and a script that some face holds (kana, in the CJK
 // fonts) or the text's own font holds not at all.
 TEST(TextExtentTest, AScriptDrawnByFallbackIsBoundedInFontsAndSizes) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk}));
   App();
   ASSERT_EQ(testing_support::FamiliesHoldingUnheldScript(), QStringList());
   const std::string unheld = testing_support::UnheldRtf() + " ";
@@ -215,6 +229,7 @@ std::vector<CharFormat> Sizes(std::size_t n, const QString& name = "Arial") {
 // each such script; they are counted before they are measured, and nothing
 // is measured past the bound.
 TEST(TextExtentTest, ScriptsNoFontHoldsAreBoundedInFontsBeforeTheyAreMeasured) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk}));
   App();
   const std::vector<char32_t> letters = testing_support::UnheldScriptLetters(2);
   ASSERT_EQ(letters.size(), 2u) << testing_support::TooFewUnheldScripts(2, letters.size());

@@ -11,6 +11,7 @@
 #include "preport/preport_main.h"
 #include "preport_fixture.h"
 #include "support/temp_dir.h"
+#include "support/needed_fonts.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ TEST_F(ChartTextPdfTest, AChartIsDrawnFromItsGraphAndItsTextIsSearchable) {
 }
 
 TEST_F(ChartTextPdfTest, JapaneseChartsAndDocumentTextExtractAsPrinted) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk}));
   Japanese();
   // Digits, ligature pairs of Latin letters, the middle dot and kanji whose
   // glyphs are shared with radicals (U+5165, U+529B, U+65E5, U+6708).

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QTextCursor>
 
@@ -19,11 +20,14 @@
 #include <optional>
 #include <string>
 
+#include "core/machine_locale.h"
 #include "core/report_road.h"
 #include "core/text_lookup.h"
 #include "platform/document/layout_probe.h"
 #include "platform/document/program_printer.h"
+#include "platform/document/rich_text.h"
 #include "platform/document/rich_text_box.h"
+#include "platform/document/text_extent.h"
 #include "platform/document/text_limits.h"
 #include "platform/ui_seam_scripted.h"
 #include "preport/preview.h"
@@ -31,6 +35,7 @@
 #include "settings/locale_fonts.h"
 #include "settings/locale_forms.h"
 #include "settings/settings_globals.h"
+#include "support/encoded_texts.h"
 #include "support/mime_into_box.h"
 #include "support/ordinary_preface.h"
 #include "support/qt_app.h"
@@ -239,6 +244,124 @@ TEST_F(ManagerLayoutCheckTest, OutsideShapesAreRefusedOrTakenWithinTheLimits) {
         },
         "The dropped text could not be inserted (");
   }
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
+}
+
+// Get Text from File, with the program as the check's child, reads a
+// plain-text file as its editor wrote it on a Western and a Japanese
+// machine: UTF-8 and marked UTF-16 as written, other bytes in the
+// machine's code page.
+TEST_F(ManagerLayoutCheckTest, APlainTextFileReadsAsWrittenOnEitherMachine) {
+  const platform::doc::ScopedLayoutProbe probe(Child());
+  for (const testing_support::EncodedText& file : testing_support::EncodedTexts()) {
+    SCOPED_TRACE(file.name);
+    const core::ScopedMachineLocale machine(file.codePage == 932 ? 1041 : 1033);
+    WriteFile(dir_ / "text.txt", file.bytes);
+    FrmPReportManager manager;
+    manager.cmdPreSum_Click(1);
+    seam_.ChooseFilesAnswer(QStringList{File("text.txt")});
+    manager.cmdOpenRTF_Click();
+    testing_support::ExpectReadAsWritten(manager.PrefaceSummary(1), file, manager.txtRTF(1)->DefaultFormat());
+  }
+  EXPECT_TRUE(seam_.messageTexts().isEmpty());
+}
+
+// The child lays a text out in a box like the preface box as the text
+// will stand in it: its lines as wide as the box's once the text is in
+// (narrower by the scroll bar the text brings when it is taller than the
+// box), in the box's own format (Arial 11), after the text already in it,
+// so that it is exactly as high there as in the box, on every road.
+TEST_F(ManagerLayoutCheckTest, TheChildLaysTheTextOutAsThePrefaceBoxWill) {
+  std::optional<platform::doc::LayoutVerdict> told;
+  platform::doc::LayoutProbeProgram program = Child();
+  program.onVerdict = [&told](const platform::doc::LayoutVerdict& verdict) { told = verdict; };
+  const platform::doc::ScopedLayoutProbe probe(program);
+  const std::string sentence = "The links of the second site carried most of the traffic, and their delay stayed low ";
+  WriteFile(dir_ / "tall.rtf", testing_support::OrdinaryPreface());
+  WriteFile(dir_ / "short.rtf", "{\\rtf1\\fs20 " + Repeat(sentence, 3) + "}");
+  WriteFile(dir_ / "plain.txt", Repeat(Repeat(sentence, 2) + "\r\n", 12));
+  const auto load = [this](const char* name) {
+    return [this, name](FrmPReportManager& manager) {
+      seam_.ChooseFilesAnswer(QStringList{File(name)});
+      manager.cmdOpenRTF_Click();
+    };
+  };
+  const auto paste = [&sentence](bool html) {
+    return [&sentence, html](FrmPReportManager& manager) {
+      platform::doc::RichTextBox& box = *manager.txtRTF(1);
+      box.setPlainText(QString::fromStdString(Repeat(sentence + "\n", 6)));
+      box.moveCursor(QTextCursor::End);
+      auto data = std::make_unique<QMimeData>();
+      const QString lines = QString::fromStdString(Repeat(sentence + "\n", 6));
+      if (html) {
+        data->setHtml("<p style=\"font-size:14pt\">" + QString(lines).replace("\n", "</p><p>") + "</p>");
+      } else {
+        data->setText(lines);
+      }
+      testing_support::Paste(box, std::move(data));
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<void(FrmPReportManager&)> road;
+    bool taller;  // than the box
+  } roads[] = {
+      {"an RTF file taller than the box", load("tall.rtf"), true},
+      {"an RTF file shorter than the box", load("short.rtf"), false},
+      {"a plain-text file, in the box's format", load("plain.txt"), true},
+      {"HTML pasted after the text in the box", paste(true), true},
+      {"plain text pasted after the text in the box, in its format", paste(false), true},
+  };
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.name);
+    FrmPReportManager manager;
+    manager.show();
+    manager.cmdPreSum_Click(1);
+    QApplication::processEvents();
+    told.reset();
+    r.road(manager);
+    QApplication::processEvents();
+    const platform::doc::RichTextBox& box = *manager.txtRTF(1);
+    ASSERT_TRUE(told && !told->error) << (told ? told->error.message() : "no verdict");
+    EXPECT_EQ(box.verticalScrollBar()->isVisible(), r.taller);
+    EXPECT_NEAR(told->cost.lineInches * box.logicalDpiX(), box.document()->pageSize().width(), 1);
+    EXPECT_NEAR(told->cost.boxPages * platform::doc::kMeasurePageHeight / platform::doc::kTwipsPerInch *
+                    box.logicalDpiY(),
+                box.document()->size().height(), 1);
+  }
+  EXPECT_TRUE(seam_.messageTexts().isEmpty());
+}
+
+// A paste into a preface whose text is too slow to edit by itself is
+// refused naming that text, not the pasted letter; a costly paste into an
+// ordinary preface names the paste and its reason.
+TEST_F(ManagerLayoutCheckTest, APasteIntoATextTooSlowByItselfNamesThatText) {
+  const platform::doc::ScopedLayoutProbe probe(Child());
+  QString stack(QChar(0x0F40));  // a stack of Tibetan letters, one cluster
+  for (int i = 0; i < 100'000; ++i) stack += QChar(0x0F90 + i % 40);
+  FrmPReportManager manager;
+  manager.cmdPreSum_Click(1);
+  platform::doc::RichTextBox& box = *manager.txtRTF(1);
+  box.SetRich(platform::doc::PlainToRich(stack));  // by code: no road takes it
+  box.moveCursor(QTextCursor::End);
+  auto letter = std::make_unique<QMimeData>();
+  letter->setText("a");
+  seam_.AnswerMessage(platform::ui::kOk);
+  testing_support::Paste(box, std::move(letter));
+  ASSERT_EQ(seam_.messageTexts().size(), 1);
+  EXPECT_TRUE(seam_.messageTexts().front().startsWith(
+      "The pasted text could not be inserted: the text already in this box takes more than 0.3 s a key"))
+      << seam_.messageTexts().front().toStdString();
+  EXPECT_EQ(box.toPlainText(), stack);
+
+  box.setPlainText("An ordinary line.");
+  auto costly = std::make_unique<QMimeData>();
+  costly->setText(stack);
+  seam_.AnswerMessage(platform::ui::kOk);
+  testing_support::Paste(box, std::move(costly));
+  ASSERT_EQ(seam_.messageTexts().size(), 2);
+  EXPECT_TRUE(seam_.messageTexts().last().startsWith("The pasted text could not be inserted (")) << seam_.messageTexts().last().toStdString();
+  EXPECT_EQ(box.toPlainText(), "An ordinary line.");
   EXPECT_EQ(seam_.pendingSteps(), 0u);
 }
 

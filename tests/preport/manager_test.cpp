@@ -43,8 +43,10 @@
 #include "support/fault_injection.h"
 #include "support/output_targets.h"
 #include "support/qt_app.h"
+#include "support/tab_columns.h"
 #include "support/temp_dir.h"
 #include "support/unheld_script.h"
+#include "support/needed_fonts.h"
 
 namespace {
 
@@ -263,6 +265,7 @@ TEST_F(ManagerTest, TheTextPaneShowsSeveralLines) {
 }
 
 TEST_F(ManagerTest, CaptionsShowWholeAboveTheirThumbnails) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   FrmPReportManager manager;
   const QString captions[] = {
       "Line Utilization",
@@ -337,7 +340,8 @@ TEST_F(ManagerTest, BuildingShowsTheHourglassAndGivesThePointerBack) {
 }
 
 // Create PDF and Print say in the status bar what was written where; a
-// file that could not be written keeps its message and says nothing there.
+// file that could not be written has its message, and the bar says nothing
+// of an earlier file beside it.
 TEST_F(ManagerTest, CreatePdfAndPrintSayInTheStatusBarWhatWasWrittenWhere) {
   const auto said = [] { return StatusBar1().Text(core::StatusPanel::Text1); };
   ClearStatusBar1(0);
@@ -349,13 +353,17 @@ TEST_F(ManagerTest, CreatePdfAndPrintSayInTheStatusBarWhatWasWrittenWhere) {
   EXPECT_EQ(said(), "PDF written: " + File("report.pdf"));
   EXPECT_TRUE(StatusBar1().Visible());
 
-  // A name that is a folder: the message, and the bar as it was.
+  // A name that is a folder: the message, and no earlier PDF's word beside
+  // it or after it.
   QDir(QString::fromStdString(dir_.path().string())).mkdir("taken.pdf");
   seam_.ChooseFilesAnswer(QStringList{File("taken.pdf")});
-  seam_.AnswerMessage(platform::ui::kOk);
+  seam_.AnswerMessage(platform::ui::kOk, [&](const platform::ui::MessageRequest&) {
+    EXPECT_EQ(said(), "");
+    EXPECT_FALSE(StatusBar1().Visible());
+  });
   manager.cmdPDF_Click();
   EXPECT_TRUE(seam_.messageTexts().last().contains("could not be written"));
-  EXPECT_EQ(said(), "PDF written: " + File("report.pdf"));
+  EXPECT_EQ(said(), "");
 
   // Print, into a file chosen in the printer dialog.
   seam_.HandleModal([&](QDialog& dialog) {
@@ -389,6 +397,76 @@ TEST_F(ManagerTest, CreatePdfAndPrintSayInTheStatusBarWhatWasWrittenWhere) {
   EXPECT_EQ(said(), "");
   EXPECT_EQ(seam_.pendingSteps(), 0u);
   ClearStatusBar1(0);
+}
+
+// What an output said stands until the person's next command, and never
+// beside a failure, as a person works the manager with real clicks (the
+// main window watches for them): a print into a file, then a print that
+// fails; a print, then another command; a PDF, then a typed letter; a PDF,
+// then one that cannot be written.
+TEST_F(ManagerTest, AnOutputsWordGoesAtTheNextCommandAndNeverStandsBesideAFailure) {
+  const auto said = [] { return StatusBar1().Text(core::StatusPanel::Text1); };
+  const auto silent = [&] {
+    EXPECT_EQ(said(), "");
+    EXPECT_FALSE(StatusBar1().Visible());
+  };
+  ClearStatusBar1(0);
+  const core::UnsayAtNextInput watch;
+  FrmPReportManager manager;
+  AddImage(1);
+  manager.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&manager));
+  const auto click = [&](const char* button) {
+    auto* b = manager.findChild<QPushButton*>(button);
+    ASSERT_NE(b, nullptr) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
+  };
+  const auto printInto = [&](const char* name) {
+    seam_.HandleModal([this, name](QDialog& dialog) {
+      dynamic_cast<QPrintDialog&>(dialog).printer()->setOutputFileName(File(name));
+      return static_cast<int>(QDialog::Accepted);
+    });
+  };
+  QDir(QString::fromStdString(dir_.path().string())).mkdir("taken.pdf");
+
+  // A print into a file, then a print into a folder: its message stands alone.
+  printInto("printed.pdf");
+  click("cmdPrint");
+  ASSERT_EQ(said(), "Report printed to " + File("printed.pdf"));
+  EXPECT_TRUE(StatusBar1().Visible());
+  printInto("taken.pdf");
+  seam_.AnswerMessage(platform::ui::kOk, [&](const platform::ui::MessageRequest& message) {
+    EXPECT_TRUE(message.text.startsWith("The report could not be printed to " + File("taken.pdf")));
+    silent();
+  });
+  click("cmdPrint");
+  silent();
+
+  // A print, then another command (Edit Preface): the word goes.
+  printInto("printed.pdf");
+  click("cmdPrint");
+  ASSERT_EQ(said(), "Report printed to " + File("printed.pdf"));
+  click("cmdPreSum1");
+  silent();
+
+  // A PDF, then a letter typed into the preface: the word goes.
+  seam_.ChooseFilesAnswer(QStringList{File("report.pdf")});
+  click("cmdPDF");
+  ASSERT_EQ(said(), "PDF written: " + File("report.pdf"));
+  QTest::keyClick(manager.txtRTF(1), Qt::Key_A);
+  silent();
+  EXPECT_EQ(manager.txtRTF(1)->toPlainText(), "a");
+
+  // A PDF, then one that cannot be written: its message stands alone.
+  seam_.ChooseFilesAnswer(QStringList{File("report.pdf")});
+  click("cmdPDF");
+  ASSERT_EQ(said(), "PDF written: " + File("report.pdf"));
+  seam_.ChooseFilesAnswer(QStringList{File("taken.pdf")});
+  seam_.AnswerMessage(platform::ui::kOk, [&](const platform::ui::MessageRequest&) { silent(); });
+  click("cmdPDF");
+  EXPECT_TRUE(seam_.messageTexts().last().contains("could not be written"));
+  silent();
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
 }
 
 // What the report's output said in the status bar ("PDF written: ...",
@@ -847,6 +925,41 @@ TEST_F(ManagerTest, OrdinaryPrefacesLoadAndATooLongPasteIsRefused) {
   EXPECT_EQ(seam_.messageTexts().last(), "The dropped text could not be inserted (it would be more than 1000 pages long).");
   EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), before);
   EXPECT_EQ(seam_.pendingSteps(), 0u);
+}
+
+// A preface with tab columns and a table, read by Get Text from File,
+// prints in the PDF of Create PDF with each column where the preface's box
+// shows it (within a point, from the text's left edge), the table's rows
+// and the tabbed lines each aligned.
+TEST_F(ManagerTest, APrefacesColumnsPrintWhereItsBoxShowsThem) {
+  std::string rtf =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\fs22 Links measured this week:\\par "
+      "\\pard\\tx2880\\tx5040 Interface\\tab Utilisation\\tab Errors\\par WAN 1 (primary)\\tab 35 %\\tab 0\\par "
+      "LAN 2\\tab 7.25 %\\tab 12\\par\\pard\\par ";
+  for (const char* row : {"Row 0\\cell Link 0\\cell 0 %", "Row 1\\cell Link 12 (backup)\\cell 100 %"}) {
+    rtf += std::string("\\trowd\\trgaph108\\trleft-108\\cellx2000\\cellx5200\\cellx7000\\pard\\intbl ") + row +
+           "\\cell\\row ";
+  }
+  WriteFile(dir_ / "preface.rtf", rtf + "\\pard\\par}");
+  FrmPReportManager manager;
+  AddImage(1);
+  manager.resize(1280, 800);
+  manager.cmdPreSum_Click(1);
+  seam_.ChooseFilesAnswer(QStringList{File("preface.rtf")});
+  manager.cmdOpenRTF_Click();
+  ASSERT_TRUE(seam_.messageTexts().isEmpty());
+  const std::vector<testing_support::ColumnLine> shown = testing_support::BoxColumns(*manager.txtRTF(1));
+  ASSERT_EQ(shown.size(), 6u);
+  EXPECT_TRUE(testing_support::Aligned({shown.begin() + 1, shown.begin() + 4}));
+  EXPECT_TRUE(testing_support::Aligned({shown.begin() + 4, shown.end()}));
+
+  seam_.ChooseFilesAnswer(QStringList{File("report.pdf")});
+  manager.cmdPDF_Click();
+  ASSERT_TRUE(QFileInfo::exists(File("report.pdf")));
+  // The preface's page: the first with its first line.
+  int page = 1;
+  while (page < 10 && !testing_support::PdfPageText(File("report.pdf"), page).contains("Links measured")) ++page;
+  EXPECT_TRUE(testing_support::SameColumns(shown, testing_support::PdfColumns(File("report.pdf"), page, shown)));
 }
 
 // Save Text to File onto a name that is no regular file (a symbolic link,

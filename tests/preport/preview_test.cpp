@@ -27,6 +27,7 @@
 #include "preport/preview.h"
 #include "preport_fixture.h"
 #include "support/qt_printers.h"
+#include "support/restore_inside.h"
 
 namespace {
 
@@ -76,6 +77,14 @@ class PreviewTest : public ReportFixture {
   // Answers the questions of the preview's commands too.
   platform::ui::ScriptedSeam seam;
 };
+
+// The preview opens maximised; un-maximised, it comes back inside the
+// screen's free area, frame and all, its buttons in reach.
+TEST_F(PreviewTest, UnMaximisedThePreviewComesBackInsideTheScreen) {
+  Preview([](preport::FrmPReportPreview& preview) {
+    testing_support::ExpectRestoredInsideScreen(preview);
+  });
+}
 
 TEST_F(PreviewTest, PageButtonsGoThroughTheDocumentAndStopAtItsEnds) {
   Preview([](preport::FrmPReportPreview& preview) {
@@ -236,8 +245,10 @@ TEST_F(PreviewTest, WholePagePageWidthAndZoomStepsByButtonsAndKeys) {
     EXPECT_EQ(ZoomState(preview), step(above[1]));
     // A factor is the page at its printed size on this screen, times the factor.
     EXPECT_NEAR(ShownPage(preview).width(), 8.5 * view.logicalDpiY() * above[1] / 100.0, 1);
-    for (int k = 0; k < 20 && preview.lblZoom()->text() != "125%"; ++k) click(Z::kZoomIn);
-    EXPECT_GT(view.horizontalScrollBar()->maximum(), 0);  // wider than the view: it scrolls across
+    // Wider than the view (however wide the preview's buttons make it): it scrolls across.
+    for (int k = 0; k < 20 && ShownPage(preview).width() <= viewport.width(); ++k) click(Z::kZoomIn);
+    ASSERT_GT(ShownPage(preview).width(), viewport.width());
+    EXPECT_GT(view.horizontalScrollBar()->maximum(), 0);
 
     // On to the last step, where Zoom In stops.
     for (int k = 0; k < 20 && preview.cmdZoom(Z::kZoomIn)->isEnabled(); ++k) click(Z::kZoomIn);
@@ -377,7 +388,8 @@ TEST(PreviewPagesTest, ContentPagesCountFromTheFirstHeadingElseAfterTheFrontPage
 
 // The preview covers the main window, so Create PDF says where it wrote in
 // the preview's own status bar (and in the main window's, as before); a
-// name that cannot be written keeps the bar's word as it was.
+// name that cannot be written has its message, and neither bar names the
+// earlier file beside it.
 TEST_F(PreviewTest, CreatePdfSaysWhereItWroteInThePreview) {
   ClearStatusBar1(0);
   Preview([&](preport::FrmPReportPreview& preview) {
@@ -388,19 +400,26 @@ TEST_F(PreviewTest, CreatePdfSaysWhereItWroteInThePreview) {
     EXPECT_EQ(bar->currentMessage(), "");
     const auto create = [&](const QString& name, bool fails = false) {
       seam.ChooseFilesAnswer(QStringList{name});
-      if (fails) seam.AnswerMessage(platform::ui::kOk);
+      if (fails) {
+        seam.AnswerMessage(platform::ui::kOk, [&](const platform::ui::MessageRequest&) {
+          EXPECT_EQ(bar->currentMessage(), "");
+          EXPECT_EQ(StatusBar1().Text(core::StatusPanel::Text1), "");
+        });
+      }
       QTest::mouseClick(pdf, Qt::LeftButton);
     };
     create(File("first.pdf"));
     EXPECT_EQ(bar->currentMessage(), "PDF written: " + File("first.pdf"));
     EXPECT_EQ(StatusBar1().Text(core::StatusPanel::Text1), "PDF written: " + File("first.pdf"));
 
-    // Another page, then a name that is a folder: the message, the bar as it was.
+    // Another page, then a name that is a folder: the message, and no
+    // earlier file's word in either bar.
     Click(preview, kNext);
     ASSERT_TRUE(QDir(QString::fromStdString(dir.path().string())).mkdir("taken.pdf"));
     create(File("taken.pdf"), true);
     EXPECT_TRUE(seam.messageTexts().last().contains("could not be written"));
-    EXPECT_EQ(bar->currentMessage(), "PDF written: " + File("first.pdf"));
+    EXPECT_EQ(bar->currentMessage(), "");
+    EXPECT_EQ(StatusBar1().Text(core::StatusPanel::Text1), "");
 
     // Saved again under another name: the bar names that one.
     create(File("second.pdf"));

@@ -14,6 +14,7 @@
 #include "preport/report_document.h"
 #include "preport_fixture.h"
 #include "support/script_samples.h"
+#include "support/needed_fonts.h"
 
 namespace {
 
@@ -325,6 +326,7 @@ QString HeaderText(const std::vector<platform::doc::Item>& items, Twips left, Tw
 // above the page or reaches into the margin. The headers add no page, and
 // the title is printed once, whole, on the cover's pages, which come first.
 TEST_F(ReportLayoutTest, TheLargestTitleAndHeadersShowTheirFirstLinesAndAddNoPage) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   FullReport();
   const QString text = LargestLines();
   gPReportLayout.Title = text;

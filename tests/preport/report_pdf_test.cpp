@@ -22,6 +22,7 @@
 #include "support/fault_injection.h"
 #include "support/output_targets.h"
 #include "support/script_samples.h"
+#include "support/needed_fonts.h"
 
 namespace {
 
@@ -450,11 +451,39 @@ TEST_F(ReportFixture, PrintingStartsFromThePrinterSetupChose) {
   EXPECT_TRUE(testing_support::PdfDescribedAsOurs(chosen, gPReportLayout.Title, "Lumivar 4.6.4"));
 }
 
+// The report made through Create PDF and through Report Manager > Print
+// into the PDF file Printer Setup chose (and on its paper).
+class BothRoadsTest : public ReportFixture {
+ protected:
+  void CreateAndPrint() {
+    {
+      QPrinter setup;
+      platform::doc::StartFromProgramPrinter(setup);
+      setup.setOutputFileName(printed);
+      platform::doc::SetProgramPrinter(setup);
+    }
+    ASSERT_TRUE(preport::BuildPReport(preport::Output::Pdf, created));
+    platform::ui::ScriptedSeam seam;
+    platform::ui::ScopedSeam installed(seam);
+    seam.HandleModal([](QDialog&) { return static_cast<int>(QDialog::Accepted); });
+    ASSERT_TRUE(preport::BuildPReport(preport::Output::Print));
+    platform::doc::ResetProgramPrinter();
+  }
+
+  const QString created = File("created.pdf");
+  const QString printed = File("printed.pdf");
+};
+
+// A text without its white space: readers guess blanks from the gaps
+// between words, and between ideographs.
+QString Letters(QString text) { return text.remove(QRegularExpression("\\s")); }
+
 // Report Manager > Print into a PDF file and Create PDF of the same report
 // copy back the same text, as printed, under either locale: a Japanese
 // preface (ideographs whose glyphs are radicals' too, the fullwidth
 // solidus), "fi" in a word, and a cover title in mathematical bold letters.
-TEST_F(ReportFixture, PrintIntoAFileCopiesBackTheTextAsCreatePdf) {
+TEST_F(BothRoadsTest, PrintIntoAFileCopiesBackTheTextAsCreatePdf) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk}));
   const QString title = QString::fromUtf8("𝐌𝐨𝐧𝐭𝐡𝐥𝐲 Logfile 月報");
   const QString preface = QString::fromUtf8(
       "用 大 十 一 音 見 二 日\n入出力／回線使用率 見出し 二十日\nThe Logfile offers a fine profile.");
@@ -470,29 +499,12 @@ TEST_F(ReportFixture, PrintIntoAFileCopiesBackTheTextAsCreatePdf) {
     manager.preface = preface;
     gPReportLayout.Title = title;
     gPReportLayout.ShowDate = 0;  // no time of making, which two builds may not share
-
-    // Printer Setup chose Print to File (PDF), and its paper, for both.
-    const QString printed = File("printed.pdf");
-    {
-      QPrinter setup;
-      platform::doc::StartFromProgramPrinter(setup);
-      setup.setOutputFileName(printed);
-      platform::doc::SetProgramPrinter(setup);
-    }
-    const QString created = File("created.pdf");
-    ASSERT_TRUE(preport::BuildPReport(preport::Output::Pdf, created));
-    platform::ui::ScriptedSeam seam;
-    platform::ui::ScopedSeam installed(seam);
-    seam.HandleModal([](QDialog&) { return static_cast<int>(QDialog::Accepted); });
-    ASSERT_TRUE(preport::BuildPReport(preport::Output::Print));
-    platform::doc::ResetProgramPrinter();
+    CreateAndPrint();
 
     const QString fromCreated = RunTool("pdftotext", {created, "-"}).out;
     const QString fromPrinted = RunTool("pdftotext", {printed, "-"}).out;
-    // Blanks between ideographs come back as the reader guesses them.
-    const auto words = [](QString text) { return text.remove(QRegularExpression("\\s")); };
     for (const QString& line : preface.split('\n') + QStringList{title}) {
-      EXPECT_TRUE(words(fromCreated).contains(words(line))) << line.toStdString() << "\n" << fromCreated.toStdString();
+      EXPECT_TRUE(Letters(fromCreated).contains(Letters(line))) << line.toStdString() << "\n" << fromCreated.toStdString();
     }
     EXPECT_EQ(fromPrinted.toStdString(), fromCreated.toStdString());
     for (QChar c : fromPrinted) {
@@ -502,6 +514,41 @@ TEST_F(ReportFixture, PrintIntoAFileCopiesBackTheTextAsCreatePdf) {
   }
   gLCID = 1033;
   BindStringLibraries();
+}
+
+// A title and a preface in each script copy back as written through Create
+// PDF and through Print into a PDF file: shaped scripts whose reph, vowel
+// signs drawn before their consonants and conjuncts no glyph's own name can
+// spell (they read back with letters lost: "नेटवर्क" as "नेटवक"), scripts
+// that copied back already, and letters drawn as boxes, of which each
+// copied back as the first drawn, or not at all. Every word of the cover
+// and the preface lies on its page.
+TEST_F(BothRoadsTest, EveryScriptCopiesBackAsWrittenThroughBothRoads) {
+  for (const testing_support::CopyBackSample& c : testing_support::kCopyBackSamples) {
+    SCOPED_TRACE(c.script);
+    const QString title = QString::fromUtf8(c.title);
+    const QString preface = QString::fromUtf8(c.preface);
+    preport::ClearPReport();
+    Section("Vitals", 1, {Chart("blue.svg", "Line Utilization", {9200}, {9200})});
+    manager.preface = preface;
+    gPReportLayout.Title = title;
+    CreateAndPrint();
+    for (const QString& pdf : {created, printed}) {
+      SCOPED_TRACE(pdf.toStdString());
+      // The cover (page 1), the contents, the preface (page 3).
+      const QString cover = PdfPageText(pdf, 1);
+      EXPECT_TRUE(Letters(cover).contains(Letters(title))) << title.toStdString() << " read as\n" << cover.toStdString();
+      const QString prefacePage = PdfPageText(pdf, 3);
+      EXPECT_TRUE(Letters(prefacePage).contains(Letters(preface)))
+          << preface.toStdString() << " read as\n" << prefacePage.toStdString();
+      for (const int page : {1, 3}) {
+        const testing_support::PdfWords words = PdfPageWords(pdf, page);
+        ASSERT_FALSE(words.words.empty());
+        const QRectF sheet(QPointF(0, 0), words.page);
+        for (const auto& [box, word] : words.words) EXPECT_TRUE(sheet.contains(box)) << word.toStdString();
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "settings/registry_calls.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
+#include "support/needed_fonts.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ bool IsJapanese(const QWidget& w) {
 }
 
 TEST_F(LocaleFontsTest, JapaneseLocaleSetsFontAndCharacterSetOnTheKnownControls) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk}));
   SetLocale(1041);
   Form form("frmConfig");
   const QFont menuFont = form.menu->font();
@@ -239,6 +241,7 @@ TEST_F(LocaleFontsTest, AGraphOnAWindowIsTheGraphItsViewShows) {
 }
 
 TEST_F(LocaleFontsTest, JapaneseFontNameAndSubstitutions) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation, testing_support::NeededFont::NotoCjk}));
   EXPECT_EQ(settings::JapaneseFontName(), QString::fromUtf8("ＭＳ ゴシック"));
   EXPECT_EQ(settings::JapaneseFontName().size(), 7);
   settings::InstallFontSubstitutions();

@@ -181,7 +181,8 @@ TEST_F(ProfileIODialogTest, TheConfigurationDialogRefillsItsListsAfterwards) {
 }
 
 // Export, Merge and Replace say in the status bar what was written where;
-// a file that could not be written keeps its message and says nothing there.
+// a file that could not be written has its message, and no earlier
+// export's word stands beside it.
 TEST_F(ProfileIODialogTest, WhatWasWrittenWhereIsSaidInTheStatusBar) {
   const auto said = [] { return StatusBar1().Text(core::StatusPanel::Text1); };
   ClearStatusBar1(0);
@@ -208,16 +209,19 @@ TEST_F(ProfileIODialogTest, WhatWasWrittenWhereIsSaidInTheStatusBar) {
   dialog.cmdExportFile_Click();
   EXPECT_EQ(said(), "Exported 2 profiles to " + styles);
 
-  // A name under a file, which no folder holds: the store says so, the bar
-  // says nothing new.
+  // A name under a file, which no folder holds: the store says so, and the
+  // bar says nothing beside it or after it.
   testing_support::WriteFile(data_.path() / "plain", "");
   const QString nowhere = QString::fromStdString((data_.path() / "plain" / "x.lvf").string());
   seam_.ChooseFilesAnswer(QStringList{nowhere});
-  seam_.AnswerMessage(platform::ui::kOk);
+  seam_.AnswerMessage(platform::ui::kOk, [&](const platform::ui::MessageRequest&) {
+    EXPECT_EQ(said(), "");
+    EXPECT_FALSE(StatusBar1().Visible());
+  });
   dialog.cmdExportFile_Click();
   ASSERT_FALSE(seam_.messageTexts().isEmpty()) << said().toStdString();
   EXPECT_TRUE(seam_.messageTexts().last().contains(nowhere)) << seam_.messageTexts().last().toStdString();
-  EXPECT_EQ(said(), "Exported 2 profiles to " + styles);
+  EXPECT_EQ(said(), "");
 
   // Another store, which has "three" already: Merge takes "one" only, for
   // the configuration's OK to save.

@@ -29,6 +29,7 @@
 #include "support/open_logfile.h"
 #include "support/qt_app.h"
 #include "support/qt_printers.h"
+#include "support/restore_inside.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -88,28 +89,14 @@ TEST_F(MainWindowTest, StartUpState) {
 // area with its frame, so that the status bar at its bottom stays in sight.
 TEST_F(MainWindowTest, UnMaximisedTheWindowComesBackInsideTheScreen) {
   shell::MainWindow w;
-  ASSERT_NE(w.screen(), nullptr);
-  const QRect free = w.screen()->availableGeometry();
-  w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  for (int round = 1; round <= 2; ++round) {
-    SCOPED_TRACE(round);
-    w.showMaximized();
-    QApplication::processEvents();
-    ASSERT_TRUE(w.isMaximized());
-    w.showNormal();
-    QApplication::processEvents();
-    ASSERT_FALSE(w.isMaximized());
-    EXPECT_TRUE(free.contains(w.frameGeometry()))
-        << "frame " << w.frameGeometry().x() << "," << w.frameGeometry().y() << " " << w.frameGeometry().width()
-        << "x" << w.frameGeometry().height() << " on " << free.width() << "x" << free.height();
-    EXPECT_GT(w.frameGeometry().height(), free.height() * 9 / 10);
-  }
+  testing_support::ExpectRestoredInsideScreen(w);
   // A status text shows the bar, inside the screen.
+  const QRect free = w.screen()->availableGeometry();
   SayInStatusBar1(QStringLiteral("Chart added to the report"));
-  QApplication::processEvents();
   ASSERT_TRUE(w.statusBar()->isVisible());
-  EXPECT_TRUE(free.contains(QRect(w.statusBar()->mapToGlobal(QPoint(0, 0)), w.statusBar()->size())));
+  // Laid out once the window system has placed the window (at once offscreen).
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return free.contains(QRect(w.statusBar()->mapToGlobal(QPoint(0, 0)), w.statusBar()->size())); }));
   ClearStatusBar1(0);
 }
 
@@ -128,6 +115,32 @@ TEST(FitInsideTest, FramesComeInsideTheArea) {
   };
   for (const auto& c : cases) EXPECT_EQ(platform::FitInside(c.frame, area), c.fitted);
   EXPECT_EQ(platform::FitInside({5, 5, 10, 10}, QRect()), QRect(5, 5, 10, 10));
+}
+
+// What the window is given so that its frame comes inside the area, where
+// the window manager draws frames: the client keeps the frame's margins (a
+// title bar of 24 and borders of 1 here), so the frame, not the client,
+// lies inside.
+TEST(FitInsideTest, AFramedWindowIsGivenTheClientThatPutsItsFrameInside) {
+  const QRect area(0, 24, 1280, 696);
+  const QMargins frame(1, 24, 1, 1);
+  const struct {
+    const char* what;
+    QRect client;
+    QRect given;
+  } cases[] = {
+      {"inside already", {101, 124, 798, 575}, {101, 124, 798, 575}},
+      {"as large as the screen, its title bar above the free area", {1, 24, 1278, 720}, {1, 48, 1278, 671}},
+      {"as large as the screen, its title bar inside", {1, 48, 1278, 695}, {1, 48, 1278, 671}},
+      {"past the left and the bottom edge", {-19, 624, 398, 275}, {1, 444, 398, 275}},
+      {"larger every way", {1001, 54, 1998, 1975}, {1, 48, 1278, 671}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QRect given = platform::FitClientInside(c.client.marginsAdded(frame), c.client, area);
+    EXPECT_EQ(given, c.given);
+    EXPECT_TRUE(area.contains(given.marginsAdded(frame)));
+  }
 }
 
 TEST_F(MainWindowTest, PrinterSetupChoosesThePrinterEveryPrintStartsFrom) {

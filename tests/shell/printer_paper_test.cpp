@@ -9,7 +9,10 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <functional>
+#include <string>
 
 #include "core/report_road.h"
 #include "platform/document/program_printer.h"
@@ -17,6 +20,12 @@
 #include "platform/ui_seam_scripted.h"
 #include "preport/preport_main.h"
 #include "preport/preport_state.h"
+#include "preport/paper_check.h"
+#include "preport/window/frm_preport_manager.h"
+#include "platform/document/layout_probe.h"
+#include "platform/document/rich_text_box.h"
+#include "platform/document/rtf.h"
+#include "core/report_model.h"
 #include "settings/profile_records.h"
 #include "shell/forms/main_window.h"
 #include "support/open_logfile.h"
@@ -118,6 +127,72 @@ TEST_F(PrinterPaperTest, APaperChosenInPrinterSetupIsThePaperOfTheNextPdf) {
   });
   EXPECT_EQ(CreatePdf(), "612 x 792 pts (letter)");
   EXPECT_EQ(seam.pendingSteps(), 0u);
+}
+
+// A text let into the report on Letter may print on far more pages of a
+// smaller paper. When Printer Setup chooses another paper, the preface,
+// the summary and the notes are laid out on it, and those that would print
+// on more than kMaxPrintedPages pages are named; every text is kept as it
+// was, and the paper chosen stays chosen.
+TEST_F(PrinterPaperTest, ASmallerPaperNamesTheTextsThatWouldPrintTooLongAndKeepsThem) {
+  SetLocale(1033);
+  gMeasPages.resize(1);
+  gMeasPages[0].Name = "Vitals";
+  QImage image(40, 20, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  const QString picture = QString::fromStdString((dir / "picture.bmp").string());
+  ASSERT_TRUE(image.save(picture, "BMP"));
+  shell::MainWindow w;
+  preport::FrmPReportManager manager;
+  gSelPage = 1;
+  for (int i = 0; i < 2; ++i) {
+    seam.ChooseFilesAnswer(QStringList{picture});
+    ASSERT_TRUE(preport::AddToPReport(preport::AddKind::Image));
+  }
+  // 5 000 words at 72 points: some 240 pages of Letter, seven times as many of A6.
+  std::string words;
+  for (int i = 0; i < 5'000; ++i) words += "word ";
+  const platform::doc::RichText longText = platform::doc::ReadRtf("{\\rtf1\\fs144 " + words + "}");
+  const platform::doc::RichText shortText = platform::doc::ReadRtf("{\\rtf1\\fs144 A few words.}");
+  const int letterPages = preport::PrintedPages(longText, QPageSize(QPageSize::Letter));
+  ASSERT_GT(letterPages, 100);
+  ASSERT_LE(letterPages, platform::doc::kMaxPrintedPages);
+  ASSERT_GT(preport::PrintedPages(longText, QPageSize(QPageSize::A6)), platform::doc::kMaxPrintedPages);
+  manager.txtRTF(1)->SetRich(longText);
+  manager.txtRTF(2)->SetRich(shortText);
+  manager.txtTile(1)->SetRich(shortText);
+  manager.txtTile(2)->SetRich(longText);
+  const QString note = "Note on: " + gPReportSections.at(0).Elements.at(1).Caption.simplified();
+  const auto choose = [&](QPageSize::PageSizeId paper, bool told = false) {
+    seam.HandleModal([paper](QDialog& dialog) {
+      dynamic_cast<QPrintDialog&>(dialog).printer()->setPageSize(QPageSize(paper));
+      return 1;
+    });
+    if (told) seam.AnswerMessage(platform::ui::kOk);
+    w.Item("MnuPrintSetup")->trigger();
+  };
+
+  // A6: the preface and the long note, named with the paper; all kept.
+  choose(QPageSize::A6, true);
+  ASSERT_EQ(seam.messageTexts().size(), 1);
+  const QString said = seam.messageTexts().front();
+  EXPECT_TRUE(said.startsWith("On the paper now chosen (A6) these texts of the report would print on more than 1100 "
+                              "pages, more than a report prints:\r\n\r\nPreface\r\n" + note + "\r\n\r\nEach is kept as it is."))
+      << said.toStdString();
+  EXPECT_EQ(seam.calls().back().message.style, platform::ui::kOkOnly | platform::ui::kExclamation);
+  EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), longText.PlainText());
+  EXPECT_EQ(manager.PrefaceSummary(2).PlainText(), shortText.PlainText());
+  EXPECT_EQ(manager.Note(1).PlainText(), shortText.PlainText());
+  EXPECT_EQ(manager.Note(2).PlainText(), longText.PlainText());
+  EXPECT_EQ(platform::doc::ProgramPrinterPaper(QPageSize(QPageSize::Letter)).id(), QPageSize::A6);
+
+  // The same paper again changes nothing and says nothing; back to Letter
+  // everything fits and nothing is said either.
+  choose(QPageSize::A6);
+  choose(QPageSize::Letter);
+  EXPECT_EQ(seam.messageTexts().size(), 1);
+  EXPECT_EQ(seam.pendingSteps(), 0u);
+  gMeasPages.clear();
 }
 
 }  // namespace

@@ -4,12 +4,31 @@
 // stay out of it, and the report opens as ever.
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include "platform/qt_noise.h"
 #include "support/temp_dir.h"
 
 namespace {
+
+// The notes Qt writes in such a run, as it writes them: judged by a list of
+// the test's own, not by the filter the program uses.
+bool KnownQtNote(const QString& line) {
+  static const QRegularExpression notes(
+      QStringLiteral("^(This plugin does not support (raise|propagateSizeHints)\\(\\)"
+                     "|\\s*OpenType support missing for .*"
+                     "|QStandardPaths: XDG_RUNTIME_DIR not set.*)$"));
+  return notes.match(line).hasMatch();
+}
+
+TEST(ProgramStderrTest, TheListKnowsQtsNotes) {
+  for (const char* note : {"This plugin does not support raise()", "This plugin does not support propagateSizeHints()",
+                           "OpenType support missing for \"Noto Sans\", script 11",
+                           "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'"}) {
+    EXPECT_TRUE(KnownQtNote(QString::fromLatin1(note))) << note;
+  }
+  EXPECT_FALSE(KnownQtNote("lumivar: the logfile could not be read"));
+}
 
 TEST(ProgramStderrTest, QtsNotesStayOutOfStderr) {
   testing_support::TempDir dir;
@@ -28,7 +47,7 @@ TEST(ProgramStderrTest, QtsNotesStayOutOfStderr) {
   EXPECT_EQ(program.exitCode(), 0) << err.toStdString();
   EXPECT_TRUE(out.contains("lumivar: report of 1 logfiles")) << out.toStdString();
   for (const QString& line : err.split('\n', Qt::SkipEmptyParts)) {
-    EXPECT_FALSE(platform::IsQtNoise(QtWarningMsg, line)) << line.toStdString();
+    EXPECT_FALSE(KnownQtNote(line)) << line.toStdString();
   }
 }
 

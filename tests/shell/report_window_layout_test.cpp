@@ -40,6 +40,7 @@
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 #include "../ireport/panels_in_view.h"
+#include "support/needed_fonts.h"
 
 namespace {
 
@@ -199,6 +200,7 @@ class ReportWindowLayoutTest : public testing_support::ImportFixture, public tes
 };
 
 TEST_P(ReportWindowLayoutTest, BothPanelsWholeAfterStartPageSwitchStatusResizeAndNewReport) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   shell::MainWindow main;
   shell::ProgramReportWindows windows(main);
   main.SetReportStarter([&] { shell::MainReport(windows); });
@@ -259,6 +261,7 @@ std::pair<QSplitter*, int> SplitterOf(ireport::FrmIReport& report, const char* p
 // through page and statistics tab switches and a status text; a resize of
 // the window fits the panels anew.
 TEST_P(ReportWindowLayoutTest, ADraggedBorderStaysUntilTheWindowIsResized) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   shell::MainWindow main;
   shell::ProgramReportWindows windows(main);
   main.resize(GetParam().size - QSize(0, kTitleBar));

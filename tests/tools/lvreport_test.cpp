@@ -19,6 +19,7 @@
 #include "support/qt_printers.h"
 #include "support/script_samples.h"
 #include "support/temp_dir.h"
+#include "support/needed_fonts.h"
 
 namespace {
 
@@ -258,6 +259,7 @@ TEST(LvreportTest, AWrongCommandLineExits2NamingTheOption) {
 // decides. The offscreen windows of an AutoReport run leave no platform
 // noise on stderr.
 TEST(LvreportTest, TheLocaleOptionSetsTheLocaleOfTheRun) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation, testing_support::NeededFont::NotoCjk}));
   TempDir data;
   const QString pdf = QString::fromStdString((data / "report.pdf").string());
   const QString logfile = Sample("wan-t1-hdlc.dat");
@@ -296,6 +298,7 @@ TEST(LvreportTest, TheLocaleOptionSetsTheLocaleOfTheRun) {
 // lvreport's own lines only (not the font engines' notes on each script
 // they cannot shape).
 TEST(LvreportTest, ATitleOfAnyScriptBesideIdeographsMakesItsReport) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk}));
   TempDir data;
   const QString pdf = QString::fromStdString((data / "report.pdf").string());
   for (const testing_support::ScriptSample& c : testing_support::kScriptSamples) {
@@ -315,6 +318,29 @@ TEST(LvreportTest, ATitleOfAnyScriptBesideIdeographsMakesItsReport) {
     EXPECT_TRUE(info.out.contains("\"/Title\": \"u:" + title + "\"")) << info.out.toStdString();
     const Result cover = RunTool("pdftotext", {"-f", "1", "-l", "1", pdf, "-"}, data);
     EXPECT_TRUE(cover.out.contains(QString::fromUtf8("東京"))) << cover.out.toStdString();
+  }
+}
+
+// A title in each script copies back from the cover as typed: shaped
+// scripts (whose reph, vowel signs before their consonants and conjuncts
+// read back with letters lost), the scripts that copied back already, and
+// letters drawn as boxes. Every word of the cover lies on the page.
+TEST(LvreportTest, ATitleInEveryScriptCopiesBackAsTyped) {
+  TempDir data;
+  const QString pdf = QString::fromStdString((data / "report.pdf").string());
+  const auto letters = [](QString text) { return text.remove(QRegularExpression("\\s")); };
+  for (const testing_support::CopyBackSample& c : testing_support::kCopyBackSamples) {
+    SCOPED_TRACE(c.script);
+    const QString title = QString::fromUtf8(c.title);
+    std::filesystem::remove(data / "report.pdf");
+    const Result r =
+        RunTool(Lvreport(), {"-o", pdf, "--pages", "1", "--stats", "1", "--title", title, Sample("wan-t1-hdlc.dat")}, data);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QString cover = testing_support::PdfPageText(pdf, 1);
+    EXPECT_TRUE(letters(cover).contains(letters(title))) << title.toStdString() << " read as\n" << cover.toStdString();
+    const testing_support::PdfWords words = testing_support::PdfPageWords(pdf, 1);
+    const QRectF page(QPointF(0, 0), words.page);
+    for (const auto& [box, word] : words.words) EXPECT_TRUE(page.contains(box)) << word.toStdString();
   }
 }
 
@@ -407,6 +433,7 @@ TEST(LvreportTest, AFileOfDefinitionsCutShortIsSaidOnStderrAndTheDefinitionsRead
 // text, the charts' too, is in the Japanese font and the pages are A4, under
 // 1033 the text is in the Liberation fonts and the pages are Letter.
 TEST(LvreportTest, ChartsAndPagesFollowTheRegistrysLocale) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation, testing_support::NeededFont::NotoCjk}));
   const struct {
     std::uint32_t lcid;
     const char* font;  // every font embedded is of this family

@@ -1,0 +1,59 @@
+#include "preport/paper_check.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScopeGuard>
+
+#include "core/text_lookup.h"
+#include "platform/document/document.h"
+#include "platform/document/layout_probe.h"
+#include "platform/ui_seam.h"
+#include "preport/preport_state.h"
+
+namespace preport {
+
+int PrintedPages(const platform::doc::RichText& text, const QPageSize& paper) {
+  platform::doc::Document document;
+  const QSizeF size = paper.size(QPageSize::Inch) * platform::doc::kTwipsPerInch;
+  document.SetPageSize(qRound(size.width()), qRound(size.height()));
+  document.StartDoc();
+  // Where a heading leaves the text, as on the preface's first page.
+  document.SetCurrentY(document.settings().marginTop + 720);
+  document.PrintRichText(text);
+  document.EndDoc();
+  return document.pageCount();
+}
+
+QStringList TextsTooLongFor(const QPageSize& paper) {
+  QStringList names;
+  const ReportManager* manager = CurrentReportManager();
+  if (manager == nullptr || !paper.isValid()) return names;
+  const auto tooLong = [&paper](const platform::doc::RichText& text) {
+    return !text.IsBlank() && PrintedPages(text, paper) > platform::doc::kMaxPrintedPages;
+  };
+  for (std::int16_t type = 1; type <= 2; ++type) {
+    if (tooLong(manager->PrefaceSummary(type))) names << GetUIString(type == 1 ? 1715 : 1716);
+  }
+  for (const PReportSection& section : gPReportSections) {
+    for (const PReportElement& element : section.Elements) {
+      if (tooLong(manager->Note(element.Tile))) names << QStringLiteral("Note on: ") + element.Caption.simplified();
+    }
+  }
+  return names;
+}
+
+bool SayTextsTooLongFor(const QPageSize& paper, QWidget* parent) {
+  QStringList names;
+  {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto normal = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    names = TextsTooLongFor(paper);
+  }
+  if (names.isEmpty()) return false;
+  platform::ui::MsgBox(GetUIString(2684).arg(paper.name(), QString::number(platform::doc::kMaxPrintedPages),
+                                             names.join(QStringLiteral("\r\n"))),
+                       platform::ui::kOkOnly | platform::ui::kExclamation, {}, parent);
+  return true;
+}
+
+}  // namespace preport

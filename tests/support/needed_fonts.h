@@ -1,0 +1,57 @@
+// The fonts a test needs, asked for at its start. Most tests hold whatever
+// fonts a machine has; some check what only the fonts tools/install-deps
+// installs make: the report's pages and windows laid out with the Windows
+// fonts' metrics (Liberation, which the program puts in place of Arial and
+// Times New Roman), or Japanese text drawn and copied back (Noto Sans CJK,
+// the font of the Japanese locale). Without them such a test fails at once,
+// naming the fonts it needs and their Debian packages, instead of failing
+// later on a measure those fonts would have given.
+#pragma once
+
+#include <QFontDatabase>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "support/qt_app.h"
+
+namespace testing_support {
+
+enum class NeededFont {
+  // Liberation Sans and Serif: the metrics of Arial and Times New Roman.
+  Liberation,
+  // Noto Sans CJK JP: a font that holds Japanese.
+  NotoCjk,
+};
+
+inline testing::AssertionResult HasFonts(std::initializer_list<NeededFont> needed) {
+  App();
+  const QStringList families = QFontDatabase::families();
+  const auto has = [&families](const char* family) {
+    return families.contains(QString::fromLatin1(family), Qt::CaseInsensitive);
+  };
+  QStringList missing;
+  for (const NeededFont font : needed) {
+    switch (font) {
+      case NeededFont::Liberation:
+        if (!has("Liberation Sans") || !has("Liberation Serif")) {
+          missing << QStringLiteral("Liberation Sans and Liberation Serif, with the metrics of Arial and Times New Roman "
+                                    "(Debian package fonts-liberation2)");
+        }
+        break;
+      case NeededFont::NotoCjk:
+        if (!has("Noto Sans CJK JP")) {
+          missing << QStringLiteral("Noto Sans CJK JP, a font that holds Japanese (Debian package fonts-noto-cjk)");
+        }
+        break;
+    }
+  }
+  if (missing.isEmpty()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "this test needs fonts that tools/install-deps installs and this machine "
+                                        "lacks: "
+                                     << missing.join(QStringLiteral("; ")).toStdString();
+}
+
+}  // namespace testing_support
