@@ -375,7 +375,7 @@ std::string RefusedRtf(std::int64_t shape) {
       rtf += "a";
       break;
     case 4:
-      while (rtf.size() + 10 < static_cast<std::size_t>(RichTextBox::kMaxFileBytes)) rtf += "\\b a\\b0 b";
+      while (rtf.size() + 10 < static_cast<std::size_t>(platform::doc::kMaxTextFileBytes)) rtf += "\\b a\\b0 b";
       break;
     case 6:
       rtf += Ideographs(14, 20'992);

@@ -24,6 +24,7 @@
 
 #include "peak_memory.h"
 #include "platform/document/layout_probe.h"
+#include "platform/document/layout_probe_child.h"
 #include "platform/document/rich_text_box.h"
 #include "platform/document/rtf.h"
 #include "settings/locale_fonts.h"

@@ -68,12 +68,6 @@ Twips AlignOffset(Align align, Twips free) {
   return 0;
 }
 
-// The pixel size of the format's font at twips: the size in twips.
-int TwipPixels(const CharFormat& format) {
-  const double size = std::clamp(format.pointSize, kMinPointSize, kMaxPointSize);
-  return std::max(1, static_cast<int>(std::lround(size * kTwipsPerPoint)));
-}
-
 // A font's measures in twips, taken at a size where they hold (TwipFontScale).
 class TwipMetrics {
  public:
@@ -348,27 +342,6 @@ CharFormat Settings::Format() const {
   f.underline = underline;
   f.color = textColor;
   return f;
-}
-
-QFont TwipFont(const CharFormat& format, int scale) {
-  QFont font(format.fontName);
-  const double pixels = static_cast<double>(TwipPixels(format)) / std::max(scale, 1);
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
-  font.setBold(format.bold);
-  font.setItalic(format.italic);
-  font.setUnderline(format.underline);
-  font.setHintingPreference(QFont::PreferNoHinting);
-  return font;
-}
-
-int TwipFontScale(const CharFormat& format) {
-  return TwipPixels(format) > kLargestTwipFontPixels ? kLargeFontScale : 1;
-}
-
-QList<QTextOption::Tab> TabPositions(const std::vector<Twips>& stops, qreal unitsPerTwip) {
-  QList<QTextOption::Tab> tabs;
-  for (const Twips stop : KeptTabStops(stops)) tabs.append(QTextOption::Tab(stop * unitsPerTwip, QTextOption::LeftTab));
-  return tabs;
 }
 
 struct Document::Line {

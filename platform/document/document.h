@@ -31,14 +31,9 @@
 
 #include "platform/document/picture.h"
 #include "platform/document/rich_text.h"
+#include "platform/document/twip_layout.h"
 
 namespace platform::doc {
-
-// US Letter.
-inline constexpr Twips kLetterWidth = 12240;
-inline constexpr Twips kLetterHeight = 15840;
-// The narrowest a paragraph's lines are laid out, whatever its indents.
-inline constexpr Twips kMinTextWidth = 200;
 
 enum class TableBorder {
   None,     // no lines
@@ -159,26 +154,6 @@ struct TagHit {
   int page = 0;  // 1-based
   QRect rect;
 };
-
-// Fonts larger than this many pixels (400 points in twips) are laid out,
-// measured and drawn kLargeFontScale times smaller, and what they measure and
-// draw is scaled up: the toolkit's font metrics break where a font's ascent
-// passes 16 384 pixels (from about 900 points in twips, earlier for fonts
-// with a taller ascent), and lines would come out too low, their glyphs
-// drawn above them.
-inline constexpr int kLargestTwipFontPixels = 8000;
-inline constexpr int kLargeFontScale = 5;
-
-// A font for twip coordinates: its pixel size is the size in twips, divided
-// by `scale`.
-QFont TwipFont(const CharFormat& format, int scale = 1);
-// The scale a text in the format is laid out and drawn at: kLargeFontScale
-// for a font larger than kLargestTwipFontPixels, else 1.
-int TwipFontScale(const CharFormat& format);
-
-// A paragraph's tab stops (those it keeps, KeptTabStops) for a layout whose
-// unit is `unitsPerTwip` of a twip's: left stops, as a text box takes them.
-QList<QTextOption::Tab> TabPositions(const std::vector<Twips>& stops, qreal unitsPerTwip);
 
 class Document {
  public:

@@ -1,28 +1,13 @@
 #include "layout_probe.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QApplication>
-#include <QByteArray>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QEventLoop>
-#include <QFocusEvent>
-#include <QImage>
-#include <QKeyEvent>
-#include <QPageLayout>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QPointer>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QScrollBar>
-#include <QStyle>
-#include <QStyleHints>
-#include <QTextBlock>
-#include <QTextBoundaryFinder>
-#include <QTextLayout>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTimer>
 
 #include <sys/mman.h>
@@ -45,8 +30,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/document/render.h"
-#include "platform/document/rich_text_box.h"
 #include "platform/document/rich_text_wire.h"
 #include "platform/document/text_extent.h"
 #include "platform/document/text_limits.h"
@@ -57,10 +40,6 @@ namespace {
 // The first bytes of a request and of an answer, each with its version.
 constexpr std::string_view kRequestMagic = "LUMIVAR-LAYOUT-REQUEST 3\n";
 constexpr std::string_view kAnswerMagic = "LUMIVAR-LAYOUT-ANSWER 3\n";
-// The child ran out of memory (a std::bad_alloc, caught).
-constexpr int kOutOfMemoryExit = 3;
-// The child could not read its request.
-constexpr int kBadRequestExit = 4;
 // A request holds a file of at most 32 MB, or a paste (at most 32 MB of
 // plain text, two bytes a character) and the box's content: far less.
 constexpr std::size_t kMaxRequestBytes = std::size_t{256} << 20;
@@ -121,29 +100,6 @@ class Fd {
   int fd_;
 };
 
-// A device that takes every byte and keeps none: the PDF the child draws
-// costs what printing costs, but nothing is stored.
-class Discard final : public QIODevice {
- public:
-  Discard() { open(QIODevice::WriteOnly); }
-  bool isSequential() const override { return true; }
-
- protected:
-  qint64 readData(char*, qint64) override { return -1; }
-  qint64 writeData(const char*, qint64 size) override { return size; }
-};
-
-void DrawIntoDiscardedPdf(const Document& document) {
-  Discard sink;
-  QPdfWriter writer(&sink);
-  writer.setResolution(kTwipsPerInch);
-  const QSizeF points(document.pageWidth() / static_cast<qreal>(kTwipsPerPoint),
-                      document.pageHeight() / static_cast<qreal>(kTwipsPerPoint));
-  writer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                                   QPageLayout::Portrait, QMarginsF()));
-  RenderDocument(document, writer);
-}
-
 // Writes all of `bytes` at the descriptor's offset; false when it could not.
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -166,314 +122,6 @@ bool ReadAll(int fd, std::string& bytes, std::size_t limit) {
     if (n < 0) return false;
     bytes.append(buffer, static_cast<std::size_t>(n));
     if (bytes.size() > limit) return false;
-  }
-}
-
-// `inches` in pixels of the box, kept within `lowest` and 100 inches.
-int Pixels(double inches, double lowest, int dpi) {
-  const double kept = std::clamp(std::isfinite(inches) ? inches : 0.0, lowest, 100.0);
-  return static_cast<int>(std::ceil(kept * dpi));
-}
-
-// The box's lines `inches` wide (never narrower than a text's length is
-// measured in).
-void SetBoxWidth(RichTextBox& box, double inches) {
-  box.setLineWrapMode(QTextEdit::FixedPixelWidth);
-  box.setLineWrapColumnOrWidth(Pixels(inches, static_cast<double>(kMeasureWidth) / kTwipsPerInch, box.logicalDpiX()));
-}
-
-// The room of the person's box, in the child's pixels: its lines' width
-// without a scroll bar and with one, and its height.
-struct BoxRoom {
-  int width = 0;
-  int withScrollBar = 0;
-  int height = 0;
-};
-
-BoxRoom RoomOf(const LayoutRequest& request, const RichTextBox& box) {
-  const double measured = static_cast<double>(kMeasureWidth) / kTwipsPerInch;
-  BoxRoom room;
-  room.width = Pixels(request.boxWidthInches, measured, box.logicalDpiX());
-  const double bar = std::clamp(std::isfinite(request.scrollBarInches) ? request.scrollBarInches : 0.0, 0.0, 1.0);
-  room.withScrollBar = Pixels(request.boxWidthInches - bar, measured, box.logicalDpiX());
-  room.height = Pixels(request.boxHeightInches, 0.25, box.logicalDpiY());
-  return room;
-}
-
-// The box as the person's shows its text: a viewport as large, lines as wide
-// as the person's will be with a scroll bar (the width most texts take),
-// shown with the focus and a caret that does not blink, so that every paint
-// draws it (the caret is what costs most to draw in some texts). Made
-// before the text comes in: showing lays the text out again.
-void ShowAsThePersons(RichTextBox& box, const BoxRoom& room) {
-  QGuiApplication::styleHints()->setCursorFlashTime(0);
-  box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  box.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  box.setLineWrapMode(QTextEdit::FixedPixelWidth);
-  box.setLineWrapColumnOrWidth(room.withScrollBar);
-  box.setMinimumSize(0, 0);
-  box.resize(room.width + 2 * box.frameWidth(), room.height + 2 * box.frameWidth());
-  box.show();
-  QFocusEvent focus(QEvent::FocusIn, Qt::OtherFocusReason);
-  QApplication::sendEvent(&box, &focus);
-}
-
-qreal LaidOutHeight(const RichTextBox& box) { return box.document()->documentLayout()->documentSize().height(); }
-
-// The person's box shows its vertical scroll bar, and lays its lines out
-// narrower, when the text laid out at the full width is taller than the
-// box. Laid out with the scroll bar first, a text shorter than two boxes
-// (which alone may be no taller than the box at the full width) is laid
-// out at the full width as well to see.
-void FitScrollBar(RichTextBox& box, const BoxRoom& room) {
-  if (room.withScrollBar == room.width || LaidOutHeight(box) > 2 * room.height) return;
-  box.setLineWrapColumnOrWidth(room.width);
-  if (LaidOutHeight(box) > room.height) box.setLineWrapColumnOrWidth(room.withScrollBar);
-}
-
-// The height the box lays its content out in, whole, in pages of
-// kMeasurePageHeight.
-double BoxPages(const RichTextBox& box) {
-  return LaidOutHeight(box) / box.logicalDpiY() * kTwipsPerInch / kMeasurePageHeight;
-}
-
-// The pages a text prints on `paper` as the printed report prints a
-// preface: below the heading of a page, flowing over as many pages as it
-// needs, drawn into a PDF thrown away unless they are too many.
-int PrintedPages(const RichText& text, const QPageSize& paper) {
-  Document document;
-  const QSizeF size = paper.size(QPageSize::Inch) * kTwipsPerInch;
-  document.SetPageSize(qRound(size.width()), qRound(size.height()));
-  document.StartDoc();
-  document.SetCurrentY(document.settings().marginTop + 720);
-  document.PrintRichText(text);
-  document.EndDoc();
-  if (document.pageCount() <= kMaxPrintedPages) DrawIntoDiscardedPdf(document);
-  return document.pageCount();
-}
-
-// What the box's content costs laid out whole, and printed on `paper`.
-LayoutCost MeasureBox(const RichTextBox& box, const QPageSize& paper) {
-  LayoutCost cost;
-  cost.boxPages = BoxPages(box);
-  if (cost.WithinLimits()) cost.printedPages = PrintedPages(box.Rich(), paper);
-  return cost;
-}
-
-// The limit a cost goes past, as the box says it: pages, or the processor
-// time of a key, `keySeconds`.
-std::error_code ErrorOfCost(const LayoutCost& cost, double keySeconds) {
-  if (cost.boxPages > kMaxTextPages) return RichTextError::TooLong;
-  if (cost.printedPages > kMaxPrintedPages) return LayoutProbeError::TooManyPrintedPages;
-  if (cost.KeySeconds() > keySeconds) return LayoutProbeError::TooSlowToEdit;
-  return {};
-}
-
-// ---- what the keys cost once the text is in ----
-
-// This process's processor time, in seconds: what a text costs, however
-// busy the machine is.
-double ProcessorSeconds() {
-  timespec t{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-template <typename Act>
-double Spent(const Act& act) {
-  const double before = ProcessorSeconds();
-  act();
-  return ProcessorSeconds() - before;
-}
-
-// A paragraph of the box: where it is, the place of the caret that costs
-// most in it, and what a paint of it costs.
-struct Paragraph {
-  qreal top = 0;
-  qreal bottom = 0;
-  int position = 0;
-  int length = 0;
-  int caret = 0;
-  qreal caretY = 0;
-  double seconds = 0;
-};
-
-// Where the caret costs most in a paragraph: in the middle of its longest
-// cluster (a letter with its marks, a stack of letters), among whose
-// characters its place is sought at every paint and key (a typed letter
-// in a stack of 30 000 Tibetan letters cost 0.3 s, between words after it
-// 0.05 s); in the paragraph's middle where no cluster is longer than a
-// letter and a mark or two. Never between the halves of a surrogate pair.
-int CostliestCaret(const QTextBlock& block) {
-  const QString text = block.text();
-  QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
-  qsizetype from = 0;
-  qsizetype longestFrom = 0;
-  qsizetype longest = 0;
-  for (qsizetype to = clusters.toNextBoundary(); to != -1; to = clusters.toNextBoundary()) {
-    if (to - from > longest) {
-      longest = to - from;
-      longestFrom = from;
-    }
-    from = to;
-  }
-  qsizetype at = longest > 3 ? longestFrom + longest / 2 : text.size() / 2;
-  if (at > 0 && at < text.size() && text[at].isLowSurrogate()) --at;
-  return block.position() + static_cast<int>(at);
-}
-
-// The paragraphs of the box, each painted once as a screen shows it (onto
-// `canvas`, the size of the box) with the caret at its costliest place:
-// what each costs a repaint. A paragraph's text is shaped again for every
-// paint (the box keeps no shapes), and the caret's place for every paint
-// that draws it.
-std::vector<Paragraph> PaintEachParagraph(const RichTextBox& box, QImage& canvas) {
-  std::vector<Paragraph> paragraphs;
-  QAbstractTextDocumentLayout* layout = box.document()->documentLayout();
-  QPainter painter(&canvas);
-  for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
-    const QRectF where = layout->blockBoundingRect(block);
-    Paragraph p{where.top(), where.bottom(), block.position(), block.length(), CostliestCaret(block), where.top(), 0};
-    if (const QTextLayout* lines = block.layout()) {
-      const QTextLine line = lines->lineForTextPosition(p.caret - p.position);
-      if (line.isValid()) p.caretY = lines->position().y() + line.y();
-    }
-    paragraphs.push_back(p);
-  }
-  // One paragraph is the costliest without a paint.
-  if (paragraphs.size() < 2) return paragraphs;
-  for (Paragraph& p : paragraphs) {
-    const QRectF where(0, p.top, canvas.width(), p.bottom - p.top);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = where;
-    context.cursorPosition = p.caret;
-    context.palette = box.palette();
-    p.seconds = Spent([&] {
-      painter.save();
-      painter.translate(0, -where.top());
-      layout->draw(&painter, context);
-      painter.restore();
-    });
-  }
-  return paragraphs;
-}
-
-const Paragraph& Costliest(const std::vector<Paragraph>& paragraphs) {
-  return *std::max_element(paragraphs.begin(), paragraphs.end(),
-                           [](const Paragraph& a, const Paragraph& b) { return a.seconds < b.seconds; });
-}
-
-// A screen of the box (from `top`, as high as the box) and the caret's
-// place in it.
-struct Screen {
-  qreal top = 0;
-  int caret = 0;
-};
-
-// The screens worth repainting: the one whose paragraphs cost most
-// together, with the caret at the costliest place it shows, and the one
-// around the costliest place of the costliest paragraph.
-std::vector<Screen> CostliestScreens(const RichTextBox& box, const std::vector<Paragraph>& paragraphs, int height) {
-  std::vector<double> before(paragraphs.size() + 1, 0);  // the cost of the paragraphs before each
-  for (std::size_t i = 0; i < paragraphs.size(); ++i) before[i + 1] = before[i] + paragraphs[i].seconds;
-  // A screen from `top` shows the paragraphs that end below its top and
-  // begin above its bottom; the costliest begins at a paragraph's top or
-  // ends at one's bottom.
-  const auto shown = [&](qreal top) {
-    const auto first = std::partition_point(paragraphs.begin(), paragraphs.end(),
-                                            [top](const Paragraph& p) { return p.bottom <= top; });
-    const auto last = std::partition_point(first, paragraphs.end(),
-                                           [&](const Paragraph& p) { return p.top < top + height; });
-    return std::pair(first, last);
-  };
-  qreal together = 0;
-  double most = -1;
-  for (const Paragraph& p : paragraphs) {
-    for (const qreal top : {p.top, p.bottom - height}) {
-      const qreal kept = std::max<qreal>(top, 0);
-      const auto [first, last] = shown(kept);
-      const double cost = before[static_cast<std::size_t>(last - paragraphs.begin())] -
-                          before[static_cast<std::size_t>(first - paragraphs.begin())];
-      if (cost > most) {
-        most = cost;
-        together = kept;
-      }
-    }
-  }
-  // Its caret at the costliest place of the costliest paragraph it shows,
-  // or in its middle where that place is out of it.
-  Screen first{together, 0};
-  const auto [from, to] = shown(together);
-  const auto costliestShown = std::max_element(from, to, [](const Paragraph& a, const Paragraph& b) {
-    return a.seconds < b.seconds;
-  });
-  if (costliestShown != to && costliestShown->caretY >= together && costliestShown->caretY < together + height) {
-    first.caret = costliestShown->caret;
-  } else {
-    first.caret = std::max(box.document()->documentLayout()->hitTest(QPointF(1, together + height / 2.0), Qt::FuzzyHit), 0);
-  }
-  const Paragraph& costliest = Costliest(paragraphs);
-  const Screen second{std::max<qreal>(costliest.caretY - height / 2.0, 0), costliest.caret};
-  if (std::abs(second.top - first.top) < 1 && second.caret == first.caret) return {first};
-  return {first, second};
-}
-
-// The box's caret at `position`, brought into view.
-void PlaceCaret(RichTextBox& box, int position) {
-  QTextCursor caret(box.document());
-  caret.setPosition(std::clamp(position, 0, std::max(box.document()->characterCount() - 1, 0)));
-  box.setTextCursor(caret);
-}
-
-// The box's caret at `position` and its view from `top`.
-void ShowAt(RichTextBox& box, int position, qreal top) {
-  PlaceCaret(box, position);
-  box.verticalScrollBar()->setValue(static_cast<int>(top));
-}
-
-// What the keys cost in the box once its text is in, as the person's box
-// pays it: a repaint of the costliest screens (the box `height` high), then
-// at the costliest place of the costliest paragraph and of the longest, a
-// cursor move (Right and Down) and a typed letter, each with the repaint of
-// the box it brings. Stops at the first past `budget` seconds. The box's
-// text is changed.
-void MeasureKeys(RichTextBox& box, int height, double budget, LayoutCost& cost) {
-  QImage canvas(box.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-  const std::vector<Paragraph> paragraphs = PaintEachParagraph(box, canvas);
-  if (paragraphs.empty()) return;
-  const auto repaint = [&box, &canvas] { box.viewport()->render(&canvas); };
-  // The first paint of the box costs what no repaint does (some 20 ms of
-  // an ordinary preface's, against 4 ms for each after it).
-  repaint();
-  for (const Screen& screen : CostliestScreens(box, paragraphs, height)) {
-    ShowAt(box, screen.caret, screen.top);
-    cost.screenSeconds = std::max(cost.screenSeconds, Spent(repaint));
-    if (cost.screenSeconds > budget) return;
-  }
-  const auto press = [&](Qt::Key key, const QString& text) {
-    return Spent([&] {
-      QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
-      QApplication::sendEvent(&box, &event);
-      repaint();
-    });
-  };
-  // The places, taken before a letter is typed: the letter typed at the
-  // first moves a place after it on by one.
-  const Paragraph& costliest = Costliest(paragraphs);
-  const Paragraph& longest = *std::max_element(paragraphs.begin(), paragraphs.end(),
-                                               [](const Paragraph& a, const Paragraph& b) { return a.length < b.length; });
-  std::vector<int> places{costliest.caret};
-  if (&longest != &costliest) places.push_back(longest.caret);
-  for (std::size_t i = 0; i < places.size(); ++i) {
-    const int at = places[i] + (i > 0 && places[i] > places[0] ? 1 : 0);
-    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down}) {
-      PlaceCaret(box, at);
-      cost.cursorSeconds = std::max(cost.cursorSeconds, press(key, {}));
-      if (cost.cursorSeconds > budget) return;
-    }
-    PlaceCaret(box, at);
-    cost.typingSeconds = std::max(cost.typingSeconds, press(Qt::Key_A, QStringLiteral("a")));
-    if (cost.typingSeconds > budget) return;
   }
 }
 
@@ -507,19 +155,13 @@ std::string EncodeRequest(const LayoutRequest& request, const QPageSize& paper, 
   return std::string(kRequestMagic) + out.Take();
 }
 
-struct DecodedRequest {
-  LayoutRequest request;
-  QPageSize paper;
-  double keySeconds = 0;
-};
-
 // The largest page a request may name: 100 inches a side.
 constexpr std::int32_t kMaxPaperTwips = 100 * kTwipsPerInch;
 
-std::optional<DecodedRequest> DecodeRequest(std::string_view bytes) {
+std::optional<layout_message::Request> DecodeRequest(std::string_view bytes) {
   if (!bytes.starts_with(kRequestMagic)) return std::nullopt;
   wire::Reader in(bytes.substr(kRequestMagic.size()));
-  DecodedRequest decoded;
+  layout_message::Request decoded;
   LayoutRequest& r = decoded.request;
   std::uint8_t kind = 0;
   std::int32_t keyTime = 0;
@@ -603,7 +245,7 @@ std::optional<LayoutVerdict> DecodeAnswer(std::string_view bytes, double keySeco
   switch (static_cast<VerdictKind>(kind)) {
     case VerdictKind::Taken:
       if (value != 0 || !in.TextWithin(verdict.taken, kMaxFileParagraphs, kMaxFileCharacters)) return std::nullopt;
-      if (ErrorOfCost(cost, keySeconds)) return std::nullopt;
+      if (layout_message::ErrorOfCost(cost, keySeconds)) return std::nullopt;
       break;
     case VerdictKind::RichText:
       if (value < 1 || value > kMaxRichTextError) return std::nullopt;
@@ -686,6 +328,25 @@ bool RunChild(QProcess& child, const QDeadlineTimer& deadline) {
 
 }  // namespace
 
+namespace layout_message {
+
+std::error_code ErrorOfCost(const LayoutCost& cost, double keySeconds) {
+  if (cost.boxPages > kMaxTextPages) return RichTextError::TooLong;
+  if (cost.printedPages > kMaxPrintedPages) return LayoutProbeError::TooManyPrintedPages;
+  if (cost.KeySeconds() > keySeconds) return LayoutProbeError::TooSlowToEdit;
+  return {};
+}
+
+std::optional<Request> ReadRequest(int fd) {
+  std::string bytes;
+  if (!ReadAll(fd, bytes, kMaxRequestBytes)) return std::nullopt;
+  return DecodeRequest(bytes);
+}
+
+bool WriteAnswer(int fd, const LayoutVerdict& verdict) { return WriteAll(fd, EncodeAnswer(verdict)); }
+
+}  // namespace layout_message
+
 const std::error_category& LayoutProbeErrorCategory() {
   static const ErrorCategory category;
   return category;
@@ -696,13 +357,6 @@ std::error_code make_error_code(LayoutProbeError e) { return {static_cast<int>(e
 bool LayoutCost::WithinLimits() const { return printedPages <= kMaxPrintedPages && boxPages <= kMaxTextPages; }
 
 double LayoutCost::KeySeconds() const { return std::max({screenSeconds, cursorSeconds, typingSeconds}); }
-
-LayoutCost MeasureLayout(const RichText& text, double boxWidthInches, const QPageSize& paper) {
-  RichTextBox box;
-  SetBoxWidth(box, boxWidthInches);
-  box.SetRich(text);
-  return MeasureBox(box, paper);
-}
 
 ScopedLayoutProbe::ScopedLayoutProbe(LayoutProbeProgram program)
     : program_(std::move(program)), previous_(gInstalledProbe) {
@@ -753,7 +407,7 @@ LayoutVerdict AskChild(const LayoutProbeProgram* program, const LayoutRequest& r
     // Between fork and exec: only calls safe there. The child dies with
     // its parent; its standard input is the request, its output the answer.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::dup2(in, 0) < 0 || ::dup2(out, 1) < 0) ::_exit(kBadRequestExit);
+    if (::dup2(in, 0) < 0 || ::dup2(out, 1) < 0) ::_exit(layout_message::kBadRequestExit);
     const rlimit space{memory, memory};
     ::setrlimit(RLIMIT_AS, &space);
     ::setitimer(ITIMER_PROF, &timer, nullptr);
@@ -783,7 +437,7 @@ LayoutVerdict AskChild(const LayoutProbeProgram* program, const LayoutRequest& r
       default: return {LayoutProbeError::Failed, {}, {}};
     }
   }
-  if (child.exitCode() == kOutOfMemoryExit) return {LayoutProbeError::TooMuchMemory, {}, {}};
+  if (child.exitCode() == layout_message::kOutOfMemoryExit) return {LayoutProbeError::TooMuchMemory, {}, {}};
   if (child.exitCode() != 0) return {LayoutProbeError::Failed, {}, {}};
   std::string said;
   if (::lseek(answerFile.get(), 0, SEEK_SET) != 0 || !ReadAll(answerFile.get(), said, kMaxAnswerBytes)) {
@@ -801,83 +455,6 @@ LayoutVerdict ProbeLayout(const LayoutRequest& request) {
   LayoutVerdict verdict = AskChild(program, request);
   if (program && program->onVerdict) program->onVerdict(verdict);
   return verdict;
-}
-
-bool IsLayoutProbe(int argc, char** argv) {
-  return argc >= 2 && argv[1] && std::string_view(argv[1]) == kLayoutProbeArgument;
-}
-
-int ServeLayoutProbe(int argc, char** argv, const std::function<void()>& setUp) {
-  // An allocation that fails where no exception may pass (Qt's layout
-  // inside a noexcept function) ends the child as out of memory too.
-  std::set_terminate([] {
-    if (const std::exception_ptr failure = std::current_exception()) {
-      try {
-        std::rethrow_exception(failure);
-      } catch (const std::bad_alloc&) {
-        std::_Exit(kOutOfMemoryExit);
-      } catch (...) {
-      }
-    }
-    std::abort();
-  });
-  try {
-    std::optional<DecodedRequest> decoded;
-    {
-      std::string bytes;
-      if (!ReadAll(0, bytes, kMaxRequestBytes)) return kBadRequestExit;
-      decoded = DecodeRequest(bytes);
-    }
-    if (!decoded) return kBadRequestExit;
-    const LayoutRequest& request = decoded->request;
-
-    QApplication app(argc, argv);
-    if (setUp) setUp();
-    // The box as the person's box is: its room, default format, content
-    // and cursor; the text comes in by the box's own road.
-    RichTextBox box;
-    box.SetDefaultFormat(request.defaultFormat);
-    const BoxRoom room = RoomOf(request, box);
-    ShowAsThePersons(box, room);
-    LayoutVerdict verdict;
-    if (request.mime) {
-      box.SetRich(request.content);
-      const int end = std::max(box.document()->characterCount() - 1, 0);
-      QTextCursor cursor(box.document());
-      cursor.setPosition(std::clamp(request.anchor, 0, end));
-      cursor.setPosition(std::clamp(request.position, 0, end), QTextCursor::KeepAnchor);
-      box.setTextCursor(cursor);
-      std::optional<std::pair<int, int>> move;
-      if (request.moveFrom) {
-        const int from = std::clamp(request.moveFrom->first, 0, end);
-        move = std::pair(from, std::clamp(request.moveFrom->second, from, end));
-      }
-      verdict.error = box.TakeMime(*request.mime, move, &verdict.taken);
-    } else {
-      verdict.error = box.TakeFileBytes(request.fileBytes, request.plainCodePage, &verdict.taken);
-    }
-    // Its length in the box, what its keys cost there (before it is
-    // printed: a text too slow to edit is refused the sooner), then its
-    // printed pages, each limit judged as soon as it is known.
-    LayoutCost& cost = verdict.cost;
-    const auto judge = [&verdict, &decoded] {
-      verdict.error = ErrorOfCost(verdict.cost, decoded->keySeconds);
-      return !verdict.error;
-    };
-    if (!verdict.error) {
-      FitScrollBar(box, room);
-      cost.boxPages = BoxPages(box);
-      cost.lineInches = box.lineWrapColumnOrWidth() / static_cast<double>(box.logicalDpiX());
-      const RichText content = box.Rich();  // as it was before a key is measured
-      if (judge()) MeasureKeys(box, room.height, decoded->keySeconds, cost);
-      if (judge()) cost.printedPages = PrintedPages(content, decoded->paper);
-      judge();
-    }
-    if (verdict.error) verdict.taken = {};
-    return WriteAll(1, EncodeAnswer(verdict)) ? 0 : 1;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemoryExit;
-  }
 }
 
 }  // namespace platform::doc

@@ -30,10 +30,11 @@
 // The request and the answer pass through files that have no name
 // (memfd_create): the child's standard input and output, never its command
 // line, and nothing is left in any folder, however the program ends. A
-// program that serves the mode calls ServeLayoutProbe from its main()
-// before it shows anything, and installs where the child runs
-// (ScopedLayoutProbe). Without one installed (tools, tests of other things)
-// the box reads in its own process and the estimate alone decides.
+// program that serves the mode calls ServeLayoutProbe (the child's side,
+// layout_probe_child.h) from its main() before it shows anything, and
+// installs where the child runs (ScopedLayoutProbe). Without one installed
+// (tools, tests of other things) the box reads in its own process and the
+// estimate alone decides.
 #pragma once
 
 #include <QPageSize>
@@ -172,14 +173,6 @@ struct LayoutVerdict {
   bool spentItsTime = false;
 };
 
-// Lays the text out in this process, in a RichTextBox whose lines are
-// `boxWidthInches` wide (never narrower than kMeasureWidth) and in a Document on `paper` as
-// the printed report prints a preface; draws the printed pages into a PDF
-// that is thrown away, unless they are already too many. Needs a
-// QApplication.
-LayoutCost MeasureLayout(const RichText& text, double boxWidthInches,
-                         const QPageSize& paper = QPageSize(QPageSize::Letter));
-
 // Installs the child's program on this thread for the life of this object,
 // then restores the previous one.
 class ScopedLayoutProbe {
@@ -202,14 +195,34 @@ bool LayoutProbeInstalled();
 // own process then.
 LayoutVerdict ProbeLayout(const LayoutRequest& request);
 
-// True when the program was started as the layout check.
-bool IsLayoutProbe(int argc, char** argv);
+// The check's messages, as its child (layout_probe_child.h) reads the
+// request and writes the answer; the box's side of them is ProbeLayout.
+namespace layout_message {
 
-// The child's main(): makes the application object (offscreen), runs
-// `setUp` (the program's font substitutions), reads the request from
-// standard input and answers on standard output. Its exit code is 0 when
-// it answered.
-int ServeLayoutProbe(int argc, char** argv, const std::function<void()>& setUp = {});
+// The child's exit code when it ran out of memory (a std::bad_alloc,
+// caught), and when it could not read its request.
+inline constexpr int kOutOfMemoryExit = 3;
+inline constexpr int kBadRequestExit = 4;
+
+// A request as the child reads it: the text and the box it comes into, the
+// paper in force, and the processor time a key may take.
+struct Request {
+  LayoutRequest request;
+  QPageSize paper;
+  double keySeconds = 0;
+};
+
+// The request on the descriptor (the child's standard input), read whole;
+// none when it is not a well-formed request.
+std::optional<Request> ReadRequest(int fd);
+// Writes the answer on the descriptor (the child's standard output); false
+// when it could not.
+bool WriteAnswer(int fd, const LayoutVerdict& verdict);
+// The limit a cost goes past, as the box says it: pages, or the processor
+// time of a key, `keySeconds`.
+std::error_code ErrorOfCost(const LayoutCost& cost, double keySeconds);
+
+}  // namespace layout_message
 
 }  // namespace platform::doc
 

@@ -318,53 +318,7 @@ constexpr char kRichTextFormat[] = "application/x-lumivar-rich-text";
 
 bool HasLineEnd(const QString& text) { return HasParagraphEnd(text) || text.contains(QChar::LineSeparator); }
 
-class ErrorCategory final : public std::error_category {
- public:
-  const char* name() const noexcept override { return "rich text"; }
-  std::string message(int value) const override {
-    switch (static_cast<RichTextError>(value)) {
-      case RichTextError::TooLarge:
-        return "it is larger than " + std::to_string(RichTextBox::kMaxFileBytes >> 20) + " MB";
-      case RichTextError::TooManyParagraphs:
-        return "it has more than " + std::to_string(kMaxFileParagraphs) + " paragraphs";
-      case RichTextError::TooManyRuns:
-        return "it changes format more than " + std::to_string(kMaxFileRuns) + " times";
-      case RichTextError::TooManyCharacters:
-        return "it has more than " + std::to_string(kMaxFileCharacters) + " characters";
-      case RichTextError::TooManyFonts:
-        return "it uses more than " + std::to_string(kMaxFileFonts) + " fonts and sizes";
-      case RichTextError::TooLong:
-        return "it would be more than " + std::to_string(kMaxTextPages) + " pages long";
-      case RichTextError::TooManyGlyphs:
-        return "it has more than " + std::to_string(kMaxTextGlyphs) + " different characters in its fonts and sizes";
-      case RichTextError::FontNameTooLong:
-        return "it names a font longer than " + std::to_string(kMaxFontNameLength) + " characters";
-      case RichTextError::TooManyBidiControls:
-        return "it has more than " + std::to_string(kMaxBidiControls) + " marks of writing direction";
-      case RichTextError::TooManyFallbackFonts:
-        return "it writes scripts that no installed font holds in more than " + std::to_string(kMaxFallbackFonts) +
-               " fonts and sizes";
-      case RichTextError::HtmlTooLarge:
-        return "its HTML is larger than " + std::to_string(RichTextBox::kMaxPastedHtml >> 20) + " MB";
-      case RichTextError::HtmlTooDeep:
-        return "its HTML nests more than " + std::to_string(RichTextBox::kMaxHtmlDepth) + " elements deep";
-    }
-    return "unreadable text";
-  }
-  // Each is a file too large to be read, for callers that ask only that.
-  std::error_condition default_error_condition(int) const noexcept override {
-    return std::make_error_condition(std::errc::file_too_large);
-  }
-};
-
 }  // namespace
-
-const std::error_category& RichTextErrorCategory() {
-  static const ErrorCategory category;
-  return category;
-}
-
-std::error_code make_error_code(RichTextError e) { return {static_cast<int>(e), RichTextErrorCategory()}; }
 
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
   setAcceptRichText(true);
@@ -485,7 +439,7 @@ std::error_code RichTextBox::Admit(const std::function<void(QTextCursor&)>& edit
 bool RichTextBox::LoadFile(const QString& path, int plainCodePage, std::error_code& error) {
   // Read through the file calls: a pipe or device is refused, never waited on.
   std::string bytes;
-  const auto limit = static_cast<std::size_t>(kMaxFileBytes) + 1;
+  const auto limit = static_cast<std::size_t>(kMaxTextFileBytes) + 1;
   switch (files::ReadFile(path.toStdString(), bytes, error, limit)) {
     case files::ReadOutcome::Missing:
       error = std::make_error_code(std::errc::no_such_file_or_directory);
@@ -570,7 +524,7 @@ std::error_code RichTextBox::TakeFileBytes(std::string_view bytes, int plainCode
 
 std::optional<MimeText> RichTextBox::MimeTextOf(const QMimeData* source, std::error_code& error) const {
   const auto tooLarge = [&error](qsizetype size) {
-    if (size <= kMaxFileBytes) return false;
+    if (size <= kMaxTextFileBytes) return false;
     error = RichTextError::TooLarge;
     return true;
   };

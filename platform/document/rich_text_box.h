@@ -32,25 +32,6 @@
 
 namespace platform::doc {
 
-// Why a text was not taken: the file is too large, the text past a limit of
-// ReadRichTextFile or of what it lays out (text_extent.h).
-enum class RichTextError {
-  TooLarge = 1,
-  TooManyParagraphs,
-  TooManyRuns,
-  TooManyCharacters,
-  TooManyFonts,
-  TooLong,
-  TooManyGlyphs,
-  FontNameTooLong,
-  TooManyBidiControls,
-  TooManyFallbackFonts,
-  HtmlTooLarge,
-  HtmlTooDeep
-};
-const std::error_category& RichTextErrorCategory();
-std::error_code make_error_code(RichTextError e);
-
 class RichTextBox final : public QTextEdit {
  public:
   explicit RichTextBox(QWidget* parent = nullptr);
@@ -67,7 +48,7 @@ class RichTextBox final : public QTextEdit {
   bool IsBlank() const;
 
   // Replaces the content with the file's text. Files larger than
-  // kMaxFileBytes, texts past a limit of ReadRichTextFile (more paragraphs,
+  // kMaxTextFileBytes, texts past a limit of ReadRichTextFile (more paragraphs,
   // runs, characters or fonts than a text may have) or past what it may lay
   // out (longer than kMaxTextPages pages, more than kMaxTextGlyphs
   // characters in its fonts; errors of RichTextErrorCategory, whose messages
@@ -107,13 +88,6 @@ class RichTextBox final : public QTextEdit {
   // folder is written (CheckOutputFile).
   WriteResult SaveFile(const QString& path, int codePage, std::error_code& error) const;
 
-  static constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
-  // Pasted or dropped HTML (or Markdown) is parsed whole before anything
-  // else can be judged: larger than this, or with elements nested deeper,
-  // it is refused unread. Qt's reader took seconds for a 15 MB attribute and
-  // minutes for 20 000 tables nested in each other.
-  static constexpr qsizetype kMaxPastedHtml = 4 * 1024 * 1024;
-  static constexpr int kMaxHtmlDepth = 64;
   // A box holding a word longer than this (characters without a space)
   // wraps only between words: breaking a word anywhere makes Qt measure the
   // rest of the word again for every line, which costs the square of its
@@ -229,6 +203,3 @@ class RichTextBox final : public QTextEdit {
 };
 
 }  // namespace platform::doc
-
-template <>
-struct std::is_error_code_enum<platform::doc::RichTextError> : std::true_type {};

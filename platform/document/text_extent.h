@@ -24,8 +24,8 @@
 #include <cstddef>
 #include <memory>
 
-#include "platform/document/document.h"
 #include "platform/document/rich_text.h"
+#include "platform/document/twip_layout.h"
 
 namespace platform::doc {
 

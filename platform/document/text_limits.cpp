@@ -5,11 +5,61 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/document/text_extent.h"
 
 namespace platform::doc {
+namespace {
+
+class ErrorCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "rich text"; }
+  std::string message(int value) const override {
+    switch (static_cast<RichTextError>(value)) {
+      case RichTextError::TooLarge:
+        return "it is larger than " + std::to_string(kMaxTextFileBytes >> 20) + " MB";
+      case RichTextError::TooManyParagraphs:
+        return "it has more than " + std::to_string(kMaxFileParagraphs) + " paragraphs";
+      case RichTextError::TooManyRuns:
+        return "it changes format more than " + std::to_string(kMaxFileRuns) + " times";
+      case RichTextError::TooManyCharacters:
+        return "it has more than " + std::to_string(kMaxFileCharacters) + " characters";
+      case RichTextError::TooManyFonts:
+        return "it uses more than " + std::to_string(kMaxFileFonts) + " fonts and sizes";
+      case RichTextError::TooLong:
+        return "it would be more than " + std::to_string(kMaxTextPages) + " pages long";
+      case RichTextError::TooManyGlyphs:
+        return "it has more than " + std::to_string(kMaxTextGlyphs) + " different characters in its fonts and sizes";
+      case RichTextError::FontNameTooLong:
+        return "it names a font longer than " + std::to_string(kMaxFontNameLength) + " characters";
+      case RichTextError::TooManyBidiControls:
+        return "it has more than " + std::to_string(kMaxBidiControls) + " marks of writing direction";
+      case RichTextError::TooManyFallbackFonts:
+        return "it writes scripts that no installed font holds in more than " + std::to_string(kMaxFallbackFonts) +
+               " fonts and sizes";
+      case RichTextError::HtmlTooLarge:
+        return "its HTML is larger than " + std::to_string(kMaxPastedHtml >> 20) + " MB";
+      case RichTextError::HtmlTooDeep:
+        return "its HTML nests more than " + std::to_string(kMaxHtmlDepth) + " elements deep";
+    }
+    return "unreadable text";
+  }
+  // Each is a file too large to be read, for callers that ask only that.
+  std::error_condition default_error_condition(int) const noexcept override {
+    return std::make_error_condition(std::errc::file_too_large);
+  }
+};
+
+}  // namespace
+
+const std::error_category& RichTextErrorCategory() {
+  static const ErrorCategory category;
+  return category;
+}
+
+std::error_code make_error_code(RichTextError e) { return {static_cast<int>(e), RichTextErrorCategory()}; }
 
 FontKey FontKeyOf(const CharFormat& format) { return {format.fontName, format.pointSize, format.bold, format.italic}; }
 

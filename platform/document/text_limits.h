@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <set>
+#include <system_error>
 #include <tuple>
 
 #include "platform/document/rich_text.h"
@@ -37,6 +38,35 @@ inline constexpr qsizetype kMaxFontNameLength = 128;
 // Marks that embed, override or isolate a direction (and the marks that
 // set one), counted together.
 inline constexpr std::size_t kMaxBidiControls = 1000;
+
+// The largest text file a box reads.
+inline constexpr qint64 kMaxTextFileBytes = 32 * 1024 * 1024;
+// Pasted or dropped HTML (or Markdown) is parsed whole before anything
+// else can be judged: larger than this, or with elements nested deeper,
+// it is refused unread. Qt's reader took seconds for a 15 MB attribute and
+// minutes for 20 000 tables nested in each other.
+inline constexpr qsizetype kMaxPastedHtml = 4 * 1024 * 1024;
+inline constexpr int kMaxHtmlDepth = 64;
+
+// Why a text was not taken, as a box says it: the file is too large, the
+// text past a limit of ReadRichTextFile or of what it lays out
+// (text_extent.h), pasted HTML too large or nested too deep.
+enum class RichTextError {
+  TooLarge = 1,
+  TooManyParagraphs,
+  TooManyRuns,
+  TooManyCharacters,
+  TooManyFonts,
+  TooLong,
+  TooManyGlyphs,
+  FontNameTooLong,
+  TooManyBidiControls,
+  TooManyFallbackFonts,
+  HtmlTooLarge,
+  HtmlTooDeep
+};
+const std::error_category& RichTextErrorCategory();
+std::error_code make_error_code(RichTextError e);
 
 // The limit a refused text went past. Length, Glyphs and FallbackFonts are
 // what it lays out (text_extent.h): the caller of ReadRichTextFile judges
@@ -152,3 +182,6 @@ TextLimit ExceededPlainLimit(QStringView text, const CharFormat& format);
 bool HtmlNestsDeeper(QStringView html, int most);
 
 }  // namespace platform::doc
+
+template <>
+struct std::is_error_code_enum<platform::doc::RichTextError> : std::true_type {};

@@ -14,6 +14,7 @@
 #include "shell/forms/main_window.h"
 #include "shell/forms/report_windows.h"
 #include "platform/document/layout_probe.h"
+#include "platform/document/layout_probe_child.h"
 #include "platform/document/program_printer.h"
 #include "platform/named_object.h"
 #include "platform/qt_noise.h"

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "platform/document/layout_probe.h"
+#include "platform/document/layout_probe_child.h"
 #include "platform/document/rich_text_box.h"
 #include "platform/document/rtf.h"
 

@@ -40,6 +40,7 @@
 
 #include "document_fixture.h"
 #include "platform/document/layout_probe.h"
+#include "platform/document/layout_probe_child.h"
 #include "platform/document/rich_text_box.h"
 #include "platform/document/rich_text_wire.h"
 #include "platform/document/rtf.h"

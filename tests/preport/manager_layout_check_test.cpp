@@ -24,6 +24,7 @@
 #include "core/report_road.h"
 #include "core/text_lookup.h"
 #include "platform/document/layout_probe.h"
+#include "platform/document/layout_probe_child.h"
 #include "platform/document/program_printer.h"
 #include "platform/document/rich_text.h"
 #include "platform/document/rich_text_box.h"
