@@ -623,9 +623,17 @@ double Document::FitTextArea(Line& line) const {
   return scale;
 }
 
-void Document::PrintLines(const std::vector<RichParagraph>& paragraphs, const Settings& base) {
+void Document::PrintLines(const std::vector<RichParagraph>& paragraphs, const Settings& base, bool spacedAtEnds) {
+  const RichParagraph* previous = nullptr;
   for (const RichParagraph& p : paragraphs) {
-    y_ += p.spaceBefore;
+    // Between two paragraphs the larger of the spaces the two ask for, as
+    // a text box (and HTML) lays them out.
+    if (previous) {
+      y_ += std::max(previous->spaceAfter, p.spaceBefore);
+    } else if (spacedAtEnds) {
+      y_ += p.spaceBefore;
+    }
+    previous = &p;
     const Twips left = base.marginLeft + base.indent + p.leftIndent;
     const Twips right = pageWidth_ - base.marginRight - p.rightIndent;
     const Twips width = std::max<Twips>(right - left, kMinTextWidth);
@@ -644,8 +652,8 @@ void Document::PrintLines(const std::vector<RichParagraph>& paragraphs, const Se
       if (line.fragments.empty()) Extend(QRect(x, y_, 1, line.height));
       y_ += line.height;
     }
-    y_ += p.spaceAfter;
   }
+  if (previous && spacedAtEnds) y_ += previous->spaceAfter;
 }
 
 void Document::PrintParagraph(const QString& text) {
@@ -653,7 +661,7 @@ void Document::PrintParagraph(const QString& text) {
   p.align = settings_.align;
   p.spaceAfter = settings_.paragraphSpacing;
   if (!text.isEmpty()) p.runs.push_back({SpacedTabs(text), settings_.Format()});
-  PrintLines({p}, settings_);
+  PrintLines({p}, settings_, true);
 }
 
 Twips Document::MeasureText(const QString& text) const {
@@ -668,7 +676,7 @@ Twips Document::MeasureText(const QString& text) const {
 void Document::PrintRichText(const RichText& text) {
   Settings base = settings_;
   base.indent = 0;
-  PrintLines(text.paragraphs, base);
+  PrintLines(text.paragraphs, base, false);
 }
 
 // ---- tables ----

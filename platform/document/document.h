@@ -219,7 +219,10 @@ class Document {
   // The printed width of the text in the current font, without wrapping.
   Twips MeasureText(const QString& text) const;
   // Prints rich text at the current y between the margins, each paragraph
-  // with its own indents; it flows over as many pages as it needs.
+  // with its own indents; it flows over as many pages as it needs. Its
+  // paragraphs are spaced as a text box spaces them: two are the larger of
+  // the first's space after and the second's space before apart, and the
+  // text takes no room above its first line or below its last.
   void PrintRichText(const RichText& text);
 
   // ---- tables ----
@@ -277,7 +280,9 @@ class Document {
   // is made as tall as the text area, its text drawn that much smaller. The
   // scale its text is drawn at.
   double FitTextArea(Line& line) const;
-  void PrintLines(const std::vector<RichParagraph>& paragraphs, const Settings& base);
+  // `spacedAtEnds`: the first paragraph's space before and the last's
+  // space after are laid out too.
+  void PrintLines(const std::vector<RichParagraph>& paragraphs, const Settings& base, bool spacedAtEnds);
   std::vector<Line> LayoutParagraph(const RichParagraph& paragraph, Twips width) const;
   Twips RowHeight(const Table& table, const std::vector<QString>& cells) const;
   // What a row prints with its top left corner at (x, y); its width.

@@ -1,6 +1,7 @@
 #include "rich_text_box.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -16,6 +17,8 @@
 #include <QTextTable>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextDocumentWriter>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -37,17 +40,24 @@
 namespace platform::doc {
 namespace {
 
-// Paragraph margins are kept in points in the box, in twips in RichText;
-// from the box (a paste may bring any value) they are kept to the range a
-// text may have.
-double ToPoints(Twips t) { return static_cast<double>(t) / kTwipsPerPoint; }
-Twips ToTwips(double points, Twips lowest) {
-  if (!std::isfinite(points)) return 0;
-  const double twips = std::clamp(points * kTwipsPerPoint, static_cast<double>(lowest), static_cast<double>(kMaxIndent));
-  return static_cast<Twips>(std::lround(twips));
+// A paragraph's indents, spacing and tab stops are kept in twips in
+// RichText, in a document's pixels in a QTextDocument: a box's own pixels
+// (`pixelsPerTwip`, from its dots to the inch), so that they stand where
+// they print, in inches; a document read from pasted HTML or Markdown in
+// CSS pixels, 96 to the inch, as Qt reads (and writes) a length. From a
+// document (a paste may bring any value) they are kept to the range a text
+// may have.
+constexpr int kCssDpi = 96;
+constexpr double kCssPixelsPerTwip = static_cast<double>(kCssDpi) / kTwipsPerInch;
+double ToPixels(Twips t, double pixelsPerTwip) { return t * pixelsPerTwip; }
+Twips ToTwips(double pixels, double pixelsPerTwip, Twips lowest) {
+  const double twips = pixels / pixelsPerTwip;
+  if (!std::isfinite(twips)) return 0;
+  const double kept = std::clamp(twips, static_cast<double>(lowest), static_cast<double>(kMaxIndent));
+  return static_cast<Twips>(std::lround(kept));
 }
-Twips IndentTwips(double points) { return ToTwips(points, -kMaxIndent); }
-Twips SpacingTwips(double points) { return ToTwips(points, 0); }
+Twips IndentTwips(double pixels, double pixelsPerTwip) { return ToTwips(pixels, pixelsPerTwip, -kMaxIndent); }
+Twips SpacingTwips(double pixels, double pixelsPerTwip) { return ToTwips(pixels, pixelsPerTwip, 0); }
 
 // A size within the range a text may have; 10 points where there is none.
 double PointSize(double points) {
@@ -92,8 +102,7 @@ Align FromQt(Qt::Alignment a) {
   return Align::Left;
 }
 
-// Tab stops are kept in the box's pixels (`pixelsPerTwip`, from its dots
-// to the inch), so that they stand where they print, in inches.
+// The paragraph's format in a document of `pixelsPerTwip`.
 QTextBlockFormat ToQt(const RichParagraph& p, double pixelsPerTwip) {
   QTextBlockFormat bf;
   bf.setAlignment(ToQt(p.align));
@@ -102,16 +111,16 @@ QTextBlockFormat ToQt(const RichParagraph& p, double pixelsPerTwip) {
   if (p.direction != Direction::Auto) {
     bf.setLayoutDirection(p.direction == Direction::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
   }
-  bf.setLeftMargin(ToPoints(p.leftIndent));
-  bf.setRightMargin(ToPoints(p.rightIndent));
-  bf.setTextIndent(ToPoints(p.firstLineIndent));
-  bf.setTopMargin(ToPoints(p.spaceBefore));
-  bf.setBottomMargin(ToPoints(p.spaceAfter));
+  bf.setLeftMargin(ToPixels(p.leftIndent, pixelsPerTwip));
+  bf.setRightMargin(ToPixels(p.rightIndent, pixelsPerTwip));
+  bf.setTextIndent(ToPixels(p.firstLineIndent, pixelsPerTwip));
+  bf.setTopMargin(ToPixels(p.spaceBefore, pixelsPerTwip));
+  bf.setBottomMargin(ToPixels(p.spaceAfter, pixelsPerTwip));
   bf.setTabPositions(TabPositions(p.tabStops, pixelsPerTwip));
   return bf;
 }
 
-// A paragraph without runs in the box's paragraph format.
+// A paragraph without runs in the paragraph format of a document of `pixelsPerTwip`.
 RichParagraph FromQt(const QTextBlockFormat& bf, double pixelsPerTwip) {
   RichParagraph p;
   p.align = FromQt(bf.alignment());
@@ -122,11 +131,11 @@ RichParagraph FromQt(const QTextBlockFormat& bf, double pixelsPerTwip) {
       case Qt::LayoutDirectionAuto: break;
     }
   }
-  p.leftIndent = IndentTwips(bf.leftMargin());
-  p.rightIndent = IndentTwips(bf.rightMargin());
-  p.firstLineIndent = IndentTwips(bf.textIndent());
-  p.spaceBefore = SpacingTwips(bf.topMargin());
-  p.spaceAfter = SpacingTwips(bf.bottomMargin());
+  p.leftIndent = IndentTwips(bf.leftMargin(), pixelsPerTwip);
+  p.rightIndent = IndentTwips(bf.rightMargin(), pixelsPerTwip);
+  p.firstLineIndent = IndentTwips(bf.textIndent(), pixelsPerTwip);
+  p.spaceBefore = SpacingTwips(bf.topMargin(), pixelsPerTwip);
+  p.spaceAfter = SpacingTwips(bf.bottomMargin(), pixelsPerTwip);
   std::vector<Twips> stops;
   for (const QTextOption::Tab& tab : bf.tabPositions()) {
     const double twips = tab.position / pixelsPerTwip;
@@ -607,7 +616,7 @@ std::optional<RichText> RichTextBox::ReadMime(const MimeText& mime) const {
       return text;
     }
   }
-  return RichOf(rich, default_, PixelsPerTwip());
+  return RichOf(rich, default_, kCssPixelsPerTwip);
 }
 
 std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<std::pair<int, int>>& moveFrom,
@@ -687,12 +696,34 @@ QByteArray RichTextBox::SelectionMark() const {
 }
 
 QMimeData* RichTextBox::createMimeDataFromSelection() const {
-  QMimeData* selection = QTextEdit::createMimeDataFromSelection();
+  const QTextCursor cursor = textCursor();
+  const RichText selected =
+      RichOf(*document(), default_, PixelsPerTwip(), cursor.selectionStart(), cursor.selectionEnd());
+  QMimeData* selection = nullptr;
+  if (logicalDpiX() == kCssDpi || !cursor.hasSelection()) {
+    selection = QTextEdit::createMimeDataFromSelection();
+  } else {
+    // Qt's HTML and ODF of a selection take the box's pixels for CSS
+    // pixels: where the box has other dots to the inch, they are written
+    // from the selection in a document of CSS pixels.
+    InertDocument css;
+    css.setDefaultFont(document()->defaultFont());
+    QTextCursor at(&css);
+    InsertParagraphs(at, selected, true, kCssPixelsPerTwip);
+    at.select(QTextCursor::Document);
+    const QTextDocumentFragment fragment(at);
+    selection = new QMimeData;
+    selection->setText(fragment.toPlainText());
+    selection->setHtml(fragment.toHtml());
+    QBuffer odf;
+    if (QTextDocumentWriter(&odf, "ODF").write(&css)) {
+      selection->setData(QStringLiteral("application/vnd.oasis.opendocument.text"), odf.data());
+    }
+  }
   if (!selection) return nullptr;
   selection->setData(QString::fromLatin1(kSelectionFormat), SelectionMark());
-  const QTextCursor cursor = textCursor();
   wire::Writer out;
-  out.Text(RichOf(*document(), default_, PixelsPerTwip(), cursor.selectionStart(), cursor.selectionEnd()));
+  out.Text(selected);
   selection->setData(QString::fromLatin1(kRichTextFormat), QByteArray::fromStdString(out.Take()));
   return selection;
 }

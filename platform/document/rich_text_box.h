@@ -188,7 +188,8 @@ class RichTextBox final : public QTextEdit {
   void FollowWrapRuleAt(const QString& before, const QStringList& after);
   // Never narrower than the lines a text's length is measured in.
   void KeepMeasuredWidth();
-  // The box's pixels to a twip: its tab stops stand where they print.
+  // The box's pixels to a twip: its paragraphs' indents, spacing and tab
+  // stops stand where they print.
   double PixelsPerTwip() const;
   // The mark of the selection as it stands: this box in this process, the
   // content's revision, the selection's ends.

@@ -1,7 +1,8 @@
-// Shared by the document tests: the application object and a sample
+// Shared by the document tests: the application object, a sample
 // document shaped like a printed report (cover and contents built last and
 // moved to the front, headings with outline tags, pictures, a table, rich
-// text, Japanese text, headers and footers as overlays).
+// text, Japanese text, headers and footers as overlays), a paragraph's
+// margins and a text box saved and read back.
 #pragma once
 
 #include <QApplication>
@@ -10,10 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
+#include <string>
+#include <system_error>
 
 #include "platform/document/document.h"
+#include "platform/document/rich_text_box.h"
 #include "platform/document/rtf.h"
 #include "settings/locale_fonts.h"
+#include "support/temp_dir.h"
 
 namespace document_fixture {
 
@@ -191,6 +197,44 @@ inline void BuildSample(platform::doc::Document& doc) {
     doc.settings() = Settings{};
     doc.EndOverlay();
   }
+}
+
+// An RTF text in Arial 11, the font of the program's preface boxes: the
+// RTF of `body` in code page 1252.
+inline std::string PrefaceRtf(const std::string& body) {
+  return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22 " + body + "}";
+}
+
+// A paragraph's indents and spacing, in twips.
+struct Margins {
+  platform::doc::Twips left = 0;
+  platform::doc::Twips right = 0;
+  platform::doc::Twips firstLine = 0;
+  platform::doc::Twips before = 0;
+  platform::doc::Twips after = 0;
+  friend bool operator==(const Margins&, const Margins&) = default;
+  friend void PrintTo(const Margins& m, std::ostream* out) {
+    *out << "left " << m.left << ", right " << m.right << ", first line " << m.firstLine << ", before " << m.before
+         << ", after " << m.after;
+  }
+};
+inline Margins MarginsOf(const platform::doc::RichParagraph& p) {
+  return {p.leftIndent, p.rightIndent, p.firstLineIndent, p.spaceBefore, p.spaceAfter};
+}
+
+// The box's text, saved by Save Text to File and read by Get Text from
+// File into another box, is held there as in the box.
+inline ::testing::AssertionResult SavedAndReadBackAsHeld(const platform::doc::RichTextBox& box) {
+  const testing_support::TempDir dir;
+  const QString saved = QString::fromStdString((dir.path() / "saved.rtf").string());
+  std::error_code error;
+  if (box.SaveFile(saved, 1252, error) != platform::WriteResult::Written) {
+    return ::testing::AssertionFailure() << "not saved: " << error.message();
+  }
+  platform::doc::RichTextBox again;
+  if (!again.LoadFile(saved, 1252, error)) return ::testing::AssertionFailure() << "not read: " << error.message();
+  if (again.Rich() != box.Rich()) return ::testing::AssertionFailure() << "read back otherwise";
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace document_fixture

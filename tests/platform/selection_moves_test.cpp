@@ -124,7 +124,9 @@ Model Inserted(Model model, int at, const Model& pieces) {
 }
 
 // Random texts of the shapes the readers take: runs of many formats in
-// paragraphs of many formats; words, spaces, tabs, line breaks, paragraph
+// paragraphs of many formats (alignments, directions, indents of every
+// kind, spacing, tab stops; values no whole number of the box's pixels,
+// and the widest a text may have); words, spaces, tabs, line breaks, paragraph
 // ends of every kind within runs, right-to-left letters, combining marks,
 // ideographs, pairs of surrogates, marks of direction, no-break spaces, and
 // the characters that are not text, which the box turns into what they mean
@@ -139,12 +141,21 @@ class TextMaker {
     for (int i = 0; i < paragraphs; ++i) {
       RichParagraph p;
       p.align = static_cast<Align>(Pick(0, 2));
-      // Indents and spacing in twips, some of them no whole number of points.
-      p.leftIndent = Pick(0, 2) * 357;
-      p.rightIndent = Pick(0, 1) * 180;
-      p.firstLineIndent = (Pick(0, 2) - 1) * 357;
-      p.spaceBefore = Pick(0, 1) * 7;
-      p.spaceAfter = Pick(0, 1) * 240;
+      p.direction = static_cast<Direction>(Pick(0, 2));
+      // Indents and spacing in twips, some of them no whole number of
+      // points or pixels, negative and at the bounds.
+      static const std::array<Twips, 7> indents = {0, 0, 357, 720, -180, 1441, kMaxIndent};
+      static const std::array<Twips, 6> firstLines = {0, 0, 357, -357, -7, -kMaxIndent};
+      static const std::array<Twips, 6> spacings = {0, 0, 7, 240, 333, kMaxIndent};
+      p.leftIndent = OneOf(indents);
+      p.rightIndent = Pick(0, 3) == 0 ? -OneOf(indents) : OneOf(indents);
+      p.firstLineIndent = OneOf(firstLines);
+      p.spaceBefore = OneOf(spacings);
+      p.spaceAfter = OneOf(spacings);
+      static const std::array<Twips, 8> stops = {1, 7, 720, 1441, 2880, 5000, 12'345, kMaxIndent};
+      for (const Twips stop : stops) {
+        if (Pick(0, 3) == 0) p.tabStops.push_back(stop);
+      }
       const int runs = Pick(0, 4);
       for (int r = 0; r < runs; ++r) p.runs.push_back({Piece(Pick(1, 8)), Format()});
       text.paragraphs.push_back(std::move(p));
@@ -225,9 +236,12 @@ void PutCursor(RichTextBox& box, int at) {
 std::string Shown(const RichText& text) {
   std::string out;
   for (const RichParagraph& p : text.paragraphs) {
-    out += "\n  [" + std::to_string(static_cast<int>(p.align)) + " " + std::to_string(p.leftIndent) + " " +
-           std::to_string(p.rightIndent) + " " + std::to_string(p.firstLineIndent) + " " +
-           std::to_string(p.spaceBefore) + " " + std::to_string(p.spaceAfter) + "]";
+    out += "\n  [" + std::to_string(static_cast<int>(p.align)) + " " + std::to_string(static_cast<int>(p.direction)) +
+           " " + std::to_string(p.leftIndent) + " " + std::to_string(p.rightIndent) + " " +
+           std::to_string(p.firstLineIndent) + " " + std::to_string(p.spaceBefore) + " " +
+           std::to_string(p.spaceAfter) + " tabs";
+    for (const Twips stop : p.tabStops) out += " " + std::to_string(stop);
+    out += "]";
     for (const TextRun& run : p.runs) {
       out += " {" + run.format.fontName.toStdString() + " " + std::to_string(run.format.pointSize) +
              (run.format.bold ? " b" : "") + (run.format.italic ? " i" : "") + (run.format.underline ? " u" : "") +

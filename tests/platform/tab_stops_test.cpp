@@ -1,54 +1,38 @@
 // Tabs on paper where the text box shows them: the default stops, a
 // paragraph's own (RTF \tx) and a table's cell edges (\cellx), in the box,
 // on the page the preview draws and in the PDF, the same in inches from the
-// text's left edge; the stops kept through Save Text to File and the layout
-// check's wire form, and bounded; a pasted HTML table taken as an RTF table
-// is; tabs in a paragraph that runs right to left.
-#include <QAbstractTextDocumentLayout>
-#include <QFontMetricsF>
-#include <QImage>
+// line's beginning, the lines as far apart; the stops kept through Save
+// Text to File and the layout check's wire form, and bounded; a pasted HTML
+// table taken as an RTF table is; tabs in a paragraph that runs right to
+// left.
 #include <QMimeData>
-#include <QPainter>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "document_fixture.h"
 #include "platform/document/document.h"
-#include "platform/document/pdf.h"
-#include "platform/document/render.h"
 #include "platform/document/rich_text_box.h"
 #include "platform/document/rich_text_wire.h"
 #include "platform/document/rtf.h"
-#include "platform/document/text_extent.h"
 #include "support/mime_into_box.h"
-#include "support/pdf_info.h"
 #include "support/script_samples.h"
 #include "support/tab_columns.h"
-#include "support/temp_dir.h"
 
 namespace {
 
 using namespace platform::doc;
 using document_fixture::App;
+using document_fixture::PrefaceRtf;
 using testing_support::Aligned;
 using testing_support::BoxColumns;
-using testing_support::Column;
-using testing_support::PdfColumns;
-using testing_support::SameColumns;
-using Line = testing_support::ColumnLine;
-
-std::string Rtf(const std::string& body) {
-  return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22 " + body + "}";
-}
+using testing_support::ExpectPrintedAsInTheBox;
+using testing_support::PrintInto;
 
 // A table as Word writes one: each row's definition (its left edge and
 // cell edges), then its cells.
@@ -60,83 +44,6 @@ std::string RtfTable(const std::vector<std::vector<std::string>>& rows, const st
     rtf += "\\row ";
   }
   return rtf + "\\pard\\par ";
-}
-
-// The text as the printed report prints a preface.
-void PrintInto(Document& doc, const RichText& text) {
-  doc.StartDoc();
-  doc.SetCurrentY(doc.settings().marginTop + 720);
-  doc.PrintRichText(text);
-  doc.EndDoc();
-}
-
-// The page as the preview draws it, at 288 dots to the inch. In each line's
-// band, a run of ink after a gap of more than 6 points (a word's spaces are
-// narrower) is a column; it begins where its first letter's ink begins less
-// that letter's left side bearing, as `box` names the letter.
-std::vector<Line> PreviewColumns(const Document& doc, const std::vector<Line>& box) {
-  constexpr double kDpi = 288;
-  constexpr double kScale = kDpi / kTwipsPerInch;
-  QImage page(static_cast<int>(doc.pageWidth() * kScale), static_cast<int>(doc.pageHeight() * kScale),
-              QImage::Format_RGB32);
-  page.fill(Qt::white);
-  {
-    QPainter painter(&page);
-    painter.scale(kScale, kScale);
-    RenderPage(doc, 1, painter);
-  }
-  // The lines' bands and formats, in the order printed.
-  std::vector<std::pair<QRect, CharFormat>> bands;
-  for (const Item& item : doc.page(1).items) {
-    const auto* t = std::get_if<TextItem>(&item);
-    if (!t || t->text.trimmed().isEmpty()) continue;
-    if (bands.empty() || bands.back().first.top() != t->box.top()) bands.push_back({QRect(), t->format});
-    bands.back().first |= t->box;
-  }
-  std::vector<Line> lines;
-  for (std::size_t l = 0; l < bands.size(); ++l) {
-    const QRect band = bands[l].first;
-    std::vector<bool> ink(static_cast<std::size_t>(page.width()), false);
-    for (int y = static_cast<int>(band.top() * kScale); y < static_cast<int>(band.bottom() * kScale); ++y) {
-      for (int x = 0; x < page.width(); ++x) {
-        if (qGray(page.pixel(x, y)) < 160) ink[static_cast<std::size_t>(x)] = true;
-      }
-    }
-    const QFontMetricsF metrics(TwipFont(bands[l].second));
-    Line line;
-    int blank = page.width();
-    for (int x = 0; x < page.width(); ++x) {
-      if (!ink[static_cast<std::size_t>(x)]) {
-        ++blank;
-        continue;
-      }
-      if (blank > 6 * kDpi / 72) {
-        const std::size_t k = line.size();
-        const QString word = l < box.size() && k < box[l].size() ? box[l][k].word : QStringLiteral("?");
-        const double bearing = metrics.leftBearing(word.front()) * kScale;
-        line.push_back({word, (x - bearing) / kDpi});
-      }
-      blank = 0;
-    }
-    const double left = line.empty() ? 0 : line.front().inches;
-    for (Column& c : line) c.inches -= left;
-    lines.push_back(std::move(line));
-  }
-  return lines;
-}
-
-// The box's columns stand in the preview and in the PDF where the box shows them.
-void ExpectPrintedAsInTheBox(RichTextBox& box) {
-  box.resize(1000, 600);
-  const std::vector<Line> shown = BoxColumns(box);
-  ASSERT_FALSE(shown.empty());
-  Document doc;
-  PrintInto(doc, box.Rich());
-  EXPECT_TRUE(SameColumns(shown, PreviewColumns(doc, shown))) << "the preview";
-  const testing_support::TempDir dir;
-  const QString pdf = QString::fromStdString((dir.path() / "columns.pdf").string());
-  ASSERT_EQ(WritePdf(doc, pdf.toStdString(), {"Lumivar", "Columns"}), platform::WriteResult::Written);
-  EXPECT_TRUE(SameColumns(shown, PdfColumns(pdf, 1, shown))) << "the PDF";
 }
 
 const std::vector<std::vector<std::string>> kRows = {
@@ -155,11 +62,12 @@ TEST(TabStopsTest, ColumnsPrintWhereTheBoxShowsThem) {
     std::string rtf;
     bool aligned;  // every row's columns line up in the box
   } cases[] = {
-      {"the box's default stops", Rtf("Interface\\tab Link\\tab Load\\par Row 0\\tab Link 0\\tab 0 %\\par "), true},
-      {"default stops overrun by a long cell", Rtf(tabbed), false},
-      {"a paragraph's own stops", Rtf("\\pard\\tx2880\\tx5760 " + tabbed), true},
-      {"stops of an indented paragraph", Rtf("\\pard\\li720\\fi360\\tx2880\\tx5760\\fs28\\b " + tabbed), true},
-      {"a table's cell edges", Rtf(RtfTable(kRows, "\\trgaph108\\trleft-108\\cellx2000\\cellx5200\\cellx7000")),
+      {"the box's default stops",
+       PrefaceRtf("Interface\\tab Link\\tab Load\\par Row 0\\tab Link 0\\tab 0 %\\par "), true},
+      {"default stops overrun by a long cell", PrefaceRtf(tabbed), false},
+      {"a paragraph's own stops", PrefaceRtf("\\pard\\tx2880\\tx5760 " + tabbed), true},
+      {"stops of an indented paragraph", PrefaceRtf("\\pard\\li720\\fi360\\tx2880\\tx5760\\fs28\\b " + tabbed), true},
+      {"a table's cell edges", PrefaceRtf(RtfTable(kRows, "\\trgaph108\\trleft-108\\cellx2000\\cellx5200\\cellx7000")),
        true},
   };
   for (const auto& c : cases) {
@@ -186,14 +94,17 @@ TEST(TabStopsTest, StopsReadFromRtfAreKeptThroughSaveTextToFile) {
     QString text;
     std::vector<Twips> stops;
   } cases[] = {
-      {"a table", Rtf(RtfTable({{"a", "b", "c"}}, "\\trgaph108\\trleft-108\\cellx2000\\cellx5200\\cellx7000")),
+      {"a table", PrefaceRtf(RtfTable({{"a", "b", "c"}}, "\\trgaph108\\trleft-108\\cellx2000\\cellx5200\\cellx7000")),
        "a\tb\tc", {2108, 5308}},
-      {"a table at the margin, its last cell empty", Rtf(RtfTable({{"a", "b", ""}}, "\\cellx1000\\cellx3000\\cellx4000")),
+      {"a table at the margin, its last cell empty",
+       PrefaceRtf(RtfTable({{"a", "b", ""}}, "\\cellx1000\\cellx3000\\cellx4000")),
        "a\tb\t", {1000, 3000}},
-      {"stops of an indented paragraph", Rtf("\\pard\\li720\\tqr\\tx5760\\tx2880 a\\tab b\\tab c\\par "), "a\tb\tc",
+      {"stops of an indented paragraph",
+       PrefaceRtf("\\pard\\li720\\tqr\\tx5760\\tx2880 a\\tab b\\tab c\\par "), "a\tb\tc",
        {2160, 5040}},
-      {"stops past the indent only", Rtf("\\pard\\li2880\\tx1440\\tx2880\\tx4320 a\\tab b\\par "), "a\tb", {1440}},
-      {"stops undone by \\pard", Rtf("\\pard\\tx2880 a\\par\\pard b\\tab c\\par "), "a\nb\tc", {}},
+      {"stops past the indent only", PrefaceRtf("\\pard\\li2880\\tx1440\\tx2880\\tx4320 a\\tab b\\par "), "a\tb",
+       {1440}},
+      {"stops undone by \\pard", PrefaceRtf("\\pard\\tx2880 a\\par\\pard b\\tab c\\par "), "a\nb\tc", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,14 +114,7 @@ TEST(TabStopsTest, StopsReadFromRtfAreKeptThroughSaveTextToFile) {
     while (!held.paragraphs.empty() && held.paragraphs.back().runs.empty()) held.paragraphs.pop_back();
     EXPECT_EQ(held.PlainText(), c.text);
     EXPECT_EQ(held.paragraphs.back().tabStops, c.stops);
-
-    const testing_support::TempDir dir;
-    const QString saved = QString::fromStdString((dir.path() / "saved.rtf").string());
-    std::error_code error;
-    ASSERT_EQ(box.SaveFile(saved, 1252, error), platform::WriteResult::Written) << error.message();
-    RichTextBox again;
-    ASSERT_TRUE(again.LoadFile(saved, 1252, error)) << error.message();
-    EXPECT_EQ(again.Rich(), box.Rich());
+    EXPECT_TRUE(document_fixture::SavedAndReadBackAsHeld(box));
   }
 }
 
@@ -224,11 +128,11 @@ TEST(TabStopsTest, AParagraphKeepsAtMostItsBoundOfStops) {
   std::string edges;
   for (int i = 1; i <= 100'000; ++i) many += "\\tx" + std::to_string(i * 10);
   for (int i = 1; i <= 1000; ++i) edges += "\\cellx" + std::to_string(i * 20);
-  const RichText stops = ReadRtf(Rtf("\\pard" + many + " a\\tab b\\par "));
+  const RichText stops = ReadRtf(PrefaceRtf("\\pard" + many + " a\\tab b\\par "));
   ASSERT_EQ(stops.paragraphs.size(), 1u);
   EXPECT_EQ(stops.paragraphs[0].tabStops.size(), kMaxTabStops);
   EXPECT_EQ(stops.paragraphs[0].tabStops.front(), 10);
-  const RichText table = ReadRtf(Rtf(RtfTable({std::vector<std::string>(1000, "x")}, edges)));
+  const RichText table = ReadRtf(PrefaceRtf(RtfTable({std::vector<std::string>(1000, "x")}, edges)));
   ASSERT_FALSE(table.paragraphs.empty());
   EXPECT_EQ(table.paragraphs[0].tabStops.size(), kMaxTabStops);
   EXPECT_EQ(table.paragraphs[0].PlainText().count(QLatin1Char('\t')), 999);
