@@ -75,7 +75,10 @@ LayoutProbeProgram Child(const std::string& misbehaviour = {}, bool generous = f
   program.arguments = {kLayoutProbeArgument};
   if (!misbehaviour.empty()) program.arguments << QString::fromStdString(misbehaviour);
   if (generous) program.processorTime = std::chrono::seconds(120);
-  program.deadline = std::chrono::seconds(generous ? 240 : 6);
+  // A child that sleeps is stopped at its deadline; every other child ends
+  // by itself or at its processor time, which a loaded machine gives it
+  // slowly, long before a deadline this far away.
+  program.deadline = std::chrono::seconds(misbehaviour == "sleep" ? 6 : 240);
   return program;
 }
 

@@ -90,7 +90,8 @@ class ManagerLayoutCheckTest : public ::testing::Test {
         .arguments = {platform::doc::kLayoutProbeArgument},
         .paper = [] { return platform::doc::ProgramPrinterPaper(settings::LocalePaper()); }};
     if (generous) program.processorTime = std::chrono::seconds(60);
-    program.deadline = std::chrono::seconds(generous ? 120 : 6);
+    // Ended by itself or at its processor time, however loaded the machine.
+    program.deadline = std::chrono::seconds(120);
     return program;
   }
 
