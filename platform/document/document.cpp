@@ -517,7 +517,7 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
   option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
   // Tabs go to the stops a text box puts them at, from each line's beginning
   // (every line is laid out from x = 0, its indent added when it is placed).
-  option.setTabs(TabPositions(paragraph.tabStops, 1.0 / scale));
+  option.setTabs(TabPositions(paragraph, 1.0 / scale));
   option.setTabStopDistance(static_cast<qreal>(kTabStop) / scale);
   const QFont baseFont = TwipFont(base, scale);
   qsizetype window = kLayoutWindow;

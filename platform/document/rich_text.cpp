@@ -15,6 +15,20 @@ std::vector<Twips> KeptTabStops(std::vector<Twips> stops) {
   return stops;
 }
 
+std::vector<Twips> LineTabStops(const RichParagraph& p) {
+  const long long start = static_cast<long long>(p.leftIndent) + p.firstLineIndent;
+  std::vector<Twips> stops;
+  for (const Twips stop : KeptTabStops(p.tabStops)) {
+    if (stop > start) stops.push_back(static_cast<Twips>(stop - start));
+  }
+  if (p.firstLineIndent < 0) {
+    const Twips hanging = -p.firstLineIndent;
+    const auto at = std::lower_bound(stops.begin(), stops.end(), hanging);
+    if (at == stops.end() || *at != hanging) stops.insert(at, hanging);
+  }
+  return stops;
+}
+
 double NextTabStop(const std::vector<Twips>& stops, double x) {
   const auto past = std::upper_bound(stops.begin(), stops.end(), x,
                                      [](double at, Twips stop) { return at < static_cast<double>(stop); });

@@ -25,15 +25,16 @@ inline constexpr double kMinPointSize = 1;
 inline constexpr double kMaxPointSize = 1638;
 inline constexpr Twips kMaxIndent = 22 * kTwipsPerInch;
 
-// Tab stops. A text box puts a tab at the next of its paragraph's own stops,
-// and past the last of those (or where it has none) at the next of the
+// Tab stops. A paragraph's own stops are measured from the text's left
+// edge (where a line of a paragraph without indents begins), as RTF's \tx
+// and word processors measure them. A text box puts a tab at the next of
+// them, and past the last (or where there is none) at the next of the
 // default stops, kTabStop apart (80 pixels at 96 dots to the inch, Qt's own
-// distance); the printed page puts it at the same place, in inches. Stops
-// are measured from where each line of the paragraph begins, as a text box
-// measures them. A paragraph keeps at most kMaxTabStops stops (Word's own
-// bound; a row of a table has one for each of its cells but the first),
-// each within kMaxIndent: every tab looks its stop up among them, in the
-// box, in print and in the estimate.
+// distance), both measured as LineTabStops says; the printed page puts it
+// at the same place, in inches. A paragraph keeps at most kMaxTabStops
+// stops (Word's own bound; a row of a table has one for each of its cells
+// but the first), each within kMaxIndent: every tab looks its stop up among
+// them, in the box, in print and in the estimate.
 inline constexpr Twips kTabStop = 1200;
 inline constexpr std::size_t kMaxTabStops = 64;
 
@@ -77,8 +78,8 @@ struct RichParagraph {
   Twips firstLineIndent = 0;  // relative to leftIndent; negative for a hanging first line
   Twips spaceBefore = 0;
   Twips spaceAfter = 0;
-  // Its own tab stops (see kTabStop): ascending, each from 1 to kMaxIndent,
-  // at most kMaxTabStops of them (KeptTabStops).
+  // Its own tab stops, from the text's left edge (see kTabStop): ascending,
+  // each from 1 to kMaxIndent, at most kMaxTabStops of them (KeptTabStops).
   std::vector<Twips> tabStops;
   Direction direction = Direction::Auto;
 
@@ -89,8 +90,19 @@ struct RichParagraph {
 // Tab stops as a paragraph keeps them: ascending, each once, those from 1
 // to kMaxIndent, the first kMaxTabStops of them.
 std::vector<Twips> KeptTabStops(std::vector<Twips> stops);
+// The stops a layout puts the paragraph's tabs at, measured from where a
+// line begins, as a text box's layout (Qt's) measures each line's stops:
+// the paragraph's own, less where its first line begins (its left indent
+// and first-line indent), and for a hanging first line the left indent,
+// the stop word processors make of a hanging indent (which list items
+// rely on); those past the line's beginning, ascending. So a first line's
+// tabs go where word processors put them. A later line begins where the
+// left indent is, the first-line indent away from the first line's
+// beginning, and its tabs go to these stops from there: a hanging
+// paragraph's later lines have theirs the hanging room further right.
+std::vector<Twips> LineTabStops(const RichParagraph& p);
 // Where a tab at `x` (from the line's beginning) goes: the first of the
-// stops past it, else the next default stop.
+// stops (LineTabStops) past it, else the next default stop.
 double NextTabStop(const std::vector<Twips>& stops, double x);
 
 struct RichText {

@@ -102,6 +102,13 @@ Align FromQt(Qt::Alignment a) {
   return Align::Left;
 }
 
+// A paragraph's own tab stops, in twips from the text's edge as the text
+// gave them (RichParagraph::tabStops). The block's tab positions are what
+// its layout takes (pixels from where each line begins, TabPositions): a
+// hanging indent's stop joins them and a stop before the first line's
+// beginning leaves them, so the stops themselves are kept beside them.
+constexpr int kTabStopsProperty = QTextFormat::UserProperty + 1;
+
 // The paragraph's format in a document of `pixelsPerTwip`.
 QTextBlockFormat ToQt(const RichParagraph& p, double pixelsPerTwip) {
   QTextBlockFormat bf;
@@ -116,7 +123,9 @@ QTextBlockFormat ToQt(const RichParagraph& p, double pixelsPerTwip) {
   bf.setTextIndent(ToPixels(p.firstLineIndent, pixelsPerTwip));
   bf.setTopMargin(ToPixels(p.spaceBefore, pixelsPerTwip));
   bf.setBottomMargin(ToPixels(p.spaceAfter, pixelsPerTwip));
-  bf.setTabPositions(TabPositions(p.tabStops, pixelsPerTwip));
+  const std::vector<Twips> stops = KeptTabStops(p.tabStops);
+  bf.setTabPositions(TabPositions(p, pixelsPerTwip));
+  if (!stops.empty()) bf.setProperty(kTabStopsProperty, QVariant::fromValue(QList<int>(stops.begin(), stops.end())));
   return bf;
 }
 
@@ -136,12 +145,8 @@ RichParagraph FromQt(const QTextBlockFormat& bf, double pixelsPerTwip) {
   p.firstLineIndent = IndentTwips(bf.textIndent(), pixelsPerTwip);
   p.spaceBefore = SpacingTwips(bf.topMargin(), pixelsPerTwip);
   p.spaceAfter = SpacingTwips(bf.bottomMargin(), pixelsPerTwip);
-  std::vector<Twips> stops;
-  for (const QTextOption::Tab& tab : bf.tabPositions()) {
-    const double twips = tab.position / pixelsPerTwip;
-    if (twips >= 1 && twips <= kMaxIndent) stops.push_back(static_cast<Twips>(std::lround(twips)));
-  }
-  p.tabStops = KeptTabStops(std::move(stops));
+  const QList<int> stops = bf.property(kTabStopsProperty).value<QList<int>>();
+  p.tabStops = KeptTabStops(std::vector<Twips>(stops.begin(), stops.end()));
   return p;
 }
 

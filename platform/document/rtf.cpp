@@ -216,17 +216,19 @@ class Reader {
     return false;
   }
 
-  // `tabStops`: the paragraph's own; else its \tx stops, which RTF measures
-  // from the margin and a paragraph from its left indent.
-  void EndParagraph(std::optional<std::vector<Twips>> tabStops = std::nullopt) {
+  // `rowStops`: a table row's stops, from where its first line begins;
+  // else the paragraph's \tx stops, which RTF measures from the margin, as
+  // a paragraph does.
+  void EndParagraph(std::optional<std::vector<Twips>> rowStops = std::nullopt) {
     if (exceeded_ != TextLimit::None) return;
     if (!Within(tally_.AddParagraph())) return;
     RichParagraph p = paraProps_;
-    if (!tabStops) {
-      tabStops.emplace();
-      for (const Twips stop : tabsFromMargin_) tabStops->push_back(stop - p.leftIndent);
+    std::vector<Twips> stops = tabsFromMargin_;
+    if (rowStops) {
+      stops = std::move(*rowStops);
+      for (Twips& stop : stops) stop += p.leftIndent + p.firstLineIndent;
     }
-    p.tabStops = KeptTabStops(std::move(*tabStops));
+    p.tabStops = KeptTabStops(std::move(stops));
     // RTF aligns to the page's sides (\qr at the right margin whichever way
     // the paragraph runs); a box aligns to where the lines begin.
     if (p.direction == Direction::RightToLeft) p.align = Mirrored(p.align);
@@ -649,7 +651,7 @@ class Writer {
       AppendNumber(out, "fi", p.firstLineIndent);
       AppendNumber(out, "sb", p.spaceBefore);
       AppendNumber(out, "sa", p.spaceAfter);
-      for (const Twips stop : KeptTabStops(p.tabStops)) AppendNumber(out, "tx", static_cast<long long>(stop) + p.leftIndent);
+      for (const Twips stop : KeptTabStops(p.tabStops)) AppendNumber(out, "tx", stop);
       for (const TextRun& run : p.runs) {
         out += '{';
         const int font = FontIndex(run.format.fontName);

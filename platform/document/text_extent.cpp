@@ -280,7 +280,7 @@ bool BreaksAround(char32_t c) { return c >= 0x2E80 && !IsNoBreakSpace(c); }
 // The lines of one paragraph, filled as the document fills them: a line
 // breaks after white space or round an ideograph, white space hangs past the
 // line's end, a tab goes to the next of the paragraph's stops (`tabStops`,
-// then the default ones) from the line's beginning (and ends the line when
+// as LineTabStops gives them, then the default ones) from the line's beginning (and ends the line when
 // the stop is past the end), a word that does not fit begins the next line,
 // and a word wider than a whole line is broken anywhere.
 class Lines {
@@ -382,7 +382,7 @@ class FontTable {
 // new paragraph the format of the text before it).
 double ParagraphHeight(const RichParagraph& p, Twips width, FontTable& fonts, const CharFormat& empty) {
   const Twips available = std::max<Twips>(width - p.leftIndent - p.rightIndent, kMinTextWidth);
-  const std::vector<Twips> tabStops = KeptTabStops(p.tabStops);
+  const std::vector<Twips> tabStops = LineTabStops(p);
   Lines lines(std::max<Twips>(available - p.firstLineIndent, kMinTextWidth), available, tabStops);
   lines.SetRunLine(fonts.Of(p.runs.empty() ? empty : p.runs.front().format).line());
   // Past the bound of fallback fonts, the text is refused: nothing is measured.

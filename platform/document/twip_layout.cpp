@@ -25,9 +25,9 @@ int TwipFontScale(const CharFormat& format) {
   return TwipPixels(format) > kLargestTwipFontPixels ? kLargeFontScale : 1;
 }
 
-QList<QTextOption::Tab> TabPositions(const std::vector<Twips>& stops, qreal unitsPerTwip) {
+QList<QTextOption::Tab> TabPositions(const RichParagraph& paragraph, qreal unitsPerTwip) {
   QList<QTextOption::Tab> tabs;
-  for (const Twips stop : KeptTabStops(stops)) tabs.append(QTextOption::Tab(stop * unitsPerTwip, QTextOption::LeftTab));
+  for (const Twips stop : LineTabStops(paragraph)) tabs.append(QTextOption::Tab(stop * unitsPerTwip, QTextOption::LeftTab));
   return tabs;
 }
 

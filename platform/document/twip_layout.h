@@ -39,8 +39,9 @@ QFont TwipFont(const CharFormat& format, int scale = 1);
 // for a font larger than kLargestTwipFontPixels, else 1.
 int TwipFontScale(const CharFormat& format);
 
-// A paragraph's tab stops (those it keeps, KeptTabStops) for a layout whose
-// unit is `unitsPerTwip` of a twip's: left stops, as a text box takes them.
-QList<QTextOption::Tab> TabPositions(const std::vector<Twips>& stops, qreal unitsPerTwip);
+// A paragraph's tab stops as a layout takes them, from where each line
+// begins (LineTabStops), for a layout whose unit is `unitsPerTwip` of a
+// twip's: left stops, as a text box takes them.
+QList<QTextOption::Tab> TabPositions(const RichParagraph& paragraph, qreal unitsPerTwip);
 
 }  // namespace platform::doc

@@ -47,7 +47,7 @@ TEST(BoxAt120DpiTest, IndentsSpacingAndTabsPrintWhereTheBoxShowsThem) {
   const RichText held = box.Rich();
   ASSERT_EQ(held.paragraphs.size(), 3u);
   EXPECT_EQ(MarginsOf(held.paragraphs[1]), (Margins{720, 0, -360, 480, 0}));
-  EXPECT_EQ(held.paragraphs[1].tabStops, (std::vector<Twips>{1440, 3600}));
+  EXPECT_EQ(held.paragraphs[1].tabStops, (std::vector<Twips>{2160, 4320}));
   EXPECT_EQ(MarginsOf(held.paragraphs[2]), (Margins{1440, 720, 357, 97, 0}));
 }
 

@@ -1,10 +1,10 @@
 // Tabs on paper where the text box shows them: the default stops, a
 // paragraph's own (RTF \tx) and a table's cell edges (\cellx), in the box,
 // on the page the preview draws and in the PDF, the same in inches from the
-// line's beginning, the lines as far apart; the stops kept through Save
-// Text to File and the layout check's wire form, and bounded; a pasted HTML
-// table taken as an RTF table is; tabs in a paragraph that runs right to
-// left.
+// line's beginning, the lines as far apart; list items where Word shows
+// them; the stops kept through Save Text to File and the layout check's
+// wire form, and bounded; a pasted HTML table taken as an RTF table is;
+// tabs in a paragraph that runs right to left.
 #include <QMimeData>
 #include <QTextDocument>
 
@@ -32,7 +32,9 @@ using document_fixture::PrefaceRtf;
 using testing_support::Aligned;
 using testing_support::BoxColumns;
 using testing_support::ExpectPrintedAsInTheBox;
+using testing_support::From;
 using testing_support::PrintInto;
+using testing_support::ShownAndPrinted;
 
 // A table as Word writes one: each row's definition (its left edge and
 // cell edges), then its cells.
@@ -82,10 +84,78 @@ TEST(TabStopsTest, ColumnsPrintWhereTheBoxShowsThem) {
   }
 }
 
+// An RTF text in Arial 11 whose font 1 is Symbol, as Word writes bullets.
+std::string ListRtf(const std::string& body) {
+  return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\ftech\\fcharset2 Symbol;}}\\f0\\fs22 " +
+         body + "}";
+}
+
+// List items stand where Word shows them: a tab after the number or bullet
+// of a hanging first line goes to the paragraph's stop, measured from the
+// text's left edge as RTF measures it, or, with no stop before it, to the
+// left indent (the stop a hanging indent makes); after a first-line indent
+// it goes to the stop as measured from the edge too. In the box, the
+// preview and the PDF alike, within a point; the stops come back from the
+// box and from Save Text to File as the file gave them.
+TEST(TabStopsTest, ListItemsStandWhereWordShowsThem) {
+  App();
+  const struct {
+    const char* name;
+    std::string rtf;
+    std::vector<Twips> stops;  // as the file gives them
+    double inches;             // where the item's text begins, from the text's left edge
+  } cases[] = {
+      {"a number, its stop at the left indent", "\\pard\\li720\\fi-360\\tx720 1.\\tab Item one\\par ", {720}, 0.5},
+      {"a number, no stop", "\\pard\\li720\\fi-360 2.\\tab Item two\\par ", {}, 0.5},
+      {"a number as Word writes one",
+       "{\\listtext\\pard\\plain\\f0\\fs22 3.\\tab}\\pard\\fi-360\\li720\\jclisttab\\tx720\\ls2 Item three\\par ", {720},
+       0.5},
+      {"a bullet (U+2022)", "\\pard\\li720\\fi-360\\tx720 \\u8226?\\tab Bullet\\par ", {720}, 0.5},
+      {"a bullet in Symbol as Word writes one",
+       "{\\listtext\\pard\\plain\\f1\\fs22 \\'b7\\tab}\\pard\\fi-360\\li720\\jclisttab\\tx720\\ls1 Symbol bullet\\par ",
+       {720}, 0.5},
+      {"a bullet in Symbol as WordPad writes one",
+       "{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-360\\li720 WordPad bullet\\par ",
+       {}, 0.5},
+      {"a second level", "\\pard\\li1440\\fi-360\\tx1440 a.\\tab Sub item\\par ", {1440}, 1.0},
+      {"a stop before the hanging indent", "\\pard\\li1440\\fi-1440\\tx720 Term\\tab Meaning\\par ", {720}, 0.5},
+      {"stops past the hanging indent", "\\pard\\li720\\fi-360\\tx2880\\tx4320 4.\\tab Item four\\par ",
+       {2880, 4320}, 0.5},
+      {"a first-line indent", "\\pard\\fi360\\tx720 A\\tab After a first-line indent\\par ", {720}, 0.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RichTextBox box;
+    box.SetDefaultFormat(CharFormat{"Arial", 11});
+    ASSERT_FALSE(box.TakeFileBytes(ListRtf(c.rtf), 1252));
+    const testing_support::ColumnsShownAndPrinted lines = ShownAndPrinted(box, From::TextEdge);
+    for (const auto& [where, shown] : {std::pair{"the box", &lines.box}, std::pair{"the preview", &lines.preview},
+                                       std::pair{"the PDF", &lines.pdf}}) {
+      ASSERT_FALSE(shown->empty()) << where;
+      ASSERT_EQ(shown->front().columns.size(), 2u) << where << ": " << testing_support::Described(*shown);
+      EXPECT_NEAR(shown->front().columns[1].inches, c.inches, testing_support::kPointInches)
+          << where << ": " << testing_support::Described(*shown);
+    }
+    EXPECT_TRUE(testing_support::SameColumns(lines.box, lines.preview)) << "the preview";
+    EXPECT_TRUE(testing_support::SameColumns(lines.box, lines.pdf)) << "the PDF";
+
+    const RichText held = box.Rich();
+    ASSERT_FALSE(held.paragraphs.empty());
+    EXPECT_EQ(held.paragraphs.front().tabStops, c.stops);
+    const std::string saved = WriteRtf(held, 1252);
+    for (const Twips stop : c.stops) {
+      EXPECT_NE(saved.find("\\tx" + std::to_string(stop)), std::string::npos) << saved;
+    }
+    EXPECT_TRUE(document_fixture::SavedAndReadBackAsHeld(box));
+  }
+}
+
 // A table's row is one paragraph, its cells apart by tabs (none after the
 // last), with a stop where each cell but the first begins: the cell edges
-// from the row's left edge. A paragraph's own stops are measured from its
-// left indent. Kept through Save Text to File and Get Text from File.
+// from the row's left edge. A paragraph's own stops are measured from the
+// text's left edge, as RTF measures them, and kept as the file gives them,
+// those before its indent too. Kept through Save Text to File and Get Text
+// from File.
 TEST(TabStopsTest, StopsReadFromRtfAreKeptThroughSaveTextToFile) {
   App();
   const struct {
@@ -101,9 +171,9 @@ TEST(TabStopsTest, StopsReadFromRtfAreKeptThroughSaveTextToFile) {
        "a\tb\t", {1000, 3000}},
       {"stops of an indented paragraph",
        PrefaceRtf("\\pard\\li720\\tqr\\tx5760\\tx2880 a\\tab b\\tab c\\par "), "a\tb\tc",
-       {2160, 5040}},
-      {"stops past the indent only", PrefaceRtf("\\pard\\li2880\\tx1440\\tx2880\\tx4320 a\\tab b\\par "), "a\tb",
-       {1440}},
+       {2880, 5760}},
+      {"stops before the indent too", PrefaceRtf("\\pard\\li2880\\tx1440\\tx2880\\tx4320 a\\tab b\\par "), "a\tb",
+       {1440, 2880, 4320}},
       {"stops undone by \\pard", PrefaceRtf("\\pard\\tx2880 a\\par\\pard b\\tab c\\par "), "a\nb\tc", {}},
   };
   for (const auto& c : cases) {

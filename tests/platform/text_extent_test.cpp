@@ -1,11 +1,14 @@
 // The length of a text, estimated without laying it out, against the
 // lengths the printed document and a text box really lay it out at.
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "document_fixture.h"
@@ -102,9 +105,19 @@ TEST(TextExtentTest, TheEstimateFollowsTheBoxAndThePrintedPage) {
 // then the default ones, which wrap: a line of tabs is as long in the
 // estimate as in the box and on the page. A stop far along the line makes
 // each tab end it.
+//
+// The box's screen font is hinted, its advances whole pixels: a word is a
+// few percent narrower or wider there than printed, and than the estimate,
+// which measures as the page does (Liberation Sans at 10 points is drawn
+// at 13 pixels, 2.5 % narrower, at 11 points at 15, 2 % wider; DejaVu's
+// glyphs are rounded one by one, up to 9 % a word). A word that ends within
+// that much of the line's end is wrapped by one and not by the other, so
+// every last word here ends half a word short of the end, measured in the
+// printed font: the lines break alike whatever the fonts.
 TEST(TextExtentTest, TabsGoToTheBoxsStops) {
-  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   App();
+  const int word = static_cast<int>(std::ceil(QFontMetricsF(TwipFont(CharFormat{"Arial", 10})).horizontalAdvance("word")));
+  const std::string lastStop = std::to_string(kMeasureWidth - 3 * word / 2);
   const std::string words = Repeat("word\\tab ", 200);
   const struct {
     const char* name;
@@ -112,11 +125,18 @@ TEST(TextExtentTest, TabsGoToTheBoxsStops) {
   } cases[] = {
       {"tabs at 1638 points", Rtf("\\fs3276 " + Repeat("\\tab ", 40))},
       {"tabs between words", Rtf("\\fs20 " + Repeat("a\\tab bb\\tab ccc\\tab ", 100))},
-      {"tabs in an indented paragraph", Rtf("\\li7200\\fs20 " + Repeat("word\\tab ", 100))},
-      {"a stop near the line's end", Rtf("\\pard\\tx9500\\fs20 " + words)},
+      {"tabs in an indented paragraph",
+       Rtf("\\li" + std::to_string(kMeasureWidth - 2 * kTabStop - 3 * word / 2) + "\\fs20 " + Repeat("word\\tab ", 100))},
+      {"a stop near the line's end", Rtf("\\pard\\tx" + lastStop + "\\fs20 " + words)},
       {"stops near the line's start", Rtf("\\pard\\tx100\\tx200\\tx300\\fs20 " + words)},
       {"a table's last cells near the line's end",
-       Rtf(Repeat("\\trowd\\cellx9000\\cellx9600\\cellx10000\\pard\\intbl\\fs20 word\\cell word\\cell word\\cell\\row ", 100))},
+       Rtf(Repeat("\\trowd\\cellx" + std::to_string(kMeasureWidth - 3 * word) + "\\cellx" + lastStop + "\\cellx" +
+                      std::to_string(kMeasureWidth) + "\\pard\\intbl\\fs20 word\\cell word\\cell word\\cell\\row ",
+                  100))},
+      {"list items, their last stop near the line's end",
+       Rtf(Repeat("\\pard\\li720\\fi-360\\tx" + lastStop + "\\fs20 1.\\tab word\\tab word\\par ", 100))},
+      {"first lines indented, their stop near the line's end",
+       Rtf(Repeat("\\pard\\fi1440\\tx" + lastStop + "\\fs20 word\\tab word\\par ", 100))},
       {"stops at 72 points", Rtf("\\pard\\tx4000\\tx8000\\fs144 " + Repeat("ab\\tab ", 40))},
   };
   for (const auto& c : cases) {

@@ -298,20 +298,41 @@ inline void PrintInto(platform::doc::Document& doc, const platform::doc::RichTex
   doc.EndDoc();
 }
 
+// A text's lines as the box shows them and as the preview and the PDF
+// print them, their columns from `from`.
+struct ColumnsShownAndPrinted {
+  std::vector<ColumnLine> box;
+  std::vector<ColumnLine> preview;
+  std::vector<ColumnLine> pdf;
+};
+
+// The box's text, shown 1000 by 600 pixels and printed as a preface.
+inline ColumnsShownAndPrinted ShownAndPrinted(platform::doc::RichTextBox& box, From from = From::LineStart) {
+  box.resize(1000, 600);
+  ColumnsShownAndPrinted out;
+  out.box = BoxColumns(box, from);
+  if (out.box.empty()) return out;
+  platform::doc::Document doc;
+  PrintInto(doc, box.Rich());
+  out.preview = PreviewColumns(doc, out.box, from);
+  const TempDir dir;
+  const QString pdf = QString::fromStdString((dir.path() / "columns.pdf").string());
+  if (platform::doc::WritePdf(doc, pdf.toStdString(), {"Lumivar", "Columns"}) != platform::WriteResult::Written) {
+    ADD_FAILURE() << "no PDF written";
+    return out;
+  }
+  const double textLeft = static_cast<double>(doc.settings().marginLeft) / platform::doc::kTwipsPerInch;
+  out.pdf = PdfColumns(pdf, 1, out.box, from, textLeft);
+  return out;
+}
+
 // The box's lines stand in the preview and in the PDF where the box shows
 // them: their columns, from `from`, and the room between them.
 inline void ExpectPrintedAsInTheBox(platform::doc::RichTextBox& box, From from = From::LineStart) {
-  box.resize(1000, 600);
-  const std::vector<ColumnLine> shown = BoxColumns(box, from);
-  ASSERT_FALSE(shown.empty());
-  platform::doc::Document doc;
-  PrintInto(doc, box.Rich());
-  EXPECT_TRUE(SameColumns(shown, PreviewColumns(doc, shown, from))) << "the preview";
-  const TempDir dir;
-  const QString pdf = QString::fromStdString((dir.path() / "columns.pdf").string());
-  ASSERT_EQ(platform::doc::WritePdf(doc, pdf.toStdString(), {"Lumivar", "Columns"}), platform::WriteResult::Written);
-  const double textLeft = static_cast<double>(doc.settings().marginLeft) / platform::doc::kTwipsPerInch;
-  EXPECT_TRUE(SameColumns(shown, PdfColumns(pdf, 1, shown, from, textLeft))) << "the PDF";
+  const ColumnsShownAndPrinted lines = ShownAndPrinted(box, from);
+  ASSERT_FALSE(lines.box.empty());
+  EXPECT_TRUE(SameColumns(lines.box, lines.preview)) << "the preview";
+  EXPECT_TRUE(SameColumns(lines.box, lines.pdf)) << "the PDF";
 }
 
 }  // namespace testing_support
