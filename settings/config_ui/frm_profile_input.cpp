@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -41,9 +43,26 @@ constexpr std::int32_t kChannelUnit[] = {2325, 2326, 2324};
 // A name or description box shows this many full-width characters whole.
 constexpr int kNameCharacters = 20;
 
-// The width of `count` full-width characters (kanji) in a widget's font.
-int FullWidthCharacters(const QWidget& widget, int count) {
-  return widget.fontMetrics().horizontalAdvance(QString(count, QChar(0x6F22)));
+// The width a line edit needs to show `count` full-width characters (kanji)
+// whole in its font: the text with the pixel a line edit keeps after it, its
+// margins inside the frame (two pixels a side, and any text margins), within
+// the frame its style draws. (A kanji is not always wider than all that: in
+// a small font, or drawn as a box where no installed font holds it.)
+int FullWidthCharacters(const QLineEdit& box, int count) {
+  constexpr int kInnerMargin = 2;  // QLineEdit's own, on either side of the text
+  constexpr int kAfterText = 1;    // a line edit scrolls a text that leaves less
+  const QMargins text = box.textMargins();
+  const int inner = box.fontMetrics().horizontalAdvance(QString(count, QChar(0x6F22))) + kAfterText +
+                    2 * kInnerMargin + text.left() + text.right();
+  // The frame, as QLineEdit describes itself to its style.
+  QStyleOptionFrame frame;
+  frame.initFrom(&box);
+  frame.lineWidth = box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &box) : 0;
+  frame.midLineWidth = 0;
+  frame.state |= QStyle::State_Sunken;
+  frame.features = QStyleOptionFrame::None;
+  return box.style()->sizeFromContents(QStyle::CT_LineEdit, &frame, QSize(inner, box.fontMetrics().height()), &box)
+      .width();
 }
 
 // The width a title bar needs for the whole title: the title in bold, as
@@ -150,7 +169,7 @@ void FrmProfileInput::Build() {
   // Sized in the locale's fonts: the whole title shows, and a name,
   // description or label of some twenty kanji fits its box.
   for (QLineEdit* box : {txtProfileName, txtProfileDescription, txtCDLabel}) {
-    if (box != nullptr) box->setMinimumWidth(FullWidthCharacters(*box, kNameCharacters + 1));  // one more for the frame
+    if (box != nullptr) box->setMinimumWidth(FullWidthCharacters(*box, kNameCharacters));
   }
   if (QLayout* form = layout()) form->activate();
   setMinimumWidth(std::max(minimumSizeHint().width(), TitleBarWidth(*this)));

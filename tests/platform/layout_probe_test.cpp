@@ -591,6 +591,8 @@ TEST_F(LayoutProbeTest, TheChildIsStoppedAtItsProcessorTime) {
 // slow to edit, wherever in the text the costly paragraph is, from a file
 // and pasted; an ordinary text costs a key far less, and comes in.
 TEST_F(LayoutProbeTest, ATextWhoseKeysCostTooMuchIsRefused) {
+  // The ideograph's selectors and the stack are costly where fonts shape them.
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk, testing_support::NeededFont::NotoTibetan}));
   std::optional<LayoutVerdict> told;
   LayoutProbeProgram program = Child({}, true);
   program.keyTime = kTestKeyTime;
@@ -629,6 +631,7 @@ TEST_F(LayoutProbeTest, ATextWhoseKeysCostTooMuchIsRefused) {
 // what they cost for the stack alone (a key in the middle of the stack
 // costs seven times one between words).
 TEST_F(LayoutProbeTest, TheChildFindsWhereTheKeysCostMost) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoTibetan}));
   std::optional<LayoutVerdict> told;
   LayoutProbeProgram program = Child({}, true);
   program.onVerdict = [&told](const LayoutVerdict& v) { told = v; };
@@ -667,6 +670,7 @@ TEST_F(LayoutProbeTest, TheChildFindsWhereTheKeysCostMost) {
 // if it were too slow); a costly paste into an ordinary text is refused
 // for itself.
 TEST_F(LayoutProbeTest, ABoxTooSlowByItselfIsTheReasonAPasteIsRefused) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoTibetan}));
   LayoutProbeProgram program = Child({}, true);
   program.keyTime = kTestKeyTime;
   const ScopedLayoutProbe probe(program);

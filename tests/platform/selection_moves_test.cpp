@@ -269,9 +269,10 @@ std::string Shown(const RichText& text) {
   return ::testing::AssertionFailure() << "the box holds " << Shown(held) << "\nexpected " << Shown(expected);
 }
 
-// Random texts, brought in by code, from RTF or pasted as plain text, each
-// then cut and pasted back, copied and pasted elsewhere, and moved by a
-// drag: each time the box holds what the model of the operation says.
+// Random texts a box may hold, brought in by code, from RTF or pasted as
+// plain text, each then cut and pasted back, copied and pasted elsewhere,
+// and moved by a drag: each time the box holds what the model of the
+// operation says.
 TEST(SelectionMovesTest, MovesCutsCopiesAndPastesCarryExactlyTheSelection) {
   App();
   constexpr int kTexts = 120;
@@ -279,7 +280,13 @@ TEST(SelectionMovesTest, MovesCutsCopiesAndPastesCarryExactlyTheSelection) {
   std::mt19937 random(7);
   const auto pick = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
   for (int n = 0; n < kTexts; ++n) {
-    const RichText made = maker.Make();
+    // A text a box may hold on this machine. Which scripts no installed font
+    // holds, and so how many of a text's fonts fall back for them, depends
+    // on the machine's fonts: a text past that limit is never in a box (every
+    // road in refuses it), and another is made in its place.
+    RichText made = maker.Make();
+    while (RichTextBox::CheckText(made) == RichTextError::TooManyFallbackFonts) made = maker.Make();
+    ASSERT_FALSE(RichTextBox::CheckText(made)) << Shown(made);
     RichTextBox box;
     box.resize(900, 400);
     box.show();

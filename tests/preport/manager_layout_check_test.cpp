@@ -38,6 +38,7 @@
 #include "settings/settings_globals.h"
 #include "support/encoded_texts.h"
 #include "support/mime_into_box.h"
+#include "support/needed_fonts.h"
 #include "support/ordinary_preface.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
@@ -338,6 +339,7 @@ TEST_F(ManagerLayoutCheckTest, TheChildLaysTheTextOutAsThePrefaceBoxWill) {
 // refused naming that text, not the pasted letter; a costly paste into an
 // ordinary preface names the paste and its reason.
 TEST_F(ManagerLayoutCheckTest, APasteIntoATextTooSlowByItselfNamesThatText) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoTibetan}));
   const platform::doc::ScopedLayoutProbe probe(Child());
   QString stack(QChar(0x0F40));  // a stack of Tibetan letters, one cluster
   for (int i = 0; i < 100'000; ++i) stack += QChar(0x0F90 + i % 40);

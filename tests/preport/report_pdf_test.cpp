@@ -30,6 +30,9 @@ using namespace preport_fixture;
 using testing_support::PdfPageText;
 using testing_support::PdfPageWords;
 
+// The fixture's report breaks into ten pages in Arial's widths; the tests of
+// its page order ask for the fonts with those widths (Liberation), as wider
+// fonts in their place may carry a glossary onto another page.
 class ReportPdfTest : public ReportFixture {
  protected:
   void Build() {
@@ -37,10 +40,17 @@ class ReportPdfTest : public ReportFixture {
     path = File("report.pdf");
     ASSERT_TRUE(preport::BuildPReport(preport::Output::Pdf, path));
   }
+  // The pages of the PDF, as pdfinfo counts them.
+  int PageCount() const {
+    const ToolResult info = RunTool("pdfinfo", {path});
+    const QRegularExpressionMatch pages = QRegularExpression("Pages: +(\\d+)\n").match(info.out);
+    return pages.hasMatch() ? pages.captured(1).toInt() : 0;
+  }
   QString path;
 };
 
 TEST_F(ReportPdfTest, InformationPagesAndCheck) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   Build();
   const ToolResult info = RunTool("pdfinfo", {path});
   ASSERT_EQ(info.exitCode, 0);
@@ -62,6 +72,7 @@ TEST_F(ReportPdfTest, InformationPagesAndCheck) {
 }
 
 TEST_F(ReportPdfTest, OutlineListsEveryHeadingAtItsPage) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   Build();
   const ToolResult json = RunTool("qpdf", {"--json", "--json-key=outlines", path});
   ASSERT_EQ(json.exitCode, 0);
@@ -94,6 +105,7 @@ TEST_F(ReportPdfTest, OutlineListsEveryHeadingAtItsPage) {
 }
 
 TEST_F(ReportPdfTest, CoverContentsAndPageNumbers) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   Build();
   const QString cover = PageText(path, 1);
   EXPECT_TRUE(cover.contains("Fixture Report")) << cover.toStdString();
@@ -142,6 +154,7 @@ TEST_F(ReportPdfTest, WithoutContentsAndGlossariesTheFirstContentPageIsPageOne) 
 }
 
 TEST_F(ReportPdfTest, GlossariesExplainEachStatisticOnceAndNeverARawEntry) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   Build();
   const QString first = PageText(path, 7);
   EXPECT_EQ(first.count(QRegularExpression("^ *Line Utilization *$", QRegularExpression::MultilineOption)), 1)
@@ -196,7 +209,8 @@ TEST_F(ReportPdfTest, RightToLeftTextLiesInsideThePagesAndReadsBackAsWritten) {
     gPReportLayout.Headers = {text, text, text};
     preport::ClearPReport();
     Build();
-    const int pages = 10;
+    const int pages = PageCount();
+    ASSERT_GE(pages, 10);
     for (int page = 1; page <= pages; ++page) {
       SCOPED_TRACE(page);
       const testing_support::PdfWords words = PdfPageWords(path, page);
@@ -213,9 +227,9 @@ TEST_F(ReportPdfTest, RightToLeftTextLiesInsideThePagesAndReadsBackAsWritten) {
     EXPECT_NEAR(title.center().x(), 306, 1);
     EXPECT_TRUE(PdfPageText(path, 1).contains(text)) << PdfPageText(path, 1).toStdString();
     // The three paragraphs of the preface (page 3), the note (4) and the
-    // summary (10), the body's lines of 12-point text: 36 points in from the
-    // page's sides.
-    for (const int page : {3, 4, 10}) {
+    // summary (the last page), the body's lines of 12-point text: 36 points
+    // in from the page's sides.
+    for (const int page : {3, 4, pages}) {
       SCOPED_TRACE(page);
       std::map<int, QRectF> lines;
       for (const auto& [box, word] : PdfPageWords(path, page).words) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEnterEvent>
 #include <QImage>
@@ -340,15 +341,40 @@ TEST_F(ConfigDialogTest, AFileCutShortIsSaidOnceAndKeptAsItIs) {
   EXPECT_EQ(ReadFile(ProfileBackupFile(kLineSpeeds, 1)), whole);
 }
 
+// True when the box shows its whole text, the cursor after it: the text
+// stands where it stands in a box of the same font, frame and margins wide
+// enough for anything (a line edit too narrow scrolls it).
+::testing::AssertionResult ShowsWhole(QLineEdit& box) {
+  box.end(false);
+  box.grab();  // a line edit scrolls its text as it paints
+  QLineEdit wide(box.text());
+  wide.setFont(box.font());
+  wide.setFrame(box.hasFrame());
+  wide.setTextMargins(box.textMargins());
+  wide.resize(box.fontMetrics().horizontalAdvance(box.text()) * 2 + 100, box.height());
+  wide.end(false);
+  wide.grab();
+  const int at = box.inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+  const int whole = wide.inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+  if (at == whole) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << box.objectName().toStdString() << " (" << box.width()
+                                       << " px) scrolls its text by " << whole - at << " px";
+}
+
+// "Tokyo head office, line 1, backup for the Osaka branch" and the like:
+// twenty kanji and kana.
+QString TwentyKanji() {
+  return QString::fromUtf8(
+      "\xe6\x9d\xb1\xe4\xba\xac\xe6\x9c\xac\xe7\xa4\xbe\xe5\xb0\x82\xe7\x94\xa8\xe5\x9b\x9e"
+      "\xe7\xb7\x9a\xe7\xac\xac\xe4\xb8\x80\xe5\xa4\xa7\xe9\x98\xaa\xe6\x94\xaf\xe7\xa4\xbe"
+      "\xe5\x90\x91\xe3\x81\x91\xe4\xba\x88\xe5\x82\x99\xe5\x9b\x9e\xe7\xb7\x9a");
+}
+
 // The editor of a profile's names opens wide enough for its whole title in
 // the title bar and for a name and description of twenty kanji, under the
 // English and the Japanese locale; so does the channel entry's label.
 TEST_F(ConfigDialogTest, ProfileInputShowsItsTitleAndLongNamesWhole) {
-  // "Tokyo head office, line 1, backup for the Osaka branch" and the like.
-  const QString name = QString::fromUtf8(
-      "\xe6\x9d\xb1\xe4\xba\xac\xe6\x9c\xac\xe7\xa4\xbe\xe5\xb0\x82\xe7\x94\xa8\xe5\x9b\x9e"
-      "\xe7\xb7\x9a\xe7\xac\xac\xe4\xb8\x80\xe5\xa4\xa7\xe9\x98\xaa\xe6\x94\xaf\xe7\xa4\xbe"
-      "\xe5\x90\x91\xe3\x81\x91\xe4\xba\x88\xe5\x82\x99\xe5\x9b\x9e\xe7\xb7\x9a");
+  const QString name = TwentyKanji();
   ASSERT_EQ(name.size(), 20);
   for (const std::int32_t lcid : {1033, 1041}) {
     SCOPED_TRACE(lcid);
@@ -365,9 +391,37 @@ TEST_F(ConfigDialogTest, ProfileInputShowsItsTitleAndLongNamesWhole) {
           << dialog->windowTitle().toStdString();
     }
     for (QLineEdit* box : {names.txtProfileName, names.txtProfileDescription, channel.txtCDLabel}) {
-      // The text, its margins and the frame.
-      EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(name) + 8) << box->objectName().toStdString();
+      EXPECT_EQ(box->text(), name);
+      EXPECT_TRUE(ShowsWhole(*box));
     }
+  }
+}
+
+// ... whatever the font: in one whose kanji are narrower than a line edit's
+// frame, margins and cursor (here stretched to half its width, as narrow as
+// the box a font draws for a letter no installed font holds), the names
+// still show whole.
+TEST_F(ConfigDialogTest, ProfileInputShowsLongNamesWholeInANarrowFont) {
+  struct NarrowFont {
+    NarrowFont() {
+      QFont narrow = normal;
+      narrow.setStretch(50);
+      QApplication::setFont(narrow);
+    }
+    ~NarrowFont() { QApplication::setFont(normal); }
+    const QFont normal = QApplication::font();
+  } narrow;
+  const QString name = TwentyKanji();
+  FrmProfileInput names(1, name, name, 0);
+  ChannelEntry entry;
+  entry.DisplayName = name;
+  FrmProfileInput channel(entry, {});
+  names.show();
+  channel.show();
+  for (QLineEdit* box : {names.txtProfileName, names.txtProfileDescription, channel.txtCDLabel}) {
+    // Narrower than the 7 pixels the tests' style adds to a line edit's text.
+    ASSERT_LT(box->fontMetrics().horizontalAdvance(QChar(0x6F22)), 7);
+    EXPECT_TRUE(ShowsWhole(*box));
   }
 }
 

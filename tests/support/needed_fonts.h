@@ -2,8 +2,11 @@
 // fonts a machine has; some check what only the fonts tools/install-deps
 // installs make: the report's pages and windows laid out with the Windows
 // fonts' metrics (Liberation, which the program puts in place of Arial and
-// Times New Roman), or Japanese text drawn and copied back (Noto Sans CJK,
-// the font of the Japanese locale). Without them such a test fails at once,
+// Times New Roman), Japanese text drawn and copied back (Noto Sans CJK,
+// the font of the Japanese locale), or a text costly to edit because a
+// font shapes it (a Tibetan stack in Noto Serif Tibetan: where no font
+// holds a script its letters are drawn as cheap boxes, and the same text
+// is rightly taken in). Without them such a test fails at once,
 // naming the fonts it needs and their Debian packages, instead of failing
 // later on a measure those fonts would have given.
 #pragma once
@@ -24,6 +27,8 @@ enum class NeededFont {
   Liberation,
   // Noto Sans CJK JP: a font that holds Japanese.
   NotoCjk,
+  // Noto Serif Tibetan: a font that stacks Tibetan letters.
+  NotoTibetan,
 };
 
 inline testing::AssertionResult HasFonts(std::initializer_list<NeededFont> needed) {
@@ -44,6 +49,11 @@ inline testing::AssertionResult HasFonts(std::initializer_list<NeededFont> neede
       case NeededFont::NotoCjk:
         if (!has("Noto Sans CJK JP")) {
           missing << QStringLiteral("Noto Sans CJK JP, a font that holds Japanese (Debian package fonts-noto-cjk)");
+        }
+        break;
+      case NeededFont::NotoTibetan:
+        if (!has("Noto Serif Tibetan")) {
+          missing << QStringLiteral("Noto Serif Tibetan, a font that stacks Tibetan letters (Debian package fonts-noto-core)");
         }
         break;
     }

@@ -162,9 +162,28 @@ inline std::vector<ColumnLine> PdfColumns(const QString& pdf, int page, const st
   return lines;
 }
 
+// The widest gap a space between two words of `text` leaves between their
+// ink in the font: the spaces' advance, with the side bearings of the
+// letters beside them (in the font's units).
+inline double WidestSpace(const QString& text, const QFontMetricsF& metrics) {
+  double widest = 0;
+  for (qsizetype i = 1; i < text.size(); ++i) {
+    if (text[i] != QLatin1Char(' ') || text[i - 1].isSpace()) continue;
+    qsizetype j = i;
+    while (j < text.size() && text[j] == QLatin1Char(' ')) ++j;
+    if (j == text.size() || text[j].isSpace()) continue;
+    widest = std::max(widest, metrics.rightBearing(text[i - 1]) +
+                                  static_cast<double>(j - i) * metrics.horizontalAdvance(QLatin1Char(' ')) +
+                                  metrics.leftBearing(text[j]));
+  }
+  return widest;
+}
+
 // Page 1 of the document as the preview draws it, at 288 dots to the inch.
-// In each line's band, a run of ink after a gap of more than 6 points (a
-// word's spaces are narrower) is a column; it begins where its first
+// In each line's band, a run of ink after a gap wider than a space between
+// its words leaves (6 points, or the widest such gap in the line's font
+// and a point more: a digit may stand well inside its advance) is a
+// column; it begins where its first
 // letter's ink begins less that letter's left side bearing, as `box` names
 // the letter. A line's top is its first letter's ink top less the font's
 // ascent above the letter's (so lines are best begun with capitals flat on
@@ -183,18 +202,24 @@ inline std::vector<ColumnLine> PreviewColumns(const platform::doc::Document& doc
     platform::doc::RenderPage(doc, 1, painter);
   }
   const auto inked = [&page](int x, int y) { return qGray(page.pixel(x, y)) < 160; };
-  // The lines' bands and formats, in the order printed.
-  std::vector<std::pair<QRect, platform::doc::CharFormat>> bands;
+  // The lines' bands, formats and texts, in the order printed.
+  struct Band {
+    QRect rect;
+    platform::doc::CharFormat format;
+    QStringList texts;
+  };
+  std::vector<Band> bands;
   for (const platform::doc::Item& item : doc.page(1).items) {
     const auto* t = std::get_if<platform::doc::TextItem>(&item);
     if (!t || t->text.trimmed().isEmpty()) continue;
-    if (bands.empty() || bands.back().first.top() != t->box.top()) bands.push_back({QRect(), t->format});
-    bands.back().first |= t->box;
+    if (bands.empty() || bands.back().rect.top() != t->box.top()) bands.push_back({QRect(), t->format, {}});
+    bands.back().rect |= t->box;
+    bands.back().texts << t->text;
   }
   std::vector<ColumnLine> lines;
   double bottom = kUnknown;
   for (std::size_t l = 0; l < bands.size(); ++l) {
-    const QRect band = bands[l].first;
+    const QRect band = bands[l].rect;
     const int top = static_cast<int>(band.top() * kScale);
     const int end = static_cast<int>(band.bottom() * kScale);
     std::vector<bool> ink(static_cast<std::size_t>(page.width()), false);
@@ -203,7 +228,10 @@ inline std::vector<ColumnLine> PreviewColumns(const platform::doc::Document& doc
         if (inked(x, y)) ink[static_cast<std::size_t>(x)] = true;
       }
     }
-    const QFontMetricsF metrics(platform::doc::TwipFont(bands[l].second));
+    const QFontMetricsF metrics(platform::doc::TwipFont(bands[l].format));
+    double widestSpace = 0;
+    for (const QString& text : bands[l].texts) widestSpace = std::max(widestSpace, WidestSpace(text, metrics));
+    const double columnGap = std::max(6.0, widestSpace * 72 / kTwipsPerInch + 1) * kDpi / 72;
     const auto wanted = [&](std::size_t k) {
       return l < box.size() && k < box[l].columns.size() ? box[l].columns[k].word : QStringLiteral("?");
     };
@@ -215,7 +243,7 @@ inline std::vector<ColumnLine> PreviewColumns(const platform::doc::Document& doc
         ++blank;
         continue;
       }
-      if (blank > 6 * kDpi / 72) {
+      if (blank > columnGap) {
         const QString word = wanted(line.columns.size());
         const double bearing = metrics.leftBearing(word.front()) * kScale;
         line.columns.push_back({word, (x - bearing) / kDpi});
