@@ -14,13 +14,7 @@ namespace preport {
 
 int PrintedPages(const platform::doc::RichText& text, const QPageSize& paper) {
   platform::doc::Document document;
-  const QSizeF size = paper.size(QPageSize::Inch) * platform::doc::kTwipsPerInch;
-  document.SetPageSize(qRound(size.width()), qRound(size.height()));
-  document.StartDoc();
-  // Where a heading leaves the text, as on the preface's first page.
-  document.SetCurrentY(document.settings().marginTop + 720);
-  document.PrintRichText(text);
-  document.EndDoc();
+  platform::doc::LayOutAsPreface(document, text, paper);
   return document.pageCount();
 }
 
@@ -36,7 +30,7 @@ QStringList TextsTooLongFor(const QPageSize& paper) {
   }
   for (const PReportSection& section : gPReportSections) {
     for (const PReportElement& element : section.Elements) {
-      if (tooLong(manager->Note(element.Tile))) names << QStringLiteral("Note on: ") + element.Caption.simplified();
+      if (tooLong(manager->Note(element.Tile))) names << NoteName(element.Caption);
     }
   }
   return names;

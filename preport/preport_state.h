@@ -81,6 +81,10 @@ class ReportManager {
   virtual platform::doc::RichText PrefaceSummary(std::int16_t type) const = 0;
 };
 
+// What the manager calls the note of an element, in its editing line and
+// in messages: "Note on: <caption>".
+inline QString NoteName(const QString& caption) { return QStringLiteral("Note on: ") + caption.simplified(); }
+
 // The manager in force (nullptr: none; images cannot be chosen, notes,
 // preface and summary are empty). Not owned.
 void InstallReportManager(ReportManager* manager);

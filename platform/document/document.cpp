@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <climits>
@@ -928,5 +929,15 @@ void Document::BeginOverlay(int pageNumber) {
 }
 
 void Document::EndOverlay() { overlay_ = nullptr; }
+
+void LayOutAsPreface(Document& document, const RichText& text, const QPageSize& paper) {
+  const QSizeF size = paper.size(QPageSize::Inch) * kTwipsPerInch;
+  document.SetPageSize(qRound(size.width()), qRound(size.height()));
+  document.StartDoc();
+  // Where a heading leaves the text, as on the preface's first page.
+  document.SetCurrentY(document.settings().marginTop + 720);
+  document.PrintRichText(text);
+  document.EndDoc();
+}
 
 }  // namespace platform::doc

@@ -18,10 +18,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPageSize>
 #include <QPoint>
 #include <QRect>
 #include <QString>
-#include <QTextOption>
 
 #include <map>
 #include <memory>
@@ -308,5 +308,10 @@ class Document {
   // Every tag by name, for searches by the beginning of the name.
   std::multimap<QString, OpenTagRef> tagIndex_;
 };
+
+// Lays `text` out in `document`, a new one, on `paper` as the printed report
+// prints a preface: from below the heading of its first page, flowing over
+// as many pages as it needs. What the text prints on is judged so.
+void LayOutAsPreface(Document& document, const RichText& text, const QPageSize& paper);
 
 }  // namespace platform::doc

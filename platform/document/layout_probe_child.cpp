@@ -130,12 +130,7 @@ double BoxPages(const RichTextBox& box) {
 // needs, drawn into a PDF thrown away unless they are too many.
 int PrintedPages(const RichText& text, const QPageSize& paper) {
   Document document;
-  const QSizeF size = paper.size(QPageSize::Inch) * kTwipsPerInch;
-  document.SetPageSize(qRound(size.width()), qRound(size.height()));
-  document.StartDoc();
-  document.SetCurrentY(document.settings().marginTop + 720);
-  document.PrintRichText(text);
-  document.EndDoc();
+  LayOutAsPreface(document, text, paper);
   if (document.pageCount() <= kMaxPrintedPages) DrawIntoDiscardedPdf(document);
   return document.pageCount();
 }

@@ -1,5 +1,6 @@
 #include "rtf.h"
 
+#include <QByteArrayView>
 #include <QChar>
 
 #include <algorithm>
@@ -762,41 +763,6 @@ class Writer {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-// True when the bytes are UTF-8 as a writer of it makes them: every
-// sequence complete, in its shortest form, no surrogate and nothing past
-// U+10FFFF.
-bool IsUtf8(std::string_view bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t more = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      more = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      more = 2;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      more = 3;
-    } else {
-      return false;
-    }
-    if (bytes.size() - i <= more) return false;
-    char32_t c = lead & (0x3F >> more);
-    for (std::size_t k = 1; k <= more; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      c = (c << 6) | (next & 0x3F);
-    }
-    const bool shortest = (more == 2 && c >= 0x800) || (more == 3 && c >= 0x10000) || more == 1;
-    if (!shortest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    i += more + 1;
-  }
-  return true;
-}
-
 // UTF-16 bytes as text. A surrogate without its partner, and an odd byte
 // at the end, are each read as U+FFFD.
 QString FromUtf16(std::string_view bytes, bool bigEndian) {
@@ -830,7 +796,9 @@ QString DecodePlainText(std::string_view bytes, int codePage, const AnsiCodec& c
   if (bytes.starts_with(kUtf8Mark)) return utf8(bytes.substr(kUtf8Mark.size()));
   if (bytes.starts_with("\xFF\xFE")) return FromUtf16(bytes.substr(2), false);
   if (bytes.starts_with("\xFE\xFF")) return FromUtf16(bytes.substr(2), true);
-  if (IsUtf8(bytes)) return utf8(bytes);
+  // Strictly UTF-8: every sequence complete, in its shortest form, no
+  // surrogate and nothing past U+10FFFF.
+  if (QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8()) return utf8(bytes);
   return codec.Decode(bytes, codePage);
 }
 

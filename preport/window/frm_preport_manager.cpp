@@ -496,7 +496,7 @@ void FrmPReportManager::cmdTile_Click(std::int32_t tile) {
   mnEditTile = tile;
   for (TileWidgets& t : tiles_) t.note->hide();
   const QString caption = tiles_[static_cast<std::size_t>(tile - 1)].caption->text().simplified();
-  lblEditing_->setText(QStringLiteral("Note on: ") + caption);
+  lblEditing_->setText(NoteName(caption));
   lblEditing_->setToolTip(caption);
   ShowText(tiles_[static_cast<std::size_t>(tile - 1)].note.get());
 }
