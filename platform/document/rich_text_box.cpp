@@ -325,6 +325,11 @@ std::size_t LongWordParagraphs(const RichText& text) {
                                                 [](const RichParagraph& p) { return HoldsLongWord(p); }));
 }
 
+// True when `at` lies between the two halves of a pair of surrogates.
+bool InsidePair(const QTextDocument& text, int at) {
+  return at > 0 && text.characterAt(at).isLowSurrogate() && text.characterAt(at - 1).isHighSurrogate();
+}
+
 // The format that marks a box's selection in the data of a copy or drag.
 constexpr char kSelectionFormat[] = "application/x-lumivar-selection";
 // The format of the selection's text exactly (MimeText::Kind::Rich).
@@ -338,6 +343,7 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
   setAcceptRichText(true);
   SetDefaultFormat(default_);
   KeepMeasuredWidth();
+  connect(this, &QTextEdit::cursorPositionChanged, this, [this] { KeepCursorOffPairs(); });
   // An edit the gate judged keeps the count it made; any other change is
   // counted again. Emptied (Clear Text), the box holds no word.
   connect(document(), &QTextDocument::contentsChanged, this, [this] {
@@ -360,6 +366,24 @@ void RichTextBox::KeepMeasuredWidth() {
   setMinimumWidth(lines + margins);
   // Default tab stops where the estimate and the printed page put them.
   setTabStopDistance(kTabStop * PixelsPerTwip());
+}
+
+void RichTextBox::KeepCursorOffPairs() {
+  const auto inside = [this](int at) { return InsidePair(*document(), at); };
+  QTextCursor cursor = textCursor();
+  const int position = cursor.position();
+  const int anchor = cursor.anchor();
+  if (!inside(position) && !inside(anchor)) {
+    lastPosition_ = position;
+    return;
+  }
+  // Past the pair the way the cursor went; a selection's anchor outward.
+  const int to = !inside(position) ? position : position < lastPosition_ ? position - 1 : position + 1;
+  const int from = anchor == position ? to : !inside(anchor) ? anchor : anchor < to ? anchor - 1 : anchor + 1;
+  lastPosition_ = to;
+  cursor.setPosition(from);
+  cursor.setPosition(to, QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
 }
 
 void RichTextBox::changeEvent(QEvent* event) {
@@ -755,7 +779,9 @@ void RichTextBox::dropEvent(QDropEvent* event) {
 bool RichTextBox::MoveSelection(const QMimeData* dragged, const QPoint& at) {
   const QTextCursor selection = textCursor();
   if (!selection.hasSelection() || isReadOnly()) return false;
-  const QTextCursor to = cursorForPosition(at);
+  QTextCursor to = cursorForPosition(at);
+  // Dropped between a pair's halves (KeepCursorOffPairs): after the pair.
+  if (InsidePair(*document(), to.position())) to.setPosition(to.position() + 1);
   // Dropped onto itself: nothing moves.
   if (to.position() >= selection.selectionStart() && to.position() <= selection.selectionEnd()) return false;
   setTextCursor(to);

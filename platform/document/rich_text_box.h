@@ -188,6 +188,13 @@ class RichTextBox final : public QTextEdit {
   void FollowWrapRuleAt(const QString& before, const QStringList& after);
   // Never narrower than the lines a text's length is measured in.
   void KeepMeasuredWidth();
+  // Qt's layout lets a cursor stop between the two halves of a character
+  // written as a pair of surrogates that follows letters of a shaped script
+  // (Devanagari, Thai, Khmer, Tibetan...) in one run of text; a letter typed
+  // or a text pasted there would part the pair into two halves of no
+  // character. The cursor's ends never stand there: each moves on past the
+  // pair the way the cursor was going.
+  void KeepCursorOffPairs();
   // The box's pixels to a twip: its paragraphs' indents, spacing and tab
   // stops stand where they print.
   double PixelsPerTwip() const;
@@ -201,6 +208,7 @@ class RichTextBox final : public QTextEdit {
   bool gated_ = false;  // an edit the gate has judged is being made
   bool longWordsHeld_ = false;  // the box held a long word since its history began
   bool dropping_ = false;  // a drop is being taken in
+  int lastPosition_ = 0;  // where the cursor stood before it last moved
 };
 
 }  // namespace platform::doc

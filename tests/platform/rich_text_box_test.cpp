@@ -1232,4 +1232,59 @@ TEST(RichTextBoxTest, ABoxIsNeverNarrowerThanTheLinesTextsAreMeasuredIn) {
   EXPECT_GE(box->document()->textWidth() * kTwipsPerInch / box->logicalDpiX(), kMeasureWidth);
 }
 
+// Qt's layout lets a cursor stop between the two halves of a character
+// written as a pair of surrogates (an emoji, a mathematical letter) that
+// follows letters of a shaped script in one run of text: the arrow keys
+// never stand there in the box, so a letter typed or text pasted at any
+// place they reach leaves every such character whole.
+TEST(RichTextBoxTest, ArrowKeysNeverStandInsideACharacterOfTwoHalves) {
+  App();
+  const struct {
+    const char* name;
+    std::u16string text;
+  } cases[] = {
+      {"Devanagari", u"\u0928\u0947\u091F\U0001F600\U0001D400x"},
+      {"Thai", u"\u0E01\u0E32 \U0001F600y"},
+      {"Khmer", u"\u1780\u17B6\U0001F4E1"},
+      {"Tibetan", u"\u0F40\u0F90\U0001D401\U0001F600"},
+  };
+  const auto whole = [](const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (text[i].isHighSurrogate() != (i + 1 < text.size() && text[i + 1].isLowSurrogate())) return false;
+      if (text[i].isLowSurrogate() && (i == 0 || !text[i - 1].isHighSurrogate())) return false;
+    }
+    return true;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString text = QString::fromStdU16String(c.text);
+    RichTextBox box;
+    box.resize(600, 200);
+    box.show();
+    box.setPlainText(text);
+    box.moveCursor(QTextCursor::Start);
+    std::vector<int> stops{box.textCursor().position()};
+    for (int i = 0; i < text.size(); ++i) {
+      QTest::keyClick(&box, Qt::Key_Right);
+      stops.push_back(box.textCursor().position());
+      EXPECT_TRUE(whole(text.left(stops.back()))) << "Right stopped at " << stops.back();
+      EXPECT_FALSE(box.textCursor().hasSelection());
+    }
+    EXPECT_EQ(stops.back(), text.size());
+    // Back to the start by Left, never held at a pair.
+    for (int i = 0; i < text.size(); ++i) QTest::keyClick(&box, Qt::Key_Left);
+    EXPECT_EQ(box.textCursor().position(), 0);
+    // A letter typed at every place the keys reach, and a selection made
+    // with Shift, leave every character whole.
+    for (const int at : stops) {
+      box.setPlainText(text);
+      box.moveCursor(QTextCursor::Start);
+      while (box.textCursor().position() < at) QTest::keyClick(&box, Qt::Key_Right);
+      QTest::keyClick(&box, Qt::Key_Right, Qt::ShiftModifier);
+      QTest::keyClicks(&box, "a");
+      EXPECT_TRUE(whole(box.toPlainText())) << at;
+    }
+  }
+}
+
 }  // namespace

@@ -214,7 +214,12 @@ std::vector<int> CursorPositions(RichTextBox& box) {
   std::vector<int> positions;
   QTextCursor cursor(box.document());
   positions.push_back(cursor.position());
-  while (cursor.movePosition(QTextCursor::NextCharacter)) positions.push_back(cursor.position());
+  // (Qt's layout may stop inside a pair after letters of a shaped script;
+  // the box's cursor never stands there.)
+  const auto inside = [&box](int at) { return box.document()->characterAt(at).isLowSurrogate(); };
+  while (cursor.movePosition(QTextCursor::NextCharacter)) {
+    if (!inside(cursor.position())) positions.push_back(cursor.position());
+  }
   return positions;
 }
 
@@ -345,6 +350,7 @@ TEST(SelectionMovesTest, MovesCutsCopiesAndPastesCarryExactlyTheSelection) {
     there.setPosition(drop);
     const QPoint point = box.cursorRect(there).center();
     drop = box.cursorForPosition(point).position();
+    if (box.document()->characterAt(drop).isLowSurrogate()) ++drop;  // after a pair, where the box drops
     if (drop >= from && drop <= to) continue;
     QDragEnterEvent enter(point, Qt::MoveAction, dragged, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(box.viewport(), &enter);
