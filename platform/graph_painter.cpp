@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QLineF>
 #include <QPolygonF>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <array>
@@ -913,15 +914,26 @@ bool AnyTableShown(const GraphState& state) {
 // ---------------------------------------------------------------- titles
 
 // Draws the titles from the top of the area and returns the height used.
+// The height of a line of `text` as it is drawn in `font`: the font's own,
+// or more where letters fall back to a font that reaches higher or lower
+// (a Tibetan stack, marks above Devanagari), which the line then takes.
+double ShownLineHeight(const QFont& font, const QString& text) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  return std::max(LineHeight(font), line.isValid() ? line.height() : 0.0);
+}
+
 double DrawTitles(QPainter& painter, const GraphState& state, const Fonts& fonts, const QRectF& area, bool draw) {
   double y = area.top();
   auto line = [&](const QString& text, const QFont& font) {
     if (text.isEmpty()) return;
-    const double h = LineHeight(font);
+    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, area.width());
+    const double h = ShownLineHeight(font, shown);
     if (draw) {
       painter.setFont(font);
       painter.setPen(Qt::black);
-      const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, area.width());
       painter.drawText(QRectF(area.left(), y, area.width(), h), Qt::AlignHCenter | Qt::AlignVCenter, shown);
     }
     y += h * 1.1;

@@ -9,12 +9,14 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/graph.h"
 #include "platform/graph_export.h"
 #include "platform/graph_painter.h"
 #include "platform/graph_samples.h"
+#include "support/needed_fonts.h"
 #include "support/qt_app.h"
 
 namespace {
@@ -277,6 +279,57 @@ TEST_F(GraphFitTest, ManyBarsAreNamedAsFarAsTheirShareAllows) {
 
 // A graph whose series hold no value draws no axes, no ticks and no time
 // made up for it: it says "No data", and it holds no value.
+// A title whose letters fall back to a font that reaches higher and lower
+// (a Tibetan stack, marks above Devanagari) is drawn whole, on screen and
+// printed: a stack of six letters reaches well below a letter alone, where
+// a title cut to the line of its own font ends both alike; the subtitle
+// stands below it.
+TEST_F(GraphFitTest, ATitleInATallerFallbackFontIsDrawnWhole) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoTibetan}));
+  // The rows of the title's ink on the surface, and the first row of ink
+  // below it (the subtitle's).
+  const auto titleRows = [](const QString& title, const Surface& surface) {
+    Pesgo g;
+    g.SetMainTitle(title);
+    g.SetSubTitle("Log Interval = 30 Seconds");
+    g.SetSubsets(1);
+    g.SetPoints(2);
+    for (int j = 0; j < 2; ++j) g.SetYData(0, j, j);
+    g.Action(kActionApply);
+    QImage image((surface.size * surface.deviceScale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      painter.scale(surface.deviceScale, surface.deviceScale);
+      PaintGraph(painter, QRectF(QPointF(0, 0), surface.size), *g.Snapshot(), {});
+    }
+    const auto inked = [&image](int y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (qGray(image.pixel(x, y)) < 192) return true;
+      }
+      return false;
+    };
+    int y = 0;
+    while (y < image.height() && !inked(y)) ++y;
+    const int top = y;
+    while (y < image.height() && inked(y)) ++y;
+    const int bottom = y;
+    while (y < image.height() && !inked(y)) ++y;
+    return std::tuple(top, bottom, y);
+  };
+  const QString letter = QString::fromUtf8("\u0F40");
+  QString stack = letter;
+  for (int i = 0; i < 5; ++i) stack += QChar(0x0F90 + i);
+  for (const Surface& surface : kSurfaces) {
+    SCOPED_TRACE(surface.name);
+    const auto [letterTop, letterBottom, letterNext] = titleRows(letter, surface);
+    const auto [stackTop, stackBottom, stackNext] = titleRows(stack, surface);
+    EXPECT_GT(stackTop, 0);
+    EXPECT_GT(stackBottom - stackTop, 2 * (letterBottom - letterTop)) << "the stack is cut";
+    EXPECT_GT(stackNext, stackBottom) << "the title runs into the subtitle";
+  }
+}
+
 TEST_F(GraphFitTest, AGraphWithoutValuesSaysSoAndMakesUpNoAxis) {
   // A trend of two series without any value (their times are there).
   Pesgo trend;
