@@ -663,6 +663,8 @@ TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
 // those within load, and print (preview and PDF) one page to a line or
 // paragraph, never more than the pages a text may be long.
 TEST_F(ManagerTest, HostileTextsAreRefusedOrLoadAndPrintBoundedPages) {
+  // The lines a thousand pages hold are counted in Arial's heights.
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   using platform::doc::kMaxTextPages;
   const auto repeated = [](const std::string& head, const std::string& piece, std::size_t n, const char* tail) {
     std::string rtf = head;

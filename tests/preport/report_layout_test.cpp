@@ -76,6 +76,8 @@ TEST_F(ReportLayoutTest, ChartPositionsOfALetterPage) {
 }
 
 TEST_F(ReportLayoutTest, SlotTable) {
+  // A long note's lines are as high as Arial's.
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   const float tall = 10440.0f / 10800.0f;
   QString longNote;
   for (int i = 0; i < 40; ++i) longNote += QString("Line %1 of a long note.\n").arg(i);

@@ -201,6 +201,9 @@ TEST_F(ReportPdfTest, JapaneseGlossaryTextComesBackAsPrinted) {
 // aligned as in the box (left at the right margin, right at the left one);
 // the cover's title is centred; and the texts read back as written.
 TEST_F(ReportPdfTest, RightToLeftTextLiesInsideThePagesAndReadsBackAsWritten) {
+  // Its lines are told apart by their heights in Arial's: the body's 12 points
+  // from the headers' 10.
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   for (const int sample : {0, 1}) {
     const QString text = QString::fromUtf8(testing_support::kRightToLeftSamples[sample].text);
     SCOPED_TRACE(testing_support::kRightToLeftSamples[sample].script);

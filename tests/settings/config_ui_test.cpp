@@ -30,6 +30,7 @@
 #include "platform/ui_seam_scripted.h"
 #include "settings/config_ui/frm_profile_input.h"
 #include "settings/settings_globals.h"
+#include "support/needed_fonts.h"
 #include "support/pasted_text.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
@@ -374,6 +375,8 @@ QString TwentyKanji() {
 // the title bar and for a name and description of twenty kanji, under the
 // English and the Japanese locale; so does the channel entry's label.
 TEST_F(ConfigDialogTest, ProfileInputShowsItsTitleAndLongNamesWhole) {
+  // Kanji as wide as each other, in a font that holds them.
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk}));
   const QString name = TwentyKanji();
   ASSERT_EQ(name.size(), 20);
   for (const std::int32_t lcid : {1033, 1041}) {
@@ -398,13 +401,14 @@ TEST_F(ConfigDialogTest, ProfileInputShowsItsTitleAndLongNamesWhole) {
 }
 
 // ... whatever the font: in one whose kanji are narrower than a line edit's
-// frame, margins and cursor (here stretched to half its width, as narrow as
-// the box a font draws for a letter no installed font holds), the names
-// still show whole.
+// frame, margins and cursor (here ten pixels high and stretched to half
+// its width, as narrow as the box a font draws for a letter no installed
+// font holds), the names still show whole.
 TEST_F(ConfigDialogTest, ProfileInputShowsLongNamesWholeInANarrowFont) {
   struct NarrowFont {
     NarrowFont() {
       QFont narrow = normal;
+      narrow.setPixelSize(10);
       narrow.setStretch(50);
       QApplication::setFont(narrow);
     }
