@@ -135,6 +135,16 @@ class Runner {
 };
 
 void Runner::Run() {
+  const auto chapters = std::min<std::size_t>(static_cast<std::size_t>(std::max<std::int16_t>(def_.ChapterCount, 0)),
+                                              def_.Chapters.size());
+  // A definition that leaves every chapter or every chart out charts
+  // nothing: it says so before anything of the open report goes (its
+  // charts, preface and layout are kept).
+  if (const LeftOutByDefinition out = WhatTheDefinitionLeavesOut(def_, chapters); out != LeftOutByDefinition::Nothing) {
+    ClearStatusBar1(0);
+    platform::ui::MsgBox(NoChartText(def_.Name, out, {}), platform::ui::kOkOnly | platform::ui::kInformation);
+    return;
+  }
   w_.PressClearReport();
   // The definition's layout stays in force: the report manager leaves it alone.
   gPReportLayout = def_.Layout;
@@ -143,8 +153,6 @@ void Runner::Run() {
   FindAReportChartStyle();
   ClearStatusBar1(-1);
   std::int32_t lastPage = 0;
-  const auto chapters = std::min<std::size_t>(static_cast<std::size_t>(std::max<std::int16_t>(def_.ChapterCount, 0)),
-                                              def_.Chapters.size());
   const auto pages = static_cast<std::int32_t>(gMeasPages.size());
   for (std::size_t c = 0; c < chapters; ++c) {
     const settings::AReportChapter& chapter = def_.Chapters[c];
@@ -181,7 +189,7 @@ void Runner::Run() {
     // Not a single chart: no report is made (an empty one would be a
     // contents page and a blank page), and the run says why.
     ClearStatusBar1(0);
-    platform::ui::MsgBox(NoChartText(def_.Name, WhatTheDefinitionLeavesOut(def_, chapters), leftOut_),
+    platform::ui::MsgBox(NoChartText(def_.Name, LeftOutByDefinition::Nothing, leftOut_),
                          platform::ui::kOkOnly | platform::ui::kInformation);
   } else {
     // The bar closes empty, unless charts were left out: then it says how many.

@@ -398,8 +398,8 @@ TEST_F(RunnerTest, ARunWithoutAChartMakesNoReportAndSaysSo) {
        "none).",
        0, true, 2},
       {"every chart's Include Chart unticked", 0, {},
-       "The AutoReport \"Weekly 100%\" made no report: every chart of its chapters is left out (\"Include Chart\" is "
-       "ticked on none).",
+       "The AutoReport \"Weekly 100%\" made no report: every chart of its chapters is left out (no chart is ticked on "
+       "its chapter's tab).",
        -1, false, 2},
   };
   gRunAReport.Name = "Weekly 100%";
@@ -427,9 +427,15 @@ TEST_F(RunnerTest, ARunWithoutAChartMakesNoReportAndSaysSo) {
     EXPECT_EQ(std::find(window.calls.begin(), window.calls.end(), "preview"), window.calls.end());
     EXPECT_FALSE(sink.painted().back().visible);
     EXPECT_EQ(sink.painted().back().text(core::StatusPanel::Text1), "");
-    // The run is over all the same, the window back on its first page.
-    EXPECT_EQ(gAutoReportMode, 0);
-    EXPECT_EQ(window.calls.at(window.calls.size() - 3), "first page");
+    EXPECT_EQ(gAutoReportMode, 0);  // the run is over all the same
+    if (c.chapterIncluded != -1 || !c.chartsIncluded) {
+      // A definition that leaves everything out says so before the open
+      // report is cleared: its charts stay, and the window where it was.
+      EXPECT_EQ(std::find(window.calls.begin(), window.calls.end(), "clear"), window.calls.end());
+      EXPECT_EQ(std::find(window.calls.begin(), window.calls.end(), "first page"), window.calls.end());
+    } else {
+      EXPECT_EQ(window.calls.at(window.calls.size() - 3), "first page");  // back on the window's first page
+    }
   }
 }
 
