@@ -75,6 +75,7 @@ GlobalConfigModel::GlobalConfigModel() : styleInEffect_(gCurrentChartStyle) {
   maxPrompt = gMaxPrompt;
   plotBy = gPlotBy;
   Reload();
+  atOpen_ = gProfiles;
 }
 
 void GlobalConfigModel::Reload() {
@@ -344,6 +345,7 @@ bool GlobalConfigModel::Ok(const std::function<void(int)>& applyPalette) {
 
 void GlobalConfigModel::Cancel() {
   gCancelled = -1;
+  gProfiles = atOpen_;
   LoadAllProfiles();
   gCurrentChartStyle = styleInEffect_;
   selected_.fill(-1);

@@ -137,6 +137,9 @@ class GlobalConfigModel {
 
  private:
   void Reload();
+  // The profiles as the dialog opened on them: Cancel puts back those of a
+  // kind no file holds (reading a missing file leaves a list as it is).
+  ProfileSet atOpen_;
   std::array<int, 8> selected_{-1, -1, -1, -1, -1, -1, -1, -1};
   std::array<int, 8> selectedDetail_{-1, -1, -1, -1, -1, -1, -1, -1};
   ChartStyle styleInEffect_;

@@ -316,6 +316,22 @@ TEST_F(GlobalConfigTest, CancelAfterAddEditAndDeleteLeavesEveryFileAndTheStyleIn
   EXPECT_EQ(GlobalConfigModel().ProfileRows(kLayouts)[1][0], "second");
 }
 
+// A kind with no file yet (line speeds on a fresh machine): Cancel takes
+// a profile added to it away again, as it does where a file holds the kind.
+TEST_F(GlobalConfigTest, CancelTakesBackWhatWasAddedToAKindWithoutAFile) {
+  for (std::int16_t kind : {kLineSpeeds, kChannels, kLayouts, kChartStyles}) {
+    SCOPED_TRACE(kind);
+    const std::size_t before = GlobalConfigModel().ProfileRows(kind).size();
+    GlobalConfigModel model;
+    ScriptedInput input;
+    input.answers = {Named("added")};
+    model.Add(kind, input);
+    ASSERT_EQ(model.ProfileRows(kind).size(), before + 1);
+    model.Cancel();
+    EXPECT_EQ(GlobalConfigModel().ProfileRows(kind).size(), before);
+  }
+}
+
 TEST_F(GlobalConfigTest, SelectionRulesOfAddEditAndDelete) {
   SaveTwoOfEach();
   GlobalConfigModel model;
