@@ -26,9 +26,18 @@
 // Letters that no installed font holds are drawn by Qt as outlines, with no
 // text: each is given an invisible glyph of its own at its box, in a font
 // whose text map names it.
+//
+// This file holds the recording of the text items, the radicals shared
+// with ideographs, the subsets' names, and MendFonts, which pairs each
+// page's items with its runs and puts the rest together. The pieces it puts
+// together, each in a file of its own (namespace pdf_mend): the scan of a
+// page's content for its text runs and the text put into it
+// (pdf_content.h), the clusters of each item and the pairing of items with
+// runs (pdf_clusters.h), the fonts' text maps (pdf_text_maps.h), the
+// replacement-text spans (pdf_spans.h) and the letters drawn as boxes
+// (pdf_box_letters.h).
 #pragma once
 
-#include <QByteArray>
 #include <QFont>
 #include <QPointF>
 #include <QSize>
@@ -36,10 +45,10 @@
 #include <QTransform>
 
 #include <functional>
-#include <map>
 #include <vector>
 
 #include "platform/document/document.h"
+#include "platform/document/pdf_text_maps.h"
 
 class QPainter;
 class QPDF;
@@ -74,17 +83,9 @@ ShownTexts RecordShownText(int pages, QSize pixels, int dpi, const PagePainting&
 // included), on a device of dots dpi, as RenderDocument draws them there.
 ShownTexts RecordShownText(const Document& document, int dpi);
 
-// CJK fonts share one glyph between a radical (Kangxi radicals
-// U+2F00-U+2FD5, CJK radicals supplement U+2E80-U+2EF3) and the ideograph it
-// stands for; Qt's writer names such a glyph by the radical in the font's
-// text map, so the PDF's text would copy and search as radicals.
-using RadicalMap = std::map<char16_t, char16_t>;
-// Radical -> ideograph, for every radical whose glyph is one of the
-// ideographs shown in a font that shows it.
+// Radical -> ideograph (RadicalMap, pdf_text_maps.h), for every radical
+// whose glyph is one of the ideographs shown in a font that shows it.
 RadicalMap SharedRadicals(const ShownTexts& shown);
-
-// A ToUnicode CMap with every radical of the map replaced by its ideograph.
-QByteArray MendToUnicodeMap(const QByteArray& cmap, const RadicalMap& radicals);
 
 // Rewrites the text maps of the PDF's fonts from what the pages showed
 // (glyphs no page names keep their map entry, with the radicals of

@@ -721,6 +721,9 @@ TEST(DocumentViewTest, TheWholePageNeverScrolls) {
   DocumentView view;
   view.SetDocument(&doc);
   view.show();
+  // Nothing drawn at each size: what fits is the scroll bars' business, and
+  // painting a window of 1400 pixels 1600 times took 15 s.
+  view.setUpdatesEnabled(false);
   view.ShowWholePage();
   int scrolled = 0;
   for (int height = 300; height <= 1200; ++height) {

@@ -18,6 +18,7 @@
 #include "platform/document/rich_text_box.h"
 #include "platform/document/rtf.h"
 #include "support/mime_into_box.h"
+#include "support/needed_fonts.h"
 #include "support/tab_columns.h"
 
 namespace {
@@ -36,7 +37,17 @@ using testing_support::From;
 // (the larger of the space after the one and before the other, as the box
 // lays them out). Lines begin with capitals flat on top, whose ink shows
 // where the line is.
+//
+// The preview's page is read by its ink, a line's band at a time, so the
+// letters must keep within their line: asks for Arial's metrics. Where no
+// configuration names a stand-in for Arial, fontconfig gives the first face
+// it has (of DejaVu alone, DejaVu Math TeX Gyre), whose "g" reaches further
+// below the baseline than the font's descent; printed lines are as high as
+// ascent and descent, so the tails of "Hanging" lie in the band of the line
+// below, and were read as its first two columns (the box and the paper put
+// that line's first word at the same 72 points).
 TEST(IndentsTest, IndentsAndSpacingPrintWhereTheBoxShowsThem) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   App();
   const struct {
     const char* name;

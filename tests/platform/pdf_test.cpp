@@ -19,6 +19,7 @@
 #include "platform/document/pdf_fonts.h"
 #include "platform/document/program_printer.h"
 #include "platform/document/render.h"
+#include "support/pdf_info.h"
 #include "support/qt_printers.h"
 #include "support/script_samples.h"
 #include "support/temp_dir.h"
@@ -342,6 +343,38 @@ TEST(PdfWriteTest, AnyScriptBesideAnIdeographIsWritten) {
     EXPECT_EQ(back.count(QString::fromUtf8("東京")), 2) << back.toStdString();
     EXPECT_EQ(back.count(QString::fromUtf8("用語")), 2) << back.toStdString();
     EXPECT_FALSE(back.contains(QChar(0x2F64))) << back.toStdString();
+  }
+}
+
+// Every word of a title and of a sentence in each script that runs left
+// to right copies back whole, as one word. A shaped cluster whose glyphs'
+// own names do not spell it is given its text in a replacement-text span,
+// and readers place a span's letters evenly from its first glyph to the end
+// of its last: a cluster that ends in a glyph drawn over the others (a
+// vowel sign, a stacked letter) ends before its letters do, and a span of
+// it alone left a gap that read as a blank inside the word ("ને ટવર્ક",
+// "སྟོ ན།", "នេះបង្ហា ញ"). So the whole word round it is one span.
+TEST(PdfWriteTest, EveryWordOfEveryScriptCopiesBackWhole) {
+  App();
+  Document doc;
+  doc.StartDoc();
+  QStringList words;
+  for (const testing_support::CopyBackSample& c : testing_support::kCopyBackSamples) {
+    for (const QString& text : {QString::fromUtf8(c.title), QString::fromUtf8(c.preface)}) {
+      if (text.isRightToLeft()) continue;  // readers order such words by rules of their own
+      doc.PrintParagraph(text);
+      words += text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    }
+  }
+  doc.EndDoc();
+  ASSERT_EQ(doc.pageCount(), 1);
+  TempDir dir;
+  const QString pdf = QString::fromStdString((dir / "words.pdf").string());
+  ASSERT_EQ(WritePdf(doc, pdf.toStdString(), PdfInfo{}), platform::WriteResult::Written);
+  QStringList read;
+  for (const auto& [box, word] : testing_support::PdfPageWords(pdf, 1).words) read << word;
+  for (const QString& word : words) {
+    EXPECT_EQ(read.count(word), words.count(word)) << word.toStdString() << " read as\n" << read.join(' ').toStdString();
   }
 }
 
