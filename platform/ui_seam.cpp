@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include "platform/file_icons.h"
 #include "platform/file_names.h"
 
 namespace platform::ui {
@@ -143,20 +144,22 @@ int WidgetSeam::Message(QWidget* parent, const MessageRequest& request) {
 std::optional<QStringList> WidgetSeam::ChooseFiles(QWidget* parent, const FileRequest& request) {
   const NormalPointer pointer;
   QStringList files;
+  // Whatever name is typed or listed, the dialog reads no file to show it.
+  QFileDialog dialog(parent, request.caption, request.directory, request.filter);
+  KeepFileModelsOffContent(dialog);
   switch (request.mode) {
-    case FileRequest::Mode::Open: {
-      QString file = QFileDialog::getOpenFileName(parent, request.caption, request.directory, request.filter);
-      if (!file.isEmpty()) files << file;
-      break;
-    }
+    case FileRequest::Mode::Open:
     case FileRequest::Mode::OpenMany:
-      files = QFileDialog::getOpenFileNames(parent, request.caption, request.directory, request.filter);
+      dialog.setAcceptMode(QFileDialog::AcceptOpen);
+      dialog.setFileMode(request.mode == FileRequest::Mode::Open ? QFileDialog::ExistingFile
+                                                                 : QFileDialog::ExistingFiles);
+      if (dialog.exec() == QDialog::Accepted) files = dialog.selectedFiles();
+      if (request.mode == FileRequest::Mode::Open && files.size() > 1) files = files.mid(0, 1);
       break;
     case FileRequest::Mode::Save: {
       // The extension follows the filter chosen, and the question about an
       // existing file is asked for the name with its extension: No opens
       // the dialog again.
-      QFileDialog dialog(parent, request.caption, request.directory, request.filter);
       dialog.setAcceptMode(QFileDialog::AcceptSave);
       dialog.setFileMode(QFileDialog::AnyFile);
       dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -186,6 +189,8 @@ std::optional<QStringList> WidgetSeam::ChooseFiles(QWidget* parent, const FileRe
 
 int WidgetSeam::RunModal(QDialog& dialog) {
   const NormalPointer pointer;
+  // A print dialog's file field completes names from a file model.
+  KeepFileModelsOffContent(dialog);
   return dialog.exec();
 }
 

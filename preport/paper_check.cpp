@@ -7,8 +7,10 @@
 #include "core/text_lookup.h"
 #include "platform/document/document.h"
 #include "platform/document/layout_probe.h"
+#include "platform/document/program_printer.h"
 #include "platform/ui_seam.h"
 #include "preport/preport_state.h"
+#include "preport/report_page.h"
 
 namespace preport {
 
@@ -18,10 +20,11 @@ int PrintedPages(const platform::doc::RichText& text, const QPageSize& paper) {
   return document.pageCount();
 }
 
-QStringList TextsTooLongFor(const QPageSize& paper) {
+QStringList TextsTooLongFor(const QPageLayout& page) {
   QStringList names;
   const ReportManager* manager = CurrentReportManager();
-  if (manager == nullptr || !paper.isValid()) return names;
+  if (manager == nullptr || !page.pageSize().isValid()) return names;
+  const QPageSize paper = platform::doc::PageAsPaper(page);
   const auto tooLong = [&paper](const platform::doc::RichText& text) {
     return !text.IsBlank() && PrintedPages(text, paper) > platform::doc::kMaxPrintedPages;
   };
@@ -36,15 +39,15 @@ QStringList TextsTooLongFor(const QPageSize& paper) {
   return names;
 }
 
-bool SayTextsTooLongFor(const QPageSize& paper, QWidget* parent) {
+bool SayTextsTooLongFor(const QPageLayout& page, QWidget* parent) {
   QStringList names;
   {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto normal = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    names = TextsTooLongFor(paper);
+    names = TextsTooLongFor(page);
   }
   if (names.isEmpty()) return false;
-  platform::ui::MsgBox(GetUIString(2684).arg(paper.name(), QString::number(platform::doc::kMaxPrintedPages),
+  platform::ui::MsgBox(GetUIString(2684).arg(PageName(page), QString::number(platform::doc::kMaxPrintedPages),
                                              names.join(QStringLiteral("\r\n"))),
                        platform::ui::kOkOnly | platform::ui::kExclamation, {}, parent);
   return true;

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QStringList>
@@ -11,6 +10,7 @@
 #include <algorithm>
 #include <future>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "charting/areport_state.h"
@@ -24,8 +24,10 @@
 #include "platform/graph_export.h"
 #include "platform/ui_seam.h"
 #include "preport/preport_state.h"
+#include "preport/printer_dialog.h"
 #include "preport/preview.h"
 #include "preport/report_document.h"
+#include "preport/report_page.h"
 #include "settings/locale_fonts.h"
 #include "settings/registry_calls.h"
 
@@ -277,11 +279,20 @@ bool AddToPReport(AddKind kind, LeftOutChart* leftOut) {
 
 QString PdfCreator() { return GetUIString(101) + GetUIString(201) + QString::fromUtf8(settings::kExeRevision); }
 
-bool BuildPReport(Output output, const QString& pdfPath, platform::WriteResult* pdf) {
-  settings::InstallFontSubstitutions();
-  FrmPReportPreview preview;
+namespace {
+
+// Lays the report out in the preview's document, on the preview's page.
+// False when the page cannot take the report (said, naming the paper and
+// why) or the document could not be started. A logo that could not be
+// loaded is said when `sayLogo`.
+bool LayOutReport(FrmPReportPreview& preview, const std::map<QString, platform::doc::PicturePtr>& pictures,
+                  bool sayLogo) {
+  if (SayPageRefused(preview.page())) {
+    gCancelled = -1;
+    return false;
+  }
   ReportDocument report(preview.document());
-  report.SetPictures(LoadPictures());
+  report.SetPictures(pictures);
   if (!report.BeginPReport()) {
     gCancelled = -1;
     platform::ui::MsgBox(QStringLiteral("The printed report could not be started."),
@@ -304,13 +315,27 @@ bool BuildPReport(Output output, const QString& pdfPath, platform::WriteResult* 
   }
   report.AddPReportPreSum(2);
   const CoverData cover = CurrentCoverData();
-  if (!gPReportLayout.Logo.isEmpty() && cover.Logo.isNull()) {
+  if (sayLogo && !gPReportLayout.Logo.isEmpty() && cover.Logo.isNull()) {
     platform::ui::MsgBox(QStringLiteral("The logo %1 could not be loaded; the report is printed without a logo.")
                              .arg(gPReportLayout.Logo),
                          platform::ui::kOkOnly | platform::ui::kExclamation);
   }
   report.EndPReport(cover);
   preview.DocumentReady(report.frontPages());
+  return true;
+}
+
+bool SamePage(const QPageLayout& a, const QPageLayout& b) {
+  return platform::doc::PageTwips(a) == platform::doc::PageTwips(b);
+}
+
+}  // namespace
+
+bool BuildPReport(Output output, const QString& pdfPath, platform::WriteResult* pdf) {
+  settings::InstallFontSubstitutions();
+  FrmPReportPreview preview;
+  const std::map<QString, platform::doc::PicturePtr> pictures = LoadPictures();
+  if (!LayOutReport(preview, pictures, true)) return false;
 
   switch (output) {
     case Output::Preview:
@@ -324,18 +349,28 @@ bool BuildPReport(Output output, const QString& pdfPath, platform::WriteResult* 
       ClearStatusBar1(0);
       QPrinter printer(QPrinter::HighResolution);
       platform::doc::StartFromProgramPrinter(printer);
-      // The dialog offers the page the preview showed.
+      // The dialog offers the printer in force and the page the preview shows.
       printer.setPageLayout(platform::doc::DocumentPageLayout(preview.document()));
-      QPrintDialog dialog(&printer, &preview);
+      PrinterDialog dialog(PrinterDialog::Purpose::Print, &printer, &preview);
       if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) return false;
+      // Another page chosen there: the report is laid out again on it, with
+      // the chart positions, contents and footers of that page.
+      const QPageLayout chosen =
+          platform::doc::PageOf(printer.pageLayout().pageSize(), printer.pageLayout().orientation());
+      std::unique_ptr<FrmPReportPreview> again;
+      if (!SamePage(chosen, preview.page())) {
+        again = std::make_unique<FrmPReportPreview>(chosen);
+        if (!LayOutReport(*again, pictures, false)) return false;
+      }
+      const platform::doc::Document& printed = again ? again->document() : preview.document();
       if (!platform::doc::EnsurePrintTarget(printer, &preview)) return false;
       platform::doc::DescribePdfPrint(printer, gPReportLayout.Title, PdfCreator());
-      if (!platform::doc::PrintDocument(preview.document(), printer)) {
+      if (!platform::doc::PrintDocument(printed, printer)) {
         platform::ui::MsgBox(platform::doc::PrintFailedText(QStringLiteral("The report"), printer),
                              platform::ui::kOkOnly | platform::ui::kExclamation);
         return false;
       }
-      platform::doc::FinishPdfPrint(printer, preview.document());
+      platform::doc::FinishPdfPrint(printer, printed);
       SayInStatusBar1(QStringLiteral("Report printed ") + platform::doc::PrintedWhere(printer));
       return true;
     }

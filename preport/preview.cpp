@@ -25,7 +25,6 @@
 #include "preport/preport_main.h"
 #include "preport/preport_state.h"
 #include "settings/locale_fonts.h"
-#include "settings/locale_forms.h"
 
 namespace preport {
 
@@ -47,13 +46,16 @@ int DocumentPageOf(const platform::doc::Document& document, int contentPage, int
   return contentPage + firstContent - 1;
 }
 
-QPageSize ReportPaper() { return platform::doc::ProgramPrinterPaper(settings::LocalePaper()); }
+QPageSize ReportPaper() { return ReportPage().pageSize(); }
 
-FrmPReportPreview::FrmPReportPreview(QWidget* parent) : QDialog(parent) {
+FrmPReportPreview::FrmPReportPreview(QWidget* parent) : FrmPReportPreview(ReportPage(), parent) {}
+
+FrmPReportPreview::FrmPReportPreview(const QPageLayout& laidOutOn, QWidget* parent)
+    : QDialog(parent), page_(laidOutOn) {
   setObjectName(QStringLiteral("frmPReportPreview"));
   setWindowTitle(GetUIString(1700));
-  const QSizeF paper = ReportPaper().size(QPageSize::Inch) * platform::doc::kTwipsPerInch;
-  document_.SetPageSize(qRound(paper.width()), qRound(paper.height()));
+  const QSize pageTwips = platform::doc::PageTwips(page_);
+  document_.SetPageSize(pageTwips.width(), pageTwips.height());
   view_ = new platform::doc::DocumentView(this);
   view_->SetDocument(&document_);
   view_->onMousePress = [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint twips) {

@@ -5,11 +5,13 @@
 // written, as the main window's says, which the preview covers), and the
 // jump from a contents line (right click) to its heading's page. It owns the
 // document while a report is built; BuildPReport fills it, then shows,
-// prints or saves it. The document's page is the printer's paper
-// (ReportPaper) as the window loads.
+// prints or saves it. The document's page is the report's page
+// (ReportPage: the printer's paper and orientation) as the window loads,
+// or the page a print asks for.
 #pragma once
 
 #include <QDialog>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QString>
 
@@ -17,6 +19,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/document/document.h"
+#include "preport/report_page.h"
 
 class QLabel;
 class QPushButton;
@@ -33,7 +36,8 @@ namespace preport {
 QString ProposedPdfName();
 
 // The printed report's paper, the same for preview, print and PDF: what
-// Printer Setup chose, else the locale's usual paper. Always portrait.
+// Printer Setup chose, else the locale's usual paper. Upright or across as
+// ReportPage says.
 QPageSize ReportPaper();
 
 // The page of the document that content page `contentPage` is: counted from
@@ -45,8 +49,14 @@ class FrmPReportPreview : public QDialog {
   Q_OBJECT
 
  public:
+  // On the report's page (ReportPage).
   explicit FrmPReportPreview(QWidget* parent = nullptr);
+  // On `page`: the report laid out again for a print on another page.
+  explicit FrmPReportPreview(const QPageLayout& page, QWidget* parent = nullptr);
   ~FrmPReportPreview() override;
+
+  // The page the document is laid out on.
+  const QPageLayout& page() const { return page_; }
 
   platform::doc::Document& document() { return document_; }
   platform::doc::DocumentView& view() { return *view_; }
@@ -92,6 +102,7 @@ class FrmPReportPreview : public QDialog {
   // The zoom shown, the fit that is in force, and which zoom steps remain.
   void ShowZoom();
 
+  QPageLayout page_;
   platform::doc::Document document_;
   platform::doc::DocumentView* view_ = nullptr;
   std::array<QPushButton*, 4> pageButtons_{};

@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "charting/areport_state.h"
@@ -42,6 +44,34 @@ Twips Whole(double value) { return static_cast<Twips>(std::floor(value)); }
 
 // Rounds halves to even, as the single-precision picture height asks.
 std::int32_t RoundEven(double value) { return static_cast<std::int32_t>(std::nearbyint(value)); }
+
+// The narrowest text (page width less the side margins) the report's
+// furniture has room in: a contents line of the second level stands 720 in
+// from either margin, and beside its text an indent of 1000 and the page
+// number's column of 500.
+constexpr Twips kNarrowestText = 2 * 720 + 1000 + 500;
+
+// The first chart position on a page of that size with the Normal style's
+// margins: below the top margin and the heading's room, above the bottom
+// margin, half of that (less the gap) with two charts per page, never more
+// than three times as wide as high and, when less than 1.1 times as wide,
+// 0.9 times as high as wide. Nothing when it has no width or no height.
+std::optional<PReportChartSlot> FirstChartSlot(Twips pageWidth, Twips pageHeight, const platform::doc::Settings& s,
+                                               int chartsPerPage) {
+  PReportChartSlot first;
+  first.Left = s.marginLeft;
+  first.Top = s.marginTop + 1440;
+  first.Width = pageWidth - s.marginRight - first.Left;
+  first.Height = pageHeight - s.marginBottom - first.Top;
+  if (chartsPerPage == 2) first.Height = RoundEven(first.Height / 2.0 - kSlotGap);
+  if (first.Width <= 0 || first.Height <= 0) return std::nullopt;
+  if (static_cast<float>(first.Width) / static_cast<float>(first.Height) > 3.0f) first.Width = 3 * first.Height;
+  if (static_cast<float>(first.Width) / static_cast<float>(first.Height) < 1.1f) {
+    first.Height = Whole(first.Width * 0.9);
+  }
+  if (first.Height <= 0) return std::nullopt;
+  return first;
+}
 
 }  // namespace
 
@@ -144,6 +174,32 @@ void ReportDocument::Heading(int level, const QString& text) {
   doc_.ApplyStyle(QStringLiteral("Normal"));
 }
 
+PageFit ReportDocument::FitOnPage(Twips width, Twips height) {
+  platform::doc::Document scratch;
+  scratch.SetPageSize(width, height);
+  ReportDocument report(scratch);
+  report.DefineStyles();
+  scratch.ApplyStyle(QStringLiteral("Normal"));
+  const platform::doc::Settings s = scratch.settings();
+  const int perPage = report.ChartsPerPage();
+  const Twips sides = s.marginLeft + s.marginRight;
+  if (width - sides <= kNarrowestText) return {PageFit::Fault::TooNarrow, width, sides + kNarrowestText};
+  if (FirstChartSlot(width, height, s, perPage)) return {};
+  // The least height that has room for the charts: more is never less room.
+  Twips low = height;
+  Twips high = std::max<Twips>(height, 1);
+  while (!FirstChartSlot(width, high, s, perPage)) {
+    low = high;
+    if (high > std::numeric_limits<Twips>::max() / 2) return {PageFit::Fault::TooLow, height, high};
+    high *= 2;
+  }
+  while (high - low > 1) {
+    const Twips mid = low + (high - low) / 2;
+    (FirstChartSlot(width, mid, s, perPage) ? high : low) = mid;
+  }
+  return {PageFit::Fault::TooLow, height, low};
+}
+
 bool ReportDocument::BeginPReport() {
   tagCount_ = 0;
   DefineStyles();
@@ -158,20 +214,12 @@ bool ReportDocument::BeginPReport() {
   const platform::doc::Settings& s = doc_.settings();
   textWidth_ = doc_.pageWidth() - s.marginLeft - s.marginRight;
 
-  PReportChartSlot first;
-  first.Left = s.marginLeft;
-  first.Top = s.marginTop + 1440;
-  first.Width = doc_.pageWidth() - s.marginRight - first.Left;
-  first.Height = doc_.pageHeight() - s.marginBottom - first.Top;
-  if (ChartsPerPage() == 2) first.Height = RoundEven(first.Height / 2.0 - kSlotGap);
-  if (textWidth_ <= 0 || first.Width <= 0 || first.Height <= 0) {
+  const std::optional<PReportChartSlot> slot = FirstChartSlot(doc_.pageWidth(), doc_.pageHeight(), s, ChartsPerPage());
+  if (textWidth_ <= kNarrowestText || !slot) {
     doc_.KillDoc();
     return false;
   }
-  if (static_cast<float>(first.Width) / static_cast<float>(first.Height) > 3.0f) first.Width = 3 * first.Height;
-  if (static_cast<float>(first.Width) / static_cast<float>(first.Height) < 1.1f) {
-    first.Height = Whole(first.Width * 0.9);
-  }
+  const PReportChartSlot& first = *slot;
   slots_[1] = first;
   slots_[2] = first;
   if (ChartsPerPage() == 2) slots_[2].Top = first.Top + first.Height + kSlotGap;

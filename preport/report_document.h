@@ -49,12 +49,27 @@ CoverData CurrentCoverData();
 // (yyyy/MM/dd under 1041); "" for 0.
 QString FormatGeneralDate(double date);
 
+// Whether the report can be laid out on a page, with the layout in force
+// (its charts per page): a page too narrow for the furniture (the lines of
+// the contents, the cover's table) or too low for a chart below a heading
+// and above the footer cannot take it. `have` is the page's width or
+// height at fault, `need` what the report needs of it: more than that.
+struct PageFit {
+  enum class Fault { None, TooNarrow, TooLow };
+  Fault fault = Fault::None;
+  platform::doc::Twips have = 0;
+  platform::doc::Twips need = 0;
+};
+
 class ReportDocument {
  public:
   explicit ReportDocument(platform::doc::Document& document);
 
+  // How the report fits on a page of `width` x `height` twips.
+  static PageFit FitOnPage(platform::doc::Twips width, platform::doc::Twips height);
+
   // Starts a new document; false (the document abandoned) when it cannot be
-  // started, e.g. a page too small for the margins and chart positions.
+  // started: a page that FitOnPage finds too narrow or too low.
   bool BeginPReport();
   // The heading of section m (1-based, in gPReportSections).
   void AddPReportMeas(std::int32_t m);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QString>
 #include <QStringList>
 
@@ -55,8 +56,15 @@ void StartFromProgramPrinter(QPrinter& printer, const QPageSize& usualPaper) {
   }
   printer.setOutputFormat(choice->format);
   if (choice->format == QPrinter::NativeFormat) printer.setPrinterName(choice->printerName);
-  printer.setOutputFileName(choice->outputFile);
-  printer.setPageLayout(choice->layout);
+  // An empty name would turn a PDF printer back into the system's printer:
+  // "Print to File (PDF)" names its file when it prints.
+  if (!choice->outputFile.isEmpty()) printer.setOutputFileName(choice->outputFile);
+  // A printer that keeps margins of its own refuses a page without any:
+  // it takes the paper and orientation still.
+  if (!printer.setPageLayout(choice->layout)) {
+    printer.setPageSize(choice->layout.pageSize());
+    printer.setPageOrientation(choice->layout.orientation());
+  }
   printer.setCopyCount(choice->copies);
   printer.setColorMode(choice->color);
   printer.setDuplex(choice->duplex);
@@ -74,12 +82,103 @@ void SetProgramPrinter(const QPrinter& printer) {
   Choice() = choice;
 }
 
+void ChooseProgramPrinter(const QString& printerName, const QPageLayout& page) {
+  PrinterChoice choice = Choice().value_or(PrinterChoice{});
+  const bool known = !printerName.isEmpty() && SystemPrinterNames().contains(printerName);
+  choice.printerName = known ? printerName : printerName.isEmpty() ? QString() : SystemDefaultPrinterName();
+  choice.format = choice.printerName.isEmpty() ? QPrinter::PdfFormat : QPrinter::NativeFormat;
+  choice.outputFile.clear();
+  choice.layout = PageOf(page.pageSize(), page.orientation());
+  Choice() = choice;
+}
+
 QPageSize ProgramPrinterPaper(const QPageSize& usualPaper) {
   const std::optional<PrinterChoice>& choice = Choice();
   return choice && choice->layout.pageSize().isValid() ? choice->layout.pageSize() : usualPaper;
 }
 
+QPageLayout ProgramPrinterPage(const QPageSize& usualPaper) {
+  const std::optional<PrinterChoice>& choice = Choice();
+  if (choice && choice->layout.pageSize().isValid()) {
+    return PageOf(choice->layout.pageSize(), choice->layout.orientation());
+  }
+  return PageOf(usualPaper, QPageLayout::Portrait);
+}
+
+bool ProgramPrinterChosen() { return Choice().has_value(); }
+
+std::optional<QString> ProgramPrinterName() {
+  const std::optional<PrinterChoice>& choice = Choice();
+  if (!choice) return std::nullopt;
+  return choice->format == QPrinter::NativeFormat ? choice->printerName : QString();
+}
+
 void ResetProgramPrinter() { Choice().reset(); }
+
+QStringList SystemPrinterNames() {
+  if (SystemPrinterHidden()) return {};
+  return QPrinterInfo::availablePrinterNames();
+}
+
+QString SystemDefaultPrinterName() {
+  if (SystemPrinterHidden()) return {};
+  const QString name = QPrinterInfo::defaultPrinterName();
+  if (!name.isEmpty()) return name;
+  const QStringList all = QPrinterInfo::availablePrinterNames();
+  return all.isEmpty() ? QString() : all.front();
+}
+
+namespace {
+
+QList<QPageSize> StandardPapers() {
+  QList<QPageSize> papers;
+  for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
+    if (id != QPageSize::Custom) papers << QPageSize(static_cast<QPageSize::PageSizeId>(id));
+  }
+  return papers;
+}
+
+}  // namespace
+
+QList<QPageSize> PapersOf(const QString& printerName) {
+  if (!printerName.isEmpty() && SystemPrinterNames().contains(printerName)) {
+    QList<QPageSize> papers;
+    for (const QPageSize& paper : QPrinterInfo::printerInfo(printerName).supportedPageSizes()) {
+      if (paper.isValid()) papers << paper;
+    }
+    if (!papers.isEmpty()) return papers;
+  }
+  return StandardPapers();
+}
+
+std::optional<QPageSize> PaperNamed(const QString& name) {
+  const QString wanted = name.trimmed();
+  if (wanted.isEmpty()) return std::nullopt;
+  const QList<QPageSize> papers = StandardPapers();
+  for (const QPageSize& paper : papers) {
+    if (paper.name().compare(wanted, Qt::CaseInsensitive) == 0) return paper;
+  }
+  for (const QPageSize& paper : papers) {
+    if (paper.key().compare(wanted, Qt::CaseInsensitive) == 0) return paper;
+  }
+  return std::nullopt;
+}
+
+QSize PageTwips(const QPageLayout& page) {
+  const QSizeF paper = page.pageSize().size(QPageSize::Inch) * kTwipsPerInch;
+  const QSize upright(qRound(paper.width()), qRound(paper.height()));
+  return page.orientation() == QPageLayout::Landscape ? upright.transposed() : upright;
+}
+
+QPageLayout PageOf(const QPageSize& paper, QPageLayout::Orientation orientation) {
+  return QPageLayout(paper, orientation, QMarginsF(0, 0, 0, 0));
+}
+
+QPageSize PageAsPaper(const QPageLayout& page) {
+  if (page.orientation() != QPageLayout::Landscape) return page.pageSize();
+  const QSizeF inches = page.pageSize().size(QPageSize::Inch);
+  return QPageSize(inches.transposed(), QPageSize::Inch, page.pageSize().name(), QPageSize::ExactMatch);
+}
 
 QString PrintedWhere(const QPrinter& printer) {
   if (!printer.outputFileName().isEmpty()) return QStringLiteral("to ") + printer.outputFileName();

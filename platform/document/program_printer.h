@@ -1,16 +1,22 @@
-// The program's printer: the printer and the settings that Printer Setup
+// The program's printer: the printer and the page that Printer Setup
 // chose. Every print starts from it: a print makes a printer of its own,
 // hands it to StartFromProgramPrinter, and may then change it (in its print
 // dialog, or the page layout a document needs) for that print alone.
 // Until Printer Setup was accepted once, the program printer is the
-// system's default printer with pages in landscape (the chart's page; a
-// document sets the page it needs) on the paper the caller names as the
-// usual one (the locale's), or the printer's own when it names none.
-// A machine without a printer prints into a PDF file; until Printer Setup
-// or a print dialog named that file, a print asks for it (EnsurePrintTarget).
+// system's default printer; a document (the printed report) prints on the
+// usual paper the caller names (the locale's) upright, a chart print on it
+// across (StartFromProgramPrinter). Once Printer Setup chose, both take its
+// paper and orientation.
+// A machine without a printer prints into a PDF file; so does "Print to File
+// (PDF)": until a print dialog named that file, a print asks for it
+// (EnsurePrintTarget).
 #pragma once
 
+#include <QPageLayout>
 #include <QPageSize>
+#include <QStringList>
+
+#include <optional>
 
 #include "platform/document/document.h"
 #include "platform/document/pdf_fonts.h"
@@ -21,14 +27,48 @@ class QWidget;
 
 namespace platform::doc {
 
-// Gives `printer` the program printer's choice.
+// Gives `printer` the program printer's choice: before any, the system's
+// default printer with `usualPaper` (when valid) across, the chart's page.
 void StartFromProgramPrinter(QPrinter& printer, const QPageSize& usualPaper = QPageSize());
 // The program printer's paper: what Printer Setup chose, else usualPaper.
 QPageSize ProgramPrinterPaper(const QPageSize& usualPaper);
-// Makes the choice of `printer` (as Printer Setup left it) the program printer.
+// The page a document prints on: the paper and orientation Printer Setup
+// chose, else `usualPaper` upright. No margins.
+QPageLayout ProgramPrinterPage(const QPageSize& usualPaper);
+// Whether Printer Setup chose.
+bool ProgramPrinterChosen();
+// The printer Printer Setup chose: its name, or empty for "Print to File
+// (PDF)"; nothing before any choice.
+std::optional<QString> ProgramPrinterName();
+// Makes the choice of `printer` (as a print setup left it) the program printer.
 void SetProgramPrinter(const QPrinter& printer);
+// Printer Setup's choice: the printer named (empty: "Print to File (PDF)";
+// a name the system does not know: its default printer) and the page
+// (paper and orientation). The copies, colour and duplex the program
+// printer held are kept; a file an earlier choice named is not.
+void ChooseProgramPrinter(const QString& printerName, const QPageLayout& page);
 // Back to the system's default printer (tests).
 void ResetProgramPrinter();
+
+// The printers of the system (none while a ScopedNoSystemPrinter lives),
+// and the one it prints on by default (empty when there is none).
+QStringList SystemPrinterNames();
+QString SystemDefaultPrinterName();
+// The papers a print on `printerName` may take: those the printer names,
+// or for "Print to File (PDF)" (empty name), and a printer that names
+// none, every standard paper.
+QList<QPageSize> PapersOf(const QString& printerName);
+// The standard paper of that name ("A4", "letter", "Legal", "JIS B5"),
+// compared without case; its key ("Letter", "ISOB5") too.
+std::optional<QPageSize> PaperNamed(const QString& name);
+
+// A page (paper and orientation) in twips, as wide and high as it prints.
+QSize PageTwips(const QPageLayout& page);
+// A page with no margins: `paper` upright or across.
+QPageLayout PageOf(const QPageSize& paper, QPageLayout::Orientation orientation);
+// The page as a paper of its own, as wide and as high as the page prints:
+// the paper itself when upright.
+QPageSize PageAsPaper(const QPageLayout& page);
 
 // While it lives, the program printer acts as on a machine without a
 // printer: until Printer Setup chose one, a print has no printer of the

@@ -209,10 +209,13 @@ bool RenderDocument(const Document& document, QPagedPaintDevice& device) {
 }
 
 QPageLayout DocumentPageLayout(const Document& document) {
+  // A page wider than high is a paper across: the printer is told the
+  // paper (a named one where the size is one) and the orientation.
+  const bool across = document.pageWidth() > document.pageHeight();
   const QSizeF points(document.pageWidth() / static_cast<qreal>(kTwipsPerPoint),
                       document.pageHeight() / static_cast<qreal>(kTwipsPerPoint));
-  return QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::FuzzyMatch), QPageLayout::Portrait,
-                     QMarginsF());
+  return QPageLayout(QPageSize(across ? points.transposed() : points, QPageSize::Point, QString(), QPageSize::FuzzyMatch),
+                     across ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
 
 bool PrintDocument(const Document& document, QPrinter& printer) {

@@ -21,7 +21,8 @@ void RenderPage(const Document& document, int number, QPainter& painter);
 // False when the device could not be painted on.
 bool RenderDocument(const Document& document, QPagedPaintDevice& device);
 
-// The document's page for a printer: its size in portrait, no margins.
+// The document's page for a printer: its paper, upright or across as the
+// page is higher or wider, no margins.
 QPageLayout DocumentPageLayout(const Document& document);
 
 // Prints the whole document: the printer is put in full-page mode with the

@@ -19,10 +19,10 @@
 #include "platform/named_object.h"
 #include "platform/qt_noise.h"
 #include "platform/ui_seam.h"
+#include "preport/report_page.h"
 #include "settings/profiles_cs.h"
 #include "settings/registry_calls.h"
 #include "settings/locale_fonts.h"
-#include "settings/locale_forms.h"
 #include "settings/config_ui/frm_global_config.h"
 #include "core/text_lookup.h"
 
@@ -37,11 +37,11 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   // Texts from files, pastes and drops are laid out first in this program, started again.
-  // They print on the paper the printed report takes now.
+  // They print on the page the printed report takes now.
   const platform::doc::ScopedLayoutProbe layoutProbe(
       {.executable = QCoreApplication::applicationFilePath(),
        .arguments = {platform::doc::kLayoutProbeArgument},
-       .paper = [] { return platform::doc::ProgramPrinterPaper(settings::LocalePaper()); }});
+       .paper = [] { return platform::doc::PageAsPaper(preport::ReportPage()); }});
   platform::ui::WidgetSeam seam;
   platform::ui::ScopedSeam installed(seam);
 
@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
   settings::InstallFontSubstitutions();
   settings::WriteVersionStamp();
   settings::LoadSettings();  // also binds the string libraries by locale
+  // The printer and page Printer Setup chose, as they were when the program last ran.
+  preport::LoadPrinterSetup();
   settings::BuildSeriesPalette(0);
   // Message boxes without a title of their own show the application title.
   QApplication::setApplicationName(GetUIString(1000));

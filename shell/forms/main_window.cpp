@@ -2,10 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -19,6 +17,8 @@
 #include "platform/ui_seam.h"
 #include "platform/window_screen.h"
 #include "preport/paper_check.h"
+#include "preport/printer_dialog.h"
+#include "preport/report_page.h"
 #include "settings/locale_forms.h"
 #include "settings/profiles_cs.h"
 #include "shell/road/chart_commands.h"
@@ -178,23 +178,24 @@ void MainWindow::MnuColorPaletteSelection_Click(int index) {
 
 void MainWindow::PrinterSetup() {
   gCancelled = 0;
-  // The dialog starts from the program's printer; OK makes its choice the
-  // one every later print starts from. Cancel changes nothing and is no error.
+  // The dialog opens on what is in force for the report: the printer chosen
+  // (else the system's default) and the report's page. OK makes its choice
+  // the one every later print starts from, and keeps it for the next start.
+  // Cancel changes nothing and is no error.
   QPrinter printer;
   platform::doc::StartFromProgramPrinter(printer, settings::LocalePaper());
-  QPrintDialog dialog(&printer, this);
-  dialog.setWindowTitle(GetUIString(1902));
-  // It chooses; it does not print.
-  if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
-    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(GetUIString(300));
-  }
+  const QPageLayout before = preport::ReportPage();
+  printer.setPageSize(before.pageSize());
+  printer.setPageOrientation(before.orientation());
+  preport::PrinterDialog dialog(preport::PrinterDialog::Purpose::Setup, &printer, this);
   if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) return;
-  const QPageSize before = platform::doc::ProgramPrinterPaper(settings::LocalePaper());
-  platform::doc::SetProgramPrinter(printer);
-  // The report's texts were let in on the paper before: on a smaller one
+  const QString chosen = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString();
+  const QPageLayout page = platform::doc::PageOf(printer.pageLayout().pageSize(), printer.pageLayout().orientation());
+  platform::doc::ChooseProgramPrinter(chosen, page);
+  preport::SavePrinterSetup(this);
+  // The report's texts were let in on the page before: on a smaller one
   // they may print on too many pages. Each is kept; the person is told.
-  const QPageSize paper = platform::doc::ProgramPrinterPaper(settings::LocalePaper());
-  if (!paper.isEquivalentTo(before)) preport::SayTextsTooLongFor(paper, this);
+  if (platform::doc::PageTwips(page) != platform::doc::PageTwips(before)) preport::SayTextsTooLongFor(page, this);
 }
 
 }  // namespace shell

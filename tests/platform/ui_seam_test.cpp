@@ -4,16 +4,21 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QCompleter>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
 
+#include "platform/file_icons.h"
 #include "platform/ui_seam_scripted.h"
 #include "support/temp_dir.h"
 
@@ -240,6 +245,58 @@ TEST(UiSeamTest, SaveDialogAsksAboutAnExistingFileUnderItsFinalName) {
   EXPECT_TRUE(asked.startsWith("chart.svg already exists")) << asked.toStdString();
   ASSERT_TRUE(saved);
   EXPECT_EQ(*saved, QStringList{folder + "/other.svg"});
+}
+
+// A file dialog tells a file by its name alone, the file a person types as
+// much as those it lists: it never reads one, so a file whose reading never
+// ends (/proc/kmsg read by root) cannot freeze it. Here a file without an
+// extension that holds a PDF: Qt's own provider reads it to call it one.
+// The same holds for the file model of a dialog run through the seam (a
+// print dialog's file field completes names from one).
+TEST(UiSeamTest, FileDialogsTellAFileByItsNameAlone) {
+  int argc = 1;
+  char name[] = "ui_seam_test";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  testing_support::TempDir dir;
+  const QString folder = QString::fromStdString(dir.path().string());
+  const QString kmsg = folder + "/kmsg";
+  {
+    QFile file(kmsg);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<< >>\nendobj\n");
+  }
+  const QString byContent = QFileIconProvider().type(QFileInfo(kmsg));
+  const QMimeType byName = QMimeDatabase().mimeTypeForFile("kmsg", QMimeDatabase::MatchExtension);
+  ASSERT_TRUE(byContent.contains("PDF")) << byContent.toStdString();
+  ASSERT_FALSE(byName.comment().contains("PDF"));
+
+  // What the dialog up shows of the file, listed and typed: what its name says.
+  std::vector<QString> shown;
+  const auto look = [&](QDialog& up) {
+    for (QFileSystemModel* model : up.findChildren<QFileSystemModel*>()) {
+      EXPECT_EQ(model->iconProvider(), &NameOnlyIconProvider::Shared());
+      shown.push_back(model->type(model->index(kmsg)));
+    }
+    up.reject();
+  };
+  WidgetSeam seam;
+  for (const FileRequest::Mode mode : {FileRequest::Mode::Open, FileRequest::Mode::OpenMany, FileRequest::Mode::Save}) {
+    QTimer::singleShot(0, &app, [&] {
+      if (auto* up = qobject_cast<QDialog*>(QApplication::activeModalWidget())) look(*up);
+    });
+    EXPECT_FALSE(
+        seam.ChooseFiles(nullptr, {mode, "Print to File (PDF)", folder + "/chart.pdf", "PDF Files (*.pdf)", "pdf"}));
+  }
+  QDialog printDialog;
+  auto* fileField = new QLineEdit(&printDialog);
+  auto* files = new QFileSystemModel(fileField);
+  files->setRootPath(folder);
+  fileField->setCompleter(new QCompleter(files, fileField));
+  QTimer::singleShot(0, &app, [&] { look(printDialog); });
+  seam.RunModal(printDialog);
+  ASSERT_EQ(shown.size(), 4u);
+  for (const QString& type : shown) EXPECT_EQ(type, byName.comment());
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // paper (A4 under 1041, Letter under 1033), the same in the preview, the
 // print dialog and the PDF; the cover's and footer's dates in the locale's
 // general date form.
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 
@@ -12,6 +11,7 @@
 #include "platform/ui_seam_scripted.h"
 #include "preport/preport_main.h"
 #include "preport/preview.h"
+#include "preport/printer_dialog.h"
 #include "preport_fixture.h"
 
 namespace {
@@ -29,12 +29,10 @@ class LocalePrintTest : public ReportFixture {
               reg::kSuccess);
   }
 
-  // What Printer Setup leaves when the person picks this paper and OK.
+  // What Printer Setup leaves when the person picks this paper (upright, as
+  // it opens) and OK.
   static void ChooseInPrinterSetup(QPageSize::PageSizeId paper) {
-    QPrinter printer;
-    platform::doc::StartFromProgramPrinter(printer);
-    printer.setPageSize(QPageSize(paper));
-    platform::doc::SetProgramPrinter(printer);
+    platform::doc::ChooseProgramPrinter(QString(), platform::doc::PageOf(QPageSize(paper), QPageLayout::Portrait));
   }
 };
 
@@ -73,7 +71,7 @@ TEST_F(LocalePrintTest, ThePaperIsPrinterSetupsChoiceElseTheLocalesAndTheSameEve
     EXPECT_TRUE(preport::BuildPReport(preport::Output::Preview)) << label;
     // The print dialog offers it.
     seam.HandleModal([&](QDialog& dialog) {
-      const QPageLayout layout = dynamic_cast<QPrintDialog&>(dialog).printer()->pageLayout();
+      const QPageLayout layout = dynamic_cast<preport::PrinterDialog&>(dialog).printer()->pageLayout();
       EXPECT_EQ(layout.pageSize().id(), c.paper) << label;
       EXPECT_EQ(layout.orientation(), QPageLayout::Portrait) << label;
       return 0;

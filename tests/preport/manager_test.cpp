@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
@@ -34,6 +33,7 @@
 #include "platform/ui_seam_scripted.h"
 #include "preport/preport_main.h"
 #include "preport/preview.h"
+#include "preport/printer_dialog.h"
 #include "preport/window/frm_preport_layout.h"
 #include "preport/window/frm_preport_manager.h"
 #include "settings/locale_fonts.h"
@@ -323,7 +323,7 @@ TEST_F(ManagerTest, BuildingShowsTheHourglassAndGivesThePointerBack) {
   // seam shows the dialog itself with the normal pointer).
   int whileBuilt = 0;
   seam_.HandleModal([&](QDialog& dialog) {
-    EXPECT_STREQ(dialog.metaObject()->className(), "QPrintDialog");
+    EXPECT_STREQ(dialog.metaObject()->className(), "preport::PrinterDialog");
     whileBuilt = pointer();
     return 0;
   });
@@ -367,7 +367,7 @@ TEST_F(ManagerTest, CreatePdfAndPrintSayInTheStatusBarWhatWasWrittenWhere) {
 
   // Print, into a file chosen in the printer dialog.
   seam_.HandleModal([&](QDialog& dialog) {
-    dynamic_cast<QPrintDialog&>(dialog).printer()->setOutputFileName(File("printed.pdf"));
+    dynamic_cast<preport::PrinterDialog&>(dialog).printer()->setOutputFileName(File("printed.pdf"));
     return static_cast<int>(QDialog::Accepted);
   });
   manager.cmdPrint_Click();
@@ -384,7 +384,7 @@ TEST_F(ManagerTest, CreatePdfAndPrintSayInTheStatusBarWhatWasWrittenWhere) {
   // Failed (the file named is a folder): the message, and no earlier print's word.
   for (const char* name : {"printed.pdf", "taken.pdf"}) {
     seam_.HandleModal([&, name](QDialog& dialog) {
-      dynamic_cast<QPrintDialog&>(dialog).printer()->setOutputFileName(File(name));
+      dynamic_cast<preport::PrinterDialog&>(dialog).printer()->setOutputFileName(File(name));
       return static_cast<int>(QDialog::Accepted);
     });
   }
@@ -423,7 +423,7 @@ TEST_F(ManagerTest, AnOutputsWordGoesAtTheNextCommandAndNeverStandsBesideAFailur
   };
   const auto printInto = [&](const char* name) {
     seam_.HandleModal([this, name](QDialog& dialog) {
-      dynamic_cast<QPrintDialog&>(dialog).printer()->setOutputFileName(File(name));
+      dynamic_cast<preport::PrinterDialog&>(dialog).printer()->setOutputFileName(File(name));
       return static_cast<int>(QDialog::Accepted);
     });
   };

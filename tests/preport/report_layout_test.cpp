@@ -181,6 +181,55 @@ TEST_F(ReportLayoutTest, ADocumentThatCannotStartIsAbandoned) {
   EXPECT_FALSE(doc.isOpen());
 }
 
+// The chart positions follow the page, upright or across, by one rule (a
+// position at most three times as wide as high); a page too narrow for the
+// contents' lines or too low for a chart below a heading begins no
+// document, and is named for what it lacks and what the report needs: the
+// least height a chart needs differs with one chart or two a page.
+TEST_F(ReportLayoutTest, ChartPositionsFollowThePageAndAPageWithoutRoomIsNamed) {
+  using Fault = preport::PageFit::Fault;
+  const struct {
+    const char* what;
+    std::int16_t perPage;
+    Twips width, height;
+    preport::PReportChartSlot first;
+    Twips secondTop;
+    preport::PageFit fit;
+  } cases[] = {
+      {"Letter portrait", 2, 12240, 15840, {720, 2880, 10800, 5220}, 8460, {}},
+      {"Letter landscape", 2, 15840, 12240, {720, 2880, 10260, 3420}, 6660, {}},
+      {"A4 landscape", 2, 16834, 11909, {720, 2880, 9762, 3254}, 6494, {}},
+      {"A6 portrait", 2, 5947, 8395, {720, 2880, 4494, 1498}, 4738, {}},
+      {"A6 landscape", 2, 8395, 5947, {720, 2880, 822, 274}, 3514, {}},
+      {"the least height for two charts a page", 2, 5947, 5402, {720, 2880, 3, 1}, 3241, {}},
+      {"one twip less", 2, 5947, 5401, {}, 0, {Fault::TooLow, 5401, 5401}},
+      {"A7 landscape", 2, 5947, 4190, {}, 0, {Fault::TooLow, 4190, 5401}},
+      {"A7 landscape, one chart a page", 1, 5947, 4190, {}, 0, {Fault::TooLow, 4190, 4680}},
+      {"A7 portrait", 2, 4190, 5947, {}, 0, {Fault::TooNarrow, 4190, 4380}},
+      {"the least width", 2, 4381, 15840, {720, 2880, 2941, 2646}, 5886, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gPReportLayout.ChartsPerPage = c.perPage;
+    const preport::PageFit fit = ReportDocument::FitOnPage(c.width, c.height);
+    EXPECT_EQ(fit.fault, c.fit.fault);
+    EXPECT_EQ(fit.have, c.fit.have);
+    EXPECT_EQ(fit.need, c.fit.need);
+    Document page;
+    page.SetPageSize(c.width, c.height);
+    ReportDocument onPage(page);
+    ASSERT_EQ(onPage.BeginPReport(), c.fit.fault == Fault::None);
+    if (c.fit.fault != Fault::None) continue;
+    EXPECT_EQ(onPage.Slot(1).Left, c.first.Left);
+    EXPECT_EQ(onPage.Slot(1).Top, c.first.Top);
+    EXPECT_EQ(onPage.Slot(1).Width, c.first.Width);
+    EXPECT_EQ(onPage.Slot(1).Height, c.first.Height);
+    if (c.perPage == 2) {
+      EXPECT_EQ(onPage.Slot(2).Top, c.secondTop);
+    }
+  }
+}
+
 TEST_F(ReportLayoutTest, CoverLogoKeepsToTheTextWidthAndAThirdOfThePage) {
   preport::CoverData cover;
   cover.Logo = QImage(4000, 3000, QImage::Format_RGB32);  // far larger than the page

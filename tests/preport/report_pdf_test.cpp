@@ -2,7 +2,6 @@
 // and qpdf's tools: information, page order, outline, cover, contents,
 // page numbers, glossaries, fonts, Japanese text under locale 1041, and
 // Hebrew and Arabic text on the page and read back.
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 
@@ -17,6 +16,7 @@
 #include "support/pdf_info.h"
 #include "preport/preport_main.h"
 #include "preport/preview.h"
+#include "preport/printer_dialog.h"
 #include "preport/report_document.h"
 #include "preport_fixture.h"
 #include "support/fault_injection.h"
@@ -413,7 +413,7 @@ TEST_F(ReportFixture, PrintingAsksForThePrinterAndACancelPrintsNothing) {
     return 0;
   });
   EXPECT_FALSE(preport::BuildPReport(preport::Output::Print));
-  EXPECT_EQ(dialogClass, "QPrintDialog");
+  EXPECT_EQ(dialogClass, "preport::PrinterDialog");
 }
 
 // Without a printer and before any Printer Setup, a printer dialog accepted
@@ -457,7 +457,7 @@ TEST_F(ReportFixture, PrintingStartsFromThePrinterSetupChose) {
   platform::ui::ScriptedSeam seam;
   platform::ui::ScopedSeam installed(seam);
   seam.HandleModal([&](QDialog& dialog) {
-    EXPECT_EQ(dynamic_cast<QPrintDialog&>(dialog).printer()->outputFileName(), chosen);
+    EXPECT_EQ(dynamic_cast<preport::PrinterDialog&>(dialog).printer()->outputFileName(), chosen);
     return 1;
   });
   EXPECT_TRUE(preport::BuildPReport(preport::Output::Print));
@@ -477,6 +477,7 @@ class BothRoadsTest : public ReportFixture {
       QPrinter setup;
       platform::doc::StartFromProgramPrinter(setup);
       setup.setOutputFileName(printed);
+      setup.setPageOrientation(QPageLayout::Portrait);  // the report's page, as Printer Setup opens on it
       platform::doc::SetProgramPrinter(setup);
     }
     ASSERT_TRUE(preport::BuildPReport(preport::Output::Pdf, created));

@@ -5,7 +5,6 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -22,6 +21,7 @@
 #include "platform/document/program_printer.h"
 #include "platform/ui_seam_scripted.h"
 #include "platform/window_screen.h"
+#include "preport/printer_dialog.h"
 #include "settings/registry_calls.h"
 #include "settings/settings_globals.h"
 #include "shell/forms/main_window.h"
@@ -144,45 +144,51 @@ TEST(FitInsideTest, AFramedWindowIsGivenTheClientThatPutsItsFrameInside) {
 }
 
 TEST_F(MainWindowTest, PrinterSetupChoosesThePrinterEveryPrintStartsFrom) {
+  platform::doc::ScopedNoSystemPrinter noPrinter;
+  TempDir registry;
+  ScopedEnv registryEnv("LUMIVAR_REGISTRY_DIR", registry.path().string());
   shell::MainWindow w;
-  TempDir dir;
-  const QString chosen = QString::fromStdString((dir / "chosen.pdf").string());
   platform::ui::ScriptedSeam seam;
   platform::ui::ScopedSeam installed(seam);
-  const auto setup = [&](std::function<int(QPrinter&)> person) {
+  const auto setup = [&](std::function<int(preport::PrinterDialog&)> person) {
     seam.HandleModal([person](QDialog& dialog) {
       EXPECT_EQ(dialog.windowTitle(), "Printer Setup");
-      const auto* buttons = dialog.findChild<QDialogButtonBox*>();
-      EXPECT_TRUE(buttons && buttons->button(QDialogButtonBox::Ok)->text() == "OK");
-      return person(*dynamic_cast<QPrintDialog&>(dialog).printer());
+      auto& printerSetup = dynamic_cast<preport::PrinterDialog&>(dialog);
+      EXPECT_EQ(printerSetup.cmdOK()->text(), "OK");
+      return person(printerSetup);
     });
     w.Item("MnuPrintSetup")->trigger();
   };
-  // Before any choice: the default printer, pages across. A choice
-  // cancelled is no error and chooses nothing.
+  // Before any choice: the report's page, upright; a chart prints across.
+  // A choice cancelled is no error and chooses nothing.
   gCancelled = -1;
-  setup([&](QPrinter& printer) {
-    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
-    printer.setOutputFileName(chosen);
+  setup([&](preport::PrinterDialog& dialog) {
+    EXPECT_EQ(dialog.chosenPage().orientation(), QPageLayout::Portrait);
+    EXPECT_TRUE(dialog.Choose(QString(), "A5", QPageLayout::Landscape));
     return 0;
   });
   EXPECT_EQ(gCancelled, 0);
-  QPrinter fresh;
-  platform::doc::StartFromProgramPrinter(fresh);
-  EXPECT_NE(fresh.outputFileName(), chosen);
-  // OK: every print, and the next setup, starts from the choice.
-  setup([&](QPrinter& printer) {
-    printer.setOutputFileName(chosen);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    return 1;
+  EXPECT_FALSE(platform::doc::ProgramPrinterChosen());
+  QPrinter chart;
+  platform::doc::StartFromProgramPrinter(chart, QPageSize(QPageSize::Letter));
+  EXPECT_EQ(chart.pageLayout().orientation(), QPageLayout::Landscape);
+  // OK: every print, and the next setup, starts from the choice; a print
+  // into a PDF file asks for its file.
+  setup([&](preport::PrinterDialog& dialog) {
+    EXPECT_TRUE(dialog.Choose(QString(), "A5", QPageLayout::Landscape));
+    dialog.cmdOK()->click();
+    return dialog.result();
   });
   EXPECT_EQ(gCancelled, 0);
   QPrinter print;
-  platform::doc::StartFromProgramPrinter(print);
-  EXPECT_EQ(print.outputFileName(), chosen);
+  platform::doc::StartFromProgramPrinter(print, QPageSize(QPageSize::Letter));
+  EXPECT_EQ(print.outputFormat(), QPrinter::PdfFormat);
+  EXPECT_EQ(print.outputFileName(), "");
+  EXPECT_EQ(print.pageLayout().pageSize().id(), QPageSize::A5);
   EXPECT_EQ(print.pageLayout().orientation(), QPageLayout::Landscape);
-  setup([&](QPrinter& printer) {
-    EXPECT_EQ(printer.outputFileName(), chosen);
+  setup([&](preport::PrinterDialog& dialog) {
+    EXPECT_EQ(dialog.chosenPage().pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(dialog.chosenPage().orientation(), QPageLayout::Landscape);
     return 0;
   });
   EXPECT_EQ(seam.pendingSteps(), 0u);

@@ -1,16 +1,22 @@
-// File > Printer Setup and the printed report's paper, as a person meets
+// File > Printer Setup and the printed report's page, as a person meets
 // them: before any choice the dialog offers the locale's usual paper (A4
-// under 1041, Letter under 1033) and Create PDF lays the report out on it;
-// A4 chosen there and accepted is the paper of the next PDF, a cancelled
-// choice changes nothing.
-#include <QPrintDialog>
+// under 1041, Letter under 1033) upright and Create PDF lays the report out
+// on it; a paper and orientation chosen there and accepted are the page of
+// every road the report takes (preview, Create PDF, Print), and still after
+// a restart; a cancelled choice changes nothing; a page the report cannot
+// be laid out on is refused naming the paper and why; the Print dialog's
+// page is the page that prints.
+#include <QComboBox>
+#include <QFileInfo>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QProcess>
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -21,6 +27,9 @@
 #include "preport/preport_main.h"
 #include "preport/preport_state.h"
 #include "preport/paper_check.h"
+#include "preport/preview.h"
+#include "preport/printer_dialog.h"
+#include "preport/report_page.h"
 #include "preport/window/frm_preport_manager.h"
 #include "platform/document/layout_probe.h"
 #include "platform/document/rich_text_box.h"
@@ -29,6 +38,7 @@
 #include "settings/profile_records.h"
 #include "shell/forms/main_window.h"
 #include "support/open_logfile.h"
+#include "support/pdf_info.h"
 #include "support/qt_app.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
@@ -51,15 +61,26 @@ class PrinterPaperTest : public ::testing::Test {
   ~PrinterPaperTest() override {
     platform::doc::ResetProgramPrinter();
     preport::ClearPReport();
+    gMeasPages.clear();
   }
   static void SetLocale(std::uint32_t lcid) {
     ASSERT_EQ(reg::SetValue(reg::Hive::LocalMachine, "Software\\Velmora\\Lumivar", "LCID", reg::DwordValue(lcid)),
               reg::kSuccess);
   }
-  // Printer Setup from the menu; the person looks at the printer, may change it, and answers.
-  void PrinterSetup(shell::MainWindow& w, std::function<int(QPrinter&)> person) {
-    seam.HandleModal([person](QDialog& dialog) { return person(*dynamic_cast<QPrintDialog&>(dialog).printer()); });
+  // Printer Setup from the menu; the person looks at the dialog, may change it, and answers.
+  void PrinterSetup(shell::MainWindow& w, std::function<int(preport::PrinterDialog&)> person) {
+    seam.HandleModal([person](QDialog& dialog) { return person(dynamic_cast<preport::PrinterDialog&>(dialog)); });
     w.Item("MnuPrintSetup")->trigger();
+  }
+  // Printer Setup: "Print to File (PDF)", this paper and orientation, OK.
+  void Choose(shell::MainWindow& w, QPageSize::PageSizeId paper,
+              QPageLayout::Orientation orientation = QPageLayout::Portrait) {
+    PrinterSetup(w, [=](preport::PrinterDialog& dialog) {
+      EXPECT_TRUE(dialog.Choose(QString(), QPageSize(paper).name(), orientation))
+          << QPageSize(paper).name().toStdString();
+      dialog.cmdOK()->click();
+      return dialog.result();
+    });
   }
   // Create PDF under the name the person gives; the page size pdfinfo reads.
   QString CreatePdf() {
@@ -72,6 +93,31 @@ class PrinterPaperTest : public ::testing::Test {
     const QRegularExpressionMatch size =
         QRegularExpression("Page size: +([^\n]*)\n").match(QString::fromUtf8(info.readAllStandardOutput()));
     return size.captured(1);
+  }
+
+  // Whatever printers the machine has, "Print to File (PDF)" is there to choose.
+  platform::doc::ScopedNoSystemPrinter noPrinter_;
+  // A report of `count` pictures on the measurement page "Vitals", filed
+  // through the report manager the caller keeps open.
+  void AddPictures(int count) {
+    gMeasPages.resize(1);
+    gMeasPages[0].Name = "Vitals";
+    gSelPage = 1;
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString picture = QString::fromStdString((dir / "picture.bmp").string());
+    ASSERT_TRUE(image.save(picture, "BMP"));
+    for (int i = 0; i < count; ++i) {
+      seam.ChooseFilesAnswer(QStringList{picture});
+      ASSERT_TRUE(preport::AddToPReport(preport::AddKind::Image));
+    }
+  }
+  // What the hive holds in the Config key.
+  static std::optional<reg::Value> Stored(const char* name) {
+    return reg::QueryValue(reg::Hive::CurrentUser, "Software\\Velmora\\Lumivar\\Config", name);
+  }
+  static void Store(const char* name, const reg::Value& value) {
+    ASSERT_EQ(reg::SetValue(reg::Hive::CurrentUser, "Software\\Velmora\\Lumivar\\Config", name, value), reg::kSuccess);
   }
 
   TempDir registry_;
@@ -90,8 +136,10 @@ TEST_F(PrinterPaperTest, WithoutAChoiceTheLocalesPaper) {
   for (const auto& c : cases) {
     SetLocale(c.lcid);
     shell::MainWindow w;
-    PrinterSetup(w, [&](QPrinter& printer) {
-      EXPECT_EQ(printer.pageLayout().pageSize().id(), c.paper) << c.lcid;
+    PrinterSetup(w, [&](preport::PrinterDialog& dialog) {
+      EXPECT_EQ(dialog.chosenPage().pageSize().id(), c.paper) << c.lcid;
+      EXPECT_EQ(dialog.chosenPage().orientation(), QPageLayout::Portrait) << c.lcid;
+      EXPECT_EQ(dialog.cboPrinter()->currentText(), "Print to File (PDF)");
       return 0;
     });
     EXPECT_EQ(CreatePdf(), c.pdfSize) << c.lcid;
@@ -103,28 +151,23 @@ TEST_F(PrinterPaperTest, APaperChosenInPrinterSetupIsThePaperOfTheNextPdf) {
   SetLocale(1033);
   shell::MainWindow w;
   EXPECT_EQ(CreatePdf(), "612 x 792 pts (letter)");
-  // A4 picked, then Cancel: nothing changes.
-  PrinterSetup(w, [](QPrinter& printer) {
-    printer.setPageSize(QPageSize(QPageSize::A4));
+  // A4 landscape picked, then Cancel: nothing changes.
+  PrinterSetup(w, [](preport::PrinterDialog& dialog) {
+    EXPECT_TRUE(dialog.Choose(QString(), "A4", QPageLayout::Landscape));
     return 0;
   });
   EXPECT_EQ(CreatePdf(), "612 x 792 pts (letter)");
   // A4 picked and OK: the report is on A4, upright, and the dialog shows A4 next time.
-  PrinterSetup(w, [](QPrinter& printer) {
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    return 1;
-  });
+  Choose(w, QPageSize::A4);
   EXPECT_EQ(CreatePdf(), "595 x 842 pts (A4)");
-  PrinterSetup(w, [](QPrinter& printer) {
-    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
+  PrinterSetup(w, [](preport::PrinterDialog& dialog) {
+    EXPECT_EQ(dialog.chosenPage().pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(dialog.chosenPage().orientation(), QPageLayout::Portrait);
     return 0;
   });
   // Under 1041 a choice of Letter wins over the locale's A4.
   SetLocale(1041);
-  PrinterSetup(w, [](QPrinter& printer) {
-    printer.setPageSize(QPageSize(QPageSize::Letter));
-    return 1;
-  });
+  Choose(w, QPageSize::Letter);
   EXPECT_EQ(CreatePdf(), "612 x 792 pts (letter)");
   EXPECT_EQ(seam.pendingSteps(), 0u);
 }
@@ -165,8 +208,10 @@ TEST_F(PrinterPaperTest, ASmallerPaperNamesTheTextsThatWouldPrintTooLongAndKeeps
   const QString note = "Note on: " + gPReportSections.at(0).Elements.at(1).Caption.simplified();
   const auto choose = [&](QPageSize::PageSizeId paper, bool told = false) {
     seam.HandleModal([paper](QDialog& dialog) {
-      dynamic_cast<QPrintDialog&>(dialog).printer()->setPageSize(QPageSize(paper));
-      return 1;
+      auto& setup = dynamic_cast<preport::PrinterDialog&>(dialog);
+      EXPECT_TRUE(setup.Choose(QString(), QPageSize(paper).name(), QPageLayout::Portrait));
+      setup.cmdOK()->click();
+      return setup.result();
     });
     if (told) seam.AnswerMessage(platform::ui::kOk);
     w.Item("MnuPrintSetup")->trigger();
@@ -176,7 +221,7 @@ TEST_F(PrinterPaperTest, ASmallerPaperNamesTheTextsThatWouldPrintTooLongAndKeeps
   choose(QPageSize::A6, true);
   ASSERT_EQ(seam.messageTexts().size(), 1);
   const QString said = seam.messageTexts().front();
-  EXPECT_TRUE(said.startsWith("On the paper now chosen (A6) these texts of the report would print on more than 1100 "
+  EXPECT_TRUE(said.startsWith("On the paper now chosen (A6 portrait) these texts of the report would print on more than 1100 "
                               "pages, more than a report prints:\r\n\r\nPreface\r\n" + note + "\r\n\r\nEach is kept as it is."))
       << said.toStdString();
   EXPECT_EQ(seam.calls().back().message.style, platform::ui::kOkOnly | platform::ui::kExclamation);
@@ -193,6 +238,267 @@ TEST_F(PrinterPaperTest, ASmallerPaperNamesTheTextsThatWouldPrintTooLongAndKeeps
   EXPECT_EQ(seam.messageTexts().size(), 1);
   EXPECT_EQ(seam.pendingSteps(), 0u);
   gMeasPages.clear();
+}
+
+// A4 landscape, Letter landscape and A6 portrait chosen in Printer Setup are
+// the page of every page the report prints, on every road: the preview
+// (its pictures inside the page, in the chart positions of that page),
+// Create PDF and Print into a file, whose dialog offers that page.
+TEST_F(PrinterPaperTest, ThePageChosenIsThePageOfEveryPageOnEveryRoad) {
+  SetLocale(1033);
+  shell::MainWindow w;
+  preport::FrmPReportManager manager;
+  AddPictures(3);
+  const struct {
+    QPageSize::PageSizeId paper;
+    QPageLayout::Orientation orientation;
+    const char* pdfSize;
+  } cases[] = {
+      {QPageSize::A4, QPageLayout::Landscape, "842 x 595 pts (A4)"},
+      {QPageSize::Letter, QPageLayout::Landscape, "792 x 612 pts (letter)"},
+      {QPageSize::A6, QPageLayout::Portrait, "297 x 420 pts"},
+  };
+  for (const auto& c : cases) {
+    const QPageLayout page = platform::doc::PageOf(QPageSize(c.paper), c.orientation);
+    SCOPED_TRACE(preport::PageName(page).toStdString());
+    Choose(w, c.paper, c.orientation);
+    const QSize twips = platform::doc::PageTwips(page);
+    ASSERT_EQ(twips.width() > twips.height(), c.orientation == QPageLayout::Landscape);
+
+    seam.HandleModal([&](QDialog& dialog) {
+      const platform::doc::Document& shown = dynamic_cast<preport::FrmPReportPreview&>(dialog).document();
+      EXPECT_EQ(QSize(shown.pageWidth(), shown.pageHeight()), twips);
+      int pictures = 0;
+      for (int p = 1; p <= shown.pageCount(); ++p) {
+        for (const platform::doc::Item& item : shown.page(p).items) {
+          const auto* picture = std::get_if<platform::doc::PictureItem>(&item);
+          if (!picture) continue;
+          ++pictures;
+          EXPECT_TRUE(QRect(QPoint(0, 0), twips).contains(picture->rect)) << "page " << p;
+        }
+      }
+      EXPECT_GE(pictures, 3);  // the pictures, and the logo of the cover and footers
+      return 0;
+    });
+    EXPECT_TRUE(preport::BuildPReport(preport::Output::Preview));
+
+    const QString created = QString::fromStdString((dir / "created.pdf").string());
+    seam.ChooseFilesAnswer(QStringList{created});
+    ASSERT_TRUE(preport::BuildPReport(preport::Output::Pdf));
+    const QStringList createdSizes = testing_support::PdfPageSizes(created);
+    EXPECT_GE(createdSizes.size(), 3);
+    EXPECT_EQ(createdSizes.filter(c.pdfSize).size(), createdSizes.size()) << createdSizes.join(", ").toStdString();
+
+    const QString printed = QString::fromStdString((dir / "printed.pdf").string());
+    seam.HandleModal([&](QDialog& dialog) {
+      auto& print = dynamic_cast<preport::PrinterDialog&>(dialog);
+      EXPECT_EQ(platform::doc::PageTwips(print.chosenPage()), twips);
+      EXPECT_EQ(print.chosenPage().pageSize().id(), c.paper);
+      print.cmdOK()->click();
+      return print.result();
+    });
+    seam.ChooseFilesAnswer(QStringList{printed});
+    ASSERT_TRUE(preport::BuildPReport(preport::Output::Print));
+    EXPECT_EQ(testing_support::PdfPageSizes(printed), createdSizes);
+  }
+  // Printer Setup asked nothing, and named no file.
+  for (const platform::ui::ScriptedSeam::Call& call : seam.calls()) {
+    EXPECT_NE(call.kind, platform::ui::ScriptedSeam::CallKind::Message) << call.message.text.toStdString();
+  }
+  EXPECT_EQ(seam.pendingSteps(), 0u);
+}
+
+// The page chosen in the report's Print dialog is the page that prints: the
+// report is laid out again on it through the same road, so that its chart
+// positions, contents and footers are those of that page, as Create PDF
+// lays it out after Printer Setup chose it. Printer Setup's page stays.
+TEST_F(PrinterPaperTest, ThePrintDialogsPageIsThePageThatPrints) {
+  SetLocale(1033);
+  shell::MainWindow w;
+  preport::FrmPReportManager manager;
+  AddPictures(5);
+  gPReportLayout.ShowDate = 0;  // no time of making, which two builds may not share
+  const QString printed = QString::fromStdString((dir / "printed.pdf").string());
+  seam.HandleModal([&](QDialog& dialog) {
+    auto& print = dynamic_cast<preport::PrinterDialog&>(dialog);
+    EXPECT_EQ(print.windowTitle(), "Print");
+    EXPECT_EQ(print.chosenPage().pageSize().id(), QPageSize::Letter);
+    EXPECT_EQ(print.chosenPage().orientation(), QPageLayout::Portrait);
+    EXPECT_TRUE(print.Choose(QString(), "A5", QPageLayout::Landscape));
+    print.cmdOK()->click();
+    return print.result();
+  });
+  seam.ChooseFilesAnswer(QStringList{printed});
+  ASSERT_TRUE(preport::BuildPReport(preport::Output::Print));
+  const QStringList sizes = testing_support::PdfPageSizes(printed);
+  ASSERT_FALSE(sizes.isEmpty());
+  EXPECT_EQ(sizes.filter("595 x 420 pts").size(), sizes.size()) << sizes.join(", ").toStdString();
+  EXPECT_EQ(preport::ReportPage().pageSize().id(), QPageSize::Letter);
+  EXPECT_EQ(CreatePdf(), "612 x 792 pts (letter)");
+
+  // The same report made by Create PDF on A5 landscape reads the same, page for page.
+  Choose(w, QPageSize::A5, QPageLayout::Landscape);
+  const QString created = QString::fromStdString((dir / "report.pdf").string());
+  EXPECT_EQ(CreatePdf(), "595 x 420 pts (A5)");
+  EXPECT_EQ(testing_support::PdfPageSizes(created).size(), sizes.size());
+  EXPECT_TRUE(testing_support::PdfPageText(printed, static_cast<int>(sizes.size())).contains("Page "));
+  for (int p = 1; p <= sizes.size(); ++p) {
+    EXPECT_EQ(testing_support::PdfPageText(printed, p), testing_support::PdfPageText(created, p)) << "page " << p;
+  }
+  EXPECT_EQ(seam.pendingSteps(), 0u);
+}
+
+// A page the report cannot be laid out on is refused, naming the paper, its
+// size and what the report needs: in Printer Setup (which stays open and
+// keeps nothing), in the Print dialog (nothing printed) and, should such a
+// page be in force, in the preview and Create PDF (nothing written). A6,
+// the smallest paper the report takes upright, and A6 across are taken.
+TEST_F(PrinterPaperTest, APageTheReportCannotBeLaidOutOnIsRefusedNamingThePaperAndWhy) {
+  SetLocale(1033);
+  shell::MainWindow w;
+  preport::FrmPReportManager manager;
+  AddPictures(2);
+  const struct {
+    QPageSize::PageSizeId paper;
+    QPageLayout::Orientation orientation;
+    const char* refusal;  // nullptr: taken
+  } cases[] = {
+      {QPageSize::A9, QPageLayout::Portrait,
+       "The report cannot be laid out on A9 portrait (1.46 x 2.05 in): a page 1.46 in (37 mm) wide leaves no room "
+       "for the lines of its contents and the table of its cover; the report needs a page more than 3.04 in (77 mm) "
+       "wide. Choose a larger paper."},
+      {QPageSize::A7, QPageLayout::Portrait,
+       "The report cannot be laid out on A7 portrait (2.91 x 4.13 in): a page 2.91 in (74 mm) wide leaves no room "
+       "for the lines of its contents and the table of its cover; the report needs a page more than 3.04 in (77 mm) "
+       "wide. Choose a larger paper."},
+      {QPageSize::A7, QPageLayout::Landscape,
+       "The report cannot be laid out on A7 landscape (4.13 x 2.91 in): a page 2.91 in (74 mm) high leaves no room "
+       "for a chart between a heading and the footer; the report needs a page more than 3.75 in (95 mm) high. "
+       "Choose a larger paper."},
+      {QPageSize::A6, QPageLayout::Portrait, nullptr},
+      {QPageSize::A6, QPageLayout::Landscape, nullptr},
+  };
+  for (const auto& c : cases) {
+    const QPageLayout page = platform::doc::PageOf(QPageSize(c.paper), c.orientation);
+    SCOPED_TRACE(preport::PageName(page).toStdString());
+    platform::doc::ResetProgramPrinter();
+    const qsizetype said = seam.messageTexts().size();
+    // Printer Setup: OK refuses and the dialog stays; the person cancels.
+    PrinterSetup(w, [&](preport::PrinterDialog& dialog) {
+      EXPECT_TRUE(dialog.Choose(QString(), QPageSize(c.paper).name(), c.orientation));
+      if (c.refusal) seam.AnswerMessage(platform::ui::kOk);
+      dialog.cmdOK()->click();
+      if (c.refusal) {
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        return 0;
+      }
+      return dialog.result();
+    });
+    EXPECT_EQ(platform::doc::ProgramPrinterChosen(), c.refusal == nullptr);
+    EXPECT_EQ(Stored("Paper").has_value(), c.refusal == nullptr);
+    if (!c.refusal) {
+      EXPECT_EQ(seam.messageTexts().size(), said);
+      EXPECT_EQ(platform::doc::PageTwips(preport::ReportPage()), platform::doc::PageTwips(page));
+      std::filesystem::remove(reg::HiveFile(reg::Hive::CurrentUser));  // the next case starts from nothing stored
+      continue;
+    }
+    ASSERT_EQ(seam.messageTexts().size(), said + 1);
+    EXPECT_EQ(seam.messageTexts().back(), c.refusal);
+    EXPECT_EQ(seam.calls().back().message.style, platform::ui::kOkOnly | platform::ui::kExclamation);
+
+    // The Print dialog refuses it too, and nothing prints.
+    seam.HandleModal([&](QDialog& dialog) {
+      auto& print = dynamic_cast<preport::PrinterDialog&>(dialog);
+      EXPECT_TRUE(print.Choose(QString(), QPageSize(c.paper).name(), c.orientation));
+      seam.AnswerMessage(platform::ui::kOk);
+      print.cmdOK()->click();
+      EXPECT_NE(print.result(), QDialog::Accepted);
+      return 0;
+    });
+    EXPECT_FALSE(preport::BuildPReport(preport::Output::Print));
+    EXPECT_EQ(seam.messageTexts().back(), c.refusal);
+
+    // In force by another road: the preview and Create PDF say the same and make nothing.
+    platform::doc::ChooseProgramPrinter(QString(), page);
+    const QString pdf = QString::fromStdString((dir / "refused.pdf").string());
+    for (const preport::Output output : {preport::Output::Preview, preport::Output::Pdf}) {
+      seam.AnswerMessage(platform::ui::kOk);
+      EXPECT_FALSE(preport::BuildPReport(output, pdf));
+      EXPECT_EQ(seam.messageTexts().back(), c.refusal);
+    }
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+  }
+  EXPECT_EQ(seam.pendingSteps(), 0u);
+}
+
+// Printer Setup's choice is kept beside the other settings and is in force
+// again after a restart, the dialog opening on it. What the hive holds is
+// outside input: a value this program cannot take falls back, a part at a
+// time, and never stops the start.
+TEST_F(PrinterPaperTest, TheChoiceLastsAfterARestartAndWhatTheHiveHoldsIsCheckedAsItIsRead) {
+  SetLocale(1033);
+  {
+    shell::MainWindow w;
+    Choose(w, QPageSize::A4, QPageLayout::Landscape);
+  }
+  EXPECT_EQ(Stored("Paper"), reg::StringValue("A4"));
+  EXPECT_EQ(Stored("Orientation"), reg::DwordValue(2));
+  EXPECT_EQ(Stored("Printer"), reg::StringValue(""));  // "Print to File (PDF)"
+  // The restart.
+  platform::doc::ResetProgramPrinter();
+  preport::LoadPrinterSetup();
+  EXPECT_EQ(preport::PageName(preport::ReportPage()), "A4 landscape");
+  {
+    shell::MainWindow w;
+    PrinterSetup(w, [](preport::PrinterDialog& dialog) {
+      EXPECT_EQ(preport::PageName(dialog.chosenPage()), "A4 landscape");
+      EXPECT_EQ(dialog.cboPrinter()->currentText(), "Print to File (PDF)");
+      return 0;
+    });
+    EXPECT_EQ(CreatePdf(), "842 x 595 pts (A4)");
+  }
+
+  const auto text = [](const char* t) { return std::optional<reg::Value>(reg::StringValue(t)); };
+  const auto number = [](std::uint32_t n) { return std::optional<reg::Value>(reg::DwordValue(n)); };
+  const struct {
+    const char* what;
+    std::optional<reg::Value> paper, width, height, orientation, printer;
+    const char* page;  // in force after the start
+    bool chosen;
+  } cases[] = {
+      {"nothing stored", {}, {}, {}, {}, {}, "Letter / ANSI A portrait", false},
+      {"a paper of another type", number(7), {}, {}, number(2), {}, "Letter / ANSI A portrait", false},
+      {"JIS B5 by its key", text("B5"), {}, {}, number(1), {}, "JIS B5 portrait", true},
+      {"an orientation out of range", text("A5"), {}, {}, number(7), {}, "A5 portrait", true},
+      {"an orientation as text", text("Legal"), {}, {}, text("2"), {}, "Legal landscape", true},
+      {"a paper no one knows", text("Z9"), {}, {}, number(2), {}, "Letter / ANSI A landscape", true},
+      {"a paper of a printer's own", text("Photo4x6"), number(5760), number(8640), number(1), {}, "Photo4x6 portrait",
+       true},
+      {"a paper of a printer's own, too large", text("Photo"), number(1'000'000), number(8640), number(1), {},
+       "Letter / ANSI A portrait", true},
+      {"a paper with a control character", text("Ph\x01oto"), number(5760), number(8640), number(1), {},
+       "Letter / ANSI A portrait", true},
+      {"a paper the report cannot take", text("A9"), {}, {}, number(1), {}, "Letter / ANSI A portrait", true},
+      {"a printer this machine does not have", text("A4"), {}, {}, number(1), text("Printer 9"), "A4 portrait", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(reg::HiveFile(reg::Hive::CurrentUser));
+    const std::pair<const char*, const std::optional<reg::Value>*> values[] = {
+        {"Paper", &c.paper}, {"PaperWidth", &c.width}, {"PaperHeight", &c.height},
+        {"Orientation", &c.orientation}, {"Printer", &c.printer}};
+    for (const auto& [name, value] : values) {
+      if (*value) Store(name, **value);
+    }
+    platform::doc::ResetProgramPrinter();
+    preport::LoadPrinterSetup();
+    EXPECT_EQ(platform::doc::ProgramPrinterChosen(), c.chosen);
+    EXPECT_EQ(preport::PageName(preport::ReportPage()), c.page);
+    if (c.chosen) {
+      EXPECT_EQ(platform::doc::ProgramPrinterName().value_or("none"), QString());  // no printer here: to a file
+    }
+  }
+  EXPECT_EQ(seam.pendingSteps(), 0u);
 }
 
 }  // namespace

@@ -79,4 +79,17 @@ inline QString PdfPageText(const QString& pdf, int page) {
       .remove(QRegularExpression(QString::fromUtf8("[\u200e\u200f\u202a-\u202e\u2066-\u2069]")));
 }
 
+// The size of every page, as pdfinfo gives it ("842 x 595 pts (A4)"), in
+// page order; empty when the PDF cannot be read.
+inline QStringList PdfPageSizes(const QString& pdf) {
+  const QRegularExpressionMatch pages =
+      QRegularExpression("^Pages: +(\\d+)$", QRegularExpression::MultilineOption).match(ToolOutput("pdfinfo", {pdf}));
+  if (!pages.hasMatch()) return {};
+  const QString info = ToolOutput("pdfinfo", {"-f", "1", "-l", pages.captured(1), pdf});
+  QStringList sizes;
+  const QRegularExpression size("^Page +\\d+ size: +(.*)$", QRegularExpression::MultilineOption);
+  for (auto it = size.globalMatch(info); it.hasNext();) sizes << it.next().captured(1).trimmed();
+  return sizes;
+}
+
 }  // namespace testing_support

@@ -238,6 +238,10 @@ TEST(LvreportTest, AWrongCommandLineExits2NamingTheOption) {
       {{"-o", pdf, "--locale", "1042", logfile}, "bad value \"1042\" of --locale: 1033 or 1041"},
       {{"--locale", "ja", "--list"}, "bad value \"ja\" of --locale"},
       {{"-o", pdf, "--locale"}, "Missing value after '--locale'"},
+      {{"-o", pdf, "--paper", "A99", logfile},
+       "bad value \"A99\" of --paper: a paper such as A4, A5, A6, Letter or Legal"},
+      {{"-o", pdf, "--orientation", "sideways", logfile},
+       "bad value \"sideways\" of --orientation: portrait or landscape"},
       {{"-o", pdf}, "usage: lvreport"},
   };
   for (const auto& c : cases) {
@@ -463,6 +467,78 @@ TEST(LvreportTest, ChartsAndPagesFollowTheRegistrysLocale) {
       }
       EXPECT_TRUE(RunTool("pdfinfo", {pdf}, data).out.contains(locale.pageSize)) << label;
     }
+  }
+}
+
+// Both roads print on the page Printer Setup keeps (paper and orientation,
+// as the user's hive holds them), every page of it; --paper and
+// --orientation choose another for one run, and nothing of it is kept. A
+// page the report cannot be laid out on is refused, naming the paper and
+// why, and nothing is written.
+TEST(LvreportTest, EveryPageIsOnThePrinterSetupsPageOrTheOneTheCommandLineNames) {
+  TempDir data;
+  SetRegistryLocale(data, 1033);
+  const QString pdf = QString::fromStdString((data / "report.pdf").string());
+  const QStringList logfiles = {Sample("wan-t1-hdlc.dat")};
+  const QString config = "Software\\Velmora\\Lumivar\\Config";
+  const auto store = [&](const char* paper, int orientation) {
+    for (const QStringList& value : {QStringList{"Paper", "sz", paper},
+                                     QStringList{"Orientation", "dword", QString::number(orientation)}}) {
+      const Result r = RunTool(QString(LUMIVAR_BIN_DIR) + "/lvreg", QStringList{"set", "HKCU", config} + value, data);
+      ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    }
+  };
+  const struct {
+    const char* paper;  // stored by Printer Setup; nullptr: nothing stored
+    int orientation;
+    QStringList options;
+    const char* pageSize;
+  } cases[] = {
+      {nullptr, 0, {}, "612 x 792 pts (letter)"},
+      {"A4", 2, {}, "842 x 595 pts (A4)"},
+      {"Letter", 2, {}, "792 x 612 pts (letter)"},
+      {"A6", 1, {}, "297 x 420 pts"},
+      {"A4", 2, {"--paper", "a6", "--orientation", "portrait"}, "297 x 420 pts"},
+      {"A4", 2, {"--orientation", "Portrait"}, "595 x 842 pts (A4)"},
+      {"A4", 2, {"--paper", "Letter"}, "792 x 612 pts (letter)"},
+      {nullptr, 0, {"--paper", "legal"}, "612 x 1008 pts"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.paper ? c.paper : "nothing stored");
+    SCOPED_TRACE(c.options.join(' ').toStdString());
+    std::filesystem::remove(data / "registry" / "HKEY_CURRENT_USER.reg");
+    if (c.paper) store(c.paper, c.orientation);
+    const std::pair<const char*, QStringList> roads[] = {
+        {"picks", QStringList{"-o", pdf} + c.options + logfiles},
+        {"AutoReport", QStringList{"--areport", "Line Vitals", "--pdf", pdf} + c.options + logfiles},
+    };
+    for (const auto& [road, args] : roads) {
+      SCOPED_TRACE(road);
+      std::filesystem::remove(data / "report.pdf");
+      const Result made = RunTool(Lvreport(), args, data);
+      ASSERT_EQ(made.status, 0) << made.err.toStdString();
+      const QStringList sizes = testing_support::PdfPageSizes(pdf);
+      EXPECT_GE(sizes.size(), 3);
+      EXPECT_EQ(sizes.filter(c.pageSize).size(), sizes.size()) << sizes.join(", ").toStdString();
+    }
+    const Result kept = RunTool(QString(LUMIVAR_BIN_DIR) + "/lvreg", {"get", "HKCU", config, "Paper"}, data);
+    EXPECT_EQ(kept.out.trimmed(), c.paper ? c.paper : "");
+  }
+
+  const std::pair<const char*, QStringList> refused[] = {
+      {"picks", QStringList{"-o", pdf, "--paper", "A9"} + logfiles},
+      {"AutoReport", QStringList{"--areport", "Line Vitals", "--pdf", pdf, "--paper", "A9"} + logfiles},
+  };
+  std::filesystem::remove(data / "registry" / "HKEY_CURRENT_USER.reg");
+  for (const auto& [road, args] : refused) {
+    SCOPED_TRACE(road);
+    std::filesystem::remove(data / "report.pdf");
+    const Result r = RunTool(Lvreport(), args, data);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("lvreport: The report cannot be laid out on A9 portrait (1.46 x 2.05 in): a page 1.46 in "
+                               "(37 mm) wide leaves no room"))
+        << r.err.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(data / "report.pdf"));
   }
 }
 

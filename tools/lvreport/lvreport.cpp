@@ -21,12 +21,14 @@
 #include "core/report_road.h"
 #include "core/text_lookup.h"
 #include "ireport/model_build.h"
+#include "platform/document/program_printer.h"
 #include "platform/file_names.h"
 #include "platform/output_file.h"
 #include "platform/qt_noise.h"
 #include "platform/ui_seam.h"
 #include "preport/preport_main.h"
 #include "preport/preport_state.h"
+#include "preport/report_page.h"
 #include "settings/locale_fonts.h"
 #include "settings/profile_records.h"
 #include "settings/profiles_cs.h"
@@ -224,8 +226,16 @@ int main(int argc, char** argv) {
                                    QStringLiteral("run this AutoReport definition (with --pdf)"), QStringLiteral("name"));
   const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("the PDF file of --areport"), QStringLiteral("file"));
   const QCommandLineOption listAReports(QStringLiteral("list"), QStringLiteral("list the AutoReport definitions"));
+  const QCommandLineOption paper(QStringLiteral("paper"),
+                                 QStringLiteral("the paper of this run: A4, A5, A6, Letter, Legal, ... (the one "
+                                                "Printer Setup chose, else the locale's)"),
+                                 QStringLiteral("name"));
+  const QCommandLineOption orientation(QStringLiteral("orientation"),
+                                       QStringLiteral("the orientation of this run: portrait or landscape (the one "
+                                                      "Printer Setup chose, else portrait)"),
+                                       QStringLiteral("way"));
   parser.addOptions({out, pages, stats, streams, types, together, title, onePerPage, noContents, noGlossary, locale,
-                     list, areport, pdf, listAReports});
+                     list, areport, pdf, listAReports, paper, orientation});
   // The logfiles' names with their bytes, whatever their encoding. An
   // unknown option, or one without its value, is a wrong command line.
   if (!parser.parse(platform::ArgumentsFromBytes(argc, argv))) return WrongCommandLine(parser.errorText().toStdString());
@@ -260,6 +270,18 @@ int main(int argc, char** argv) {
     }
     runLocale.emplace(id.toInt());
   }
+  std::optional<QPageSize> runPaper;
+  if (parser.isSet(paper)) {
+    runPaper = platform::doc::PaperNamed(parser.value(paper));
+    if (!runPaper) return BadValue(paper, parser.value(paper), "a paper such as A4, A5, A6, Letter or Legal");
+  }
+  std::optional<QPageLayout::Orientation> runOrientation;
+  if (parser.isSet(orientation)) {
+    const QString way = parser.value(orientation).trimmed().toLower();
+    if (way == QStringLiteral("portrait")) runOrientation = QPageLayout::Portrait;
+    else if (way == QStringLiteral("landscape")) runOrientation = QPageLayout::Landscape;
+    else return BadValue(orientation, parser.value(orientation), "portrait or landscape");
+  }
   const QStringList files = parser.positionalArguments();
   const bool autoReport = parser.isSet(areport) || parser.isSet(listAReports);
   if ((!parser.isSet(listAReports) && (files.isEmpty() || files.size() > 8)) ||
@@ -277,6 +299,16 @@ int main(int argc, char** argv) {
   gLCID = core::MachineLCID();
   BindStringLibraries();
   settings::InstallFontSubstitutions();
+  // The page Printer Setup chose, as the program prints on it; the command
+  // line may choose another paper or orientation for this run (nothing is
+  // stored).
+  preport::LoadPrinterSetup();
+  if (runPaper || runOrientation) {
+    const QPageLayout page = preport::ReportPage();
+    platform::doc::ChooseProgramPrinter(platform::doc::ProgramPrinterName().value_or(QString()),
+                                        platform::doc::PageOf(runPaper.value_or(page.pageSize()),
+                                                              runOrientation.value_or(page.orientation())));
+  }
   gCurrentChartStyle = settings::MakeDefaultChartStyle(-1);
   settings::BuildSeriesPalette(0);
   if (parser.isSet(listAReports)) return lvreport::ListAReports();
@@ -311,6 +343,12 @@ int main(int argc, char** argv) {
   if (parser.isSet(noContents)) gPReportLayout.IncludeContents = 0;
   if (parser.isSet(noGlossary)) gPReportLayout.IncludeGlossary = 0;
   settings::SetBackgroundLogo(gPReportLayout.Logo);
+  // A page the report cannot be laid out on is refused before a chart is drawn.
+  if (const std::optional<QString> refusal = preport::PageRefusal(preport::ReportPage())) {
+    std::cerr << "lvreport: " << refusal->toStdString() << "\n";
+    core::CloseAllDataFiles();
+    return 1;
+  }
 
   std::vector<std::int32_t> chosen = options.pages;
   if (chosen.empty()) {

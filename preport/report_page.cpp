@@ -1,0 +1,147 @@
+#include "preport/report_page.h"
+
+#include <QPageSize>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/text_lookup.h"
+#include "platform/atomic_file.h"
+#include "platform/document/program_printer.h"
+#include "platform/registry.h"
+#include "platform/ui_seam.h"
+#include "preport/report_document.h"
+#include "settings/locale_forms.h"
+#include "settings/registry_calls.h"
+
+namespace preport {
+
+namespace {
+
+namespace doc = platform::doc;
+namespace reg = platform::registry;
+using settings::Hive;
+using settings::kConfigKey;
+
+// A paper of a printer's own may be 1 to 100 inches a side.
+constexpr doc::Twips kSmallestSide = doc::kTwipsPerInch;
+constexpr doc::Twips kLargestSide = 100 * doc::kTwipsPerInch;
+// Its name, as the stored key gives it, at most this long.
+constexpr qsizetype kLongestPaperName = 64;
+
+constexpr std::int32_t kPortrait = 1;
+constexpr std::int32_t kLandscape = 2;
+
+// "2.91 in (74 mm)".
+QString Length(doc::Twips twips) {
+  const double inches = twips / static_cast<double>(doc::kTwipsPerInch);
+  return QStringLiteral("%1 in (%2 mm)").arg(inches, 0, 'f', 2).arg(std::lround(inches * 25.4));
+}
+
+// "8.27 x 11.69 in".
+QString SizeText(const QSize& twips) {
+  const auto inches = [](doc::Twips t) { return QString::number(t / static_cast<double>(doc::kTwipsPerInch), 'f', 2); };
+  return QStringLiteral("%1 x %2 in").arg(inches(twips.width()), inches(twips.height()));
+}
+
+// A paper name from the hive: printable characters only, not too long.
+bool PlainName(const QString& name) {
+  if (name.isEmpty() || name.size() > kLongestPaperName) return false;
+  for (const QChar c : name) {
+    if (!c.isPrint()) return false;
+  }
+  return true;
+}
+
+// The paper the hive names; nothing when it names none this program can take.
+std::optional<QPageSize> StoredPaper(const QString& key, std::int32_t width, std::int32_t height) {
+  // The key names a standard paper exactly ("B5" is JIS B5, "ISOB5" is B5).
+  for (const QPageSize& known : doc::PapersOf(QString())) {
+    if (known.key() == key) return known;
+  }
+  if (!PlainName(key) || width < kSmallestSide || height < kSmallestSide || width > kLargestSide ||
+      height > kLargestSide) {
+    return std::nullopt;
+  }
+  const QSizeF inches = QSizeF(width, height) / doc::kTwipsPerInch;
+  const QPageSize paper(inches, QPageSize::Inch, key, QPageSize::FuzzyMatch);
+  if (!paper.isValid()) return std::nullopt;
+  return paper;
+}
+
+}  // namespace
+
+QPageLayout ReportPage() { return doc::ProgramPrinterPage(settings::LocalePaper()); }
+
+QString PageName(const QPageLayout& page) {
+  return page.pageSize().name() + u' ' +
+         GetUIString(page.orientation() == QPageLayout::Landscape ? 2724 : 2723);
+}
+
+std::optional<QString> PageRefusal(const QPageLayout& page) {
+  const QSize size = doc::PageTwips(page);
+  const PageFit fit = ReportDocument::FitOnPage(size.width(), size.height());
+  QString why;
+  switch (fit.fault) {
+    case PageFit::Fault::None: return std::nullopt;
+    case PageFit::Fault::TooNarrow: why = GetUIString(2721); break;
+    case PageFit::Fault::TooLow: why = GetUIString(2722); break;
+  }
+  return GetUIString(2720).arg(PageName(page), SizeText(size), why.arg(Length(fit.have), Length(fit.need)));
+}
+
+bool SayPageRefused(const QPageLayout& page, QWidget* parent) {
+  const std::optional<QString> refusal = PageRefusal(page);
+  if (!refusal) return false;
+  platform::ui::MsgBox(*refusal, platform::ui::kOkOnly | platform::ui::kExclamation, {}, parent);
+  return true;
+}
+
+void LoadPrinterSetup() {
+  const settings::RegistryVariant paperValue = settings::GetRegistryValue(kConfigKey, Hive::CurrentUser, "Paper");
+  const std::string* key = std::get_if<std::string>(&paperValue);
+  if (!key) {
+    // Nobody chose.
+    doc::ResetProgramPrinter();
+    return;
+  }
+  const auto number = [](const char* name) {
+    return settings::RegistryNumber(settings::GetRegistryValue(kConfigKey, Hive::CurrentUser, name));
+  };
+  const QPageSize paper = StoredPaper(QString::fromStdString(*key), number("PaperWidth"), number("PaperHeight"))
+                              .value_or(settings::LocalePaper());
+  const auto orientation = number("Orientation") == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+  QPageLayout page = doc::PageOf(paper, orientation);
+  if (PageRefusal(page)) page = doc::PageOf(settings::LocalePaper(), QPageLayout::Portrait);
+  const QString printer = QString::fromStdString(
+      settings::RegistryText(settings::GetRegistryValue(kConfigKey, Hive::CurrentUser, "Printer")));
+  doc::ChooseProgramPrinter(printer, page);
+}
+
+bool SavePrinterSetup(QWidget* parent) {
+  const QPageLayout page = ReportPage();
+  const QSizeF inches = page.pageSize().size(QPageSize::Inch) * doc::kTwipsPerInch;
+  const std::vector<settings::RegistryWrite> values = {
+      {"Printer", doc::ProgramPrinterName().value_or(QString()).toStdString(), settings::kRegSz},
+      {"Paper", page.pageSize().key().toStdString(), settings::kRegSz},
+      {"PaperWidth", static_cast<std::int32_t>(std::lround(inches.width())), settings::kRegDword},
+      {"PaperHeight", static_cast<std::int32_t>(std::lround(inches.height())), settings::kRegDword},
+      {"Orientation", page.orientation() == QPageLayout::Landscape ? kLandscape : kPortrait, settings::kRegDword},
+  };
+  std::error_code error;
+  const std::int32_t status = settings::SetRegistryValues(kConfigKey, Hive::CurrentUser, values, &error);
+  if (status == reg::kSuccess) return true;
+  const std::filesystem::path hiveFile = reg::HiveFile(Hive::CurrentUser);
+  const QString hive = QString::fromStdString(hiveFile.string());
+  const QString reason = error ? QString::fromStdString(platform::SaveFailureReason(hiveFile, error))
+                               : QStringLiteral("unknown error");
+  const QString text = status == reg::kWrittenUnconfirmed ? platform::ui::UnconfirmedSaveText(hive, reason)
+                                                          : GetUIString(2729).arg(hive, reason);
+  platform::ui::MsgBox(text, platform::ui::kOkOnly | platform::ui::kExclamation, {}, parent);
+  return false;
+}
+
+}  // namespace preport
