@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -262,6 +263,23 @@ TEST(TableFitTest, OneLineCellsShowTheirTextWithTheLeaderOrEndInAnEllipsis) {
     EXPECT_FALSE(c.text[stem.size()].isMark());
     EXPECT_FALSE(c.text[stem.size()].isLowSurrogate());
   }
+
+  // A column with room for a consonant but not for the vowel sign it takes:
+  // the cut leaves out the two together.
+  const QString syllable = QString::fromUtf8("\xe0\xa4\x95\xe0\xa4\xbf");  // ka, vowel sign i
+  const QString text = syllable.repeated(20);
+  const TwipMetrics metrics(CharFormat{"Arial", 10});
+  const auto room = [&](const QString& shown) { return static_cast<Twips>(std::ceil(metrics.horizontalAdvance(shown))); };
+  const QString torn = syllable.repeated(5) + syllable.front();
+  ASSERT_LT(room(torn), room(syllable.repeated(6)));
+  Document doc;
+  doc.StartDoc();
+  Table table;
+  table.columns = {TableColumn{2 * kCellPadding + room(torn) + room(ellipsis) + 1, Align::Left, true, leader}};
+  table.body = {{text}};
+  doc.AddTable(table);
+  const auto& shown = std::get<TextItem>(doc.page(1).items.front());
+  EXPECT_EQ(shown.text, syllable.repeated(5) + ellipsis);
 }
 
 }  // namespace
