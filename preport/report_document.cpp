@@ -48,10 +48,11 @@ constexpr Twips kHeaderGap = 180;
 constexpr double kSmallestFurniturePoints = 6;
 
 // The cover's sizes tried, in order, until it fits on one page with every
-// word whole: its gaps, then its fonts (title, table, dates) as fractions
-// of their own sizes. At the last, the table's text is 7 points and the
-// title 16.8, about the smallest a heading is fitted to.
-constexpr std::array<ReportDocument::CoverScale, 10> kCoverScales = {{{1, 1},
+// word whole: its gaps, then its fonts (title, table, dates) and logo as
+// fractions of their own sizes. At the last, the table's text is 6 points,
+// as small as the footer's may be made, and the title 14.4 (a Japanese
+// cover on A6 needs about that).
+constexpr std::array<ReportDocument::CoverScale, 12> kCoverScales = {{{1, 1},
                                                                      {0.75, 1},
                                                                      {0.5, 1},
                                                                      {0.25, 1},
@@ -60,7 +61,9 @@ constexpr std::array<ReportDocument::CoverScale, 10> kCoverScales = {{{1, 1},
                                                                      {0.25, 0.85},
                                                                      {0.25, 0.8},
                                                                      {0.25, 0.75},
-                                                                     {0.25, 0.7}}};
+                                                                     {0.25, 0.7},
+                                                                     {0.25, 0.65},
+                                                                     {0.25, 0.6}}};
 
 Twips Whole(double value) { return static_cast<Twips>(std::floor(value)); }
 

@@ -302,9 +302,18 @@ FittedTable FitColumns(Table table, Twips widest, const CharFormat& format, cons
     for (std::size_t i = 0; i < n; ++i) widths[i] += shares[i];
   } else {
     // No room holds every word: the widest table shared out, each column
-    // that needs less than an even share taking what it needs, the others
-    // the rest evenly; the words wider than their columns broken.
-    widths = EvenShares(need, std::max(widest, total));
+    // whose whole text takes less than an even share taking that, the
+    // others the rest evenly (each column that needs less than an even
+    // share its widest word, where that leaves one of them short of it);
+    // the words wider than their columns broken.
+    const Twips all = std::max(widest, total);
+    widths = EvenShares(whole, all);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (widths[i] < need[i] && need[i] <= all / static_cast<Twips>(n)) {
+        widths = EvenShares(need, all);
+        break;
+      }
+    }
     for (std::size_t i = 0; i < n; ++i) {
       TableColumn& column = table.columns[i];
       column.width = widths[i];

@@ -13,12 +13,13 @@
 // column; a column that keeps its text whole (TableColumn::keepWhole,
 // "Page 9 of 12") always takes that of its whole text.
 //
-// Where even that room cannot hold a word, every column is given its share
-// of the widest table and a word wider than its column is broken, as a last
-// resort, at a sensible point: after "_", ".", "/", "\", "-" or ":" (a file
-// name, a path), else where its room ends, never inside a letter and its
-// marks. Nothing of the text is lost: the pieces stand on lines of their
-// own.
+// Where even that room cannot hold a word, the widest table is shared out
+// (a column whose whole text takes less than an even share has that, the
+// others share the rest evenly) and a word wider than its column is
+// broken, as a last resort, at a sensible point: after "_", ".", "/", "\",
+// "-" or ":" (a file name, a path), else where its room ends, never inside
+// a letter and its marks. Nothing of the text is lost: the pieces stand on
+// lines of their own.
 #pragma once
 
 #include <QString>
