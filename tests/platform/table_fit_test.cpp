@@ -207,6 +207,8 @@ TEST(TableFitTest, AHostileNameIsBrokenWithoutLosingALetter) {
     Document doc;
     const ColumnTexts texts = TextsByColumn(fitted.table, doc.LayOutTable(fitted.table));
     EXPECT_TRUE(texts.strays.isEmpty());
+    // The interface's column keeps its texts whole beside the name no column holds.
+    EXPECT_EQ(texts.columns[0], (QStringList{"Interface", "Fast Ethernet"}));
     EXPECT_EQ(texts.columns[1].mid(1).join(QString()), word);
   }
 }

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "platform/document/program_printer.h"
+#include "platform/registry.h"
 #include "preport/preport_main.h"
 #include "preport/report_document.h"
 #include "preport_fixture.h"
@@ -56,7 +57,7 @@ QStringList Strings(const std::vector<TextItem>& texts) {
   return ::testing::AssertionFailure() << "\"" << shown.toStdString() << "\" for \"" << heading.toStdString() << "\"";
 }
 
-// The fixture's report with two more interfaces, named as the sample
+// The fixture's report with seven interfaces in all, named as the sample
 // logfiles name theirs, and a chart whose caption is longer than a
 // contents line on small paper.
 class SmallPaperTest : public ReportFixture {
@@ -65,6 +66,9 @@ class SmallPaperTest : public ReportFixture {
     FullReport();
     gReportInterfaces.push_back(Interface("Ethernet", "Hub", "Node", 2, "ethernet_all_tests.log"));
     gReportInterfaces.push_back(Interface("8-Port T1", "EQ", "LN", 2, "wan-8port-t1-frame-relay.dat"));
+    gReportInterfaces.push_back(Interface("E1:1", "EQ", "LN", 2, "frame-relay-dlci-cir.dat"));
+    gReportInterfaces.push_back(Interface("OC3:1", "EQ", "LN", 2, "atm-cell-loss-delay.dat"));
+    gReportInterfaces.push_back(Interface("Sonex Analog", "Uni", "", 1, "analog_psqm_echo.log"));
     gPReportSections[1].Elements[0].Caption = "Loss of Signal (LOS) Seconds per Interval";
   }
   ~SmallPaperTest() override { platform::doc::ResetProgramPrinter(); }
@@ -105,20 +109,29 @@ class SmallPaperTest : public ReportFixture {
 // cannot: there the fewest); every contents line its heading whole or cut
 // to end with "…".
 TEST_F(SmallPaperTest, TheFurnitureKeepsItsWordsWholeOnEveryPaper) {
-  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
+  ASSERT_TRUE(
+      testing_support::HasFonts({testing_support::NeededFont::Liberation, testing_support::NeededFont::NotoCjk}));
   const struct {
     const char* name;
     QPageSize::PageSizeId paper;
     bool landscape;
+    std::uint32_t lcid;  // the locale, whose font the report prints in
     int coverPages;
     bool anyCut;  // some contents line is cut
   } papers[] = {
-      {"A6", QPageSize::A6, false, 1, true},           {"A5", QPageSize::A5, false, 1, false},
-      {"A6 landscape", QPageSize::A6, true, 2, false}, {"A5 landscape", QPageSize::A5, true, 1, false},
-      {"A4 landscape", QPageSize::A4, true, 1, false}, {"Letter landscape", QPageSize::Letter, true, 1, false},
+      {"A6", QPageSize::A6, false, 1033, 1, true},
+      {"A5", QPageSize::A5, false, 1033, 1, false},
+      {"A6 landscape", QPageSize::A6, true, 1033, 2, false},
+      {"A5 landscape", QPageSize::A5, true, 1033, 1, false},
+      {"A4 landscape", QPageSize::A4, true, 1033, 1, false},
+      {"Letter landscape", QPageSize::Letter, true, 1033, 1, false},
+      {"A6 in the Japanese locale's font", QPageSize::A6, false, 1041, 1, true},
   };
   for (const auto& paper : papers) {
     SCOPED_TRACE(paper.name);
+    ASSERT_EQ(platform::registry::SetValue(platform::registry::Hive::LocalMachine, "Software\\Velmora\\Lumivar",
+                                           "LCID", platform::registry::DwordValue(paper.lcid)),
+              platform::registry::kSuccess);
     QSizeF size = QPageSize(paper.paper).size(QPageSize::Inch) * platform::doc::kTwipsPerInch;
     if (paper.landscape) size.transpose();
     Document built;
