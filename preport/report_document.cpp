@@ -4,15 +4,18 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <set>
+#include <tuple>
 
 #include "charting/areport_state.h"
 #include "charting/time_align.h"
 #include "core/glossary_explanation.h"
 #include "core/report_model.h"
 #include "core/text_lookup.h"
+#include "platform/document/table_fit.h"
 #include "preport/preport_state.h"
 #include "settings/locale_fonts.h"
 #include "settings/locale_forms.h"
@@ -21,6 +24,8 @@
 namespace preport {
 
 using platform::doc::Align;
+using platform::doc::FitColumns;
+using platform::doc::FittedTable;
 using platform::doc::LaidOutTable;
 using platform::doc::Picture;
 using platform::doc::PictureFit;
@@ -39,6 +44,28 @@ const QString kTagHeader = QStringLiteral("%TAG_HEADER|");
 
 // The gap between the page header row and the top margin.
 constexpr Twips kHeaderGap = 180;
+
+// The smallest the header and footer rows' font is made so that their
+// words fit whole.
+constexpr double kSmallestFurniturePoints = 6;
+
+// The cover's sizes tried, in order, until it fits on one page with every
+// word whole: its gaps, then its fonts (title, table, dates) and logo as
+// fractions of their own sizes. At the last, the table's text is 6 points,
+// as small as the footer's may be made, and the title 14.4 (a Japanese
+// cover on A6 needs about that).
+constexpr std::array<ReportDocument::CoverScale, 12> kCoverScales = {{{1, 1},
+                                                                     {0.75, 1},
+                                                                     {0.5, 1},
+                                                                     {0.25, 1},
+                                                                     {0.25, 0.95},
+                                                                     {0.25, 0.9},
+                                                                     {0.25, 0.85},
+                                                                     {0.25, 0.8},
+                                                                     {0.25, 0.75},
+                                                                     {0.25, 0.7},
+                                                                     {0.25, 0.65},
+                                                                     {0.25, 0.6}}};
 
 Twips Whole(double value) { return static_cast<Twips>(std::floor(value)); }
 
@@ -366,13 +393,15 @@ void ReportDocument::AddPReportPreSum(std::int16_t type) {
   doc_.SetPosition(0, 0);
 }
 
-void ReportDocument::DrawCoverLogo(const QImage& logo) {
+void ReportDocument::DrawCoverLogo(const QImage& logo, double smaller) {
   if (logo.isNull()) return;
   const platform::doc::PicturePtr picture = Picture::FromImage(logo, QStringLiteral("logo"));
   const QSizeF natural = picture->sizeTwips();
   if (natural.width() <= 0 || natural.height() <= 0) return;
-  // At its own size, but never wider than the text nor higher than a third of the page.
-  const double scale = std::min({1.0, textWidth_ / natural.width(), (doc_.pageHeight() / 3.0) / natural.height()});
+  // At its own size, but never wider than the text nor higher than a third
+  // of the page, and made smaller with the cover's fonts.
+  const double scale =
+      smaller * std::min({1.0, textWidth_ / natural.width(), (doc_.pageHeight() / 3.0) / natural.height()});
   const Twips width = Whole(natural.width() * scale);
   const Twips height = Whole(natural.height() * scale);
   const Twips x = (doc_.pageWidth() - width) / 2;
@@ -380,27 +409,47 @@ void ReportDocument::DrawCoverLogo(const QImage& logo) {
   doc_.SetCurrentY(doc_.currentY() + height);
 }
 
-void ReportDocument::DrawFooterLogo() {
+void ReportDocument::DrawFooterLogo(bool dated, bool numbered) {
   if (!footerLogo_) return;
   const platform::doc::Settings& s = doc_.settings();
-  doc_.DrawPicture(footerLogo_, QRect(s.marginLeft, doc_.pageHeight() - s.marginBottom + 200, textWidth_, 720),
-                   PictureFit::Contain);
+  QRect box(s.marginLeft, doc_.pageHeight() - s.marginBottom + 200, textWidth_, 720);
+  // The logo keeps out of the footer's date and page number: where, drawn
+  // across the text width, it would reach into their columns, it is drawn
+  // between them.
+  const QSizeF natural = footerLogo_->sizeTwips();
+  if (footerColumns_.size() == 3 && natural.width() > 0 && natural.height() > 0) {
+    const Twips left = dated ? box.left() + footerColumns_[0].width : box.left();
+    const Twips right = numbered ? box.left() + footerColumns_[0].width + footerColumns_[1].width
+                                 : box.left() + box.width();
+    const double drawn = std::min<double>(box.width(), natural.width() * box.height() / natural.height());
+    const double from = box.left() + (box.width() - drawn) / 2;
+    if (from < left || from + drawn > right) box = QRect(left, box.top(), std::max<Twips>(right - left, 1), box.height());
+  }
+  doc_.DrawPicture(footerLogo_, box, PictureFit::Contain);
 }
 
-void ReportDocument::AddCover(const CoverData& cover) {
+void ReportDocument::AddCover(const CoverData& cover, const CoverScale& scale) {
+  const auto gap = [&scale](Twips twips) { return static_cast<Twips>(std::lround(twips * scale.gaps)); };
   doc_.NewPage();
   const int first = doc_.pageCount();
   coverPage_ = true;
+  coverWordsWhole_ = true;
+  const auto print = [this](const QString& text) {
+    coverWordsWhole_ = coverWordsWhole_ && platform::doc::WidestWord(text, doc_.settings().Format()) <= textWidth_;
+    doc_.PrintParagraph(text);
+  };
   const QString& title = gPReportLayout.Title;
   doc_.AddTag(kPdfHeader + QStringLiteral("1|") + title);
   doc_.ApplyStyle(QStringLiteral("CoverTitle1"));
-  doc_.SetCurrentY(doc_.settings().marginTop + 720);
-  DrawCoverLogo(cover.Logo);
-  doc_.SetCurrentY(doc_.currentY() + 1440);
-  doc_.PrintParagraph(title);
+  doc_.settings().fontSize *= scale.fonts;
+  doc_.SetCurrentY(doc_.settings().marginTop + gap(720));
+  DrawCoverLogo(cover.Logo, scale.fonts);
+  doc_.SetCurrentY(doc_.currentY() + gap(1440));
+  print(title);
 
   doc_.ApplyStyle(QStringLiteral("TableHeaderPol"));
-  doc_.SetCurrentY(doc_.currentY() + 720);
+  doc_.settings().fontSize *= scale.fonts;
+  doc_.SetCurrentY(doc_.currentY() + gap(720));
   const Twips a = Whole((textWidth_ - 1440) * 0.25);
   const Twips b = Whole((textWidth_ - 1440) * 0.5);
   Table table;
@@ -408,30 +457,87 @@ void ReportDocument::AddCover(const CoverData& cover) {
                    TableColumn{b, Align::Center, false}};
   table.header = {GetUIString(1706), GetUIString(1707), GetUIString(1708)};
   table.headerShade = QColor(255, 255, 0);
-  doc_.SetCurrentX(doc_.settings().marginLeft + 720);
-  doc_.AddTable(table);
-  doc_.settings().bold = false;
-  doc_.settings().fontSize = 10;
-  table.append = true;
   for (const CoverData::Interface& item : cover.Interfaces) {
     table.body.push_back({item.Name, item.DirectionLabels.join(QStringLiteral(" & ")), item.FileName});
   }
-  doc_.SetCurrentX(doc_.settings().marginLeft + 720);
-  if (!table.body.empty()) doc_.AddTable(table);
+  // The columns take the room their words need, the table as wide as the
+  // text at most, centred where it grew; on a cover made smaller to keep to
+  // its page, the room of their whole texts where it can be had.
+  const platform::doc::CharFormat headerFormat = doc_.settings().Format();
+  doc_.settings().bold = false;
+  doc_.settings().fontSize = 10 * scale.fonts;
+  const bool smaller = scale.gaps < 1 || scale.fonts < 1;
+  FittedTable fitted = FitColumns(table, textWidth_, doc_.settings().Format(), headerFormat, smaller);
+  coverWordsWhole_ = coverWordsWhole_ && fitted.wordsWhole;
+  Twips width = 0;
+  for (const TableColumn& column : fitted.table.columns) width += column.width;
+  const Twips x = doc_.settings().marginLeft + std::max<Twips>(0, 720 - (width - (2 * a + b)) / 2);
+  Table header = fitted.table;
+  header.body.clear();
+  doc_.settings().bold = true;
+  doc_.settings().fontSize = headerFormat.pointSize;
+  doc_.SetCurrentX(x);
+  doc_.AddTable(header);
+  doc_.settings().bold = false;
+  doc_.settings().fontSize = 10 * scale.fonts;
+  fitted.table.append = true;
+  doc_.SetCurrentX(x);
+  if (!fitted.table.body.empty()) doc_.AddTable(fitted.table);
 
-  doc_.SetCurrentY(doc_.currentY() + 720);
+  doc_.SetCurrentY(doc_.currentY() + gap(720));
   const QString blank = GetUIString(201);
-  doc_.PrintParagraph(GetUIString(1704) + blank + cover.StartTime);
+  print(GetUIString(1704) + blank + cover.StartTime);
   doc_.PrintParagraph(QString());
-  doc_.PrintParagraph(GetUIString(1705) + QStringLiteral(" ") + cover.EndTime);
+  print(GetUIString(1705) + QStringLiteral(" ") + cover.EndTime);
   doc_.PrintParagraph(QString());
   const QString type = cover.AReportName.isEmpty() ? QStringLiteral("Custom") : cover.AReportName;
-  doc_.PrintParagraph(QStringLiteral("Report Type: ") + type);
-  doc_.PrintParagraph(QString());
+  print(QStringLiteral("Report Type: ") + type);
+  // The blank line that ends the cover begins no page of its own.
+  const auto blankLine = static_cast<Twips>(std::lround(platform::doc::TwipMetrics(doc_.settings().Format()).height()));
+  if (doc_.currentY() + blankLine <= doc_.pageHeight() - doc_.settings().marginBottom) doc_.PrintParagraph(QString());
   doc_.ApplyStyle(QStringLiteral("Normal"));
   doc_.SetPosition(0, 0);
   // A title longer than the cover page goes on over the next pages: they are the cover too.
   coverPages_ = doc_.pageCount() - first + 1;
+}
+
+ReportDocument::CoverScale ReportDocument::CoverScaleFor(const CoverData& cover) const {
+  // Each size is tried on a page of its own, in a document of this one's
+  // page and settings. The first that keeps the cover on one page with
+  // every word whole is taken; where none does, the one with words whole
+  // on the fewest pages, at the largest size. A title longer than the page
+  // at its own size is the person's to have so: such a cover is printed at
+  // its own sizes, over as many pages as it takes.
+  const auto trialDocument = [this](platform::doc::Document& trial, ReportDocument& builder) {
+    trial.SetPageSize(doc_.pageWidth(), doc_.pageHeight());
+    trial.settings() = doc_.settings();
+    builder.DefineStyles();
+    builder.textWidth_ = textWidth_;
+    trial.StartDoc();
+  };
+  {
+    platform::doc::Document trial;
+    ReportDocument builder(trial);
+    trialDocument(trial, builder);
+    trial.ApplyStyle(QStringLiteral("CoverTitle1"));
+    trial.PrintParagraph(gPReportLayout.Title);
+    if (trial.pageCount() > 1) return kCoverScales.front();
+  }
+  std::size_t best = 0;
+  std::tuple<bool, int> bestCost{true, INT_MAX};
+  for (std::size_t i = 0; i < kCoverScales.size(); ++i) {
+    platform::doc::Document trial;
+    ReportDocument builder(trial);
+    trialDocument(trial, builder);
+    builder.AddCover(cover, kCoverScales[i]);
+    if (builder.coverPages_ == 1 && builder.coverWordsWhole_) return kCoverScales[i];
+    const std::tuple<bool, int> cost{!builder.coverWordsWhole_, builder.coverPages_};
+    if (cost < bestCost) {
+      best = i;
+      bestCost = cost;
+    }
+  }
+  return kCoverScales[best];
 }
 
 int ReportDocument::frontPages() const { return coverPages_ + gPReportFrontPages; }
@@ -444,18 +550,22 @@ void ReportDocument::AddContentsLine(const platform::doc::TagHit& hit) {
   const qsizetype numberEnd = rest.indexOf(u'|', levelEnd + 1);
   const QString level = rest.left(levelEnd);
   const QString text = numberEnd < 0 ? QString() : rest.mid(numberEnd + 1);
+  // The heading in a one-line column followed by the leader, or cut to end with "…".
   const QString leader = QStringLiteral(" . . . . . . . . .").repeated(8);
   Table table;
   if (level == QStringLiteral("1")) {
-    table.columns = {TableColumn{textWidth_ - 1440 - 500, Align::Left, true}, TableColumn{500, Align::Right, false}};
-    table.body = {{text + leader, QString::number(hit.page)}};
-  } else {
-    table.columns = {TableColumn{1000, Align::Right, false}, TableColumn{textWidth_ - 1440 - 1500, Align::Left, true},
+    table.columns = {TableColumn{textWidth_ - 1440 - 500, Align::Left, true, leader},
                      TableColumn{500, Align::Right, false}};
-    table.body = {{QString(), text + leader, QString::number(hit.page)}};
+    table.body = {{text, QString::number(hit.page)}};
+  } else {
+    table.columns = {TableColumn{1000, Align::Right, false},
+                     TableColumn{textWidth_ - 1440 - 1500, Align::Left, true, leader},
+                     TableColumn{500, Align::Right, false}};
+    table.body = {{QString(), text, QString::number(hit.page)}};
   }
+  // A page number wider than its column takes its room from the heading's.
   doc_.SetCurrentX(doc_.settings().marginLeft + 720);
-  doc_.AddTable(table);
+  doc_.AddTable(FitColumns(table, 0, doc_.settings().Format()).table);
   doc_.CloseTag();
 }
 
@@ -531,9 +641,38 @@ void ReportDocument::HeaderStyle() {
   doc_.settings().tableBorder = TableBorder::None;
 }
 
+QString ReportDocument::PageNumberText(int page, int pageCount) const {
+  const int front = coverPages_ + gPReportFrontPages;
+  if (gPReportLayout.ShowPageNumbers != -1 || page <= front) return {};
+  return GetUIString(1709) + QStringLiteral(" %1 of %2").arg(page - front).arg(pageCount - front);
+}
+
+void ReportDocument::LayOutFooter(int pageCount) {
+  const platform::doc::Settings base = doc_.settings();
+  HeaderStyle();
+  Table footer;
+  footer.columns = {TableColumn{Whole(0.2 * textWidth_), Align::Left, false},
+                    TableColumn{Whole(0.6 * textWidth_), Align::Center, false},
+                    TableColumn{Whole(0.2 * textWidth_), Align::Right, false}};
+  // "Page 9 of 12" keeps to one line.
+  footer.columns[2].keepWhole = true;
+  // Fitted once, to the date and the widest page number (the last's), so
+  // that every page's footer stands in the same columns.
+  footer.header = {gPReportLayout.ShowDate == -1 ? created_ : QString(), QString(),
+                   PageNumberText(pageCount, pageCount)};
+  FittedTable fitted = FitColumns(footer, textWidth_, doc_.settings().Format());
+  while (!fitted.wordsWhole && doc_.settings().fontSize - 0.5 >= kSmallestFurniturePoints) {
+    doc_.settings().fontSize -= 0.5;
+    fitted = FitColumns(footer, textWidth_, doc_.settings().Format());
+  }
+  footerColumns_ = fitted.table.columns;
+  footerDate_ = fitted.table.header.front();
+  footerPoints_ = doc_.settings().fontSize;
+  doc_.settings() = base;
+}
+
 void ReportDocument::AddHeaderFooter(int page, int pageCount, const std::optional<LaidOutTable>& header) {
   const platform::doc::Settings base = doc_.settings();
-  const int front = coverPages_ + gPReportFrontPages;
   HeaderStyle();
   if (header) {
     // Every page's header is the same: laid out once, it sits just above the top margin.
@@ -542,34 +681,31 @@ void ReportDocument::AddHeaderFooter(int page, int pageCount, const std::optiona
   }
   HeaderStyle();
   Table footer;
-  footer.columns = {TableColumn{Whole(0.2 * textWidth_), Align::Left, false},
-                    TableColumn{Whole(0.6 * textWidth_), Align::Center, false},
-                    TableColumn{Whole(0.2 * textWidth_), Align::Right, false}};
-  QString numberText;
-  if (gPReportLayout.ShowPageNumbers == -1 && page > front) {
-    numberText = GetUIString(1709) + QStringLiteral(" %1 of %2").arg(page - front).arg(pageCount - front);
-  }
-  footer.header = {gPReportLayout.ShowDate == -1 ? created_ : QString(), QString(), numberText};
+  footer.columns = footerColumns_;
+  const QString numberText = PageNumberText(page, pageCount);
+  footer.header = {footerDate_, QString(), numberText};
+  doc_.settings().fontSize = footerPoints_;
   doc_.settings().marginBottom = -1000;
   doc_.SetPosition(doc_.settings().marginLeft, doc_.pageHeight() - 1440);
   doc_.AddTable(footer);
   doc_.settings().marginBottom = 1800;
   doc_.ApplyStyle(QStringLiteral("Normal"));
   doc_.SetPosition(0, 0);
-  if (!coverPage_) DrawFooterLogo();
+  if (!coverPage_) DrawFooterLogo(!footerDate_.isEmpty(), !numberText.isEmpty());
   doc_.settings() = base;
 }
 
 void ReportDocument::EndPReport(const CoverData& cover) {
   footerLogo_.reset();
   if (!cover.Logo.isNull()) footerLogo_ = Picture::FromImage(cover.Logo, QStringLiteral("logo"));
-  AddCover(cover);
+  AddCover(cover, CoverScaleFor(cover));
   AddContents();
   doc_.EndDoc();
   const int pages = doc_.pageCount();
   // The cover (all the pages its title takes) and the contents, in their order.
   doc_.MovePagesToFront(pages - coverPages_ - gPReportFrontPages + 1, pages);
   const std::optional<LaidOutTable> header = LayOutPageHeader();
+  LayOutFooter(pages);
   for (int i = 1; i <= pages; ++i) {
     doc_.BeginOverlay(i);
     coverPage_ = i <= coverPages_;

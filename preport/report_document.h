@@ -63,6 +63,13 @@ struct PageFit {
 
 class ReportDocument {
  public:
+  // How much of its room the cover takes: its gaps and its fonts (title,
+  // table, dates, and the logo with them) as fractions of their own sizes.
+  struct CoverScale {
+    double gaps = 1;
+    double fonts = 1;
+  };
+
   explicit ReportDocument(platform::doc::Document& document);
 
   // How the report fits on a page of `width` x `height` twips.
@@ -98,16 +105,25 @@ class ReportDocument {
   QString NextTagNumber();
   void Heading(int level, const QString& text);
   void FitFont(const QString& text);
-  void AddCover(const CoverData& cover);
+  // The cover at the scale; coverPages_ and coverWordsWhole_ say how it went.
+  void AddCover(const CoverData& cover, const CoverScale& scale);
+  // The largest scale at which the cover keeps to one page with its words whole.
+  CoverScale CoverScaleFor(const CoverData& cover) const;
   void AddContents();
   void AddContentsLine(const platform::doc::TagHit& hit);
   // The page header row, laid out once for every page; none when every header is empty.
   std::optional<platform::doc::LaidOutTable> LayOutPageHeader();
   // The settings of the page header and footer rows.
   void HeaderStyle();
+  // The footer row's columns and font, the same on every page.
+  void LayOutFooter(int pageCount);
+  // "Page k of N" for a content page, else "".
+  QString PageNumberText(int page, int pageCount) const;
   void AddHeaderFooter(int page, int pageCount, const std::optional<platform::doc::LaidOutTable>& header);
-  void DrawCoverLogo(const QImage& logo);
-  void DrawFooterLogo();
+  // At its own size made `smaller`.
+  void DrawCoverLogo(const QImage& logo, double smaller);
+  // Between the footer's date and page number, where the page has them.
+  void DrawFooterLogo(bool dated, bool numbered);
   int ChartsPerPage() const;
 
   platform::doc::Document& doc_;
@@ -120,6 +136,10 @@ class ReportDocument {
   bool afterHeading_ = false;
   bool coverPage_ = false;
   int coverPages_ = 1;  // of the last document ended
+  bool coverWordsWhole_ = true;  // no word of the cover was broken
+  std::vector<platform::doc::TableColumn> footerColumns_;
+  QString footerDate_;
+  double footerPoints_ = 8;
   int lastPosition_ = 0;
   platform::doc::PicturePtr footerLogo_;
   std::map<QString, platform::doc::PicturePtr> pictures_;

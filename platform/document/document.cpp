@@ -1,7 +1,7 @@
 #include "document.h"
 
-#include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -14,7 +14,7 @@
 namespace platform::doc {
 namespace {
 
-constexpr Twips kCellPadX = 60;
+constexpr Twips kCellPadX = kCellPadding;
 constexpr Twips kCellPadY = 30;
 // Characters of a paragraph laid out at a time, and how near the end of
 // those a line may end and still be kept (line breaks depend on the
@@ -69,21 +69,8 @@ Twips AlignOffset(Align align, Twips free) {
   return 0;
 }
 
-// A font's measures in twips, taken at a size where they hold (TwipFontScale).
-class TwipMetrics {
- public:
-  explicit TwipMetrics(const CharFormat& format)
-      : scale_(TwipFontScale(format)), metrics_(TwipFont(format, scale_)) {}
-  qreal height() const { return metrics_.height() * scale_; }
-  qreal ascent() const { return metrics_.ascent() * scale_; }
-  qreal horizontalAdvance(const QString& text) const { return metrics_.horizontalAdvance(text) * scale_; }
-
- private:
-  int scale_;
-  QFontMetricsF metrics_;
-};
-
-// The longest beginning of the text that fits the width.
+// The longest beginning of the text that fits the width, ending where a
+// letter ends (never inside a letter and its marks, or a pair of surrogates).
 QString CutToWidth(const QString& text, const TwipMetrics& metrics, qreal width) {
   if (metrics.horizontalAdvance(text) <= width) return text;
   qsizetype lo = 0;
@@ -96,8 +83,21 @@ QString CutToWidth(const QString& text, const TwipMetrics& metrics, qreal width)
       hi = mid - 1;
     }
   }
-  if (lo > 0 && text[lo - 1].isHighSurrogate()) --lo;
+  QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+  letters.setPosition(lo);
+  if (!letters.isAtBoundary()) lo = std::max<qsizetype>(letters.toPreviousBoundary(), 0);
   return text.left(lo);
+}
+
+// What a one-line cell shows at the width: its text whole, followed by as
+// much of the leader as fits; a text that does not fit, cut where a letter
+// ends and ending with "…".
+QString OneLineText(const QString& text, const QString& leader, const TwipMetrics& metrics, qreal width) {
+  if (metrics.horizontalAdvance(text) <= width) return CutToWidth(text + leader, metrics, width);
+  const QString ellipsis(QChar(0x2026));
+  QString cut = CutToWidth(text, metrics, width - metrics.horizontalAdvance(ellipsis));
+  while (!cut.isEmpty() && cut.back().isSpace()) cut.chop(1);
+  return cut + ellipsis;
 }
 
 // How far a line's glyphs may reach beyond its box (marks above or below a
@@ -713,11 +713,11 @@ Twips Document::RowItems(const Table& table, const std::vector<QString>& cells, 
     if (settings_.tableBorder == TableBorder::Grid) items.emplace_back(BoxItem{cell, std::nullopt, true});
     const QString text = i < cells.size() ? cells[i] : QString();
     const Twips inner = std::max<Twips>(col.width - 2 * kCellPadX, 1);
-    if (!text.isEmpty()) {
+    if (!text.isEmpty() || (col.oneLine && !col.leader.isEmpty())) {
       RichParagraph p;
       p.align = col.align;
-      p.runs.push_back({col.oneLine ? CutToWidth(Printable(text).replace(QChar(QChar::LineSeparator), ' '),
-                                                 metrics, inner)
+      p.runs.push_back({col.oneLine ? OneLineText(Printable(text).replace(QChar(QChar::LineSeparator), ' '),
+                                                  Printable(col.leader), metrics, inner)
                                     : SpacedTabs(text),
                         format});
       Twips ly = y + kCellPadY;

@@ -63,10 +63,23 @@ struct Settings {
   CharFormat Format() const;
 };
 
+// The room between a table cell's edge and its text, left and right.
+inline constexpr Twips kCellPadding = 60;
+
 struct TableColumn {
+  TableColumn(Twips width_ = 0, Align align_ = Align::Left, bool oneLine_ = false, QString leader_ = {})
+      : width(width_), align(align_), oneLine(oneLine_), leader(std::move(leader_)) {}
+
   Twips width = 0;
   Align align = Align::Left;
-  bool oneLine = false;  // the cell keeps to one line; what does not fit is cut off
+  // The cell keeps to one line: its text whole and then as much of the
+  // leader as fits, or, when the text does not fit, the text cut where a
+  // letter ends and ending with "…".
+  bool oneLine = false;
+  QString leader;
+  // The cell's text is not to wrap: fitting the columns (table_fit.h)
+  // gives it the room of its whole text.
+  bool keepWhole = false;
 };
 
 struct Table {

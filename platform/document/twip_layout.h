@@ -1,11 +1,12 @@
 // What the printed document's layout of text, the estimate of a text's
 // length (text_extent.h) and the text box share: US Letter, the narrowest
 // line a paragraph is laid out in, fonts sized in twips, as the document
-// lays text out and draws it, and a paragraph's tab stops as a layout takes
-// them.
+// lays text out and draws it, and measured, and a paragraph's tab stops as
+// a layout takes them.
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QList>
 #include <QTextOption>
 
@@ -38,6 +39,20 @@ QFont TwipFont(const CharFormat& format, int scale = 1);
 // The scale a text in the format is laid out and drawn at: kLargeFontScale
 // for a font larger than kLargestTwipFontPixels, else 1.
 int TwipFontScale(const CharFormat& format);
+
+// A font's measures in twips, taken at a size where they hold (TwipFontScale).
+class TwipMetrics {
+ public:
+  explicit TwipMetrics(const CharFormat& format)
+      : scale_(TwipFontScale(format)), metrics_(TwipFont(format, scale_)) {}
+  qreal height() const { return metrics_.height() * scale_; }
+  qreal ascent() const { return metrics_.ascent() * scale_; }
+  qreal horizontalAdvance(const QString& text) const { return metrics_.horizontalAdvance(text) * scale_; }
+
+ private:
+  int scale_;
+  QFontMetricsF metrics_;
+};
 
 // A paragraph's tab stops as a layout takes them, from where each line
 // begins (LineTabStops), for a layout whose unit is `unitsPerTwip` of a

@@ -23,6 +23,7 @@
 #include "core/text_lookup.h"
 #include "platform/document/rtf.h"
 #include "preport/preport_state.h"
+#include "preport/report_document.h"
 #include "settings/locale_fonts.h"
 #include "settings/profile_records.h"
 #include "settings/report_logo.h"
@@ -183,6 +184,20 @@ class ReportFixture : public ::testing::Test {
     Section("Channels | DLCI; 16", 2,
             {Chart("green.svg", "Channel chart", {9200}, {9200}), Chart("blue.svg", "Excluded", {9201}, {9201})});
     gPReportSections[1].Elements[1].Excluded = 1;
+  }
+
+  // The report of the sections in force, built as BuildPReport builds it.
+  static void BuildAll(preport::ReportDocument& built) {
+    ASSERT_TRUE(built.BeginPReport());
+    built.AddPReportPreSum(1);
+    for (std::size_t m = 1; m <= gPReportSections.size(); ++m) {
+      const auto index = static_cast<std::int32_t>(m);
+      built.AddPReportMeas(index);
+      for (std::int32_t e = 1; e <= gPReportSections[m - 1].ElementCount(); ++e) built.AddPReportChart(index, e);
+      built.AddPReportGlossary(index);
+    }
+    built.AddPReportPreSum(2);
+    built.EndPReport(preport::CurrentCoverData());
   }
 
   // The text as the preface, the summary and the first chart's note, each

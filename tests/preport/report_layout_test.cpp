@@ -48,20 +48,6 @@ class ReportLayoutTest : public ReportFixture {
   preport::PReportElement Plain(float aspect = preport::kStandardAspect) {
     return Chart("blue.svg", "Chart", {9200}, {9200}, aspect);
   }
-  // The report of the sections in force, built as BuildPReport builds it.
-  static void BuildAll(ReportDocument& built) {
-    ASSERT_TRUE(built.BeginPReport());
-    built.AddPReportPreSum(1);
-    for (std::size_t m = 1; m <= gPReportSections.size(); ++m) {
-      const auto index = static_cast<std::int32_t>(m);
-      built.AddPReportMeas(index);
-      for (std::int32_t e = 1; e <= gPReportSections[m - 1].ElementCount(); ++e) built.AddPReportChart(index, e);
-      built.AddPReportGlossary(index);
-    }
-    built.AddPReportPreSum(2);
-    built.EndPReport(preport::CurrentCoverData());
-  }
-
   Document doc;
   ReportDocument report{doc};
 };
