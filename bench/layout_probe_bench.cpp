@@ -10,7 +10,9 @@
 // layout check's argument (main() below serves it).
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "peak_memory.h"
 #include "platform/document/layout_probe.h"
@@ -28,6 +31,7 @@
 #include "platform/document/rich_text_box.h"
 #include "platform/document/rtf.h"
 #include "settings/locale_fonts.h"
+#include "support/clipboard_forms.h"
 #include "support/ordinary_preface.h"
 
 namespace {
@@ -214,6 +218,51 @@ void BM_OpenLargestText(benchmark::State& state) {
   cost.Report(state);
 }
 BENCHMARK(BM_OpenLargestText)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A box's own form on the clipboard as large as a paste may be (32 MB),
+// past a limit of a text (the shapes of tests/support/clipboard_forms.h:
+// 0 16 million letters in one run, 1 880 000 empty paragraphs, 2 and 3
+// 860 000 runs of a letter and of a control character in one paragraph,
+// 4 to 6 runs, paragraphs' ends and letters spread over 20 000 paragraphs,
+// 7 a font name of 16 million letters), pasted into a shown box holding a
+// preface with the layout check installed: refused by its count in the
+// window, no child asked (`children` is the number of children asked per
+// paste). Target: well within a second on one core (taskset -c 0); read
+// whole before it was counted, such a form took 2.6 to 6 s and 260 MB.
+void BM_RefuseOwnForm(benchmark::State& state) {
+  App();
+  const std::vector<testing_support::HostileForm> forms = testing_support::HostileForms();
+  const testing_support::HostileForm& form =
+      forms[static_cast<std::size_t>(std::clamp<std::int64_t>(state.range(0), 0, std::ssize(forms) - 1))];
+  const QByteArray bytes = QByteArray::fromStdString(form.bytes());
+  LayoutProbeProgram program{.executable = QCoreApplication::applicationFilePath(), .arguments = {kLayoutProbeArgument}};
+  int children = 0;
+  program.onVerdict = [&children](const LayoutVerdict&) { ++children; };
+  const ScopedLayoutProbe probe(program);
+  RichTextBox box;
+  box.resize(900, 300);
+  box.show();
+  box.setPlainText("Preface.");
+  QCoreApplication::processEvents();
+  int refused = 0;
+  box.onInsertRefused = [&refused](std::error_code, RichTextBox::Road) { ++refused; };
+  for (auto _ : state) {
+    auto* data = new QMimeData;  // the clipboard's
+    data->setData(QStringLiteral("application/x-lumivar-rich-text"), bytes);
+    data->setText(QStringLiteral("Plain beside."));
+    QGuiApplication::clipboard()->setMimeData(data);
+    box.paste();
+    QCoreApplication::processEvents();
+  }
+  if (box.toPlainText() != QStringLiteral("Preface.") || refused != state.iterations()) {
+    state.SkipWithError("not refused");
+  }
+  state.SetLabel(form.name);
+  state.counters["form_MB"] = static_cast<double>(bytes.size()) / (1 << 20);
+  state.counters["children"] = static_cast<double>(children) / static_cast<double>(state.iterations());
+  state.counters["peak_MB"] = bench::PeakMegabytes();
+}
+BENCHMARK(BM_RefuseOwnForm)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -38,17 +38,21 @@ namespace platform::doc {
 namespace {
 
 // The first bytes of a request and of an answer, each with its version.
-constexpr std::string_view kRequestMagic = "LUMIVAR-LAYOUT-REQUEST 3\n";
+constexpr std::string_view kRequestMagic = "LUMIVAR-LAYOUT-REQUEST 4\n";
 constexpr std::string_view kAnswerMagic = "LUMIVAR-LAYOUT-ANSWER 3\n";
 // A request holds a file of at most 32 MB, or a paste (at most 32 MB of
-// plain text, two bytes a character) and the box's content: far less.
+// plain text, two bytes a character, or a box's own form as its bytes) and
+// the box's content: far less.
 constexpr std::size_t kMaxRequestBytes = std::size_t{256} << 20;
-// An answer holds a text within the limits of a file's text: 300 000
-// characters (600 KB), 30 000 runs whose font names have at most 128
-// characters (about 9 MB) and the formats of 30 000 paragraphs (about
-// 1 MB). Anything longer is not read: a well-formed answer of 62 MB held
-// 31 million paragraphs' ends.
-constexpr std::size_t kMaxAnswerBytes = std::size_t{16} << 20;
+// An answer's head: its verdict and value, then the cost (the printed
+// pages, and five measures).
+constexpr std::size_t kAnswerHeadBytes = 1 + 4 + 4 + 5 * 8;
+// The largest answer: the head and a text within the limits of a text, as
+// large as the form makes one (about 18 MB: 30 000 paragraphs of 64 tab
+// stops, 30 000 runs in font names of 128 characters, 300 000 characters).
+// Anything longer is not read: a well-formed answer of 62 MB held 31
+// million paragraphs' ends.
+constexpr std::size_t kMaxAnswerBytes = kAnswerMagic.size() + kAnswerHeadBytes + wire::kLargestTextBytes;
 
 // What an answer's verdict is: taken, or refused for a limit of which kind.
 enum class VerdictKind : std::uint8_t { Taken = 0, RichText = 1, Layout = 2 };
@@ -114,6 +118,13 @@ bool WriteAll(int fd, std::string_view bytes) {
 // Reads the descriptor from its offset to its end, at most `limit` bytes;
 // false when it is longer or unreadable.
 bool ReadAll(int fd, std::string& bytes, std::size_t limit) {
+  // The request and the answer are files of a size known beforehand: read
+  // into one buffer of that size, not copied again each time it grows
+  // (a form of 32 MB cost the child 0.4 s more so).
+  struct stat file{};
+  if (::fstat(fd, &file) == 0 && file.st_size > 0) {
+    bytes.reserve(std::min(static_cast<std::size_t>(file.st_size), limit) + 1);
+  }
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -142,7 +153,11 @@ std::string EncodeRequest(const LayoutRequest& request, const QPageSize& paper, 
   out.I32(qRound(size.height()));
   out.Format(request.defaultFormat);
   if (request.mime) {
-    out.Str(request.mime->text);
+    if (request.mime->kind == MimeText::Kind::Rich) {
+      out.Bytes(request.mime->bytes);
+    } else {
+      out.Str(request.mime->text);
+    }
     out.Text(request.content);
     out.I32(request.anchor);
     out.I32(request.position);
@@ -182,8 +197,8 @@ std::optional<layout_message::Request> DecodeRequest(std::string_view bytes) {
     mime.kind = static_cast<MimeText::Kind>(kind);
     std::int32_t from = -1;
     std::int32_t to = -1;
-    if (!in.Str(mime.text) || !in.Text(r.content) || !in.I32(r.anchor) || !in.I32(r.position) || !in.I32(from) ||
-        !in.I32(to)) {
+    const bool read = mime.kind == MimeText::Kind::Rich ? in.Bytes(mime.bytes) : in.Str(mime.text);
+    if (!read || !in.Text(r.content) || !in.I32(r.anchor) || !in.I32(r.position) || !in.I32(from) || !in.I32(to)) {
       return std::nullopt;
     }
     r.mime = std::move(mime);
@@ -244,7 +259,7 @@ std::optional<LayoutVerdict> DecodeAnswer(std::string_view bytes, double keySeco
   }
   switch (static_cast<VerdictKind>(kind)) {
     case VerdictKind::Taken:
-      if (value != 0 || !in.TextWithin(verdict.taken, kMaxFileParagraphs, kMaxFileCharacters)) return std::nullopt;
+      if (value != 0 || !in.TextWithin(verdict.taken)) return std::nullopt;
       if (layout_message::ErrorOfCost(cost, keySeconds)) return std::nullopt;
       break;
     case VerdictKind::RichText:

@@ -76,12 +76,12 @@ std::error_code make_error_code(LayoutProbeError e);
 // What a paste or drop brings, as its data says it, nothing parsed: the
 // kind a box takes it as (the first it prefers of those the data holds),
 // and its text. Rich is what a box copies of its own text (RichTextBox's
-// copy, exact): RichText in the form of rich_text_wire.h, a unit of the
-// text for each byte.
+// copy, exact): the bytes of its form (wire::WriteForm), in `bytes`.
 struct MimeText {
   enum class Kind : std::uint8_t { Markdown = 1, QRichText, Html, Plain, Rich };
   Kind kind = Kind::Plain;
   QString text;
+  std::string bytes = {};
 };
 
 struct LayoutVerdict;

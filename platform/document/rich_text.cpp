@@ -209,9 +209,36 @@ QString HeldText(QString text) {
   return held;
 }
 
+QString HeldFontName(const QString& name) {
+  // Each character of a name that a box keeps; the name itself (shared by
+  // the runs that name it) when it keeps them all.
+  const auto kept = [](char32_t c) {
+    QChar replacement;
+    return c != u'\t' && c != u'\n' && c != u'\r' && c != QChar::LineSeparator && c != QChar::ParagraphSeparator &&
+           c != 0xFDD0 && c != 0xFDD1 && HoldingOf(c, replacement) == Held::AsItIs;
+  };
+  qsizetype i = 0;
+  for (qsizetype n = 0; i < name.size() && kept(CodePointAt(name, i, n)); i += n) {
+  }
+  if (i == name.size()) return name.trimmed();
+  QString held = name.first(i);
+  for (qsizetype n = 0; i < name.size(); i += n) {
+    if (kept(CodePointAt(name, i, n))) held += QStringView(name).sliced(i, n);
+  }
+  return held.trimmed();
+}
+
+void HoldFormat(CharFormat& format) {
+  format.fontName = HeldFontName(format.fontName);
+  if (format.color.alpha() != 255) format.color.setAlpha(255);
+}
+
 void HoldText(RichText& text) {
   for (RichParagraph& p : text.paragraphs) {
-    for (TextRun& run : p.runs) run.text = HeldText(std::move(run.text));
+    for (TextRun& run : p.runs) {
+      run.text = HeldText(std::move(run.text));
+      HoldFormat(run.format);
+    }
     std::erase_if(p.runs, [](const TextRun& run) { return run.text.isEmpty(); });
   }
   SplitAtParagraphEnds(text);

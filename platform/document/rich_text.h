@@ -163,8 +163,19 @@ void SplitAtParagraphEnds(RichText& text);
 QString HeldText(QString text);
 // True when HeldText gives the text back as it is.
 bool IsHeldText(QStringView text);
+// A font's name as a box holds it, whatever brought it (a file, a paste, a
+// box's own copy from any program): a name is one line of text, so the
+// characters that are not text (above), and every end of a paragraph or a
+// line and every tab, are left out, and white space at either end, as the
+// RTF reader reads a name; so Save Text to File writes a name that reads
+// back the same.
+QString HeldFontName(const QString& name);
+// A format as a box holds it: its font's name held, its colour opaque (as
+// RTF gives every colour: a box does not show a text of a colour it does
+// not draw, and the printed page would draw it black).
+void HoldFormat(CharFormat& format);
 // Every run of the text as a box holds it: held (above; runs left empty
-// go), then split at its paragraph ends.
+// go), in its format held, then split at its paragraph ends.
 void HoldText(RichText& text);
 
 // Plain text as rich text: one paragraph per line, lines ended as a text

@@ -580,10 +580,22 @@ std::optional<MimeText> RichTextBox::MimeTextOf(const QMimeData* source, std::er
   // rounds paragraph margins to pixels and drops the format of its first
   // and last paragraphs).
   // (Asked for by its data: Qt's data of a selection lists only the formats
-  // it makes itself.)
+  // it makes itself.) Any program may put such a form there: its
+  // paragraphs, runs and characters are counted as it is read, so that one
+  // past a limit is refused by its count before anything is made of the
+  // rest, and one that does not read (another version's, cut short) gives
+  // way to the other kinds the data holds.
+  bool unreadable = false;
   if (const QByteArray own = source->data(QString::fromLatin1(kRichTextFormat)); !own.isEmpty()) {
     if (tooLarge(own.size())) return std::nullopt;
-    return MimeText{MimeText::Kind::Rich, QString::fromLatin1(own)};
+    const std::string_view bytes(own.constData(), static_cast<std::size_t>(own.size()));
+    TextLimit exceeded = TextLimit::None;
+    if (wire::ReadForm(bytes, exceeded)) return MimeText{MimeText::Kind::Rich, {}, std::string(bytes)};
+    if (exceeded != TextLimit::None) {
+      error = ErrorOf(exceeded);
+      return std::nullopt;
+    }
+    unreadable = true;
   }
   const QStringList formats = source->formats();
   if (!formats.isEmpty() && formats.front() == QStringLiteral("text/markdown")) {
@@ -607,7 +619,12 @@ std::optional<MimeText> RichTextBox::MimeTextOf(const QMimeData* source, std::er
   }
   // Plain text takes the format at the cursor; counted before a paragraph is made.
   QString plain = source->text();
-  if (plain.isEmpty() || tooLarge(plain.size())) return std::nullopt;
+  if (plain.isEmpty()) {
+    // Nothing else to take: a box's own form that did not read says so.
+    if (unreadable) error = RichTextError::Unreadable;
+    return std::nullopt;
+  }
+  if (tooLarge(plain.size())) return std::nullopt;
   if (const TextLimit limit = ExceededPlainLimit(plain, FromQt(textCursor().charFormat(), default_));
       limit != TextLimit::None) {
     error = ErrorOf(limit);
@@ -616,7 +633,7 @@ std::optional<MimeText> RichTextBox::MimeTextOf(const QMimeData* source, std::er
   return MimeText{MimeText::Kind::Plain, std::move(plain)};
 }
 
-std::optional<RichText> RichTextBox::ReadMime(const MimeText& mime) const {
+std::optional<RichText> RichTextBox::ReadMime(const MimeText& mime, std::error_code& error) const {
   InertDocument rich;
   switch (mime.kind) {
     case MimeText::Kind::Markdown: rich.setMarkdown(mime.text); break;
@@ -625,10 +642,11 @@ std::optional<RichText> RichTextBox::ReadMime(const MimeText& mime) const {
       break;
     case MimeText::Kind::Html: rich.setHtml(mime.text); break;
     case MimeText::Kind::Rich: {
-      const QByteArray bytes = mime.text.toLatin1();
-      wire::Reader in(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-      RichText text;
-      if (!in.Text(text) || !in.AtEnd()) return std::nullopt;
+      // Counted as it is read, here too: the child trusts the form no more
+      // than the clipboard's.
+      TextLimit exceeded = TextLimit::None;
+      std::optional<RichText> text = wire::ReadForm(mime.bytes, exceeded);
+      if (!text) error = exceeded != TextLimit::None ? ErrorOf(exceeded) : RichTextError::Unreadable;
       return text;
     }
     case MimeText::Kind::Plain: {
@@ -662,8 +680,10 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
     LayoutVerdict verdict = Probe(std::move(request));
     if (verdict.error) return verdict.error;
     text = std::move(verdict.taken);
-  } else if (std::optional<RichText> read = ReadMime(mime)) {
-    text = std::move(*read);
+  } else {
+    std::error_code error;
+    if (std::optional<RichText> read = ReadMime(mime, error)) text = std::move(*read);
+    if (error) return error;
   }
   // Pictures and other objects its HTML brings are left out with the rest
   // of what a box does not hold.
@@ -751,9 +771,7 @@ QMimeData* RichTextBox::createMimeDataFromSelection() const {
   }
   if (!selection) return nullptr;
   selection->setData(QString::fromLatin1(kSelectionFormat), SelectionMark());
-  wire::Writer out;
-  out.Text(selected);
-  selection->setData(QString::fromLatin1(kRichTextFormat), QByteArray::fromStdString(out.Take()));
+  selection->setData(QString::fromLatin1(kRichTextFormat), QByteArray::fromStdString(wire::WriteForm(selected)));
   return selection;
 }
 

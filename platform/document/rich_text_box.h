@@ -135,8 +135,10 @@ class RichTextBox final : public QTextEdit {
   // too deep, and plain text past a limit, are refused (in `error`) here.
   std::optional<MimeText> MimeTextOf(const QMimeData* source, std::error_code& error) const;
   // Reads what a paste or drop brings into RichText (HTML and Markdown
-  // without fetching what they name); none when it holds nothing.
-  std::optional<RichText> ReadMime(const MimeText& mime) const;
+  // without fetching what they name); none when it holds nothing, or (said
+  // in `error`) when a box's own form passes a limit of a text or does not
+  // read.
+  std::optional<RichText> ReadMime(const MimeText& mime, std::error_code& error) const;
   // A paste or drop of `source` at the cursor; `moveFrom`, when there is
   // one, is taken away in the same edit (a move within the box). False when
   // it was refused (onInsertRefused told why) or brought nothing.

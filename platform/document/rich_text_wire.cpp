@@ -4,19 +4,11 @@
 
 #include <bit>
 #include <cmath>
-#include <limits>
 
 #include "platform/document/text_limits.h"
 
 namespace platform::doc::wire {
 namespace {
-
-// The fewest bytes a run and a paragraph take: no count may ask for more
-// of them than the bytes left could hold.
-constexpr std::size_t kLengthBytes = 8;
-constexpr std::size_t kFormatBytes = kLengthBytes + 8 + 3 + 8;
-constexpr std::size_t kRunBytes = kLengthBytes + kFormatBytes;
-constexpr std::size_t kParagraphBytes = 1 + 5 * 4 + kLengthBytes + kLengthBytes + 1;
 
 bool InRange(std::int32_t v, Twips lowest, Twips highest) { return v >= lowest && v <= highest; }
 
@@ -42,9 +34,13 @@ void Writer::F64(double v) { U64(std::bit_cast<std::uint64_t>(v)); }
 
 void Writer::Str(const QString& s) {
   U64(static_cast<std::uint64_t>(s.size()));
+  // Into room made at once (a byte at a time, 16 million letters took half a second).
+  const std::size_t at = bytes_.size();
+  bytes_.resize(at + 2 * static_cast<std::size_t>(s.size()));
+  char* out = bytes_.data() + at;
   for (const QChar c : s) {
-    U8(static_cast<std::uint8_t>(c.unicode() & 0xFF));
-    U8(static_cast<std::uint8_t>(c.unicode() >> 8));
+    *out++ = static_cast<char>(c.unicode() & 0xFF);
+    *out++ = static_cast<char>(c.unicode() >> 8);
   }
 }
 
@@ -129,9 +125,10 @@ bool Reader::Str(QString& s) {
   const char* at = nullptr;
   if (!Take(static_cast<std::size_t>(n) * 2, at)) return false;
   QString out(static_cast<qsizetype>(n), Qt::Uninitialized);
+  QChar* to = out.data();
   for (std::size_t i = 0; i < n; ++i) {
-    out[static_cast<qsizetype>(i)] = QChar(static_cast<char16_t>(static_cast<std::uint8_t>(at[2 * i]) |
-                                                                 (static_cast<std::uint8_t>(at[2 * i + 1]) << 8)));
+    to[i] = QChar(static_cast<char16_t>(static_cast<std::uint8_t>(at[2 * i]) |
+                                        (static_cast<std::uint8_t>(at[2 * i + 1]) << 8)));
   }
   s = std::move(out);
   return true;
@@ -145,6 +142,13 @@ bool Reader::Bytes(std::string& b) {
   if (!Take(static_cast<std::size_t>(n), at)) return false;
   b.assign(at, static_cast<std::size_t>(n));
   return true;
+}
+
+std::optional<std::uint64_t> Reader::NextLength() const {
+  Reader ahead(*this);
+  std::uint64_t n = 0;
+  if (!ahead.U64(n) || n > ahead.remaining() / 2) return std::nullopt;
+  return n;
 }
 
 bool Reader::Format(CharFormat& f) {
@@ -183,22 +187,32 @@ bool Reader::ReadParagraph(RichParagraph& p, Within* within) {
       runs > remaining() / kRunBytes) {
     return Fail();
   }
+  if (within && runs > kMaxFileRuns - within->tally.runs()) return Past(*within, TextLimit::Runs);
   read.align = static_cast<Align>(align);
   read.runs.reserve(static_cast<std::size_t>(runs));
   for (std::uint64_t i = 0; i < runs; ++i) {
     TextRun run;
-    if (within) {
-      // The run's length before its characters are made, then its
-      // paragraphs' ends.
-      std::uint64_t n = 0;
-      if (!Reader(*this).U64(n) || n > within->characters - within->tally.characters()) return Fail();
+    // Within the limits: the run's length before its characters are made,
+    // then its paragraphs' ends and marks; its font name's length before
+    // the name is made, then the run and its font.
+    const std::optional<std::uint64_t> length = within ? NextLength() : std::nullopt;
+    if (length && *length > kMaxFileCharacters - within->tally.characters()) {
+      return Past(*within, TextLimit::Characters);
     }
     if (!Str(run.text)) return false;
     if (within) {
-      within->tally.AddCharacters(run.text);
-      if (within->tally.paragraphs() > within->paragraphs) return Fail();
+      if (const TextLimit passed = within->tally.AddCharacters(run.text); passed != TextLimit::None) {
+        return Past(*within, passed);
+      }
+      const std::optional<std::uint64_t> name = NextLength();
+      if (name && *name > static_cast<std::uint64_t>(kMaxFontNameLength)) return Past(*within, TextLimit::FontName);
     }
     if (!Format(run.format)) return false;
+    if (within) {
+      if (const TextLimit passed = within->tally.AddRun(run.format); passed != TextLimit::None) {
+        return Past(*within, passed);
+      }
+    }
     read.runs.push_back(std::move(run));
   }
   // Tab stops as a paragraph keeps them: ascending, within range, a few.
@@ -217,34 +231,50 @@ bool Reader::ReadParagraph(RichParagraph& p, Within* within) {
   if (direction > static_cast<std::uint8_t>(Direction::RightToLeft)) return Fail();
   read.direction = static_cast<Direction>(direction);
   if (within) {
-    within->tally.AddParagraph();
-    if (within->tally.paragraphs() > within->paragraphs) return Fail();
+    if (const TextLimit passed = within->tally.AddParagraph(); passed != TextLimit::None) return Past(*within, passed);
   }
   p = std::move(read);
   return true;
 }
 
-bool Reader::Text(RichText& t) {
-  return TextWithin(t, std::numeric_limits<std::size_t>::max(), std::numeric_limits<std::size_t>::max());
+bool Reader::Text(RichText& t) { return ReadText(t, nullptr); }
+
+bool Reader::TextWithin(RichText& t, TextLimit* exceeded) {
+  Within within;
+  const bool read = ReadText(t, &within);
+  if (exceeded) *exceeded = within.exceeded;
+  return read;
 }
 
-bool Reader::TextWithin(RichText& t, std::size_t paragraphs, std::size_t characters) {
+bool Reader::ReadText(RichText& t, Within* within) {
   std::uint64_t n = 0;
   if (!U64(n)) return false;
-  if (n > remaining() / kParagraphBytes || n > paragraphs) return Fail();
-  const bool bounded = paragraphs != std::numeric_limits<std::size_t>::max() ||
-                       characters != std::numeric_limits<std::size_t>::max();
-  TextTally tally;
-  Within within{tally, paragraphs, characters};
+  if (n > remaining() / kParagraphBytes) return Fail();
+  if (within && n > kMaxFileParagraphs) return Past(*within, TextLimit::Paragraphs);
   RichText read;
   read.paragraphs.reserve(static_cast<std::size_t>(n));
   for (std::uint64_t i = 0; i < n; ++i) {
     RichParagraph p;
-    if (!ReadParagraph(p, bounded ? &within : nullptr)) return false;
+    if (!ReadParagraph(p, within)) return false;
     read.paragraphs.push_back(std::move(p));
   }
   t = std::move(read);
   return true;
+}
+
+std::string WriteForm(const RichText& text) {
+  Writer out;
+  out.Text(text);
+  return std::string(kFormHeader) + out.Take();
+}
+
+std::optional<RichText> ReadForm(std::string_view bytes, TextLimit& exceeded) {
+  exceeded = TextLimit::None;
+  if (!bytes.starts_with(kFormHeader)) return std::nullopt;
+  Reader in(bytes.substr(kFormHeader.size()));
+  RichText text;
+  if (!in.TextWithin(text, &exceeded) || !in.AtEnd()) return std::nullopt;
+  return text;
 }
 
 }  // namespace platform::doc::wire

@@ -43,6 +43,7 @@ class ErrorCategory final : public std::error_category {
         return "its HTML is larger than " + std::to_string(kMaxPastedHtml >> 20) + " MB";
       case RichTextError::HtmlTooDeep:
         return "its HTML nests more than " + std::to_string(kMaxHtmlDepth) + " elements deep";
+      case RichTextError::Unreadable: return "it could not be read";
     }
     return "unreadable text";
   }

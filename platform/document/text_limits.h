@@ -50,7 +50,9 @@ inline constexpr int kMaxHtmlDepth = 64;
 
 // Why a text was not taken, as a box says it: the file is too large, the
 // text past a limit of ReadRichTextFile or of what it lays out
-// (text_extent.h), pasted HTML too large or nested too deep.
+// (text_extent.h), pasted HTML too large or nested too deep, or a paste
+// that brought nothing a box reads but a box's own copy that does not read
+// (Unreadable).
 enum class RichTextError {
   TooLarge = 1,
   TooManyParagraphs,
@@ -63,7 +65,8 @@ enum class RichTextError {
   TooManyBidiControls,
   TooManyFallbackFonts,
   HtmlTooLarge,
-  HtmlTooDeep
+  HtmlTooDeep,
+  Unreadable
 };
 const std::error_category& RichTextErrorCategory();
 std::error_code make_error_code(RichTextError e);

@@ -218,4 +218,45 @@ TEST(HeldTextTest, ABoxCountsEveryCharacterItHolds) {
   EXPECT_EQ(box.document()->characterCount(), int(kMaxFileCharacters) + 2);
 }
 
+// A font's name is held as one line of text, whatever brought it: the
+// characters that are not text, ends of lines and paragraphs and tabs are
+// left out, and white space at its ends, as the RTF reader reads a name;
+// a name of text stays as it is. A colour is held opaque. So a name read
+// from an RTF file (its \uN kept by the reader) is held as a pasted one.
+TEST(HeldTextTest, AFontsNameIsOneLineOfText) {
+  App();
+  const QChar nul(0);
+  const struct {
+    QString name;
+    QString held;
+  } names[] = {
+      {QStringLiteral("Arial"), QStringLiteral("Arial")},
+      {QString::fromUtf8("ＭＳ ゴシック"), QString::fromUtf8("ＭＳ ゴシック")},
+      {QString::fromUtf8("Noto \U0001F600 Sans"), QString::fromUtf8("Noto \U0001F600 Sans")},
+      {QStringLiteral(" Arial\t"), QStringLiteral("Arial")},
+      {QString("Ari") + nul + "al", QStringLiteral("Arial")},
+      {QStringLiteral("Ari\fal\v"), QStringLiteral("Arial")},
+      {QString::fromUtf8("Ari\u2028al\u2029\uFDD0"), QStringLiteral("Arial")},
+      {QString::fromUtf8("Ari\uFFFCal") + Character(0x85) + Character(0x7F) + Character(0xFDD2) +
+           Character(0xFFFF) + Character(0x10FFFF),
+       QStringLiteral("Arial")},
+      {QStringLiteral("\r\n"), QString()},
+  };
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.name.toStdString());
+    EXPECT_EQ(HeldFontName(n.name), n.held);
+    RichText text = PlainToRich(QStringLiteral("x"), CharFormat{n.name, 10, false, false, false, QColor(1, 2, 3, 64)});
+    HoldText(text);
+    ASSERT_EQ(text.paragraphs.size(), 1u);
+    EXPECT_EQ(text.paragraphs[0].runs.at(0).format.fontName, n.held);
+    EXPECT_EQ(text.paragraphs[0].runs.at(0).format.color.rgba(), qRgb(1, 2, 3));
+    if (n.held.isEmpty()) continue;
+    std::string rtf = "{\\rtf1\\ansi\\uc1{\\fonttbl{\\f0 ";
+    for (const QChar c : n.name) rtf += "\\u" + std::to_string(static_cast<std::int16_t>(c.unicode())) + "?";
+    RichTextBox box;
+    ASSERT_FALSE(box.TakeFileBytes(rtf + ";}}\\f0 x}", 1252));
+    EXPECT_EQ(box.Rich().paragraphs.at(0).runs.at(0).format.fontName, n.held);
+  }
+}
+
 }  // namespace

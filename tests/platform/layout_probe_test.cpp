@@ -30,6 +30,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -95,6 +96,20 @@ QString RepeatText(const QString& piece, int n) {
   QString s;
   for (int i = 0; i < n; ++i) s += piece;
   return s;
+}
+
+// The largest text the limits let a box hold, as the form writes it: as
+// many paragraphs as a text may have, each with the most tab stops and a
+// run of ten letters (as many runs and characters as a text may have) in
+// a font whose name is as long as a name may be.
+RichText LargestText() {
+  RichParagraph p;
+  for (std::size_t i = 1; i <= kMaxTabStops; ++i) p.tabStops.push_back(static_cast<Twips>(i * 300));
+  p.runs.push_back({QString(kMaxFileCharacters / kMaxFileParagraphs, u'a'),
+                    CharFormat{QString(kMaxFontNameLength, u'F'), 10}});
+  RichText text;
+  text.paragraphs.assign(kMaxFileParagraphs, p);
+  return text;
 }
 
 // The processor time a key may take in the tests of what keys cost: far
@@ -519,10 +534,13 @@ TEST_F(LayoutProbeTest, AChildThatFailsRefusesTheText) {
     const char* misbehaviour;
     std::error_code refused;
     std::error_code pasted = refused;
+    // A child that spins is stopped at a short cap (each spins five times:
+    // the load, and the paste and the drop each asked twice).
+    bool spins = false;
   } cases[] = {
       {"sleep", LayoutProbeError::TooSlow},
-      {"spin", LayoutProbeError::TooSlow, content},
-      {"spin past the signals", LayoutProbeError::TooSlow, content},
+      {"spin", LayoutProbeError::TooSlow, content, true},
+      {"spin past the signals", LayoutProbeError::TooSlow, content, true},
       {"allocate", LayoutProbeError::TooMuchMemory},
       {"allocate where no exception may pass", LayoutProbeError::TooMuchMemory},
       {"killed", LayoutProbeError::TooMuchMemory},
@@ -543,7 +561,9 @@ TEST_F(LayoutProbeTest, AChildThatFailsRefusesTheText) {
   WriteFile(file, "{\\rtf1 A short note.}");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.misbehaviour);
-    const ScopedLayoutProbe probe(Child(c.misbehaviour));
+    LayoutProbeProgram program = Child(c.misbehaviour);
+    if (c.spins) program.processorTime = std::chrono::milliseconds(100);
+    const ScopedLayoutProbe probe(program);
     RichTextBox box;
     box.setPlainText("Kept.");
     std::error_code error;
@@ -568,6 +588,29 @@ TEST_F(LayoutProbeTest, AChildThatFailsRefusesTheText) {
   std::error_code error;
   EXPECT_FALSE(box.LoadFile(QString::fromStdString(file.string()), 1252, error));
   EXPECT_EQ(error, std::error_code(LayoutProbeError::Failed));
+}
+
+// The largest answer a text within the limits makes (every paragraph with
+// the most tab stops, every run in the longest font name: 18 MB) is read:
+// the most an answer may be is the sum of the largest parts of the form,
+// which the form's writer never passes.
+TEST_F(LayoutProbeTest, TheLargestTextTheLimitsAllowIsAnAnswer) {
+  const RichText largest = LargestText();
+  wire::Writer out;
+  out.Text(largest);
+  const std::string bytes = out.Take();
+  EXPECT_LE(bytes.size(), wire::kLargestTextBytes);
+  RichText read;
+  TextLimit exceeded = TextLimit::None;
+  wire::Reader in(bytes);
+  EXPECT_TRUE(in.TextWithin(read, &exceeded));
+  EXPECT_EQ(exceeded, TextLimit::None);
+  EXPECT_TRUE(in.AtEnd());
+
+  const ScopedLayoutProbe probe(Child("the largest text"));
+  const LayoutVerdict verdict = ProbeLayout(LayoutRequest::OfFile("{\\rtf1 a}"));
+  EXPECT_EQ(verdict.error, std::error_code());
+  EXPECT_TRUE(verdict.taken == largest);
 }
 
 // The child is stopped at the processor time it may take (a profiling
@@ -623,6 +666,32 @@ TEST_F(LayoutProbeTest, ATextWhoseKeysCostTooMuchIsRefused) {
   std::error_code error;
   EXPECT_TRUE(box.LoadFile(QString::fromStdString(file.string()), 1252, error)) << error.message();
   EXPECT_TRUE(told && !told->error);
+}
+
+// What a key costs is the processor time its repaint takes, measured after
+// a first paint of the box (which costs what no repaint does): a child
+// whose every paint waits 0.2 s, and one whose first paint alone spins
+// 0.5 s, take an ordinary text whose keys may cost 0.1 s; one whose every
+// paint spins 0.2 s refuses it as too slow to edit.
+TEST_F(LayoutProbeTest, AKeysCostIsTheProcessorTimeOfARepaintAfterTheFirstPaint) {
+  const struct {
+    const char* misbehaviour;
+    std::error_code refused;
+  } cases[] = {
+      {"every paint waits", {}},
+      {"the first paint spins", {}},
+      {"every paint spins", LayoutProbeError::TooSlowToEdit},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.misbehaviour);
+    LayoutProbeProgram program = Child(c.misbehaviour, true);
+    program.keyTime = std::chrono::milliseconds(100);
+    const ScopedLayoutProbe probe(program);
+    RichTextBox box;
+    const std::error_code error = box.TakeFileBytes("{\\rtf1 A short note.}", 1252);
+    EXPECT_EQ(error, c.refused) << error.message();
+    EXPECT_EQ(box.toPlainText(), c.refused ? "" : "A short note.");
+  }
 }
 
 // The child finds where the keys cost most, wherever that is: the screen,
@@ -842,6 +911,43 @@ TEST_F(LayoutProbeTest, TheChildDiesWithItsParent) {
   ::close(pidfd);
 }
 
+// Processor time spent for `time`.
+void Spin(std::chrono::milliseconds time) {
+  const auto spent = [] {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+  };
+  const auto until = spent() + time;
+  while (spent() < until) {
+  }
+}
+
+// In a child, every paint of a text box's page costs what it is told: the
+// first `first` of processor time, each after it `each`, and each waits
+// `wait` (no processor time).
+class PaintCost final : public QObject {
+ public:
+  PaintCost(std::chrono::milliseconds first, std::chrono::milliseconds each, std::chrono::milliseconds wait)
+      : QObject(QCoreApplication::instance()), first_(first), each_(each), wait_(wait) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && dynamic_cast<RichTextBox*>(watched->parent())) {
+      Spin(painted_ ? each_ : first_);
+      std::this_thread::sleep_for(wait_);
+      painted_ = true;
+    }
+    return false;
+  }
+
+ private:
+  std::chrono::milliseconds first_;
+  std::chrono::milliseconds each_;
+  std::chrono::milliseconds wait_;
+  bool painted_ = false;
+};
+
 // What a child that answers by itself says a text costs: one page, well
 // within every limit.
 constexpr LayoutCost kCheap{1, 0.5, 7, 0.01, 0.01, 0.01};
@@ -920,8 +1026,10 @@ int ServeAsChild(int argc, char** argv) {
   if (misbehaviour == "answer its own") return taken(PlainToRich(QStringLiteral("From the child.")));
   // Answers that lie: a text past what a text may hold (40 000 paragraphs'
   // ends in one run; 300 001 characters), one larger than any answer may be
-  // (a font name of 9 million characters), one with bytes after it, and
-  // texts taken that cost more than a text may.
+  // (a font name of 9 million characters, twice the largest text's bytes),
+  // one with bytes after it, and
+  // texts taken that cost more than a text may. And the largest answer a
+  // text within the limits makes.
   const auto one = [](const QString& run, const QString& font = QStringLiteral("Arial")) {
     RichText text;
     text.paragraphs.push_back(RichParagraph{});
@@ -930,7 +1038,10 @@ int ServeAsChild(int argc, char** argv) {
   };
   if (misbehaviour == "paragraph ends") return taken(one(QString(40'000, u'\n')));
   if (misbehaviour == "characters") return taken(one(QString(300'001, u'a')));
-  if (misbehaviour == "larger than an answer") return taken(one(QStringLiteral("a"), QString(9'000'000, u'F')));
+  if (misbehaviour == "larger than an answer") {
+    return taken(one(QStringLiteral("a"), QString(static_cast<qsizetype>(wire::kLargestTextBytes / 2), u'F')));
+  }
+  if (misbehaviour == "the largest text") return taken(LargestText());
   if (misbehaviour == "bytes after") return taken(PlainToRich(QStringLiteral("Then more.")), {1, 0.5, 7, 0, 0, 0}, "x");
   if (misbehaviour == "too long") return taken(PlainToRich(QStringLiteral("Long.")), {1, 5000, 7, 0, 0, 0});
   if (misbehaviour == "too many printed pages") return taken(PlainToRich(QStringLiteral("Long.")), {5000, 1, 7, 0, 0, 0});
@@ -938,6 +1049,17 @@ int ServeAsChild(int argc, char** argv) {
   if (misbehaviour == "fail") return 1;
   return ServeLayoutProbe(argc, argv, [&misbehaviour] {
     settings::InstallFontSubstitutions();
+    // Paints that cost more than a key may, each or the first alone.
+    using std::chrono::milliseconds;
+    if (misbehaviour == "every paint waits") {
+      QCoreApplication::instance()->installEventFilter(new PaintCost(milliseconds(0), milliseconds(0), milliseconds(200)));
+    }
+    if (misbehaviour == "every paint spins") {
+      QCoreApplication::instance()->installEventFilter(new PaintCost(milliseconds(200), milliseconds(200), milliseconds(0)));
+    }
+    if (misbehaviour == "the first paint spins") {
+      QCoreApplication::instance()->installEventFilter(new PaintCost(milliseconds(500), milliseconds(0), milliseconds(0)));
+    }
     if (misbehaviour == "crash") std::abort();
     if (misbehaviour == "killed") std::raise(SIGKILL);  // as the system does when memory runs out
     if (misbehaviour == "allocate where no exception may pass") {

@@ -1,0 +1,43 @@
+// Fuzzes the reader of a box's own form of a text on the clipboard, which
+// any program may put there: any bytes, as they are and behind the form's
+// header, read without a crash or a hang, and no further than a text
+// within the limits could be; a form that reads keeps within every limit
+// of a text and is exactly the form of what was read; a form that does not
+// read says which limit it passes, or none when it is not a form.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/document/rich_text_wire.h"
+#include "platform/document/text_limits.h"
+
+namespace {
+
+using namespace platform::doc;
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  for (const std::string& form : {bytes, std::string(wire::kFormHeader) + bytes}) {
+    TextLimit exceeded = TextLimit::None;
+    const std::optional<RichText> read = wire::ReadForm(form, exceeded);
+    if (read) {
+      Check(exceeded == TextLimit::None);
+      Check(ExceededLimit(*read) == TextLimit::None);
+      Check(wire::WriteForm(*read) == form);
+    }
+    if (!form.starts_with(wire::kFormHeader)) continue;
+    wire::Reader in(std::string_view(form).substr(wire::kFormHeader.size()));
+    RichText text;
+    const bool within = in.TextWithin(text, &exceeded);
+    Check(within || text.paragraphs.empty());
+    Check(in.position() <= wire::kLargestTextBytes);
+  }
+  return 0;
+}
