@@ -267,9 +267,12 @@ FrmPReportManager::FrmPReportManager(QWidget* parent) : QWidget(parent, Qt::Tool
 }
 
 FrmPReportManager::~FrmPReportManager() {
-  if (CurrentReportManager() == this) InstallReportManager(nullptr);
   // What was said of the report's output no longer holds once it is emptied.
   UnsayOutput();
+  // A manager set aside (its report collected while an AutoReport built
+  // another) leaves the report in force alone.
+  if (CurrentReportManager() != this) return;
+  InstallReportManager(nullptr);
   gPReportLayoutSet = 0;
   preport::ClearPReport();
 }
