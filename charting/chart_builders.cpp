@@ -124,8 +124,13 @@ void ScaleAxis(pg::Graph& graph, std::int16_t unitCode, double maximum, double m
   if (scale.Control == 2 || scale.Control == 3) graph.SetManualMaxY(scale.Maximum);
 }
 
+QString NoDataText() { return GetUIString(2764); }
+
 PageGraphs::PageGraphs() {
-  for (pg::Graph* graph : std::initializer_list<pg::Graph*>{&Trend, &Summary, &Pie}) ApplyLocaleGraphFonts(*graph);
+  for (pg::Graph* graph : std::initializer_list<pg::Graph*>{&Trend, &Summary, &Pie}) {
+    ApplyLocaleGraphFonts(*graph);
+    graph->SetNoDataText(NoDataText());
+  }
 }
 
 void CreatePageGraphs(std::int32_t pageCount) {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/text_lookup.h"
+
 std::vector<preport::PReportSection> gPReportSections;
 std::int32_t gPReportElementCount = 0;
 std::vector<std::int32_t> gPReportTileSection;
@@ -17,6 +19,8 @@ namespace preport {
 namespace {
 ReportManager* gManager = nullptr;
 }
+
+QString NoteName(const QString& caption) { return GetUIString(2762).arg(caption.simplified()); }
 
 void InstallReportManager(ReportManager* manager) { gManager = manager; }
 ReportManager* CurrentReportManager() { return gManager; }

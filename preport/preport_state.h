@@ -83,7 +83,7 @@ class ReportManager {
 
 // What the manager calls the note of an element, in its editing line and
 // in messages: "Note on: <caption>".
-inline QString NoteName(const QString& caption) { return QStringLiteral("Note on: ") + caption.simplified(); }
+QString NoteName(const QString& caption);
 
 // The manager in force (nullptr: none; images cannot be chosen, notes,
 // preface and summary are empty). Not owned.

@@ -588,7 +588,7 @@ void FrmIReport::BuildLayout() {
     });
     // Over the page, not in the chart tabs: it is also said while the tabs
     // are hidden (the picked statistics have no chart without a direction).
-    widgets->noData = new QLabel(platform::graph::NoDataText(), widgets->panel);
+    widgets->noData = new QLabel(charting::NoDataText(), widgets->panel);
     widgets->noData->setObjectName(QStringLiteral("lblNoData%1").arg(p));
     widgets->noData->setAlignment(Qt::AlignCenter);
     widgets->noData->setTextFormat(Qt::PlainText);
