@@ -913,7 +913,6 @@ bool AnyTableShown(const GraphState& state) {
 
 // ---------------------------------------------------------------- titles
 
-// Draws the titles from the top of the area and returns the height used.
 // The height of a line of `text` as it is drawn in `font`: the font's own,
 // or more where letters fall back to a font that reaches higher or lower
 // (a Tibetan stack, marks above Devanagari), which the line then takes.
@@ -925,6 +924,7 @@ double ShownLineHeight(const QFont& font, const QString& text) {
   return std::max(LineHeight(font), line.isValid() ? line.height() : 0.0);
 }
 
+// Draws the titles from the top of the area and returns the height used.
 double DrawTitles(QPainter& painter, const GraphState& state, const Fonts& fonts, const QRectF& area, bool draw) {
   double y = area.top();
   auto line = [&](const QString& text, const QFont& font) {
