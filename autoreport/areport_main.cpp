@@ -47,31 +47,49 @@ QString LeftOutStatusText(const QString& definition, const std::vector<preport::
       .arg(definition, preport::LeftOutCount(leftOut), preport::LeftOutReasons(leftOut));
 }
 
-// What the definition leaves out before anything is charted.
-enum class LeftOutByDefinition { Nothing, EveryChapter, EveryChart };
+constexpr std::int32_t kNothingToChartText = 2760;
+constexpr std::int32_t kCollectedKeptText = 2761;
 
-LeftOutByDefinition WhatTheDefinitionLeavesOut(const settings::AReportDefinition& def, std::size_t chapters) {
-  bool chapterIn = false;
-  for (std::size_t c = 0; c < chapters; ++c) {
-    const settings::AReportChapter& chapter = def.Chapters[c];
-    if (chapter.Include != -1) continue;
-    chapterIn = true;
-    for (const settings::AReportChart& slot : chapter.Charts) {
-      if (SlotDefined(slot) && slot.Include == -1) return LeftOutByDefinition::Nothing;
+// A slot the run plays: defined, included and with statistics.
+bool Playable(const settings::AReportChart& slot) {
+  return SlotDefined(slot) && slot.Include == -1 && slot.StatCount > 0 && !slot.StatIds.empty();
+}
+
+// The page's statistics that a slot charts, as (group, statistic), both
+// 1-based, in page order, each once.
+std::vector<std::pair<std::int32_t, std::int32_t>> PageStatistics(const core::MeasPage& page,
+                                                                  const settings::AReportChart& slot) {
+  const auto count = std::min<std::size_t>(static_cast<std::size_t>(std::max<std::int16_t>(slot.StatCount, 0)),
+                                           slot.StatIds.size());
+  const auto wanted = [&](std::int32_t id) {
+    return std::any_of(slot.StatIds.begin(), slot.StatIds.begin() + static_cast<std::ptrdiff_t>(count),
+                       [id](const settings::AReportStat& s) { return s.StatId == id; });
+  };
+  std::vector<std::pair<std::int32_t, std::int32_t>> out;
+  for (std::size_t g = 0; g < page.StatGroups.size(); ++g) {
+    const core::StatGroup& group = page.StatGroups[g];
+    for (std::size_t s = 0; s < group.Statistics.size(); ++s) {
+      const core::StatItem& stat = group.Statistics[s];
+      if (stat.UnitCode > 0 && stat.StatisticId > 0 && wanted(stat.StatisticId)) {
+        out.emplace_back(static_cast<std::int32_t>(g + 1), static_cast<std::int32_t>(s + 1));
+      }
     }
   }
-  if (chapters == 0) return LeftOutByDefinition::Nothing;
-  return chapterIn ? LeftOutByDefinition::EveryChart : LeftOutByDefinition::EveryChapter;
+  return out;
+}
+
+// Whether a slot plays on some page of its chapter's type: the run charts it.
+bool Charts(const settings::AReportChapter& chapter, const settings::AReportChart& slot,
+            const std::vector<core::MeasPage>& pages) {
+  return Playable(slot) && std::any_of(pages.begin(), pages.end(), [&](const core::MeasPage& page) {
+           return page.Category == chapter.MeasType && !PageStatistics(page, slot).empty();
+         });
 }
 
 // What a run that charted nothing says: that no report was made, and why:
-// the definition left every chapter or every chart out, or the charts it
-// left out, with why, or that none applies to these logfiles.
-QString NoChartText(const QString& definition, LeftOutByDefinition definitionLeftOut,
-                    const std::vector<preport::LeftOutChart>& leftOut) {
-  if (definitionLeftOut == LeftOutByDefinition::EveryChapter) return GetUIString(2682).arg(definition);
-  if (definitionLeftOut == LeftOutByDefinition::EveryChart) return GetUIString(2683).arg(definition);
-  if (leftOut.empty()) return GetUIString(2680).arg(definition);
+// the charts it left out, with why, or that none applies to these logfiles.
+QString NoChartText(const QString& definition, const std::vector<preport::LeftOutChart>& leftOut) {
+  if (leftOut.empty()) return NoReportText(definition, NoReport::NothingApplies);
   return GetUIString(2681).arg(definition, preport::LeftOutCount(leftOut), preport::LeftOutReasons(leftOut));
 }
 
@@ -96,15 +114,19 @@ class Runner {
   Runner(IReportDriver& window, std::vector<preport::LeftOutChart>& leftOut)
       : w_(window), def_(gRunAReport), leftOut_(leftOut) {}
   void Run();
+  // The end of the run for the report collected on the window: back when the
+  // run made none, gone when it made one; once, however the run ends. True
+  // when the report that came back holds anything.
+  bool Settle(bool made) {
+    if (std::exchange(settled_, true)) return false;
+    return w_.SettleCollectedReport(made);
+  }
 
  private:
   const settings::AReportChart& Slot() const {
     return def_.Chapters[static_cast<std::size_t>(gAReportChapter)].Charts[static_cast<std::size_t>(gAReportChart)];
   }
   core::MeasPage& Page() const { return gMeasPages.at(static_cast<std::size_t>(page_ - 1)); }
-  bool Playable(const settings::AReportChart& slot) const {
-    return SlotDefined(slot) && slot.Include == -1 && slot.StatCount > 0 && !slot.StatIds.empty();
-  }
 
   void FindAReportChartStyle();
   void SetAReportTrendFlag();
@@ -116,8 +138,6 @@ class Runner {
   void ClearStatSelection();
   void ClearStreamSelection();
   void AddAReportCharts();
-  // The page's statistics that the slot charts, in page order, each once.
-  std::vector<std::pair<std::int32_t, std::int32_t>> SlotStatistics() const;
   // Stream groups played for the slot: 0 alone on a page without streams.
   std::pair<std::int32_t, std::int32_t> StreamGroupRange(bool voiceRule) const;
 
@@ -132,17 +152,17 @@ class Runner {
   bool window_ = false;  // the last stream step checked a window of streams
   std::int32_t topNStart_ = 1;
   std::vector<preport::LeftOutChart>& leftOut_;
+  bool settled_ = false;
 };
 
 void Runner::Run() {
-  const auto chapters = std::min<std::size_t>(static_cast<std::size_t>(std::max<std::int16_t>(def_.ChapterCount, 0)),
-                                              def_.Chapters.size());
-  // A definition that leaves every chapter or every chart out charts
-  // nothing: it says so before anything of the open report goes (its
-  // charts, preface and layout are kept).
-  if (const LeftOutByDefinition out = WhatTheDefinitionLeavesOut(def_, chapters); out != LeftOutByDefinition::Nothing) {
+  const std::size_t chapters = ValidChapterCount(def_);
+  // A definition that would make no report says so before anything changes:
+  // the report collected on the window stays as it is, cover and all.
+  if (const NoReport why = WhyNoReport(def_, gMeasPages); why != NoReport::None) {
     ClearStatusBar1(0);
-    platform::ui::MsgBox(NoChartText(def_.Name, out, {}), platform::ui::kOkOnly | platform::ui::kInformation);
+    Settle(false);
+    platform::ui::MsgBox(NoReportText(def_.Name, why), platform::ui::kOkOnly | platform::ui::kInformation);
     return;
   }
   w_.PressClearReport();
@@ -187,11 +207,14 @@ void Runner::Run() {
   }
   if (gPReportElementCount == 0) {
     // Not a single chart: no report is made (an empty one would be a
-    // contents page and a blank page), and the run says why.
+    // contents page and a blank page), the report collected comes back, and
+    // the run says why.
     ClearStatusBar1(0);
-    platform::ui::MsgBox(NoChartText(def_.Name, LeftOutByDefinition::Nothing, leftOut_),
-                         platform::ui::kOkOnly | platform::ui::kInformation);
+    QString said = NoChartText(def_.Name, leftOut_);
+    if (Settle(false)) said += QStringLiteral("\r\n\r\n") + GetUIString(kCollectedKeptText);
+    platform::ui::MsgBox(said, platform::ui::kOkOnly | platform::ui::kInformation);
   } else {
+    Settle(true);
     // The bar closes empty, unless charts were left out: then it says how many.
     if (leftOut_.empty()) {
       ClearStatusBar1(0);
@@ -228,27 +251,6 @@ void Runner::AddAReportCharts() {
   for (preport::LeftOutChart& chart : w_.PressAddToReport()) leftOut_.push_back(std::move(chart));
 }
 
-std::vector<std::pair<std::int32_t, std::int32_t>> Runner::SlotStatistics() const {
-  const settings::AReportChart& slot = Slot();
-  const auto count = std::min<std::size_t>(static_cast<std::size_t>(slot.StatCount), slot.StatIds.size());
-  const auto wanted = [&](std::int32_t id) {
-    return std::any_of(slot.StatIds.begin(), slot.StatIds.begin() + static_cast<std::ptrdiff_t>(count),
-                       [id](const settings::AReportStat& s) { return s.StatId == id; });
-  };
-  std::vector<std::pair<std::int32_t, std::int32_t>> out;
-  const core::MeasPage& page = Page();
-  for (std::size_t g = 0; g < page.StatGroups.size(); ++g) {
-    const core::StatGroup& group = page.StatGroups[g];
-    for (std::size_t s = 0; s < group.Statistics.size(); ++s) {
-      const core::StatItem& stat = group.Statistics[s];
-      if (stat.UnitCode > 0 && stat.StatisticId > 0 && wanted(stat.StatisticId)) {
-        out.emplace_back(static_cast<std::int32_t>(g + 1), static_cast<std::int32_t>(s + 1));
-      }
-    }
-  }
-  return out;
-}
-
 std::pair<std::int32_t, std::int32_t> Runner::StreamGroupRange(bool voiceRule) const {
   const core::MeasPage& page = Page();
   const auto groups = static_cast<std::int32_t>(page.StreamGroups.size());
@@ -260,7 +262,7 @@ std::pair<std::int32_t, std::int32_t> Runner::StreamGroupRange(bool voiceRule) c
 }
 
 void Runner::MakeAReportCharts() {
-  stats_ = SlotStatistics();
+  stats_ = PageStatistics(Page(), Slot());
   // Statistics the page does not offer are skipped; with none, the slot is.
   if (stats_.empty()) return;
   statResume_ = 0;
@@ -406,6 +408,47 @@ void Runner::ClearStreamSelection() {
 
 }  // namespace
 
+NoReport WhyNoReport(const settings::AReportDefinition& definition) {
+  const std::size_t chapters = ValidChapterCount(definition);
+  bool chapterIn = false;
+  bool chartIn = false;
+  for (std::size_t c = 0; c < chapters; ++c) {
+    const settings::AReportChapter& chapter = definition.Chapters[c];
+    if (chapter.Include != -1) continue;
+    chapterIn = true;
+    for (const settings::AReportChart& slot : chapter.Charts) {
+      if (Playable(slot)) return NoReport::None;
+      chartIn = chartIn || (SlotDefined(slot) && slot.Include == -1);
+    }
+  }
+  if (chapters == 0 || chartIn) return NoReport::NothingToChart;
+  return chapterIn ? NoReport::EveryChartLeftOut : NoReport::EveryChapterLeftOut;
+}
+
+NoReport WhyNoReport(const settings::AReportDefinition& definition, const std::vector<core::MeasPage>& pages) {
+  if (const NoReport why = WhyNoReport(definition); why != NoReport::None) return why;
+  const std::size_t chapters = ValidChapterCount(definition);
+  for (std::size_t c = 0; c < chapters; ++c) {
+    const settings::AReportChapter& chapter = definition.Chapters[c];
+    if (chapter.Include != -1) continue;
+    for (const settings::AReportChart& slot : chapter.Charts) {
+      if (Charts(chapter, slot, pages)) return NoReport::None;
+    }
+  }
+  return NoReport::NothingApplies;
+}
+
+QString NoReportText(const QString& definition, NoReport why) {
+  switch (why) {
+    case NoReport::None: return {};
+    case NoReport::EveryChapterLeftOut: return GetUIString(2682).arg(definition);
+    case NoReport::EveryChartLeftOut: return GetUIString(2683).arg(definition);
+    case NoReport::NothingToChart: return GetUIString(kNothingToChartText).arg(definition);
+    case NoReport::NothingApplies: return GetUIString(2680).arg(definition);
+  }
+  return {};
+}
+
 std::vector<preport::LeftOutChart> RunAReport(IReportDriver& window) {
   // The run sets the chart sort and N slot by slot; the person's own come
   // back afterwards, however the run ends.
@@ -414,10 +457,13 @@ std::vector<preport::LeftOutChart> RunAReport(IReportDriver& window) {
   std::vector<preport::LeftOutChart> leftOut;
   {
     RunFlagsReset reset;
+    Runner runner(window, leftOut);
     try {
-      Runner(window, leftOut).Run();
+      runner.Run();
     } catch (const std::exception& error) {
       ClearStatusBar1(0);
+      // Its charts so far are its report; without one, the report collected comes back.
+      runner.Settle(gPReportElementCount > 0);
       platform::ui::MsgBox(QStringLiteral("The AutoReport \"%1\" stopped before it was complete: %2")
                                .arg(gRunAReport.Name, QString::fromLocal8Bit(error.what())),
                            platform::ui::kOkOnly | platform::ui::kExclamation);

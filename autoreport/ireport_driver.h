@@ -14,7 +14,9 @@ namespace autoreport {
 class IReportDriver {
  public:
   virtual ~IReportDriver() = default;
-  virtual void PressClearReport() = 0;           // btnPReportClear
+  // btnPReportClear: during a run the report collected on the window is set
+  // aside, not yet discarded.
+  virtual void PressClearReport() = 0;
   virtual void ShowPage(int page) = 0;           // BtnMeas(page) pressed
   virtual void ShowFirstPage() = 0;              // BtnMeas(1) pressed, and its handler run even when it was down
   virtual void ShowStatTab(int group) = 0;       // tab of SSActiveTabsStats
@@ -33,6 +35,12 @@ class IReportDriver {
   virtual std::vector<preport::LeftOutChart> PressAddToReport() = 0;
   virtual void PressReportManager() = 0;         // btnPReportManager
   virtual void PressPrintPreview() = 0;          // the report manager's cmdPrintPreview
+  // The end of the run for the report collected on the window before it.
+  // A run that made no report leaves it as it was: back whole when Clear
+  // Report set it aside (charts, notes, preface, summary, layout) and the
+  // report type its cover names as before the run was chosen; true when it
+  // holds anything. A run that made a report lets it go.
+  virtual bool SettleCollectedReport(bool made) = 0;
 };
 
 }  // namespace autoreport

@@ -124,8 +124,13 @@ void ScaleAxis(pg::Graph& graph, std::int16_t unitCode, double maximum, double m
   if (scale.Control == 2 || scale.Control == 3) graph.SetManualMaxY(scale.Maximum);
 }
 
+QString NoDataText() { return GetUIString(2764); }
+
 PageGraphs::PageGraphs() {
-  for (pg::Graph* graph : std::initializer_list<pg::Graph*>{&Trend, &Summary, &Pie}) ApplyLocaleGraphFonts(*graph);
+  for (pg::Graph* graph : std::initializer_list<pg::Graph*>{&Trend, &Summary, &Pie}) {
+    ApplyLocaleGraphFonts(*graph);
+    graph->SetNoDataText(NoDataText());
+  }
 }
 
 void CreatePageGraphs(std::int32_t pageCount) {
@@ -513,11 +518,15 @@ void DrawCurrentChart(bool reinit, bool defer) {
   const core::MeasPage& page = gMeasPages[static_cast<std::size_t>(gSelPage - 1)];
   const core::ChartPage& chart = gChartPages[static_cast<std::size_t>(gSelPage - 1)];
   if (page.ChartKind == 1) {
-    // Benchmark pages: their own chart, on the trend graph, which stays shown.
+    // Benchmark pages: their own chart, on the trend graph, shown once a
+    // test is picked for it (saying "No data" where the tests picked have
+    // nothing to draw); before any is picked the page is empty, as every
+    // page is before a statistic is picked.
     DrawBenchmarkChart(reinit);
     graphs->Summary.SetVisible(false);
     graphs->Pie.SetVisible(false);
-    graphs->Trend.SetVisible(true);
+    const core::ChartEntry* shown = ChartToDraw();
+    graphs->Trend.SetVisible(shown && !shown->Series.empty());
     return;
   }
   if (page.ChartKind != 0) return;

@@ -6,6 +6,8 @@
 // left: axes, titles, colours, and the means written over rate sums.
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,9 +18,13 @@
 
 namespace charting {
 
+// What a chart says where it has nothing to draw: "No data".
+QString NoDataText();
+
 // The three graphs of one measurement page (Pesgo1, Pego1, Pepco1). They
 // are made with the graph fonts of the locale in force, so that every chart
-// drawn on them, with or without a reset first, is in the locale's font.
+// drawn on them, with or without a reset first, is in the locale's font,
+// and say NoDataText where they have nothing to draw.
 struct PageGraphs {
   PageGraphs();
   platform::graph::Pesgo Trend;

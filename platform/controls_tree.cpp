@@ -1,12 +1,18 @@
 #include "controls_tree.h"
 
 #include <QApplication>
+#include <QGlyphRun>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 
 namespace platform::controls {
 
@@ -28,16 +34,73 @@ class NodeItem final : public QTreeWidgetItem {
   TreeNode& node_;
 };
 
+// How far the ink of a line of `text` in `font` reaches above or below the
+// line, in whole pixels: letters the font lacks fall back to another font,
+// whose letters (a Tibetan stack) may reach beyond the line's height.
+int InkBeyondLine(const QFont& font, const QString& text) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (!line.isValid()) return 0;
+  QRectF ink;
+  for (const QGlyphRun& run : line.glyphRuns()) ink |= run.boundingRect();
+  const double beyond = std::max({0.0, line.y() - ink.top(), ink.bottom() - (line.y() + line.height())});
+  return static_cast<int>(std::ceil(beyond));
+}
+
+// Rows as high as their letters draw them. The style measures a row by the
+// line of its text, as tall as the fonts its letters use; where the ink of
+// a fallback font's letters reaches beyond that line, the row grows by as
+// much above and below, so that the text, centred, is drawn whole. Latin
+// letters, digits and signs (most names: addresses, ports, protocols) never
+// reach beyond; other texts are measured once for each font.
+class RowHeights final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < kBeyondLatin; })) return size;
+    if (option.font != font_) {
+      beyond_.clear();
+      font_ = option.font;
+    }
+    auto found = beyond_.constFind(text);
+    if (found == beyond_.cend()) found = beyond_.insert(text, InkBeyondLine(option.font, text));
+    size.rheight() += 2 * *found;
+    return size;
+  }
+  void forget() { beyond_.clear(); }
+
+ private:
+  static constexpr char16_t kBeyondLatin = 0x0250;  // after Latin Extended-B
+  mutable QFont font_;
+  mutable QHash<QString, int> beyond_;
+};
+
 // Qt's list of rows, reporting mouse presses and releases to its view.
 class NodeList final : public QTreeWidget {
  public:
-  explicit NodeList(TreeView& owner) : QTreeWidget(&owner), owner_(owner) {
+  explicit NodeList(TreeView& owner) : QTreeWidget(&owner), owner_(owner), heights_(new RowHeights(this)) {
     setHeaderHidden(true);
     setColumnCount(1);
     setRootIsDecorated(false);
-    setUniformRowHeights(true);
+    // Each row as high as its own letters: one height for every row (the
+    // first row's) would cut a taller name and raise it above the others'
+    // line. (Each row is measured once when the list is first laid out:
+    // about 20 ms a thousand rows.)
+    setUniformRowHeights(false);
+    setItemDelegate(heights_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+  }
+
+  // Removes every row, and the measures of their names.
+  void clearRows() {
+    clear();
+    heights_->forget();
   }
 
   TreeNode* NodeAt(const QPoint& point) const {
@@ -60,6 +123,7 @@ class NodeList final : public QTreeWidget {
 
  private:
   TreeView& owner_;
+  RowHeights* heights_;  // owned by the list
 };
 
 // The label editor: Enter ends the edit, Escape abandons it.
@@ -147,7 +211,7 @@ TreeNode* TreeView::node(const QString& key) const {
 void TreeView::clear() {
   CloseEditor(false);
   pressed_ = nullptr;
-  list_->clear();  // deletes the rows
+  list_->clearRows();  // deletes the rows
   byKey_.clear();
   nodes_.clear();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace platform::graph {
 namespace {
@@ -168,9 +169,10 @@ void Graph::Action(int code) {
     Publish();
     emit published(false);
   } else if (code == kActionReset) {
-    const GraphKind kind = state_.kind;
-    state_ = GraphState{};
-    state_.kind = kind;
+    GraphState reset;
+    reset.kind = state_.kind;
+    reset.noDataText = std::move(state_.noDataText);
+    state_ = std::move(reset);
   }
 }
 

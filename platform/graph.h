@@ -169,6 +169,9 @@ struct GraphState {
 
   std::vector<double> verticalLines;  // X positions
   bool showLegend = true;  // a legend of subsets when no table annotation is shown
+  // What the graph says where it has nothing to draw, in the language of
+  // its host; empty, it says nothing. A reset keeps it.
+  QString noDataText;
 
   // Filled in published snapshots only: per subset the lowest and highest
   // drawn Y and X, so that a redraw need not walk the data for its scales.
@@ -205,6 +208,7 @@ class Graph : public QObject {
   Q_PROPERTY(QString LabelFont READ LabelFont WRITE SetLabelFont)
   Q_PROPERTY(int CharacterSet READ CharacterSet WRITE SetCharacterSet)
   Q_PROPERTY(QString DateForm READ DateForm WRITE SetDateForm)
+  Q_PROPERTY(QString NoDataText READ NoDataText WRITE SetNoDataText)
 
  public:
   explicit Graph(GraphKind kind, QObject* parent = nullptr);
@@ -220,7 +224,7 @@ class Graph : public QObject {
 
   // Action commands (PEactions): kActionApply publishes a snapshot and
   // redraws; kActionReset restores every setting's default (the control's
-  // visibility, geometry and the published snapshot stay). Other codes do
+  // visibility, geometry, text for no data and the published snapshot stay). Other codes do
   // nothing here: copy, export and printing are graph_export.h.
   void Action(int code);
   // The last published snapshot (an empty graph before the first apply).
@@ -252,6 +256,10 @@ class Graph : public QObject {
   // The date form of a date X axis; an empty form keeps year-month-day.
   void SetDateForm(const QString& form) { state_.dateForm = form.isEmpty() ? QStringLiteral("yyyy-MM-dd") : form; }
   QString DateForm() const { return state_.dateForm; }
+  // What the graph says where it has nothing to draw ("No data" in the
+  // host's language; empty: nothing).
+  void SetNoDataText(const QString& text) { state_.noDataText = text; }
+  QString NoDataText() const { return state_.noDataText; }
 
   // Data. Changing a count keeps the cells that still fit; new cells hold
   // kNullData.

@@ -913,7 +913,6 @@ bool AnyTableShown(const GraphState& state) {
 
 // ---------------------------------------------------------------- titles
 
-// Draws the titles from the top of the area and returns the height used.
 // The height of a line of `text` as it is drawn in `font`: the font's own,
 // or more where letters fall back to a font that reaches higher or lower
 // (a Tibetan stack, marks above Devanagari), which the line then takes.
@@ -925,6 +924,7 @@ double ShownLineHeight(const QFont& font, const QString& text) {
   return std::max(LineHeight(font), line.isValid() ? line.height() : 0.0);
 }
 
+// Draws the titles from the top of the area and returns the height used.
 double DrawTitles(QPainter& painter, const GraphState& state, const Fonts& fonts, const QRectF& area, bool draw) {
   double y = area.top();
   auto line = [&](const QString& text, const QFont& font) {
@@ -1141,16 +1141,17 @@ AxesPlan PlanAxes(QPainter& painter, const QRectF& target, const GraphState& sta
   return p;
 }
 
-// "No data" in a box, in grey, as large as the box allows up to one and a
-// half label lines.
-void DrawNoData(QPainter& painter, const QRectF& box, const Fonts& fonts) {
+// What the graph says where it has nothing to draw ("No data"), in a box,
+// in grey, as large as the box allows up to one and a half label lines.
+void DrawNoData(QPainter& painter, const QRectF& box, const Fonts& fonts, const QString& said) {
+  if (said.isEmpty()) return;
   QFont font = fonts.label;
   const double size = std::min(fonts.base * 1.5, box.height() * 0.6);
   if (size < 3) return;
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
   painter.setFont(font);
   painter.setPen(QColor(110, 110, 110));
-  const QString text = QFontMetricsF(font).elidedText(NoDataText(), Qt::ElideRight, box.width());
+  const QString text = QFontMetricsF(font).elidedText(said, Qt::ElideRight, box.width());
   painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
 }
 
@@ -1236,7 +1237,7 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
   if (!anyData) {
     layout.noData = true;
     layout.plotRect = QRectF(area.left(), plotTop, area.width(), panelHeight);
-    DrawNoData(painter, layout.plotRect, fonts);
+    DrawNoData(painter, layout.plotRect, fonts, state.noDataText);
     drawBottom();
     return layout;
   }
@@ -1348,7 +1349,7 @@ GraphLayout PaintAxesGraph(QPainter& painter, const QRectF& target, const GraphS
       const double px = layout.XToPixel(tick.first);
       painter.drawLine(QPointF(px, panel.rect.top()), QPointF(px, panel.rect.bottom()));
     }
-    if (!panel.hasData) DrawNoData(painter, panel.rect, fonts);
+    if (!panel.hasData) DrawNoData(painter, panel.rect, fonts, state.noDataText);
   }
 
   // Series (X-Y) or bars.
@@ -1566,7 +1567,7 @@ GraphLayout PaintPie(QPainter& painter, const QRectF& target, const GraphState& 
     }
   } else {
     layout.noData = true;
-    DrawNoData(painter, pieArea, fonts);
+    DrawNoData(painter, pieArea, fonts, state.noDataText);
   }
 
   // Legend of the slices.

@@ -69,9 +69,6 @@ struct GraphLayout {
   const AxisPanel* PanelAt(QPointF point) const;
 };
 
-// What a graph says where it has nothing to draw.
-inline QString NoDataText() { return QStringLiteral("No data"); }
-
 // Draws the snapshot into target and returns the layout it used. The
 // graph's fonts shrink (down to half their size) where the panels would
 // otherwise get less than a few lines of height; tick labels and bar names

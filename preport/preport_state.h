@@ -83,7 +83,7 @@ class ReportManager {
 
 // What the manager calls the note of an element, in its editing line and
 // in messages: "Note on: <caption>".
-inline QString NoteName(const QString& caption) { return QStringLiteral("Note on: ") + caption.simplified(); }
+QString NoteName(const QString& caption);
 
 // The manager in force (nullptr: none; images cannot be chosen, notes,
 // preface and summary are empty). Not owned.
@@ -96,6 +96,22 @@ platform::doc::PictureFolder& ChartPictureFolder();
 
 // Empties the report: no sections, no elements, no tiles.
 void ClearPReport();
+
+// The printed report as it stands: its sections, elements and tiles, and
+// the layout in force. An AutoReport builds its report beside the one
+// collected, which comes back whole when the run makes none.
+struct PReportContents {
+  std::vector<PReportSection> sections;
+  std::int32_t elementCount = 0;
+  std::vector<std::int32_t> tileSection;
+  std::vector<std::int32_t> tileElement;
+  settings::LayoutProfile layout;
+  std::int16_t layoutSet = 0;
+};
+// Takes the report out, leaving it empty; the layout stays in force.
+PReportContents TakePReport();
+// Puts a report taken out back in force, in place of the one there.
+void PutPReportBack(PReportContents contents);
 
 }  // namespace preport
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "autoreport/areport_definitions.h"
+#include "autoreport/areport_main.h"
 #include "autoreport/areport_state.h"
 #include "autoreport/window/frm_areport_chapter_add.h"
 #include "autoreport/window/frm_areport_chart_add.h"
@@ -790,6 +791,15 @@ void FrmAReport::cmdOK_Click() {
   if (!definition) {
     platform::ui::MsgBox(QStringLiteral("Please select an AutoReport from the list."),
                          platform::ui::kOkOnly | platform::ui::kInformation, {}, this);
+    return;
+  }
+  // A definition that would make no report is said so here, before the
+  // report collected is asked about or changed; the dialog stays open for
+  // another choice. Opened for a new report, the logfiles are not read yet.
+  const NoReport why = gAReportFromIReport == -1 ? WhyNoReport(*definition, gMeasPages) : WhyNoReport(*definition);
+  if (why != NoReport::None) {
+    platform::ui::MsgBox(NoReportText(definition->Name, why), platform::ui::kOkOnly | platform::ui::kInformation, {},
+                         this);
     return;
   }
   gAutoReportMode = -1;

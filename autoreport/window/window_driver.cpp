@@ -30,6 +30,7 @@ std::vector<preport::LeftOutChart> WindowDriver::PressAddToReport() {
 }
 void WindowDriver::PressReportManager() { w_.PressReportManager(); }
 void WindowDriver::PressPrintPreview() { w_.ReportManager().cmdPrintPreview_Click(); }
+bool WindowDriver::SettleCollectedReport(bool made) { return w_.SettleCollectedReport(made); }
 
 std::vector<preport::LeftOutChart> RunAReportOn(ireport::FrmIReport& window) {
   WindowDriver driver(window);

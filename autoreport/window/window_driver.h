@@ -31,6 +31,7 @@ class WindowDriver final : public IReportDriver {
   std::vector<preport::LeftOutChart> PressAddToReport() override;
   void PressReportManager() override;
   void PressPrintPreview() override;
+  bool SettleCollectedReport(bool made) override;
 
  private:
   ireport::FrmIReport& w_;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <utility>
 
+#include "charting/chart_builders.h"
 #include "core/report_model.h"
 #include "core/report_road.h"
 #include "core/text_lookup.h"
@@ -164,6 +165,7 @@ FrmTimeAlign::FrmTimeAlign(QWidget* parent) : QDialog(parent) {
   view_ = new pg::GraphView(graph_);
   view_->setObjectName("graphTimeAlign");
   view_->setMinimumSize(640, 260);
+  graph_.SetNoDataText(NoDataText());
   graph_.SetSubsets(n);
   graph_.SetPoints(2);
   graph_.SetMultiAxesSubsets(0, n);

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "charting/apply_selection.h"
@@ -46,6 +47,7 @@
 #include "settings/locale_fonts.h"
 #include "settings/profiles.h"
 #include "settings/profiles_cs.h"
+#include "settings/report_logo.h"
 #include "settings/settings_globals.h"
 
 namespace ireport {
@@ -353,6 +355,7 @@ FrmIReport::~FrmIReport() {
   if (autoReportTimer_->isActive() || (said_ && StatusBar1().Text(core::StatusPanel::Text1) == said_->text)) {
     ClearStatusBar1(0);
   }
+  collected_.reset();
   manager_.reset();
   charting::ClearChartTabs();
   charting::CreatePageGraphs(0);
@@ -585,7 +588,7 @@ void FrmIReport::BuildLayout() {
     });
     // Over the page, not in the chart tabs: it is also said while the tabs
     // are hidden (the picked statistics have no chart without a direction).
-    widgets->noData = new QLabel(platform::graph::NoDataText(), widgets->panel);
+    widgets->noData = new QLabel(charting::NoDataText(), widgets->panel);
     widgets->noData->setObjectName(QStringLiteral("lblNoData%1").arg(p));
     widgets->noData->setAlignment(Qt::AlignCenter);
     widgets->noData->setTextFormat(Qt::PlainText);
@@ -1357,9 +1360,32 @@ void FrmIReport::btnPReportClear_Click() {
                            this) != platform::ui::kYes) {
     return;
   }
+  if (gAutoReportMode == -1 && !collected_) {
+    // A run builds its report beside the one collected here, which comes
+    // back whole should the run make none.
+    const bool shown = manager_->isVisible();
+    manager_->hide();
+    collected_ = CollectedReport{std::move(manager_), preport::TakePReport(), shown};
+  }
   manager_.reset();
   manager_ = std::make_unique<preport::FrmPReportManager>(this);
   ForgetStaleStatus();
+}
+
+bool FrmIReport::SettleCollectedReport(bool made) {
+  std::optional<CollectedReport> collected = std::exchange(collected_, std::nullopt);
+  if (made) return false;
+  gRunAReport.Name = collectedType_;
+  if (collected) {
+    manager_.reset();
+    preport::PutPReportBack(std::move(collected->contents));
+    manager_ = std::move(collected->manager);
+    preport::InstallReportManager(manager_.get());
+    settings::SetBackgroundLogo(gPReportLayout.Logo);
+    if (collected->shown) manager_->show();
+    ForgetStaleStatus();
+  }
+  return manager_->HasContent();
 }
 
 void FrmIReport::btnPReportManager_Click() {
@@ -1376,6 +1402,10 @@ void FrmIReport::btnAReport_Click() {
   if (!button.isPressed()) return;
   button.setValue(RibbonButton::kReleased);
   gAReportFromIReport = -1;
+  // The run chosen is not yet the report's: a run that does not go ahead, or
+  // makes no report, leaves the cover of the one collected here as it is.
+  const settings::AReportDefinition before = gRunAReport;
+  collectedType_ = before.Name;
   if (areportDialog_) {
     areportDialog_(this);
     RefreshChartStyles();
@@ -1391,6 +1421,7 @@ void FrmIReport::btnAReport_Click() {
                            platform::ui::kYesNo | platform::ui::kQuestion | platform::ui::kDefaultButton2, {},
                            this) != platform::ui::kYes) {
     gAutoReportMode = 0;
+    gRunAReport = before;
     return;
   }
   // Run chosen: the window's own start of an AutoReport, as on activation.

@@ -26,6 +26,7 @@
 #include "ireport/panel_heights.h"
 #include "platform/graph.h"
 #include "preport/preport_main.h"
+#include "preport/preport_state.h"
 
 class QLabel;
 class QScrollArea;
@@ -113,6 +114,13 @@ class FrmIReport final : public QWidget {
   void RefreshChartStyles();
   // The report manager, loaded hidden with the window; a new one after Clear Report.
   preport::FrmPReportManager& ReportManager() const { return *manager_; }
+  // The end of an AutoReport run for the report collected here before it,
+  // which the run's Clear Report set aside. A run that made no report
+  // (`made` false) leaves it as it was: back whole, its manager, charts,
+  // notes, preface, summary and layout, and the report type its cover names
+  // as before the run was chosen; true when it holds anything. A run that
+  // made a report lets it go.
+  bool SettleCollectedReport(bool made);
 
   // Runs `run` a while after the window first shows when an AutoReport is
   // pending (gAutoReportMode -1), and after the AutoReports button chose
@@ -246,6 +254,16 @@ class FrmIReport final : public QWidget {
   // Report Manager, AutoReports, Add to Report, Clear Report, Add this Chart to Report.
   std::array<platform::controls::RibbonButton*, 5> reportButtons_{};
   std::unique_ptr<preport::FrmPReportManager> manager_;
+  // The report collected here, set aside while an AutoReport builds its own.
+  struct CollectedReport {
+    std::unique_ptr<preport::FrmPReportManager> manager;
+    preport::PReportContents contents;
+    bool shown = false;  // its manager was open
+  };
+  std::optional<CollectedReport> collected_;
+  // The report type the cover of the report collected here names (empty:
+  // "Custom"), as it was before an AutoReport was chosen.
+  QString collectedType_;
   std::function<void(preport::AddKind)> adder_;
   std::vector<preport::LeftOutChart> leftOut_;  // by the last add command
   std::function<void(QWidget*)> areportDialog_;

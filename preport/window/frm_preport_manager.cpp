@@ -267,9 +267,12 @@ FrmPReportManager::FrmPReportManager(QWidget* parent) : QWidget(parent, Qt::Tool
 }
 
 FrmPReportManager::~FrmPReportManager() {
-  if (CurrentReportManager() == this) InstallReportManager(nullptr);
   // What was said of the report's output no longer holds once it is emptied.
   UnsayOutput();
+  // A manager set aside (its report collected while an AutoReport built
+  // another) leaves the report in force alone.
+  if (CurrentReportManager() != this) return;
+  InstallReportManager(nullptr);
   gPReportLayoutSet = 0;
   preport::ClearPReport();
 }
@@ -527,7 +530,7 @@ void FrmPReportManager::cmdOpenRTF_Click() {
     // A text past a limit says which ("it has more than 100000 paragraphs"):
     // "File too large" would puzzle about a short file of many lines.
     const QString reason = QString::fromStdString(error.message());
-    platform::ui::MsgBox(QStringLiteral("The text could not be read from %1 (%2).").arg(files->front(), reason),
+    platform::ui::MsgBox(GetUIString(2763).arg(files->front(), reason),
                          platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
   }
   TakeFocusBack(box);

@@ -69,7 +69,7 @@ class FrmPReportManager final : public QWidget, public ReportManager {
  public:
   // Loads the window hidden and starts an empty report.
   explicit FrmPReportManager(QWidget* parent = nullptr);
-  // Unloading empties the report.
+  // Unloading the manager in force empties the report; one set aside leaves it alone.
   ~FrmPReportManager() override;
   FrmPReportManager(const FrmPReportManager&) = delete;
   FrmPReportManager& operator=(const FrmPReportManager&) = delete;

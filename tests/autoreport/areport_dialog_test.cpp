@@ -27,6 +27,7 @@
 #include "autoreport/areport_state.h"
 #include "autoreport/window/frm_areport_chart_add.h"
 #include "charting/areport_state.h"
+#include "core/report_model.h"
 #include "core/report_road.h"
 #include "core/text_lookup.h"
 #include "platform/registry.h"
@@ -64,6 +65,18 @@ AReportChart Slot(const char* name, std::int16_t include, double styleID = 0) {
   chart.TopNCount = 10;
   chart.TopNSignificance = 90;
   return chart;
+}
+
+// A vitals page (type 0) as the interactive report loads it, offering the
+// statistic the slots above chart.
+core::MeasPage VitalsPage() {
+  core::MeasPage page;
+  page.Category = 0;
+  page.Name = "Vitals";
+  core::StatGroup group;
+  group.Statistics.push_back({"Jitter", false, 1, 24100, 24100});
+  page.StatGroups.push_back(group);
+  return page;
 }
 
 AReportChapter Chapter(const char* name, std::int16_t measType, std::int16_t include) {
@@ -136,6 +149,7 @@ class AReportDialogTest : public ::testing::Test {
     gProfiles.AReports.pop_back();
   }
   void TearDown() override {
+    gMeasPages.clear();
     gProfiles = {};
     gProgramDir.clear();
     ResetRunState();
@@ -574,6 +588,8 @@ TEST_F(AReportDialogTest, SettingsTabEditsTheShownDefinition) {
 // file keep the definition as stored. The streams option survives only a
 // run started from the interactive report.
 TEST_F(AReportDialogTest, RunModeChoicesReachOnlyTheRunCopy) {
+  // The logfiles loaded on the interactive report offer the chapters' statistic.
+  gMeasPages = {VitalsPage()};
   for (const std::int16_t fromIReport : {std::int16_t{0}, std::int16_t{-1}}) {
     SCOPED_TRACE(fromIReport);
     gAReportEditMode = 0;
@@ -589,7 +605,9 @@ TEST_F(AReportDialogTest, RunModeChoicesReachOnlyTheRunCopy) {
     }
     ClickTab(dialog, 2);
     dialog.chkIncludeChapter().setValue(false);
+    dialog.chkIncludeChapter().setValue(true);
     dialog.chkChart(0).setValue(false);
+    dialog.chkChart(1).setValue(true);
     ClickTab(dialog, 3);
     dialog.chkIncludeChapter().setValue(true);
     dialog.cmdOK().click();
@@ -600,13 +618,82 @@ TEST_F(AReportDialogTest, RunModeChoicesReachOnlyTheRunCopy) {
     expected.Layout = gProfiles.LayoutProfiles[1];
     expected.ChartStyleID = 42002;
     expected.StreamsOption = fromIReport == -1 ? 1 : 0;
-    expected.Chapters[0].Include = 0;
     expected.Chapters[0].Charts[0].Include = 0;
+    expected.Chapters[0].Charts[1].Include = -1;
     expected.Chapters[1].Include = -1;
     EXPECT_EQ(gRunAReport, expected);
     EXPECT_EQ(gProfiles.AReports, onDisk_);
     EXPECT_EQ(OwnFile(), fileBytes_);
   }
+}
+
+// A definition that would make no report is said so at "Run AutoReport",
+// before the collected report is asked about or anything changes: the
+// dialog stays open for another choice, the run is not chosen and
+// gRunAReport (whose name the collected report's cover shows) stays as it
+// was. Opened for a new report, only the definition is judged: the logfiles
+// are not read yet.
+TEST_F(AReportDialogTest, ADefinitionThatWouldMakeNoReportIsSaidSoAndNotRun) {
+  gLCID = 1033;
+  BindStringLibraries();
+  const auto untickChapter = [](FrmAReport& dialog) {
+    ClickTab(dialog, 2);
+    dialog.chkIncludeChapter().setValue(false);
+  };
+  const auto untickChart = [](FrmAReport& dialog) {
+    ClickTab(dialog, 2);
+    dialog.chkChart(0).setValue(false);
+  };
+  const auto nothing = [](FrmAReport&) {};
+  const struct {
+    const char* name;
+    std::function<void(FrmAReport&)> choose;
+    std::vector<core::MeasPage> pages;
+    std::int16_t fromIReport;
+    QString said;  // empty: the run is chosen
+  } cases[] = {
+      {"every chapter unticked", untickChapter, {VitalsPage()}, -1,
+       "The AutoReport \"Weekly WAN\" makes no report: every chapter is left out (\"Include Chapter\" is ticked on "
+       "none)."},
+      {"every chart unticked", untickChart, {VitalsPage()}, -1,
+       "The AutoReport \"Weekly WAN\" makes no report: every chart of its chapters is left out (no chart is ticked "
+       "on its chapter's tab)."},
+      {"for a new report, every chart unticked", untickChart, {}, 0,
+       "The AutoReport \"Weekly WAN\" makes no report: every chart of its chapters is left out (no chart is ticked "
+       "on its chapter's tab)."},
+      {"no page of the chapter's type loaded", nothing, {}, -1,
+       "The AutoReport \"Weekly WAN\" makes no report: none of its charts apply to these logfiles."},
+      {"for a new report, whatever is loaded from before", nothing, {}, 0, ""},
+      {"its page loaded", nothing, {VitalsPage()}, -1, ""},
+  };
+  AReportDefinition collected;
+  collected.Name = "Line Vitals";  // the run that made the report collected now
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gMeasPages = c.pages;
+    gAReportEditMode = 0;
+    gAReportFromIReport = c.fromIReport;
+    gRunAReport = collected;
+    FrmAReport dialog;
+    dialog.show();
+    c.choose(dialog);
+    if (!c.said.isEmpty()) seam_.AnswerMessage(platform::ui::kOk);
+    const qsizetype before = seam_.messageTexts().size();
+    dialog.cmdOK().click();
+    if (c.said.isEmpty()) {
+      EXPECT_FALSE(dialog.isVisible());
+      EXPECT_EQ(gAutoReportMode, -1);
+      EXPECT_EQ(gRunAReport.Name, "Weekly WAN");
+      continue;
+    }
+    ASSERT_EQ(seam_.messageTexts().size(), before + 1);
+    EXPECT_EQ(seam_.messageTexts().back(), c.said);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(gAutoReportMode, 0);
+    EXPECT_EQ(gRunAReport, collected);
+    dialog.cmdCancel().click();
+  }
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
 }
 
 // Run mode without a definition: the message, and the dialog stays open

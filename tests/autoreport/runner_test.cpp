@@ -5,6 +5,7 @@
 // part-way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "autoreport/areport_main.h"
@@ -97,6 +98,10 @@ class RecordingWindow final : public IReportDriver {
     Log("preview");
     barAtPreview = StatusBar1().state();
   }
+  bool SettleCollectedReport(bool made) override {
+    Log(made ? "drop collected" : "keep collected");
+    return collectedHoldsSomething;
+  }
 
   core::StreamGroup& StreamGroup() {
     return gMeasPages.at(static_cast<std::size_t>(gSelPage - 1))
@@ -116,6 +121,7 @@ class RecordingWindow final : public IReportDriver {
   // What each add leaves out of the printed report, in turn; nothing after the last.
   std::vector<std::vector<preport::LeftOutChart>> leftOutByAdd;
   core::StatusBarState barAtPreview;  // the status bar as the preview opened
+  bool collectedHoldsSomething = false;  // the report collected before the run
 };
 
 core::MeasPage Page(std::int16_t category, const QString& name, std::vector<std::vector<int>> groups,
@@ -371,6 +377,10 @@ TEST_F(RunnerTest, TheClosingStatusCountsTheChartsLeftOut) {
 // A run that puts not a single chart into the printed report makes no
 // report: no manager, no preview (an empty contents page and a blank page),
 // nothing printed or saved. It says so, and why, and the bar closes empty.
+// What can be told before a chart is drawn is said before anything changes:
+// the report collected on the window is not even cleared. A run that finds
+// out only by drawing its charts gives the collected report back, and says
+// that it is kept where it holds anything.
 TEST_F(RunnerTest, ARunWithoutAChartMakesNoReportAndSaysSo) {
   gLCID = 1033;
   BindStringLibraries();
@@ -379,40 +389,60 @@ TEST_F(RunnerTest, ARunWithoutAChartMakesNoReportAndSaysSo) {
   const preport::LeftOutChart nothing{"Chapter 1", "Total Cells", LeftOutReason::NoChart};
   settings::AReportChart unticked = Slot({9201, 9202, 9203}, 1);
   unticked.Include = 0;
+  settings::AReportChart withoutStatistics = Slot({}, 1);
+  const QString kept = "\r\n\r\nThe printed report collected before the run is kept as it was.";
   const struct {
     const char* name;
     std::int16_t chapterType;  // the page is of type 0
     std::vector<std::vector<preport::LeftOutChart>> leftOutByAdd;
     QString said;
+    bool judgedFirst;  // said before the collected report is touched
     std::int16_t chapterIncluded = -1;  // every chapter's Include
-    bool chartsIncluded = true;         // every chart's
+    settings::AReportChart chart = Slot({9201, 9202, 9203}, 1);  // every chapter's one chart
     int chapters = 1;
+    bool collectedHoldsSomething = false;
   } cases[] = {
       {"no page of the chapter's type", 5, {},
-       "The AutoReport \"Weekly 100%\" made no report: none of its charts apply to these logfiles."},
-      {"every chart left out", 0, {{noData}, {noData, nothing}, {noData}},
+       "The AutoReport \"Weekly 100%\" makes no report: none of its charts apply to these logfiles.", true},
+      {"no statistic of its charts on the page", 0, {},
+       "The AutoReport \"Weekly 100%\" makes no report: none of its charts apply to these logfiles.", true, -1,
+       Slot({9301, 9302}, 1)},
+      {"every chart left out, nothing collected before", 0, {{noData}, {noData, nothing}, {noData}},
        "The AutoReport \"Weekly 100%\" made no report: none of its charts could be drawn from these logfiles "
-       "(4 charts, no data: 3, nothing to draw: 1)."},
+       "(4 charts, no data: 3, nothing to draw: 1).",
+       false},
+      {"every chart left out, a report collected before", 0, {{noData}, {noData}, {noData}},
+       "The AutoReport \"Weekly 100%\" made no report: none of its charts could be drawn from these logfiles "
+       "(3 charts, no data)." + kept,
+       false, -1, Slot({9201, 9202, 9203}, 1), 1, true},
       {"every chapter's Include Chapter unticked", 0, {},
-       "The AutoReport \"Weekly 100%\" made no report: every chapter is left out (\"Include Chapter\" is ticked on "
+       "The AutoReport \"Weekly 100%\" makes no report: every chapter is left out (\"Include Chapter\" is ticked on "
        "none).",
-       0, true, 2},
+       true, 0, Slot({9201, 9202, 9203}, 1), 2},
       {"every chart's Include Chart unticked", 0, {},
-       "The AutoReport \"Weekly 100%\" made no report: every chart of its chapters is left out (no chart is ticked on "
+       "The AutoReport \"Weekly 100%\" makes no report: every chart of its chapters is left out (no chart is ticked on "
        "its chapter's tab).",
-       -1, false, 2},
+       true, -1, unticked, 2},
+      {"no chapter", 0, {}, "The AutoReport \"Weekly 100%\" makes no report: none of its chapters holds a chart to make.",
+       true, -1, Slot({9201}), 0},
+      {"its charts without statistics", 0, {},
+       "The AutoReport \"Weekly 100%\" makes no report: none of its chapters holds a chart to make.", true, -1,
+       withoutStatistics},
   };
   gRunAReport.Name = "Weekly 100%";
   gMeasPages = {Page(0, "Vitals", {Range(9201, 9203)})};
+  const auto called = [this](const char* call) {
+    return std::count(window.calls.begin(), window.calls.end(), call);
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     gRunAReport.Chapters.clear();
-    for (int k = 0; k < c.chapters; ++k) {
-      Chapter(c.chapterType, {c.chartsIncluded ? Slot({9201, 9202, 9203}, 1) : unticked}, c.chapterIncluded);
-    }
+    gRunAReport.ChapterCount = 0;
+    for (int k = 0; k < c.chapters; ++k) Chapter(c.chapterType, {c.chart}, c.chapterIncluded);
     gAutoReportMode = -1;
     window = {};
     window.leftOutByAdd = c.leftOutByAdd;
+    window.collectedHoldsSomething = c.collectedHoldsSomething;
     platform::ui::ScriptedSeam seam;
     platform::ui::ScopedSeam installed(seam);
     seam.AnswerMessage(platform::ui::kOk);
@@ -423,19 +453,61 @@ TEST_F(RunnerTest, ARunWithoutAChartMakesNoReportAndSaysSo) {
     EXPECT_EQ(autoreport::RunAReport(window), expected);
     EXPECT_EQ(gPReportElementCount, 0);
     EXPECT_EQ(seam.messageTexts().join(u'\n').toStdString(), c.said.toStdString());
-    EXPECT_EQ(std::find(window.calls.begin(), window.calls.end(), "manager"), window.calls.end());
-    EXPECT_EQ(std::find(window.calls.begin(), window.calls.end(), "preview"), window.calls.end());
+    EXPECT_EQ(called("manager"), 0);
+    EXPECT_EQ(called("preview"), 0);
+    // The report collected on the window is left as it was, once.
+    EXPECT_EQ(called("keep collected"), 1);
+    EXPECT_EQ(called("drop collected"), 0);
     EXPECT_FALSE(sink.painted().back().visible);
     EXPECT_EQ(sink.painted().back().text(core::StatusPanel::Text1), "");
     EXPECT_EQ(gAutoReportMode, 0);  // the run is over all the same
-    if (c.chapterIncluded != -1 || !c.chartsIncluded) {
-      // A definition that leaves everything out says so before the open
-      // report is cleared: its charts stay, and the window where it was.
-      EXPECT_EQ(std::find(window.calls.begin(), window.calls.end(), "clear"), window.calls.end());
-      EXPECT_EQ(std::find(window.calls.begin(), window.calls.end(), "first page"), window.calls.end());
-    } else {
-      EXPECT_EQ(window.calls.at(window.calls.size() - 3), "first page");  // back on the window's first page
+    // What the run did, short of putting the person's sort and N back.
+    std::vector<std::string> played;
+    for (const std::string& call : window.calls) {
+      if (!call.starts_with("sort ") && !call.starts_with("set n")) played.push_back(call);
     }
+    if (c.judgedFirst) {
+      // Nothing of the collected report goes, and the window stays where it was.
+      EXPECT_EQ(played, std::vector<std::string>{"keep collected"});
+    } else {
+      EXPECT_EQ(played.front(), "clear");
+      EXPECT_EQ(played.back(), "first page");  // back on the window's first page
+    }
+  }
+}
+
+// A run that made its report lets the one collected before it go, once,
+// before the manager and the preview show it; a run that fails part-way
+// keeps what it made as its report, and without a chart gives the
+// collected one back.
+TEST_F(RunnerTest, TheCollectedReportGoesOnlyForAReportMade) {
+  gMeasPages = {Page(0, "Vitals", {Range(9201, 9209)})};
+  Chapter(0, {Slot(Range(9201, 9203), 1)});  // separately: an add per statistic
+  const struct {
+    const char* name;
+    int failAtAdd;
+    std::vector<std::string> settled;
+  } cases[] = {
+      {"made", 0, {"drop collected", "manager", "preview"}},
+      {"failed after a chart", 2, {"drop collected"}},
+      {"failed before a chart", 1, {"keep collected"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gAutoReportMode = -1;
+    gPReportElementCount = 0;
+    window = {};
+    window.failAtAdd = c.failAtAdd;
+    platform::ui::ScriptedSeam seam;
+    platform::ui::ScopedSeam installed(seam);
+    if (c.failAtAdd) seam.AnswerMessage(platform::ui::kOk);
+    Run();
+    std::vector<std::string> settled;
+    for (const std::string& call : window.calls) {
+      if (call.ends_with("collected") || call == "manager" || call == "preview") settled.push_back(call);
+    }
+    EXPECT_EQ(settled, c.settled);
+    EXPECT_EQ(window.calls.front(), "clear");
   }
 }
 

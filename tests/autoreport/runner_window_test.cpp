@@ -2,11 +2,14 @@
 // the charts land in one section per chapter, the report manager shows and
 // the preview opens; the window ends on its first page with the run over. A
 // chart without any value is left out, named and counted.
+#include <QCoreApplication>
 #include <QDialog>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
 
+#include "autoreport/window/areport_openers.h"
+#include "autoreport/window/frm_areport.h"
 #include "autoreport/window/window_driver.h"
 #include "charting/areport_state.h"
 #include "core/status_bar.h"
@@ -15,11 +18,15 @@
 #include "platform/ui_seam_scripted.h"
 #include "preport/preport_state.h"
 #include "preport/preview.h"
+#include "platform/document/rich_text_box.h"
 #include "preport/window/frm_preport_manager.h"
 #include "settings/settings_globals.h"
+#include "settings/profiles.h"
 #include "slot_fixture.h"
 #include "support/left_out_printer.h"
+#include "support/pdf_info.h"
 #include "support/qt_app.h"
+#include "support/temp_dir.h"
 #include "../charting/chart_fixture.h"
 
 namespace {
@@ -39,19 +46,23 @@ class RunnerWindowTest : public ChartFixture {
     gRunAReport = {};
     gAutoReportMode = 0;
   }
-  // The AutoReport "Daily" of one chapter "Line" whose first slot is `slot`,
-  // to be run.
-  static void RunDailyLineChapter(const settings::AReportChart& slot) {
-    gRunAReport = {};
-    gRunAReport.Name = "Daily";
-    gRunAReport.Layout = settings::MakeDefaultLayout(-1);
+  // The AutoReport `name` of one vitals chapter "Line" whose first slot is `slot`.
+  static settings::AReportDefinition LineChapter(const QString& name, const settings::AReportChart& slot) {
+    settings::AReportDefinition definition;
+    definition.Name = name;
+    definition.Layout = settings::MakeDefaultLayout(-1);
     settings::AReportChapter chapter;
     chapter.Name = "Line";
     chapter.MeasType = 0;
     chapter.Include = -1;
     chapter.Charts[0] = slot;
-    gRunAReport.Chapters.push_back(chapter);
-    gRunAReport.ChapterCount = 1;
+    definition.Chapters.push_back(chapter);
+    definition.ChapterCount = 1;
+    return definition;
+  }
+  // The AutoReport "Daily" of that chapter, to be run.
+  static void RunDailyLineChapter(const settings::AReportChart& slot) {
+    gRunAReport = LineChapter("Daily", slot);
     gAutoReportMode = -1;
   }
 };
@@ -180,6 +191,217 @@ TEST_F(RunnerWindowTest, ARunWhoseChartsAreAllLeftOutMakesNoReport) {
   EXPECT_EQ(gAutoReportMode, 0);
   EXPECT_EQ(gSelPage, 1);
   EXPECT_TRUE(window.BtnMeas(1).isPressed());
+}
+
+// The printed report a person collected on the window before choosing an
+// AutoReport, and its text as the report road writes it to a PDF.
+class CollectedReportTest : public RunnerWindowTest {
+ protected:
+  CollectedReportTest() {
+    gLCID = 1033;
+    BindStringLibraries();
+    LoadLogfiles();
+  }
+  // A line's vitals, whose statistic 2 never gave a value; nothing picked.
+  void LoadLogfiles() {
+    const auto value = [](int, int s, int, int, int n) { return s == 2 ? -9999.0 : 10.0 * n; };
+    Report({MakeLogFile(3, {MakeMeasurement(0, 6, {{1, 3, 2}}, {}, 0, 60, value)})});
+  }
+  ~CollectedReportTest() override {
+    gAReportFromIReport = 0;
+    gPReportLayoutSet = 0;
+  }
+
+  // Two charts, a note on the first, a preface, and a layout of its own
+  // whose footer shows no date (so that two builds of it read alike); the
+  // manager left open.
+  static void CollectByHand(ireport::FrmIReport& window) {
+    window.PressStat(1, true);
+    window.PressAddChart();
+    window.PressStat(3, true);
+    window.PressAddChart();
+    ASSERT_EQ(gPReportElementCount, 2);
+    preport::FrmPReportManager& manager = window.ReportManager();
+    manager.show();
+    manager.cmdTile_Click(1);
+    manager.txtTile(1)->setPlainText("Checked on site after the outage.");
+    manager.cmdPreSum_Click(1);
+    manager.txtRTF(1)->setPlainText("Why this line was measured.");
+    manager.cmdEditComplete_Click();
+    // As the layout dialog commits a layout.
+    settings::LayoutProfile layout = settings::MakeDefaultLayout(-1);
+    layout.Title = "The line as collected";
+    layout.Headers = {"Site 4", "", "Line 2"};
+    layout.ShowDate = 0;
+    layout.ChartsPerPage = 1;
+    gPReportLayout = layout;
+    gPReportLayoutSet = -1;
+  }
+  // The report's text as the road to a PDF writes it.
+  QString ReportText() {
+    const QString path = QString::fromStdString((dir_ / ("report" + std::to_string(++built_) + ".pdf")).string());
+    EXPECT_TRUE(preport::BuildPReport(preport::Output::Pdf, path));
+    return testing_support::ToolOutput("pdftotext", {"-layout", path, "-"});
+  }
+  // "Line Vitals": one chapter of vitals whose one chart is `slot`.
+  static settings::AReportDefinition LineVitals(const settings::AReportChart& slot) {
+    settings::AReportDefinition definition = LineChapter("Line Vitals", slot);
+    definition.Layout.Title = "Line Vitals";
+    return definition;
+  }
+
+  platform::ui::ScriptedSeam seam_;
+  platform::ui::ScopedSeam installed_{seam_};
+
+ private:
+  TempDir dir_;
+  int built_ = 0;
+};
+
+// A definition that makes no report changes nothing of the report collected
+// on the window: its cover (still "Custom"), title, layout, charts, note and
+// preface read the same after as before, from the same manager, open as it
+// was. Whether that is told before the run (no chapter or chart left in, no
+// page for its chapter) or only once its charts are drawn (none holds a
+// value, after the person agreed to give the collected report up), and
+// however the definition was chosen: here past a dialog that judges nothing.
+TEST_F(CollectedReportTest, ARunThatMakesNoReportLeavesTheCollectedReportAsItWas) {
+  settings::AReportChart unticked = Slot({9201}, 0, 0, 10, 0);
+  unticked.Include = 0;
+  const struct {
+    const char* name;
+    settings::AReportDefinition definition;
+    const char* why;
+  } cases[] = {
+      {"every chapter unticked",
+       [] {
+         settings::AReportDefinition d = LineVitals(Slot({9201}, 0, 0, 10, 0));
+         d.Chapters[0].Include = 0;
+         return d;
+       }(),
+       "makes no report: every chapter is left out"},
+      {"every chart unticked", LineVitals(unticked), "makes no report: every chart of its chapters is left out"},
+      {"no chapter applies to these logfiles",
+       [] {
+         settings::AReportDefinition d = LineVitals(Slot({9201}, 0, 0, 10, 0));
+         d.Chapters[0].MeasType = core::kCategoryChannels;
+         return d;
+       }(),
+       "makes no report: none of its charts apply to these logfiles"},
+      {"every chart drawn without a value", LineVitals(Slot({9202}, 1, 0, 10, 0)),
+       "made no report: none of its charts could be drawn from these logfiles"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gRunAReport = {};
+    LoadLogfiles();
+    ireport::FrmIReport window;
+    CollectByHand(window);
+    const QString before = ReportText();
+    ASSERT_TRUE(before.contains("Report Type: Custom")) << before.toStdString();
+    ASSERT_TRUE(before.contains("The line as collected"));
+    ASSERT_TRUE(before.contains("Checked on site after the outage."));
+    ASSERT_TRUE(before.contains("Why this line was measured."));
+    const preport::FrmPReportManager* collected = &window.ReportManager();
+
+    window.SetAutoReportRunner([&window] { autoreport::RunAReportOn(window); }, 0);
+    window.SetAutoReportDialog([&c](QWidget*) {
+      gRunAReport = c.definition;
+      gAutoReportMode = -1;
+    });
+    QString said;
+    seam_.AnswerMessage(platform::ui::kYes);  // Run the AutoReport? The report collected here is removed ...
+    seam_.AnswerMessage(platform::ui::kOk, [&said](const platform::ui::MessageRequest& m) { said = m.text; });
+    window.PressAReport();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seam_.pendingSteps(), 0u);
+    EXPECT_TRUE(said.startsWith(QString("The AutoReport \"Line Vitals\" ") + c.why)) << said.toStdString();
+    // Told once its charts were drawn, after the question: the collected report is said to be kept.
+    EXPECT_EQ(said.endsWith("The printed report collected before the run is kept as it was."),
+              QString(c.why).startsWith("made")) << said.toStdString();
+
+    EXPECT_EQ(gAutoReportMode, 0);
+    EXPECT_EQ(gRunAReport.Name, "");
+    EXPECT_EQ(&window.ReportManager(), collected);
+    EXPECT_EQ(preport::CurrentReportManager(), collected);
+    EXPECT_TRUE(window.ReportManager().isVisible());
+    EXPECT_EQ(window.ReportManager().TileCount(), 2);
+    EXPECT_EQ(gPReportLayoutSet, -1);
+    EXPECT_EQ(ReportText(), before);
+    window.ReportManager().hide();
+  }
+}
+
+// Through the AutoReports button and the AutoReport dialog itself, as a
+// person does it: a definition left with no chapter is refused in the
+// dialog, before the question, and the collected report reads the same;
+// one that would make a report still asks first, and No leaves the
+// collected report as it was, its cover's report type too. Yes lets the run
+// replace it.
+TEST_F(CollectedReportTest, TheDialogRefusesADefinitionThatMakesNothingBeforeAnythingIsAsked) {
+  testing_support::ProfileFolders folders;
+  gProfiles = {};
+  gProfiles.AReports = {LineVitals(Slot({9201}, 0, 0, 10, 0))};
+  ASSERT_TRUE(::SaveProfiles(settings::kAutoReports, false));
+  ireport::FrmIReport window;
+  autoreport::InstallAReports(window);
+  window.SetAutoReportRunner([&window] { autoreport::RunAReportOn(window); }, 0);
+  CollectByHand(window);
+  const QString before = ReportText();
+  const auto run = [&](bool chapterTicked) {
+    seam_.HandleModal([this, chapterTicked](QDialog& d) {
+      auto& dialog = dynamic_cast<autoreport::FrmAReport&>(d);
+      dialog.show();
+      dialog.SSActiveTabsAReport().setSelectedTab(dialog.SSActiveTabsAReport().tab(2));
+      dialog.chkIncludeChapter().setValue(chapterTicked);
+      dialog.cmdOK().click();
+      if (dialog.isVisible()) dialog.cmdCancel().click();  // refused: the person gives up
+      return dialog.result();
+    });
+  };
+
+  // Every chapter unticked: said in the dialog, which stays open; no question.
+  run(false);
+  seam_.AnswerMessage(platform::ui::kOk);
+  window.PressAReport();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
+  ASSERT_EQ(seam_.messageTexts().size(), 1);
+  EXPECT_EQ(seam_.messageTexts().back(),
+            "The AutoReport \"Line Vitals\" makes no report: every chapter is left out (\"Include Chapter\" is "
+            "ticked on none).");
+  EXPECT_EQ(gAutoReportMode, 0);
+  EXPECT_EQ(gRunAReport.Name, "");
+  EXPECT_EQ(ReportText(), before);
+
+  // Ticked: the question comes first; No keeps everything.
+  run(true);
+  seam_.AnswerMessage(platform::ui::kNo);
+  window.PressAReport();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
+  ASSERT_EQ(seam_.messageTexts().size(), 2);
+  EXPECT_TRUE(seam_.messageTexts().back().startsWith("Run the AutoReport? The printed report collected here is removed"));
+  EXPECT_EQ(gAutoReportMode, 0);
+  EXPECT_EQ(gRunAReport.Name, "");
+  EXPECT_EQ(ReportText(), before);
+
+  // Yes: the run's report replaces the collected one, and its cover names it.
+  run(true);
+  seam_.AnswerMessage(platform::ui::kYes);
+  seam_.HandleModal([](QDialog& dialog) {
+    EXPECT_EQ(dialog.objectName(), "frmPReportPreview");
+    return 0;
+  });
+  window.PressAReport();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
+  EXPECT_EQ(gRunAReport.Name, "Line Vitals");
+  const QString made = ReportText();
+  EXPECT_TRUE(made.contains("Report Type: Line Vitals")) << made.toStdString();
+  EXPECT_FALSE(made.contains("Why this line was measured."));
+  window.ReportManager().hide();
+  gProfiles = {};
 }
 
 TEST_F(RunnerWindowTest, TheWindowKeepsThePersonsSortAndN) {

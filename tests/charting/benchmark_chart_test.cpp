@@ -1,7 +1,8 @@
 // The benchmark chart on a page of benchmark measurements: one axis per
 // test with its own Y title, the X title of the first test, one subtitle
 // line per test, shorter tests padded, at most five tests, colours that
-// wrap around the palette, and the sample logfile's section drawn whole.
+// wrap around the palette, the sample logfile's section drawn whole, and
+// the page empty until a test is picked.
 #include "charting/benchmark_chart.h"
 
 #include <cstdlib>
@@ -183,6 +184,22 @@ TEST_F(BenchmarkChartTest, AtMostFiveTestsOfSixReferences) {
         << a;
   }
   EXPECT_EQ(gAxisGroups.size(), 5u);
+}
+
+// Before a test is picked the page is empty, as every page is before a
+// statistic is picked: its graph is not shown, which would say "No data".
+// A test picked shows it; the last one unpicked takes it away again.
+TEST_F(BenchmarkChartTest, ThePageIsEmptyUntilATestIsPicked) {
+  Show({MakeLogFile(11, {Benchmark()})});
+  SortMode(core::kChartStatsTogether);
+  PickDirection(1, true);
+  DrawCurrentChart(true, false);  // the page shown
+  EXPECT_FALSE(Graph().Visible());
+  PickStat(1, true);
+  EXPECT_TRUE(Graph().Visible());
+  EXPECT_EQ(Drawn().mainTitle, "Throughput vs. Frame Size");
+  PickStat(1, false);
+  EXPECT_FALSE(Graph().Visible());
 }
 
 TEST_F(BenchmarkChartTest, ReferencesWithoutATestAreNotDrawn) {

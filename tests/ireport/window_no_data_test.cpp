@@ -73,6 +73,8 @@ TEST_F(NoDataWindowTest, AStatisticWithoutValuesSaysNoDataAndIsNotAdded) {
     EXPECT_TRUE(layout.noData);
     EXPECT_TRUE(layout.panels.empty());
     EXPECT_TRUE(layout.tickLabels.empty());
+    // In the program's words, which the graph's resets keep.
+    EXPECT_EQ(graph.Snapshot()->noDataText, "No data");
     // Nothing to add, and the status bar says why.
     w.PressAddChart();
     EXPECT_EQ(gPReportElementCount, 0);
@@ -178,7 +180,7 @@ TEST_F(NoDataWindowTest, EveryDirectionSwitchedOffSaysNoData) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(charting::GraphsOf(1)->Trend.Visible());
     EXPECT_TRUE(noData->isVisible());
-    EXPECT_EQ(noData->text(), pg::NoDataText());
+    EXPECT_EQ(noData->text(), "No data");
     // It stands over the chart area, not in a corner of it.
     EXPECT_GT(noData->width(), 400);
     EXPECT_GT(noData->height(), 200);

@@ -3,6 +3,7 @@
 // statistic buttons and the chart tabs, the streams tree in both orders, the
 // Top-N stepping, renaming, and the AutoReport that waits for the window.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -1237,6 +1239,75 @@ TEST_F(ReportCommandTest, AddingSaysSoInTheStatusBar) {
   w.PressAddChart();
   EXPECT_EQ(gPReportElementCount, 7);
   EXPECT_EQ(said(), "");
+}
+
+// Each add command takes the last command's word back before anything
+// else: its dialog, its failure's message and a cancel that says nothing of
+// its own never stand beside an earlier "Added to the printed report".
+TEST_F(ReportCommandTest, AnAddTakesTheLastCommandsWordBackFirst) {
+  const auto said = [] { return StatusBar1().Text(core::StatusPanel::Text1); };
+  FrmIReport w;
+  w.PressStat(1, true);
+  // The next chart's picture cannot be written: a folder stands at its name
+  // (in place of the picture an earlier report left there).
+  const auto pictureBlocked = [] {
+    const QString next = preport::ChartPictureFolder().PictureFile(gPReportElementCount + 1);
+    QFile::remove(next);
+    return QDir().mkdir(next);
+  };
+  const auto notSaved = [&](const platform::ui::MessageRequest& m) {
+    EXPECT_TRUE(m.text.startsWith("The chart could not be saved")) << m.text.toStdString();
+    EXPECT_EQ(said(), "");
+  };
+  const struct {
+    const char* name;
+    std::function<void()> add;
+    const char* saidAfter;  // how the word after it starts
+  } cases[] = {
+      {"Add to Report, cancelled in its dialog",
+       [&] {
+         seam.HandleModal([&](QDialog&) {
+           EXPECT_EQ(said(), "");
+           gCancelled = -1;
+           return 0;
+         });
+         w.PressAddToReport();
+       },
+       ""},
+      {"Add to Report, the picture not saved",
+       [&] {
+         ASSERT_TRUE(pictureBlocked());
+         seam.HandleModal([](QDialog&) {
+           gPReportAddWhat = 0;  // the chart shown
+           gPReportAddAllMeas = 0;
+           gCancelled = 0;
+           return 1;
+         });
+         seam.AnswerMessage(platform::ui::kOk, notSaved);
+         w.PressAddToReport();
+       },
+       "Nothing added to the printed report; left out: "},
+      {"Add this Chart to Report, the picture not saved",
+       [&] {
+         ASSERT_TRUE(pictureBlocked());
+         seam.AnswerMessage(platform::ui::kOk, notSaved);
+         w.PressAddChart();
+       },
+       "Nothing added to the printed report; left out: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    w.PressAddChart();
+    ASSERT_TRUE(said().startsWith("Added to the printed report: ")) << said().toStdString();
+    const std::int32_t before = gPReportElementCount;
+    c.add();
+    EXPECT_EQ(seam.pendingSteps(), 0u);
+    EXPECT_EQ(gPReportElementCount, before);
+    EXPECT_EQ(said().left(static_cast<int>(std::strlen(c.saidAfter))), c.saidAfter) << said().toStdString();
+    QDir().rmdir(preport::ChartPictureFolder().PictureFile(gPReportElementCount + 1));
+    gCancelled = 0;
+  }
+  ClearStatusBar1(0);
 }
 
 TEST_F(ReportCommandTest, AnAutoReportRunAddsNothingAfterACancelUntilTheReportIsCleared) {

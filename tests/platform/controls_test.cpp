@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTextLayout>
 #include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -26,6 +27,7 @@
 #include "platform/controls_panel.h"
 #include "platform/controls_tabs.h"
 #include "platform/controls_tree.h"
+#include "support/needed_fonts.h"
 #include "support/qt_app.h"
 
 namespace {
@@ -520,6 +522,60 @@ TEST(TreeViewTest, NodesByIndexAndKeyKeepTheOrderAdded) {
   EXPECT_EQ(tree.count(), 0);
   EXPECT_EQ(tree.node("nBeta"), nullptr);
   EXPECT_EQ(tree.addNode("nBeta", "again")->index(), 1);
+}
+
+// A row is as high as its letters draw it: a name whose letters fall back
+// to a taller font (a Tibetan stack of six letters) gets a row that holds
+// the stack whole, below and above, where the first row's height would cut
+// it; the rows of other names keep their own height.
+TEST(TreeViewTest, ARowIsAsHighAsItsLettersDrawIt) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoTibetan}));
+  const QString letter = QString::fromUtf8("\u0F40");
+  QString stack = letter;
+  for (int i = 0; i < 5; ++i) stack += QChar(0x0F90 + i);
+  QWidget window;
+  auto* tree = new TreeView(&window);
+  for (const QString& name : {QString("DLCI 16"), stack, QString("DLCI 18"), letter}) tree->addNode({}, name);
+  window.resize(300, 400);
+  tree->setGeometry(window.rect());
+  window.show();
+  const QImage shot = window.grab().toImage();
+  auto* list = tree->findChild<QTreeWidget*>();
+  ASSERT_NE(list, nullptr);
+  const auto row = [&](int node) {
+    return list->visualItemRect(list->topLevelItem(node - 1)).translated(list->viewport()->mapTo(&window, QPoint()));
+  };
+  // The first and last lines of ink inside a row (-1: none).
+  struct Ink {
+    int top = -1, bottom = -1;
+  };
+  const auto ink = [&](int node) {
+    const QRect r = row(node);
+    Ink found;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      for (int x = r.left(); x <= r.right(); ++x) {
+        if (qGray(shot.pixel(x, y)) < 128) {
+          if (found.top < 0) found.top = y;
+          found.bottom = y;
+          break;
+        }
+      }
+    }
+    return found;
+  };
+  QTextLayout layout(stack, list->font());
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  EXPECT_GE(row(2).height(), line.height()) << "the stack's row is lower than its letters";
+  EXPECT_EQ(row(3).height(), row(1).height());
+  const Ink stacked = ink(2);
+  const Ink alone = ink(4);
+  ASSERT_GE(stacked.top, 0);
+  ASSERT_GE(alone.top, 0);
+  EXPECT_GT(stacked.top, row(2).top()) << "the stack is cut at the top";
+  EXPECT_LT(stacked.bottom, row(2).bottom()) << "the stack is cut at the bottom";
+  EXPECT_GT(stacked.bottom - stacked.top, 2 * (alone.bottom - alone.top)) << "the stack is not drawn whole";
 }
 
 TEST(TreeViewTest, LeftClickOnANodeRaisesDownNodeClickAndClick) {

@@ -277,8 +277,6 @@ TEST_F(GraphFitTest, ManyBarsAreNamedAsFarAsTheirShareAllows) {
   for (const QString& text : drawn) EXPECT_NE(text.trimmed(), QStringLiteral("\u2026"));
 }
 
-// A graph whose series hold no value draws no axes, no ticks and no time
-// made up for it: it says "No data", and it holds no value.
 // A title whose letters fall back to a font that reaches higher and lower
 // (a Tibetan stack, marks above Devanagari) is drawn whole, on screen and
 // printed: a stack of six letters reaches well below a letter alone, where
@@ -330,9 +328,17 @@ TEST_F(GraphFitTest, ATitleInATallerFallbackFontIsDrawnWhole) {
   }
 }
 
+// A graph whose series hold no value draws no axes, no ticks and no time
+// made up for it: it says so in the words its host gave it ("No data" in
+// the program's language), which a reset keeps, and it holds no value.
+// Given no words, it says nothing.
 TEST_F(GraphFitTest, AGraphWithoutValuesSaysSoAndMakesUpNoAxis) {
+  const QString nothing = QStringLiteral("Nothing logged");
   // A trend of two series without any value (their times are there).
   Pesgo trend;
+  trend.SetNoDataText(nothing);
+  trend.Action(kActionReset);
+  EXPECT_EQ(trend.NoDataText(), nothing);
   trend.SetDateTimeMode(true);
   trend.SetMainTitle("Peak Frame Rate");
   trend.SetSubsets(2);
@@ -357,12 +363,17 @@ TEST_F(GraphFitTest, AGraphWithoutValuesSaysSoAndMakesUpNoAxis) {
     EXPECT_GT(layout.plotRect.height(), 0);
   }
   const std::vector<QString> said = SvgTexts(RenderSvg(*trend.Snapshot(), QSizeF(540, 261)));
-  EXPECT_EQ(Count(said, NoDataText()), 1);
+  EXPECT_EQ(Count(said, nothing), 1);
   EXPECT_EQ(Count(said, "Port 1:EQ"), 1);  // the table still names the series
+  trend.SetNoDataText({});
+  trend.Action(kActionApply);
+  EXPECT_TRUE(Paint(*trend.Snapshot(), kSurfaces[0]).noData);
+  EXPECT_EQ(SvgTexts(RenderSvg(*trend.Snapshot(), QSizeF(540, 261))).size(), said.size() - 1);
 
   // Two axes, the second without values: that panel says so and has no
   // ticks; the time axis is the data's own.
   Pesgo mixed;
+  mixed.SetNoDataText(nothing);
   BuildTwoAxes(mixed, kFontSmall);
   for (int s = 2; s < 4; ++s) {
     for (int j = 0; j < 180; ++j) mixed.SetYData(s, j, kNullData);
@@ -381,7 +392,7 @@ TEST_F(GraphFitTest, AGraphWithoutValuesSaysSoAndMakesUpNoAxis) {
   }
   EXPECT_DOUBLE_EQ(layout.xMin, graph_samples::kStartDate);
   EXPECT_DOUBLE_EQ(layout.xMax, graph_samples::kStartDate + 179 * 120.0 / 86400);
-  EXPECT_EQ(Count(SvgTexts(RenderSvg(*mixed.Snapshot(), QSizeF(1330, 560))), NoDataText()), 1);
+  EXPECT_EQ(Count(SvgTexts(RenderSvg(*mixed.Snapshot(), QSizeF(1330, 560))), nothing), 1);
 
   // A summary of bars without values.
   Pego summary;
