@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <optional>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform::doc {
@@ -384,7 +387,154 @@ class Reader {
     skipChars_ = G().ucSkip;
   }
 
-  static bool On(bool hasParam, long long param) { return !hasParam || param != 0; }
+  // A control word's parameter: whether it has one, its value, and the
+  // value kept to the range of an int.
+  struct Param {
+    bool given = false;
+    long long value = 0;
+    int clamped = 0;
+  };
+  using Action = void (*)(Reader&, const Param&);
+  static bool On(const Param& p) { return !p.given || p.value != 0; }
+  static Twips ClampSpacing(long long v) { return std::clamp<Twips>(ClampIndent(v), 0, kMaxIndent); }
+
+  // The character a control word stands for (\line, \tab, \emdash...), if it is one.
+  static std::optional<QChar> CharacterWord(std::string_view word) {
+    static constexpr std::pair<std::string_view, char16_t> kCharacters[] = {
+        {"line", QChar::LineSeparator}, {"tab", u'\t'},        {"emdash", 0x2014},    {"endash", 0x2013},
+        {"lquote", 0x2018},             {"rquote", 0x2019},    {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
+        {"bullet", 0x2022}};
+    for (const auto& [w, c] : kCharacters) {
+      if (w == word) return QChar(c);
+    }
+    return std::nullopt;
+  }
+
+  using WordTable = std::unordered_map<std::string_view, Action>;
+
+  // What each control word does in the text (outside the font and colour
+  // tables); words not here are passed over.
+  static const WordTable& TextWords() {
+    static const WordTable table = [] {
+      WordTable t;
+      // Document.
+      t["ansicpg"] = [](Reader& r, const Param& p) {
+        r.documentCodePage_ = p.clamped == 932 || p.clamped == 1255 || p.clamped == 1256 ? p.clamped : 1252;
+      };
+      t["deff"] = [](Reader& r, const Param& p) {
+        r.defaultFont_ = p.clamped;
+        r.SetFont(p.clamped);
+      };
+      t["uc"] = [](Reader& r, const Param& p) { r.G().ucSkip = std::clamp(p.clamped, 0, 8); };
+      t["u"] = [](Reader& r, const Param& p) { r.Unicode(p.value); };
+      // Binary data (inside pictures): its bytes are skipped unread, whatever they are.
+      t["bin"] = [](Reader& r, const Param& p) {
+        const std::size_t count =
+            p.value > 0 ? static_cast<std::size_t>(std::min<long long>(p.value, static_cast<long long>(r.in_.size())))
+                        : 0;
+        r.pos_ += std::min(count, r.in_.size() - r.pos_);
+      };
+      // Characters.
+      t["par"] = [](Reader& r, const Param&) { r.EndParagraph(); };
+      t["row"] = [](Reader& r, const Param&) { r.EndRow(); };
+      t["cell"] = [](Reader& r, const Param&) {
+        // A table's row is a paragraph, a tab between two of its cells.
+        r.Special(QChar('\t'));
+        r.cellEnded_ = true;
+      };
+      // Character formatting.
+      t["plain"] = [](Reader& r, const Param&) {
+        const int font = r.defaultFont_;
+        r.G().format = CharFormat{};
+        r.G().format.pointSize = kDefaultPointSize;
+        r.G().font = -1;
+        r.SetFont(font);
+      };
+      t["f"] = [](Reader& r, const Param& p) { r.SetFont(p.clamped); };
+      t["fs"] = [](Reader& r, const Param& p) {
+        if (p.clamped >= 2 && p.clamped <= 3276) r.G().format.pointSize = p.clamped / 2.0;
+      };
+      t["b"] = [](Reader& r, const Param& p) { r.G().format.bold = On(p); };
+      t["i"] = [](Reader& r, const Param& p) { r.G().format.italic = On(p); };
+      t["ul"] = [](Reader& r, const Param& p) { r.G().format.underline = On(p); };
+      t["ulnone"] = [](Reader& r, const Param&) { r.G().format.underline = false; };
+      t["cf"] = [](Reader& r, const Param& p) {
+        const int index = p.clamped;
+        r.G().format.color = index >= 1 && static_cast<std::size_t>(index) < r.colors_.size()
+                                 ? r.colors_[static_cast<std::size_t>(index)]
+                                 : QColor(0, 0, 0);
+      };
+      // Paragraph formatting.
+      t["pard"] = [](Reader& r, const Param&) {
+        r.paraProps_ = RichParagraph{};
+        r.tabsFromMargin_.clear();
+      };
+      t["tx"] = [](Reader& r, const Param& p) {
+        // Any kind of stop (\tqr, \tqc, \tqdec before it) is kept as a left one.
+        if (r.tabsFromMargin_.size() < kMaxTabStops) r.tabsFromMargin_.push_back(ClampStop(p.value));
+      };
+      t["trowd"] = [](Reader& r, const Param&) {
+        r.cellBounds_.clear();
+        r.rowLeft_ = 0;
+      };
+      t["trleft"] = [](Reader& r, const Param& p) { r.rowLeft_ = ClampStop(p.value); };
+      t["cellx"] = [](Reader& r, const Param& p) {
+        if (r.cellBounds_.size() <= kMaxTabStops) r.cellBounds_.push_back(ClampStop(p.value));
+      };
+      t["ql"] = t["qj"] = [](Reader& r, const Param&) { r.paraProps_.align = Align::Left; };
+      t["qc"] = [](Reader& r, const Param&) { r.paraProps_.align = Align::Center; };
+      t["qr"] = [](Reader& r, const Param&) { r.paraProps_.align = Align::Right; };
+      t["li"] = [](Reader& r, const Param& p) { r.paraProps_.leftIndent = ClampIndent(p.value); };
+      t["ri"] = [](Reader& r, const Param& p) { r.paraProps_.rightIndent = ClampIndent(p.value); };
+      t["fi"] = [](Reader& r, const Param& p) { r.paraProps_.firstLineIndent = ClampIndent(p.value); };
+      t["sb"] = [](Reader& r, const Param& p) { r.paraProps_.spaceBefore = ClampSpacing(p.value); };
+      t["sa"] = [](Reader& r, const Param& p) { r.paraProps_.spaceAfter = ClampSpacing(p.value); };
+      t["rtlpar"] = [](Reader& r, const Param&) { r.paraProps_.direction = Direction::RightToLeft; };
+      t["ltrpar"] = [](Reader& r, const Param&) { r.paraProps_.direction = Direction::LeftToRight; };
+      return t;
+    }();
+    return table;
+  }
+
+  // Destinations the reader skips whole.
+  static bool SkippedDestination(std::string_view word) {
+    static constexpr std::string_view kSkipped[] = {
+        "stylesheet", "info", "pict", "header", "headerl", "headerr", "headerf", "footer", "footerl",
+        "footerr", "footerf", "object", "fldinst", "listtable", "listoverridetable", "rsidtbl",
+        "generator", "themedata", "colorschememapping", "latentstyles", "datastore", "filetbl",
+        "revtbl", "xmlnstbl", "pgdsctbl", "footnote", "annotation", "bkmkstart", "bkmkend"};
+    return std::find(std::begin(kSkipped), std::end(kSkipped), word) != std::end(kSkipped);
+  }
+
+  // A word of the font table.
+  void FontTableWord(std::string_view w, const Param& p, bool ignorable) {
+    if (w == "f") {
+      if (pendingFont_) EndFontEntry();
+      fontNumber_ = p.clamped;
+    } else if (w == "fcharset") {
+      fontEntry_.charset = p.clamped;
+    } else if (w == "u") {
+      Unicode(p.value);
+    } else if (w == "uc") {
+      G().ucSkip = std::clamp(p.clamped, 0, 8);
+    }
+    if (ignorable) G().dest = Dest::Skip;  // alternate names and the like
+  }
+
+  // A word of the colour table.
+  void ColorTableWord(std::string_view w, const Param& p) {
+    const int v = std::clamp(p.clamped, 0, 255);
+    if (w == "red") {
+      color_.setRed(v);
+    } else if (w == "green") {
+      color_.setGreen(v);
+    } else if (w == "blue") {
+      color_.setBlue(v);
+    } else {
+      return;
+    }
+    colorSet_ = true;
+  }
 
   void Word(const std::string& w, bool hasParam, long long param) {
     FlushBytes();
@@ -392,9 +542,9 @@ class Reader {
     ignorableNext_ = false;
     if (excessDepth_ > 0) return;
     Group& g = G();
-    const int iparam = static_cast<int>(std::clamp<long long>(param, std::numeric_limits<int>::min(),
-                                                              std::numeric_limits<int>::max()));
-
+    const Param p{hasParam, param,
+                  static_cast<int>(std::clamp<long long>(param, std::numeric_limits<int>::min(),
+                                                         std::numeric_limits<int>::max()))};
     // Destinations.
     if (w == "fonttbl") {
       g.dest = Dest::FontTable;
@@ -405,152 +555,20 @@ class Reader {
       colors_.clear();
       return;
     }
-    static constexpr std::string_view kSkipped[] = {
-        "stylesheet", "info", "pict", "header", "headerl", "headerr", "headerf", "footer", "footerl",
-        "footerr", "footerf", "object", "fldinst", "listtable", "listoverridetable", "rsidtbl",
-        "generator", "themedata", "colorschememapping", "latentstyles", "datastore", "filetbl",
-        "revtbl", "xmlnstbl", "pgdsctbl", "footnote", "annotation", "bkmkstart", "bkmkend"};
-    for (const std::string_view s : kSkipped) {
-      if (std::string_view(w) == s) {
-        g.dest = Dest::Skip;
-        return;
-      }
-    }
-    if (g.dest == Dest::Skip) return;
-
-    if (g.dest == Dest::FontTable) {
-      if (w == "f") {
-        if (pendingFont_) EndFontEntry();
-        fontNumber_ = iparam;
-      } else if (w == "fcharset") {
-        fontEntry_.charset = iparam;
-      } else if (w == "u") {
-        Unicode(param);
-      } else if (w == "uc") {
-        g.ucSkip = std::clamp(iparam, 0, 8);
-      }
-      if (ignorable) g.dest = Dest::Skip;  // alternate names and the like
+    if (SkippedDestination(w)) {
+      g.dest = Dest::Skip;
       return;
     }
-    if (g.dest == Dest::ColorTable) {
-      const int v = std::clamp(iparam, 0, 255);
-      if (w == "red") {
-        color_.setRed(v);
-        colorSet_ = true;
-      } else if (w == "green") {
-        color_.setGreen(v);
-        colorSet_ = true;
-      } else if (w == "blue") {
-        color_.setBlue(v);
-        colorSet_ = true;
-      }
-      return;
+    switch (g.dest) {
+      case Dest::Skip: return;
+      case Dest::FontTable: FontTableWord(w, p, ignorable); return;
+      case Dest::ColorTable: ColorTableWord(w, p); return;
+      case Dest::Text: break;
     }
-
-    // Binary data (inside pictures): its bytes are skipped unread, whatever they are.
-    if (w == "bin") {
-      const std::size_t count = param > 0 ? static_cast<std::size_t>(std::min<long long>(param, static_cast<long long>(in_.size()))) : 0;
-      pos_ += std::min(count, in_.size() - pos_);
-      return;
-    }
-    // Document.
-    if (w == "ansicpg") {
-      documentCodePage_ = iparam == 932 || iparam == 1255 || iparam == 1256 ? iparam : 1252;
-    } else if (w == "deff") {
-      defaultFont_ = iparam;
-      SetFont(iparam);
-    } else if (w == "uc") {
-      g.ucSkip = std::clamp(iparam, 0, 8);
-    } else if (w == "u") {
-      Unicode(param);
-    }
-    // Characters.
-    else if (w == "par") {
-      if (g.dest == Dest::Text) EndParagraph();
-    } else if (w == "row") {
-      if (g.dest == Dest::Text) EndRow();
-    } else if (w == "line") {
-      Special(QChar(QChar::LineSeparator));
-    } else if (w == "tab") {
-      Special(QChar('\t'));
-    } else if (w == "cell") {
-      // A table's row is a paragraph, a tab between two of its cells.
-      Special(QChar('\t'));
-      cellEnded_ = true;
-    } else if (w == "emdash") {
-      Special(QChar(0x2014));
-    } else if (w == "endash") {
-      Special(QChar(0x2013));
-    } else if (w == "lquote") {
-      Special(QChar(0x2018));
-    } else if (w == "rquote") {
-      Special(QChar(0x2019));
-    } else if (w == "ldblquote") {
-      Special(QChar(0x201C));
-    } else if (w == "rdblquote") {
-      Special(QChar(0x201D));
-    } else if (w == "bullet") {
-      Special(QChar(0x2022));
-    }
-    // Character formatting.
-    else if (w == "plain") {
-      const int font = defaultFont_;
-      g.format = CharFormat{};
-      g.format.pointSize = kDefaultPointSize;
-      g.font = -1;
-      SetFont(font);
-    } else if (w == "f") {
-      SetFont(iparam);
-    } else if (w == "fs") {
-      if (iparam >= 2 && iparam <= 3276) g.format.pointSize = iparam / 2.0;
-    } else if (w == "b") {
-      g.format.bold = On(hasParam, param);
-    } else if (w == "i") {
-      g.format.italic = On(hasParam, param);
-    } else if (w == "ul") {
-      g.format.underline = On(hasParam, param);
-    } else if (w == "ulnone") {
-      g.format.underline = false;
-    } else if (w == "cf") {
-      const int index = iparam;
-      g.format.color = index >= 1 && static_cast<std::size_t>(index) < colors_.size()
-                           ? colors_[static_cast<std::size_t>(index)]
-                           : QColor(0, 0, 0);
-    }
-    // Paragraph formatting.
-    else if (w == "pard") {
-      paraProps_ = RichParagraph{};
-      tabsFromMargin_.clear();
-    } else if (w == "tx") {
-      // Any kind of stop (\tqr, \tqc, \tqdec before it) is kept as a left one.
-      if (tabsFromMargin_.size() < kMaxTabStops) tabsFromMargin_.push_back(ClampStop(param));
-    } else if (w == "trowd") {
-      cellBounds_.clear();
-      rowLeft_ = 0;
-    } else if (w == "trleft") {
-      rowLeft_ = ClampStop(param);
-    } else if (w == "cellx") {
-      if (cellBounds_.size() <= kMaxTabStops) cellBounds_.push_back(ClampStop(param));
-    } else if (w == "ql" || w == "qj") {
-      paraProps_.align = Align::Left;
-    } else if (w == "qc") {
-      paraProps_.align = Align::Center;
-    } else if (w == "qr") {
-      paraProps_.align = Align::Right;
-    } else if (w == "li") {
-      paraProps_.leftIndent = ClampIndent(param);
-    } else if (w == "ri") {
-      paraProps_.rightIndent = ClampIndent(param);
-    } else if (w == "fi") {
-      paraProps_.firstLineIndent = ClampIndent(param);
-    } else if (w == "sb") {
-      paraProps_.spaceBefore = std::clamp<Twips>(ClampIndent(param), 0, kMaxIndent);
-    } else if (w == "sa") {
-      paraProps_.spaceAfter = std::clamp<Twips>(ClampIndent(param), 0, kMaxIndent);
-    } else if (w == "rtlpar") {
-      paraProps_.direction = Direction::RightToLeft;
-    } else if (w == "ltrpar") {
-      paraProps_.direction = Direction::LeftToRight;
+    if (const std::optional<QChar> c = CharacterWord(w)) {
+      Special(*c);
+    } else if (const auto action = TextWords().find(w); action != TextWords().end()) {
+      action->second(*this, p);
     } else if (ignorable) {
       g.dest = Dest::Skip;  // an unknown destination marked \*
     }
