@@ -1,15 +1,18 @@
 #include "rich_text_document.h"
 
 #include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextTable>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "platform/document/text_extent.h"
 #include "platform/document/text_limits.h"
 #include "platform/document/twip_layout.h"
 
@@ -57,24 +60,157 @@ constexpr int kTabStopsProperty = QTextFormat::UserProperty + 1;
 
 // The runs of a block's fragments, every character as the document holds
 // it (a box's count is of what it holds), or of their stretch from `from`
-// to `to`. In a table's cell, a tab or a line break would break the row it
-// becomes (below): each is a space there.
-void AppendRuns(const QTextBlock& block, const CharFormat& fallback, bool inCell, std::vector<TextRun>& runs,
-                int from = 0, int to = std::numeric_limits<int>::max()) {
+// to `to`.
+void AppendRuns(const QTextBlock& block, const CharFormat& fallback, std::vector<TextRun>& runs, int from = 0,
+                int to = std::numeric_limits<int>::max()) {
   for (auto it = block.begin(); !it.atEnd(); ++it) {
     const QTextFragment fragment = it.fragment();
     if (!fragment.isValid()) continue;
     const int start = std::max(fragment.position(), from);
     const int end = std::min(fragment.position() + fragment.length(), to);
     if (start >= end) continue;
-    QString run = fragment.text().mid(start - fragment.position(), end - start);
-    if (inCell) run.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QChar::LineSeparator, QLatin1Char(' '));
-    runs.push_back({run, FromQt(fragment.charFormat(), fallback)});
+    runs.push_back({fragment.text().mid(start - fragment.position(), end - start), FromQt(fragment.charFormat(), fallback)});
   }
 }
 
-// What Word leaves between the text of two cells of a table by default.
-constexpr Twips kColumnGap = 216;
+// ---- tables ----
+//
+// A box shows a table's rows of cells as a QTextTable: one for each stretch
+// of rows whose cells have the same edges, a column for each cell, as wide
+// as the cell, the table's left margin at the first cell's left edge.
+// Each cell's padding is its gap less its frame's side (which Qt lays
+// inside the cell), so its text stands where the printed page puts it, in
+// inches from the text's left edge. The cell's place in twips (edges, gap,
+// frame) is kept beside the pixels, so that it comes back as it went in:
+// each number a property of its own (the formats of a document are looked
+// up by a hash of their properties, in which a list counts as its type alone:
+// 30 000 cells whose places were lists took a second to put in).
+constexpr int kCellProperty = QTextFormat::UserProperty + 2;  // and the six after it
+constexpr int kCellProperties = 7;
+
+// What Word leaves between a cell's edge and its text by default: the gap
+// of a pasted table's cells.
+constexpr Twips kPastedCellGap = 108;
+
+// A frame's side in a document's pixels: a visible line at least.
+double BorderPixels(Twips width, double pixelsPerTwip) {
+  return width > 0 ? std::max(1.0, width * pixelsPerTwip) : 0;
+}
+
+QTextTableCellFormat ToQt(const TableCell& cell, double pixelsPerTwip) {
+  QTextTableCellFormat f;
+  const double gap = cell.gap * pixelsPerTwip;
+  const double left = BorderPixels(cell.borders.left, pixelsPerTwip);
+  const double top = BorderPixels(cell.borders.top, pixelsPerTwip);
+  const double right = BorderPixels(cell.borders.right, pixelsPerTwip);
+  const double bottom = BorderPixels(cell.borders.bottom, pixelsPerTwip);
+  f.setLeftPadding(std::max(0.0, gap - left));
+  f.setRightPadding(std::max(0.0, gap - right));
+  const double padding = kCellTextPadding * pixelsPerTwip;
+  f.setTopPadding(std::max(0.0, padding - top));
+  f.setBottomPadding(std::max(0.0, padding - bottom));
+  const auto side = [&f](double width, void (QTextTableCellFormat::*set)(qreal),
+                         void (QTextTableCellFormat::*style)(QTextFrameFormat::BorderStyle),
+                         void (QTextTableCellFormat::*brush)(const QBrush&)) {
+    if (width <= 0) return;
+    (f.*set)(width);
+    (f.*style)(QTextFrameFormat::BorderStyle_Solid);
+    (f.*brush)(QColor(0, 0, 0));
+  };
+  side(left, &QTextTableCellFormat::setLeftBorder, &QTextTableCellFormat::setLeftBorderStyle,
+       &QTextTableCellFormat::setLeftBorderBrush);
+  side(top, &QTextTableCellFormat::setTopBorder, &QTextTableCellFormat::setTopBorderStyle,
+       &QTextTableCellFormat::setTopBorderBrush);
+  side(right, &QTextTableCellFormat::setRightBorder, &QTextTableCellFormat::setRightBorderStyle,
+       &QTextTableCellFormat::setRightBorderBrush);
+  side(bottom, &QTextTableCellFormat::setBottomBorder, &QTextTableCellFormat::setBottomBorderStyle,
+       &QTextTableCellFormat::setBottomBorderBrush);
+  const int place[kCellProperties] = {cell.left,       cell.right,        cell.gap,           cell.borders.left,
+                                      cell.borders.top, cell.borders.right, cell.borders.bottom};
+  for (int i = 0; i < kCellProperties; ++i) f.setProperty(kCellProperty + i, place[i]);
+  return f;
+}
+
+// The cell's place as a box that made it keeps it; none for a table of
+// another's making (pasted HTML or Markdown).
+std::optional<TableCell> KeptCell(const QTextTableCell& cell) {
+  const QTextCharFormat format = cell.format();
+  int kept[kCellProperties] = {};
+  for (int i = 0; i < kCellProperties; ++i) {
+    const QVariant v = format.property(kCellProperty + i);
+    if (v.typeId() != QMetaType::Int) return std::nullopt;
+    kept[i] = v.toInt();
+  }
+  TableCell c;
+  c.left = kept[0];
+  c.right = kept[1];
+  c.gap = kept[2];
+  c.borders = {kept[3], kept[4], kept[5], kept[6]};
+  return c;
+}
+
+// The edges of the cells of a table's row [first, end), in order.
+std::vector<std::pair<Twips, Twips>> RowEdges(const std::vector<RichParagraph>& paragraphs, std::size_t first,
+                                              std::size_t end) {
+  std::vector<std::pair<Twips, Twips>> edges;
+  for (std::size_t k = first; k < end; ++k) {
+    const TableCell& cell = *paragraphs[k].cell;
+    if (k == first || cell.column != paragraphs[k - 1].cell->column) edges.emplace_back(cell.left, cell.right);
+  }
+  return edges;
+}
+
+// A QTextTable holds at most this many cells: Qt lays every cell of a
+// table out again for each key typed into one (a table of 29 000 cells
+// took 1.3 to 2.3 s a key), so a long table is shown as several, one below
+// the other, each of this many cells or a row.
+constexpr std::size_t kCellsPerQtTable = 256;
+
+// Inserts the rows of a table from paragraph `first` on that have the same
+// edges as the first one, as one QTextTable at the cursor (which splits
+// its paragraph there), as many as kCellsPerQtTable allows; the cursor
+// then stands at the beginning of the paragraph after the table. The
+// paragraph after those rows.
+std::size_t InsertTable(QTextCursor& cursor, const std::vector<RichParagraph>& paragraphs, std::size_t first,
+                        double pixelsPerTwip) {
+  const std::vector<std::pair<Twips, Twips>> edges = RowEdges(paragraphs, first, RowEnd(paragraphs, first));
+  std::vector<std::pair<std::size_t, std::size_t>> rows;
+  std::size_t at = first;
+  while (at < paragraphs.size() && paragraphs[at].cell && (rows.size() + 1) * edges.size() <= kCellsPerQtTable) {
+    const std::size_t end = RowEnd(paragraphs, at);
+    if (RowEdges(paragraphs, at, end) != edges) break;
+    rows.emplace_back(at, end);
+    at = end;
+  }
+  QTextTableFormat format;
+  format.setBorder(0);
+  format.setCellSpacing(0);
+  format.setCellPadding(0);
+  format.setMargin(0);
+  format.setLeftMargin(edges.front().first * pixelsPerTwip);
+  QList<QTextLength> widths;
+  for (const auto& [left, right] : edges) widths << QTextLength(QTextLength::FixedLength, (right - left) * pixelsPerTwip);
+  format.setColumnWidthConstraints(widths);
+  QTextTable* table = cursor.insertTable(static_cast<int>(rows.size()), static_cast<int>(edges.size()), format);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    QTextCursor in;
+    for (std::size_t k = rows[r].first; k < rows[r].second; ++k) {
+      const RichParagraph& p = paragraphs[k];
+      if (k == rows[r].first || p.cell->column != paragraphs[k - 1].cell->column) {
+        QTextTableCell cell = table->cellAt(static_cast<int>(r), p.cell->column);
+        cell.setFormat(ToQt(*p.cell, pixelsPerTwip));
+        in = cell.firstCursorPosition();
+        in.setBlockFormat(platform::doc::ToQt(p, pixelsPerTwip));
+      } else {
+        in.insertBlock(platform::doc::ToQt(p, pixelsPerTwip));
+      }
+      for (const TextRun& run : p.runs) in.insertText(run.text, ToQt(run.format));
+    }
+  }
+  cursor = table->lastCursorPosition();
+  cursor.movePosition(QTextCursor::NextBlock);
+  return at;
+}
 
 // The outermost table that holds the block, if any.
 QTextTable* OutermostTable(const QTextBlock& block) {
@@ -85,56 +221,139 @@ QTextTable* OutermostTable(const QTextBlock& block) {
   return outermost;
 }
 
-// A table (pasted HTML or Markdown) as a text box holds a table read from
-// RTF: a paragraph for each row, its cells' text one after the other with a
-// tab between two cells (a cell that a span covers is empty; the blocks of
-// a cell, and of tables within it, joined by spaces), and a tab stop where
-// each column begins: after the widest text of the column before it (of
-// its cells that span no other) and a gap, as the printed page measures
-// the text.
-std::vector<RichParagraph> RowsOf(const QTextTable& table, const CharFormat& fallback) {
+// The cells' edges of a table of another's making (pasted HTML or
+// Markdown), from its left edge: each column as wide as its widest
+// paragraph and its gaps, as the printed page measures the text, where the
+// table fits the width a text is measured in; else narrower, down to its
+// longest word, each column given its share of the room (as HTML lays a
+// table out). A width the table gives a column is kept, at least its
+// longest word. At least the narrowest a cell may be, and no wider
+// together than a text may be.
+std::vector<Twips> PastedColumnEdges(const QTextTable& table, const CharFormat& fallback) {
   const QTextDocument& document = *table.document();
-  const int columns = table.columns();
+  const int columns = std::max(table.columns(), 0);
   // Each font measured once (a large one smaller, and scaled up).
   std::map<FontKey, std::pair<QFontMetricsF, int>> fonts;
-  const auto width = [&fonts](const TextRun& run) {
-    auto font = fonts.find(FontKeyOf(run.format));
+  const auto advance = [&fonts](const CharFormat& format, const QString& text) {
+    auto font = fonts.find(FontKeyOf(format));
     if (font == fonts.end()) {
-      const int scale = TwipFontScale(run.format);
-      font = fonts.try_emplace(FontKeyOf(run.format), QFontMetricsF(TwipFont(run.format, scale)), scale).first;
+      const int scale = TwipFontScale(format);
+      font = fonts.try_emplace(FontKeyOf(format), QFontMetricsF(TwipFont(format, scale)), scale).first;
     }
-    return font->second.first.horizontalAdvance(run.text) * font->second.second;
+    return font->second.first.horizontalAdvance(text) * font->second.second;
   };
-  std::vector<double> widths(static_cast<std::size_t>(std::max(columns, 0)), 0);
-  std::vector<RichParagraph> rows;
+  constexpr double kLeast = kMinCellTextWidth;
+  std::vector<double> widest(static_cast<std::size_t>(columns), kLeast);
+  std::vector<double> longestWord(static_cast<std::size_t>(columns), kLeast);
   for (int r = 0; r < table.rows(); ++r) {
-    RichParagraph row;
     for (int c = 0; c < columns; ++c) {
-      if (c > 0) row.runs.push_back({QStringLiteral("\t"), row.runs.empty() ? fallback : row.runs.back().format});
       const QTextTableCell cell = table.cellAt(r, c);
-      if (!cell.isValid() || cell.row() != r || cell.column() != c) continue;
-      const std::size_t first = row.runs.size();
+      if (!cell.isValid() || cell.row() != r || cell.column() != c || cell.columnSpan() > 1) continue;
       for (QTextBlock block = document.findBlock(cell.firstPosition());
            block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
-        if (row.runs.size() > first) row.runs.push_back({QStringLiteral(" "), row.runs.back().format});
-        AppendRuns(block, fallback, true, row.runs);
+        std::vector<TextRun> runs;
+        AppendRuns(block, fallback, runs);
+        double line = 0;
+        for (const TextRun& run : runs) {
+          line += advance(run.format, run.text);
+          for (const QString& word : run.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+            longestWord[static_cast<std::size_t>(c)] =
+                std::max(longestWord[static_cast<std::size_t>(c)], advance(run.format, word));
+          }
+        }
+        widest[static_cast<std::size_t>(c)] = std::max(widest[static_cast<std::size_t>(c)], line);
       }
-      if (cell.columnSpan() > 1) continue;  // it reaches past its column
-      double wide = 0;
-      for (std::size_t i = first; i < row.runs.size(); ++i) wide += width(row.runs[i]);
-      widths[static_cast<std::size_t>(c)] = std::max(widths[static_cast<std::size_t>(c)], wide);
     }
-    rows.push_back(std::move(row));
   }
-  std::vector<Twips> stops;
+  const QList<QTextLength> given = table.format().columnWidthConstraints();
+  double least = 0;
+  double most = 0;
+  for (int c = 0; c < columns; ++c) {
+    auto& lo = longestWord[static_cast<std::size_t>(c)];
+    auto& hi = widest[static_cast<std::size_t>(c)];
+    if (c < given.size() && given[c].type() != QTextLength::VariableLength) {
+      const double width = given[c].type() == QTextLength::FixedLength
+                               ? given[c].rawValue() / kCssPixelsPerTwip - 2 * kPastedCellGap
+                               : given[c].rawValue() / 100 * kMeasureWidth - 2 * kPastedCellGap;
+      hi = std::max(lo, std::isfinite(width) ? width : lo);
+      lo = hi;
+    }
+    hi = std::max(hi, lo);
+    least += lo + 2 * kPastedCellGap;
+    most += hi + 2 * kPastedCellGap;
+  }
+  const double room = kMeasureWidth;
+  const double share = most <= room || most <= least ? 1 : std::max(0.0, (room - least) / (most - least));
+  std::vector<Twips> edges{0};
   double at = 0;
-  for (std::size_t c = 0; c + 1 < widths.size() && at <= kMaxIndent; ++c) {
-    at += widths[c] + kColumnGap;
-    if (at <= kMaxIndent) stops.push_back(static_cast<Twips>(std::ceil(at)));
+  for (int c = 0; c < columns; ++c) {
+    const double lo = longestWord[static_cast<std::size_t>(c)];
+    const double hi = widest[static_cast<std::size_t>(c)];
+    const double width = (most <= room ? hi : lo + (hi - lo) * share) + 2 * kPastedCellGap;
+    at += std::ceil(width);
+    edges.push_back(static_cast<Twips>(std::min<double>(at, kMaxIndent + 1.0)));
   }
-  stops = KeptTabStops(std::move(stops));
-  for (RichParagraph& row : rows) row.tabStops = stops;
-  return rows;
+  return edges;
+}
+
+// The frame of a pasted table's cell: the table's border round every
+// cell, or the sides the cell's own style gives, in twips.
+CellBorders PastedBorders(const QTextTable& table, const QTextTableCell& cell) {
+  const QTextTableFormat tf = table.format();
+  const double all = tf.borderStyle() != QTextFrameFormat::BorderStyle_None ? tf.border() : 0;
+  const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+  const auto twips = [all](double own, QTextFrameFormat::BorderStyle style) {
+    const double pixels = own > 0 && style != QTextFrameFormat::BorderStyle_None ? own : all;
+    if (!std::isfinite(pixels) || pixels <= 0) return Twips{0};
+    return static_cast<Twips>(std::clamp<double>(std::round(pixels / kCssPixelsPerTwip), 1, kMaxCellBorder));
+  };
+  return {twips(cf.leftBorder(), cf.leftBorderStyle()), twips(cf.topBorder(), cf.topBorderStyle()),
+          twips(cf.rightBorder(), cf.rightBorderStyle()), twips(cf.bottomBorder(), cf.bottomBorderStyle())};
+}
+
+// The rows `firstRow` to `lastRow` of a table as RichText's rows, numbered
+// from `row` on: each cell's paragraphs (those of tables within it too),
+// a cell that a span from above covers empty, a cell that spans columns as
+// wide as they are together.
+void AppendRows(const QTextTable& table, int firstRow, int lastRow, const CharFormat& fallback, double pixelsPerTwip,
+                RichText& text, int& row) {
+  const QTextDocument& document = *table.document();
+  std::vector<Twips> edges;  // a pasted table's, measured when first needed
+  for (int r = firstRow; r <= lastRow; ++r, ++row) {
+    int column = 0;
+    for (int c = 0; c < table.columns(); ++c) {
+      const QTextTableCell cell = table.cellAt(r, c);
+      if (!cell.isValid() || cell.column() != c) continue;  // covered from the left
+      std::optional<TableCell> place = KeptCell(cell);
+      if (!place) {
+        if (edges.empty()) edges = PastedColumnEdges(table, fallback);
+        const auto to = static_cast<std::size_t>(std::min(c + std::max(cell.columnSpan(), 1), table.columns()));
+        place = TableCell{0, 0, edges[static_cast<std::size_t>(c)], edges[to], kPastedCellGap, PastedBorders(table, cell)};
+      }
+      place->row = row;
+      place->column = column++;
+      if (cell.row() != r) {  // covered from above
+        RichParagraph empty;
+        empty.cell = place;
+        text.paragraphs.push_back(std::move(empty));
+        continue;
+      }
+      for (QTextBlock block = document.findBlock(cell.firstPosition());
+           block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
+        RichParagraph p = platform::doc::FromQt(block.blockFormat(), pixelsPerTwip);
+        AppendRuns(block, fallback, p.runs);
+        p.cell = place;
+        text.paragraphs.push_back(std::move(p));
+      }
+    }
+  }
+}
+
+// True when the stretch from `from` to `to` lies in one cell of the table.
+bool WithinOneCell(const QTextTable& table, int from, int to) {
+  const QTextTableCell a = table.cellAt(from);
+  const QTextTableCell b = table.cellAt(to);
+  return a.isValid() && b.isValid() && a == b;
 }
 
 }  // namespace
@@ -207,32 +426,62 @@ RichParagraph FromQt(const QTextBlockFormat& bf, double pixelsPerTwip) {
 
 RichText RichOf(const QTextDocument& document, const CharFormat& fallback, double pixelsPerTwip, int from, int to) {
   RichText text;
-  // A box's own text holds no table (nor any other frame): only what a paste brings may.
+  // Only a text that holds a table has frames.
   const bool frames = !document.rootFrame()->childFrames().isEmpty();
+  int row = 0;
   for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
-    if (const QTextTable* table = frames ? OutermostTable(block) : nullptr) {
-      for (RichParagraph& row : RowsOf(*table, fallback)) text.paragraphs.push_back(std::move(row));
+    const QTextTable* table = frames ? OutermostTable(block) : nullptr;
+    if (table && !WithinOneCell(*table, from, to)) {
+      // Every row of the table the stretch reaches into, whole.
+      const QTextTableCell first = table->cellAt(std::max(from, table->firstPosition()));
+      const QTextTableCell last = table->cellAt(std::min(to, table->lastPosition()));
+      AppendRows(*table, first.isValid() ? first.row() : 0, last.isValid() ? last.row() : table->rows() - 1, fallback,
+                 pixelsPerTwip, text, row);
       while (block.next().isValid() && block.next().position() <= table->lastPosition()) block = block.next();
       continue;
     }
-    RichParagraph p = FromQt(block.blockFormat(), pixelsPerTwip);
-    AppendRuns(block, fallback, false, p.runs, from, to);
+    if (frames && !table && block.length() == 1) {
+      // The empty paragraph just before a table, and the last one after
+      // a table, take no room in a box (Qt keeps them round the table):
+      // they are no part of its text.
+      const QTextBlock next = block.next();
+      const QTextBlock previous = block.previous();
+      if (next.isValid() && OutermostTable(next)) continue;
+      if (!next.isValid() && previous.isValid() && OutermostTable(previous)) continue;
+    }
+    RichParagraph p = platform::doc::FromQt(block.blockFormat(), pixelsPerTwip);
+    AppendRuns(block, fallback, p.runs, from, to);
     text.paragraphs.push_back(std::move(p));
   }
   text.Normalize();
+  KeepTables(text);
   return text;
 }
 
 void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo, double pixelsPerTwip) {
   cursor.beginEditBlock();
+  // Tables do not nest: in a table's cell, a table's paragraphs are paragraphs.
+  const bool tables = cursor.currentTable() == nullptr;
+  const std::vector<RichParagraph>& paragraphs = text.paragraphs;
   bool first = true;
-  for (const RichParagraph& p : text.paragraphs) {
-    if (!first) {
+  bool afterTable = false;  // the cursor begins the paragraph after a table
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    const RichParagraph& p = paragraphs[i];
+    if (tables && p.cell) {
+      i = InsertTable(cursor, paragraphs, i, pixelsPerTwip) - 1;
+      first = false;
+      afterTable = true;
+      continue;
+    }
+    if (afterTable) {
+      cursor.setBlockFormat(ToQt(p, pixelsPerTwip));
+    } else if (!first) {
       cursor.insertBlock(ToQt(p, pixelsPerTwip));
     } else if (firstFormatToo) {
       cursor.setBlockFormat(ToQt(p, pixelsPerTwip));
     }
     first = false;
+    afterTable = false;
     for (const TextRun& run : p.runs) cursor.insertText(run.text, ToQt(run.format));
   }
   cursor.endEditBlock();

@@ -41,14 +41,20 @@ RichParagraph FromQt(const QTextBlockFormat& bf, double pixelsPerTwip);
 // as the document holds it, or of its stretch from `from` to `to`: each
 // paragraph the stretch reaches into (its first and last perhaps empty), in
 // its format. A line break within a paragraph stays the line separator it
-// is; a table becomes a paragraph for each of its rows.
+// is. A table's rows are rows of cells (RichParagraph::cell), whole where
+// the stretch reaches into more than one cell; a table of another's making
+// (pasted HTML or Markdown) has its columns as wide as its texts where it
+// fits the width a text is measured in, and its border round every cell. The empty
+// paragraph a box keeps before a table and after one that ends its text
+// take no room: they are no part of the text.
 RichText RichOf(const QTextDocument& document, const CharFormat& fallback, double pixelsPerTwip, int from = 0,
                 int to = std::numeric_limits<int>::max());
 
 // Inserts the paragraphs (held as a box holds text: HoldText) at the
 // cursor, in one edit: the first one's runs join the cursor's paragraph,
 // which keeps its format unless `firstFormatToo`; each other one begins a
-// paragraph of its own.
+// paragraph of its own. A table's rows become QTextTables (see the .cpp),
+// but in a table's cell, where tables do not nest, paragraphs.
 void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo, double pixelsPerTwip);
 
 // A document that fetches nothing: a style sheet or picture that pasted

@@ -1,7 +1,7 @@
 // A lossless binary form of RichText, for the layout check's request and
 // answer (layout_probe.h): every character (line breaks, separators and
-// unpaired surrogates included) and every font name as it is, each number
-// little-endian. The reading side trusts nothing: every count and length is
+// unpaired surrogates included) and every font name as it is, and the
+// tables' cells, each number little-endian. The reading side trusts nothing: every count and length is
 // checked against the bytes that are really there before anything is
 // allocated, and every value against the range a text may have.
 #pragma once
@@ -33,6 +33,8 @@ class Writer {
   void Format(const CharFormat& f);
   void Paragraph(const RichParagraph& p);  // its runs too
   void Text(const RichText& t);
+  // The places of the text's paragraphs that stand in tables (after its paragraphs).
+  void Cells(const RichText& t);
 
   const std::string& bytes() const { return bytes_; }
   std::string Take() { return std::move(bytes_); }
@@ -76,6 +78,9 @@ class Reader {
     std::size_t characters;
   };
   bool ReadParagraph(RichParagraph& p, Within* within);
+  // The cells of the text's paragraphs (Writer::Cells), which must keep to
+  // the rules of a table (TablesWellFormed).
+  bool ReadCells(RichText& t);
 
   std::string_view bytes_;
   std::size_t pos_ = 0;

@@ -63,6 +63,34 @@ struct Group {
   int ucSkip = 1;
 };
 
+// The frame of a table's cell as its definition describes it: each side
+// that a border word names, drawn when a style is given (\brdrs and the
+// like; \brdrnone is none), as wide as \brdrw says.
+struct CellFrame {
+  struct Side {
+    bool drawn = false;
+    Twips width = 0;  // 0: not given
+  };
+  Side left, top, right, bottom;
+  Side CellFrame::*side = nullptr;  // the side border words describe now; none for other borders
+
+  void Begin(Side CellFrame::*which) {
+    side = which;
+    if (side) this->*side = {};
+  }
+  void Style(bool drawn) {
+    if (side) (this->*side).drawn = drawn;
+  }
+  void Width(long long twips) {
+    if (side) (this->*side).width = static_cast<Twips>(std::clamp<long long>(twips, 1, kMaxCellBorder));
+  }
+  // The widths drawn: a side with a style but no width is as wide as Word's thinnest.
+  CellBorders Borders() const {
+    const auto width = [](const Side& s) { return !s.drawn ? 0 : s.width > 0 ? s.width : 10; };
+    return {width(left), width(top), width(right), width(bottom)};
+  }
+};
+
 class Reader {
  public:
   // `limited`: the text is read within the limits of text_limits.h.
@@ -94,8 +122,10 @@ class Reader {
     }
     FlushBytes();
     if (!paragraph_.runs.empty()) EndParagraph();
+    EndRow(false);  // a row without its end is text
     if (exceeded_ != TextLimit::None) return std::nullopt;
     out_.Normalize();
+    KeepTables(out_);
     return std::move(out_);
   }
 
@@ -197,7 +227,6 @@ class Reader {
   // so neighbours of one format are one run.
   void AppendRun(QStringView text) {
     if (text.isEmpty() || exceeded_ != TextLimit::None) return;
-    cellEnded_ = false;
     if (limited_ && tally_.paragraphs() >= kMaxFileParagraphs) {  // text of a paragraph past the last
       exceeded_ = TextLimit::Paragraphs;
       return;
@@ -220,24 +249,33 @@ class Reader {
     return false;
   }
 
-  // `rowStops`: a table row's stops, from where its first line begins;
-  // else the paragraph's \tx stops, which RTF measures from the margin, as
-  // a paragraph does.
-  void EndParagraph(std::optional<std::vector<Twips>> rowStops = std::nullopt) {
+  // A paragraph ends: in a table (\intbl), it is kept with its row until
+  // the row ends (its cells' edges may be given only at its end); outside
+  // one, a row left without its end is text (its paragraphs out of the
+  // table) before it.
+  void EndParagraph() {
     if (exceeded_ != TextLimit::None) return;
     if (!Within(tally_.AddParagraph())) return;
     RichParagraph p = paraProps_;
-    std::vector<Twips> stops = tabsFromMargin_;
-    if (rowStops) {
-      stops = std::move(*rowStops);
-      for (Twips& stop : stops) stop += p.leftIndent + p.firstLineIndent;
-    }
-    p.tabStops = KeptTabStops(std::move(stops));
+    p.tabStops = KeptTabStops(tabsFromMargin_);
     // RTF aligns to the page's sides (\qr at the right margin whichever way
     // the paragraph runs); a box aligns to where the lines begin.
     if (p.direction == Direction::RightToLeft) p.align = Mirrored(p.align);
     p.runs = std::move(paragraph_.runs);
     paragraph_.runs.clear();
+    if (inTable_) {
+      p.cell = TableCell{};
+      p.cell->column = cellIndex_;
+      row_.push_back(std::move(p));
+      return;
+    }
+    EndRow(false);
+    Emit(std::move(p));
+  }
+
+  // A paragraph of the text, judged by the length check.
+  void Emit(RichParagraph p) {
+    if (exceeded_ != TextLimit::None) return;
     out_.paragraphs.push_back(std::move(p));
     if (length_ && !length_(out_.paragraphs.back())) exceeded_ = TextLimit::Length;
   }
@@ -248,18 +286,51 @@ class Reader {
     return static_cast<Twips>(std::clamp<long long>(v, -2LL * kMaxIndent, 2LL * kMaxIndent));
   }
 
-  // A table's row ends: its cells' text is one paragraph, with a tab stop
-  // where each cell after the first begins (the right edge of the one
-  // before it, from the row's left edge). The last cell's end adds no tab.
-  void EndRow() {
-    if (cellEnded_ && !paragraph_.runs.empty() && paragraph_.runs.back().text.endsWith(QLatin1Char('\t'))) {
-      paragraph_.runs.back().text.chop(1);
-      if (paragraph_.runs.back().text.isEmpty()) paragraph_.runs.pop_back();
+  // \cell: the paragraph ends, and so does its cell.
+  void EndCell() {
+    inTable_ = true;
+    EndParagraph();
+    if (cellIndex_ < std::numeric_limits<int>::max()) ++cellIndex_;
+  }
+
+  // The row read so far ends (`defined`: at \row, with the definition in
+  // force; else cut short): a row of cells where its definition gives each
+  // cell its edges in order, else its paragraphs are text.
+  void EndRow(bool defined) {
+    if (defined && !paragraph_.runs.empty()) EndCell();  // text after the last cell's end is a cell
+    if (row_.empty() || exceeded_ != TextLimit::None) {
+      row_.clear();
+      cellIndex_ = 0;
+      return;
     }
-    cellEnded_ = false;
-    std::vector<Twips> stops;
-    for (std::size_t i = 0; i + 1 < cellBounds_.size(); ++i) stops.push_back(cellBounds_[i] - rowLeft_);
-    EndParagraph(std::move(stops));
+    const std::size_t cells = static_cast<std::size_t>(row_.back().cell->column) + 1;
+    bool table = defined && !rowTooWide_ && cells <= cellBounds_.size();
+    for (std::size_t c = 0; table && c < cells; ++c) {
+      const Twips left = c == 0 ? rowLeft_ : cellBounds_[c - 1];
+      table = cellBounds_[c] > 0 && cellBounds_[c] > left;  // edges ascending, past the margin
+    }
+    RichText row;
+    row.paragraphs = std::move(row_);
+    row_.clear();
+    for (RichParagraph& p : row.paragraphs) {
+      if (!table) {
+        p.cell.reset();
+        continue;
+      }
+      const auto c = static_cast<std::size_t>(p.cell->column);
+      p.cell->left = c == 0 ? rowLeft_ : cellBounds_[c - 1];
+      p.cell->right = cellBounds_[c];
+      p.cell->gap = rowGap_;
+      p.cell->borders = cellBorders_[c];
+    }
+    // Kept to the rules of a table (a cell too narrow, an edge too far: text).
+    KeepTables(row);
+    cellIndex_ = 0;
+    for (RichParagraph& p : row.paragraphs) {
+      if (p.cell) p.cell->row = rowNumber_;
+      Emit(std::move(p));
+    }
+    ++rowNumber_;
   }
 
   // A font's name is bytes in its code page and characters written \uN, in
@@ -436,12 +507,13 @@ class Reader {
       };
       // Characters.
       t["par"] = [](Reader& r, const Param&) { r.EndParagraph(); };
-      t["row"] = [](Reader& r, const Param&) { r.EndRow(); };
-      t["cell"] = [](Reader& r, const Param&) {
-        // A table's row is a paragraph, a tab between two of its cells.
-        r.Special(QChar('\t'));
-        r.cellEnded_ = true;
-      };
+      // Tables: \cell ends a cell, \row a row. A table within a cell is
+      // read as its text: its cells apart by spaces, its rows paragraphs of
+      // the cell.
+      t["cell"] = [](Reader& r, const Param&) { r.EndCell(); };
+      t["row"] = [](Reader& r, const Param&) { r.EndRow(true); };
+      t["nestcell"] = [](Reader& r, const Param&) { r.AppendText(QStringLiteral(" ")); };
+      t["nestrow"] = [](Reader& r, const Param&) { r.EndParagraph(); };
       // Character formatting.
       t["plain"] = [](Reader& r, const Param&) {
         const int font = r.defaultFont_;
@@ -468,19 +540,52 @@ class Reader {
       t["pard"] = [](Reader& r, const Param&) {
         r.paraProps_ = RichParagraph{};
         r.tabsFromMargin_.clear();
+        r.inTable_ = false;
       };
+      t["intbl"] = [](Reader& r, const Param&) { r.inTable_ = true; };
+      t["itap"] = [](Reader& r, const Param& p) { r.inTable_ = p.value != 0; };
       t["tx"] = [](Reader& r, const Param& p) {
         // Any kind of stop (\tqr, \tqc, \tqdec before it) is kept as a left one.
         if (r.tabsFromMargin_.size() < kMaxTabStops) r.tabsFromMargin_.push_back(ClampStop(p.value));
       };
+      // A table's row: its definition (\trowd, before its cells or after
+      // them) gives its left edge, the gap in its cells and each cell's
+      // frame and right edge, in order.
       t["trowd"] = [](Reader& r, const Param&) {
         r.cellBounds_.clear();
+        r.cellBorders_.clear();
+        r.rowTooWide_ = false;
         r.rowLeft_ = 0;
+        r.rowGap_ = 0;
+        r.frame_ = {};
       };
       t["trleft"] = [](Reader& r, const Param& p) { r.rowLeft_ = ClampStop(p.value); };
+      t["trgaph"] = [](Reader& r, const Param& p) { r.rowGap_ = static_cast<Twips>(std::clamp<long long>(p.value, 0, kMaxCellGap)); };
       t["cellx"] = [](Reader& r, const Param& p) {
-        if (r.cellBounds_.size() <= kMaxTabStops) r.cellBounds_.push_back(ClampStop(p.value));
+        if (r.cellBounds_.size() < kMaxTableColumns) {
+          r.cellBounds_.push_back(ClampStop(p.value));
+          r.cellBorders_.push_back(r.frame_.Borders());
+        } else {
+          r.rowTooWide_ = true;
+        }
+        r.frame_ = {};
       };
+      // A cell's frame, side by side: \clbrdrt and the others name the side
+      // the border words after them describe.
+      t["clbrdrt"] = [](Reader& r, const Param&) { r.frame_.Begin(&CellFrame::top); };
+      t["clbrdrl"] = [](Reader& r, const Param&) { r.frame_.Begin(&CellFrame::left); };
+      t["clbrdrb"] = [](Reader& r, const Param&) { r.frame_.Begin(&CellFrame::bottom); };
+      t["clbrdrr"] = [](Reader& r, const Param&) { r.frame_.Begin(&CellFrame::right); };
+      // Borders of other things (the row's, a paragraph's, the page's) are not drawn.
+      for (const char* other : {"trbrdrt", "trbrdrl", "trbrdrb", "trbrdrr", "trbrdrh", "trbrdrv", "brdrt", "brdrl",
+                                "brdrb", "brdrr", "brdrbtw", "brdrbar", "box", "pgbrdrt", "pgbrdrl", "pgbrdrb",
+                                "pgbrdrr", "chbrdr"}) {
+        t[other] = [](Reader& r, const Param&) { r.frame_.Begin(nullptr); };
+      }
+      t["brdrw"] = [](Reader& r, const Param& p) { r.frame_.Width(p.value); };
+      for (const char* none : {"brdrnone", "brdrnil", "brdrtbl"}) {
+        t[none] = [](Reader& r, const Param&) { r.frame_.Style(false); };
+      }
       t["ql"] = t["qj"] = [](Reader& r, const Param&) { r.paraProps_.align = Align::Left; };
       t["qc"] = [](Reader& r, const Param&) { r.paraProps_.align = Align::Center; };
       t["qr"] = [](Reader& r, const Param&) { r.paraProps_.align = Align::Right; };
@@ -569,6 +674,8 @@ class Reader {
       Special(*c);
     } else if (const auto action = TextWords().find(w); action != TextWords().end()) {
       action->second(*this, p);
+    } else if (w.starts_with("brdr")) {
+      frame_.Style(true);  // a border's style (\brdrs, \brdrdb, \brdrdot...): it is drawn
     } else if (ignorable) {
       g.dest = Dest::Skip;  // an unknown destination marked \*
     }
@@ -602,11 +709,21 @@ class Reader {
 
   RichParagraph paraProps_;
   std::vector<Twips> tabsFromMargin_;  // \tx of the paragraph, from the margin
-  // The table row being read: its cells' right edges (\cellx) and its left
-  // edge (\trleft), from the margin; whether the last text was a cell's end.
+  // Tables. Whether the paragraph is in one (\intbl); the paragraphs of
+  // the row being read and the cell they are in; the number of the next
+  // row. The row's definition: its cells' right edges (\cellx) and frames,
+  // its left edge (\trleft), from the margin, and its cells' gap; whether
+  // it defines too many cells; the frame of the cell being defined.
+  bool inTable_ = false;
+  std::vector<RichParagraph> row_;
+  int cellIndex_ = 0;
+  int rowNumber_ = 0;
   std::vector<Twips> cellBounds_;
+  std::vector<CellBorders> cellBorders_;
+  bool rowTooWide_ = false;
   Twips rowLeft_ = 0;
-  bool cellEnded_ = false;
+  Twips rowGap_ = 0;
+  CellFrame frame_;
   RichParagraph paragraph_;
   RichText out_;
 };
@@ -659,38 +776,86 @@ class Writer {
       out += ';';
     }
     out += "}\n";
-    for (const RichParagraph& p : text.paragraphs) {
-      out += "\\pard";
-      if (p.direction != Direction::Auto) out += p.direction == Direction::RightToLeft ? "\\rtlpar" : "\\ltrpar";
-      // RTF aligns to the page's sides, whichever way the paragraph runs.
-      const Align align = p.direction == Direction::RightToLeft ? Mirrored(p.align) : p.align;
-      out += align == Align::Center ? "\\qc" : align == Align::Right ? "\\qr" : "\\ql";
-      AppendNumber(out, "li", p.leftIndent);
-      AppendNumber(out, "ri", p.rightIndent);
-      AppendNumber(out, "fi", p.firstLineIndent);
-      AppendNumber(out, "sb", p.spaceBefore);
-      AppendNumber(out, "sa", p.spaceAfter);
-      for (const Twips stop : KeptTabStops(p.tabStops)) AppendNumber(out, "tx", stop);
-      for (const TextRun& run : p.runs) {
-        out += '{';
-        const int font = FontIndex(run.format.fontName);
-        AppendNumber(out, "f", font);
-        AppendNumber(out, "fs", std::lround(run.format.pointSize * 2));
-        if (run.format.bold) out += "\\b";
-        if (run.format.italic) out += "\\i";
-        if (run.format.underline) out += "\\ul";
-        AppendNumber(out, "cf", ColorIndex(run.format.color) + 1);
-        out += ' ';
-        AppendText(out, run.text, Bytes(fonts_[static_cast<std::size_t>(font)]));
-        out += '}';
+    // A table's row: its definition, then its cells' paragraphs, each cell
+    // ended by \cell, and \row.
+    KeepTables(text);
+    const std::vector<RichParagraph>& paragraphs = text.paragraphs;
+    for (std::size_t i = 0; i < paragraphs.size();) {
+      if (!paragraphs[i].cell) {
+        Paragraph(out, paragraphs[i++], "\\par\n");
+        continue;
       }
-      out += "\\par\n";
+      const std::size_t end = RowEnd(paragraphs, i);
+      RowDefinition(out, paragraphs, i, end);
+      for (std::size_t k = i; k < end; ++k) {
+        const bool endsCell = k + 1 == end || paragraphs[k + 1].cell->column != paragraphs[k].cell->column;
+        Paragraph(out, paragraphs[k], endsCell ? "\\cell\n" : "\\par\n");
+      }
+      out += "\\row\n";
+      i = end;
     }
     out += "}\n";
     return out;
   }
 
  private:
+  // A paragraph, ended by `end` (\par, or \cell for a cell's last one).
+  void Paragraph(std::string& out, const RichParagraph& p, const char* end) {
+    out += "\\pard";
+    if (p.cell) out += "\\intbl";
+    if (p.direction != Direction::Auto) out += p.direction == Direction::RightToLeft ? "\\rtlpar" : "\\ltrpar";
+    // RTF aligns to the page's sides, whichever way the paragraph runs.
+    const Align align = p.direction == Direction::RightToLeft ? Mirrored(p.align) : p.align;
+    out += align == Align::Center ? "\\qc" : align == Align::Right ? "\\qr" : "\\ql";
+    AppendNumber(out, "li", p.leftIndent);
+    AppendNumber(out, "ri", p.rightIndent);
+    AppendNumber(out, "fi", p.firstLineIndent);
+    AppendNumber(out, "sb", p.spaceBefore);
+    AppendNumber(out, "sa", p.spaceAfter);
+    for (const Twips stop : KeptTabStops(p.tabStops)) AppendNumber(out, "tx", stop);
+    for (const TextRun& run : p.runs) {
+      out += '{';
+      const int font = FontIndex(run.format.fontName);
+      AppendNumber(out, "f", font);
+      AppendNumber(out, "fs", std::lround(run.format.pointSize * 2));
+      if (run.format.bold) out += "\\b";
+      if (run.format.italic) out += "\\i";
+      if (run.format.underline) out += "\\ul";
+      AppendNumber(out, "cf", ColorIndex(run.format.color) + 1);
+      out += ' ';
+      AppendText(out, run.text, Bytes(fonts_[static_cast<std::size_t>(font)]));
+      out += '}';
+    }
+    out += end;
+  }
+
+  // The definition of the row [first, end): its left edge and gap (the
+  // widest of its cells'), each cell's frame and right edge.
+  static void RowDefinition(std::string& out, const std::vector<RichParagraph>& paragraphs, std::size_t first,
+                            std::size_t end) {
+    Twips gap = 0;
+    for (std::size_t k = first; k < end; ++k) gap = std::max(gap, paragraphs[k].cell->gap);
+    out += "\\trowd";
+    AppendNumber(out, "trgaph", gap);
+    AppendNumber(out, "trleft", paragraphs[first].cell->left);
+    for (std::size_t k = first; k < end; ++k) {
+      const TableCell& cell = *paragraphs[k].cell;
+      if (k > first && cell.column == paragraphs[k - 1].cell->column) continue;
+      const std::pair<const char*, Twips> sides[] = {{"\\clbrdrt", cell.borders.top},
+                                                     {"\\clbrdrl", cell.borders.left},
+                                                     {"\\clbrdrb", cell.borders.bottom},
+                                                     {"\\clbrdrr", cell.borders.right}};
+      for (const auto& [side, width] : sides) {
+        if (width <= 0) continue;
+        out += side;
+        out += "\\brdrs";
+        AppendNumber(out, "brdrw", width);
+      }
+      AppendNumber(out, "cellx", cell.right);
+    }
+    out += '\n';
+  }
+
   // A font of the table, and the character set of the script it writes
   // (Hebrew or Arabic; 0: the document's).
   struct Font {

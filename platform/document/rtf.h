@@ -1,12 +1,16 @@
 // RTF reading and writing for the rich-text subset a text box produces:
 // fonts, sizes, bold, italic, underline, colours, alignment, indents,
-// paragraph spacing and direction, tab stops (\tx), \uN characters, and
-// 8-bit text in code page 1252 or 932 (1255 and 1256 in fonts of the Hebrew
-// and Arabic character sets). A table's row is read as one paragraph, its
-// cells apart by tabs, with a tab stop where each cell but the first begins
-// (its \cellx edges). Everything else (pictures, fields' instructions, style
-// sheets, document information) is skipped; its visible text, where it has
-// any, is kept as plain runs.
+// paragraph spacing and direction, tab stops (\tx), tables, \uN characters,
+// and 8-bit text in code page 1252 or 932 (1255 and 1256 in fonts of the
+// Hebrew and Arabic character sets). A table's row (\trowd, \trleft,
+// \trgaph, \clbrdrt and the other sides, \cellx, then its cells' paragraphs,
+// \intbl, each cell ended by \cell, and \row) is a row of cells
+// (rich_text.h); a row that does not keep to a table's shape (a \cell with
+// no row's definition, edges that go back or fall before the margin, more
+// cells than edges or than a row may hold, a row without its end) is read
+// as text, and a table within a cell as the cell's text. Everything else
+// (pictures, fields' instructions, style sheets, document information) is
+// skipped; its visible text, where it has any, is kept as plain runs.
 //
 // RTF files come from outside: the reader never trusts a number, a nesting
 // depth or a font or colour index in them. Whatever the bytes, it returns
