@@ -970,10 +970,26 @@ QString FromUtf16(std::string_view bytes, bool bigEndian) {
   return text;
 }
 
+// The byte order of UTF-16 written without its mark, as bytes that are not
+// UTF-8 show it: text in a code page holds no zero byte, UTF-16 holds one
+// in every character of ASCII (a space, a line's end, a digit), in its
+// second byte little-endian, its first big-endian. True for big-endian;
+// none when the bytes hold no zero, or as many in either place.
+std::optional<bool> Utf16ByteOrder(std::string_view bytes) {
+  std::size_t even = 0;
+  std::size_t odd = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\0') ++(i % 2 == 0 ? even : odd);
+  }
+  if (even == odd) return std::nullopt;
+  return even > odd;
+}
+
 // The text of a plain-text file's bytes. A byte-order mark decides (UTF-8,
 // UTF-16 little- or big-endian); without one, bytes that are UTF-8 are read
-// as UTF-8 (what editors write now, and ASCII), anything else in the code
-// page (the machine's: files of older editors).
+// as UTF-8 (what editors write now, and ASCII), bytes that hold zeros as
+// UTF-16 of the order they show (Windows tools write it without a mark),
+// anything else in the code page (the machine's: files of older editors).
 QString DecodePlainText(std::string_view bytes, int codePage, const AnsiCodec& codec) {
   const auto utf8 = [](std::string_view b) { return QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())); };
   if (bytes.starts_with(kUtf8Mark)) return utf8(bytes.substr(kUtf8Mark.size()));
@@ -982,6 +998,7 @@ QString DecodePlainText(std::string_view bytes, int codePage, const AnsiCodec& c
   // Strictly UTF-8: every sequence complete, in its shortest form, no
   // surrogate and nothing past U+10FFFF.
   if (QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8()) return utf8(bytes);
+  if (const std::optional<bool> bigEndian = Utf16ByteOrder(bytes)) return FromUtf16(bytes, *bigEndian);
   return codec.Decode(bytes, codePage);
 }
 

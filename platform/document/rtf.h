@@ -47,7 +47,9 @@ using LengthCheck = std::function<bool(const RichParagraph&)>;
 // UTF-8 byte-order mark, if any); otherwise plain text, one paragraph per
 // line in `plainFormat`. A byte-order mark decides how plain text is read
 // (UTF-8, UTF-16 little- or big-endian); without one, bytes that are valid
-// UTF-8 are read as UTF-8 and anything else in the given code page. A
+// UTF-8 are read as UTF-8, bytes that hold zero bytes as UTF-16 of the order
+// their zeros show (most in the second byte of two: little-endian), and
+// anything else in the given code page. A
 // surrogate without its partner or a last odd byte of UTF-16, and bytes
 // that are not UTF-8 after its mark, are read as U+FFFD.
 // Adjacent runs of one format are merged. nullopt for a text past one of
