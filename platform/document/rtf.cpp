@@ -750,8 +750,7 @@ class Writer {
     SplitAtParagraphEnds(text);
     for (const RichParagraph& p : text.paragraphs) {
       for (const TextRun& run : p.runs) {
-        Font& font = fonts_[static_cast<std::size_t>(FontIndex(run.format.fontName))];
-        if (font.charset == 0) font.charset = ScriptCharset(run.text);
+        FontIndex(run);
         ColorIndex(run.format.color);
       }
     }
@@ -815,7 +814,7 @@ class Writer {
     for (const Twips stop : KeptTabStops(p.tabStops)) AppendNumber(out, "tx", stop);
     for (const TextRun& run : p.runs) {
       out += '{';
-      const int font = FontIndex(run.format.fontName);
+      const int font = FontIndex(run);
       AppendNumber(out, "f", font);
       AppendNumber(out, "fs", std::lround(run.format.pointSize * 2));
       if (run.format.bold) out += "\\b";
@@ -856,8 +855,9 @@ class Writer {
     out += '\n';
   }
 
-  // A font of the table, and the character set of the script it writes
-  // (Hebrew or Arabic; 0: the document's).
+  // A font of the table: a name in the character set of the script its
+  // runs write (Hebrew or Arabic; 0: the document's). A name whose runs
+  // write several is in the table once for each.
   struct Font {
     QString name;
     int charset = 0;
@@ -878,10 +878,13 @@ class Writer {
   // code page's bytes, others as \uN.
   static bool Bytes(const Font& font) { return font.charset == 0; }
 
-  int FontIndex(const QString& name) {
-    auto it = std::find_if(fonts_.begin(), fonts_.end(), [&name](const Font& f) { return f.name == name; });
+  // The font of the run: its name in the set of the script it writes.
+  int FontIndex(const TextRun& run) {
+    const Font font{run.format.fontName, ScriptCharset(run.text)};
+    auto it = std::find_if(fonts_.begin(), fonts_.end(),
+                           [&font](const Font& f) { return f.name == font.name && f.charset == font.charset; });
     if (it != fonts_.end()) return static_cast<int>(it - fonts_.begin());
-    fonts_.push_back({name});
+    fonts_.push_back(font);
     return static_cast<int>(fonts_.size() - 1);
   }
 
