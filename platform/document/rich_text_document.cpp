@@ -97,13 +97,14 @@ double BorderPixels(Twips width, double pixelsPerTwip) {
   return width > 0 ? std::max(1.0, width * pixelsPerTwip) : 0;
 }
 
-QTextTableCellFormat ToQt(const TableCell& cell, double pixelsPerTwip) {
+// The cell's format, the sides of its frame `drawn` drawn.
+QTextTableCellFormat ToQt(const TableCell& cell, const CellBorders& drawn, double pixelsPerTwip) {
   QTextTableCellFormat f;
   const double gap = cell.gap * pixelsPerTwip;
-  const double left = BorderPixels(cell.borders.left, pixelsPerTwip);
-  const double top = BorderPixels(cell.borders.top, pixelsPerTwip);
-  const double right = BorderPixels(cell.borders.right, pixelsPerTwip);
-  const double bottom = BorderPixels(cell.borders.bottom, pixelsPerTwip);
+  const double left = BorderPixels(drawn.left, pixelsPerTwip);
+  const double top = BorderPixels(drawn.top, pixelsPerTwip);
+  const double right = BorderPixels(drawn.right, pixelsPerTwip);
+  const double bottom = BorderPixels(drawn.bottom, pixelsPerTwip);
   f.setLeftPadding(std::max(0.0, gap - left));
   f.setRightPadding(std::max(0.0, gap - right));
   const double padding = kCellTextPadding * pixelsPerTwip;
@@ -192,13 +193,30 @@ std::size_t InsertTable(QTextCursor& cursor, const std::vector<RichParagraph>& p
   for (const auto& [left, right] : edges) widths << QTextLength(QTextLength::FixedLength, (right - left) * pixelsPerTwip);
   format.setColumnWidthConstraints(widths);
   QTextTable* table = cursor.insertTable(static_cast<int>(rows.size()), static_cast<int>(edges.size()), format);
+  // Qt draws each cell's sides inside it: where two cells side by side, or
+  // one above the other, both have a side on their edge, the one on the
+  // right or below draws it (once, as the page draws it on the edge).
+  std::vector<std::vector<const TableCell*>> grid(rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t k = rows[r].first; k < rows[r].second; ++k) {
+      if (k == rows[r].first || paragraphs[k].cell->column != paragraphs[k - 1].cell->column) {
+        grid[r].push_back(&*paragraphs[k].cell);
+      }
+    }
+  }
+  const auto drawn = [&grid](std::size_t r, std::size_t c) {
+    CellBorders sides = grid[r][c]->borders;
+    if (c + 1 < grid[r].size() && grid[r][c + 1]->borders.left > 0) sides.right = 0;
+    if (r + 1 < grid.size() && grid[r + 1][c]->borders.top > 0) sides.bottom = 0;
+    return sides;
+  };
   for (std::size_t r = 0; r < rows.size(); ++r) {
     QTextCursor in;
     for (std::size_t k = rows[r].first; k < rows[r].second; ++k) {
       const RichParagraph& p = paragraphs[k];
       if (k == rows[r].first || p.cell->column != paragraphs[k - 1].cell->column) {
         QTextTableCell cell = table->cellAt(static_cast<int>(r), p.cell->column);
-        cell.setFormat(ToQt(*p.cell, pixelsPerTwip));
+        cell.setFormat(ToQt(*p.cell, drawn(r, static_cast<std::size_t>(p.cell->column)), pixelsPerTwip));
         in = cell.firstCursorPosition();
         in.setBlockFormat(platform::doc::ToQt(p, pixelsPerTwip));
       } else {

@@ -102,16 +102,26 @@ TEST(TablesTest, AWordTablePrintsAsATable) {
   EXPECT_TRUE(CellsInTheirColumns(printed, cells, wrapped)) << "the PDF";
   EXPECT_TRUE(CellsBeginAsInTheBox(shown, printed)) << "the PDF";
 
-  // The frames: every cell's four sides in the box; on paper a line at
+  // The frames: in the box every edge of every cell once (a side two cells
+  // share drawn by the one on the right or below); on paper a line at
   // every edge of every row.
-  int framed = 0;
-  for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
-    const QTextTable* table = QTextCursor(block).currentTable();
-    if (!table) continue;
-    const QTextTableCellFormat f = table->cellAt(block.position()).format().toTableCellFormat();
-    framed += f.leftBorder() > 0 && f.topBorder() > 0 && f.rightBorder() > 0 && f.bottomBorder() > 0;
+  const QTextTable* table = nullptr;
+  for (QTextBlock block = box.document()->begin(); block.isValid() && !table; block = block.next()) {
+    table = QTextCursor(block).currentTable();
   }
-  EXPECT_EQ(framed, 17);  // a cell of two paragraphs counted twice
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->rows(), 4);
+  ASSERT_EQ(table->columns(), 4);
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      SCOPED_TRACE(testing::Message() << "cell " << r << "," << c);
+      const QTextTableCellFormat f = table->cellAt(r, c).format().toTableCellFormat();
+      EXPECT_GT(f.leftBorder(), 0);
+      EXPECT_GT(f.topBorder(), 0);
+      EXPECT_EQ(f.rightBorder() > 0, c == 3);
+      EXPECT_EQ(f.bottomBorder() > 0, r == 3);
+    }
+  }
   std::vector<int> edges;
   for (const Item& item : doc.page(1).items) {
     const auto* b = std::get_if<BoxItem>(&item);
