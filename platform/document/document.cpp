@@ -727,7 +727,8 @@ void Document::PrintTableRow(const std::vector<RichParagraph>& paragraphs, std::
   // each, the cells side by side.
   if (NeedsBreak(height)) BreakPage();
   const Twips bottom = pageHeight_ - settings_.marginBottom;
-  for (bool firstPiece = true;; firstPiece = false) {
+  bool firstPiece = true;  // the row's top is on this page
+  while (true) {
     const bool paged = !overlay_ && open_;
     Twips piece = 0;
     bool any = false;
@@ -769,6 +770,7 @@ void Document::PrintTableRow(const std::vector<RichParagraph>& paragraphs, std::
     }
     y_ += piece;
     if (done) break;
+    firstPiece = false;
     BreakPage();
   }
 }

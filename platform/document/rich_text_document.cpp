@@ -274,7 +274,8 @@ std::vector<Twips> PastedColumnEdges(const QTextTable& table, const CharFormat& 
         double line = 0;
         for (const TextRun& run : runs) {
           line += advance(run.format, run.text);
-          for (const QString& word : run.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+          static const QRegularExpression kSpaces(QStringLiteral("\\s+"));
+          for (const QString& word : run.text.split(kSpaces, Qt::SkipEmptyParts)) {
             longestWord[static_cast<std::size_t>(c)] =
                 std::max(longestWord[static_cast<std::size_t>(c)], advance(run.format, word));
           }

@@ -184,6 +184,7 @@ TEST(TablesTest, SaveTextToFileWritesTheTableBack) {
 // text (every word of it kept), never a crash or a hang: each row of a
 // well-formed table stays a table.
 TEST(TablesTest, MalformedTablesAreReadAsText) {
+  App();
   std::string manyEdges;
   for (int i = 1; i <= 10'000; ++i) manyEdges += "\\cellx" + std::to_string(i * 300);
   const struct {
