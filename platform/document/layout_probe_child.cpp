@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextTable>
 
 #include <algorithm>
 #include <cmath>
@@ -170,7 +171,10 @@ struct Paragraph {
   int caret = 0;
   qreal caretY = 0;
   double seconds = 0;
-  bool inTable = false;  // in a table's cell: a key there lays out the cells round it again
+  // In a table's cell: its table and row (a key there lays the table out
+  // again, a paint draws the row).
+  const QTextTable* table = nullptr;
+  int row = -1;
 };
 
 // Where the caret costs most in a paragraph: in the middle of its longest
@@ -208,28 +212,45 @@ std::vector<Paragraph> PaintEachParagraph(const RichTextBox& box, QImage& canvas
   QPainter painter(&canvas);
   for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
     const QRectF where = layout->blockBoundingRect(block);
-    Paragraph p{where.top(),  where.bottom(), block.position(), block.length(), CostliestCaret(block), where.top(), 0,
-                QTextCursor(block).currentTable() != nullptr};
+    Paragraph p{where.top(), where.bottom(), block.position(), block.length(), CostliestCaret(block), where.top()};
+    if (const QTextTable* table = QTextCursor(block).currentTable()) {
+      p.table = table;
+      p.row = table->cellAt(block.position()).row();
+    }
     if (const QTextLayout* lines = block.layout()) {
       const QTextLine line = lines->lineForTextPosition(p.caret - p.position);
-      if (line.isValid()) p.caretY = lines->position().y() + line.y();
+      // (A cell's paragraph is laid out from its cell's corner.)
+      if (line.isValid()) p.caretY = (p.table ? where.top() - lines->boundingRect().top() : lines->position().y()) + line.y();
     }
     paragraphs.push_back(p);
   }
   // One paragraph is the costliest without a paint.
   if (paragraphs.size() < 2) return paragraphs;
-  for (Paragraph& p : paragraphs) {
-    const QRectF where(0, p.top, canvas.width(), p.bottom - p.top);
+  for (std::size_t i = 0; i < paragraphs.size();) {
+    // A paint of a paragraph in a table draws its row's cells: a table's
+    // row is painted once, its cost shared by its paragraphs.
+    std::size_t end = i + 1;
+    qreal top = paragraphs[i].top;
+    qreal bottom = paragraphs[i].bottom;
+    while (paragraphs[i].table && end < paragraphs.size() && paragraphs[end].table == paragraphs[i].table &&
+           paragraphs[end].row == paragraphs[i].row) {
+      top = std::min(top, paragraphs[end].top);
+      bottom = std::max(bottom, paragraphs[end].bottom);
+      ++end;
+    }
+    const QRectF where(0, top, canvas.width(), bottom - top);
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = where;
-    context.cursorPosition = p.caret;
+    context.cursorPosition = paragraphs[i].caret;
     context.palette = box.palette();
-    p.seconds = Spent([&] {
+    const double seconds = Spent([&] {
       painter.save();
       painter.translate(0, -where.top());
       layout->draw(&painter, context);
       painter.restore();
     });
+    for (std::size_t k = i; k < end; ++k) paragraphs[k].seconds = seconds / static_cast<double>(end - i);
+    i = end;
   }
   return paragraphs;
 }
@@ -356,7 +377,7 @@ void MeasureKeys(RichTextBox& box, int height, double budget, LayoutCost& cost) 
   // paragraph too.
   const Paragraph* cell = nullptr;
   for (const Paragraph& p : paragraphs) {
-    if (p.inTable && (!cell || p.length > cell->length)) cell = &p;
+    if (p.table && (!cell || p.length > cell->length)) cell = &p;
   }
   if (cell && cell != &costliest && cell != &longest) places.push_back(cell->caret);
   for (std::size_t i = 0; i < places.size(); ++i) {
