@@ -124,9 +124,13 @@ BENCHMARK(BM_HundredChartsToPdf)->Unit(benchmark::kMillisecond);
 //  15  shaped: Devanagari words, whose reph and vowel signs drawn before
 //      their consonants the PDF marks with their text, bold and plain by
 //      turns; kMaxFileRuns runs
+//  16  table: a table of kMaxTableColumns framed columns, a word in each of
+//      its cells, as many rows as kMaxFileParagraphs cells allow
+//  17  table rows: a table of four framed columns, two words in each cell, as
+//      many rows as kMaxFileParagraphs cells allow
 // Shapes 4, 5, 8 and 9 are the texts that once froze the box, as long as a
 // text may be.
-constexpr std::int64_t kShapes = 16;
+constexpr std::int64_t kShapes = 18;
 
 // `count` ideographs from U+4E00 on, in `sizes` sizes from 10 points up.
 std::string Ideographs(int sizes, int count) {
@@ -223,6 +227,23 @@ std::string LargestRtf(std::int64_t shape) {
       for (std::size_t i = 0; i < kMaxFileRuns / 2; ++i) rtf += "\\b0 " + network + " \\b " + report + " ";
       break;
     }
+    case 16:
+    case 17: {
+      const std::size_t columns = shape == 16 ? kMaxTableColumns : 4;
+      const std::size_t width = shape == 16 ? 480 : 2500;
+      std::string row = "\\trowd\\trgaph60";
+      for (std::size_t c = 1; c <= columns; ++c) {
+        row += "\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\cellx" + std::to_string(c * width);
+      }
+      row += "\\pard\\intbl ";
+      const std::string cell = shape == 16 ? "w\\cell " : "WAN link\\cell ";
+      for (std::size_t r = 0; r < kMaxFileParagraphs / columns; ++r) {
+        rtf += row;
+        for (std::size_t c = 0; c < columns; ++c) rtf += cell;
+        rtf += "\\row ";
+      }
+      break;
+    }
     case 12:
       for (std::size_t size = 0; size < kMaxFallbackFonts; ++size) {
         rtf += "\\fs" + std::to_string(20 + 2 * size) + " ";
@@ -247,7 +268,7 @@ const char* ShapeName(std::int64_t shape) {
   static const char* const kNames[] = {"switches", "words",  "paragraphs", "one_word",   "tall",
                                        "spaced",   "fonts",  "glyphs",     "no_break",   "tabs",
                                        "joined",   "directions", "fallback", "font_names", "right_to_left",
-                                       "shaped"};
+                                       "shaped",   "table",  "table_rows"};
   return kNames[std::clamp<std::int64_t>(shape, 0, kShapes - 1)];
 }
 
@@ -489,9 +510,9 @@ void BM_RefuseInsert(benchmark::State& state) {
 BENCHMARK(BM_RefuseInsert)->DenseRange(0, kRefusedInserts - 1)->Unit(benchmark::kMillisecond);
 
 // A Backspace and a key typed at the end of the largest texts (every
-// shape), each judged by the box's gate before it is made: far within the
-// limits from the count the box keeps (TextTally::AddTyped), with no text
-// counted again. Target: 50 ms for the gate; the box lays a paragraph out
+// shape; a table's at the end of its last cell), each judged by the box's
+// gate before it is made: far within the limits from the count the box
+// keeps (TextTally::AddTyped), with no text counted again. Target: 50 ms for the gate; the box lays a paragraph out
 // again for each key, which for a single paragraph of 300 000 characters or
 // 30 000 runs (shapes 0, 1, 3, 6, 10, 13) takes 0.1 to 0.3 s itself.
 void BM_TypeIntoLargestText(benchmark::State& state) {
@@ -504,6 +525,11 @@ void BM_TypeIntoLargestText(benchmark::State& state) {
   TextPane pane;
   pane.box->SetRich(*text);
   pane.box->moveCursor(QTextCursor::End);
+  if (text->paragraphs.back().cell) {
+    // At the end of the table's last cell, before the paragraph a box keeps after a table.
+    pane.box->moveCursor(QTextCursor::PreviousBlock);
+    pane.box->moveCursor(QTextCursor::EndOfBlock);
+  }
   const auto backspaceAndType = [&pane] {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
     QApplication::sendEvent(pane.box, &press);

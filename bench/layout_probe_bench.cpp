@@ -116,16 +116,26 @@ void BM_LoadOrdinaryPreface(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadOrdinaryPreface)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
-// The largest texts the estimate lets through, of five shapes: 0 words at
+// The largest texts the estimate lets through, of seven shapes: 0 words at
 // 1638 points, 1 paragraphs 22 inches apart, 2 words of 10 points, 3 one
-// word, 4 one paragraph of 30 000 runs, each as many as the estimate and
-// the file limits take.
+// word, 4 one paragraph of 30 000 runs, 5 a table of 64 columns, a word
+// in each cell, 6 a table of four columns, two words in each cell, each as
+// many as the estimate and the file limits take.
 struct Shape {
   const char* name;
   std::string head;
   std::string unit;
   std::size_t count;
 };
+
+// A table's row of `columns` framed cells `width` wide, each holding `cell`.
+std::string TableRow(int columns, int width, const std::string& cell) {
+  std::string row = "\\trowd\\trgaph60";
+  for (int c = 1; c <= columns; ++c) row += "\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\cellx" + std::to_string(c * width);
+  row += "\\pard\\intbl ";
+  for (int c = 0; c < columns; ++c) row += cell + "\\cell ";
+  return row + "\\row ";
+}
 
 const Shape& LargestShape(std::int64_t i) {
   static const Shape shapes[] = {
@@ -134,8 +144,12 @@ const Shape& LargestShape(std::int64_t i) {
       {"words", "{\\rtf1 ", "word ", 60'000},
       {"one_word", "{\\rtf1 ", "w", 300'000},
       {"runs", "{\\rtf1 ", "{\\b a}{\\i b}", 14'999},
+      {"table", "{\\rtf1 ", TableRow(64, 480, "w"), 468},
+      {"table_rows", "{\\rtf1 ", TableRow(4, 2500, "WAN link"), 7'499},
+      {"table_500", "{\\rtf1 ", TableRow(5, 1800, "Link 12"), 100},
+      {"table_2000", "{\\rtf1 ", TableRow(5, 1800, "Link 12"), 400},
   };
-  return shapes[std::clamp<std::int64_t>(i, 0, 4)];
+  return shapes[std::clamp<std::int64_t>(i, 0, 8)];
 }
 
 std::string LargestRtf(const Shape& shape) {
@@ -181,7 +195,7 @@ void BM_ProbeLargestText(benchmark::State& state) {
   state.SetLabel(shape.name);
   cost.Report(state);
 }
-BENCHMARK(BM_ProbeLargestText)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProbeLargestText)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
 
 // Get Text from File of each largest text as the program does it: through
 // the child with the program's processor time, into a shown box laid out
@@ -217,7 +231,7 @@ void BM_OpenLargestText(benchmark::State& state) {
   state.counters["refused"] = static_cast<double>(refused) / static_cast<double>(state.iterations());
   cost.Report(state);
 }
-BENCHMARK(BM_OpenLargestText)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenLargestText)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A box's own form on the clipboard as large as a paste may be (32 MB),
 // past a limit of a text (the shapes of tests/support/clipboard_forms.h:

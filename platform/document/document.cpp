@@ -624,37 +624,155 @@ double Document::FitTextArea(Line& line) const {
   return scale;
 }
 
+void Document::PlaceLine(const Line& line, const RichParagraph& p, Twips left, Twips width, Twips y,
+                         double scale) {
+  // A paragraph running right to left begins at the right: its first
+  // line's indent is there, and Left and Right are the other way round.
+  const Twips free = width - line.x - line.width;
+  const Twips x =
+      line.rightToLeft ? left + AlignOffset(Mirrored(p.align), free) : left + line.x + AlignOffset(p.align, free);
+  for (const Line::Fragment& f : line.fragments) {
+    Add(TextItem{QRect(x + f.x, y, std::max<Twips>(f.width, 1), line.height), y + line.ascent, f.text, f.format, scale,
+                 f.rightToLeft});
+  }
+  if (line.fragments.empty()) Extend(QRect(x, y, 1, line.height));
+}
+
 void Document::PrintLines(const std::vector<RichParagraph>& paragraphs, const Settings& base, bool spacedAtEnds) {
   const RichParagraph* previous = nullptr;
-  for (const RichParagraph& p : paragraphs) {
+  bool afterTable = false;
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    const RichParagraph& p = paragraphs[i];
+    if (p.cell) {
+      // A table's row, below the paragraph before it.
+      if (previous) y_ += previous->spaceAfter;
+      const std::size_t end = RowEnd(paragraphs, i);
+      PrintTableRow(paragraphs, i, end, base);
+      i = end - 1;
+      previous = nullptr;
+      afterTable = true;
+      continue;
+    }
+    // An empty paragraph just before a table takes no room, as in a text box.
+    const bool empty = std::all_of(p.runs.begin(), p.runs.end(), [](const TextRun& r) { return r.text.isEmpty(); });
+    if (empty && i + 1 < paragraphs.size() && paragraphs[i + 1].cell) continue;
     // Between two paragraphs the larger of the spaces the two ask for, as
     // a text box (and HTML) lays them out.
     if (previous) {
       y_ += std::max(previous->spaceAfter, p.spaceBefore);
-    } else if (spacedAtEnds) {
+    } else if (spacedAtEnds || afterTable) {
       y_ += p.spaceBefore;
     }
     previous = &p;
+    afterTable = false;
     const Twips left = base.marginLeft + base.indent + p.leftIndent;
     const Twips right = pageWidth_ - base.marginRight - p.rightIndent;
     const Twips width = std::max<Twips>(right - left, kMinTextWidth);
     for (Line& line : LayoutParagraph(p, width)) {
       const double scale = FitTextArea(line);
       if (NeedsBreak(line.height)) BreakPage();
-      // A paragraph running right to left begins at the right: its first
-      // line's indent is there, and Left and Right are the other way round.
-      const Twips free = width - line.x - line.width;
-      const Twips x = line.rightToLeft ? left + AlignOffset(Mirrored(p.align), free)
-                                       : left + line.x + AlignOffset(p.align, free);
-      for (const Line::Fragment& f : line.fragments) {
-        Add(TextItem{QRect(x + f.x, y_, std::max<Twips>(f.width, 1), line.height), y_ + line.ascent, f.text,
-                     f.format, scale, f.rightToLeft});
-      }
-      if (line.fragments.empty()) Extend(QRect(x, y_, 1, line.height));
+      PlaceLine(line, p, left, width, y_, scale);
       y_ += line.height;
     }
   }
   if (previous && spacedAtEnds) y_ += previous->spaceAfter;
+}
+
+void Document::PrintTableRow(const std::vector<RichParagraph>& paragraphs, std::size_t first, std::size_t end,
+                             const Settings& base) {
+  // Each cell's paragraphs laid out between its gaps, spaced as a text's
+  // paragraphs are; the lines' tops from the cell's top.
+  struct CellLine {
+    Line line;
+    const RichParagraph* paragraph;
+    Twips top;
+    Twips left;
+    Twips width;
+    double scale;
+  };
+  struct Cell {
+    const TableCell* cell;
+    std::vector<CellLine> lines;
+    Twips height = 0;
+    std::size_t next = 0;  // the first line not printed yet
+  };
+  const Twips origin = base.marginLeft + base.indent;  // the text's left edge
+  std::vector<Cell> cells;
+  const RichParagraph* previous = nullptr;
+  for (std::size_t k = first; k < end; ++k) {
+    const RichParagraph& p = paragraphs[k];
+    if (cells.empty() || cells.back().cell->column != p.cell->column) {
+      cells.push_back(Cell{&*p.cell, {}, 0, 0});
+      previous = nullptr;
+    }
+    Cell& cell = cells.back();
+    if (previous) {
+      cell.height += std::max(previous->spaceAfter, p.spaceBefore);
+    } else {
+      cell.height = kCellTextPadding;  // the room above the cell's text
+    }
+    previous = &p;
+    const Twips left = origin + p.cell->left + p.cell->gap + p.leftIndent;
+    const Twips width = std::max<Twips>(p.cell->TextWidth() - p.leftIndent - p.rightIndent, kMinTextWidth);
+    for (Line& line : LayoutParagraph(p, width)) {
+      const double scale = FitTextArea(line);
+      cell.lines.push_back({line, &p, cell.height, left, width, scale});
+      cell.height += line.height;
+    }
+  }
+  Twips height = 0;
+  for (const Cell& cell : cells) height = std::max(height, cell.height + kCellTextPadding);
+  // A row that does not fit below the text begins a new page; one taller
+  // than a page is printed a page at a time, each cell's lines that fit on
+  // each, the cells side by side.
+  if (NeedsBreak(height)) BreakPage();
+  const Twips bottom = pageHeight_ - settings_.marginBottom;
+  bool firstPiece = true;  // the row's top is on this page
+  while (true) {
+    const bool paged = !overlay_ && open_;
+    Twips piece = 0;
+    bool any = false;
+    for (Cell& cell : cells) {
+      // A page's part of the cell begins at its next line; the first, at the row's top.
+      const Twips from = firstPiece ? 0 : cell.next < cell.lines.size() ? cell.lines[cell.next].top : cell.height;
+      for (bool firstLine = true; cell.next < cell.lines.size(); firstLine = false) {
+        const CellLine& l = cell.lines[cell.next];
+        const Twips y = y_ + l.top - from;
+        // A line that does not fit waits for the next page, unless it is
+        // the first of its cell at the top of one (it fits there but for
+        // the padding, see FitTextArea).
+        if (paged && y + l.line.height > bottom && !(firstLine && y_ <= settings_.marginTop)) break;
+        PlaceLine(l.line, *l.paragraph, l.left, l.width, y, l.scale);
+        piece = std::max(piece, y + l.line.height - y_);
+        ++cell.next;
+        any = true;
+      }
+    }
+    const bool done = std::all_of(cells.begin(), cells.end(), [](const Cell& c) { return c.next == c.lines.size(); });
+    if (!any && !done && y_ > settings_.marginTop) {
+      BreakPage();
+      continue;
+    }
+    if (done) piece += kCellTextPadding;  // the room below the cells' text
+    // Each cell's frame, the sides the cell has, round what this page
+    // holds of the row: its top on the first page, its bottom on the last.
+    for (const Cell& cell : cells) {
+      const TableCell& c = *cell.cell;
+      const Twips x0 = origin + c.left;
+      const Twips x1 = origin + c.right;
+      const auto line = [this](Twips x, Twips y, Twips w, Twips h) {
+        Add(BoxItem{QRect(x, y, std::max<Twips>(w, 1), std::max<Twips>(h, 1)), QColor(0, 0, 0), false});
+      };
+      if (c.borders.left > 0) line(x0 - c.borders.left / 2, y_, c.borders.left, piece);
+      if (c.borders.right > 0) line(x1 - c.borders.right / 2, y_, c.borders.right, piece);
+      if (firstPiece && c.borders.top > 0) line(x0, y_ - c.borders.top / 2, x1 - x0, c.borders.top);
+      if (done && c.borders.bottom > 0) line(x0, y_ + piece - c.borders.bottom / 2, x1 - x0, c.borders.bottom);
+    }
+    y_ += piece;
+    if (done) break;
+    firstPiece = false;
+    BreakPage();
+  }
 }
 
 void Document::PrintParagraph(const QString& text) {
@@ -677,7 +795,13 @@ Twips Document::MeasureText(const QString& text) const {
 void Document::PrintRichText(const RichText& text) {
   Settings base = settings_;
   base.indent = 0;
-  PrintLines(text.paragraphs, base, false);
+  if (TablesWellFormed(text)) {
+    PrintLines(text.paragraphs, base, false);
+    return;
+  }
+  RichText kept = text;
+  KeepTables(kept);
+  PrintLines(kept.paragraphs, base, false);
 }
 
 // ---- tables ----

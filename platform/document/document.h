@@ -296,6 +296,15 @@ class Document {
   // `spacedAtEnds`: the first paragraph's space before and the last's
   // space after are laid out too.
   void PrintLines(const std::vector<RichParagraph>& paragraphs, const Settings& base, bool spacedAtEnds);
+  // Prints a laid-out line of the paragraph with its top at `y`, aligned
+  // between `left` and `left + width` (its indents taken), drawn at `scale`.
+  void PlaceLine(const Line& line, const RichParagraph& p, Twips left, Twips width, Twips y, double scale);
+  // Prints the table's row [first, end) of `paragraphs` at the current y:
+  // its cells side by side, each cell's paragraphs wrapped between its
+  // gaps, and the sides of each cell's frame it has; a row that does not
+  // fit begins a new page, one taller than a page goes on over pages.
+  void PrintTableRow(const std::vector<RichParagraph>& paragraphs, std::size_t first, std::size_t end,
+                     const Settings& base);
   std::vector<Line> LayoutParagraph(const RichParagraph& paragraph, Twips width) const;
   Twips RowHeight(const Table& table, const std::vector<QString>& cells) const;
   // What a row prints with its top left corner at (x, y); its width.

@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextTable>
 
 #include <algorithm>
 #include <cmath>
@@ -170,6 +171,10 @@ struct Paragraph {
   int caret = 0;
   qreal caretY = 0;
   double seconds = 0;
+  // In a table's cell: its table and row (a key there lays the table out
+  // again, a paint draws the row).
+  const QTextTable* table = nullptr;
+  int row = -1;
 };
 
 // Where the caret costs most in a paragraph: in the middle of its longest
@@ -207,27 +212,45 @@ std::vector<Paragraph> PaintEachParagraph(const RichTextBox& box, QImage& canvas
   QPainter painter(&canvas);
   for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
     const QRectF where = layout->blockBoundingRect(block);
-    Paragraph p{where.top(), where.bottom(), block.position(), block.length(), CostliestCaret(block), where.top(), 0};
+    Paragraph p{where.top(), where.bottom(), block.position(), block.length(), CostliestCaret(block), where.top()};
+    if (const QTextTable* table = QTextCursor(block).currentTable()) {
+      p.table = table;
+      p.row = table->cellAt(block.position()).row();
+    }
     if (const QTextLayout* lines = block.layout()) {
       const QTextLine line = lines->lineForTextPosition(p.caret - p.position);
-      if (line.isValid()) p.caretY = lines->position().y() + line.y();
+      // (A cell's paragraph is laid out from its cell's corner.)
+      if (line.isValid()) p.caretY = (p.table ? where.top() - lines->boundingRect().top() : lines->position().y()) + line.y();
     }
     paragraphs.push_back(p);
   }
   // One paragraph is the costliest without a paint.
   if (paragraphs.size() < 2) return paragraphs;
-  for (Paragraph& p : paragraphs) {
-    const QRectF where(0, p.top, canvas.width(), p.bottom - p.top);
+  for (std::size_t i = 0; i < paragraphs.size();) {
+    // A paint of a paragraph in a table draws its row's cells: a table's
+    // row is painted once, its cost shared by its paragraphs.
+    std::size_t end = i + 1;
+    qreal top = paragraphs[i].top;
+    qreal bottom = paragraphs[i].bottom;
+    while (paragraphs[i].table && end < paragraphs.size() && paragraphs[end].table == paragraphs[i].table &&
+           paragraphs[end].row == paragraphs[i].row) {
+      top = std::min(top, paragraphs[end].top);
+      bottom = std::max(bottom, paragraphs[end].bottom);
+      ++end;
+    }
+    const QRectF where(0, top, canvas.width(), bottom - top);
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = where;
-    context.cursorPosition = p.caret;
+    context.cursorPosition = paragraphs[i].caret;
     context.palette = box.palette();
-    p.seconds = Spent([&] {
+    const double seconds = Spent([&] {
       painter.save();
       painter.translate(0, -where.top());
       layout->draw(&painter, context);
       painter.restore();
     });
+    for (std::size_t k = i; k < end; ++k) paragraphs[k].seconds = seconds / static_cast<double>(end - i);
+    i = end;
   }
   return paragraphs;
 }
@@ -250,15 +273,27 @@ struct Screen {
 std::vector<Screen> CostliestScreens(const RichTextBox& box, const std::vector<Paragraph>& paragraphs, int height) {
   std::vector<double> before(paragraphs.size() + 1, 0);  // the cost of the paragraphs before each
   for (std::size_t i = 0; i < paragraphs.size(); ++i) before[i + 1] = before[i] + paragraphs[i].seconds;
+  // The cells of a table's row stand side by side, so paragraphs' tops and
+  // bottoms do not always grow down the text: the lowest bottom of each
+  // paragraph and those before it, and the highest top of each and those
+  // after it, do.
+  std::vector<qreal> reach(paragraphs.size());
+  std::vector<qreal> floor(paragraphs.size());
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    reach[i] = i == 0 ? paragraphs[i].bottom : std::max(reach[i - 1], paragraphs[i].bottom);
+    const std::size_t j = paragraphs.size() - 1 - i;
+    floor[j] = i == 0 ? paragraphs[j].top : std::min(floor[j + 1], paragraphs[j].top);
+  }
   // A screen from `top` shows the paragraphs that end below its top and
-  // begin above its bottom; the costliest begins at a paragraph's top or
-  // ends at one's bottom.
+  // begin above its bottom (and, in a table, those between them); the
+  // costliest begins at a paragraph's top or ends at one's bottom.
   const auto shown = [&](qreal top) {
-    const auto first = std::partition_point(paragraphs.begin(), paragraphs.end(),
-                                            [top](const Paragraph& p) { return p.bottom <= top; });
-    const auto last = std::partition_point(first, paragraphs.end(),
-                                           [&](const Paragraph& p) { return p.top < top + height; });
-    return std::pair(first, last);
+    const auto index = [&](std::size_t i) { return paragraphs.begin() + static_cast<std::ptrdiff_t>(i); };
+    const auto first = std::partition_point(reach.begin(), reach.end(), [top](qreal r) { return r <= top; });
+    const auto last = std::partition_point(floor.begin() + (first - reach.begin()), floor.end(),
+                                           [&](qreal f) { return f < top + height; });
+    return std::pair(index(static_cast<std::size_t>(first - reach.begin())),
+                     index(static_cast<std::size_t>(last - floor.begin())));
   };
   qreal together = 0;
   double most = -1;
@@ -331,15 +366,24 @@ void MeasureKeys(RichTextBox& box, int height, double budget, LayoutCost& cost) 
       repaint();
     });
   };
-  // The places, taken before a letter is typed: the letter typed at the
-  // first moves a place after it on by one.
+  // The places, taken before a letter is typed: a letter typed at one
+  // moves the places after it on by one.
   const Paragraph& costliest = Costliest(paragraphs);
   const Paragraph& longest = *std::max_element(paragraphs.begin(), paragraphs.end(),
                                                [](const Paragraph& a, const Paragraph& b) { return a.length < b.length; });
   std::vector<int> places{costliest.caret};
   if (&longest != &costliest) places.push_back(longest.caret);
+  // A key in a table's cell lays its table out again: the longest cell's
+  // paragraph too.
+  const Paragraph* cell = nullptr;
+  for (const Paragraph& p : paragraphs) {
+    if (p.table && (!cell || p.length > cell->length)) cell = &p;
+  }
+  if (cell && cell != &costliest && cell != &longest) places.push_back(cell->caret);
   for (std::size_t i = 0; i < places.size(); ++i) {
-    const int at = places[i] + (i > 0 && places[i] > places[0] ? 1 : 0);
+    // Moved on by the letters typed before it at the places before it.
+    const int at = places[i] + static_cast<int>(std::count_if(places.begin(), places.begin() + static_cast<std::ptrdiff_t>(i),
+                                                                [&](int before) { return before < places[i]; }));
     for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down}) {
       PlaceCaret(box, at);
       cost.cursorSeconds = std::max(cost.cursorSeconds, press(key, {}));

@@ -75,6 +75,86 @@ void RichText::Normalize() {
   }
 }
 
+std::size_t RowEnd(const std::vector<RichParagraph>& paragraphs, std::size_t first) {
+  std::size_t end = first + 1;
+  if (first >= paragraphs.size() || !paragraphs[first].cell) return std::min(end, paragraphs.size());
+  const int row = paragraphs[first].cell->row;
+  while (end < paragraphs.size() && paragraphs[end].cell && paragraphs[end].cell->row == row) ++end;
+  return end;
+}
+
+namespace {
+
+bool Within(Twips v, Twips lowest, Twips highest) { return v >= lowest && v <= highest; }
+
+// True when the row [first, end) keeps to the rules of a table's row.
+bool RowWellFormed(const std::vector<RichParagraph>& paragraphs, std::size_t first, std::size_t end) {
+  const TableCell* previous = nullptr;
+  for (std::size_t i = first; i < end; ++i) {
+    const TableCell& cell = *paragraphs[i].cell;
+    if (previous && cell.column == previous->column) {
+      if (cell != *previous) return false;  // a cell's paragraphs have its edges
+      continue;
+    }
+    const bool next = previous ? cell.column == previous->column + 1 && cell.left == previous->right
+                               : cell.column == 0 && cell.left >= -kMaxIndent;
+    const bool fits = static_cast<std::size_t>(cell.column) < kMaxTableColumns && cell.right <= kMaxIndent &&
+                      Within(cell.gap, 0, kMaxCellGap) &&
+                      static_cast<long long>(cell.right) - cell.left - 2LL * cell.gap >= kMinCellTextWidth;
+    const CellBorders& b = cell.borders;
+    const bool framed = Within(b.left, 0, kMaxCellBorder) && Within(b.top, 0, kMaxCellBorder) &&
+                        Within(b.right, 0, kMaxCellBorder) && Within(b.bottom, 0, kMaxCellBorder);
+    if (!next || !fits || !framed) return false;
+    previous = &cell;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TablesWellFormed(const RichText& text) {
+  const std::vector<RichParagraph>& ps = text.paragraphs;
+  for (std::size_t i = 0; i < ps.size();) {
+    const std::size_t end = RowEnd(ps, i);
+    if (ps[i].cell && !RowWellFormed(ps, i, end)) return false;
+    i = end;
+  }
+  return true;
+}
+
+void KeepTables(RichText& text) {
+  std::vector<RichParagraph>& ps = text.paragraphs;
+  int rows = 0;
+  for (std::size_t i = 0; i < ps.size();) {
+    const std::size_t end = RowEnd(ps, i);
+    if (!ps[i].cell) {
+      i = end;
+      continue;
+    }
+    // A cell's paragraphs in its first one's place; gaps and frames within range.
+    for (std::size_t k = i; k < end; ++k) {
+      TableCell& cell = *ps[k].cell;
+      if (k > i && cell.column == ps[k - 1].cell->column) {
+        cell = *ps[k - 1].cell;
+        continue;
+      }
+      const long long width = static_cast<long long>(cell.right) - cell.left;
+      const long long roomy = std::max<long long>((width - kMinCellTextWidth) / 2, 0);
+      cell.gap = static_cast<Twips>(std::clamp<long long>(cell.gap, 0, std::min<long long>(kMaxCellGap, roomy)));
+      for (Twips* side : {&cell.borders.left, &cell.borders.top, &cell.borders.right, &cell.borders.bottom}) {
+        *side = std::clamp<Twips>(*side, 0, kMaxCellBorder);
+      }
+    }
+    if (!RowWellFormed(ps, i, end)) {
+      for (std::size_t k = i; k < end; ++k) ps[k].cell.reset();
+    } else {
+      for (std::size_t k = i; k < end; ++k) ps[k].cell->row = rows;
+      ++rows;
+    }
+    i = end;
+  }
+}
+
 qsizetype ParagraphEndAt(QStringView text, qsizetype i) {
   switch (text[i].unicode()) {
     case u'\r':

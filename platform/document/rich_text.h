@@ -1,6 +1,7 @@
 // Formatted text as a rich-text box holds it: paragraphs of runs, each run
 // with its own font, size, weight, slant, underline and colour, each
-// paragraph with its alignment, indents, spacing and tab stops. The document
+// paragraph with its alignment, indents, spacing and tab stops, and tables:
+// rows of cells side by side, each cell holding paragraphs. The document
 // prints it (Document::PrintRichText); rtf.h reads and writes it as RTF.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace platform::doc {
@@ -70,6 +72,52 @@ struct TextRun {
   friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 
+// Tables. A table's row is cells side by side, each holding one paragraph
+// or more, as RTF writes them (\trowd, \cellx, \intbl, \cell, \row): each
+// cell's text wraps between its edges less the gap on either side, and the
+// row is as tall as its tallest cell. A paragraph in a table says where it
+// stands (RichParagraph::cell): paragraphs one after another with the same
+// row number are one row, and within it those with the same column one
+// cell, the columns from 0 in order, every cell with one paragraph at
+// least. A row holds at most kMaxTableColumns cells, each at least
+// kMinCellTextWidth wide between its gaps, its edges ascending (each cell
+// begins where the one before it ends) and within kMaxIndent of the text's
+// left edge. Tables do not nest: a table within a cell is read as its text.
+inline constexpr std::size_t kMaxTableColumns = 64;
+inline constexpr Twips kMinCellTextWidth = 200;
+// The widest a cell's gap and each side of its frame may be.
+inline constexpr Twips kMaxCellGap = kTwipsPerInch;
+inline constexpr Twips kMaxCellBorder = 75;  // RTF's widest pen, \brdrw75
+
+// The sides of a cell's frame that are drawn, each its width in twips
+// (none where 0), centred on the cell's edge.
+struct CellBorders {
+  Twips left = 0;
+  Twips top = 0;
+  Twips right = 0;
+  Twips bottom = 0;
+
+  friend bool operator==(const CellBorders&, const CellBorders&) = default;
+};
+
+// Where a paragraph stands in a table.
+struct TableCell {
+  int row = 0;     // the same for every paragraph of one row, another for the next row
+  int column = 0;  // the cell's place in its row, from 0
+  // The cell's edges, from the text's left edge (RTF's \trleft and \cellx).
+  Twips left = 0;
+  Twips right = 0;
+  // Between each edge and the cell's text (RTF's \trgaph).
+  Twips gap = 0;
+  CellBorders borders;
+
+  // The width the cell's text wraps in.
+  Twips TextWidth() const { return right - left - 2 * gap; }
+  // True when the other cell has the same edges.
+  bool SameEdges(const TableCell& other) const { return left == other.left && right == other.right; }
+  friend bool operator==(const TableCell&, const TableCell&) = default;
+};
+
 struct RichParagraph {
   std::vector<TextRun> runs;
   Align align = Align::Left;
@@ -82,6 +130,8 @@ struct RichParagraph {
   // each from 1 to kMaxIndent, at most kMaxTabStops of them (KeptTabStops).
   std::vector<Twips> tabStops;
   Direction direction = Direction::Auto;
+  // In a table: the cell it stands in; none outside a table.
+  std::optional<TableCell> cell;
 
   QString PlainText() const;
   friend bool operator==(const RichParagraph&, const RichParagraph&) = default;
@@ -118,6 +168,20 @@ struct RichText {
 
   friend bool operator==(const RichText&, const RichText&) = default;
 };
+
+// The paragraphs [first, end) of the row that begins at `first` (a
+// paragraph in a table): those after it in the same row.
+std::size_t RowEnd(const std::vector<RichParagraph>& paragraphs, std::size_t first);
+
+// True when the text's tables keep to the rules above (a paragraph outside
+// a table always does).
+bool TablesWellFormed(const RichText& text);
+// The text's tables as the rules above keep them: a row that breaks one
+// (its cells out of order, too many, an edge out of range) is read as text,
+// its paragraphs taken out of the table; a cell's paragraphs take the first
+// one's edges, gap and frame, and a gap or a frame too wide is narrowed.
+// Rows are numbered from 0 in order.
+void KeepTables(RichText& text);
 
 // A text box ends a paragraph at each line feed, carriage return ("\r\n"
 // ends one), paragraph separator (U+2029) and each of the two marks Qt

@@ -97,9 +97,8 @@ class RichTextBox final : public QTextEdit {
  protected:
   // A paste or drop: the text it brings (its HTML read without fetching
   // the style sheets or pictures it names) is taken in the formats RichText
-  // holds (a table as a paragraph a row, its cells apart by tabs, a tab
-  // stop where each column begins), when the content with it keeps within
-  // the limits.
+  // holds (a table as a table, its columns as wide as their texts), when
+  // the content with it keeps within the limits.
   void insertFromMimeData(const QMimeData* source) override;
   // Text dragged within the box moves: taking it from where it was and
   // putting it where it is dropped pass the gate as one edit, or neither is

@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -79,6 +80,21 @@ void Writer::Paragraph(const RichParagraph& p) {
 void Writer::Text(const RichText& t) {
   U64(t.paragraphs.size());
   for (const RichParagraph& p : t.paragraphs) Paragraph(p);
+  Cells(t);
+}
+
+void Writer::Cells(const RichText& t) {
+  const auto inTable = [](const RichParagraph& p) { return p.cell.has_value(); };
+  U64(static_cast<std::uint64_t>(std::count_if(t.paragraphs.begin(), t.paragraphs.end(), inTable)));
+  for (std::size_t i = 0; i < t.paragraphs.size(); ++i) {
+    const std::optional<TableCell>& cell = t.paragraphs[i].cell;
+    if (!cell) continue;
+    U64(i);
+    for (const std::int32_t v : {cell->row, cell->column, cell->left, cell->right, cell->gap, cell->borders.left,
+                                 cell->borders.top, cell->borders.right, cell->borders.bottom}) {
+      I32(v);
+    }
+  }
 }
 
 bool Reader::Take(std::size_t n, const char*& at) {
@@ -258,6 +274,7 @@ bool Reader::ReadText(RichText& t, Within* within) {
     if (!ReadParagraph(p, within)) return false;
     read.paragraphs.push_back(std::move(p));
   }
+  if (!ReadCells(read)) return false;
   t = std::move(read);
   return true;
 }
@@ -275,6 +292,27 @@ std::optional<RichText> ReadForm(std::string_view bytes, TextLimit& exceeded) {
   RichText text;
   if (!in.TextWithin(text, &exceeded) || !in.AtEnd()) return std::nullopt;
   return text;
+}
+
+bool Reader::ReadCells(RichText& t) {
+  std::uint64_t n = 0;
+  if (!U64(n)) return false;
+  if (n > t.paragraphs.size() || n > remaining() / kCellBytes) return Fail();
+  std::uint64_t next = 0;  // the least index the next cell may have
+  for (std::uint64_t k = 0; k < n; ++k) {
+    std::uint64_t index = 0;
+    TableCell cell;
+    if (!U64(index) || !I32(cell.row) || !I32(cell.column) || !I32(cell.left) || !I32(cell.right) ||
+        !I32(cell.gap) || !I32(cell.borders.left) || !I32(cell.borders.top) || !I32(cell.borders.right) ||
+        !I32(cell.borders.bottom)) {
+      return false;
+    }
+    if (index < next || index >= t.paragraphs.size()) return Fail();
+    t.paragraphs[static_cast<std::size_t>(index)].cell = cell;
+    next = index + 1;
+  }
+  if (!TablesWellFormed(t)) return Fail();
+  return true;
 }
 
 }  // namespace platform::doc::wire

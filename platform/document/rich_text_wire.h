@@ -1,7 +1,7 @@
 // A lossless binary form of RichText, for the layout check's request and
 // answer (layout_probe.h): every character (line breaks, separators and
-// unpaired surrogates included) and every font name as it is, each number
-// little-endian. The reading side trusts nothing: every count and length is
+// unpaired surrogates included) and every font name as it is, and the
+// tables' cells, each number little-endian. The reading side trusts nothing: every count and length is
 // checked against the bytes that are really there before anything is
 // allocated, and every value against the range a text may have.
 #pragma once
@@ -26,15 +26,18 @@ inline constexpr std::size_t kFormatBytes = kLengthBytes + 8 + 3 + 8;
 inline constexpr std::size_t kRunBytes = kLengthBytes + kFormatBytes;
 inline constexpr std::size_t kParagraphBytes = 1 + 5 * 4 + kLengthBytes + kLengthBytes + 1;
 inline constexpr std::size_t kTabStopBytes = 4;
+// A table's cell: its paragraph's index and nine numbers.
+inline constexpr std::size_t kCellBytes = kLengthBytes + 9 * 4;
 
 // The most bytes a text takes in this form that keeps within the limits of
 // a text (text_limits.h), as TextWithin reads it: every paragraph with the
-// most tab stops, every run with the longest font name, two bytes a
-// character. The one sum of the worst case: a record the form gains is
+// most tab stops and in a table's cell, every run with the longest font
+// name, two bytes a character. The one sum of the worst case: a record the form gains is
 // added here.
 inline constexpr std::size_t kLargestTextBytes =
     kLengthBytes + kMaxFileParagraphs * (kParagraphBytes + kMaxTabStops * kTabStopBytes) +
-    kMaxFileRuns * (kRunBytes + 2 * static_cast<std::size_t>(kMaxFontNameLength)) + 2 * kMaxFileCharacters;
+    kMaxFileRuns * (kRunBytes + 2 * static_cast<std::size_t>(kMaxFontNameLength)) + 2 * kMaxFileCharacters +
+    kLengthBytes + kMaxFileParagraphs * kCellBytes;
 
 class Writer {
  public:
@@ -49,6 +52,8 @@ class Writer {
   void Format(const CharFormat& f);
   void Paragraph(const RichParagraph& p);  // its runs too
   void Text(const RichText& t);
+  // The places of the text's paragraphs that stand in tables (after its paragraphs).
+  void Cells(const RichText& t);
 
   const std::string& bytes() const { return bytes_; }
   std::string Take() { return std::move(bytes_); }
@@ -104,6 +109,9 @@ class Reader {
   std::optional<std::uint64_t> NextLength() const;
   bool ReadText(RichText& t, Within* within);
   bool ReadParagraph(RichParagraph& p, Within* within);
+  // The cells of the text's paragraphs (Writer::Cells), which must keep to
+  // the rules of a table (TablesWellFormed).
+  bool ReadCells(RichText& t);
 
   std::string_view bytes_;
   std::size_t pos_ = 0;

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <optional>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform::doc {
@@ -60,6 +63,34 @@ struct Group {
   int ucSkip = 1;
 };
 
+// The frame of a table's cell as its definition describes it: each side
+// that a border word names, drawn when a style is given (\brdrs and the
+// like; \brdrnone is none), as wide as \brdrw says.
+struct CellFrame {
+  struct Side {
+    bool drawn = false;
+    Twips width = 0;  // 0: not given
+  };
+  Side left, top, right, bottom;
+  Side CellFrame::*side = nullptr;  // the side border words describe now; none for other borders
+
+  void Begin(Side CellFrame::*which) {
+    side = which;
+    if (side) this->*side = {};
+  }
+  void Style(bool drawn) {
+    if (side) (this->*side).drawn = drawn;
+  }
+  void Width(long long twips) {
+    if (side) (this->*side).width = static_cast<Twips>(std::clamp<long long>(twips, 1, kMaxCellBorder));
+  }
+  // The widths drawn: a side with a style but no width is as wide as Word's thinnest.
+  CellBorders Borders() const {
+    const auto width = [](const Side& s) { return !s.drawn ? 0 : s.width > 0 ? s.width : 10; };
+    return {width(left), width(top), width(right), width(bottom)};
+  }
+};
+
 class Reader {
  public:
   // `limited`: the text is read within the limits of text_limits.h.
@@ -91,8 +122,10 @@ class Reader {
     }
     FlushBytes();
     if (!paragraph_.runs.empty()) EndParagraph();
+    EndRow(false);  // a row without its end is text
     if (exceeded_ != TextLimit::None) return std::nullopt;
     out_.Normalize();
+    KeepTables(out_);
     return std::move(out_);
   }
 
@@ -194,7 +227,6 @@ class Reader {
   // so neighbours of one format are one run.
   void AppendRun(QStringView text) {
     if (text.isEmpty() || exceeded_ != TextLimit::None) return;
-    cellEnded_ = false;
     if (limited_ && tally_.paragraphs() >= kMaxFileParagraphs) {  // text of a paragraph past the last
       exceeded_ = TextLimit::Paragraphs;
       return;
@@ -217,24 +249,33 @@ class Reader {
     return false;
   }
 
-  // `rowStops`: a table row's stops, from where its first line begins;
-  // else the paragraph's \tx stops, which RTF measures from the margin, as
-  // a paragraph does.
-  void EndParagraph(std::optional<std::vector<Twips>> rowStops = std::nullopt) {
+  // A paragraph ends: in a table (\intbl), it is kept with its row until
+  // the row ends (its cells' edges may be given only at its end); outside
+  // one, a row left without its end is text (its paragraphs out of the
+  // table) before it.
+  void EndParagraph() {
     if (exceeded_ != TextLimit::None) return;
     if (!Within(tally_.AddParagraph())) return;
     RichParagraph p = paraProps_;
-    std::vector<Twips> stops = tabsFromMargin_;
-    if (rowStops) {
-      stops = std::move(*rowStops);
-      for (Twips& stop : stops) stop += p.leftIndent + p.firstLineIndent;
-    }
-    p.tabStops = KeptTabStops(std::move(stops));
+    p.tabStops = KeptTabStops(tabsFromMargin_);
     // RTF aligns to the page's sides (\qr at the right margin whichever way
     // the paragraph runs); a box aligns to where the lines begin.
     if (p.direction == Direction::RightToLeft) p.align = Mirrored(p.align);
     p.runs = std::move(paragraph_.runs);
     paragraph_.runs.clear();
+    if (inTable_) {
+      p.cell = TableCell{};
+      p.cell->column = cellIndex_;
+      row_.push_back(std::move(p));
+      return;
+    }
+    EndRow(false);
+    Emit(std::move(p));
+  }
+
+  // A paragraph of the text, judged by the length check.
+  void Emit(RichParagraph p) {
+    if (exceeded_ != TextLimit::None) return;
     out_.paragraphs.push_back(std::move(p));
     if (length_ && !length_(out_.paragraphs.back())) exceeded_ = TextLimit::Length;
   }
@@ -245,18 +286,51 @@ class Reader {
     return static_cast<Twips>(std::clamp<long long>(v, -2LL * kMaxIndent, 2LL * kMaxIndent));
   }
 
-  // A table's row ends: its cells' text is one paragraph, with a tab stop
-  // where each cell after the first begins (the right edge of the one
-  // before it, from the row's left edge). The last cell's end adds no tab.
-  void EndRow() {
-    if (cellEnded_ && !paragraph_.runs.empty() && paragraph_.runs.back().text.endsWith(QLatin1Char('\t'))) {
-      paragraph_.runs.back().text.chop(1);
-      if (paragraph_.runs.back().text.isEmpty()) paragraph_.runs.pop_back();
+  // \cell: the paragraph ends, and so does its cell.
+  void EndCell() {
+    inTable_ = true;
+    EndParagraph();
+    if (cellIndex_ < std::numeric_limits<int>::max()) ++cellIndex_;
+  }
+
+  // The row read so far ends (`defined`: at \row, with the definition in
+  // force; else cut short): a row of cells where its definition gives each
+  // cell its edges in order, else its paragraphs are text.
+  void EndRow(bool defined) {
+    if (defined && !paragraph_.runs.empty()) EndCell();  // text after the last cell's end is a cell
+    if (row_.empty() || exceeded_ != TextLimit::None) {
+      row_.clear();
+      cellIndex_ = 0;
+      return;
     }
-    cellEnded_ = false;
-    std::vector<Twips> stops;
-    for (std::size_t i = 0; i + 1 < cellBounds_.size(); ++i) stops.push_back(cellBounds_[i] - rowLeft_);
-    EndParagraph(std::move(stops));
+    const std::size_t cells = static_cast<std::size_t>(row_.back().cell->column) + 1;
+    bool table = defined && !rowTooWide_ && cells <= cellBounds_.size();
+    for (std::size_t c = 0; table && c < cells; ++c) {
+      const Twips left = c == 0 ? rowLeft_ : cellBounds_[c - 1];
+      table = cellBounds_[c] > 0 && cellBounds_[c] > left;  // edges ascending, past the margin
+    }
+    RichText row;
+    row.paragraphs = std::move(row_);
+    row_.clear();
+    for (RichParagraph& p : row.paragraphs) {
+      if (!table) {
+        p.cell.reset();
+        continue;
+      }
+      const auto c = static_cast<std::size_t>(p.cell->column);
+      p.cell->left = c == 0 ? rowLeft_ : cellBounds_[c - 1];
+      p.cell->right = cellBounds_[c];
+      p.cell->gap = rowGap_;
+      p.cell->borders = cellBorders_[c];
+    }
+    // Kept to the rules of a table (a cell too narrow, an edge too far: text).
+    KeepTables(row);
+    cellIndex_ = 0;
+    for (RichParagraph& p : row.paragraphs) {
+      if (p.cell) p.cell->row = rowNumber_;
+      Emit(std::move(p));
+    }
+    ++rowNumber_;
   }
 
   // A font's name is bytes in its code page and characters written \uN, in
@@ -384,7 +458,188 @@ class Reader {
     skipChars_ = G().ucSkip;
   }
 
-  static bool On(bool hasParam, long long param) { return !hasParam || param != 0; }
+  // A control word's parameter: whether it has one, its value, and the
+  // value kept to the range of an int.
+  struct Param {
+    bool given = false;
+    long long value = 0;
+    int clamped = 0;
+  };
+  using Action = void (*)(Reader&, const Param&);
+  static bool On(const Param& p) { return !p.given || p.value != 0; }
+  static Twips ClampSpacing(long long v) { return std::clamp<Twips>(ClampIndent(v), 0, kMaxIndent); }
+
+  // The character a control word stands for (\line, \tab, \emdash...), if it is one.
+  static std::optional<QChar> CharacterWord(std::string_view word) {
+    static constexpr std::pair<std::string_view, char16_t> kCharacters[] = {
+        {"line", QChar::LineSeparator}, {"tab", u'\t'},        {"emdash", 0x2014},    {"endash", 0x2013},
+        {"lquote", 0x2018},             {"rquote", 0x2019},    {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
+        {"bullet", 0x2022}};
+    for (const auto& [w, c] : kCharacters) {
+      if (w == word) return QChar(c);
+    }
+    return std::nullopt;
+  }
+
+  using WordTable = std::unordered_map<std::string_view, Action>;
+
+  // What each control word does in the text (outside the font and colour
+  // tables); words not here are passed over.
+  static const WordTable& TextWords() {
+    static const WordTable table = [] {
+      WordTable t;
+      // Document.
+      t["ansicpg"] = [](Reader& r, const Param& p) {
+        r.documentCodePage_ = p.clamped == 932 || p.clamped == 1255 || p.clamped == 1256 ? p.clamped : 1252;
+      };
+      t["deff"] = [](Reader& r, const Param& p) {
+        r.defaultFont_ = p.clamped;
+        r.SetFont(p.clamped);
+      };
+      t["uc"] = [](Reader& r, const Param& p) { r.G().ucSkip = std::clamp(p.clamped, 0, 8); };
+      t["u"] = [](Reader& r, const Param& p) { r.Unicode(p.value); };
+      // Binary data (inside pictures): its bytes are skipped unread, whatever they are.
+      t["bin"] = [](Reader& r, const Param& p) {
+        const std::size_t count =
+            p.value > 0 ? static_cast<std::size_t>(std::min<long long>(p.value, static_cast<long long>(r.in_.size())))
+                        : 0;
+        r.pos_ += std::min(count, r.in_.size() - r.pos_);
+      };
+      // Characters.
+      t["par"] = [](Reader& r, const Param&) { r.EndParagraph(); };
+      // Tables: \cell ends a cell, \row a row. A table within a cell is
+      // read as its text: its cells apart by spaces, its rows paragraphs of
+      // the cell.
+      t["cell"] = [](Reader& r, const Param&) { r.EndCell(); };
+      t["row"] = [](Reader& r, const Param&) { r.EndRow(true); };
+      t["nestcell"] = [](Reader& r, const Param&) { r.AppendText(QStringLiteral(" ")); };
+      t["nestrow"] = [](Reader& r, const Param&) { r.EndParagraph(); };
+      // Character formatting.
+      t["plain"] = [](Reader& r, const Param&) {
+        const int font = r.defaultFont_;
+        r.G().format = CharFormat{};
+        r.G().format.pointSize = kDefaultPointSize;
+        r.G().font = -1;
+        r.SetFont(font);
+      };
+      t["f"] = [](Reader& r, const Param& p) { r.SetFont(p.clamped); };
+      t["fs"] = [](Reader& r, const Param& p) {
+        if (p.clamped >= 2 && p.clamped <= 3276) r.G().format.pointSize = p.clamped / 2.0;
+      };
+      t["b"] = [](Reader& r, const Param& p) { r.G().format.bold = On(p); };
+      t["i"] = [](Reader& r, const Param& p) { r.G().format.italic = On(p); };
+      t["ul"] = [](Reader& r, const Param& p) { r.G().format.underline = On(p); };
+      t["ulnone"] = [](Reader& r, const Param&) { r.G().format.underline = false; };
+      t["cf"] = [](Reader& r, const Param& p) {
+        const int index = p.clamped;
+        r.G().format.color = index >= 1 && static_cast<std::size_t>(index) < r.colors_.size()
+                                 ? r.colors_[static_cast<std::size_t>(index)]
+                                 : QColor(0, 0, 0);
+      };
+      // Paragraph formatting.
+      t["pard"] = [](Reader& r, const Param&) {
+        r.paraProps_ = RichParagraph{};
+        r.tabsFromMargin_.clear();
+        r.inTable_ = false;
+      };
+      t["intbl"] = [](Reader& r, const Param&) { r.inTable_ = true; };
+      t["itap"] = [](Reader& r, const Param& p) { r.inTable_ = p.value != 0; };
+      t["tx"] = [](Reader& r, const Param& p) {
+        // Any kind of stop (\tqr, \tqc, \tqdec before it) is kept as a left one.
+        if (r.tabsFromMargin_.size() < kMaxTabStops) r.tabsFromMargin_.push_back(ClampStop(p.value));
+      };
+      // A table's row: its definition (\trowd, before its cells or after
+      // them) gives its left edge, the gap in its cells and each cell's
+      // frame and right edge, in order.
+      t["trowd"] = [](Reader& r, const Param&) {
+        r.cellBounds_.clear();
+        r.cellBorders_.clear();
+        r.rowTooWide_ = false;
+        r.rowLeft_ = 0;
+        r.rowGap_ = 0;
+        r.frame_ = {};
+      };
+      t["trleft"] = [](Reader& r, const Param& p) { r.rowLeft_ = ClampStop(p.value); };
+      t["trgaph"] = [](Reader& r, const Param& p) { r.rowGap_ = static_cast<Twips>(std::clamp<long long>(p.value, 0, kMaxCellGap)); };
+      t["cellx"] = [](Reader& r, const Param& p) {
+        if (r.cellBounds_.size() < kMaxTableColumns) {
+          r.cellBounds_.push_back(ClampStop(p.value));
+          r.cellBorders_.push_back(r.frame_.Borders());
+        } else {
+          r.rowTooWide_ = true;
+        }
+        r.frame_ = {};
+      };
+      // A cell's frame, side by side: \clbrdrt and the others name the side
+      // the border words after them describe.
+      t["clbrdrt"] = [](Reader& r, const Param&) { r.frame_.Begin(&CellFrame::top); };
+      t["clbrdrl"] = [](Reader& r, const Param&) { r.frame_.Begin(&CellFrame::left); };
+      t["clbrdrb"] = [](Reader& r, const Param&) { r.frame_.Begin(&CellFrame::bottom); };
+      t["clbrdrr"] = [](Reader& r, const Param&) { r.frame_.Begin(&CellFrame::right); };
+      // Borders of other things (the row's, a paragraph's, the page's) are not drawn.
+      for (const char* other : {"trbrdrt", "trbrdrl", "trbrdrb", "trbrdrr", "trbrdrh", "trbrdrv", "brdrt", "brdrl",
+                                "brdrb", "brdrr", "brdrbtw", "brdrbar", "box", "pgbrdrt", "pgbrdrl", "pgbrdrb",
+                                "pgbrdrr", "chbrdr"}) {
+        t[other] = [](Reader& r, const Param&) { r.frame_.Begin(nullptr); };
+      }
+      t["brdrw"] = [](Reader& r, const Param& p) { r.frame_.Width(p.value); };
+      for (const char* none : {"brdrnone", "brdrnil", "brdrtbl"}) {
+        t[none] = [](Reader& r, const Param&) { r.frame_.Style(false); };
+      }
+      t["ql"] = t["qj"] = [](Reader& r, const Param&) { r.paraProps_.align = Align::Left; };
+      t["qc"] = [](Reader& r, const Param&) { r.paraProps_.align = Align::Center; };
+      t["qr"] = [](Reader& r, const Param&) { r.paraProps_.align = Align::Right; };
+      t["li"] = [](Reader& r, const Param& p) { r.paraProps_.leftIndent = ClampIndent(p.value); };
+      t["ri"] = [](Reader& r, const Param& p) { r.paraProps_.rightIndent = ClampIndent(p.value); };
+      t["fi"] = [](Reader& r, const Param& p) { r.paraProps_.firstLineIndent = ClampIndent(p.value); };
+      t["sb"] = [](Reader& r, const Param& p) { r.paraProps_.spaceBefore = ClampSpacing(p.value); };
+      t["sa"] = [](Reader& r, const Param& p) { r.paraProps_.spaceAfter = ClampSpacing(p.value); };
+      t["rtlpar"] = [](Reader& r, const Param&) { r.paraProps_.direction = Direction::RightToLeft; };
+      t["ltrpar"] = [](Reader& r, const Param&) { r.paraProps_.direction = Direction::LeftToRight; };
+      return t;
+    }();
+    return table;
+  }
+
+  // Destinations the reader skips whole.
+  static bool SkippedDestination(std::string_view word) {
+    static constexpr std::string_view kSkipped[] = {
+        "stylesheet", "info", "pict", "header", "headerl", "headerr", "headerf", "footer", "footerl",
+        "footerr", "footerf", "object", "fldinst", "listtable", "listoverridetable", "rsidtbl",
+        "generator", "themedata", "colorschememapping", "latentstyles", "datastore", "filetbl",
+        "revtbl", "xmlnstbl", "pgdsctbl", "footnote", "annotation", "bkmkstart", "bkmkend"};
+    return std::find(std::begin(kSkipped), std::end(kSkipped), word) != std::end(kSkipped);
+  }
+
+  // A word of the font table.
+  void FontTableWord(std::string_view w, const Param& p, bool ignorable) {
+    if (w == "f") {
+      if (pendingFont_) EndFontEntry();
+      fontNumber_ = p.clamped;
+    } else if (w == "fcharset") {
+      fontEntry_.charset = p.clamped;
+    } else if (w == "u") {
+      Unicode(p.value);
+    } else if (w == "uc") {
+      G().ucSkip = std::clamp(p.clamped, 0, 8);
+    }
+    if (ignorable) G().dest = Dest::Skip;  // alternate names and the like
+  }
+
+  // A word of the colour table.
+  void ColorTableWord(std::string_view w, const Param& p) {
+    const int v = std::clamp(p.clamped, 0, 255);
+    if (w == "red") {
+      color_.setRed(v);
+    } else if (w == "green") {
+      color_.setGreen(v);
+    } else if (w == "blue") {
+      color_.setBlue(v);
+    } else {
+      return;
+    }
+    colorSet_ = true;
+  }
 
   void Word(const std::string& w, bool hasParam, long long param) {
     FlushBytes();
@@ -392,9 +647,9 @@ class Reader {
     ignorableNext_ = false;
     if (excessDepth_ > 0) return;
     Group& g = G();
-    const int iparam = static_cast<int>(std::clamp<long long>(param, std::numeric_limits<int>::min(),
-                                                              std::numeric_limits<int>::max()));
-
+    const Param p{hasParam, param,
+                  static_cast<int>(std::clamp<long long>(param, std::numeric_limits<int>::min(),
+                                                         std::numeric_limits<int>::max()))};
     // Destinations.
     if (w == "fonttbl") {
       g.dest = Dest::FontTable;
@@ -405,152 +660,22 @@ class Reader {
       colors_.clear();
       return;
     }
-    static constexpr std::string_view kSkipped[] = {
-        "stylesheet", "info", "pict", "header", "headerl", "headerr", "headerf", "footer", "footerl",
-        "footerr", "footerf", "object", "fldinst", "listtable", "listoverridetable", "rsidtbl",
-        "generator", "themedata", "colorschememapping", "latentstyles", "datastore", "filetbl",
-        "revtbl", "xmlnstbl", "pgdsctbl", "footnote", "annotation", "bkmkstart", "bkmkend"};
-    for (const std::string_view s : kSkipped) {
-      if (std::string_view(w) == s) {
-        g.dest = Dest::Skip;
-        return;
-      }
-    }
-    if (g.dest == Dest::Skip) return;
-
-    if (g.dest == Dest::FontTable) {
-      if (w == "f") {
-        if (pendingFont_) EndFontEntry();
-        fontNumber_ = iparam;
-      } else if (w == "fcharset") {
-        fontEntry_.charset = iparam;
-      } else if (w == "u") {
-        Unicode(param);
-      } else if (w == "uc") {
-        g.ucSkip = std::clamp(iparam, 0, 8);
-      }
-      if (ignorable) g.dest = Dest::Skip;  // alternate names and the like
+    if (SkippedDestination(w)) {
+      g.dest = Dest::Skip;
       return;
     }
-    if (g.dest == Dest::ColorTable) {
-      const int v = std::clamp(iparam, 0, 255);
-      if (w == "red") {
-        color_.setRed(v);
-        colorSet_ = true;
-      } else if (w == "green") {
-        color_.setGreen(v);
-        colorSet_ = true;
-      } else if (w == "blue") {
-        color_.setBlue(v);
-        colorSet_ = true;
-      }
-      return;
+    switch (g.dest) {
+      case Dest::Skip: return;
+      case Dest::FontTable: FontTableWord(w, p, ignorable); return;
+      case Dest::ColorTable: ColorTableWord(w, p); return;
+      case Dest::Text: break;
     }
-
-    // Binary data (inside pictures): its bytes are skipped unread, whatever they are.
-    if (w == "bin") {
-      const std::size_t count = param > 0 ? static_cast<std::size_t>(std::min<long long>(param, static_cast<long long>(in_.size()))) : 0;
-      pos_ += std::min(count, in_.size() - pos_);
-      return;
-    }
-    // Document.
-    if (w == "ansicpg") {
-      documentCodePage_ = iparam == 932 || iparam == 1255 || iparam == 1256 ? iparam : 1252;
-    } else if (w == "deff") {
-      defaultFont_ = iparam;
-      SetFont(iparam);
-    } else if (w == "uc") {
-      g.ucSkip = std::clamp(iparam, 0, 8);
-    } else if (w == "u") {
-      Unicode(param);
-    }
-    // Characters.
-    else if (w == "par") {
-      if (g.dest == Dest::Text) EndParagraph();
-    } else if (w == "row") {
-      if (g.dest == Dest::Text) EndRow();
-    } else if (w == "line") {
-      Special(QChar(QChar::LineSeparator));
-    } else if (w == "tab") {
-      Special(QChar('\t'));
-    } else if (w == "cell") {
-      // A table's row is a paragraph, a tab between two of its cells.
-      Special(QChar('\t'));
-      cellEnded_ = true;
-    } else if (w == "emdash") {
-      Special(QChar(0x2014));
-    } else if (w == "endash") {
-      Special(QChar(0x2013));
-    } else if (w == "lquote") {
-      Special(QChar(0x2018));
-    } else if (w == "rquote") {
-      Special(QChar(0x2019));
-    } else if (w == "ldblquote") {
-      Special(QChar(0x201C));
-    } else if (w == "rdblquote") {
-      Special(QChar(0x201D));
-    } else if (w == "bullet") {
-      Special(QChar(0x2022));
-    }
-    // Character formatting.
-    else if (w == "plain") {
-      const int font = defaultFont_;
-      g.format = CharFormat{};
-      g.format.pointSize = kDefaultPointSize;
-      g.font = -1;
-      SetFont(font);
-    } else if (w == "f") {
-      SetFont(iparam);
-    } else if (w == "fs") {
-      if (iparam >= 2 && iparam <= 3276) g.format.pointSize = iparam / 2.0;
-    } else if (w == "b") {
-      g.format.bold = On(hasParam, param);
-    } else if (w == "i") {
-      g.format.italic = On(hasParam, param);
-    } else if (w == "ul") {
-      g.format.underline = On(hasParam, param);
-    } else if (w == "ulnone") {
-      g.format.underline = false;
-    } else if (w == "cf") {
-      const int index = iparam;
-      g.format.color = index >= 1 && static_cast<std::size_t>(index) < colors_.size()
-                           ? colors_[static_cast<std::size_t>(index)]
-                           : QColor(0, 0, 0);
-    }
-    // Paragraph formatting.
-    else if (w == "pard") {
-      paraProps_ = RichParagraph{};
-      tabsFromMargin_.clear();
-    } else if (w == "tx") {
-      // Any kind of stop (\tqr, \tqc, \tqdec before it) is kept as a left one.
-      if (tabsFromMargin_.size() < kMaxTabStops) tabsFromMargin_.push_back(ClampStop(param));
-    } else if (w == "trowd") {
-      cellBounds_.clear();
-      rowLeft_ = 0;
-    } else if (w == "trleft") {
-      rowLeft_ = ClampStop(param);
-    } else if (w == "cellx") {
-      if (cellBounds_.size() <= kMaxTabStops) cellBounds_.push_back(ClampStop(param));
-    } else if (w == "ql" || w == "qj") {
-      paraProps_.align = Align::Left;
-    } else if (w == "qc") {
-      paraProps_.align = Align::Center;
-    } else if (w == "qr") {
-      paraProps_.align = Align::Right;
-    } else if (w == "li") {
-      paraProps_.leftIndent = ClampIndent(param);
-    } else if (w == "ri") {
-      paraProps_.rightIndent = ClampIndent(param);
-    } else if (w == "fi") {
-      paraProps_.firstLineIndent = ClampIndent(param);
-    } else if (w == "sb") {
-      paraProps_.spaceBefore = std::clamp<Twips>(ClampIndent(param), 0, kMaxIndent);
-    } else if (w == "sa") {
-      paraProps_.spaceAfter = std::clamp<Twips>(ClampIndent(param), 0, kMaxIndent);
-    } else if (w == "rtlpar") {
-      paraProps_.direction = Direction::RightToLeft;
-    } else if (w == "ltrpar") {
-      paraProps_.direction = Direction::LeftToRight;
+    if (const std::optional<QChar> c = CharacterWord(w)) {
+      Special(*c);
+    } else if (const auto action = TextWords().find(w); action != TextWords().end()) {
+      action->second(*this, p);
+    } else if (w.starts_with("brdr")) {
+      frame_.Style(true);  // a border's style (\brdrs, \brdrdb, \brdrdot...): it is drawn
     } else if (ignorable) {
       g.dest = Dest::Skip;  // an unknown destination marked \*
     }
@@ -584,11 +709,21 @@ class Reader {
 
   RichParagraph paraProps_;
   std::vector<Twips> tabsFromMargin_;  // \tx of the paragraph, from the margin
-  // The table row being read: its cells' right edges (\cellx) and its left
-  // edge (\trleft), from the margin; whether the last text was a cell's end.
+  // Tables. Whether the paragraph is in one (\intbl); the paragraphs of
+  // the row being read and the cell they are in; the number of the next
+  // row. The row's definition: its cells' right edges (\cellx) and frames,
+  // its left edge (\trleft), from the margin, and its cells' gap; whether
+  // it defines too many cells; the frame of the cell being defined.
+  bool inTable_ = false;
+  std::vector<RichParagraph> row_;
+  int cellIndex_ = 0;
+  int rowNumber_ = 0;
   std::vector<Twips> cellBounds_;
+  std::vector<CellBorders> cellBorders_;
+  bool rowTooWide_ = false;
   Twips rowLeft_ = 0;
-  bool cellEnded_ = false;
+  Twips rowGap_ = 0;
+  CellFrame frame_;
   RichParagraph paragraph_;
   RichText out_;
 };
@@ -615,8 +750,7 @@ class Writer {
     SplitAtParagraphEnds(text);
     for (const RichParagraph& p : text.paragraphs) {
       for (const TextRun& run : p.runs) {
-        Font& font = fonts_[static_cast<std::size_t>(FontIndex(run.format.fontName))];
-        if (font.charset == 0) font.charset = ScriptCharset(run.text);
+        FontIndex(run);
         ColorIndex(run.format.color);
       }
     }
@@ -641,40 +775,89 @@ class Writer {
       out += ';';
     }
     out += "}\n";
-    for (const RichParagraph& p : text.paragraphs) {
-      out += "\\pard";
-      if (p.direction != Direction::Auto) out += p.direction == Direction::RightToLeft ? "\\rtlpar" : "\\ltrpar";
-      // RTF aligns to the page's sides, whichever way the paragraph runs.
-      const Align align = p.direction == Direction::RightToLeft ? Mirrored(p.align) : p.align;
-      out += align == Align::Center ? "\\qc" : align == Align::Right ? "\\qr" : "\\ql";
-      AppendNumber(out, "li", p.leftIndent);
-      AppendNumber(out, "ri", p.rightIndent);
-      AppendNumber(out, "fi", p.firstLineIndent);
-      AppendNumber(out, "sb", p.spaceBefore);
-      AppendNumber(out, "sa", p.spaceAfter);
-      for (const Twips stop : KeptTabStops(p.tabStops)) AppendNumber(out, "tx", stop);
-      for (const TextRun& run : p.runs) {
-        out += '{';
-        const int font = FontIndex(run.format.fontName);
-        AppendNumber(out, "f", font);
-        AppendNumber(out, "fs", std::lround(run.format.pointSize * 2));
-        if (run.format.bold) out += "\\b";
-        if (run.format.italic) out += "\\i";
-        if (run.format.underline) out += "\\ul";
-        AppendNumber(out, "cf", ColorIndex(run.format.color) + 1);
-        out += ' ';
-        AppendText(out, run.text, Bytes(fonts_[static_cast<std::size_t>(font)]));
-        out += '}';
+    // A table's row: its definition, then its cells' paragraphs, each cell
+    // ended by \cell, and \row.
+    KeepTables(text);
+    const std::vector<RichParagraph>& paragraphs = text.paragraphs;
+    for (std::size_t i = 0; i < paragraphs.size();) {
+      if (!paragraphs[i].cell) {
+        Paragraph(out, paragraphs[i++], "\\par\n");
+        continue;
       }
-      out += "\\par\n";
+      const std::size_t end = RowEnd(paragraphs, i);
+      RowDefinition(out, paragraphs, i, end);
+      for (std::size_t k = i; k < end; ++k) {
+        const bool endsCell = k + 1 == end || paragraphs[k + 1].cell->column != paragraphs[k].cell->column;
+        Paragraph(out, paragraphs[k], endsCell ? "\\cell\n" : "\\par\n");
+      }
+      out += "\\row\n";
+      i = end;
     }
     out += "}\n";
     return out;
   }
 
  private:
-  // A font of the table, and the character set of the script it writes
-  // (Hebrew or Arabic; 0: the document's).
+  // A paragraph, ended by `end` (\par, or \cell for a cell's last one).
+  void Paragraph(std::string& out, const RichParagraph& p, const char* end) {
+    out += "\\pard";
+    if (p.cell) out += "\\intbl";
+    if (p.direction != Direction::Auto) out += p.direction == Direction::RightToLeft ? "\\rtlpar" : "\\ltrpar";
+    // RTF aligns to the page's sides, whichever way the paragraph runs.
+    const Align align = p.direction == Direction::RightToLeft ? Mirrored(p.align) : p.align;
+    out += align == Align::Center ? "\\qc" : align == Align::Right ? "\\qr" : "\\ql";
+    AppendNumber(out, "li", p.leftIndent);
+    AppendNumber(out, "ri", p.rightIndent);
+    AppendNumber(out, "fi", p.firstLineIndent);
+    AppendNumber(out, "sb", p.spaceBefore);
+    AppendNumber(out, "sa", p.spaceAfter);
+    for (const Twips stop : KeptTabStops(p.tabStops)) AppendNumber(out, "tx", stop);
+    for (const TextRun& run : p.runs) {
+      out += '{';
+      const int font = FontIndex(run);
+      AppendNumber(out, "f", font);
+      AppendNumber(out, "fs", std::lround(run.format.pointSize * 2));
+      if (run.format.bold) out += "\\b";
+      if (run.format.italic) out += "\\i";
+      if (run.format.underline) out += "\\ul";
+      AppendNumber(out, "cf", ColorIndex(run.format.color) + 1);
+      out += ' ';
+      AppendText(out, run.text, Bytes(fonts_[static_cast<std::size_t>(font)]));
+      out += '}';
+    }
+    out += end;
+  }
+
+  // The definition of the row [first, end): its left edge and gap (the
+  // widest of its cells'), each cell's frame and right edge.
+  static void RowDefinition(std::string& out, const std::vector<RichParagraph>& paragraphs, std::size_t first,
+                            std::size_t end) {
+    Twips gap = 0;
+    for (std::size_t k = first; k < end; ++k) gap = std::max(gap, paragraphs[k].cell->gap);
+    out += "\\trowd";
+    AppendNumber(out, "trgaph", gap);
+    AppendNumber(out, "trleft", paragraphs[first].cell->left);
+    for (std::size_t k = first; k < end; ++k) {
+      const TableCell& cell = *paragraphs[k].cell;
+      if (k > first && cell.column == paragraphs[k - 1].cell->column) continue;
+      const std::pair<const char*, Twips> sides[] = {{"\\clbrdrt", cell.borders.top},
+                                                     {"\\clbrdrl", cell.borders.left},
+                                                     {"\\clbrdrb", cell.borders.bottom},
+                                                     {"\\clbrdrr", cell.borders.right}};
+      for (const auto& [side, width] : sides) {
+        if (width <= 0) continue;
+        out += side;
+        out += "\\brdrs";
+        AppendNumber(out, "brdrw", width);
+      }
+      AppendNumber(out, "cellx", cell.right);
+    }
+    out += '\n';
+  }
+
+  // A font of the table: a name in the character set of the script its
+  // runs write (Hebrew or Arabic; 0: the document's). A name whose runs
+  // write several is in the table once for each.
   struct Font {
     QString name;
     int charset = 0;
@@ -695,10 +878,13 @@ class Writer {
   // code page's bytes, others as \uN.
   static bool Bytes(const Font& font) { return font.charset == 0; }
 
-  int FontIndex(const QString& name) {
-    auto it = std::find_if(fonts_.begin(), fonts_.end(), [&name](const Font& f) { return f.name == name; });
+  // The font of the run: its name in the set of the script it writes.
+  int FontIndex(const TextRun& run) {
+    const Font font{run.format.fontName, ScriptCharset(run.text)};
+    auto it = std::find_if(fonts_.begin(), fonts_.end(),
+                           [&font](const Font& f) { return f.name == font.name && f.charset == font.charset; });
     if (it != fonts_.end()) return static_cast<int>(it - fonts_.begin());
-    fonts_.push_back({name});
+    fonts_.push_back(font);
     return static_cast<int>(fonts_.size() - 1);
   }
 
@@ -787,10 +973,26 @@ QString FromUtf16(std::string_view bytes, bool bigEndian) {
   return text;
 }
 
+// The byte order of UTF-16 written without its mark, as bytes that are not
+// UTF-8 show it: text in a code page holds no zero byte, UTF-16 holds one
+// in every character of ASCII (a space, a line's end, a digit), in its
+// second byte little-endian, its first big-endian. True for big-endian;
+// none when the bytes hold no zero, or as many in either place.
+std::optional<bool> Utf16ByteOrder(std::string_view bytes) {
+  std::size_t even = 0;
+  std::size_t odd = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\0') ++(i % 2 == 0 ? even : odd);
+  }
+  if (even == odd) return std::nullopt;
+  return even > odd;
+}
+
 // The text of a plain-text file's bytes. A byte-order mark decides (UTF-8,
 // UTF-16 little- or big-endian); without one, bytes that are UTF-8 are read
-// as UTF-8 (what editors write now, and ASCII), anything else in the code
-// page (the machine's: files of older editors).
+// as UTF-8 (what editors write now, and ASCII), bytes that hold zeros as
+// UTF-16 of the order they show (Windows tools write it without a mark),
+// anything else in the code page (the machine's: files of older editors).
 QString DecodePlainText(std::string_view bytes, int codePage, const AnsiCodec& codec) {
   const auto utf8 = [](std::string_view b) { return QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())); };
   if (bytes.starts_with(kUtf8Mark)) return utf8(bytes.substr(kUtf8Mark.size()));
@@ -799,6 +1001,7 @@ QString DecodePlainText(std::string_view bytes, int codePage, const AnsiCodec& c
   // Strictly UTF-8: every sequence complete, in its shortest form, no
   // surrogate and nothing past U+10FFFF.
   if (QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8()) return utf8(bytes);
+  if (const std::optional<bool> bigEndian = Utf16ByteOrder(bytes)) return FromUtf16(bytes, *bigEndian);
   return codec.Decode(bytes, codePage);
 }
 

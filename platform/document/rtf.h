@@ -1,12 +1,16 @@
 // RTF reading and writing for the rich-text subset a text box produces:
 // fonts, sizes, bold, italic, underline, colours, alignment, indents,
-// paragraph spacing and direction, tab stops (\tx), \uN characters, and
-// 8-bit text in code page 1252 or 932 (1255 and 1256 in fonts of the Hebrew
-// and Arabic character sets). A table's row is read as one paragraph, its
-// cells apart by tabs, with a tab stop where each cell but the first begins
-// (its \cellx edges). Everything else (pictures, fields' instructions, style
-// sheets, document information) is skipped; its visible text, where it has
-// any, is kept as plain runs.
+// paragraph spacing and direction, tab stops (\tx), tables, \uN characters,
+// and 8-bit text in code page 1252 or 932 (1255 and 1256 in fonts of the
+// Hebrew and Arabic character sets). A table's row (\trowd, \trleft,
+// \trgaph, \clbrdrt and the other sides, \cellx, then its cells' paragraphs,
+// \intbl, each cell ended by \cell, and \row) is a row of cells
+// (rich_text.h); a row that does not keep to a table's shape (a \cell with
+// no row's definition, edges that go back or fall before the margin, more
+// cells than edges or than a row may hold, a row without its end) is read
+// as text, and a table within a cell as the cell's text. Everything else
+// (pictures, fields' instructions, style sheets, document information) is
+// skipped; its visible text, where it has any, is kept as plain runs.
 //
 // RTF files come from outside: the reader never trusts a number, a nesting
 // depth or a font or colour index in them. Whatever the bytes, it returns
@@ -43,7 +47,9 @@ using LengthCheck = std::function<bool(const RichParagraph&)>;
 // UTF-8 byte-order mark, if any); otherwise plain text, one paragraph per
 // line in `plainFormat`. A byte-order mark decides how plain text is read
 // (UTF-8, UTF-16 little- or big-endian); without one, bytes that are valid
-// UTF-8 are read as UTF-8 and anything else in the given code page. A
+// UTF-8 are read as UTF-8, bytes that hold zero bytes as UTF-16 of the order
+// their zeros show (most in the second byte of two: little-endian), and
+// anything else in the given code page. A
 // surrogate without its partner or a last odd byte of UTF-16, and bytes
 // that are not UTF-8 after its mark, are read as U+FFFD.
 // Adjacent runs of one format are merged. nullopt for a text past one of
@@ -57,8 +63,10 @@ std::optional<RichText> ReadRichTextFile(std::string_view bytes, int plainCodePa
 // paragraph at is written \par, a line separator \line). Characters the code
 // page holds, in the text and in font names, are written as its bytes
 // (\'hh), the others as \uN, so that readers of either kind get the text;
-// a font that writes Hebrew or Arabic is written in that script's character
-// set (177, 178) and its text as \uN. A paragraph that says which way it
+// each run's font is written in the character set of the script the run
+// writes (177 for Hebrew, 178 for Arabic, else the document's), a font its
+// runs write in several scripts once for each, and text in a set other
+// than the document's as \uN. A paragraph that says which way it
 // runs is written \rtlpar or \ltrpar, its alignment to the page's sides.
 std::string WriteRtf(const RichText& text, int codePage, const AnsiCodec& codec = DefaultAnsiCodec());
 

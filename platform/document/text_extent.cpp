@@ -442,7 +442,22 @@ TextHeight::~TextHeight() = default;
 
 LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
   const auto add = [this](const RichParagraph& p) {
-    height_ += ParagraphHeight(p, width_, fonts_->table, fonts_->last);
+    if (p.cell && static_cast<std::size_t>(p.cell->column) < kMaxTableColumns && p.cell->column >= 0) {
+      // A table's row is as tall as its tallest cell, each cell's text
+      // wrapped between its gaps.
+      if (!row_ || *row_ != p.cell->row) {
+        row_ = p.cell->row;
+        rowTop_ = height_;
+        cells_.clear();
+      }
+      const auto column = static_cast<std::size_t>(p.cell->column);
+      if (cells_.size() <= column) cells_.resize(column + 1, 0);
+      cells_[column] += ParagraphHeight(p, p.cell->TextWidth(), fonts_->table, fonts_->last);
+      height_ = rowTop_ + 2 * kCellTextPadding + *std::max_element(cells_.begin(), cells_.end());
+    } else {
+      row_.reset();
+      height_ += ParagraphHeight(p, width_, fonts_->table, fonts_->last);
+    }
     if (!p.runs.empty()) fonts_->last = p.runs.back().format;
   };
   // Measured as a text box holds it (HoldText), paragraphs ended where it ends them.

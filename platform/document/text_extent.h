@@ -23,6 +23,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/document/rich_text.h"
 #include "platform/document/twip_layout.h"
@@ -68,7 +70,9 @@ enum class LayoutLimit { None, Length, Glyphs, FallbackFonts };
 LayoutLimit ExceededLayoutLimit(double length, std::size_t glyphs, std::size_t fallbackFonts);
 
 // The height of a text laid out in lines `width` wide, in twips: its
-// paragraphs' spacing and lines, added up a paragraph at a time (as a file
+// paragraphs' spacing and lines (a table's row as tall as its tallest cell,
+// each cell's paragraphs in lines as wide as its text), added up a
+// paragraph at a time (as a file
 // is read, so that reading can stop where the text grows too long).
 class TextHeight {
  public:
@@ -93,6 +97,11 @@ class TextHeight {
   std::unique_ptr<Fonts> fonts_;
   Twips width_;
   double height_ = 0;
+  // The table's row being measured: its number, the height above it, and
+  // each of its cells' height so far.
+  std::optional<int> row_;
+  double rowTop_ = 0;
+  std::vector<double> cells_;
 };
 
 // The height of the whole text laid out in lines `width` wide, in twips.

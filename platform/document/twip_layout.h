@@ -21,6 +21,9 @@ inline constexpr Twips kLetterWidth = 12240;
 inline constexpr Twips kLetterHeight = 15840;
 // The narrowest a paragraph's lines are laid out, whatever its indents.
 inline constexpr Twips kMinTextWidth = 200;
+// The room above and below the text of a table's cell (its gap is to
+// either side of it).
+inline constexpr Twips kCellTextPadding = 30;
 
 // Fonts larger than this many pixels (400 points in twips) are laid out,
 // measured and drawn kLargeFontScale times smaller, and what they measure and

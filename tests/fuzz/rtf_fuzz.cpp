@@ -2,9 +2,10 @@
 // code page, must read without a crash, a hang or output out of proportion
 // to the input, within the limits of a file's text (neighbours of one format
 // merged), with no character a text box would end a paragraph at left in a
-// run and each paragraph's tab stops as a paragraph keeps them, and what was
-// read must come back unchanged through the writer and the reader, each
-// character in the font it was read in, each paragraph with its stops.
+// run, each paragraph's tab stops as a paragraph keeps them and its tables
+// kept to a table's rules, and what was read must come back unchanged
+// through the writer and the reader, each character in the font it was read
+// in, each paragraph with its stops and in its table's cell.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -50,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!read) continue;  // more paragraphs, runs or characters than a text may have
     const RichText& text = *read;
     Check(ExceededLimit(text) == TextLimit::None);
+    Check(TablesWellFormed(text));
     for (const RichParagraph& p : text.paragraphs) {
       Check(KeptTabStops(p.tabStops) == p.tabStops);  // ascending, in range, at most the bound
       for (std::size_t i = 0; i < p.runs.size(); ++i) {
@@ -65,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(Writable(back.paragraphs[i].PlainText()) == Writable(text.paragraphs[i].PlainText()));
       Check(FontOfEachCharacter(back.paragraphs[i]) == FontOfEachCharacter(text.paragraphs[i]));
       Check(back.paragraphs[i].tabStops == text.paragraphs[i].tabStops);
+      Check(back.paragraphs[i].cell == text.paragraphs[i].cell);
     }
   }
   return 0;

@@ -33,7 +33,8 @@ std::string Hex(std::size_t n) {
 
 // Rich text as a text box saves it: a font and colour table, then paragraphs
 // of many short runs that switch bold, italics, underline, colour, size and
-// font, with escaped and Unicode characters, tabs and line breaks.
+// font, with escaped and Unicode characters, tabs and line breaks; tables
+// as Word writes them.
 Seeds RtfSeeds() {
   std::string rtf =
       "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fnil\\fcharset128 MS "
@@ -50,11 +51,39 @@ Seeds RtfSeeds() {
   }
   rtf += "}";
 
+  // Tables as Word writes them: each row's definition before its cells and
+  // again before its end, framed cells, a cell of two paragraphs, a table
+  // within a cell, rows of other edges; then rows that break a table's
+  // rules (no definition, edges that go back, too many cells, no end).
+  std::string tables = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\\f0\\fs22\n";
+  for (std::size_t r = 0; r < 600; ++r) {
+    const std::size_t columns = 2 + r % 5;
+    std::string row = "\\trowd\\trgaph108\\trleft-108";
+    for (std::size_t c = 1; c <= columns; ++c) {
+      if ((r + c) % 3 != 0) row += "\\clbrdrt\\brdrs\\brdrw10 \\clbrdrl\\brdrs\\brdrw10 \\clbrdrb\\brdrdb \\clbrdrr\\brdrnone ";
+      row += "\\cellx" + Number(c * (9000 / columns));
+    }
+    tables += row + "\n";
+    for (std::size_t c = 0; c < columns; ++c) {
+      tables += "\\pard\\intbl\\ql Cell " + Number(r) + "." + Number(c);
+      if (c == 1) tables += " a longer text that wraps\\par second paragraph\\tab tabbed";
+      if (r % 50 == 7 && c == 0) {
+        tables += "\\par\\pard\\intbl\\itap2 inner\\nestcell cells\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000"
+                  "\\cellx2000\\nestrow}{\\nonesttables\\par}\\pard\\intbl after";
+      }
+      tables += "\\cell\n";
+    }
+    tables += "\\pard\\intbl " + row + "\\row\n";
+    if (r % 40 == 39) tables += "\\pard Between tables.\\par\n";
+  }
+  tables += "\\pard\\intbl stray\\cell\\row\\trowd\\cellx3000\\cellx2000\\pard\\intbl back\\cell wards\\cell\\row"
+            "\\trowd\\cellx3000\\pard\\intbl one\\cell two\\cell\\row\\trowd\\cellx4000\\pard\\intbl no end\\cell}";
+
   std::string plain;
   for (std::size_t line = 0; plain.size() < 64 * 1024; ++line) {
     plain += "Line " + Number(line) + " of the preface, with \xe9 and tabs\there.\r\n";
   }
-  return {{"many-runs.rtf", rtf}, {"long-plain.txt", plain}};
+  return {{"many-runs.rtf", rtf}, {"tables.rtf", tables}, {"long-plain.txt", plain}};
 }
 
 // A hive with many keys, each with text, number and raw values.

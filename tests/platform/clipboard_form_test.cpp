@@ -164,7 +164,8 @@ TEST_F(ClipboardFormTest, AFormPastALimitIsRefusedByItsCount) {
 // not be read and the box keeps its text. A form that reads is preferred
 // to what is beside it.
 TEST_F(ClipboardFormTest, AFormThatDoesNotReadGivesWayToTheKindsBesideIt) {
-  // A form of one paragraph of one run, "Own form.", written field by field.
+  // A form of one paragraph of one run, "Own form.", outside a table,
+  // written field by field.
   struct Fields {
     const char* name;
     std::string header = std::string(wire::kFormHeader);
@@ -196,6 +197,7 @@ TEST_F(ClipboardFormTest, AFormThatDoesNotReadGivesWayToTheKindsBesideIt) {
     out.U64(f.stops.size());
     for (const std::int32_t stop : f.stops) out.I32(stop);
     out.U8(0);
+    out.U64(0);  // no table cells
     std::string bytes = f.header + out.Take();
     bytes.resize(bytes.size() - f.cut);
     return bytes + f.after;

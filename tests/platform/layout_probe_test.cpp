@@ -50,6 +50,7 @@
 #include "support/encoded_texts.h"
 #include "support/mime_into_box.h"
 #include "support/ordinary_preface.h"
+#include "support/table_cells.h"
 #include "support/temp_dir.h"
 #include "support/unheld_script.h"
 #include "support/needed_fonts.h"
@@ -322,9 +323,11 @@ TEST_F(LayoutProbeTest, TheBoxHoldsExactlyWhatItWouldReadItself) {
       "\\pard\\qc\\li720\\sb120\\f0\\fs36\\cf1 \\u26085?\\u26412?\\line two\\tab three\\par\\pard\\f1\\fs20\\b\\i\\ul four\\par}",
       // Plain text in code page 1252 with CR LF line ends.
       "Plain \xE9t\xE9\r\nsecond line\r\n",
-      // Tab stops of a paragraph and of a table's row.
+      // Tab stops of a paragraph, and a table's row.
       "{\\rtf1\\pard\\li720\\tx2880\\tx5760 a\\tab b\\tab c\\par"
       "\\trowd\\trleft-108\\cellx2000\\cellx5200\\pard\\intbl d\\cell e\\cell\\row}",
+      // A Word table: its cells, their edges and frames, a cell of two paragraphs.
+      testing_support::WordTableRtf(),
   };
   for (const std::string& bytes : texts) {
     SCOPED_TRACE(bytes.substr(0, 60));
@@ -336,6 +339,11 @@ TEST_F(LayoutProbeTest, TheBoxHoldsExactlyWhatItWouldReadItself) {
     box.SetDefaultFormat(own);
     ASSERT_FALSE(box.TakeFileBytes(bytes, 1252));
     EXPECT_EQ(box.Rich(), itself.Rich());
+    if (bytes.find("\\cell") != std::string::npos) {
+      const RichText held = box.Rich();
+      EXPECT_TRUE(std::any_of(held.paragraphs.begin(), held.paragraphs.end(),
+                              [](const RichParagraph& p) { return p.cell.has_value(); }));
+    }
   }
   const auto mime = [](const char* kind, const QString& text) {
     auto data = std::make_unique<QMimeData>();
@@ -494,6 +502,7 @@ TEST_F(LayoutProbeTest, TheWireRefusesLengthsAndValuesOutOfRange) {
     out.U64(0);  // the colour
     out.U64(0);  // no tab stops
     out.U8(0);   // the direction its first letter gives
+    out.U64(0);  // no cells
     return out.Take();
   };
   RichText read;
@@ -642,9 +651,16 @@ TEST_F(LayoutProbeTest, ATextWhoseKeysCostTooMuchIsRefused) {
   program.onVerdict = [&told](const LayoutVerdict& v) { told = v; };
   const ScopedLayoutProbe probe(program);
   const std::filesystem::path file = dir_ / "costly.txt";
-  for (const CostlyText& c : TextsCostlyToEdit()) {
-    SCOPED_TRACE(c.name);
-    WriteFile(file, "\xEF\xBB\xBF" + c.text.toStdString());
+  // The stack in a table's cell, and the same texts as plain text.
+  std::string stack;
+  for (const QChar c : TibetanStack(30'000)) stack += "\\u" + std::to_string(c.unicode()) + "?";
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"a stack of 30 000 Tibetan letters in a table's cell",
+       "{\\rtf1\\trowd\\cellx3000\\cellx9000\\pard\\intbl Name\\cell " + stack + "\\cell\\row\\pard After\\par}"}};
+  for (const CostlyText& c : TextsCostlyToEdit()) files.emplace_back(c.name, "\xEF\xBB\xBF" + c.text.toStdString());
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    WriteFile(file, bytes);
     RichTextBox box;
     box.SetDefaultFormat(CharFormat{QStringLiteral("Arial"), 11});
     box.setPlainText("Kept.");

@@ -129,7 +129,8 @@ TEST(RtfTest, AParagraphsDirectionIsReadAndWritten) {
 // (177, 178), and its text as \\uN: a reader reads a font's bytes in the
 // code page of its set (1255, 1256), as it reads the bytes another editor
 // writes there. Other fonts keep the document's set (0, or 128 in code page
-// 932), their text in its bytes.
+// 932), their text in its bytes. Each run's font is in the set of its own
+// script, one font name in English, Hebrew and Arabic runs too.
 TEST(RtfTest, FontsOfHebrewAndArabicKeepTheirCharacterSets) {
   const QString hebrew = QString::fromUtf8("שלום");
   const QString arabic = QString::fromUtf8("سلام");
@@ -148,6 +149,31 @@ TEST(RtfTest, FontsOfHebrewAndArabicKeepTheirCharacterSets) {
     EXPECT_NE(rtf.find("caf\\u233?"), std::string::npos) << rtf;  // é in the Hebrew font: no byte of 1252
     EXPECT_EQ(ReadRtf(rtf), text) << rtf;
   }
+  // One font for every script: each run's in its own script's set.
+  RichParagraph mixed;
+  mixed.runs = {{QStringLiteral("Link "), CharFormat{"Arial", 12}},
+                {hebrew, CharFormat{"Arial", 12, true}},
+                {QStringLiteral(" 64 "), CharFormat{"Arial", 12, false, true}},
+                {arabic, CharFormat{"Arial", 12, false, false, true}}};
+  const RichText oneFont{{mixed}};
+  const std::string rtf = WriteRtf(oneFont, 1252);
+  EXPECT_EQ(ReadRtf(rtf), oneFont) << rtf;
+  // The font table's set of each run's font, from the "{\fN" before the run's text.
+  const auto charsetOf = [&rtf](const std::string& written) {
+    const std::size_t run = rtf.find(written);
+    const std::size_t font = rtf.rfind("{\\f", run);
+    if (run == std::string::npos || font == std::string::npos) return std::string("?");
+    const std::string number = rtf.substr(font + 3, rtf.find('\\', font + 3) - font - 3);
+    const std::size_t entry = rtf.find("{\\f" + number + "\\fnil\\fcharset");
+    if (entry == std::string::npos) return std::string("?");
+    const std::size_t set = entry + 3 + number.size() + 14;
+    return rtf.substr(set, rtf.find(' ', set) - set);
+  };
+  EXPECT_EQ(charsetOf("Link "), "0") << rtf;
+  EXPECT_EQ(charsetOf("\\u1513?"), "177") << rtf;  // ש
+  EXPECT_EQ(charsetOf(" 64 "), "0") << rtf;
+  EXPECT_EQ(charsetOf("\\u1587?"), "178") << rtf;  // س
+
   const RichText bytes = ReadRtf(
       "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil\\fcharset177 David;}{\\f1\\fnil\\fcharset178 Arial;}}"
       "\\pard\\rtlpar\\f0 \\'f9\\'ec\\'e5\\'ed\\par \\pard\\rtlpar\\f1 \\'d3\\'e1\\'c7\\'e3\\par}");

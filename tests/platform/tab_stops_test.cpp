@@ -1,11 +1,9 @@
-// Tabs on paper where the text box shows them: the default stops, a
-// paragraph's own (RTF \tx) and a table's cell edges (\cellx), in the box,
-// on the page the preview draws and in the PDF, the same in inches from the
-// line's beginning, the lines as far apart; list items where Word shows
-// them; the stops kept through Save Text to File and the layout check's
-// wire form, and bounded; a pasted HTML table taken as an RTF table is;
-// tabs in a paragraph that runs right to left.
-#include <QMimeData>
+// Tabs on paper where the text box shows them: the default stops and a
+// paragraph's own (RTF \tx), in the box, on the page the preview draws and
+// in the PDF, the same in inches from the line's beginning, the lines as
+// far apart; list items where Word shows them; the stops kept through Save
+// Text to File and the layout check's wire form, and bounded; tabs in a
+// paragraph that runs right to left. (Tables: tables_test.cpp.)
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -20,7 +18,6 @@
 #include "platform/document/rich_text_box.h"
 #include "platform/document/rich_text_wire.h"
 #include "platform/document/rtf.h"
-#include "support/mime_into_box.h"
 #include "support/script_samples.h"
 #include "support/tab_columns.h"
 
@@ -36,25 +33,12 @@ using testing_support::From;
 using testing_support::PrintInto;
 using testing_support::ShownAndPrinted;
 
-// A table as Word writes one: each row's definition (its left edge and
-// cell edges), then its cells.
-std::string RtfTable(const std::vector<std::vector<std::string>>& rows, const std::string& definition) {
-  std::string rtf;
-  for (const auto& row : rows) {
-    rtf += "\\trowd" + definition + "\\pard\\intbl ";
-    for (const std::string& cell : row) rtf += cell + "\\cell ";
-    rtf += "\\row ";
-  }
-  return rtf + "\\pard\\par ";
-}
-
 const std::vector<std::vector<std::string>> kRows = {
     {"Row 0", "Link 0", "0 %"}, {"Row 1", "Link 12 (backup)", "100 %"}, {"Row 12", "Link 3", "7.5 %"}};
 
 // Columns of a preface read by Get Text from File print where the box shows
-// them, for the box's default stops, a paragraph's own and a table's cell
-// edges (a table read from RTF is a paragraph a row), in the preface's
-// font, indented or not.
+// them, for the box's default stops and a paragraph's own, in the
+// preface's font, indented or not.
 TEST(TabStopsTest, ColumnsPrintWhereTheBoxShowsThem) {
   App();
   std::string tabbed;
@@ -69,8 +53,6 @@ TEST(TabStopsTest, ColumnsPrintWhereTheBoxShowsThem) {
       {"default stops overrun by a long cell", PrefaceRtf(tabbed), false},
       {"a paragraph's own stops", PrefaceRtf("\\pard\\tx2880\\tx5760 " + tabbed), true},
       {"stops of an indented paragraph", PrefaceRtf("\\pard\\li720\\fi360\\tx2880\\tx5760\\fs28\\b " + tabbed), true},
-      {"a table's cell edges", PrefaceRtf(RtfTable(kRows, "\\trgaph108\\trleft-108\\cellx2000\\cellx5200\\cellx7000")),
-       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,12 +132,9 @@ TEST(TabStopsTest, ListItemsStandWhereWordShowsThem) {
   }
 }
 
-// A table's row is one paragraph, its cells apart by tabs (none after the
-// last), with a stop where each cell but the first begins: the cell edges
-// from the row's left edge. A paragraph's own stops are measured from the
-// text's left edge, as RTF measures them, and kept as the file gives them,
-// those before its indent too. Kept through Save Text to File and Get Text
-// from File.
+// A paragraph's own stops are measured from the text's left edge, as RTF
+// measures them, and kept as the file gives them, those before its indent
+// too. Kept through Save Text to File and Get Text from File.
 TEST(TabStopsTest, StopsReadFromRtfAreKeptThroughSaveTextToFile) {
   App();
   const struct {
@@ -164,11 +143,6 @@ TEST(TabStopsTest, StopsReadFromRtfAreKeptThroughSaveTextToFile) {
     QString text;
     std::vector<Twips> stops;
   } cases[] = {
-      {"a table", PrefaceRtf(RtfTable({{"a", "b", "c"}}, "\\trgaph108\\trleft-108\\cellx2000\\cellx5200\\cellx7000")),
-       "a\tb\tc", {2108, 5308}},
-      {"a table at the margin, its last cell empty",
-       PrefaceRtf(RtfTable({{"a", "b", ""}}, "\\cellx1000\\cellx3000\\cellx4000")),
-       "a\tb\t", {1000, 3000}},
       {"stops of an indented paragraph",
        PrefaceRtf("\\pard\\li720\\tqr\\tx5760\\tx2880 a\\tab b\\tab c\\par "), "a\tb\tc",
        {2880, 5760}},
@@ -190,22 +164,15 @@ TEST(TabStopsTest, StopsReadFromRtfAreKeptThroughSaveTextToFile) {
 
 // A paragraph keeps at most kMaxTabStops stops, however many a file gives:
 // a tab looks its stop up among them, in the box, in print and in the
-// estimate. The first ones are kept; a table of more columns puts the rest
-// at the default stops.
+// estimate. The first ones are kept.
 TEST(TabStopsTest, AParagraphKeepsAtMostItsBoundOfStops) {
   App();
   std::string many;
-  std::string edges;
   for (int i = 1; i <= 100'000; ++i) many += "\\tx" + std::to_string(i * 10);
-  for (int i = 1; i <= 1000; ++i) edges += "\\cellx" + std::to_string(i * 20);
   const RichText stops = ReadRtf(PrefaceRtf("\\pard" + many + " a\\tab b\\par "));
   ASSERT_EQ(stops.paragraphs.size(), 1u);
   EXPECT_EQ(stops.paragraphs[0].tabStops.size(), kMaxTabStops);
   EXPECT_EQ(stops.paragraphs[0].tabStops.front(), 10);
-  const RichText table = ReadRtf(PrefaceRtf(RtfTable({std::vector<std::string>(1000, "x")}, edges)));
-  ASSERT_FALSE(table.paragraphs.empty());
-  EXPECT_EQ(table.paragraphs[0].tabStops.size(), kMaxTabStops);
-  EXPECT_EQ(table.paragraphs[0].PlainText().count(QLatin1Char('\t')), 999);
 
   // Stops out of order, twice over, or out of range are kept as a paragraph keeps them.
   EXPECT_EQ(KeptTabStops({3000, -5, 0, 1000, 3000, kMaxIndent + 1, 2000}), (std::vector<Twips>{1000, 2000, 3000}));
@@ -237,9 +204,10 @@ TEST(TabStopsTest, TheWireFormCarriesTheStopsAndRefusesBadOnes) {
   EXPECT_TRUE(in.AtEnd());
   EXPECT_EQ(back.paragraphs.at(0).tabStops, p.tabStops);
 
-  // The stops come just before the paragraph's direction (its last byte):
-  // their count 8 + 4 * 3 bytes before it, each stop 4 bytes.
-  const std::size_t count = bytes.size() - 1 - 8 - 12;
+  // The stops come just before the paragraph's direction (its last byte
+  // before the text's count of cells): their count 8 + 4 * 3 bytes before
+  // it, each stop 4 bytes.
+  const std::size_t count = bytes.size() - 8 - 1 - 8 - 12;
   const auto refused = [](std::string wrong) {
     wire::Reader reader(wrong);
     RichText none;
@@ -270,54 +238,14 @@ TEST(TabStopsTest, TheWireFormCarriesTheStopsAndRefusesBadOnes) {
     out.U64(0);
     out.U64(many.tabStops.size());
     for (const Twips stop : many.tabStops) out.I32(stop);
-    out.U8(0);  // the direction
+    out.U8(0);   // the direction
+    out.U64(0);  // no cells
     tooMany = out.Take();
   }
   EXPECT_TRUE(refused(tooMany));
-  tooMany.erase(tooMany.size() - 5, 4);
+  tooMany.erase(tooMany.size() - 8 - 5, 4);
   tooMany.replace(8 + 1 + 20 + 8, 8, std::string("\x40\0\0\0\0\0\0\0", 8));
   EXPECT_FALSE(refused(tooMany)) << "exactly the bound";
-}
-
-// A table pasted as HTML comes in as an RTF table does: a paragraph a row,
-// a tab between two cells, and stops where its columns line up (after the
-// widest text of each and a gap), in the box and on paper alike.
-TEST(TabStopsTest, APastedHtmlTableComesInAsAParagraphARow) {
-  App();
-  std::string html = "<p>Before.</p><table border=1>";
-  for (const auto& row : kRows) html += "<tr><td>" + row[0] + "</td><td>" + row[1] + "</td><td>" + row[2] + "</td></tr>";
-  html += "<tr><td colspan=2>Spans two</td><td rowspan=2>Last<br>of all</td></tr><tr><td>A\tb</td><td></td></tr>";
-  html += "</table><p>After.</p>";
-  RichTextBox box;
-  box.SetDefaultFormat(CharFormat{"Arial", 11});
-  auto data = std::make_unique<QMimeData>();
-  data->setHtml(QString::fromStdString(html));
-  testing_support::Paste(box, std::move(data));
-
-  QStringList texts;
-  std::vector<std::vector<Twips>> stops;
-  for (const RichParagraph& p : box.Rich().paragraphs) {
-    if (p.PlainText().isEmpty()) continue;
-    texts << p.PlainText();
-    stops.push_back(p.tabStops);
-  }
-  EXPECT_EQ(texts, (QStringList{"Before.", "Row 0\tLink 0\t0 %", "Row 1\tLink 12 (backup)\t100 %",
-                                "Row 12\tLink 3\t7.5 %", "Spans two\t\tLast of all", "A b\t\t", "After."}));
-  ASSERT_EQ(stops.size(), 7u);
-  ASSERT_EQ(stops[1].size(), 2u);
-  EXPECT_GT(stops[1][0], 0);
-  EXPECT_GT(stops[1][1], stops[1][0] + 1000);  // past "Link 12 (backup)"
-  for (std::size_t row = 2; row <= 5; ++row) EXPECT_EQ(stops[row], stops[1]);
-  EXPECT_TRUE(stops.front().empty());
-
-  RichTextBox rows;
-  rows.SetDefaultFormat(CharFormat{"Arial", 11});
-  RichText table = box.Rich();
-  std::erase_if(table.paragraphs, [](const RichParagraph& p) { return p.tabStops.empty(); });
-  table.paragraphs.resize(3);
-  rows.SetRich(table);
-  ExpectPrintedAsInTheBox(rows);
-  EXPECT_TRUE(Aligned(BoxColumns(rows)));
 }
 
 // A paragraph that runs right to left keeps its tabs and stops sane: it

@@ -173,7 +173,8 @@ TEST(TextExtentTest, OrdinaryTextsAreWithinTheLimitsAndHostileOnesPastThem) {
   // No-break spaces and tabs at 1638 points, as they were found.
   EXPECT_EQ(limit(Rtf("\\fs3276 " + Repeat("\\~", 3400))), LayoutLimit::Length);
   EXPECT_EQ(limit(Rtf("\\fs3276 " + Repeat("\\tab ", 40'100))), LayoutLimit::Length);
-  EXPECT_EQ(limit(Rtf("\\fs3276 " + Repeat("\\cell ", 41'000))), LayoutLimit::Length);
+  // A table's rows at 1638 points, each as tall as its cell.
+  EXPECT_EQ(limit(Rtf("\\fs3276 " + Repeat("\\trowd\\cellx9000\\pard\\intbl a\\cell\\row ", 400))), LayoutLimit::Length);
 
   // Each character counts once in each font: half the characters a text may
   // draw in one size, as many again in another, then one more.

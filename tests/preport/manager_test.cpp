@@ -44,6 +44,7 @@
 #include "support/output_targets.h"
 #include "support/qt_app.h"
 #include "support/tab_columns.h"
+#include "support/table_cells.h"
 #include "support/temp_dir.h"
 #include "support/unheld_script.h"
 #include "support/needed_fonts.h"
@@ -751,7 +752,7 @@ TEST_F(ManagerTest, HostileTextsAreRefusedOrLoadAndPrintBoundedPages) {
 }
 
 // The shapes whose cost the length of a text missed, or that add no length
-// at all: no-break spaces, tabs and table cells at 1638 points, a font name
+// at all: no-break spaces, tabs and a table's rows at 1638 points, a font name
 // of 100 000 characters used by 15 000 runs, a script without a font in 199
 // sizes, and 149 000 pairs of embeddings. Through Get Text from File and
 // through a paste, each is refused with its limit and the preface stays.
@@ -775,7 +776,7 @@ TEST_F(ManagerTest, ShapesThatCostWithoutLengthAreRefusedOnEveryRoad) {
   } cases[] = {
       {"nbsp.rtf", "{\\rtf1\\fs3276 " + repeated("\\~", 3400) + "}", tooLong},
       {"tabs.rtf", "{\\rtf1\\fs3276 " + repeated("\\tab ", 40'100) + "}", tooLong},
-      {"cells.rtf", "{\\rtf1\\fs3276 " + repeated("\\cell ", 41'000) + "}", tooLong},
+      {"cells.rtf", "{\\rtf1\\fs3276 " + repeated("\\trowd\\cellx9000\\pard\\intbl a\\cell\\row ", 400) + "}", tooLong},
       {"font-name.rtf", "{\\rtf1{\\fonttbl{\\f1 " + name + ";}}" + repeated("\\f1 a\\f0 b", 7500) + "}",
        "it names a font longer than 128 characters"},
       {"unheld-script.rtf", "{\\rtf1 " + unheld + "}",
@@ -931,8 +932,9 @@ TEST_F(ManagerTest, OrdinaryPrefacesLoadAndATooLongPasteIsRefused) {
 
 // A preface with tab columns and a table, read by Get Text from File,
 // prints in the PDF of Create PDF with each column where the preface's box
-// shows it (within a point, from the text's left edge), the table's rows
-// and the tabbed lines each aligned.
+// shows it (within a point, from the text's left edge), the tabbed lines
+// aligned, and each of the table's cells beginning where the box shows it,
+// its words inside its column.
 TEST_F(ManagerTest, APrefacesColumnsPrintWhereItsBoxShowsThem) {
   std::string rtf =
       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\fs22 Links measured this week:\\par "
@@ -942,7 +944,7 @@ TEST_F(ManagerTest, APrefacesColumnsPrintWhereItsBoxShowsThem) {
     rtf += std::string("\\trowd\\trgaph108\\trleft-108\\cellx2000\\cellx5200\\cellx7000\\pard\\intbl ") + row +
            "\\cell\\row ";
   }
-  WriteFile(dir_ / "preface.rtf", rtf + "\\pard\\par}");
+  WriteFile(dir_ / "preface.rtf", rtf + "\\pard End.\\par}");
   FrmPReportManager manager;
   AddImage(1);
   manager.resize(1280, 800);
@@ -950,10 +952,14 @@ TEST_F(ManagerTest, APrefacesColumnsPrintWhereItsBoxShowsThem) {
   seam_.ChooseFilesAnswer(QStringList{File("preface.rtf")});
   manager.cmdOpenRTF_Click();
   ASSERT_TRUE(seam_.messageTexts().isEmpty());
-  const std::vector<testing_support::ColumnLine> shown = testing_support::BoxColumns(*manager.txtRTF(1));
-  ASSERT_EQ(shown.size(), 6u);
+  // The lines before the table (its cells are lines of their own in the box).
+  std::vector<testing_support::ColumnLine> shown = testing_support::BoxColumns(*manager.txtRTF(1));
+  ASSERT_GE(shown.size(), 4u);
+  shown.resize(4);
   EXPECT_TRUE(testing_support::Aligned({shown.begin() + 1, shown.begin() + 4}));
-  EXPECT_TRUE(testing_support::Aligned({shown.begin() + 4, shown.end()}));
+  const auto cellsShown = testing_support::BoxCellWords(*manager.txtRTF(1));
+  const std::vector<testing_support::ExpectedCell> cells = testing_support::ExpectedCells(manager.PrefaceSummary(1));
+  ASSERT_EQ(cells.size(), 6u);
 
   seam_.ChooseFilesAnswer(QStringList{File("report.pdf")});
   manager.cmdPDF_Click();
@@ -962,6 +968,15 @@ TEST_F(ManagerTest, APrefacesColumnsPrintWhereItsBoxShowsThem) {
   int page = 1;
   while (page < 10 && !testing_support::PdfPageText(File("report.pdf"), page).contains("Links measured")) ++page;
   EXPECT_TRUE(testing_support::SameColumns(shown, testing_support::PdfColumns(File("report.pdf"), page, shown)));
+  // The text's left edge, where its first line begins.
+  double textLeft = -1;
+  for (const auto& [rect, word] : testing_support::PdfPageWords(File("report.pdf"), page).words) {
+    if (word == "Links" && textLeft < 0) textLeft = rect.left() / 72;
+  }
+  const auto printed = testing_support::GivenToCells(
+      testing_support::PdfWordsPlaced(File("report.pdf"), page, textLeft), cells, "End.");
+  EXPECT_TRUE(testing_support::CellsInTheirColumns(printed, cells, {}));
+  EXPECT_TRUE(testing_support::CellsBeginAsInTheBox(cellsShown, printed));
 }
 
 // Save Text to File onto a name that is no regular file (a symbolic link,

@@ -22,6 +22,7 @@
 #include "support/fault_injection.h"
 #include "support/output_targets.h"
 #include "support/script_samples.h"
+#include "support/table_cells.h"
 #include "support/needed_fonts.h"
 
 namespace {
@@ -566,6 +567,36 @@ TEST_F(BothRoadsTest, EveryScriptCopiesBackAsWrittenThroughBothRoads) {
         for (const auto& [box, word] : words.words) EXPECT_TRUE(sheet.contains(box)) << word.toStdString();
       }
     }
+  }
+}
+
+// A Word table in the preface prints as a table through Create PDF and
+// through Print into a PDF file alike: every cell's words inside its
+// column, its long description wrapped, the row's cells side by side, each
+// cell beginning where the preface's box shows it.
+TEST_F(BothRoadsTest, AWordTableInThePrefacePrintsAsATableThroughBothRoads) {
+  platform::doc::RichTextBox box;
+  box.SetDefaultFormat(platform::doc::CharFormat{"Arial", 11});
+  box.resize(1000, 600);
+  ASSERT_FALSE(box.TakeFileBytes(testing_support::WordTableRtf(), 1252));
+  const auto shown = testing_support::BoxCellWords(box);
+  preport::ClearPReport();
+  Section("Vitals", 1, {Chart("blue.svg", "Line Utilization", {9200}, {9200})});
+  manager.richPreface = box.Rich();
+  CreateAndPrint();
+  const std::vector<testing_support::ExpectedCell> cells = testing_support::ExpectedCells(manager.richPreface);
+  for (const QString& pdf : {created, printed}) {
+    SCOPED_TRACE(pdf.toStdString());
+    // The preface's page; its text's left edge where its first paragraph begins.
+    const testing_support::PdfWords page = PdfPageWords(pdf, 3);
+    double textLeft = -1;
+    for (const auto& [rect, word] : page.words) {
+      if (word == "Links") textLeft = rect.left() / 72;
+    }
+    ASSERT_GE(textLeft, 0) << PdfPageText(pdf, 3).toStdString();
+    const auto onPaper = testing_support::GivenToCells(testing_support::PdfWordsPlaced(pdf, 3, textLeft), cells, "After");
+    EXPECT_TRUE(testing_support::CellsInTheirColumns(onPaper, cells, {{1, 1}, {2, 1}}));
+    EXPECT_TRUE(testing_support::CellsBeginAsInTheBox(shown, onPaper));
   }
 }
 

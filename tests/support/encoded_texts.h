@@ -1,9 +1,10 @@
 // Plain-text files as editors write them: a Latin and a Japanese text of
 // two lines in UTF-8 with and without its byte-order mark, in UTF-16 of
-// either byte order with its mark, and in the code pages 1252 and 932, each
-// read on a machine of either code page. Marked or UTF-8, a file reads as
-// written on either machine; bytes of a code page read in the machine's
-// (the other machine's reading is the old one, left as it was).
+// either byte order with and without its mark, and in the code pages 1252
+// and 932, each read on a machine of either code page. UTF-8 or UTF-16,
+// marked or not, a file reads as written on either machine; bytes of a code
+// page read in the machine's (the other machine's reading is the old one,
+// left as it was).
 #pragma once
 
 #include <QString>
@@ -25,8 +26,8 @@ struct EncodedText {
   QString text;       // as it reads: the lines joined by "\n"
 };
 
-inline std::string Utf16Bytes(const QString& text, bool bigEndian) {
-  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+inline std::string Utf16Bytes(const QString& text, bool bigEndian, bool marked = true) {
+  std::string bytes = !marked ? "" : bigEndian ? "\xFE\xFF" : "\xFF\xFE";
   for (const QChar c : text) {
     const char high = static_cast<char>(c.unicode() >> 8);
     const char low = static_cast<char>(c.unicode() & 0xFF);
@@ -59,6 +60,9 @@ inline std::vector<EncodedText> EncodedTexts() {
         {"UTF-8", utf8, 0},
         {"UTF-16 LE", Utf16Bytes(t.lines, false), 0},
         {"UTF-16 BE", Utf16Bytes(t.lines, true), 0},
+        // As Windows tools write it: the order its zero bytes show.
+        {"UTF-16 LE without its mark", Utf16Bytes(t.lines, false, false), 0},
+        {"UTF-16 BE without its mark", Utf16Bytes(t.lines, true, false), 0},
     };
     for (const int codePage : {1252, 932}) {
       // The text as far as the code page writes it (the character past the
