@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -52,6 +53,40 @@ class NormalPointer {
 
  private:
   bool pushed_;
+};
+
+// The window a question stands over: the one that asks, while it is on the
+// screen. A window that is not (the preview a PDF or a print is laid out
+// in, never shown) hands the question to the window the person works in;
+// else the dialog would stand where that hidden window would be, over
+// whatever is there, and not over the window whose command asked.
+QWidget* AskedOver(QWidget* asker) {
+  if (!asker || asker->window()->isVisible()) return asker;
+  QWidget* inUse = QApplication::activeWindow();
+  return inUse && inUse->isVisible() ? inUse : asker;
+}
+
+// A dialog made by its caller over a window that is not on the screen
+// stands over the window in use while it runs, and belongs to its own
+// window again afterwards.
+class StandOverTheWindowInUse {
+ public:
+  explicit StandOverTheWindowInUse(QDialog& dialog) : dialog_(dialog), own_(dialog.parentWidget()) {
+    QWidget* over = AskedOver(own_);
+    if (over == own_) return;
+    dialog_.setParent(over, dialog_.windowFlags());
+    moved_ = true;
+  }
+  ~StandOverTheWindowInUse() {
+    if (moved_) dialog_.setParent(own_, dialog_.windowFlags());
+  }
+  StandOverTheWindowInUse(const StandOverTheWindowInUse&) = delete;
+  StandOverTheWindowInUse& operator=(const StandOverTheWindowInUse&) = delete;
+
+ private:
+  QDialog& dialog_;
+  QPointer<QWidget> own_;
+  bool moved_ = false;
 };
 
 }  // namespace
@@ -113,7 +148,7 @@ QString UnconfirmedSaveText(const QString& path, const std::error_code& error) {
 }
 
 int WidgetSeam::Message(QWidget* parent, const MessageRequest& request) {
-  QMessageBox box(parent);
+  QMessageBox box(AskedOver(parent));
   box.setTextFormat(Qt::PlainText);
   box.setText(request.text);
   box.setWindowTitle(request.title.isEmpty() ? QCoreApplication::applicationName() : request.title);
@@ -145,7 +180,7 @@ std::optional<QStringList> WidgetSeam::ChooseFiles(QWidget* parent, const FileRe
   const NormalPointer pointer;
   QStringList files;
   // Whatever name is typed or listed, the dialog reads no file to show it.
-  QFileDialog dialog(parent, request.caption, request.directory, request.filter);
+  QFileDialog dialog(AskedOver(parent), request.caption, request.directory, request.filter);
   KeepFileModelsOffContent(dialog);
   switch (request.mode) {
     case FileRequest::Mode::Open:
@@ -191,6 +226,7 @@ int WidgetSeam::RunModal(QDialog& dialog) {
   const NormalPointer pointer;
   // A print dialog's file field completes names from a file model.
   KeepFileModelsOffContent(dialog);
+  const StandOverTheWindowInUse over(dialog);
   return dialog.exec();
 }
 

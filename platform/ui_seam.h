@@ -101,7 +101,9 @@ int MsgBox(const QString& text, int style = kOkOnly, const QString& title = {}, 
 QString UnconfirmedSaveText(const QString& path, const QString& reason);
 QString UnconfirmedSaveText(const QString& path, const std::error_code& error);
 
-// Shows real widgets.
+// Shows real widgets, each over the window that asks; a window that is not
+// on the screen (a preview only laid out for a PDF or a print) has its
+// questions stand over the window the person works in.
 class WidgetSeam final : public Seam {
  public:
   int Message(QWidget* parent, const MessageRequest& request) override;

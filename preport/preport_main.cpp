@@ -1,6 +1,5 @@
 #include "preport/preport_main.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
@@ -21,6 +20,7 @@
 #include "core/text_lookup.h"
 #include "platform/document/program_printer.h"
 #include "platform/document/render.h"
+#include "platform/file_calls.h"
 #include "platform/graph_export.h"
 #include "platform/ui_seam.h"
 #include "preport/preport_state.h"
@@ -113,12 +113,20 @@ LeftOutReason WhyNothingDrawn(const platform::graph::Graph& graph) {
 // it is written straight (no sync to disk); a failed write leaves no file.
 bool WriteChartPicture(const platform::graph::GraphState& state, QSizeF size, const QString& path,
                        const QString& title) {
+  namespace files = platform::files;
   const QByteArray svg = platform::graph::RenderSvg(state, size, title);
-  QFile file(path);
-  if (svg.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  if (file.write(svg) != svg.size() || !file.flush()) {
-    file.close();
-    file.remove();
+  if (svg.isEmpty()) return false;
+  const std::string file = path.toStdString();
+  files::Descriptor fd(files::Open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!fd.valid()) return false;
+  bool written = true;
+  for (const char* p = svg.constData(), *end = p + svg.size(); written && p < end;) {
+    const ssize_t n = files::Write(fd.get(), p, static_cast<std::size_t>(end - p));
+    written = n > 0;
+    if (written) p += n;
+  }
+  if (!fd.CloseNow() || !written) {
+    files::Unlink(file.c_str());
     return false;
   }
   return true;

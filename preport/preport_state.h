@@ -11,6 +11,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/document/picture_folder.h"
@@ -97,9 +99,33 @@ platform::doc::PictureFolder& ChartPictureFolder();
 // Empties the report: no sections, no elements, no tiles.
 void ClearPReport();
 
-// The printed report as it stands: its sections, elements and tiles, and
-// the layout in force. An AutoReport builds its report beside the one
-// collected, which comes back whole when the run makes none.
+// The chart pictures of a report taken out, moved in the picture folder to
+// names no report in force writes (PictureFolder::SetAsideFile): a report
+// built meanwhile numbers its pictures from 1 again, and its picture n
+// written, or removed when its write failed, would otherwise be the picture
+// of the report taken out. PutBack returns them to their own names; when
+// the object goes without that, they are removed with it.
+class SetAsidePictures {
+ public:
+  SetAsidePictures() = default;
+  explicit SetAsidePictures(const std::vector<PReportSection>& sections);
+  ~SetAsidePictures();
+  SetAsidePictures(SetAsidePictures&& other) noexcept;
+  SetAsidePictures& operator=(SetAsidePictures&& other) noexcept;
+  SetAsidePictures(const SetAsidePictures&) = delete;
+  SetAsidePictures& operator=(const SetAsidePictures&) = delete;
+
+  // Back under their own names, in place of any file there.
+  void PutBack();
+
+ private:
+  void Remove();
+  std::vector<std::pair<std::string, std::string>> moved_;  // own name, name kept under
+};
+
+// The printed report as it stands: its sections, elements and tiles, its
+// chart pictures, and the layout in force. An AutoReport builds its report
+// beside the one collected, which comes back whole when the run makes none.
 struct PReportContents {
   std::vector<PReportSection> sections;
   std::int32_t elementCount = 0;
@@ -107,10 +133,13 @@ struct PReportContents {
   std::vector<std::int32_t> tileElement;
   settings::LayoutProfile layout;
   std::int16_t layoutSet = 0;
+  SetAsidePictures pictures;
 };
-// Takes the report out, leaving it empty; the layout stays in force.
+// Takes the report out, leaving it empty, its pictures set aside; the
+// layout stays in force.
 PReportContents TakePReport();
-// Puts a report taken out back in force, in place of the one there.
+// Puts a report taken out back in force, pictures and all, in place of the
+// one there.
 void PutPReportBack(PReportContents contents);
 
 }  // namespace preport

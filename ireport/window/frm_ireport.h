@@ -119,7 +119,7 @@ class FrmIReport final : public QWidget {
   // (`made` false) leaves it as it was: back whole, its manager, charts,
   // notes, preface, summary and layout, and the report type its cover names
   // as before the run was chosen; true when it holds anything. A run that
-  // made a report lets it go.
+  // made a report lets it go, its chart pictures with it.
   bool SettleCollectedReport(bool made);
 
   // Runs `run` a while after the window first shows when an AutoReport is

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace platform::doc {
@@ -34,6 +36,18 @@ QString PictureFolder::PictureFile(int tile) {
   const std::filesystem::path& folder = path();
   if (folder.empty()) return {};
   return QString::fromStdString((folder / (std::to_string(tile) + "wmf.tmp")).string());
+}
+
+QString PictureFolder::SetAsideFile(const QString& picture) {
+  static constexpr std::string_view kPicture = "wmf.tmp";
+  if (path_.empty() || picture.isEmpty()) return {};
+  const std::filesystem::path file = picture.toStdString();
+  if (file.parent_path() != path_) return {};
+  const std::string name = file.filename().string();
+  if (!name.ends_with(kPicture)) return {};
+  const std::string_view tile = std::string_view(name).substr(0, name.size() - kPicture.size());
+  if (tile.empty() || !std::all_of(tile.begin(), tile.end(), [](char c) { return c >= '0' && c <= '9'; })) return {};
+  return QString::fromStdString((path_ / (std::string(tile) + "wmf.kept")).string());
 }
 
 void PictureFolder::RemovePictures() {

@@ -24,6 +24,10 @@ class PictureFolder {
   QString PictureFile(int tile);
   // Deletes the pictures ("*wmf.tmp"), keeping the folder.
   void RemovePictures();
+  // The name a picture of the folder is kept under while the report it
+  // belongs to is set aside: "<tile>wmf.kept", a name no picture is written
+  // under. Empty for a file that is not one of the folder's pictures.
+  QString SetAsideFile(const QString& picture);
 
  private:
   std::filesystem::path path_;

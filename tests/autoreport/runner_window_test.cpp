@@ -1,10 +1,20 @@
 // An AutoReport played for real on the interactive report window offscreen:
 // the charts land in one section per chapter, the report manager shows and
 // the preview opens; the window ends on its first page with the run over. A
-// chart without any value is left out, named and counted.
+// chart without any value is left out, named and counted. The report
+// collected on the window before a run comes back whole, pictures and all,
+// when the run makes none, and goes with its pictures when the run makes one.
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDialog>
 #include <QStatusBar>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +25,7 @@
 #include "core/status_bar.h"
 #include "core/text_lookup.h"
 #include "ireport/window/frm_ireport.h"
+#include "platform/file_calls.h"
 #include "platform/ui_seam_scripted.h"
 #include "preport/preport_state.h"
 #include "preport/preview.h"
@@ -23,6 +34,7 @@
 #include "settings/settings_globals.h"
 #include "settings/profiles.h"
 #include "slot_fixture.h"
+#include "support/fault_injection.h"
 #include "support/left_out_printer.h"
 #include "support/pdf_info.h"
 #include "support/qt_app.h"
@@ -249,6 +261,64 @@ class CollectedReportTest : public RunnerWindowTest {
     definition.Layout.Title = "Line Vitals";
     return definition;
   }
+  // The AutoReports button runs `definition`, as its dialog would choose it.
+  static void ChooseOnPress(ireport::FrmIReport& window, const settings::AReportDefinition& definition) {
+    window.SetAutoReportRunner([&window] { autoreport::RunAReportOn(window); }, 0);
+    window.SetAutoReportDialog([definition](QWidget*) {
+      gRunAReport = definition;
+      gAutoReportMode = -1;
+    });
+  }
+  // The AutoReports button pressed, the question whether the collected
+  // report may go answered Yes, and the preview of the report made closed.
+  void PressAReportToItsPreview(ireport::FrmIReport& window) {
+    seam_.AnswerMessage(platform::ui::kYes);
+    seam_.HandleModal([](QDialog& dialog) {
+      EXPECT_EQ(dialog.objectName(), "frmPReportPreview");
+      return 0;
+    });
+    window.PressAReport();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seam_.pendingSteps(), 0u);
+  }
+  // The chart pictures of the report in force: each file's name, and its
+  // size and a digest of its bytes.
+  static std::map<std::string, std::string> ChartPictures() {
+    std::map<std::string, std::string> pictures;
+    for (const preport::PReportSection& section : gPReportSections) {
+      for (const preport::PReportElement& element : section.Elements) {
+        const std::filesystem::path file = element.PictureFile.toStdString();
+        std::string& seen = pictures[file.filename().string()];
+        if (!std::filesystem::exists(file)) {
+          seen = "missing";
+          continue;
+        }
+        const std::string bytes = ReadFile(file);
+        seen = std::to_string(bytes.size()) + " bytes, sha256 " +
+               QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256).toHex().toStdString();
+      }
+    }
+    return pictures;
+  }
+  // The names of the files in the process's picture folder.
+  static std::set<std::string> PictureFolderFiles() {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(preport::ChartPictureFolder().path())) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+  static std::set<std::string> Names(const std::map<std::string, std::string>& pictures) {
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : pictures) names.insert(name);
+    return names;
+  }
+  // The folder as a new process has it: earlier tests leave their reports' pictures.
+  static void EmptyPictureFolder() {
+    for (const auto& entry : std::filesystem::directory_iterator(preport::ChartPictureFolder().path())) {
+      std::filesystem::remove_all(entry.path());
+    }
+  }
 
   platform::ui::ScriptedSeam seam_;
   platform::ui::ScopedSeam installed_{seam_};
@@ -388,20 +458,94 @@ TEST_F(CollectedReportTest, TheDialogRefusesADefinitionThatMakesNothingBeforeAny
 
   // Yes: the run's report replaces the collected one, and its cover names it.
   run(true);
-  seam_.AnswerMessage(platform::ui::kYes);
-  seam_.HandleModal([](QDialog& dialog) {
-    EXPECT_EQ(dialog.objectName(), "frmPReportPreview");
-    return 0;
-  });
-  window.PressAReport();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(seam_.pendingSteps(), 0u);
+  PressAReportToItsPreview(window);
   EXPECT_EQ(gRunAReport.Name, "Line Vitals");
   const QString made = ReportText();
   EXPECT_TRUE(made.contains("Report Type: Line Vitals")) << made.toStdString();
   EXPECT_FALSE(made.contains("Why this line was measured."));
   window.ReportManager().hide();
   gProfiles = {};
+}
+
+// A run whose one chart's picture could not be written makes no report, and
+// the collected report comes back with its pictures as they were, though
+// the run numbers its pictures from 1 as the collected report did: its
+// picture 1 was opened over any file of that name and removed when the
+// write failed part-way (the disk full while it was written, or its close
+// failing once every byte was in). Its thumbnails draw those files.
+TEST_F(CollectedReportTest, ARunWhosePictureFailsLeavesTheCollectedPicturesAsTheyWere) {
+  using platform::files::Call;
+  const struct {
+    const char* name;
+    Call failing;
+    int error;
+  } cases[] = {
+      {"the disk full while the picture is written", Call::Write, ENOSPC},
+      {"the picture's close failing after its last byte", Call::Close, EIO},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EmptyPictureFolder();
+    gRunAReport = {};
+    LoadLogfiles();
+    ireport::FrmIReport window;
+    CollectByHand(window);
+    const QString before = ReportText();
+    const std::map<std::string, std::string> pictures = ChartPictures();
+    ASSERT_EQ(Names(pictures), (std::set<std::string>{"1wmf.tmp", "2wmf.tmp"}));
+    ASSERT_EQ(PictureFolderFiles(), Names(pictures));
+    const preport::FrmPReportManager* collected = &window.ReportManager();
+
+    // The call of the picture's write that fails: the first of its kind
+    // after the picture's file was opened.
+    bool writingPicture = false;
+    bool failed = false;
+    testing_support::FailWhere fault([&](Call call, std::string_view path) {
+      if (call == Call::Open) writingPicture = path.ends_with("wmf.tmp");
+      if (!writingPicture || call != c.failing) return 0;
+      writingPicture = false;
+      failed = true;
+      return c.error;
+    });
+    ChooseOnPress(window, LineVitals(Slot({9201}, 0, 0, 10, 0)));
+    QString said;
+    seam_.AnswerMessage(platform::ui::kYes);  // Run the AutoReport? The report collected here is removed ...
+    seam_.AnswerMessage(platform::ui::kOk, [](const platform::ui::MessageRequest& m) {
+      EXPECT_TRUE(m.text.startsWith("The chart could not be saved")) << m.text.toStdString();
+    });
+    seam_.AnswerMessage(platform::ui::kOk, [&said](const platform::ui::MessageRequest& m) { said = m.text; });
+    {
+      platform::files::ScopedHook hook(fault);
+      window.PressAReport();
+      QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(seam_.pendingSteps(), 0u);
+    EXPECT_TRUE(said.endsWith("The printed report collected before the run is kept as it was.")) << said.toStdString();
+    EXPECT_EQ(&window.ReportManager(), collected);
+    EXPECT_EQ(ChartPictures(), pictures);
+    EXPECT_EQ(PictureFolderFiles(), Names(pictures));
+    EXPECT_EQ(ReportText(), before);
+    window.ReportManager().hide();
+  }
+}
+
+// A run that makes a report lets the collected report go, its pictures
+// too: the picture folder then holds the pictures of the run's report and
+// nothing else, although the collected report had more charts.
+TEST_F(CollectedReportTest, ARunThatMakesAReportLeavesNoPictureOfTheCollectedOneBehind) {
+  EmptyPictureFolder();
+  ireport::FrmIReport window;
+  CollectByHand(window);
+  ASSERT_EQ(PictureFolderFiles(), (std::set<std::string>{"1wmf.tmp", "2wmf.tmp"}));
+  ChooseOnPress(window, LineVitals(Slot({9201}, 0, 0, 10, 0)));
+  PressAReportToItsPreview(window);
+  ASSERT_EQ(gRunAReport.Name, "Line Vitals");
+  const std::map<std::string, std::string> made = ChartPictures();
+  EXPECT_EQ(Names(made), std::set<std::string>{"1wmf.tmp"});
+  EXPECT_EQ(PictureFolderFiles(), Names(made));
+  EXPECT_EQ(window.ReportManager().TileCount(), 1);
+  window.ReportManager().hide();
 }
 
 TEST_F(RunnerWindowTest, TheWindowKeepsThePersonsSortAndN) {

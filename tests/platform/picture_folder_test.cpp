@@ -34,4 +34,29 @@ TEST(PictureFolderTest, IsTheUsersAloneAndGoesWithItsFiles) {
   EXPECT_FALSE(std::filesystem::exists(where));
 }
 
+// While its report is set aside, a picture of the folder is kept under a
+// name no picture is written under; nothing else has such a name: not a
+// file outside the folder (an image the person added), nor a file of the
+// folder that is not a picture.
+TEST(PictureFolderTest, OnlyItsOwnPicturesHaveANameToBeKeptUnder) {
+  PictureFolder folder;
+  const std::filesystem::path where = folder.path();
+  ASSERT_FALSE(where.empty());
+  const auto in = [&where](const char* name) { return QString::fromStdString((where / name).string()); };
+  const struct {
+    QString file;
+    QString kept;
+  } cases[] = {
+      {folder.PictureFile(1), in("1wmf.kept")},
+      {folder.PictureFile(120), in("120wmf.kept")},
+      {QStringLiteral("/home/someone/1wmf.tmp"), {}},
+      {in("wmf.tmp"), {}},
+      {in("x1wmf.tmp"), {}},
+      {in("1wmf.tmp.pdf"), {}},
+      {in("1wmf.kept"), {}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(folder.SetAsideFile(c.file), c.kept) << c.file.toStdString();
+}
+
 }  // namespace

@@ -12,11 +12,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QRect>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "platform/file_icons.h"
 #include "platform/ui_seam_scripted.h"
@@ -245,6 +248,77 @@ TEST(UiSeamTest, SaveDialogAsksAboutAnExistingFileUnderItsFinalName) {
   EXPECT_TRUE(asked.startsWith("chart.svg already exists")) << asked.toStdString();
   ASSERT_TRUE(saved);
   EXPECT_EQ(*saved, QStringList{folder + "/other.svg"});
+}
+
+// Every kind of question stands over the window that asks, and a window
+// that is not on the screen (as the preview a PDF is laid out in) has its
+// questions stand over the window the person works in: over the report
+// manager whose Create PDF asked, not at the screen's corner where the
+// hidden preview would be, over whatever stands there. A dialog made over
+// the hidden window belongs to it again once it has run.
+TEST(UiSeamTest, AQuestionStandsOverAWindowOnTheScreen) {
+  int argc = 1;
+  char name[] = "ui_seam_test";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  QWidget inUse;
+  inUse.setGeometry(300, 250, 480, 340);
+  inUse.show();
+  QWidget hidden;  // never shown
+  hidden.setGeometry(0, 0, 300, 200);
+  QWidget shown;  // on the screen, but not the window in use
+  shown.setGeometry(20, 20, 500, 360);
+  shown.show();
+
+  WidgetSeam seam;
+  std::optional<QRect> where;  // the question's place as it was up
+  const auto lookSoon = [&] {
+    where.reset();
+    QTimer::singleShot(0, &app, [&] {
+      if (auto* up = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        where = up->geometry();
+        up->reject();
+      }
+    });
+  };
+  const struct {
+    const char* kind;
+    std::function<void(QWidget*)> ask;
+  } questions[] = {
+      {"message", [&](QWidget* asker) { seam.Message(asker, {"Asked", kOkOnly, "Test"}); }},
+      {"file dialog",
+       [&](QWidget* asker) { seam.ChooseFiles(asker, {FileRequest::Mode::Save, "Create PDF", {}, "PDF (*.pdf)", "pdf"}); }},
+      {"dialog",
+       [&](QWidget* asker) {
+         QDialog dialog(asker);
+         dialog.resize(200, 120);
+         seam.RunModal(dialog);
+         EXPECT_EQ(dialog.parentWidget(), asker);
+       }},
+  };
+  const struct {
+    const char* name;
+    QWidget* asker;
+    QWidget* over;
+  } askers[] = {
+      {"a window not on the screen", &hidden, &inUse},
+      {"a window on the screen", &shown, &shown},
+  };
+  for (const auto& asker : askers) {
+    for (const auto& question : questions) {
+      SCOPED_TRACE(std::string(asker.name) + ", " + question.kind);
+      QApplication::setActiveWindow(&inUse);
+      lookSoon();
+      question.ask(asker.asker);
+      ASSERT_TRUE(where);
+      // Centred over that window, as far as the screen lets it be.
+      EXPECT_TRUE(asker.over->geometry().contains(where->center()))
+          << where->center().x() << "," << where->center().y();
+      if (asker.over != asker.asker) {
+        EXPECT_FALSE(asker.asker->geometry().contains(where->center()));
+      }
+    }
+  }
 }
 
 // A file dialog tells a file by its name alone, the file a person types as
