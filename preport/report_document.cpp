@@ -657,13 +657,16 @@ void ReportDocument::LayOutFooter(int pageCount) {
   // "Page 9 of 12" keeps to one line.
   footer.columns[2].keepWhole = true;
   // Fitted once, to the date and the widest page number (the last's), so
-  // that every page's footer stands in the same columns.
+  // that every page's footer stands in the same columns. The date and time
+  // ask for the room of one line too (the middle column is empty), so that
+  // a wider font does not leave "PM" on a line of its own.
   footer.header = {gPReportLayout.ShowDate == -1 ? created_ : QString(), QString(),
                    PageNumberText(pageCount, pageCount)};
-  FittedTable fitted = FitColumns(footer, textWidth_, doc_.settings().Format());
+  const auto fit = [&] { return FitColumns(footer, textWidth_, doc_.settings().Format(), std::nullopt, true); };
+  FittedTable fitted = fit();
   while (!fitted.wordsWhole && doc_.settings().fontSize - 0.5 >= kSmallestFurniturePoints) {
     doc_.settings().fontSize -= 0.5;
-    fitted = FitColumns(footer, textWidth_, doc_.settings().Format());
+    fitted = fit();
   }
   footerColumns_ = fitted.table.columns;
   footerDate_ = fitted.table.header.front();
