@@ -1,5 +1,7 @@
 #include "twip_layout.h"
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +25,33 @@ QFont TwipFont(const CharFormat& format, int scale) {
 
 int TwipFontScale(const CharFormat& format) {
   return TwipPixels(format) > kLargestTwipFontPixels ? kLargeFontScale : 1;
+}
+
+qreal TwipMetrics::horizontalAdvance(const QString& text) const {
+  // A piece of this many characters stays far below the wrap even at the
+  // largest font a layout takes (kLargestTwipFontPixels).
+  constexpr qsizetype kPiece = 1024;
+  if (text.size() <= kPiece) return metrics_.horizontalAdvance(text) * scale_;
+  QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+  qreal advance = 0;
+  qsizetype from = 0;
+  while (from < text.size()) {
+    qsizetype to = std::min(from + kPiece, text.size());
+    if (to < text.size()) {
+      // Pieces end where a letter ends, else (a letter of more marks than a
+      // piece holds) at least never between the halves of a pair.
+      letters.setPosition(to);
+      const qsizetype letter = letters.isAtBoundary() ? to : letters.toPreviousBoundary();
+      if (letter > from) {
+        to = letter;
+      } else if (text.at(to - 1).isHighSurrogate()) {
+        --to;
+      }
+    }
+    advance += metrics_.horizontalAdvance(text.mid(from, to - from));
+    from = to;
+  }
+  return advance * scale_;
 }
 
 QList<QTextOption::Tab> TabPositions(const RichParagraph& paragraph, qreal unitsPerTwip) {

@@ -50,7 +50,11 @@ class TwipMetrics {
       : scale_(TwipFontScale(format)), metrics_(TwipFont(format, scale_)) {}
   qreal height() const { return metrics_.height() * scale_; }
   qreal ascent() const { return metrics_.ascent() * scale_; }
-  qreal horizontalAdvance(const QString& text) const { return metrics_.horizontalAdvance(text) * scale_; }
+  // The text's advance, measured a piece at a time where it is long: Qt
+  // sums advances in 26.6 fixed point, which wraps past about 33 million
+  // pixels (200 000 letters of a 10-point font in twips), so a long name
+  // from a logfile would measure negative and seem to fit anywhere.
+  qreal horizontalAdvance(const QString& text) const;
 
  private:
   int scale_;

@@ -216,6 +216,30 @@ TEST(TableFitTest, AHostileNameIsBrokenWithoutLosingALetter) {
 // A one-line cell shows its text whole and as much of the leader as fits,
 // or, when the text does not fit, its text cut where a letter ends and
 // ending with "…"; in either case inside its column.
+// A name far longer than any line measures as long as its letters, in any
+// font and size: Qt's sum of advances wraps past about 33 million pixels,
+// where the name would measure negative and be taken as fitting its column.
+TEST(TableFitTest, ALongNameMeasuresAsLongAsItsLetters) {
+  App();
+  CharFormat format;
+  format.fontName = "Arial";
+  format.pointSize = 36;
+  const platform::doc::TwipMetrics metrics(format);
+  const qreal letter = metrics.horizontalAdvance("w");
+  ASSERT_GT(letter, 0);
+  for (const qsizetype n : {qsizetype{1000}, qsizetype{100000}, qsizetype{300000}}) {
+    SCOPED_TRACE(n);
+    const QString word(n, u'w');
+    const qreal expected = static_cast<qreal>(n) * letter;
+    EXPECT_NEAR(metrics.horizontalAdvance(word), expected, expected * 1e-3);
+    EXPECT_NEAR(WidestWord(word, format), expected, expected * 1e-3);
+    Table table;
+    table.columns = {TableColumn{2000, Align::Center, false}, TableColumn{2000, Align::Center, false}};
+    table.body = {{"Fast Ethernet", word}};
+    EXPECT_FALSE(FitColumns(table, 6000, format).wordsWhole);
+  }
+}
+
 TEST(TableFitTest, OneLineCellsShowTheirTextWithTheLeaderOrEndInAnEllipsis) {
   App();
   const QString leader = QString(" . . . . . . . . .").repeated(8);
