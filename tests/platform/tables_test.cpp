@@ -28,6 +28,7 @@
 #include "platform/document/text_extent.h"
 #include "platform/document/text_limits.h"
 #include "support/mime_into_box.h"
+#include "support/needed_fonts.h"
 #include "support/tab_columns.h"
 #include "support/table_cells.h"
 #include "support/temp_dir.h"
@@ -261,6 +262,22 @@ TEST(TablesTest, TablesAreCountedAndMeasuredAsText) {
   const double printed = bottom - top;
   EXPECT_GE(estimate, 0.9 * printed);
   EXPECT_LE(estimate, 1.5 * printed);
+}
+
+// The same rows in a box: the estimate follows what the box shows. The box
+// draws in its hinted screen font, whose widths are a few percent off the
+// printed ones, so a line that fills a cell of an inch on paper may wrap a
+// word earlier in the box. With Arial's metrics no line of these cells is
+// that close; in a face where "Leased line " fills the cell exactly, every
+// cell shows four lines for the page's three, past the bounds.
+TEST(TablesTest, ARowInTheBoxIsAsTallAsTheEstimateSays) {
+  App();
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
+  const std::string words = Repeat("Leased line to the data centre ", 3);
+  const RichText wrapped = ReadRtf(PrefaceRtf(Repeat("\\trowd\\trgaph108\\cellx1500\\cellx3000\\cellx4500\\cellx6000"
+                                                     "\\pard\\intbl " + words + "\\cell " + words + "\\cell " + words +
+                                                     "\\cell " + words + "\\cell\\row ", 3)));
+  const double estimate = EstimateTextHeight(wrapped);
   RichTextBox box;
   box.resize(1000, 600);
   box.SetRich(wrapped);
