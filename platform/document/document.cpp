@@ -1,6 +1,7 @@
 #include "document.h"
 
 #include <QGlyphRun>
+#include <QHash>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 #include <type_traits>
 
@@ -23,6 +25,30 @@ constexpr qsizetype kLayoutWindow = 512;
 constexpr qsizetype kLayoutWindowMargin = 32;
 
 Twips Round(qreal v) { return static_cast<Twips>(std::lround(v)); }
+
+// The widest letter (a character with its marks) of the paragraph, in its
+// run's font, in twips; white space and controls are no letters.
+double WidestLetter(const RichParagraph& p) {
+  double widest = 0;
+  for (const TextRun& run : p.runs) {
+    if (run.text.isEmpty()) continue;
+    const TwipMetrics metrics(run.format);
+    QHash<QStringView, double> measured;
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, run.text);
+    for (qsizetype at = 0; at < run.text.size();) {
+      qsizetype next = letters.toNextBoundary();
+      if (next <= at || next > run.text.size()) next = run.text.size();
+      const QChar first = run.text[at];
+      const QStringView letter = QStringView(run.text).mid(at, next - at);
+      at = next;
+      if (first.isSpace() || first.category() == QChar::Other_Control) continue;
+      auto known = measured.constFind(letter);
+      if (known == measured.constEnd()) known = measured.insert(letter, metrics.horizontalAdvance(letter.toString()));
+      widest = std::max(widest, *known);
+    }
+  }
+  return widest;
+}
 
 // A line break inside a paragraph is a forced line end; other control
 // characters print as a space, and so do tabs unless `tabs` (rich text,
@@ -610,17 +636,22 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
   return lines;
 }
 
-double Document::FitTextArea(Line& line) const {
-  const Twips area = pageHeight_ - settings_.marginTop - settings_.marginBottom;
-  if (area <= 0 || line.height <= area) return 1;
-  const double scale = static_cast<double>(area) / line.height;
-  line.height = area;
+void Document::ScaleLine(Line& line, double scale) {
+  line.height = Round(line.height * scale);
   line.ascent = Round(line.ascent * scale);
   line.width = Round(line.width * scale);
   for (Line::Fragment& f : line.fragments) {
     f.x = Round(f.x * scale);
     f.width = Round(f.width * scale);
   }
+}
+
+double Document::FitTextArea(Line& line) const {
+  const Twips area = pageHeight_ - settings_.marginTop - settings_.marginBottom;
+  if (area <= 0 || line.height <= area) return 1;
+  const double scale = static_cast<double>(area) / line.height;
+  ScaleLine(line, scale);
+  line.height = area;
   return scale;
 }
 
@@ -697,12 +728,15 @@ void Document::PrintTableRow(const std::vector<RichParagraph>& paragraphs, std::
     std::size_t next = 0;  // the first line not printed yet
   };
   const Twips origin = base.marginLeft + base.indent;  // the text's left edge
+  // The row fitted to the text's width, its cells narrowed where it is wider.
+  const FittedRow row =
+      FitRowToWidth(RowCells(std::span(paragraphs).subspan(first, end - first)), pageWidth_ - base.marginRight - origin);
   std::vector<Cell> cells;
   const RichParagraph* previous = nullptr;
   for (std::size_t k = first; k < end; ++k) {
     const RichParagraph& p = paragraphs[k];
     if (cells.empty() || cells.back().cell->column != p.cell->column) {
-      cells.push_back(Cell{&*p.cell, {}, 0, 0});
+      cells.push_back(Cell{&row.cells[cells.size()], {}, 0, 0});
       previous = nullptr;
     }
     Cell& cell = cells.back();
@@ -712,11 +746,18 @@ void Document::PrintTableRow(const std::vector<RichParagraph>& paragraphs, std::
       cell.height = kCellTextPadding;  // the room above the cell's text
     }
     previous = &p;
-    const Twips left = origin + p.cell->left + p.cell->gap + p.leftIndent;
-    const Twips width = std::max<Twips>(p.cell->TextWidth() - p.leftIndent - p.rightIndent, kMinTextWidth);
-    for (Line& line : LayoutParagraph(p, width)) {
-      const double scale = FitTextArea(line);
-      cell.lines.push_back({line, &p, cell.height, left, width, scale});
+    const TableCell& c = *cell.cell;
+    const CellRoom room = CellParagraphRoom(c, p);
+    const Twips left = origin + c.left + c.gap + room.offset;
+    // A narrowed cell's letters drawn smaller where the widest would not fit it.
+    const LetterFit letters = row.narrowed ? FitLetters(room.width, WidestLetter(p)) : LetterFit{1, room.width};
+    for (Line& line : LayoutParagraph(p, letters.width)) {
+      if (letters.scale < 1) {
+        ScaleLine(line, letters.scale);
+        line.x = Round(line.x * letters.scale);
+      }
+      const double scale = letters.scale * FitTextArea(line);
+      cell.lines.push_back({line, &p, cell.height, left, room.width, scale});
       cell.height += line.height;
     }
   }

@@ -293,6 +293,8 @@ class Document {
   // is made as tall as the text area, its text drawn that much smaller. The
   // scale its text is drawn at.
   double FitTextArea(Line& line) const;
+  // The line made `scale` times as large (its indent kept).
+  static void ScaleLine(Line& line, double scale);
   // `spacedAtEnds`: the first paragraph's space before and the last's
   // space after are laid out too.
   void PrintLines(const std::vector<RichParagraph>& paragraphs, const Settings& base, bool spacedAtEnds);

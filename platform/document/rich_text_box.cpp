@@ -297,6 +297,9 @@ std::error_code RichTextBox::TakeFileBytes(std::string_view bytes, int plainCode
           return layout == LayoutLimit::None;
         });
     if (!read) return ErrorOf(exceeded, layout);
+    // With a table's row that ends the text, measured once it is whole.
+    layout = ExceededLayoutLimit(height.height(), height.glyphs(), height.fallbackFonts());
+    if (layout != LayoutLimit::None) return ErrorOf(layout);
     text = std::move(*read);
   }
   HoldText(text);

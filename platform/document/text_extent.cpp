@@ -378,19 +378,35 @@ class FontTable {
   std::map<FontKey, FontMeasure> fonts_;
 };
 
-// `empty`: the format an empty paragraph's line takes (a text box gives a
-// new paragraph the format of the text before it).
-double ParagraphHeight(const RichParagraph& p, Twips width, FontTable& fonts, const CharFormat& empty) {
-  const Twips available = std::max<Twips>(width - p.leftIndent - p.rightIndent, kMinTextWidth);
-  const std::vector<Twips> tabStops = LineTabStops(p);
-  Lines lines(std::max<Twips>(available - p.firstLineIndent, kMinTextWidth), available, tabStops);
-  lines.SetRunLine(fonts.Of(p.runs.empty() ? empty : p.runs.front().format).line());
+// The widest letter of the paragraph in its fonts (a mark takes no room of its own).
+double WidestLetter(const RichParagraph& p, FontTable& fonts) {
+  double widest = 0;
+  for (const TextRun& run : p.runs) {
+    FontMeasure& font = fonts.Of(run.format);
+    ForEachCharacter(run.text, [&](char32_t c) {
+      if (!IsLineEnd(c) && c != '\t' && !IsSpace(c)) widest = std::max(widest, font.Measure(c).advance);
+    });
+  }
+  return widest;
+}
+
+// The paragraph's height in lines `available` wide (its indents taken).
+// `fitLetters`: a paragraph of a narrowed table's cell, drawn smaller where
+// its widest letter does not fit (FitLetters). `empty`: the format an empty
+// paragraph's line takes (a text box gives a new paragraph the format of
+// the text before it).
+double ParagraphHeight(const RichParagraph& p, Twips available, bool fitLetters, FontTable& fonts,
+                       const CharFormat& empty) {
   // Past the bound of fallback fonts, the text is refused: nothing is measured.
   for (const TextRun& run : p.runs) {
     if (fonts.counts().fallbackFonts > kMaxFallbackFonts) return 0;
     fonts.Of(run.format).CountFallbacks(run.text);
   }
   if (fonts.counts().fallbackFonts > kMaxFallbackFonts) return 0;
+  const LetterFit letters = fitLetters ? FitLetters(available, WidestLetter(p, fonts)) : LetterFit{1, available};
+  const std::vector<Twips> tabStops = LineTabStops(p);
+  Lines lines(std::max<Twips>(letters.width - p.firstLineIndent, kMinTextWidth), letters.width, tabStops);
+  lines.SetRunLine(fonts.Of(p.runs.empty() ? empty : p.runs.front().format).line());
   for (const TextRun& run : p.runs) {
     FontMeasure& font = fonts.Of(run.format);
     lines.SetRunLine(font.line());
@@ -427,7 +443,12 @@ double ParagraphHeight(const RichParagraph& p, Twips width, FontTable& fonts, co
       }
     });
   }
-  return p.spaceBefore + lines.Finish() + p.spaceAfter;
+  return p.spaceBefore + lines.Finish() * letters.scale + p.spaceAfter;
+}
+
+// A paragraph that stands in a table's row, as the estimate measures it.
+bool InTable(const RichParagraph& p) {
+  return p.cell && p.cell->column >= 0 && static_cast<std::size_t>(p.cell->column) < kMaxTableColumns;
 }
 
 }  // namespace
@@ -442,22 +463,15 @@ TextHeight::~TextHeight() = default;
 
 LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
   const auto add = [this](const RichParagraph& p) {
-    if (p.cell && static_cast<std::size_t>(p.cell->column) < kMaxTableColumns && p.cell->column >= 0) {
-      // A table's row is as tall as its tallest cell, each cell's text
-      // wrapped between its gaps.
-      if (!row_ || *row_ != p.cell->row) {
-        row_ = p.cell->row;
-        rowTop_ = height_;
-        cells_.clear();
-      }
-      const auto column = static_cast<std::size_t>(p.cell->column);
-      if (cells_.size() <= column) cells_.resize(column + 1, 0);
-      cells_[column] += ParagraphHeight(p, p.cell->TextWidth(), fonts_->table, fonts_->last);
-      height_ = rowTop_ + 2 * kCellTextPadding + *std::max_element(cells_.begin(), cells_.end());
-    } else {
-      row_.reset();
-      height_ += ParagraphHeight(p, width_, fonts_->table, fonts_->last);
+    if (InTable(p)) {
+      // A row is measured once its cells are all in: its edges are fitted to the width.
+      if (!row_.empty() && row_.front().cell->row != p.cell->row) MeasureRow();
+      row_.push_back(p);
+      return;
     }
+    MeasureRow();
+    const Twips available = std::max<Twips>(width_ - p.leftIndent - p.rightIndent, kMinTextWidth);
+    height_ += ParagraphHeight(p, available, false, fonts_->table, fonts_->last);
     if (!p.runs.empty()) fonts_->last = p.runs.back().format;
   };
   // Measured as a text box holds it (HoldText), paragraphs ended where it ends them.
@@ -469,12 +483,54 @@ LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
   } else {
     add(paragraph);
   }
-  return ExceededLayoutLimit(height_, glyphs(), fallbackFonts());
+  const FontCounts& counts = fonts_->table.counts();
+  return ExceededLayoutLimit(height_, counts.glyphs, counts.fallbackFonts);
 }
 
-std::size_t TextHeight::glyphs() const { return fonts_->table.counts().glyphs; }
-std::size_t TextHeight::fallbackFonts() const { return fonts_->table.counts().fallbackFonts; }
-double TextHeight::tallestLine() const { return fonts_->table.counts().tallestLine; }
+void TextHeight::MeasureRow() const {
+  if (row_.empty()) return;
+  // A table's row is as tall as its tallest cell, each cell's text wrapped
+  // between its gaps: as the page fits the row to the width, and where
+  // that narrows it, as the box shows it (as the text gives it), the
+  // taller of the two.
+  const CharFormat before = fonts_->last;
+  const auto height = [this, &before](const std::vector<TableCell>& edges, bool narrowed) {
+    fonts_->last = before;
+    std::vector<double> cells(edges.size(), 0);
+    std::size_t cell = 0;
+    for (std::size_t k = 0; k < row_.size(); ++k) {
+      const RichParagraph& p = row_[k];
+      if (k > 0 && p.cell->column != row_[k - 1].cell->column) ++cell;
+      const CellRoom room = CellParagraphRoom(edges[cell], p);
+      cells[cell] += ParagraphHeight(p, room.width, narrowed, fonts_->table, fonts_->last);
+      if (!p.runs.empty()) fonts_->last = p.runs.back().format;
+    }
+    return *std::max_element(cells.begin(), cells.end());
+  };
+  const std::vector<TableCell> given = RowCells(row_);
+  const FittedRow fitted = FitRowToWidth(given, width_);
+  double tallest = height(fitted.cells, fitted.narrowed);
+  if (fitted.narrowed) tallest = std::max(tallest, height(given, false));
+  height_ += 2 * kCellTextPadding + tallest;
+  row_.clear();
+}
+
+double TextHeight::height() const {
+  MeasureRow();
+  return height_;
+}
+std::size_t TextHeight::glyphs() const {
+  MeasureRow();
+  return fonts_->table.counts().glyphs;
+}
+std::size_t TextHeight::fallbackFonts() const {
+  MeasureRow();
+  return fonts_->table.counts().fallbackFonts;
+}
+double TextHeight::tallestLine() const {
+  MeasureRow();
+  return fonts_->table.counts().tallestLine;
+}
 
 double EstimateTextHeight(const RichText& text, Twips width) {
   TextHeight height(width);
@@ -514,7 +570,8 @@ LayoutLimit ExceededLayoutLimit(const RichText& text) {
   for (const RichParagraph& p : text.paragraphs) {
     if (const LayoutLimit limit = height.Add(p); limit != LayoutLimit::None) return limit;
   }
-  return LayoutLimit::None;
+  // With the last row measured.
+  return ExceededLayoutLimit(height.height(), height.glyphs(), height.fallbackFonts());
 }
 
 }  // namespace platform::doc

@@ -23,7 +23,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "platform/document/rich_text.h"
@@ -71,9 +70,14 @@ LayoutLimit ExceededLayoutLimit(double length, std::size_t glyphs, std::size_t f
 
 // The height of a text laid out in lines `width` wide, in twips: its
 // paragraphs' spacing and lines (a table's row as tall as its tallest cell,
-// each cell's paragraphs in lines as wide as its text), added up a
-// paragraph at a time (as a file
-// is read, so that reading can stop where the text grows too long).
+// each cell's paragraphs in lines as wide as its text, the row fitted to
+// the width as the page fits it, FitRowToWidth; a row that this narrows as
+// the taller of it so and as the text gives it, as a box shows it), added
+// up a paragraph at a time (as a file is read, so that reading can stop
+// where the text grows too long). A table's row is measured once it has
+// ended: when a paragraph of another row or outside a table is added, or
+// when anything is asked of what was added (Add's answer leaves out the
+// row not yet ended, which a reader gives whole).
 class TextHeight {
  public:
   explicit TextHeight(Twips width = kMeasureWidth);
@@ -83,7 +87,7 @@ class TextHeight {
 
   // Adds the paragraph; the limit the text goes past so far.
   LayoutLimit Add(const RichParagraph& paragraph);
-  double height() const { return height_; }
+  double height() const;
   // The different characters measured so far, counted in each font.
   std::size_t glyphs() const;
   // The fonts that fall back for scripts no face holds so far, each once
@@ -93,15 +97,17 @@ class TextHeight {
   double tallestLine() const;
 
  private:
+  // Measures the table's row added so far, if any: its height is added.
+  // (Kept back until its cells are all in, it is a measure still to be
+  // taken: asking for what was added takes it.)
+  void MeasureRow() const;
+
   struct Fonts;  // each font measured once
   std::unique_ptr<Fonts> fonts_;
   Twips width_;
-  double height_ = 0;
-  // The table's row being measured: its number, the height above it, and
-  // each of its cells' height so far.
-  std::optional<int> row_;
-  double rowTop_ = 0;
-  std::vector<double> cells_;
+  mutable double height_ = 0;
+  // The paragraphs of the table's row being added, not measured yet.
+  mutable std::vector<RichParagraph> row_;
 };
 
 // The height of the whole text laid out in lines `width` wide, in twips.

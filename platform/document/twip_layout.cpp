@@ -54,6 +54,61 @@ qreal TwipMetrics::horizontalAdvance(const QString& text) const {
   return advance * scale_;
 }
 
+FittedRow FitRowToWidth(std::vector<TableCell> cells, Twips width) {
+  if (cells.empty()) return {std::move(cells), false};
+  // In 64-bit: the edges a text gives (any, where its rows are not well formed).
+  const long long left = cells.front().left;
+  long long right = left;
+  long long narrowest = 0;
+  for (const TableCell& c : cells) {
+    right = std::max<long long>(right, c.right);
+    const long long own = std::max<long long>(static_cast<long long>(c.right) - c.left, 0);
+    narrowest += std::min<long long>(own, kMinCellTextWidth + 2LL * std::max(c.gap, 0));
+  }
+  if (right <= width) return {std::move(cells), false};
+  long long from = left;
+  if (width - from < narrowest) from = std::max<long long>(std::min<long long>(left, 0), width - narrowest);
+  // A twip for each cell at least, on a page narrower than any paper.
+  const long long room = std::max<long long>(width - from, static_cast<long long>(cells.size()));
+  const long double factor = static_cast<long double>(room) / static_cast<long double>(right - left);
+  const auto fitted = [&](long long edge) {
+    const long long at = from + std::llround(static_cast<long double>(edge - left) * factor);
+    return static_cast<Twips>(std::clamp(at, from, from + room));
+  };
+  for (TableCell& c : cells) {
+    c.left = fitted(c.left);
+    c.right = std::max(fitted(c.right), c.left + 1);
+    const Twips cell = c.right - c.left;
+    c.gap = std::clamp(c.gap, 0, std::max((cell - kMinCellTextWidth) / 2, cell / 8));
+  }
+  return {std::move(cells), true};
+}
+
+std::vector<TableCell> RowCells(std::span<const RichParagraph> row) {
+  std::vector<TableCell> cells;
+  for (const RichParagraph& p : row) {
+    if (p.cell && (cells.empty() || cells.back().column != p.cell->column)) cells.push_back(*p.cell);
+  }
+  return cells;
+}
+
+CellRoom CellParagraphRoom(const TableCell& cell, const RichParagraph& paragraph) {
+  // From the left edge of the cell's text; the cell's own edges a gap either side.
+  const Twips text = std::max(cell.TextWidth(), 1);
+  const Twips gap = std::max(cell.gap, 0);
+  const Twips left = std::clamp(paragraph.leftIndent, -gap, text + gap);
+  const Twips right = std::clamp(paragraph.rightIndent, -gap, text + gap);
+  const Twips width = std::min(std::max(text - left - right, std::min(text, kMinTextWidth)), text + 2 * gap);
+  return {std::clamp(left, -gap, text + gap - width), width};
+}
+
+LetterFit FitLetters(Twips width, double widestLetter) {
+  const double needed = std::max(widestLetter, static_cast<double>(kMinTextWidth));
+  if (width >= needed) return {1.0, width};
+  const double scale = std::max(width, 1) / needed;
+  return {scale, static_cast<Twips>(std::ceil(needed))};
+}
+
 QList<QTextOption::Tab> TabPositions(const RichParagraph& paragraph, qreal unitsPerTwip) {
   QList<QTextOption::Tab> tabs;
   for (const Twips stop : LineTabStops(paragraph)) tabs.append(QTextOption::Tab(stop * unitsPerTwip, QTextOption::LeftTab));

@@ -173,8 +173,16 @@ TEST(TextExtentTest, OrdinaryTextsAreWithinTheLimitsAndHostileOnesPastThem) {
   // No-break spaces and tabs at 1638 points, as they were found.
   EXPECT_EQ(limit(Rtf("\\fs3276 " + Repeat("\\~", 3400))), LayoutLimit::Length);
   EXPECT_EQ(limit(Rtf("\\fs3276 " + Repeat("\\tab ", 40'100))), LayoutLimit::Length);
-  // A table's rows at 1638 points, each as tall as its cell.
+  // A table's rows at 1638 points, each as tall as its cell; one row that
+  // ends the text, as tall as all of them (a row is measured once it is
+  // whole), counted a paragraph at a time too.
   EXPECT_EQ(limit(Rtf("\\fs3276 " + Repeat("\\trowd\\cellx9000\\pard\\intbl a\\cell\\row ", 400))), LayoutLimit::Length);
+  const RichText row = Rtf("\\fs3276 \\trowd\\cellx9000\\pard\\intbl " + Repeat("a\\par ", 400) + "a\\cell\\row ");
+  ASSERT_TRUE(row.paragraphs.back().cell);
+  EXPECT_EQ(limit(row), LayoutLimit::Length);
+  TextHeight rowHeight;
+  for (const RichParagraph& p : row.paragraphs) rowHeight.Add(p);
+  EXPECT_GT(rowHeight.height(), kMaxTextLength);
 
   // Each character counts once in each font: half the characters a text may
   // draw in one size, as many again in another, then one more.

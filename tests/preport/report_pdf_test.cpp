@@ -5,9 +5,11 @@
 #include <QPrinter>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "platform/registry.h"
 #include "platform/ui_seam_scripted.h"
@@ -473,11 +475,13 @@ TEST_F(ReportFixture, PrintingStartsFromThePrinterSetupChose) {
 // into the PDF file Printer Setup chose (and on its paper).
 class BothRoadsTest : public ReportFixture {
  protected:
-  void CreateAndPrint() {
+  // `paper`: the paper Printer Setup chose (none: the one it opens on).
+  void CreateAndPrint(const std::optional<QPageSize>& paper = std::nullopt) {
     {
       QPrinter setup;
       platform::doc::StartFromProgramPrinter(setup);
       setup.setOutputFileName(printed);
+      if (paper) setup.setPageSize(*paper);
       setup.setPageOrientation(QPageLayout::Portrait);  // the report's page, as Printer Setup opens on it
       platform::doc::SetProgramPrinter(setup);
     }
@@ -597,6 +601,46 @@ TEST_F(BothRoadsTest, AWordTableInThePrefacePrintsAsATableThroughBothRoads) {
     const auto onPaper = testing_support::GivenToCells(testing_support::PdfWordsPlaced(pdf, 3, textLeft), cells, "After");
     EXPECT_TRUE(testing_support::CellsInTheirColumns(onPaper, cells, {{1, 1}, {2, 1}}));
     EXPECT_TRUE(testing_support::CellsBeginAsInTheBox(shown, onPaper));
+  }
+}
+
+// A Word table of 6.25 inches in the preface and in a chart's note, on A6
+// chosen in Printer Setup: through Create PDF and Print into a PDF file
+// alike, the table fitted to the page, every word of every page inside the
+// page's text (none cut at the paper's edge), every letter of the table
+// printed, in the preface and in the note.
+TEST_F(BothRoadsTest, AWideTableFitsA6InThePrefaceAndInANote) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
+  const platform::doc::RichText table = platform::doc::ReadRtf(testing_support::WordTableRtf({2000, 6000, 7500, 9000}));
+  preport::ClearPReport();
+  Section("Vitals", 1, {Chart("blue.svg", "Line Utilization", {9200}, {9200})});
+  gPReportSections[0].Elements[0].HasNote = -1;
+  manager.richPreface = table;
+  manager.richNotes[1] = table;
+  CreateAndPrint(QPageSize(QPageSize::A6));
+  platform::doc::ResetProgramPrinter();
+  QString letters;  // of the table's cells, twice, sorted
+  for (const platform::doc::RichParagraph& p : table.paragraphs) {
+    if (p.cell) letters += Letters(p.PlainText()).repeated(2);
+  }
+  std::sort(letters.begin(), letters.end());
+  for (const QString& pdf : {created, printed}) {
+    SCOPED_TRACE(pdf.toStdString());
+    const int pages = static_cast<int>(testing_support::PdfPageSizes(pdf).size());
+    ASSERT_GT(pages, 3);
+    QString found;
+    for (int page = 1; page <= pages; ++page) {
+      const testing_support::PdfWords words = PdfPageWords(pdf, page);
+      ASSERT_NEAR(words.page.width(), 297.6, 1);
+      // The report's text lies half an inch in from either side.
+      for (const auto& [box, word] : words.words) {
+        EXPECT_GE(box.left(), 36 - 0.5) << word.toStdString() << " on page " << page;
+        EXPECT_LE(box.right(), words.page.width() - 36 + 0.5) << word.toStdString() << " on page " << page;
+        found += word;
+      }
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_TRUE(std::includes(found.begin(), found.end(), letters.begin(), letters.end()));
   }
 }
 

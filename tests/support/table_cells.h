@@ -37,12 +37,14 @@ namespace testing_support {
 // The body of a Word-like RTF table (Arial 11), a table of links: a heading
 // row, a row whose description wraps over lines, a row whose description
 // is two paragraphs, a row whose name nearly fills its column; every cell
-// framed; a paragraph before and after it.
-inline std::string WordTableRtf() {
+// framed; a paragraph before and after it. `cellx`: the right edges of its
+// four columns, from the margin (the row begins 108 twips left of it).
+inline std::string WordTableRtf(const std::vector<int>& cellx = {1800, 6000, 7800, 9360}) {
   const std::string frame =
       "\\clbrdrt\\brdrs\\brdrw10 \\clbrdrl\\brdrs\\brdrw10 \\clbrdrb\\brdrs\\brdrw10 \\clbrdrr\\brdrs\\brdrw10 ";
-  const std::string row = "\\trowd\\trgaph108\\trleft-108" + frame + "\\cellx1800" + frame + "\\cellx6000" + frame +
-                          "\\cellx7800" + frame + "\\cellx9360\n";
+  std::string row = "\\trowd\\trgaph108\\trleft-108";
+  for (const int edge : cellx) row += frame + "\\cellx" + std::to_string(edge);
+  row += "\n";
   const auto cells = [&](const std::vector<std::string>& texts) {
     std::string out = row;
     for (const std::string& t : texts) out += "\\pard\\intbl\\ql " + t + "\\cell\n";
@@ -55,7 +57,7 @@ inline std::string WordTableRtf() {
                        "over the weekends and on public holidays",
                 "64", "12.5"}) +
          cells({"WAN2", "First paragraph of the cell.\\par Second paragraph of the cell.", "0.5", "3"}) +
-         // Seven W nearly fill the first column's 1692 twips in Arial 11.
+         // Seven W nearly fill the first column's 1692 twips in Arial 11 (at the first edge 1800).
          cells({"WWWWWWW", "Nearly", "7", "8"}) +
          "\\pard After the table.\\par\n}";
 }
@@ -150,8 +152,9 @@ inline std::map<std::pair<int, int>, std::vector<PlacedWord>> BoxCellWords(platf
 
 // Words placed on a page given to the cells whose columns hold their
 // middles, row by row: a row from the top of its first cell's first word
-// to the next row's, the last one to the top of the first word `after`
-// below it. Words of a row outside every column are kept under column -1.
+// (or the first piece of it, where it is broken) to the next row's, the
+// last one to the top of the first word `after` below it. Words of a row
+// outside every column are kept under column -1.
 inline std::map<std::pair<int, int>, std::vector<PlacedWord>> GivenToCells(std::vector<PlacedWord> all,
                                                                            const std::vector<ExpectedCell>& cells,
                                                                            const QString& after) {
@@ -165,7 +168,7 @@ inline std::map<std::pair<int, int>, std::vector<PlacedWord>> GivenToCells(std::
     if (cell.column != 0) continue;
     const QString first = cell.text.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
     for (const PlacedWord& w : all) {
-      if (w.text == first && w.top > below + kLevel) {
+      if (!w.text.isEmpty() && first.startsWith(w.text) && w.top > below + kLevel) {
         tops.emplace_back(cell.row, w.top);
         below = w.top;
         break;
@@ -207,8 +210,8 @@ inline std::vector<PlacedWord> PdfWordsPlaced(const QString& pdf, int page, doub
 }
 
 // The words of a page of the document as the preview draws them (each
-// text item a word or more, each word where the item's font puts it), in
-// inches from the text's left edge.
+// text item a word or more, each word where the item's font puts it at the
+// item's scale), in inches from the text's left edge.
 inline std::vector<PlacedWord> PreviewWordsPlaced(const platform::doc::Document& doc, int page) {
   const double textLeft = doc.settings().marginLeft / static_cast<double>(platform::doc::kTwipsPerInch);
   std::vector<PlacedWord> all;
@@ -218,8 +221,9 @@ inline std::vector<PlacedWord> PreviewWordsPlaced(const platform::doc::Document&
     const QFontMetricsF metrics(platform::doc::TwipFont(t->format));
     const QString& text = t->text;
     ForEachWord(text, [&](int i, int end) {
-      const double left = t->box.left() + metrics.horizontalAdvance(text.left(i));
-      const double right = t->box.left() + metrics.horizontalAdvance(text.left(end));
+      // (Drawn at its scale: a line shrunk to the page, letters to a narrowed cell.)
+      const double left = t->box.left() + metrics.horizontalAdvance(text.left(i)) * t->scale;
+      const double right = t->box.left() + metrics.horizontalAdvance(text.left(end)) * t->scale;
       all.push_back({text.mid(i, end - i), left / platform::doc::kTwipsPerInch - textLeft,
                      right / platform::doc::kTwipsPerInch - textLeft,
                      t->box.top() / static_cast<double>(platform::doc::kTwipsPerInch)});
@@ -242,9 +246,11 @@ inline std::string DescribedWords(const std::vector<PlacedWord>& words) {
 // column (within half a point); the row's cells side by side, their first
 // lines level (within a point); no word of a row outside its columns.
 // `wrapped`: the cells whose text must take more than one line.
+// `wordsBroken`: a word wider than its column may be broken in it (its
+// letters, in order, are then the cell's).
 inline ::testing::AssertionResult CellsInTheirColumns(
     const std::map<std::pair<int, int>, std::vector<PlacedWord>>& words, const std::vector<ExpectedCell>& cells,
-    const std::vector<std::pair<int, int>>& wrapped) {
+    const std::vector<std::pair<int, int>>& wrapped, bool wordsBroken = false) {
   constexpr double kHalfPoint = 0.5 / 72;
   constexpr double kPoint = 1.0 / 72;
   std::map<int, double> rowTops;
@@ -255,7 +261,9 @@ inline ::testing::AssertionResult CellsInTheirColumns(
     QStringList texts;
     for (const PlacedWord& w : placed) texts << w.text;
     const QString expected = cell.text.simplified();
-    if (texts.join(QLatin1Char(' ')) != expected) {
+    const bool same = wordsBroken ? texts.join(QString()) == QString(expected).remove(QLatin1Char(' '))
+                                  : texts.join(QLatin1Char(' ')) == expected;
+    if (!same) {
       return ::testing::AssertionFailure() << "cell " << cell.row << "," << cell.column << " reads \""
                                            << texts.join(' ').toStdString() << "\", not \"" << expected.toStdString()
                                            << "\": " << DescribedWords(placed);
