@@ -89,6 +89,35 @@ constexpr char kSelectionFormat[] = "application/x-lumivar-selection";
 // The format of the selection's text exactly (MimeText::Kind::Rich).
 constexpr char kRichTextFormat[] = "application/x-lumivar-rich-text";
 
+// Qt's data of a box's selection makes its HTML, Markdown and ODF only
+// when one is asked for, and until then names only its own kinds to
+// another program: kinds set beside them would be taken within this
+// process alone. This data names Qt's kinds and its own, and asks Qt's
+// data for a kind of Qt's when that kind is asked for.
+class SelectionData : public QMimeData {
+ public:
+  explicit SelectionData(std::unique_ptr<QMimeData> qt) : qt_(std::move(qt)) {}
+
+  QStringList formats() const override {
+    QStringList all = qt_->formats();
+    for (const QString& format : QMimeData::formats()) {
+      if (!all.contains(format)) all.append(format);
+    }
+    return all;
+  }
+  bool hasFormat(const QString& format) const override { return formats().contains(format); }
+
+ protected:
+  QVariant retrieveData(const QString& format, QMetaType type) const override {
+    if (QMimeData::formats().contains(format)) return QMimeData::retrieveData(format, type);
+    if (format == QLatin1String("text/plain")) return qt_->text();
+    return qt_->data(format);
+  }
+
+ private:
+  std::unique_ptr<QMimeData> qt_;
+};
+
 bool HasLineEnd(const QString& text) { return HasParagraphEnd(text) || text.contains(QChar::LineSeparator); }
 
 }  // namespace
@@ -507,7 +536,8 @@ QMimeData* RichTextBox::createMimeDataFromSelection() const {
       RichOf(*document(), default_, PixelsPerTwip(), cursor.selectionStart(), cursor.selectionEnd());
   QMimeData* selection = nullptr;
   if (logicalDpiX() == kCssDpi || !cursor.hasSelection()) {
-    selection = QTextEdit::createMimeDataFromSelection();
+    std::unique_ptr<QMimeData> qt(QTextEdit::createMimeDataFromSelection());
+    if (qt) selection = new SelectionData(std::move(qt));
   } else {
     // Qt's HTML and ODF of a selection take the box's pixels for CSS
     // pixels: where the box has other dots to the inch, they are written

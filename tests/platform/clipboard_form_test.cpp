@@ -10,6 +10,7 @@
 // The layout check's child is this test program, started again with the
 // check's argument (main() below serves it).
 #include <QApplication>
+#include <QClipboard>
 #include <QMimeData>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,32 @@ std::int64_t PeakGrowth(const std::function<void()>& act) {
   const std::int64_t before = status("VmRSS:");
   act();
   return status("VmHWM:") - before;
+}
+
+// A copy names its form among the kinds it offers another program (one
+// that reads the clipboard by the kinds named, as another Lumivar does), and
+// a box pasting what that program sees takes the text exactly: its font,
+// size, indent and table as the copy's box holds them, which its HTML
+// would not keep.
+TEST_F(ClipboardFormTest, ACopyOffersItsFormToOtherPrograms) {
+  RichTextBox source;
+  RichText text = PlainToRich("First\nsecond", CharFormat{"Courier New", 12.5, true});
+  text.paragraphs[1].leftIndent = 357;
+  source.SetRich(text);
+  source.selectAll();
+  source.copy();
+  const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(copied, nullptr);
+  const QStringList offered = copied->formats();
+  for (const char* kind : {kFormFormat, "text/plain", "text/html"}) {
+    EXPECT_TRUE(offered.contains(QLatin1String(kind))) << kind << " not among " << offered.join(' ').toStdString();
+  }
+  auto seen = std::make_unique<QMimeData>();
+  for (const QString& format : offered) seen->setData(format, copied->data(format));
+  EXPECT_EQ(seen->text(), "First\nsecond");
+  RichTextBox box;
+  Paste(box, std::move(seen));
+  EXPECT_EQ(box.Rich(), source.Rich());
 }
 
 // Forms as large as a paste may be (32 MB), each past a limit: 16 million
