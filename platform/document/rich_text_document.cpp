@@ -1,6 +1,5 @@
 #include "rich_text_document.h"
 
-#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextTable>
@@ -250,15 +249,10 @@ QTextTable* OutermostTable(const QTextBlock& block) {
 std::vector<Twips> PastedColumnEdges(const QTextTable& table, const CharFormat& fallback) {
   const QTextDocument& document = *table.document();
   const int columns = std::max(table.columns(), 0);
-  // Each font measured once (a large one smaller, and scaled up).
-  std::map<FontKey, std::pair<QFontMetricsF, int>> fonts;
+  // Each font's measures taken once.
+  std::map<FontKey, TwipMetrics> fonts;
   const auto advance = [&fonts](const CharFormat& format, const QString& text) {
-    auto font = fonts.find(FontKeyOf(format));
-    if (font == fonts.end()) {
-      const int scale = TwipFontScale(format);
-      font = fonts.try_emplace(FontKeyOf(format), QFontMetricsF(TwipFont(format, scale)), scale).first;
-    }
-    return font->second.first.horizontalAdvance(text) * font->second.second;
+    return fonts.try_emplace(FontKeyOf(format), format).first->second.horizontalAdvance(text);
   };
   constexpr double kLeast = kMinCellTextWidth;
   std::vector<double> widest(static_cast<std::size_t>(columns), kLeast);
