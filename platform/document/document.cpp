@@ -1,7 +1,6 @@
 #include "document.h"
 
 #include <QGlyphRun>
-#include <QHash>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
@@ -32,19 +31,11 @@ double WidestLetter(const RichParagraph& p) {
   double widest = 0;
   for (const TextRun& run : p.runs) {
     if (run.text.isEmpty()) continue;
-    const TwipMetrics metrics(run.format);
-    QHash<QStringView, double> measured;
-    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, run.text);
-    for (qsizetype at = 0; at < run.text.size();) {
-      qsizetype next = letters.toNextBoundary();
-      if (next <= at || next > run.text.size()) next = run.text.size();
+    qsizetype at = 0;
+    for (const auto& [end, advance] : LetterAdvances(run.text, TwipMetrics(run.format))) {
       const QChar first = run.text[at];
-      const QStringView letter = QStringView(run.text).mid(at, next - at);
-      at = next;
-      if (first.isSpace() || first.category() == QChar::Other_Control) continue;
-      auto known = measured.constFind(letter);
-      if (known == measured.constEnd()) known = measured.insert(letter, metrics.horizontalAdvance(letter.toString()));
-      widest = std::max(widest, *known);
+      at = end;
+      if (!first.isSpace() && first.category() != QChar::Other_Control) widest = std::max(widest, advance);
     }
   }
   return widest;

@@ -1,6 +1,5 @@
 #include "rich_text_document.h"
 
-#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextTable>
@@ -9,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -154,9 +154,8 @@ std::optional<TableCell> KeptCell(const QTextTableCell& cell) {
 std::vector<std::pair<Twips, Twips>> RowEdges(const std::vector<RichParagraph>& paragraphs, std::size_t first,
                                               std::size_t end) {
   std::vector<std::pair<Twips, Twips>> edges;
-  for (std::size_t k = first; k < end; ++k) {
-    const TableCell& cell = *paragraphs[k].cell;
-    if (k == first || cell.column != paragraphs[k - 1].cell->column) edges.emplace_back(cell.left, cell.right);
+  for (const TableCell& cell : RowCells(std::span(paragraphs).subspan(first, end - first))) {
+    edges.emplace_back(cell.left, cell.right);
   }
   return edges;
 }
@@ -196,18 +195,12 @@ std::size_t InsertTable(QTextCursor& cursor, const std::vector<RichParagraph>& p
   // Qt draws each cell's sides inside it: where two cells side by side, or
   // one above the other, both have a side on their edge, the one on the
   // right or below draws it (once, as the page draws it on the edge).
-  std::vector<std::vector<const TableCell*>> grid(rows.size());
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (std::size_t k = rows[r].first; k < rows[r].second; ++k) {
-      if (k == rows[r].first || paragraphs[k].cell->column != paragraphs[k - 1].cell->column) {
-        grid[r].push_back(&*paragraphs[k].cell);
-      }
-    }
-  }
+  std::vector<std::vector<TableCell>> grid;
+  for (const auto& [from, to] : rows) grid.push_back(RowCells(std::span(paragraphs).subspan(from, to - from)));
   const auto drawn = [&grid](std::size_t r, std::size_t c) {
-    CellBorders sides = grid[r][c]->borders;
-    if (c + 1 < grid[r].size() && grid[r][c + 1]->borders.left > 0) sides.right = 0;
-    if (r + 1 < grid.size() && grid[r + 1][c]->borders.top > 0) sides.bottom = 0;
+    CellBorders sides = grid[r][c].borders;
+    if (c + 1 < grid[r].size() && grid[r][c + 1].borders.left > 0) sides.right = 0;
+    if (r + 1 < grid.size() && grid[r + 1][c].borders.top > 0) sides.bottom = 0;
     return sides;
   };
   for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -250,15 +243,10 @@ QTextTable* OutermostTable(const QTextBlock& block) {
 std::vector<Twips> PastedColumnEdges(const QTextTable& table, const CharFormat& fallback) {
   const QTextDocument& document = *table.document();
   const int columns = std::max(table.columns(), 0);
-  // Each font measured once (a large one smaller, and scaled up).
-  std::map<FontKey, std::pair<QFontMetricsF, int>> fonts;
+  // Each font's measures taken once.
+  std::map<FontKey, TwipMetrics> fonts;
   const auto advance = [&fonts](const CharFormat& format, const QString& text) {
-    auto font = fonts.find(FontKeyOf(format));
-    if (font == fonts.end()) {
-      const int scale = TwipFontScale(format);
-      font = fonts.try_emplace(FontKeyOf(format), QFontMetricsF(TwipFont(format, scale)), scale).first;
-    }
-    return font->second.first.horizontalAdvance(text) * font->second.second;
+    return fonts.try_emplace(FontKeyOf(format), format).first->second.horizontalAdvance(text);
   };
   constexpr double kLeast = kMinCellTextWidth;
   std::vector<double> widest(static_cast<std::size_t>(columns), kLeast);

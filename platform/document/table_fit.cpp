@@ -1,6 +1,5 @@
 #include "platform/document/table_fit.h"
 
-#include <QHash>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -125,19 +124,7 @@ bool IsSensibleBreak(QChar c) {
 // sensible break that fits, else at the last letter that fits (at least
 // one letter a piece). Each letter is measured once.
 QStringList Pieces(const QString& word, qreal width, const TwipMetrics& metrics) {
-  // The word's letters: where each ends, and its advance.
-  std::vector<std::pair<qsizetype, qreal>> letters;
-  QHash<QString, qreal> advances;
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
-  for (qsizetype at = 0; at < word.size();) {
-    qsizetype next = finder.toNextBoundary();
-    if (next <= at || next > word.size()) next = word.size();
-    const QString letter = word.mid(at, next - at);
-    auto known = advances.constFind(letter);
-    if (known == advances.constEnd()) known = advances.insert(letter, metrics.horizontalAdvance(letter));
-    letters.emplace_back(next, *known);
-    at = next;
-  }
+  const std::vector<std::pair<qsizetype, qreal>> letters = LetterAdvances(word, metrics);
   const auto beginOf = [&](std::size_t k) { return k == 0 ? qsizetype{0} : letters[k - 1].first; };
   QStringList pieces;
   std::size_t first = 0;      // the piece's first letter

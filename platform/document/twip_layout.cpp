@@ -1,5 +1,6 @@
 #include "twip_layout.h"
 
+#include <QHash>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -52,6 +53,22 @@ qreal TwipMetrics::horizontalAdvance(const QString& text) const {
     from = to;
   }
   return advance * scale_;
+}
+
+std::vector<std::pair<qsizetype, qreal>> LetterAdvances(const QString& text, const TwipMetrics& metrics) {
+  std::vector<std::pair<qsizetype, qreal>> letters;
+  QHash<QStringView, qreal> measured;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  for (qsizetype at = 0; at < text.size();) {
+    qsizetype next = finder.toNextBoundary();
+    if (next <= at || next > text.size()) next = text.size();
+    const QStringView letter = QStringView(text).sliced(at, next - at);
+    auto known = measured.constFind(letter);
+    if (known == measured.constEnd()) known = measured.insert(letter, metrics.horizontalAdvance(letter.toString()));
+    letters.emplace_back(next, *known);
+    at = next;
+  }
+  return letters;
 }
 
 FittedRow FitRowToWidth(std::vector<TableCell> cells, Twips width) {

@@ -11,6 +11,7 @@
 #include <QTextOption>
 
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/document/rich_text.h"
@@ -61,6 +62,11 @@ class TwipMetrics {
   int scale_;
   QFontMetricsF metrics_;
 };
+
+// The text's letters (each a character with its marks, never half a pair of
+// surrogates) in order: where each ends, and its advance in the metrics'
+// font, each different letter measured once.
+std::vector<std::pair<qsizetype, qreal>> LetterAdvances(const QString& text, const TwipMetrics& metrics);
 
 // Tables on paper. A table's row prints in the room from the text's left
 // edge to its right edge (`width`), as a word processor fits a table to its

@@ -213,9 +213,6 @@ TEST(TableFitTest, AHostileNameIsBrokenWithoutLosingALetter) {
   }
 }
 
-// A one-line cell shows its text whole and as much of the leader as fits,
-// or, when the text does not fit, its text cut where a letter ends and
-// ending with "…"; in either case inside its column.
 // A name far longer than any line measures as long as its letters, in any
 // font and size: Qt's sum of advances wraps past about 33 million pixels,
 // where the name would measure negative and be taken as fitting its column.
@@ -240,6 +237,9 @@ TEST(TableFitTest, ALongNameMeasuresAsLongAsItsLetters) {
   }
 }
 
+// A one-line cell shows its text whole and as much of the leader as fits,
+// or, when the text does not fit, its text cut where a letter ends and
+// ending with "…"; in either case inside its column.
 TEST(TableFitTest, OneLineCellsShowTheirTextWithTheLeaderOrEndInAnEllipsis) {
   App();
   const QString leader = QString(" . . . . . . . . .").repeated(8);

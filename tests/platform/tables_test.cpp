@@ -59,6 +59,14 @@ std::string RtfTable(const std::vector<std::vector<std::string>>& rows, const st
   return rtf + "\\pard\\par ";
 }
 
+// Three rows of four cells of an inch, each cell's words wrapping over lines.
+RichText WrappedRows() {
+  const std::string words = Repeat("Leased line to the data centre ", 3);
+  return ReadRtf(PrefaceRtf(Repeat("\\trowd\\trgaph108\\cellx1500\\cellx3000\\cellx4500\\cellx6000"
+                                   "\\pard\\intbl " + words + "\\cell " + words + "\\cell " + words + "\\cell " +
+                                   words + "\\cell\\row ", 3)));
+}
+
 // The paragraphs of the text that stand in a table.
 std::size_t CellParagraphs(const RichText& text) {
   return static_cast<std::size_t>(
@@ -243,10 +251,7 @@ TEST(TablesTest, TablesAreCountedAndMeasuredAsText) {
   EXPECT_EQ(exceeded, TextLimit::Paragraphs);
 
   // A row's cells side by side: as tall as the tallest, not all of them.
-  const std::string words = Repeat("Leased line to the data centre ", 3);
-  const RichText wrapped = ReadRtf(PrefaceRtf(Repeat("\\trowd\\trgaph108\\cellx1500\\cellx3000\\cellx4500\\cellx6000"
-                                                     "\\pard\\intbl " + words + "\\cell " + words + "\\cell " + words +
-                                                     "\\cell " + words + "\\cell\\row ", 3)));
+  const RichText wrapped = WrappedRows();
   const double estimate = EstimateTextHeight(wrapped);
   Document doc;
   testing_support::PrintInto(doc, wrapped);
@@ -273,10 +278,7 @@ TEST(TablesTest, TablesAreCountedAndMeasuredAsText) {
 TEST(TablesTest, ARowInTheBoxIsAsTallAsTheEstimateSays) {
   App();
   ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
-  const std::string words = Repeat("Leased line to the data centre ", 3);
-  const RichText wrapped = ReadRtf(PrefaceRtf(Repeat("\\trowd\\trgaph108\\cellx1500\\cellx3000\\cellx4500\\cellx6000"
-                                                     "\\pard\\intbl " + words + "\\cell " + words + "\\cell " + words +
-                                                     "\\cell " + words + "\\cell\\row ", 3)));
+  const RichText wrapped = WrappedRows();
   const double estimate = EstimateTextHeight(wrapped);
   RichTextBox box;
   box.resize(1000, 600);
