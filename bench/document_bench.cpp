@@ -31,6 +31,7 @@
 #include "platform/document/text_extent.h"
 #include "platform/document/text_limits.h"
 #include "support/unheld_script.h"
+#include "table_rtf.h"
 
 namespace {
 
@@ -230,18 +231,9 @@ std::string LargestRtf(std::int64_t shape) {
     case 16:
     case 17: {
       const std::size_t columns = shape == 16 ? kMaxTableColumns : 4;
-      const std::size_t width = shape == 16 ? 480 : 2500;
-      std::string row = "\\trowd\\trgaph60";
-      for (std::size_t c = 1; c <= columns; ++c) {
-        row += "\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\cellx" + std::to_string(c * width);
-      }
-      row += "\\pard\\intbl ";
-      const std::string cell = shape == 16 ? "w\\cell " : "WAN link\\cell ";
-      for (std::size_t r = 0; r < kMaxFileParagraphs / columns; ++r) {
-        rtf += row;
-        for (std::size_t c = 0; c < columns; ++c) rtf += cell;
-        rtf += "\\row ";
-      }
+      const std::string row =
+          bench::FramedTableRow(columns, shape == 16 ? 480 : 2500, shape == 16 ? "w" : "WAN link");
+      for (std::size_t r = 0; r < kMaxFileParagraphs / columns; ++r) rtf += row;
       break;
     }
     case 12:

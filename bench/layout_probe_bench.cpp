@@ -33,6 +33,7 @@
 #include "settings/locale_fonts.h"
 #include "support/clipboard_forms.h"
 #include "support/ordinary_preface.h"
+#include "table_rtf.h"
 
 namespace {
 
@@ -128,15 +129,6 @@ struct Shape {
   std::size_t count;
 };
 
-// A table's row of `columns` framed cells `width` wide, each holding `cell`.
-std::string TableRow(int columns, int width, const std::string& cell) {
-  std::string row = "\\trowd\\trgaph60";
-  for (int c = 1; c <= columns; ++c) row += "\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\cellx" + std::to_string(c * width);
-  row += "\\pard\\intbl ";
-  for (int c = 0; c < columns; ++c) row += cell + "\\cell ";
-  return row + "\\row ";
-}
-
 const Shape& LargestShape(std::int64_t i) {
   static const Shape shapes[] = {
       {"tall", "{\\rtf1\\fs3276 ", "a ", 334},
@@ -144,10 +136,10 @@ const Shape& LargestShape(std::int64_t i) {
       {"words", "{\\rtf1 ", "word ", 60'000},
       {"one_word", "{\\rtf1 ", "w", 300'000},
       {"runs", "{\\rtf1 ", "{\\b a}{\\i b}", 14'999},
-      {"table", "{\\rtf1 ", TableRow(64, 480, "w"), 468},
-      {"table_rows", "{\\rtf1 ", TableRow(4, 2500, "WAN link"), 7'499},
-      {"table_500", "{\\rtf1 ", TableRow(5, 1800, "Link 12"), 100},
-      {"table_2000", "{\\rtf1 ", TableRow(5, 1800, "Link 12"), 400},
+      {"table", "{\\rtf1 ", bench::FramedTableRow(64, 480, "w"), 468},
+      {"table_rows", "{\\rtf1 ", bench::FramedTableRow(4, 2500, "WAN link"), 7'499},
+      {"table_500", "{\\rtf1 ", bench::FramedTableRow(5, 1800, "Link 12"), 100},
+      {"table_2000", "{\\rtf1 ", bench::FramedTableRow(5, 1800, "Link 12"), 400},
   };
   return shapes[std::clamp<std::int64_t>(i, 0, 8)];
 }

@@ -234,7 +234,7 @@ bool Reader::ReadParagraph(RichParagraph& p, Within* within) {
   // Tab stops as a paragraph keeps them: ascending, within range, a few.
   std::uint64_t stops = 0;
   if (!U64(stops)) return false;
-  if (stops > kMaxTabStops || stops > remaining() / 4) return Fail();
+  if (stops > kMaxTabStops || stops > remaining() / kTabStopBytes) return Fail();
   read.tabStops.reserve(static_cast<std::size_t>(stops));
   for (std::uint64_t i = 0; i < stops; ++i) {
     std::int32_t stop = 0;
