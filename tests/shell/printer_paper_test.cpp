@@ -309,9 +309,10 @@ TEST_F(PrinterPaperTest, ThePageChosenIsThePageOfEveryPageOnEveryRoad) {
 }
 
 // The page chosen in the report's Print dialog is the page that prints: the
-// report is laid out again on it through the same road, so that its chart
-// positions, contents and footers are those of that page, as Create PDF
-// lays it out after Printer Setup chose it. Printer Setup's page stays.
+// report is laid out on it, after the dialog, through the same road, so
+// that its chart positions, contents and footers are those of that page, as
+// Create PDF lays it out after Printer Setup chose it. Printer Setup's page
+// stays.
 TEST_F(PrinterPaperTest, ThePrintDialogsPageIsThePageThatPrints) {
   SetLocale(1033);
   shell::MainWindow w;
