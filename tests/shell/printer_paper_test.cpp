@@ -229,7 +229,7 @@ TEST_F(PrinterPaperTest, ASmallerPaperNamesTheTextsThatWouldPrintTooLongAndKeeps
   EXPECT_EQ(manager.PrefaceSummary(2).PlainText(), shortText.PlainText());
   EXPECT_EQ(manager.Note(1).PlainText(), shortText.PlainText());
   EXPECT_EQ(manager.Note(2).PlainText(), longText.PlainText());
-  EXPECT_EQ(platform::doc::ProgramPrinterPaper(QPageSize(QPageSize::Letter)).id(), QPageSize::A6);
+  EXPECT_EQ(platform::doc::ProgramPrinterPage(QPageSize(QPageSize::Letter)).pageSize().id(), QPageSize::A6);
 
   // The same paper again changes nothing and says nothing; back to Letter
   // everything fits and nothing is said either.
