@@ -444,6 +444,9 @@ TEST_F(PrinterPaperTest, TheChoiceLastsAfterARestartAndWhatTheHiveHoldsIsChecked
   }
   EXPECT_EQ(Stored("Paper"), reg::StringValue("A4"));
   EXPECT_EQ(Stored("Orientation"), reg::DwordValue(2));
+  // Its size upright, in twips, whichever way it prints.
+  EXPECT_EQ(Stored("PaperWidth"), reg::DwordValue(11909));
+  EXPECT_EQ(Stored("PaperHeight"), reg::DwordValue(16834));
   EXPECT_EQ(Stored("Printer"), reg::StringValue(""));  // "Print to File (PDF)"
   // The restart.
   platform::doc::ResetProgramPrinter();
