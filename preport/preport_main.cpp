@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <future>
 #include <map>
-#include <memory>
 #include <utility>
 
 #include "charting/areport_state.h"
@@ -291,16 +290,14 @@ namespace {
 
 // Lays the report out in the preview's document, on the preview's page.
 // False when the page cannot take the report (said, naming the paper and
-// why) or the document could not be started. A logo that could not be
-// loaded is said when `sayLogo`.
-bool LayOutReport(FrmPReportPreview& preview, const std::map<QString, platform::doc::PicturePtr>& pictures,
-                  bool sayLogo) {
+// why) or the document could not be started.
+bool LayOutReport(FrmPReportPreview& preview) {
   if (SayPageRefused(preview.page())) {
     gCancelled = -1;
     return false;
   }
   ReportDocument report(preview.document());
-  report.SetPictures(pictures);
+  report.SetPictures(LoadPictures());
   if (!report.BeginPReport()) {
     gCancelled = -1;
     platform::ui::MsgBox(QStringLiteral("The printed report could not be started."),
@@ -323,7 +320,7 @@ bool LayOutReport(FrmPReportPreview& preview, const std::map<QString, platform::
   }
   report.AddPReportPreSum(2);
   const CoverData cover = CurrentCoverData();
-  if (sayLogo && !gPReportLayout.Logo.isEmpty() && cover.Logo.isNull()) {
+  if (!gPReportLayout.Logo.isEmpty() && cover.Logo.isNull()) {
     platform::ui::MsgBox(QStringLiteral("The logo %1 could not be loaded; the report is printed without a logo.")
                              .arg(gPReportLayout.Logo),
                          platform::ui::kOkOnly | platform::ui::kExclamation);
@@ -333,8 +330,39 @@ bool LayOutReport(FrmPReportPreview& preview, const std::map<QString, platform::
   return true;
 }
 
-bool SamePage(const QPageLayout& a, const QPageLayout& b) {
-  return platform::doc::PageTwips(a) == platform::doc::PageTwips(b);
+// Report Manager > Print. The dialog opens on the printer in force and the
+// report's page (the page of `preview`, never shown); the report is laid
+// out once, after it, on the page chosen there, so that its chart
+// positions, contents and footers are that page's. The program printer's
+// page stays.
+bool PrintPReport(FrmPReportPreview& preview) {
+  // A page in force that cannot take the report is said before the dialog,
+  // as the preview and Create PDF say it.
+  if (SayPageRefused(preview.page())) {
+    gCancelled = -1;
+    return false;
+  }
+  // An earlier print's word goes: this one may be cancelled or fail.
+  ClearStatusBar1(0);
+  QPrinter printer(QPrinter::HighResolution);
+  platform::doc::StartFromProgramPrinter(printer);
+  printer.setPageLayout(platform::doc::DocumentPageLayout(preview.document()));
+  PrinterDialog dialog(PrinterDialog::Purpose::Print, &printer, &preview);
+  if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) return false;
+  const QPageLayout chosen =
+      platform::doc::PageOf(printer.pageLayout().pageSize(), printer.pageLayout().orientation());
+  FrmPReportPreview printed(chosen);
+  if (!LayOutReport(printed)) return false;
+  if (!platform::doc::EnsurePrintTarget(printer, &preview)) return false;
+  platform::doc::DescribePdfPrint(printer, gPReportLayout.Title, PdfCreator());
+  if (!platform::doc::PrintDocument(printed.document(), printer)) {
+    platform::ui::MsgBox(platform::doc::PrintFailedText(QStringLiteral("The report"), printer),
+                         platform::ui::kOkOnly | platform::ui::kExclamation);
+    return false;
+  }
+  platform::doc::FinishPdfPrint(printer, printed.document());
+  SayInStatusBar1(QStringLiteral("Report printed ") + platform::doc::PrintedWhere(printer));
+  return true;
 }
 
 }  // namespace
@@ -342,8 +370,8 @@ bool SamePage(const QPageLayout& a, const QPageLayout& b) {
 bool BuildPReport(Output output, const QString& pdfPath, platform::WriteResult* pdf) {
   settings::InstallFontSubstitutions();
   FrmPReportPreview preview;
-  const std::map<QString, platform::doc::PicturePtr> pictures = LoadPictures();
-  if (!LayOutReport(preview, pictures, true)) return false;
+  if (output == Output::Print) return PrintPReport(preview);
+  if (!LayOutReport(preview)) return false;
 
   switch (output) {
     case Output::Preview:
@@ -352,41 +380,12 @@ bool BuildPReport(Output output, const QString& pdfPath, platform::WriteResult* 
       if (Running()) preview.statusBar()->showMessage(StatusBar1().Text(core::StatusPanel::Text1));
       platform::ui::Current().RunModal(preview);
       return true;
-    case Output::Print: {
-      // An earlier print's word goes: this one may be cancelled or fail.
-      ClearStatusBar1(0);
-      QPrinter printer(QPrinter::HighResolution);
-      platform::doc::StartFromProgramPrinter(printer);
-      // The dialog offers the printer in force and the page the preview shows.
-      printer.setPageLayout(platform::doc::DocumentPageLayout(preview.document()));
-      PrinterDialog dialog(PrinterDialog::Purpose::Print, &printer, &preview);
-      if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) return false;
-      // Another page chosen there: the report is laid out again on it, with
-      // the chart positions, contents and footers of that page.
-      const QPageLayout chosen =
-          platform::doc::PageOf(printer.pageLayout().pageSize(), printer.pageLayout().orientation());
-      std::unique_ptr<FrmPReportPreview> again;
-      if (!SamePage(chosen, preview.page())) {
-        again = std::make_unique<FrmPReportPreview>(chosen);
-        if (!LayOutReport(*again, pictures, false)) return false;
-      }
-      const platform::doc::Document& printed = again ? again->document() : preview.document();
-      if (!platform::doc::EnsurePrintTarget(printer, &preview)) return false;
-      platform::doc::DescribePdfPrint(printer, gPReportLayout.Title, PdfCreator());
-      if (!platform::doc::PrintDocument(printed, printer)) {
-        platform::ui::MsgBox(platform::doc::PrintFailedText(QStringLiteral("The report"), printer),
-                             platform::ui::kOkOnly | platform::ui::kExclamation);
-        return false;
-      }
-      platform::doc::FinishPdfPrint(printer, printed);
-      SayInStatusBar1(QStringLiteral("Report printed ") + platform::doc::PrintedWhere(printer));
-      return true;
-    }
     case Output::Pdf: {
       const bool written = pdfPath.isEmpty() ? preview.cmdPDF_Click() : preview.WritePdfFile(pdfPath);
       if (pdf) *pdf = preview.pdfResult();
       return written;
     }
+    case Output::Print: break;  // above
   }
   return false;
 }

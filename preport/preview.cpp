@@ -46,8 +46,6 @@ int DocumentPageOf(const platform::doc::Document& document, int contentPage, int
   return contentPage + firstContent - 1;
 }
 
-QPageSize ReportPaper() { return ReportPage().pageSize(); }
-
 FrmPReportPreview::FrmPReportPreview(QWidget* parent) : FrmPReportPreview(ReportPage(), parent) {}
 
 FrmPReportPreview::FrmPReportPreview(const QPageLayout& laidOutOn, QWidget* parent)

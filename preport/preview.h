@@ -35,11 +35,6 @@ namespace preport {
 // "report.pdf" when there is no logfile.
 QString ProposedPdfName();
 
-// The printed report's paper, the same for preview, print and PDF: what
-// Printer Setup chose, else the locale's usual paper. Upright or across as
-// ReportPage says.
-QPageSize ReportPaper();
-
 // The page of the document that content page `contentPage` is: counted from
 // the page of the first level-1 heading, else from the page after the
 // `frontPages` front pages (the cover, however long, and the contents).

@@ -123,12 +123,12 @@ void LoadPrinterSetup() {
 
 bool SavePrinterSetup(QWidget* parent) {
   const QPageLayout page = ReportPage();
-  const QSizeF inches = page.pageSize().size(QPageSize::Inch) * doc::kTwipsPerInch;
+  const QSize upright = doc::PageTwips(doc::PageOf(page.pageSize(), QPageLayout::Portrait));
   const std::vector<settings::RegistryWrite> values = {
       {"Printer", doc::ProgramPrinterName().value_or(QString()).toStdString(), settings::kRegSz},
       {"Paper", page.pageSize().key().toStdString(), settings::kRegSz},
-      {"PaperWidth", static_cast<std::int32_t>(std::lround(inches.width())), settings::kRegDword},
-      {"PaperHeight", static_cast<std::int32_t>(std::lround(inches.height())), settings::kRegDword},
+      {"PaperWidth", upright.width(), settings::kRegDword},
+      {"PaperHeight", upright.height(), settings::kRegDword},
       {"Orientation", page.orientation() == QPageLayout::Landscape ? kLandscape : kPortrait, settings::kRegDword},
   };
   std::error_code error;

@@ -92,11 +92,6 @@ void ChooseProgramPrinter(const QString& printerName, const QPageLayout& page) {
   Choice() = choice;
 }
 
-QPageSize ProgramPrinterPaper(const QPageSize& usualPaper) {
-  const std::optional<PrinterChoice>& choice = Choice();
-  return choice && choice->layout.pageSize().isValid() ? choice->layout.pageSize() : usualPaper;
-}
-
 QPageLayout ProgramPrinterPage(const QPageSize& usualPaper) {
   const std::optional<PrinterChoice>& choice = Choice();
   if (choice && choice->layout.pageSize().isValid()) {

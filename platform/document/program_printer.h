@@ -30,8 +30,6 @@ namespace platform::doc {
 // Gives `printer` the program printer's choice: before any, the system's
 // default printer with `usualPaper` (when valid) across, the chart's page.
 void StartFromProgramPrinter(QPrinter& printer, const QPageSize& usualPaper = QPageSize());
-// The program printer's paper: what Printer Setup chose, else usualPaper.
-QPageSize ProgramPrinterPaper(const QPageSize& usualPaper);
 // The page a document prints on: the paper and orientation Printer Setup
 // chose, else `usualPaper` upright. No margins.
 QPageLayout ProgramPrinterPage(const QPageSize& usualPaper);

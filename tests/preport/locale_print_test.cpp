@@ -12,6 +12,7 @@
 #include "preport/preport_main.h"
 #include "preport/preview.h"
 #include "preport/printer_dialog.h"
+#include "preport/report_page.h"
 #include "preport_fixture.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST_F(LocalePrintTest, ThePaperIsPrinterSetupsChoiceElseTheLocalesAndTheSameEve
     SetLocale(c.lcid);
     platform::doc::ResetProgramPrinter();
     if (c.chosen) ChooseInPrinterSetup(*c.chosen);
-    EXPECT_EQ(preport::ReportPaper().id(), c.paper) << label;
+    EXPECT_EQ(preport::ReportPage().pageSize().id(), c.paper) << label;
     const QSizeF twips = QPageSize(c.paper).size(QPageSize::Inch) * 1440;
 
     platform::ui::ScriptedSeam seam;

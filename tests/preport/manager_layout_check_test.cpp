@@ -32,9 +32,9 @@
 #include "platform/document/text_limits.h"
 #include "platform/ui_seam_scripted.h"
 #include "preport/preview.h"
+#include "preport/report_page.h"
 #include "preport/window/frm_preport_manager.h"
 #include "settings/locale_fonts.h"
-#include "settings/locale_forms.h"
 #include "settings/settings_globals.h"
 #include "support/encoded_texts.h"
 #include "support/mime_into_box.h"
@@ -89,7 +89,7 @@ class ManagerLayoutCheckTest : public ::testing::Test {
     platform::doc::LayoutProbeProgram program{
         .executable = QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
         .arguments = {platform::doc::kLayoutProbeArgument},
-        .paper = [] { return platform::doc::ProgramPrinterPaper(settings::LocalePaper()); }};
+        .paper = [] { return platform::doc::PageAsPaper(preport::ReportPage()); }};
     if (generous) program.processorTime = std::chrono::seconds(60);
     // Ended by itself or at its processor time, however loaded the machine.
     program.deadline = std::chrono::seconds(120);

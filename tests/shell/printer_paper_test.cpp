@@ -229,7 +229,7 @@ TEST_F(PrinterPaperTest, ASmallerPaperNamesTheTextsThatWouldPrintTooLongAndKeeps
   EXPECT_EQ(manager.PrefaceSummary(2).PlainText(), shortText.PlainText());
   EXPECT_EQ(manager.Note(1).PlainText(), shortText.PlainText());
   EXPECT_EQ(manager.Note(2).PlainText(), longText.PlainText());
-  EXPECT_EQ(platform::doc::ProgramPrinterPaper(QPageSize(QPageSize::Letter)).id(), QPageSize::A6);
+  EXPECT_EQ(platform::doc::ProgramPrinterPage(QPageSize(QPageSize::Letter)).pageSize().id(), QPageSize::A6);
 
   // The same paper again changes nothing and says nothing; back to Letter
   // everything fits and nothing is said either.
@@ -309,9 +309,10 @@ TEST_F(PrinterPaperTest, ThePageChosenIsThePageOfEveryPageOnEveryRoad) {
 }
 
 // The page chosen in the report's Print dialog is the page that prints: the
-// report is laid out again on it through the same road, so that its chart
-// positions, contents and footers are those of that page, as Create PDF
-// lays it out after Printer Setup chose it. Printer Setup's page stays.
+// report is laid out on it, after the dialog, through the same road, so
+// that its chart positions, contents and footers are those of that page, as
+// Create PDF lays it out after Printer Setup chose it. Printer Setup's page
+// stays.
 TEST_F(PrinterPaperTest, ThePrintDialogsPageIsThePageThatPrints) {
   SetLocale(1033);
   shell::MainWindow w;
@@ -443,6 +444,9 @@ TEST_F(PrinterPaperTest, TheChoiceLastsAfterARestartAndWhatTheHiveHoldsIsChecked
   }
   EXPECT_EQ(Stored("Paper"), reg::StringValue("A4"));
   EXPECT_EQ(Stored("Orientation"), reg::DwordValue(2));
+  // Its size upright, in twips, whichever way it prints.
+  EXPECT_EQ(Stored("PaperWidth"), reg::DwordValue(11909));
+  EXPECT_EQ(Stored("PaperHeight"), reg::DwordValue(16834));
   EXPECT_EQ(Stored("Printer"), reg::StringValue(""));  // "Print to File (PDF)"
   // The restart.
   platform::doc::ResetProgramPrinter();
