@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/document/render.h"
+
 namespace platform::doc::pdf_mend {
 namespace {
 
@@ -67,7 +69,7 @@ ShapedText Shape(const ShownText& shown) {
   shaped.outlined = !runs.isEmpty();
   for (const QGlyphRun& run : runs) {
     const QRawFont font = run.rawFont();
-    shaped.outlined = shaped.outlined && font.isValid() && font.fontTable("cmap").isEmpty();
+    shaped.outlined = shaped.outlined && IsBoxFont(font);
   }
   std::optional<std::pair<quint32, QPointF>> clusterStart;  // the current cluster's first glyph
   qsizetype pending = 0;  // characters with no glyph before the first cluster

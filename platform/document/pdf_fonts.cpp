@@ -220,7 +220,7 @@ RadicalMap SharedRadicals(const ShownTexts& shown) {
   // Fonts are told apart by their engines, not by their names: the
   // fallback that draws a script no installed font covers (as boxes) has no
   // family. It has no character map either, and gives every character the
-  // same glyph: only fonts with a character map can share glyphs.
+  // same glyph: only other fonts can share glyphs.
   std::vector<QRawFont> fonts;  // in the order first drawn
   QSet<QRawFont> seen;
   for (const std::vector<ShownText>& page : shown) {
@@ -241,7 +241,7 @@ RadicalMap SharedRadicals(const ShownTexts& shown) {
         const QRawFont font = run.rawFont();
         if (!font.isValid() || seen.contains(font)) continue;
         seen.insert(font);
-        if (!font.fontTable("cmap").isEmpty()) fonts.push_back(font);
+        if (!IsBoxFont(font)) fonts.push_back(font);
       }
     }
   }

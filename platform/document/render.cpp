@@ -12,6 +12,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform::doc {
@@ -65,15 +66,20 @@ bool MayHoldBoxes(const QString& text) {
       c = QChar::surrogateToUcs4(text[i], text[i + 1]);
       ++i;
     }
-    if (c >= 0x80 && !AlwaysHeld(QChar::script(c))) return true;
+    // Past U+FFFF even a letter of a script held everywhere may be missing
+    // (emoji are of no script of their own): such texts are rare.
+    if (c >= 0x10000 || (c >= 0x80 && !AlwaysHeld(QChar::script(c)))) return true;
   }
   return false;
 }
 
 // The cells of the letters of `text` that no installed font holds, drawn
-// from `origin` on the baseline: one em square above the baseline for each.
-// The font engines draw such letters (of a script they shape with OpenType)
-// with their box font, which has no character map.
+// from `origin` on the baseline. The font engines draw such letters (of a
+// script they shape with OpenType) with their box font: one em square above
+// the baseline for each. Others (emoji, say) they draw with the missing
+// glyph of the text's own font, which a TrueType font draws as a box but a
+// PostScript font may leave empty (Nimbus Sans: nothing at all was drawn):
+// such a glyph's cell is its advance, as high as the font's ascent.
 std::vector<QRectF> BoxCells(const QString& text, const QFont& font, QPaintDevice* device, QPointF origin,
                              Qt::LayoutDirection direction) {
   std::vector<QRectF> cells;
@@ -90,10 +96,23 @@ std::vector<QRectF> BoxCells(const QString& text, const QFont& font, QPaintDevic
   const QPointF start = origin - QPointF(line.naturalTextRect().left(), line.ascent());
   for (const QGlyphRun& run : layout.glyphRuns()) {
     const QRawFont raw = run.rawFont();
-    if (!raw.isValid() || !raw.fontTable("cmap").isEmpty()) continue;
-    const qreal size = raw.pixelSize() > 0 ? raw.pixelSize() : QFontInfo(font).pixelSize();
-    for (const QPointF& p : run.positions()) {
-      cells.emplace_back(start.x() + p.x(), start.y() + p.y() - size, size, size);
+    if (!raw.isValid()) continue;
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    if (IsBoxFont(raw)) {
+      const qreal size = raw.pixelSize() > 0 ? raw.pixelSize() : QFontInfo(font).pixelSize();
+      for (const QPointF& p : positions) cells.emplace_back(start.x() + p.x(), start.y() + p.y() - size, size, size);
+      continue;
+    }
+    if (!glyphs.contains(0u) || !raw.pathForGlyph(0).isEmpty()) continue;  // a missing glyph the font draws
+    const quint32 missing = 0;
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(QList<quint32>{missing});
+    const qreal width = advances.isEmpty() ? 0 : advances.front().x();
+    if (width <= 0) continue;
+    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+      if (glyphs[i] != 0) continue;
+      const QPointF p = start + positions[i];
+      cells.emplace_back(p.x(), p.y() - raw.ascent(), width, raw.ascent());
     }
   }
   return cells;
@@ -132,7 +151,7 @@ void DrawText(QPainter& painter, QPointF origin, const QString& text) {
   painter.setBrush(Qt::NoBrush);
   for (const QRectF& cell : cells) {
     const qreal size = cell.height();
-    const qreal margin = size * 0.075;
+    const qreal margin = std::min(size, cell.width()) * 0.075;
     painter.setPen(QPen(painter.pen().color(), size / 20, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.drawRect(cell.adjusted(margin, margin, -margin, -margin));
   }
@@ -183,6 +202,10 @@ struct ItemPainter {
 };
 
 }  // namespace
+
+bool IsBoxFont(const QRawFont& font) {
+  return font.isValid() && font.fontTable("cmap").isEmpty() && font.supportsCharacter(0xFFFFu);
+}
 
 void RenderPage(const Document& document, int number, QPainter& painter) {
   if (number < 1 || number > document.pageCount()) return;

@@ -10,8 +10,17 @@
 class QPainter;
 class QPagedPaintDevice;
 class QPrinter;
+class QRawFont;
 
 namespace platform::doc {
+
+// Whether the font is the font engines' box font: the fallback that draws
+// a letter no installed font holds as a box. It has no family and no
+// character map, and gives every character a glyph, even a noncharacter
+// that no font maps (U+FFFF). A font of another format than TrueType and
+// OpenType (a PostScript Type 1 font, such as Nimbus Sans) has no
+// character map table either, and is a font like any other.
+bool IsBoxFont(const QRawFont& font);
 
 // Draws page `number` (1-based) with the painter in twips.
 void RenderPage(const Document& document, int number, QPainter& painter);

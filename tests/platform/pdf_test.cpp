@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -354,10 +355,15 @@ TEST(PdfWriteTest, AnyScriptBesideAnIdeographIsWritten) {
 // vowel sign, a stacked letter) ends before its letters do, and a span of
 // it alone left a gap that read as a blank inside the word ("ને ટવર્ક",
 // "སྟོ ན།", "នេះបង្ហា ញ"). So the whole word round it is one span.
-TEST(PdfWriteTest, EveryWordOfEveryScriptCopiesBackWhole) {
-  App();
+// The same in a PostScript Type 1 font chosen for the text (Nimbus Sans):
+// it holds no TrueType tables, no character map table among them, and its
+// texts were taken for letters drawn as boxes, so that their runs were not
+// paired and an emoji drawn by another font beside them was lost
+// ("📡 😀 🚀🔥" read back as "📡 🚀🔥").
+void ExpectEveryWordCopiesBackWhole(const QString& family) {
   Document doc;
   doc.StartDoc();
+  if (!family.isEmpty()) doc.settings().fontName = family;
   QStringList words;
   for (const testing_support::CopyBackSample& c : testing_support::kCopyBackSamples) {
     for (const QString& text : {QString::fromUtf8(c.title), QString::fromUtf8(c.preface)}) {
@@ -375,6 +381,79 @@ TEST(PdfWriteTest, EveryWordOfEveryScriptCopiesBackWhole) {
   for (const auto& [box, word] : testing_support::PdfPageWords(pdf, 1).words) read << word;
   for (const QString& word : words) {
     EXPECT_EQ(read.count(word), words.count(word)) << word.toStdString() << " read as\n" << read.join(' ').toStdString();
+  }
+}
+
+TEST(PdfWriteTest, EveryWordOfEveryScriptCopiesBackWhole) {
+  App();
+  ExpectEveryWordCopiesBackWhole(QString());
+}
+
+TEST(PdfWriteTest, EveryWordOfEveryScriptCopiesBackWholeInAPostScriptFont) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NimbusSansType1}));
+  App();
+  ExpectEveryWordCopiesBackWhole(QStringLiteral("Nimbus Sans"));
+}
+
+// Letters that no installed font holds, in a font whose missing glyph is
+// empty (the PostScript Type 1 Nimbus Sans draws them with nothing at all):
+// each is drawn as an outlined box as wide as the font leaves it, in the
+// PDF and the preview alike, and copies back as itself beside an emoji
+// another font draws.
+TEST(PdfWriteTest, LettersNoFontHoldsPrintAsBoxesInAFontThatLeavesThemEmpty) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NimbusSansType1}));
+  App();
+  const QString title = QString::fromUtf8("\U0001F4E1 \U0001F600 \U0001F680\U0001F525");
+  constexpr int kDpi = 72;
+  for (const bool bold : {false, true}) {
+    SCOPED_TRACE(bold ? "bold" : "regular");
+    Document doc;
+    doc.StartDoc();
+    doc.settings().fontName = "Nimbus Sans";
+    doc.settings().bold = bold;
+    doc.settings().fontSize = 48;
+    doc.PrintParagraph(title);
+    doc.EndDoc();
+    TempDir dir;
+    const QString pdf = QString::fromStdString((dir / "boxes.pdf").string());
+    ASSERT_EQ(WritePdf(doc, pdf.toStdString(), PdfInfo{}), platform::WriteResult::Written);
+    const QString text = RunTool("pdftotext", {pdf, "-"}).out;
+    EXPECT_TRUE(text.contains(title)) << text.toStdString();
+    const QString image = QString::fromStdString((dir / "page").string());
+    ASSERT_EQ(RunTool("pdftoppm", {"-r", QString::number(kDpi), "-gray", "-f", "1", "-l", "1", "-singlefile", pdf, image})
+                  .exitCode,
+              0);
+    QImage preview(QImage(image + ".pgm").size(), QImage::Format_Grayscale8);
+    preview.fill(Qt::white);
+    {
+      QPainter painter(&preview);
+      painter.scale(kDpi / static_cast<double>(kTwipsPerInch), kDpi / static_cast<double>(kTwipsPerInch));
+      RenderPage(doc, 1, painter);
+    }
+    const struct {
+      const char* name;
+      QImage image;
+    } pages[] = {{"the PDF", QImage(image + ".pgm")}, {"the preview", preview}};
+    const int left = doc.settings().marginLeft * kDpi / kTwipsPerInch;
+    for (const auto& [name, page] : pages) {
+      SCOPED_TRACE(name);
+      const QRect ink = document_fixture::InkBounds(page);
+      ASSERT_FALSE(ink.isNull());
+      // The first letter is a box where the text begins (only the emoji
+      // was drawn, further right), and each box has two upright sides:
+      // across the middle of the line, the ink is the emoji's and two
+      // sides for each box.
+      EXPECT_LE(std::abs(ink.left() - left), 3) << ink.left();
+      const int y = ink.center().y();
+      int strokes = 0;
+      bool inked = false;
+      for (int x = ink.left(); x <= ink.right(); ++x) {
+        const bool dark = qGray(page.pixel(x, y)) < 192;
+        strokes += dark && !inked ? 1 : 0;
+        inked = dark;
+      }
+      EXPECT_GE(strokes, 1 + 2 * 3);
+    }
   }
 }
 

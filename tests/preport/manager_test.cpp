@@ -63,6 +63,10 @@ class ManagerTest : public ::testing::Test {
  protected:
   ManagerTest() {
     testing_support::App();
+    // As the program does at its start, before any text is measured: the
+    // tests measure texts (RichTextBox::CheckText) with the fonts the
+    // window will lay them out in, whatever the machine prefers for Arial.
+    settings::InstallFontSubstitutions();
     gLCID = 1033;
     BindStringLibraries();
     gProfiles = {};
@@ -363,6 +367,7 @@ TEST_F(ManagerTest, CreatePdfAndPrintSayInTheStatusBarWhatWasWrittenWhere) {
     EXPECT_FALSE(StatusBar1().Visible());
   });
   manager.cmdPDF_Click();
+  ASSERT_FALSE(seam_.messageTexts().isEmpty());
   EXPECT_TRUE(seam_.messageTexts().last().contains("could not be written"));
   EXPECT_EQ(said(), "");
 
@@ -393,6 +398,7 @@ TEST_F(ManagerTest, CreatePdfAndPrintSayInTheStatusBarWhatWasWrittenWhere) {
   manager.cmdPrint_Click();
   ASSERT_EQ(said(), "Report printed to " + File("printed.pdf"));
   manager.cmdPrint_Click();
+  ASSERT_FALSE(seam_.messageTexts().isEmpty());
   EXPECT_TRUE(seam_.messageTexts().last().startsWith("The report could not be printed to " + File("taken.pdf")))
       << seam_.messageTexts().last().toStdString();
   EXPECT_EQ(said(), "");
@@ -465,6 +471,7 @@ TEST_F(ManagerTest, AnOutputsWordGoesAtTheNextCommandAndNeverStandsBesideAFailur
   seam_.ChooseFilesAnswer(QStringList{File("taken.pdf")});
   seam_.AnswerMessage(platform::ui::kOk, [&](const platform::ui::MessageRequest&) { silent(); });
   click("cmdPDF");
+  ASSERT_FALSE(seam_.messageTexts().isEmpty());
   EXPECT_TRUE(seam_.messageTexts().last().contains("could not be written"));
   silent();
   EXPECT_EQ(seam_.pendingSteps(), 0u);
@@ -517,6 +524,7 @@ TEST_F(ManagerTest, TextsGoToAndComeFromFiles) {
   // ".rtf" gets RTF, ".txt" plain text; both read back.
   seam_.ChooseFilesAnswer(QStringList{File("summary.rtf")});
   manager.cmdSaveRTF_Click();
+  ASSERT_FALSE(seam_.calls().empty());
   EXPECT_EQ(seam_.calls().back().file.caption, "Save Text to File");
   EXPECT_EQ(seam_.calls().back().file.filter, "All Text Files(*.txt;*.rtf) (*.txt *.rtf)");
   EXPECT_TRUE(platform::doc::LooksLikeRtf(ReadFile(dir_ / "summary.rtf")));
@@ -806,6 +814,7 @@ TEST_F(ManagerTest, ShapesThatCostWithoutLengthAreRefusedOnEveryRoad) {
     QGuiApplication::clipboard()->setMimeData(data.release());
     seam_.AnswerMessage(platform::ui::kOk);
     manager.txtRTF(1)->paste();
+    ASSERT_FALSE(seam_.messageTexts().isEmpty());
     EXPECT_EQ(seam_.messageTexts().back(),
               "The pasted text could not be inserted (" + QString::fromStdString(c.reason) + ").");
     EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Preface.");
@@ -826,6 +835,7 @@ TEST_F(ManagerTest, ShapesThatCostWithoutLengthAreRefusedOnEveryRoad) {
     QGuiApplication::clipboard()->setMimeData(data.release());
     seam_.AnswerMessage(platform::ui::kOk);
     manager.txtRTF(1)->paste();
+    ASSERT_FALSE(seam_.messageTexts().isEmpty());
     EXPECT_EQ(seam_.messageTexts().back(), QStringLiteral("The pasted text could not be inserted (%1).").arg(c.reason));
     EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Preface.");
   }
@@ -859,6 +869,7 @@ TEST_F(ManagerTest, NoBreakSpacesLoadAndPrintWithinTheLengthOrAreRefused) {
     if (n == past) seam_.AnswerMessage(platform::ui::kOk);
     manager.cmdOpenRTF_Click();
     if (n == past) {
+      ASSERT_FALSE(seam_.messageTexts().isEmpty());
       EXPECT_EQ(seam_.messageTexts().back(),
                 "The text could not be read from " + file + " (it would be more than 1000 pages long).");
       EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Preface.");
@@ -925,6 +936,7 @@ TEST_F(ManagerTest, OrdinaryPrefacesLoadAndATooLongPasteIsRefused) {
   QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
   seam_.AnswerMessage(platform::ui::kOk);
   QApplication::sendEvent(target, &drop);
+  ASSERT_FALSE(seam_.messageTexts().isEmpty());
   EXPECT_EQ(seam_.messageTexts().last(), "The dropped text could not be inserted (it would be more than 1000 pages long).");
   EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), before);
   EXPECT_EQ(seam_.pendingSteps(), 0u);
@@ -993,6 +1005,7 @@ TEST_F(ManagerTest, SaveTextToFileRefusesANameThatIsNoRegularFile) {
     seam_.ChooseFilesAnswer(QStringList{name});
     seam_.AnswerMessage(platform::ui::kOk);
     manager.cmdSaveRTF_Click();
+    ASSERT_FALSE(seam_.calls().empty());
     ASSERT_EQ(seam_.calls().back().kind, platform::ui::ScriptedSeam::CallKind::Message) << target.path;
     const QString message = seam_.calls().back().message.text;
     EXPECT_TRUE(message.startsWith("The text could not be saved to " + name + " (")) << message.toStdString();
@@ -1016,6 +1029,7 @@ TEST_F(ManagerTest, ImageDialogGivesOnlyPictures) {
   EXPECT_EQ(manager.GetUserImageFromFile(), "");
   seam_.ChooseFilesAnswer(QStringList{File("picture.bmp")});
   EXPECT_EQ(manager.GetUserImageFromFile(), File("picture.bmp"));
+  ASSERT_FALSE(seam_.calls().empty());
   EXPECT_EQ(seam_.calls().back().file.caption, "Add Image to Report");
   EXPECT_EQ(seam_.calls().back().file.filter, "All Bitmap Files(*.bmp)");
 }

@@ -6,13 +6,19 @@
 // the font of the Japanese locale), or a text costly to edit because a
 // font shapes it (a Tibetan stack in Noto Serif Tibetan: where no font
 // holds a script its letters are drawn as cheap boxes, and the same text
-// is rightly taken in). Without them such a test fails at once,
+// is rightly taken in), or a PostScript Type 1 font (Nimbus Sans, which
+// holds no TrueType tables and leaves its missing glyph empty). Without them such a test fails at once,
 // naming the fonts it needs and their Debian packages, instead of failing
 // later on a measure those fonts would have given.
 #pragma once
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QStringList>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +35,10 @@ enum class NeededFont {
   NotoCjk,
   // Noto Serif Tibetan: a font that stacks Tibetan letters.
   NotoTibetan,
+  // Nimbus Sans as the PostScript Type 1 font Qt draws it from: a font with
+  // no TrueType tables (no character map table among them) whose missing
+  // glyph is empty.
+  NimbusSansType1,
 };
 
 inline testing::AssertionResult HasFonts(std::initializer_list<NeededFont> needed) {
@@ -51,6 +61,23 @@ inline testing::AssertionResult HasFonts(std::initializer_list<NeededFont> neede
           missing << QStringLiteral("Noto Sans CJK JP, a font that holds Japanese (Debian package fonts-noto-cjk)");
         }
         break;
+      case NeededFont::NimbusSansType1: {
+        // The font Qt draws a text of the family with, as the document does
+        // (the family is listed with its foundry, as two foundries make it).
+        const QFont nimbus(QStringLiteral("Nimbus Sans"));
+        QTextLayout layout(QStringLiteral("A"), nimbus);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        const bool type1 = QFontInfo(nimbus).family().startsWith(QStringLiteral("Nimbus Sans")) && runs.size() == 1 &&
+                           runs.front().rawFont().isValid() && runs.front().rawFont().fontTable("head").isEmpty() &&
+                           runs.front().rawFont().supportsCharacter(QLatin1Char('A'));
+        if (!type1) {
+          missing << QStringLiteral("Nimbus Sans drawn from its PostScript Type 1 file (Debian package fonts-urw-base35)");
+        }
+        break;
+      }
       case NeededFont::NotoTibetan:
         if (!has("Noto Serif Tibetan")) {
           missing << QStringLiteral("Noto Serif Tibetan, a font that stacks Tibetan letters (Debian package fonts-noto-core)");
