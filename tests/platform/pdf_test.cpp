@@ -215,6 +215,35 @@ std::vector<double> InkInsideColumns(const QImage& image, const QRect& area, int
   return inside;
 }
 
+// The document's first page as the PDF written to `pdf` draws it
+// (pdftoppm, in gray at `dpi`) and as the preview draws it, the same size;
+// nothing where the PDF could not be written or drawn.
+struct DrawnPage {
+  const char* name;
+  QImage image;
+};
+std::vector<DrawnPage> FirstPageDrawn(const Document& doc, const QString& pdf, int dpi) {
+  if (WritePdf(doc, pdf.toStdString(), PdfInfo{}) != platform::WriteResult::Written) {
+    ADD_FAILURE() << "the PDF was not written";
+    return {};
+  }
+  const QString image = pdf + ".page";
+  if (RunTool("pdftoppm", {"-r", QString::number(dpi), "-gray", "-f", "1", "-l", "1", "-singlefile", pdf, image})
+          .exitCode != 0) {
+    ADD_FAILURE() << "pdftoppm could not draw the PDF";
+    return {};
+  }
+  const QImage printed(image + ".pgm");
+  QImage preview(printed.size(), QImage::Format_Grayscale8);
+  preview.fill(Qt::white);
+  {
+    QPainter painter(&preview);
+    painter.scale(dpi / static_cast<double>(kTwipsPerInch), dpi / static_cast<double>(kTwipsPerInch));
+    RenderPage(doc, 1, painter);
+  }
+  return {{"the PDF", printed}, {"the preview", preview}};
+}
+
 // A letter that no installed font holds prints as the screen shows it: an
 // outlined box, never a filled one (a word of them printed as a black bar,
 // as if blacked out, and the preview showed nothing). Alone, as a word, and
@@ -243,23 +272,8 @@ TEST(PdfWriteTest, LettersThatNoFontHoldsPrintAsOutlinedBoxes) {
     doc.EndDoc();
     TempDir dir;
     const QString pdf = QString::fromStdString((dir / "boxes.pdf").string());
-    ASSERT_EQ(WritePdf(doc, pdf.toStdString(), PdfInfo{}), platform::WriteResult::Written);
-    const QString image = QString::fromStdString((dir / "page").string());
-    ASSERT_EQ(RunTool("pdftoppm", {"-r", QString::number(kDpi), "-gray", "-f", "1", "-l", "1", "-singlefile", pdf, image})
-                  .exitCode,
-              0);
-    // The same page as the preview draws it.
-    QImage preview(QImage(image + ".pgm").size(), QImage::Format_Grayscale8);
-    preview.fill(Qt::white);
-    {
-      QPainter painter(&preview);
-      painter.scale(kDpi / static_cast<double>(kTwipsPerInch), kDpi / static_cast<double>(kTwipsPerInch));
-      RenderPage(doc, 1, painter);
-    }
-    const struct {
-      const char* name;
-      QImage image;
-    } pages[] = {{"the PDF", QImage(image + ".pgm")}, {"the preview", preview}};
+    const std::vector<DrawnPage> pages = FirstPageDrawn(doc, pdf, kDpi);
+    ASSERT_EQ(pages.size(), 2u);
     for (const auto& [name, page] : pages) {
       SCOPED_TRACE(name);
       const QRect ink = document_fixture::InkBounds(page);
@@ -416,24 +430,10 @@ TEST(PdfWriteTest, LettersNoFontHoldsPrintAsBoxesInAFontThatLeavesThemEmpty) {
     doc.EndDoc();
     TempDir dir;
     const QString pdf = QString::fromStdString((dir / "boxes.pdf").string());
-    ASSERT_EQ(WritePdf(doc, pdf.toStdString(), PdfInfo{}), platform::WriteResult::Written);
+    const std::vector<DrawnPage> pages = FirstPageDrawn(doc, pdf, kDpi);
+    ASSERT_EQ(pages.size(), 2u);
     const QString text = RunTool("pdftotext", {pdf, "-"}).out;
     EXPECT_TRUE(text.contains(title)) << text.toStdString();
-    const QString image = QString::fromStdString((dir / "page").string());
-    ASSERT_EQ(RunTool("pdftoppm", {"-r", QString::number(kDpi), "-gray", "-f", "1", "-l", "1", "-singlefile", pdf, image})
-                  .exitCode,
-              0);
-    QImage preview(QImage(image + ".pgm").size(), QImage::Format_Grayscale8);
-    preview.fill(Qt::white);
-    {
-      QPainter painter(&preview);
-      painter.scale(kDpi / static_cast<double>(kTwipsPerInch), kDpi / static_cast<double>(kTwipsPerInch));
-      RenderPage(doc, 1, painter);
-    }
-    const struct {
-      const char* name;
-      QImage image;
-    } pages[] = {{"the PDF", QImage(image + ".pgm")}, {"the preview", preview}};
     const int left = doc.settings().marginLeft * kDpi / kTwipsPerInch;
     for (const auto& [name, page] : pages) {
       SCOPED_TRACE(name);
