@@ -24,12 +24,12 @@
 #include <string>
 
 #include "peak_memory.h"
-#include "platform/document/document.h"
-#include "platform/document/pdf.h"
-#include "platform/document/rich_text_box.h"
-#include "platform/document/rtf.h"
-#include "platform/document/text_extent.h"
-#include "platform/document/text_limits.h"
+#include "document/document.h"
+#include "document/pdf/pdf.h"
+#include "document/rich_text_box.h"
+#include "document/rtf.h"
+#include "document/text_extent.h"
+#include "document/text_limits.h"
 #include "support/unheld_script.h"
 #include "table_rtf.h"
 

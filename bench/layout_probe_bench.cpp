@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "peak_memory.h"
-#include "platform/document/layout_probe.h"
-#include "platform/document/layout_probe_child.h"
-#include "platform/document/rich_text_box.h"
-#include "platform/document/rtf.h"
+#include "document/layout_probe.h"
+#include "document/layout_probe_child.h"
+#include "document/rich_text_box.h"
+#include "document/rtf.h"
 #include "settings/locale_fonts.h"
 #include "support/clipboard_forms.h"
 #include "support/ordinary_preface.h"

@@ -5,9 +5,9 @@
 #include <QScopeGuard>
 
 #include "core/text_lookup.h"
-#include "platform/document/document.h"
-#include "platform/document/layout_probe.h"
-#include "platform/document/program_printer.h"
+#include "document/document.h"
+#include "document/layout_probe.h"
+#include "document/program_printer.h"
 #include "platform/ui_seam.h"
 #include "preport/preport_state.h"
 #include "preport/report_page.h"

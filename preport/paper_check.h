@@ -13,7 +13,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/document/rich_text.h"
+#include "document/rich_text.h"
 
 class QWidget;
 

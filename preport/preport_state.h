@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/document/picture_folder.h"
+#include "document/picture_folder.h"
 #include "platform/graph.h"
-#include "platform/document/rich_text.h"
+#include "document/rich_text.h"
 #include "settings/profile_records.h"
 
 namespace preport {

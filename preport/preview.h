@@ -18,7 +18,7 @@
 #include <array>
 
 #include "platform/atomic_file.h"
-#include "platform/document/document.h"
+#include "document/document.h"
 #include "preport/report_page.h"
 
 class QLabel;

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/text_lookup.h"
-#include "platform/document/program_printer.h"
+#include "document/program_printer.h"
 #include "preport/report_page.h"
 #include "settings/locale_fonts.h"
 

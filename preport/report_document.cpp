@@ -15,7 +15,7 @@
 #include "core/glossary_explanation.h"
 #include "core/report_model.h"
 #include "core/text_lookup.h"
-#include "platform/document/table_fit.h"
+#include "document/table_fit.h"
 #include "preport/preport_state.h"
 #include "settings/locale_fonts.h"
 #include "settings/locale_forms.h"

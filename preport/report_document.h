@@ -16,7 +16,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/document/document.h"
+#include "document/document.h"
 
 namespace preport {
 

@@ -10,7 +10,7 @@
 
 #include "core/text_lookup.h"
 #include "platform/atomic_file.h"
-#include "platform/document/program_printer.h"
+#include "document/program_printer.h"
 #include "platform/registry.h"
 #include "platform/ui_seam.h"
 #include "preport/report_document.h"

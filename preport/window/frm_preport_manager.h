@@ -23,7 +23,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/document/rich_text_box.h"
+#include "document/rich_text_box.h"
 #include "preport/preport_main.h"
 #include "preport/preport_state.h"
 

@@ -13,7 +13,7 @@
 #include "core/report_road.h"
 #include "core/text_lookup.h"
 #include "ireport/window/frm_ireport.h"
-#include "platform/document/program_printer.h"
+#include "document/program_printer.h"
 #include "platform/ui_seam.h"
 #include "platform/window_screen.h"
 #include "preport/paper_check.h"

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "platform/document/document.h"
-#include "platform/document/pdf.h"
+#include "document/document.h"
+#include "document/pdf/pdf.h"
 #include "settings/locale_fonts.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "core/report_model.h"
 #include "core/status_bar.h"
 #include "platform/graph_export.h"
-#include "platform/document/program_printer.h"
+#include "document/program_printer.h"
 #include "platform/ui_seam.h"
 #include "preport/preport_main.h"
 #include "settings/locale_forms.h"

@@ -29,7 +29,7 @@
 #include "platform/ui_seam_scripted.h"
 #include "preport/preport_state.h"
 #include "preport/preview.h"
-#include "platform/document/rich_text_box.h"
+#include "document/rich_text_box.h"
 #include "preport/window/frm_preport_manager.h"
 #include "settings/settings_globals.h"
 #include "settings/profiles.h"

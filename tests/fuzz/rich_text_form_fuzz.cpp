@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/document/rich_text_wire.h"
-#include "platform/document/text_limits.h"
+#include "document/rich_text_wire.h"
+#include "document/text_limits.h"
 
 namespace {
 

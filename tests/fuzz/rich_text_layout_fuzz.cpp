@@ -15,10 +15,10 @@
 #include <memory>
 #include <system_error>
 
-#include "platform/document/layout_probe.h"
-#include "platform/document/layout_probe_child.h"
-#include "platform/document/rich_text_box.h"
-#include "platform/document/rtf.h"
+#include "document/layout_probe.h"
+#include "document/layout_probe_child.h"
+#include "document/rich_text_box.h"
+#include "document/rtf.h"
 
 namespace {
 

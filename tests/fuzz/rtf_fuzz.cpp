@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/document/rtf.h"
+#include "document/rtf.h"
 
 namespace {
 

@@ -1395,7 +1395,7 @@ TEST_F(ReportCommandTest, AutoReportsButtonWithoutADialogSaysSo) {
 #include <QProcess>
 #include <QTimer>
 
-#include "platform/document/program_printer.h"
+#include "document/program_printer.h"
 #include "support/pdf_info.h"
 #include "support/needed_fonts.h"
 #include "support/script_samples.h"

@@ -6,7 +6,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 
-#include "platform/document/program_printer.h"
+#include "document/program_printer.h"
 #include "platform/registry.h"
 #include "platform/ui_seam_scripted.h"
 #include "preport/preport_main.h"

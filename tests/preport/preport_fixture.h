@@ -21,7 +21,7 @@
 #include "core/report_model.h"
 #include "core/report_road.h"
 #include "core/text_lookup.h"
-#include "platform/document/rtf.h"
+#include "document/rtf.h"
 #include "preport/preport_state.h"
 #include "preport/report_document.h"
 #include "settings/locale_fonts.h"

@@ -21,7 +21,7 @@
 #include <optional>
 
 #include "core/status_bar.h"
-#include "platform/document/document_view.h"
+#include "document/document_view.h"
 #include "platform/ui_seam_scripted.h"
 #include "preport/preport_main.h"
 #include "preport/preview.h"

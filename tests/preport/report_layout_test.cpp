@@ -9,7 +9,7 @@
 #include <cmath>
 #include <map>
 
-#include "platform/document/document_view.h"
+#include "document/document_view.h"
 #include "preport/preview.h"
 #include "preport/report_document.h"
 #include "preport_fixture.h"

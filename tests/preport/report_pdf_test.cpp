@@ -13,8 +13,8 @@
 
 #include "platform/registry.h"
 #include "platform/ui_seam_scripted.h"
-#include "platform/document/document_view.h"
-#include "platform/document/program_printer.h"
+#include "document/document_view.h"
+#include "document/program_printer.h"
 #include "support/pdf_info.h"
 #include "preport/preport_main.h"
 #include "preport/preview.h"

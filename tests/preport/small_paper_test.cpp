@@ -11,7 +11,7 @@
 #include <cmath>
 #include <map>
 
-#include "platform/document/program_printer.h"
+#include "document/program_printer.h"
 #include "platform/registry.h"
 #include "preport/preport_main.h"
 #include "preport/report_document.h"

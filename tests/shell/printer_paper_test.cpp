@@ -21,7 +21,7 @@
 #include <string>
 
 #include "core/report_road.h"
-#include "platform/document/program_printer.h"
+#include "document/program_printer.h"
 #include "platform/registry.h"
 #include "platform/ui_seam_scripted.h"
 #include "preport/preport_main.h"
@@ -31,9 +31,9 @@
 #include "preport/printer_dialog.h"
 #include "preport/report_page.h"
 #include "preport/window/frm_preport_manager.h"
-#include "platform/document/layout_probe.h"
-#include "platform/document/rich_text_box.h"
-#include "platform/document/rtf.h"
+#include "document/layout_probe.h"
+#include "document/rich_text_box.h"
+#include "document/rtf.h"
 #include "core/report_model.h"
 #include "settings/profile_records.h"
 #include "shell/forms/main_window.h"

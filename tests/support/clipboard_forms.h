@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/document/rich_text_wire.h"
-#include "platform/document/text_limits.h"
+#include "document/rich_text_wire.h"
+#include "document/text_limits.h"
 
 namespace testing_support {
 

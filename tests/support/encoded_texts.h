@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/document/ansi_codec.h"
-#include "platform/document/rich_text.h"
+#include "document/ansi_codec.h"
+#include "document/rich_text.h"
 
 namespace testing_support {
 

@@ -28,10 +28,10 @@
 #include <variant>
 #include <vector>
 
-#include "platform/document/document.h"
-#include "platform/document/pdf.h"
-#include "platform/document/render.h"
-#include "platform/document/rich_text_box.h"
+#include "document/document.h"
+#include "document/pdf/pdf.h"
+#include "document/render.h"
+#include "document/rich_text_box.h"
 #include "support/pdf_info.h"
 #include "support/temp_dir.h"
 

@@ -26,10 +26,10 @@
 #include <variant>
 #include <vector>
 
-#include "platform/document/document.h"
-#include "platform/document/rich_text.h"
-#include "platform/document/rich_text_box.h"
-#include "platform/document/twip_layout.h"
+#include "document/document.h"
+#include "document/rich_text.h"
+#include "document/rich_text_box.h"
+#include "document/twip_layout.h"
 #include "support/pdf_info.h"
 
 namespace testing_support {

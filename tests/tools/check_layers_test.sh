@@ -36,10 +36,14 @@ case_ "downward include" pass "" \
   'decoders/a.h=#include "core/b.h"' 'core/b.h=int b;'
 case_ "same layer, relative path" pass "" \
   'decoders/vitals/a.cpp=#include "../data_block.h"' 'decoders/data_block.h=int b;'
-case_ "upward include" fail 'core/value_cube.h:2: #include "decoders/dispatch.h" runs upward: core (layer 3) -> decoders (layer 6)' \
+case_ "upward include" fail 'core/value_cube.h:2: #include "decoders/dispatch.h" runs upward: core (layer 4) -> decoders (layer 7)' \
   'core/value_cube.h=// cube\n#include "decoders/dispatch.h"' 'decoders/dispatch.h=int d;'
 case_ "upward through a relative path" fail 'settings/x.cpp:1' \
   'settings/x.cpp=#include "../shell/app/main_window.h"' 'shell/app/main_window.h=int w;'
+case_ "the report on the document layer" pass "" \
+  'preport/a.cpp=#include "document/pdf/pdf.h"' 'document/pdf/pdf.h=int p;'
+case_ "the document layer into the program's own" fail 'runs upward: document (layer 2) -> strings (layer 3)' \
+  'document/rtf.cpp=#include "strings/string_table.h"' 'strings/string_table.h=int s;'
 case_ "into the update wizard" fail 'into a folder that stands apart' \
   'shell/a.cpp=#include "update_wizard/wizard.h"' 'update_wizard/wizard.h=int w;'
 case_ "update wizard on the platform" pass "" \

@@ -21,7 +21,7 @@
 #include "core/report_road.h"
 #include "core/text_lookup.h"
 #include "ireport/model_build.h"
-#include "platform/document/program_printer.h"
+#include "document/program_printer.h"
 #include "platform/file_names.h"
 #include "platform/output_file.h"
 #include "platform/qt_noise.h"

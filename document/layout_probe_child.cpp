@@ -1,0 +1,479 @@
+#include "layout_probe_child.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <new>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "document/document.h"
+#include "document/render.h"
+#include "document/rich_text_box.h"
+#include "document/text_extent.h"
+
+namespace platform::doc {
+namespace {
+
+// A device that takes every byte and keeps none: the PDF the child draws
+// costs what printing costs, but nothing is stored.
+class Discard final : public QIODevice {
+ public:
+  Discard() { open(QIODevice::WriteOnly); }
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char*, qint64 size) override { return size; }
+};
+
+void DrawIntoDiscardedPdf(const Document& document) {
+  Discard sink;
+  QPdfWriter writer(&sink);
+  writer.setResolution(kTwipsPerInch);
+  const QSizeF points(document.pageWidth() / static_cast<qreal>(kTwipsPerPoint),
+                      document.pageHeight() / static_cast<qreal>(kTwipsPerPoint));
+  writer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                   QPageLayout::Portrait, QMarginsF()));
+  RenderDocument(document, writer);
+}
+
+// `inches` in pixels of the box, kept within `lowest` and 100 inches.
+int Pixels(double inches, double lowest, int dpi) {
+  const double kept = std::clamp(std::isfinite(inches) ? inches : 0.0, lowest, 100.0);
+  return static_cast<int>(std::ceil(kept * dpi));
+}
+
+// The box's lines `inches` wide (never narrower than a text's length is
+// measured in).
+void SetBoxWidth(RichTextBox& box, double inches) {
+  box.setLineWrapMode(QTextEdit::FixedPixelWidth);
+  box.setLineWrapColumnOrWidth(Pixels(inches, static_cast<double>(kMeasureWidth) / kTwipsPerInch, box.logicalDpiX()));
+}
+
+// The room of the person's box, in the child's pixels: its lines' width
+// without a scroll bar and with one, and its height.
+struct BoxRoom {
+  int width = 0;
+  int withScrollBar = 0;
+  int height = 0;
+};
+
+BoxRoom RoomOf(const LayoutRequest& request, const RichTextBox& box) {
+  const double measured = static_cast<double>(kMeasureWidth) / kTwipsPerInch;
+  BoxRoom room;
+  room.width = Pixels(request.boxWidthInches, measured, box.logicalDpiX());
+  const double bar = std::clamp(std::isfinite(request.scrollBarInches) ? request.scrollBarInches : 0.0, 0.0, 1.0);
+  room.withScrollBar = Pixels(request.boxWidthInches - bar, measured, box.logicalDpiX());
+  room.height = Pixels(request.boxHeightInches, 0.25, box.logicalDpiY());
+  return room;
+}
+
+// The box as the person's shows its text: a viewport as large, lines as wide
+// as the person's will be with a scroll bar (the width most texts take),
+// shown with the focus and a caret that does not blink, so that every paint
+// draws it (the caret is what costs most to draw in some texts). Made
+// before the text comes in: showing lays the text out again.
+void ShowAsThePersons(RichTextBox& box, const BoxRoom& room) {
+  QGuiApplication::styleHints()->setCursorFlashTime(0);
+  box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  box.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  box.setLineWrapMode(QTextEdit::FixedPixelWidth);
+  box.setLineWrapColumnOrWidth(room.withScrollBar);
+  box.setMinimumSize(0, 0);
+  box.resize(room.width + 2 * box.frameWidth(), room.height + 2 * box.frameWidth());
+  box.show();
+  QFocusEvent focus(QEvent::FocusIn, Qt::OtherFocusReason);
+  QApplication::sendEvent(&box, &focus);
+}
+
+qreal LaidOutHeight(const RichTextBox& box) { return box.document()->documentLayout()->documentSize().height(); }
+
+// The person's box shows its vertical scroll bar, and lays its lines out
+// narrower, when the text laid out at the full width is taller than the
+// box. Laid out with the scroll bar first, a text shorter than two boxes
+// (which alone may be no taller than the box at the full width) is laid
+// out at the full width as well to see.
+void FitScrollBar(RichTextBox& box, const BoxRoom& room) {
+  if (room.withScrollBar == room.width || LaidOutHeight(box) > 2 * room.height) return;
+  box.setLineWrapColumnOrWidth(room.width);
+  if (LaidOutHeight(box) > room.height) box.setLineWrapColumnOrWidth(room.withScrollBar);
+}
+
+// The height the box lays its content out in, whole, in pages of
+// kMeasurePageHeight.
+double BoxPages(const RichTextBox& box) {
+  return LaidOutHeight(box) / box.logicalDpiY() * kTwipsPerInch / kMeasurePageHeight;
+}
+
+// The pages a text prints on `paper` as the printed report prints a
+// preface: below the heading of a page, flowing over as many pages as it
+// needs, drawn into a PDF thrown away unless they are too many.
+int PrintedPages(const RichText& text, const QPageSize& paper) {
+  Document document;
+  LayOutAsPreface(document, text, paper);
+  if (document.pageCount() <= kMaxPrintedPages) DrawIntoDiscardedPdf(document);
+  return document.pageCount();
+}
+
+// What the box's content costs laid out whole, and printed on `paper`.
+LayoutCost MeasureBox(const RichTextBox& box, const QPageSize& paper) {
+  LayoutCost cost;
+  cost.boxPages = BoxPages(box);
+  if (cost.WithinLimits()) cost.printedPages = PrintedPages(box.Rich(), paper);
+  return cost;
+}
+
+// ---- what the keys cost once the text is in ----
+
+// This process's processor time, in seconds: what a text costs, however
+// busy the machine is.
+double ProcessorSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+template <typename Act>
+double Spent(const Act& act) {
+  const double before = ProcessorSeconds();
+  act();
+  return ProcessorSeconds() - before;
+}
+
+// A paragraph of the box: where it is, the place of the caret that costs
+// most in it, and what a paint of it costs.
+struct Paragraph {
+  qreal top = 0;
+  qreal bottom = 0;
+  int position = 0;
+  int length = 0;
+  int caret = 0;
+  qreal caretY = 0;
+  double seconds = 0;
+  // In a table's cell: its table and row (a key there lays the table out
+  // again, a paint draws the row).
+  const QTextTable* table = nullptr;
+  int row = -1;
+};
+
+// Where the caret costs most in a paragraph: in the middle of its longest
+// cluster (a letter with its marks, a stack of letters), among whose
+// characters its place is sought at every paint and key (a typed letter
+// in a stack of 30 000 Tibetan letters cost 0.3 s, between words after it
+// 0.05 s); in the paragraph's middle where no cluster is longer than a
+// letter and a mark or two. Never between the halves of a surrogate pair.
+int CostliestCaret(const QTextBlock& block) {
+  const QString text = block.text();
+  QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+  qsizetype from = 0;
+  qsizetype longestFrom = 0;
+  qsizetype longest = 0;
+  for (qsizetype to = clusters.toNextBoundary(); to != -1; to = clusters.toNextBoundary()) {
+    if (to - from > longest) {
+      longest = to - from;
+      longestFrom = from;
+    }
+    from = to;
+  }
+  qsizetype at = longest > 3 ? longestFrom + longest / 2 : text.size() / 2;
+  if (at > 0 && at < text.size() && text[at].isLowSurrogate()) --at;
+  return block.position() + static_cast<int>(at);
+}
+
+// The paragraphs of the box, each painted once as a screen shows it (onto
+// `canvas`, the size of the box) with the caret at its costliest place:
+// what each costs a repaint. A paragraph's text is shaped again for every
+// paint (the box keeps no shapes), and the caret's place for every paint
+// that draws it.
+std::vector<Paragraph> PaintEachParagraph(const RichTextBox& box, QImage& canvas) {
+  std::vector<Paragraph> paragraphs;
+  QAbstractTextDocumentLayout* layout = box.document()->documentLayout();
+  QPainter painter(&canvas);
+  for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+    const QRectF where = layout->blockBoundingRect(block);
+    Paragraph p{where.top(), where.bottom(), block.position(), block.length(), CostliestCaret(block), where.top()};
+    if (const QTextTable* table = QTextCursor(block).currentTable()) {
+      p.table = table;
+      p.row = table->cellAt(block.position()).row();
+    }
+    if (const QTextLayout* lines = block.layout()) {
+      const QTextLine line = lines->lineForTextPosition(p.caret - p.position);
+      // (A cell's paragraph is laid out from its cell's corner.)
+      if (line.isValid()) p.caretY = (p.table ? where.top() - lines->boundingRect().top() : lines->position().y()) + line.y();
+    }
+    paragraphs.push_back(p);
+  }
+  // One paragraph is the costliest without a paint.
+  if (paragraphs.size() < 2) return paragraphs;
+  for (std::size_t i = 0; i < paragraphs.size();) {
+    // A paint of a paragraph in a table draws its row's cells: a table's
+    // row is painted once, its cost shared by its paragraphs.
+    std::size_t end = i + 1;
+    qreal top = paragraphs[i].top;
+    qreal bottom = paragraphs[i].bottom;
+    while (paragraphs[i].table && end < paragraphs.size() && paragraphs[end].table == paragraphs[i].table &&
+           paragraphs[end].row == paragraphs[i].row) {
+      top = std::min(top, paragraphs[end].top);
+      bottom = std::max(bottom, paragraphs[end].bottom);
+      ++end;
+    }
+    const QRectF where(0, top, canvas.width(), bottom - top);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = where;
+    context.cursorPosition = paragraphs[i].caret;
+    context.palette = box.palette();
+    const double seconds = Spent([&] {
+      painter.save();
+      painter.translate(0, -where.top());
+      layout->draw(&painter, context);
+      painter.restore();
+    });
+    for (std::size_t k = i; k < end; ++k) paragraphs[k].seconds = seconds / static_cast<double>(end - i);
+    i = end;
+  }
+  return paragraphs;
+}
+
+const Paragraph& Costliest(const std::vector<Paragraph>& paragraphs) {
+  return *std::max_element(paragraphs.begin(), paragraphs.end(),
+                           [](const Paragraph& a, const Paragraph& b) { return a.seconds < b.seconds; });
+}
+
+// A screen of the box (from `top`, as high as the box) and the caret's
+// place in it.
+struct Screen {
+  qreal top = 0;
+  int caret = 0;
+};
+
+// The screens worth repainting: the one whose paragraphs cost most
+// together, with the caret at the costliest place it shows, and the one
+// around the costliest place of the costliest paragraph.
+std::vector<Screen> CostliestScreens(const RichTextBox& box, const std::vector<Paragraph>& paragraphs, int height) {
+  std::vector<double> before(paragraphs.size() + 1, 0);  // the cost of the paragraphs before each
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) before[i + 1] = before[i] + paragraphs[i].seconds;
+  // The cells of a table's row stand side by side, so paragraphs' tops and
+  // bottoms do not always grow down the text: the lowest bottom of each
+  // paragraph and those before it, and the highest top of each and those
+  // after it, do.
+  std::vector<qreal> reach(paragraphs.size());
+  std::vector<qreal> floor(paragraphs.size());
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    reach[i] = i == 0 ? paragraphs[i].bottom : std::max(reach[i - 1], paragraphs[i].bottom);
+    const std::size_t j = paragraphs.size() - 1 - i;
+    floor[j] = i == 0 ? paragraphs[j].top : std::min(floor[j + 1], paragraphs[j].top);
+  }
+  // A screen from `top` shows the paragraphs that end below its top and
+  // begin above its bottom (and, in a table, those between them); the
+  // costliest begins at a paragraph's top or ends at one's bottom.
+  const auto shown = [&](qreal top) {
+    const auto index = [&](std::size_t i) { return paragraphs.begin() + static_cast<std::ptrdiff_t>(i); };
+    const auto first = std::partition_point(reach.begin(), reach.end(), [top](qreal r) { return r <= top; });
+    const auto last = std::partition_point(floor.begin() + (first - reach.begin()), floor.end(),
+                                           [&](qreal f) { return f < top + height; });
+    return std::pair(index(static_cast<std::size_t>(first - reach.begin())),
+                     index(static_cast<std::size_t>(last - floor.begin())));
+  };
+  qreal together = 0;
+  double most = -1;
+  for (const Paragraph& p : paragraphs) {
+    for (const qreal top : {p.top, p.bottom - height}) {
+      const qreal kept = std::max<qreal>(top, 0);
+      const auto [first, last] = shown(kept);
+      const double cost = before[static_cast<std::size_t>(last - paragraphs.begin())] -
+                          before[static_cast<std::size_t>(first - paragraphs.begin())];
+      if (cost > most) {
+        most = cost;
+        together = kept;
+      }
+    }
+  }
+  // Its caret at the costliest place of the costliest paragraph it shows,
+  // or in its middle where that place is out of it.
+  Screen first{together, 0};
+  const auto [from, to] = shown(together);
+  const auto costliestShown = std::max_element(from, to, [](const Paragraph& a, const Paragraph& b) {
+    return a.seconds < b.seconds;
+  });
+  if (costliestShown != to && costliestShown->caretY >= together && costliestShown->caretY < together + height) {
+    first.caret = costliestShown->caret;
+  } else {
+    first.caret = std::max(box.document()->documentLayout()->hitTest(QPointF(1, together + height / 2.0), Qt::FuzzyHit), 0);
+  }
+  const Paragraph& costliest = Costliest(paragraphs);
+  const Screen second{std::max<qreal>(costliest.caretY - height / 2.0, 0), costliest.caret};
+  if (std::abs(second.top - first.top) < 1 && second.caret == first.caret) return {first};
+  return {first, second};
+}
+
+// The box's caret at `position`, brought into view.
+void PlaceCaret(RichTextBox& box, int position) {
+  QTextCursor caret(box.document());
+  caret.setPosition(std::clamp(position, 0, std::max(box.document()->characterCount() - 1, 0)));
+  box.setTextCursor(caret);
+}
+
+// The box's caret at `position` and its view from `top`.
+void ShowAt(RichTextBox& box, int position, qreal top) {
+  PlaceCaret(box, position);
+  box.verticalScrollBar()->setValue(static_cast<int>(top));
+}
+
+// What the keys cost in the box once its text is in, as the person's box
+// pays it: a repaint of the costliest screens (the box `height` high), then
+// at the costliest place of the costliest paragraph and of the longest, a
+// cursor move (Right and Down) and a typed letter, each with the repaint of
+// the box it brings. Stops at the first past `budget` seconds. The box's
+// text is changed.
+void MeasureKeys(RichTextBox& box, int height, double budget, LayoutCost& cost) {
+  QImage canvas(box.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  const std::vector<Paragraph> paragraphs = PaintEachParagraph(box, canvas);
+  if (paragraphs.empty()) return;
+  const auto repaint = [&box, &canvas] { box.viewport()->render(&canvas); };
+  // The first paint of the box costs what no repaint does (some 20 ms of
+  // an ordinary preface's, against 4 ms for each after it).
+  repaint();
+  for (const Screen& screen : CostliestScreens(box, paragraphs, height)) {
+    ShowAt(box, screen.caret, screen.top);
+    cost.screenSeconds = std::max(cost.screenSeconds, Spent(repaint));
+    if (cost.screenSeconds > budget) return;
+  }
+  const auto press = [&](Qt::Key key, const QString& text) {
+    return Spent([&] {
+      QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+      QApplication::sendEvent(&box, &event);
+      repaint();
+    });
+  };
+  // The places, taken before a letter is typed: a letter typed at one
+  // moves the places after it on by one.
+  const Paragraph& costliest = Costliest(paragraphs);
+  const Paragraph& longest = *std::max_element(paragraphs.begin(), paragraphs.end(),
+                                               [](const Paragraph& a, const Paragraph& b) { return a.length < b.length; });
+  std::vector<int> places{costliest.caret};
+  if (&longest != &costliest) places.push_back(longest.caret);
+  // A key in a table's cell lays its table out again: the longest cell's
+  // paragraph too.
+  const Paragraph* cell = nullptr;
+  for (const Paragraph& p : paragraphs) {
+    if (p.table && (!cell || p.length > cell->length)) cell = &p;
+  }
+  if (cell && cell != &costliest && cell != &longest) places.push_back(cell->caret);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    // Moved on by the letters typed before it at the places before it.
+    const int at = places[i] + static_cast<int>(std::count_if(places.begin(), places.begin() + static_cast<std::ptrdiff_t>(i),
+                                                                [&](int before) { return before < places[i]; }));
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down}) {
+      PlaceCaret(box, at);
+      cost.cursorSeconds = std::max(cost.cursorSeconds, press(key, {}));
+      if (cost.cursorSeconds > budget) return;
+    }
+    PlaceCaret(box, at);
+    cost.typingSeconds = std::max(cost.typingSeconds, press(Qt::Key_A, QStringLiteral("a")));
+    if (cost.typingSeconds > budget) return;
+  }
+}
+
+}  // namespace
+
+LayoutCost MeasureLayout(const RichText& text, double boxWidthInches, const QPageSize& paper) {
+  RichTextBox box;
+  SetBoxWidth(box, boxWidthInches);
+  box.SetRich(text);
+  return MeasureBox(box, paper);
+}
+
+bool IsLayoutProbe(int argc, char** argv) {
+  return argc >= 2 && argv[1] && std::string_view(argv[1]) == kLayoutProbeArgument;
+}
+
+int ServeLayoutProbe(int argc, char** argv, const std::function<void()>& setUp) {
+  // An allocation that fails where no exception may pass (Qt's layout
+  // inside a noexcept function) ends the child as out of memory too.
+  std::set_terminate([] {
+    if (const std::exception_ptr failure = std::current_exception()) {
+      try {
+        std::rethrow_exception(failure);
+      } catch (const std::bad_alloc&) {
+        std::_Exit(layout_message::kOutOfMemoryExit);
+      } catch (...) {
+      }
+    }
+    std::abort();
+  });
+  try {
+    const std::optional<layout_message::Request> decoded = layout_message::ReadRequest(0);
+    if (!decoded) return layout_message::kBadRequestExit;
+    const LayoutRequest& request = decoded->request;
+
+    QApplication app(argc, argv);
+    if (setUp) setUp();
+    // The box as the person's box is: its room, default format, content
+    // and cursor; the text comes in by the box's own road.
+    RichTextBox box;
+    box.SetDefaultFormat(request.defaultFormat);
+    const BoxRoom room = RoomOf(request, box);
+    ShowAsThePersons(box, room);
+    LayoutVerdict verdict;
+    if (request.mime) {
+      box.SetRich(request.content);
+      const int end = std::max(box.document()->characterCount() - 1, 0);
+      QTextCursor cursor(box.document());
+      cursor.setPosition(std::clamp(request.anchor, 0, end));
+      cursor.setPosition(std::clamp(request.position, 0, end), QTextCursor::KeepAnchor);
+      box.setTextCursor(cursor);
+      std::optional<std::pair<int, int>> move;
+      if (request.moveFrom) {
+        const int from = std::clamp(request.moveFrom->first, 0, end);
+        move = std::pair(from, std::clamp(request.moveFrom->second, from, end));
+      }
+      verdict.error = box.TakeMime(*request.mime, move, &verdict.taken);
+    } else {
+      verdict.error = box.TakeFileBytes(request.fileBytes, request.plainCodePage, &verdict.taken);
+    }
+    // Its length in the box, what its keys cost there (before it is
+    // printed: a text too slow to edit is refused the sooner), then its
+    // printed pages, each limit judged as soon as it is known.
+    LayoutCost& cost = verdict.cost;
+    const auto judge = [&verdict, &decoded] {
+      verdict.error = layout_message::ErrorOfCost(verdict.cost, decoded->keySeconds);
+      return !verdict.error;
+    };
+    if (!verdict.error) {
+      FitScrollBar(box, room);
+      cost.boxPages = BoxPages(box);
+      cost.lineInches = box.lineWrapColumnOrWidth() / static_cast<double>(box.logicalDpiX());
+      const RichText content = box.Rich();  // as it was before a key is measured
+      if (judge()) MeasureKeys(box, room.height, decoded->keySeconds, cost);
+      if (judge()) cost.printedPages = PrintedPages(content, decoded->paper);
+      judge();
+    }
+    if (verdict.error) verdict.taken = {};
+    return layout_message::WriteAnswer(1, verdict) ? 0 : 1;
+  } catch (const std::bad_alloc&) {
+    return layout_message::kOutOfMemoryExit;
+  }
+}
+
+}  // namespace platform::doc

@@ -1,0 +1,880 @@
+#include "rich_text_box.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextDocumentWriter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "platform/atomic_file.h"
+#include "document/layout_probe.h"
+#include "document/rich_text_document.h"
+#include "document/rich_text_wire.h"
+#include "document/rtf.h"
+#include "document/text_extent.h"
+#include "document/text_limits.h"
+#include "platform/output_file.h"
+
+namespace platform::doc {
+namespace {
+
+std::error_code ErrorOf(LayoutLimit limit) {
+  switch (limit) {
+    case LayoutLimit::Length: return RichTextError::TooLong;
+    case LayoutLimit::Glyphs: return RichTextError::TooManyGlyphs;
+    case LayoutLimit::FallbackFonts: return RichTextError::TooManyFallbackFonts;
+    case LayoutLimit::None: break;
+  }
+  return {};
+}
+
+// A limit of the reading; Length: `layout`, the judge's.
+std::error_code ErrorOf(TextLimit limit, LayoutLimit layout = LayoutLimit::Length) {
+  switch (limit) {
+    case TextLimit::Paragraphs: return RichTextError::TooManyParagraphs;
+    case TextLimit::Runs: return RichTextError::TooManyRuns;
+    case TextLimit::Characters: return RichTextError::TooManyCharacters;
+    case TextLimit::Fonts: return RichTextError::TooManyFonts;
+    case TextLimit::FontName: return RichTextError::FontNameTooLong;
+    case TextLimit::BidiControls: return RichTextError::TooManyBidiControls;
+    case TextLimit::Length: return ErrorOf(layout);
+    case TextLimit::Glyphs: return RichTextError::TooManyGlyphs;
+    case TextLimit::FallbackFonts: return RichTextError::TooManyFallbackFonts;
+    case TextLimit::None: break;
+  }
+  return {};
+}
+
+// True when a paragraph holds a word no line may break that is longer than
+// the longest a box breaks.
+bool HoldsLongWord(const RichParagraph& paragraph) { return LongestWord(paragraph) > RichTextBox::kLongestBrokenWord; }
+bool HoldsLongWord(const QString& paragraph) {
+  if (paragraph.size() <= RichTextBox::kLongestBrokenWord) return false;
+  RichParagraph p;
+  p.runs.push_back({paragraph, {}});
+  return HoldsLongWord(p);
+}
+
+// How many paragraphs of the text hold such a word.
+std::size_t LongWordParagraphs(const RichText& text) {
+  return static_cast<std::size_t>(std::count_if(text.paragraphs.begin(), text.paragraphs.end(),
+                                                [](const RichParagraph& p) { return HoldsLongWord(p); }));
+}
+
+// True when `at` lies between the two halves of a pair of surrogates.
+bool InsidePair(const QTextDocument& text, int at) {
+  return at > 0 && text.characterAt(at).isLowSurrogate() && text.characterAt(at - 1).isHighSurrogate();
+}
+
+// The format that marks a box's selection in the data of a copy or drag.
+constexpr char kSelectionFormat[] = "application/x-lumivar-selection";
+// The format of the selection's text exactly (MimeText::Kind::Rich).
+constexpr char kRichTextFormat[] = "application/x-lumivar-rich-text";
+
+// Qt's data of a box's selection makes its HTML, Markdown and ODF only
+// when one is asked for, and until then names only its own kinds to
+// another program: kinds set beside them would be taken within this
+// process alone. This data names Qt's kinds and its own, and asks Qt's
+// data for a kind of Qt's when that kind is asked for.
+class SelectionData : public QMimeData {
+ public:
+  explicit SelectionData(std::unique_ptr<QMimeData> qt) : qt_(std::move(qt)) {}
+
+  QStringList formats() const override {
+    QStringList all = qt_->formats();
+    for (const QString& format : QMimeData::formats()) {
+      if (!all.contains(format)) all.append(format);
+    }
+    return all;
+  }
+  bool hasFormat(const QString& format) const override { return formats().contains(format); }
+
+ protected:
+  QVariant retrieveData(const QString& format, QMetaType type) const override {
+    if (QMimeData::formats().contains(format)) return QMimeData::retrieveData(format, type);
+    if (format == QLatin1String("text/plain")) return qt_->text();
+    return qt_->data(format);
+  }
+
+ private:
+  std::unique_ptr<QMimeData> qt_;
+};
+
+bool HasLineEnd(const QString& text) { return HasParagraphEnd(text) || text.contains(QChar::LineSeparator); }
+
+}  // namespace
+
+RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
+  setAcceptRichText(true);
+  SetDefaultFormat(default_);
+  KeepMeasuredWidth();
+  connect(this, &QTextEdit::cursorPositionChanged, this, [this] { KeepCursorOffPairs(); });
+  // An edit the gate judged keeps the count it made; any other change is
+  // counted again. Emptied (Clear Text), the box holds no word.
+  connect(document(), &QTextDocument::contentsChanged, this, [this] {
+    if (gated_) return;
+    counted_.reset();
+    if (document()->isEmpty()) WrapOnlyBetweenWords(false);
+    // Begun anew (Clear Text, a file), no undo brings back a word held before.
+    if (!document()->isUndoAvailable() && !document()->isRedoAvailable()) {
+      longWordsHeld_ = wordWrapMode() == QTextOption::WordWrap;
+    }
+  });
+}
+
+void RichTextBox::KeepMeasuredWidth() {
+  // Lines never narrower than those a text's length is measured in.
+  const double inches = static_cast<double>(kMeasureWidth) / kTwipsPerInch;
+  const int lines = static_cast<int>(std::ceil(inches * logicalDpiX()));
+  const int margins = 2 * frameWidth() + 2 * static_cast<int>(std::ceil(document()->documentMargin())) +
+                      style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  setMinimumWidth(lines + margins);
+  // Default tab stops where the estimate and the printed page put them.
+  setTabStopDistance(kTabStop * PixelsPerTwip());
+}
+
+void RichTextBox::KeepCursorOffPairs() {
+  const auto inside = [this](int at) { return InsidePair(*document(), at); };
+  QTextCursor cursor = textCursor();
+  const int position = cursor.position();
+  const int anchor = cursor.anchor();
+  if (!inside(position) && !inside(anchor)) {
+    lastPosition_ = position;
+    return;
+  }
+  // Past the pair the way the cursor went; a selection's anchor outward.
+  const int to = !inside(position) ? position : position < lastPosition_ ? position - 1 : position + 1;
+  const int from = anchor == position ? to : !inside(anchor) ? anchor : anchor < to ? anchor - 1 : anchor + 1;
+  lastPosition_ = to;
+  cursor.setPosition(from);
+  cursor.setPosition(to, QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
+}
+
+void RichTextBox::changeEvent(QEvent* event) {
+  QTextEdit::changeEvent(event);
+  if (event->type() == QEvent::StyleChange) KeepMeasuredWidth();
+}
+
+void RichTextBox::SetDefaultFormat(const CharFormat& format) {
+  default_ = format;
+  QFont font(format.fontName);
+  font.setPointSizeF(PointSize(format.pointSize));
+  document()->setDefaultFont(font);
+  setCurrentCharFormat(ToQt(format));
+}
+
+RichText RichTextBox::Rich() const { return RichOf(*document(), default_, PixelsPerTwip()); }
+
+double RichTextBox::PixelsPerTwip() const { return logicalDpiX() / static_cast<double>(kTwipsPerInch); }
+
+void RichTextBox::SetRich(const RichText& text) {
+  RichText held = text;
+  HoldText(held);
+  clear();
+  FollowWrapRule(held);
+  // One edit: the document lays out each paragraph once at the end, not
+  // after every run (which costs the square of a paragraph's runs).
+  QTextCursor cursor(document());
+  InsertParagraphs(cursor, held, true, PixelsPerTwip());
+  moveCursor(QTextCursor::Start);
+}
+
+bool RichTextBox::IsBlank() const { return toPlainText().trimmed().isEmpty(); }
+
+void RichTextBox::WrapOnlyBetweenWords(bool only) {
+  longWordsHeld_ = longWordsHeld_ || only;
+  const QTextOption::WrapMode mode = only ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere;
+  if (wordWrapMode() != mode) setWordWrapMode(mode);
+}
+
+void RichTextBox::FollowWrapRule(const RichText& text) { WrapOnlyBetweenWords(LongWordParagraphs(text) > 0); }
+
+void RichTextBox::Keep(const RichText& content, TextTally tally) {
+  counted_ = Counted{std::move(tally), LongWordParagraphs(content)};
+  WrapOnlyBetweenWords(counted_->longWords > 0);
+}
+
+void RichTextBox::FollowWrapRuleAt(const QString& before, const QStringList& after) {
+  std::size_t& longWords = counted_->longWords;
+  if (longWords > 0 && HoldsLongWord(before)) --longWords;
+  for (const QString& p : after) if (HoldsLongWord(p)) ++longWords;
+  WrapOnlyBetweenWords(longWords > 0);
+}
+
+std::error_code RichTextBox::Count(const RichText& text, TextTally& tally) {
+  for (const RichParagraph& p : text.paragraphs) tally.Add(p);
+  if (const TextLimit exceeded = tally.Verdict(); exceeded != TextLimit::None) return ErrorOf(exceeded);
+  TextHeight height;
+  for (const RichParagraph& p : text.paragraphs) {
+    if (height.Add(p) != LayoutLimit::None) break;
+  }
+  return ErrorOf(tally.SetLayout(height));
+}
+
+std::error_code RichTextBox::CheckText(const RichText& text) {
+  TextTally tally;
+  return Count(text, tally);
+}
+
+std::error_code RichTextBox::CheckEdit(const std::function<void(QTextCursor&)>& edit, RichText& after,
+                                       TextTally& tally) const {
+  // On a copy, which has no layout: nothing is laid out however large the
+  // content grows.
+  const std::unique_ptr<QTextDocument> copy(document()->clone());
+  const QTextCursor at = textCursor();
+  QTextCursor cursor(copy.get());
+  cursor.setPosition(at.anchor());
+  cursor.setPosition(at.position(), QTextCursor::KeepAnchor);
+  edit(cursor);
+  after = RichOf(*copy, default_, PixelsPerTwip());
+  return Count(after, tally);
+}
+
+std::error_code RichTextBox::Admit(const std::function<void(QTextCursor&)>& edit) {
+  RichText after;
+  TextTally tally;
+  if (const std::error_code error = CheckEdit(edit, after, tally)) return error;
+  Keep(after, std::move(tally));
+  return {};
+}
+
+bool RichTextBox::LoadFile(const QString& path, int plainCodePage, std::error_code& error) {
+  // Read through the file calls: a pipe or device is refused, never waited on.
+  std::string bytes;
+  const auto limit = static_cast<std::size_t>(kMaxTextFileBytes) + 1;
+  switch (files::ReadFile(path.toStdString(), bytes, error, limit)) {
+    case files::ReadOutcome::Missing:
+      error = std::make_error_code(std::errc::no_such_file_or_directory);
+      return false;
+    case files::ReadOutcome::Failed: return false;
+    case files::ReadOutcome::Read: break;
+  }
+  if (bytes.size() >= limit) {
+    error = RichTextError::TooLarge;
+    return false;
+  }
+  error = TakeFileBytes(bytes, plainCodePage);
+  return !error;
+}
+
+LayoutVerdict RichTextBox::Probe(LayoutRequest request) const {
+  // The room the text will have: the viewport's without scroll bars (a
+  // text shorter than the box has it all), less what the vertical scroll
+  // bar takes where the text is taller than the box.
+  const QSize room = maximumViewportSize();
+  const double dpiX = std::max(logicalDpiX(), 1);
+  const QScrollBar* bar = verticalScrollBar();
+  const bool barTakesRoom = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+                            !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar);
+  const int barWidth = bar->sizeHint().width() - style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarOverlap, nullptr, bar);
+  request.boxWidthInches = room.width() / dpiX;
+  request.scrollBarInches = barTakesRoom ? std::max(barWidth, 0) / dpiX : 0;
+  request.boxHeightInches = room.height() / static_cast<double>(std::max(logicalDpiY(), 1));
+  request.defaultFormat = default_;
+  LayoutVerdict verdict = ProbeLayout(request);
+  // A paste or drop refused as too slow into a box that holds a text: when
+  // the text already there is too slow by itself, it is the reason, not
+  // what came in (one pasted letter was refused as if too slow). (A child
+  // that waited past its deadline tells nothing of either.)
+  const auto slow = [](const LayoutVerdict& v) {
+    return v.error == LayoutProbeError::TooSlowToEdit || (v.error == LayoutProbeError::TooSlow && v.spentItsTime);
+  };
+  if (request.mime && slow(verdict) && !IsBlank()) {
+    request.mime = MimeText{MimeText::Kind::Plain, {}};
+    request.moveFrom.reset();
+    if (slow(ProbeLayout(request))) verdict.error = LayoutProbeError::ContentTooSlow;
+  }
+  return verdict;
+}
+
+std::error_code RichTextBox::TakeFileBytes(std::string_view bytes, int plainCodePage, RichText* taken) {
+  RichText text;
+  if (LayoutProbeInstalled()) {
+    LayoutRequest request;
+    request.fileBytes = std::string(bytes);
+    request.plainCodePage = plainCodePage;
+    LayoutVerdict verdict = Probe(std::move(request));
+    if (verdict.error) return verdict.error;
+    text = std::move(verdict.taken);
+  } else {
+    // Measured as it is read: a text too long is refused where it grows too long.
+    TextHeight height;
+    LayoutLimit layout = LayoutLimit::None;
+    TextLimit exceeded = TextLimit::None;
+    std::optional<RichText> read =
+        ReadRichTextFile(bytes, plainCodePage, default_, DefaultAnsiCodec(), &exceeded, [&](const RichParagraph& p) {
+          layout = height.Add(p);
+          return layout == LayoutLimit::None;
+        });
+    if (!read) return ErrorOf(exceeded, layout);
+    // With a table's row that ends the text, measured once it is whole.
+    layout = ExceededLayoutLimit(height.height(), height.glyphs(), height.fallbackFonts());
+    if (layout != LayoutLimit::None) return ErrorOf(layout);
+    text = std::move(*read);
+  }
+  HoldText(text);
+  // Counted once more as the box will hold it (a line feed in a run is a
+  // paragraph of its own there), before anything is laid out.
+  if (const std::error_code error = Admit([this, &text](QTextCursor& cursor) {
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+        InsertParagraphs(cursor, text, true, PixelsPerTwip());
+      })) {
+    return error;
+  }
+  SetRich(text);
+  if (taken) *taken = std::move(text);
+  return {};
+}
+
+std::optional<MimeText> RichTextBox::MimeTextOf(const QMimeData* source, std::error_code& error) const {
+  const auto tooLarge = [&error](qsizetype size) {
+    if (size <= kMaxTextFileBytes) return false;
+    error = RichTextError::TooLarge;
+    return true;
+  };
+  // HTML and Markdown are bounded before anything parses them.
+  const auto unfit = [&error](const QString& markup, bool html) {
+    if (markup.size() > kMaxPastedHtml) {
+      error = RichTextError::HtmlTooLarge;
+    } else if (html && HtmlNestsDeeper(markup, kMaxHtmlDepth)) {
+      error = RichTextError::HtmlTooDeep;
+    }
+    return static_cast<bool>(error);
+  };
+  // The kinds a text box takes, in the order it prefers them: a box's own
+  // copy first, which carries its text exactly (Qt's HTML of a selection
+  // rounds paragraph margins to pixels and drops the format of its first
+  // and last paragraphs).
+  // (Asked for by its data: Qt's data of a selection lists only the formats
+  // it makes itself.) Any program may put such a form there: its
+  // paragraphs, runs and characters are counted as it is read, so that one
+  // past a limit is refused by its count before anything is made of the
+  // rest, and one that does not read (another version's, cut short) gives
+  // way to the other kinds the data holds.
+  bool unreadable = false;
+  if (const QByteArray own = source->data(QString::fromLatin1(kRichTextFormat)); !own.isEmpty()) {
+    if (tooLarge(own.size())) return std::nullopt;
+    const std::string_view bytes(own.constData(), static_cast<std::size_t>(own.size()));
+    TextLimit exceeded = TextLimit::None;
+    if (wire::ReadForm(bytes, exceeded)) return MimeText{MimeText::Kind::Rich, {}, std::string(bytes)};
+    if (exceeded != TextLimit::None) {
+      error = ErrorOf(exceeded);
+      return std::nullopt;
+    }
+    unreadable = true;
+  }
+  const QStringList formats = source->formats();
+  if (!formats.isEmpty() && formats.front() == QStringLiteral("text/markdown")) {
+    const QByteArray bytes = source->data(QStringLiteral("text/markdown"));
+    if (tooLarge(bytes.size())) return std::nullopt;
+    QString markdown = QString::fromUtf8(bytes);
+    if (unfit(markdown, false)) return std::nullopt;
+    return MimeText{MimeText::Kind::Markdown, std::move(markdown)};
+  }
+  if (acceptRichText() && source->hasFormat(QStringLiteral("application/x-qrichtext"))) {
+    const QByteArray bytes = source->data(QStringLiteral("application/x-qrichtext"));
+    if (tooLarge(bytes.size())) return std::nullopt;
+    QString html = QString::fromUtf8(bytes);
+    if (unfit(html, true)) return std::nullopt;
+    return MimeText{MimeText::Kind::QRichText, std::move(html)};
+  }
+  if (acceptRichText() && source->hasHtml()) {
+    QString html = source->html();
+    if (tooLarge(html.size()) || unfit(html, true)) return std::nullopt;
+    return MimeText{MimeText::Kind::Html, std::move(html)};
+  }
+  // Plain text takes the format at the cursor; counted before a paragraph is made.
+  QString plain = source->text();
+  if (plain.isEmpty()) {
+    // Nothing else to take: a box's own form that did not read says so.
+    if (unreadable) error = RichTextError::Unreadable;
+    return std::nullopt;
+  }
+  if (tooLarge(plain.size())) return std::nullopt;
+  if (const TextLimit limit = ExceededPlainLimit(plain, FromQt(textCursor().charFormat(), default_));
+      limit != TextLimit::None) {
+    error = ErrorOf(limit);
+    return std::nullopt;
+  }
+  return MimeText{MimeText::Kind::Plain, std::move(plain)};
+}
+
+std::optional<RichText> RichTextBox::ReadMime(const MimeText& mime, std::error_code& error) const {
+  InertDocument rich;
+  switch (mime.kind) {
+    case MimeText::Kind::Markdown: rich.setMarkdown(mime.text); break;
+    case MimeText::Kind::QRichText:
+      rich.setHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") + mime.text);
+      break;
+    case MimeText::Kind::Html: rich.setHtml(mime.text); break;
+    case MimeText::Kind::Rich: {
+      // Counted as it is read, here too: the child trusts the form no more
+      // than the clipboard's.
+      TextLimit exceeded = TextLimit::None;
+      std::optional<RichText> text = wire::ReadForm(mime.bytes, exceeded);
+      if (!text) error = exceeded != TextLimit::None ? ErrorOf(exceeded) : RichTextError::Unreadable;
+      return text;
+    }
+    case MimeText::Kind::Plain: {
+      if (mime.text.isEmpty()) return std::nullopt;
+      // Each line a paragraph like the cursor's, in the format at the cursor.
+      const QTextCursor cursor = textCursor();
+      RichText text = PlainToRich(mime.text, FromQt(cursor.charFormat(), default_));
+      const RichParagraph like = FromQt(cursor.blockFormat(), PixelsPerTwip());
+      for (RichParagraph& p : text.paragraphs) {
+        std::vector<TextRun> runs = std::move(p.runs);
+        p = like;
+        p.runs = std::move(runs);
+      }
+      return text;
+    }
+  }
+  return RichOf(rich, default_, kCssPixelsPerTwip);
+}
+
+std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<std::pair<int, int>>& moveFrom,
+                                      RichText* taken) {
+  if (taken) *taken = {};
+  RichText text;
+  if (LayoutProbeInstalled()) {
+    LayoutRequest request;
+    request.mime = mime;
+    request.content = Rich();
+    request.anchor = textCursor().anchor();
+    request.position = textCursor().position();
+    request.moveFrom = moveFrom;
+    LayoutVerdict verdict = Probe(std::move(request));
+    if (verdict.error) return verdict.error;
+    text = std::move(verdict.taken);
+  } else {
+    std::error_code error;
+    if (std::optional<RichText> read = ReadMime(mime, error)) text = std::move(*read);
+    if (error) return error;
+  }
+  // Pictures and other objects its HTML brings are left out with the rest
+  // of what a box does not hold.
+  HoldText(text);
+  if (text.paragraphs.empty() || (text.paragraphs.size() == 1 && text.paragraphs.front().runs.empty())) return {};
+  const auto insert = [this, &text, &moveFrom](QTextCursor& cursor) {
+    cursor.beginEditBlock();
+    if (moveFrom) {
+      // The drop's place follows the text taken away before it.
+      QTextCursor away(cursor.document());
+      away.setPosition(moveFrom->first);
+      away.setPosition(moveFrom->second, QTextCursor::KeepAnchor);
+      cursor.clearSelection();
+      away.removeSelectedText();
+    }
+    cursor.removeSelectedText();
+    // Paragraphs put in at a paragraph's start keep their own formats, the
+    // first too, as whole paragraphs taken away from there take theirs: so
+    // a cut and a paste back leave the text as it was.
+    InsertParagraphs(cursor, text, cursor.atBlockStart() && text.paragraphs.size() > 1, PixelsPerTwip());
+    cursor.endEditBlock();
+  };
+  if (const std::error_code error = Admit(insert)) return error;
+  QTextCursor cursor = textCursor();
+  {
+    const QScopedValueRollback<bool> gated(gated_, true);
+    insert(cursor);
+  }
+  setTextCursor(cursor);
+  ensureCursorVisible();
+  if (taken) *taken = std::move(text);
+  return {};
+}
+
+void RichTextBox::insertFromMimeData(const QMimeData* source) {
+  // Qt drops through here too, but only after it has taken a moved text
+  // away; dropEvent moves within the box itself.
+  InsertMime(source, dropping_ ? Road::Drop : Road::Paste);
+}
+
+bool RichTextBox::InsertMime(const QMimeData* source, Road road, const std::optional<std::pair<int, int>>& moveFrom) {
+  if (!source || isReadOnly()) return false;
+  std::error_code error;
+  const std::optional<MimeText> mime = MimeTextOf(source, error);
+  RichText taken;
+  if (mime) error = TakeMime(*mime, moveFrom, &taken);
+  if (error) {
+    if (onInsertRefused) onInsertRefused(error, road);
+    return false;
+  }
+  return !taken.paragraphs.empty();
+}
+
+QByteArray RichTextBox::SelectionMark() const {
+  const QTextCursor selection = textCursor();
+  return QByteArray::number(QCoreApplication::applicationPid()) + ' ' +
+         QByteArray::number(reinterpret_cast<quintptr>(this)) + ' ' + QByteArray::number(document()->revision()) + ' ' +
+         QByteArray::number(selection.selectionStart()) + ' ' + QByteArray::number(selection.selectionEnd());
+}
+
+QMimeData* RichTextBox::createMimeDataFromSelection() const {
+  const QTextCursor cursor = textCursor();
+  const RichText selected =
+      RichOf(*document(), default_, PixelsPerTwip(), cursor.selectionStart(), cursor.selectionEnd());
+  QMimeData* selection = nullptr;
+  if (logicalDpiX() == kCssDpi || !cursor.hasSelection()) {
+    std::unique_ptr<QMimeData> qt(QTextEdit::createMimeDataFromSelection());
+    if (qt) selection = new SelectionData(std::move(qt));
+  } else {
+    // Qt's HTML and ODF of a selection take the box's pixels for CSS
+    // pixels: where the box has other dots to the inch, they are written
+    // from the selection in a document of CSS pixels.
+    InertDocument css;
+    css.setDefaultFont(document()->defaultFont());
+    QTextCursor at(&css);
+    InsertParagraphs(at, selected, true, kCssPixelsPerTwip);
+    at.select(QTextCursor::Document);
+    const QTextDocumentFragment fragment(at);
+    selection = new QMimeData;
+    selection->setText(fragment.toPlainText());
+    selection->setHtml(fragment.toHtml());
+    QBuffer odf;
+    if (QTextDocumentWriter(&odf, "ODF").write(&css)) {
+      selection->setData(QStringLiteral("application/vnd.oasis.opendocument.text"), odf.data());
+    }
+  }
+  if (!selection) return nullptr;
+  selection->setData(QString::fromLatin1(kSelectionFormat), SelectionMark());
+  selection->setData(QString::fromLatin1(kRichTextFormat), QByteArray::fromStdString(wire::WriteForm(selected)));
+  return selection;
+}
+
+void RichTextBox::dropEvent(QDropEvent* event) {
+  const QScopedValueRollback<bool> dropping(dropping_, true);
+  const QMimeData* dragged = event->mimeData();
+  const bool own = event->source() == viewport() ||
+                   (dragged && dragged->data(QString::fromLatin1(kSelectionFormat)) == SelectionMark());
+  if (!own || isReadOnly() || !textCursor().hasSelection() || event->dropAction() != Qt::MoveAction) {
+    QTextEdit::dropEvent(event);
+    return;
+  }
+  // Qt's own drop would make the same move unjudged; its drag feedback goes
+  // as when a drag leaves.
+  QDragLeaveEvent leave;
+  QTextEdit::dragLeaveEvent(&leave);
+  // Moved here, the drag's source takes nothing away again; not moved, it keeps its text.
+  event->setDropAction(MoveSelection(event->mimeData(), event->position().toPoint()) ? Qt::MoveAction
+                                                                                      : Qt::IgnoreAction);
+  event->accept();
+}
+
+bool RichTextBox::MoveSelection(const QMimeData* dragged, const QPoint& at) {
+  const QTextCursor selection = textCursor();
+  if (!selection.hasSelection() || isReadOnly()) return false;
+  QTextCursor to = cursorForPosition(at);
+  // Dropped between a pair's halves (KeepCursorOffPairs): after the pair.
+  if (InsidePair(*document(), to.position())) to.setPosition(to.position() + 1);
+  // Dropped onto itself: nothing moves.
+  if (to.position() >= selection.selectionStart() && to.position() <= selection.selectionEnd()) return false;
+  setTextCursor(to);
+  if (InsertMime(dragged, Road::Drop, std::pair(selection.selectionStart(), selection.selectionEnd()))) return true;
+  setTextCursor(selection);
+  return false;
+}
+
+bool RichTextBox::AdmitTyping(const QString& text, bool paragraph) {
+  const QTextCursor cursor = textCursor();
+  const auto type = [&](QTextCursor& c) {
+    if (paragraph) {
+      c.insertBlock();
+    } else {
+      c.insertText(text, currentCharFormat());
+    }
+  };
+  if (counted_ && !cursor.hasSelection() && !HasLineEnd(text) && text.size() <= kLongestBrokenWord) {
+    // From the count known: far within the limits, nothing is counted again.
+    const CharFormat format = FromQt(currentCharFormat(), default_);
+    // Typed in the format of the text before it, the text joins its run.
+    const bool joins = !paragraph && cursor.positionInBlock() > 0 && cursor.charFormat() == currentCharFormat();
+    TextTally next = counted_->tally;
+    const TextLimit limit =
+        paragraph ? next.AddTypedParagraph(format, FromQt(cursor.blockFormat(), PixelsPerTwip())) : next.AddTyped(text, format, joins);
+    if (limit == TextLimit::None) {
+      counted_->tally = std::move(next);
+      // The word typed into may grow past the longest a line breaks, or a
+      // space or Enter split one.
+      const QString block = cursor.block().text();
+      const int at = cursor.positionInBlock();
+      FollowWrapRuleAt(block, paragraph ? QStringList{block.left(at), block.mid(at)}
+                                        : QStringList{QString(block).insert(at, text)});
+      return true;
+    }
+  }
+  // Near a limit: the content after the edit, counted whole.
+  return !Admit(type);
+}
+
+RichTextBox::Gate RichTextBox::GateKey(QKeyEvent* event) {
+  const auto admitted = [](bool taken) { return taken ? Gate::Admitted : Gate::Refused; };
+  const bool newParagraph = event->matches(QKeySequence::InsertParagraphSeparator);
+  const bool newLine = event->matches(QKeySequence::InsertLineSeparator);
+  // A key with Ctrl (not AltGr, which some systems send as Ctrl and Alt) is
+  // a command, not a character.
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  const bool command = (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !(modifiers & Qt::AltModifier);
+  const QString typed = event->text();
+  // Undo and redo are judged once made, whatever their keys: Alt+Backspace
+  // undoes, it deletes nothing.
+  if (isReadOnly() || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) return Gate::Unjudged;
+  if (newParagraph || newLine) {
+    return admitted(AdmitTyping(newLine ? QString(QChar::LineSeparator) : QString(), newParagraph));
+  }
+  if (!command && !typed.isEmpty() && (typed.front().isPrint() || typed.front() == QLatin1Char('\t'))) {
+    return admitted(AdmitTyping(typed, false));
+  }
+  // Deletes: taking away letters within a word adds nothing (it may only
+  // shorten the word); anything else (a selection, white space, an
+  // ideograph, a paragraph's end) may join words or paragraphs into a
+  // longer text, and is judged whole.
+  const QTextCursor cursor = textCursor();
+  const QString block = cursor.block().text();
+  const int at = cursor.positionInBlock();
+  const auto inWord = [&block](int from, int to) {
+    if (from < 0 || to > block.size() || from >= to) return false;
+    for (int i = from; i < to; ++i) {
+      if (block[i].isSurrogate() || BreaksWords(block[i].unicode())) return false;
+    }
+    return true;
+  };
+  std::function<void(QTextCursor&)> edit;
+  if (event->matches(QKeySequence::Cut)) {
+    edit = [](QTextCursor& c) { c.removeSelectedText(); };
+  } else if (event == QKeySequence::Delete ||
+             (event->key() == Qt::Key_Backspace && !(modifiers & ~Qt::ShiftModifier))) {
+    const bool back = event->key() == Qt::Key_Backspace;
+    // Backspace takes the character before the cursor, Delete the one after
+    // it with the marks that combine with it (found in the next few
+    // characters: the box's own search would analyse the whole paragraph).
+    const int from = back ? at - 1 : at;
+    int to = back ? at : at + 1;
+    if (!back && at < block.size()) {
+      QTextBoundaryFinder cluster(QTextBoundaryFinder::Grapheme, block.mid(at, 32));
+      to = at + static_cast<int>(std::max<qsizetype>(1, cluster.toNextBoundary()));
+    }
+    if (counted_ && !cursor.hasSelection() && inWord(from, to)) {
+      for (int i = from; i < to; ++i) counted_->tally.RemoveCharacter();
+      FollowWrapRuleAt(block, {QString(block).remove(from, to - from)});
+      return Gate::Admitted;
+    }
+    edit = [back](QTextCursor& c) {
+      if (c.hasSelection()) {
+        c.removeSelectedText();
+      } else {
+        back ? c.deletePreviousChar() : c.deleteChar();
+      }
+    };
+  } else if (event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord) ||
+             event->matches(QKeySequence::DeleteEndOfLine)) {
+    const bool back = event->matches(QKeySequence::DeleteStartOfWord);
+    const bool line = event->matches(QKeySequence::DeleteEndOfLine);
+    edit = [back, line](QTextCursor& c) {
+      if (!c.hasSelection()) {
+        c.movePosition(back ? QTextCursor::PreviousWord : line ? QTextCursor::EndOfBlock : QTextCursor::NextWord,
+                       QTextCursor::KeepAnchor);
+        if (!c.hasSelection()) c.movePosition(back ? QTextCursor::Left : QTextCursor::Right, QTextCursor::KeepAnchor);
+      }
+      c.removeSelectedText();
+    };
+  } else {
+    return Gate::Unjudged;
+  }
+  return admitted(!Admit(edit));
+}
+
+void RichTextBox::keyPressEvent(QKeyEvent* event) {
+  // A key brings only what a box holds (a form feed ends a paragraph, U+FFFC
+  // is left out): judged and made as the key holding that.
+  if (const QString typed = event->text(); !IsHeldText(typed)) {
+    QKeyEvent held(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                   event->nativeVirtualKey(), event->nativeModifiers(), HeldText(typed), event->isAutoRepeat(),
+                   static_cast<quint16>(event->count()), event->device());
+    keyPressEvent(&held);
+    event->setAccepted(held.isAccepted());
+    return;
+  }
+  const Gate gate = GateKey(event);
+  if (gate == Gate::Refused) {
+    QApplication::beep();
+    event->accept();
+    return;
+  }
+  if (gate == Gate::Admitted) {
+    const QScopedValueRollback<bool> gated(gated_, true);
+    QTextEdit::keyPressEvent(event);
+    return;
+  }
+  // Undo, redo and the rest bring back content the box held before, or
+  // change nothing.
+  const bool undo = event->matches(QKeySequence::Undo);
+  JudgeMade([this, event] { QTextEdit::keyPressEvent(event); },
+            [this, undo] { undo ? document()->redo() : document()->undo(); },
+            undo || event->matches(QKeySequence::Redo));
+}
+
+void RichTextBox::JudgeMade(const std::function<void()>& make, const std::function<void()>& reverse, bool history) {
+  const int revision = document()->revision();
+  const QTextOption::WrapMode mode = wordWrapMode();
+  // What the history brings back is laid out as it is made: a long word
+  // the box held, only between words.
+  if (history && longWordsHeld_) WrapOnlyBetweenWords(true);
+  make();
+  if (document()->revision() == revision) {
+    if (wordWrapMode() != mode) setWordWrapMode(mode);
+    return;
+  }
+  const RichText now = Rich();
+  if (TextTally tally; !Count(now, tally)) {
+    Keep(now, std::move(tally));
+    return;
+  }
+  QApplication::beep();
+  reverse();
+  if (wordWrapMode() != mode) setWordWrapMode(mode);
+}
+
+void RichTextBox::RemoveSelection(bool cut) {
+  if (isReadOnly() || !textCursor().hasSelection()) return;
+  if (Admit([](QTextCursor& c) { c.removeSelectedText(); })) {
+    QApplication::beep();
+    return;
+  }
+  if (cut) copy();
+  const QScopedValueRollback<bool> gated(gated_, true);
+  QTextCursor cursor = textCursor();
+  cursor.removeSelectedText();
+  setTextCursor(cursor);
+}
+
+void RichTextBox::contextMenuEvent(QContextMenuEvent* event) {
+  const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+  if (!menu) return;
+  const auto reroute = [&menu](const char* name, const std::function<void()>& act) {
+    for (QAction* action : menu->actions()) {
+      if (action->objectName() != QLatin1String(name)) continue;
+      QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+      QObject::connect(action, &QAction::triggered, action, act);
+    }
+  };
+  reroute("edit-cut", [this] { RemoveSelection(true); });
+  reroute("edit-delete", [this] { RemoveSelection(false); });
+  reroute("edit-undo", [this] { JudgeMade([this] { undo(); }, [this] { redo(); }, true); });
+  reroute("edit-redo", [this] { JudgeMade([this] { redo(); }, [this] { undo(); }, true); });
+  menu->exec(event->globalPos());
+}
+
+void RichTextBox::inputMethodEvent(QInputMethodEvent* event) {
+  if (isReadOnly()) {
+    QTextEdit::inputMethodEvent(event);
+    return;
+  }
+  // What is committed or composed is only what a box holds: judged and made
+  // as the event holding that (its formats kept within the text composed).
+  if (!IsHeldText(event->commitString()) || !IsHeldText(event->preeditString())) {
+    const QString preedit = HeldText(event->preeditString());
+    QList<QInputMethodEvent::Attribute> attributes;
+    const int composed = static_cast<int>(preedit.size());
+    for (QInputMethodEvent::Attribute a : event->attributes()) {
+      // The cursor and formats of the text composed (the others are of the text around it).
+      if (a.type == QInputMethodEvent::Cursor || a.type == QInputMethodEvent::TextFormat) {
+        a.start = std::clamp(a.start, 0, composed);
+        if (a.type == QInputMethodEvent::TextFormat) a.length = std::clamp(a.length, 0, composed - a.start);
+      }
+      attributes << a;
+    }
+    QInputMethodEvent held(preedit, attributes);
+    held.setCommitString(HeldText(event->commitString()), event->replacementStart(), event->replacementLength());
+    inputMethodEvent(&held);
+    event->setAccepted(held.isAccepted());
+    return;
+  }
+  const QString commit = event->commitString();
+  const QString preedit = event->preeditString();
+  const int replaceFrom = event->replacementStart();
+  const int replaced = event->replacementLength();
+  // The edit as the box makes it: an event that brings input takes the
+  // selection away, and its commit takes the place of the stretch it names
+  // around the cursor (from replacementStart, replacementLength long), or
+  // goes in at the cursor.
+  const QTextCursor cursor = textCursor();
+  const QTextLayout* layout = cursor.block().layout();
+  const bool input = !commit.isEmpty() || replaced > 0 || (layout && preedit != layout->preeditAreaText());
+  const auto edit = [&](QTextCursor& c) {
+    if (input) c.removeSelectedText();
+    if (commit.isEmpty() && replaced == 0) return;
+    c.setPosition(c.position() + replaceFrom);
+    c.setPosition(c.position() + replaced, QTextCursor::KeepAnchor);
+    c.insertText(commit);
+  };
+  bool taken = true;
+  if (replaceFrom != 0 || replaced > 0 || (input && cursor.hasSelection())) {
+    taken = !Admit(edit);
+  } else if (!commit.isEmpty()) {
+    taken = AdmitTyping(commit, false);
+  }
+  // The text being composed is laid out in the box as well: a long one is
+  // judged as if it were committed after the commit (and not counted).
+  bool composing = true;
+  if (taken && !preedit.isEmpty() && (preedit.size() > kLongestPreedit || HasLineEnd(preedit))) {
+    RichText after;
+    TextTally tally;
+    composing = !CheckEdit(
+        [&](QTextCursor& c) {
+          edit(c);
+          c.insertText(preedit);
+        },
+        after, tally);
+    if (composing) FollowWrapRule(after);  // a long word composed is laid out as one typed
+  }
+  if (taken && composing) {
+    const QScopedValueRollback<bool> gated(gated_, true);
+    QTextEdit::inputMethodEvent(event);
+    return;
+  }
+  QApplication::beep();
+  // What is taken comes in; what is refused, commit or composed text, not.
+  QInputMethodEvent kept;
+  if (taken) kept.setCommitString(commit, replaceFrom, replaced);
+  const QScopedValueRollback<bool> gated(gated_, taken);
+  QTextEdit::inputMethodEvent(&kept);
+  event->accept();
+}
+
+WriteResult RichTextBox::SaveFile(const QString& path, int codePage, std::error_code& error) const {
+  error = CheckOutputFile(path.toStdString());
+  if (error) return WriteResult::Failed;
+  std::string bytes;
+  if (path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
+    // A line break within a paragraph is a line of a plain-text file.
+    QString plain = Rich().PlainText();
+    plain.replace(QChar::LineSeparator, QLatin1Char('\n')).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    bytes = "\xEF\xBB\xBF" + plain.toStdString();
+  } else {
+    bytes = WriteRtf(Rich(), codePage);
+  }
+  return platform::WriteFileAtomically(path.toStdString(), bytes, platform::NewFileAccess::EveryoneReads, &error);
+}
+
+}  // namespace platform::doc

@@ -1,0 +1,497 @@
+#include "rich_text_document.h"
+
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextTable>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "document/text_extent.h"
+#include "document/text_limits.h"
+#include "document/twip_layout.h"
+
+namespace platform::doc {
+namespace {
+
+// A paragraph's indents, spacing and tab stops are kept in twips in
+// RichText, in a document's pixels in a QTextDocument: a box's own pixels
+// (`pixelsPerTwip`, from its dots to the inch), so that they stand where
+// they print, in inches; a document read from pasted HTML or Markdown in
+// CSS pixels, 96 to the inch, as Qt reads (and writes) a length. From a
+// document (a paste may bring any value) they are kept to the range a text
+// may have.
+double ToPixels(Twips t, double pixelsPerTwip) { return t * pixelsPerTwip; }
+Twips ToTwips(double pixels, double pixelsPerTwip, Twips lowest) {
+  const double twips = pixels / pixelsPerTwip;
+  if (!std::isfinite(twips)) return 0;
+  const double kept = std::clamp(twips, static_cast<double>(lowest), static_cast<double>(kMaxIndent));
+  return static_cast<Twips>(std::lround(kept));
+}
+Twips IndentTwips(double pixels, double pixelsPerTwip) { return ToTwips(pixels, pixelsPerTwip, -kMaxIndent); }
+Twips SpacingTwips(double pixels, double pixelsPerTwip) { return ToTwips(pixels, pixelsPerTwip, 0); }
+
+Qt::Alignment ToQt(Align a) {
+  switch (a) {
+    case Align::Center: return Qt::AlignHCenter;
+    case Align::Right: return Qt::AlignRight;
+    case Align::Left: break;
+  }
+  return Qt::AlignLeft;
+}
+
+Align FromQt(Qt::Alignment a) {
+  if (a & Qt::AlignHCenter) return Align::Center;
+  if (a & Qt::AlignRight) return Align::Right;
+  return Align::Left;
+}
+
+// A paragraph's own tab stops, in twips from the text's edge as the text
+// gave them (RichParagraph::tabStops). The block's tab positions are what
+// its layout takes (pixels from where each line begins, TabPositions): a
+// hanging indent's stop joins them and a stop before the first line's
+// beginning leaves them, so the stops themselves are kept beside them.
+constexpr int kTabStopsProperty = QTextFormat::UserProperty + 1;
+
+// The runs of a block's fragments, every character as the document holds
+// it (a box's count is of what it holds), or of their stretch from `from`
+// to `to`.
+void AppendRuns(const QTextBlock& block, const CharFormat& fallback, std::vector<TextRun>& runs, int from = 0,
+                int to = std::numeric_limits<int>::max()) {
+  for (auto it = block.begin(); !it.atEnd(); ++it) {
+    const QTextFragment fragment = it.fragment();
+    if (!fragment.isValid()) continue;
+    const int start = std::max(fragment.position(), from);
+    const int end = std::min(fragment.position() + fragment.length(), to);
+    if (start >= end) continue;
+    runs.push_back({fragment.text().mid(start - fragment.position(), end - start), FromQt(fragment.charFormat(), fallback)});
+  }
+}
+
+// ---- tables ----
+//
+// A box shows a table's rows of cells as a QTextTable: one for each stretch
+// of rows whose cells have the same edges, a column for each cell, as wide
+// as the cell, the table's left margin at the first cell's left edge.
+// Each cell's padding is its gap less its frame's side (which Qt lays
+// inside the cell), so its text stands where the printed page puts it, in
+// inches from the text's left edge. The cell's place in twips (edges, gap,
+// frame) is kept beside the pixels, so that it comes back as it went in:
+// each number a property of its own (the formats of a document are looked
+// up by a hash of their properties, in which a list counts as its type alone:
+// 30 000 cells whose places were lists took a second to put in).
+constexpr int kCellProperty = QTextFormat::UserProperty + 2;  // and the six after it
+constexpr int kCellProperties = 7;
+
+// What Word leaves between a cell's edge and its text by default: the gap
+// of a pasted table's cells.
+constexpr Twips kPastedCellGap = 108;
+
+// A frame's side in a document's pixels: a visible line at least.
+double BorderPixels(Twips width, double pixelsPerTwip) {
+  return width > 0 ? std::max(1.0, width * pixelsPerTwip) : 0;
+}
+
+// The cell's format, the sides of its frame `drawn` drawn.
+QTextTableCellFormat ToQt(const TableCell& cell, const CellBorders& drawn, double pixelsPerTwip) {
+  QTextTableCellFormat f;
+  const double gap = cell.gap * pixelsPerTwip;
+  const double left = BorderPixels(drawn.left, pixelsPerTwip);
+  const double top = BorderPixels(drawn.top, pixelsPerTwip);
+  const double right = BorderPixels(drawn.right, pixelsPerTwip);
+  const double bottom = BorderPixels(drawn.bottom, pixelsPerTwip);
+  f.setLeftPadding(std::max(0.0, gap - left));
+  f.setRightPadding(std::max(0.0, gap - right));
+  const double padding = kCellTextPadding * pixelsPerTwip;
+  f.setTopPadding(std::max(0.0, padding - top));
+  f.setBottomPadding(std::max(0.0, padding - bottom));
+  const auto side = [&f](double width, void (QTextTableCellFormat::*set)(qreal),
+                         void (QTextTableCellFormat::*style)(QTextFrameFormat::BorderStyle),
+                         void (QTextTableCellFormat::*brush)(const QBrush&)) {
+    if (width <= 0) return;
+    (f.*set)(width);
+    (f.*style)(QTextFrameFormat::BorderStyle_Solid);
+    (f.*brush)(QColor(0, 0, 0));
+  };
+  side(left, &QTextTableCellFormat::setLeftBorder, &QTextTableCellFormat::setLeftBorderStyle,
+       &QTextTableCellFormat::setLeftBorderBrush);
+  side(top, &QTextTableCellFormat::setTopBorder, &QTextTableCellFormat::setTopBorderStyle,
+       &QTextTableCellFormat::setTopBorderBrush);
+  side(right, &QTextTableCellFormat::setRightBorder, &QTextTableCellFormat::setRightBorderStyle,
+       &QTextTableCellFormat::setRightBorderBrush);
+  side(bottom, &QTextTableCellFormat::setBottomBorder, &QTextTableCellFormat::setBottomBorderStyle,
+       &QTextTableCellFormat::setBottomBorderBrush);
+  const int place[kCellProperties] = {cell.left,       cell.right,        cell.gap,           cell.borders.left,
+                                      cell.borders.top, cell.borders.right, cell.borders.bottom};
+  for (int i = 0; i < kCellProperties; ++i) f.setProperty(kCellProperty + i, place[i]);
+  return f;
+}
+
+// The cell's place as a box that made it keeps it; none for a table of
+// another's making (pasted HTML or Markdown).
+std::optional<TableCell> KeptCell(const QTextTableCell& cell) {
+  const QTextCharFormat format = cell.format();
+  int kept[kCellProperties] = {};
+  for (int i = 0; i < kCellProperties; ++i) {
+    const QVariant v = format.property(kCellProperty + i);
+    if (v.typeId() != QMetaType::Int) return std::nullopt;
+    kept[i] = v.toInt();
+  }
+  TableCell c;
+  c.left = kept[0];
+  c.right = kept[1];
+  c.gap = kept[2];
+  c.borders = {kept[3], kept[4], kept[5], kept[6]};
+  return c;
+}
+
+// The edges of the cells of a table's row [first, end), in order.
+std::vector<std::pair<Twips, Twips>> RowEdges(const std::vector<RichParagraph>& paragraphs, std::size_t first,
+                                              std::size_t end) {
+  std::vector<std::pair<Twips, Twips>> edges;
+  for (const TableCell& cell : RowCells(std::span(paragraphs).subspan(first, end - first))) {
+    edges.emplace_back(cell.left, cell.right);
+  }
+  return edges;
+}
+
+// A QTextTable holds at most this many cells: Qt lays every cell of a
+// table out again for each key typed into one (a table of 29 000 cells
+// took 1.3 to 2.3 s a key), so a long table is shown as several, one below
+// the other, each of this many cells or a row.
+constexpr std::size_t kCellsPerQtTable = 256;
+
+// Inserts the rows of a table from paragraph `first` on that have the same
+// edges as the first one, as one QTextTable at the cursor (which splits
+// its paragraph there), as many as kCellsPerQtTable allows; the cursor
+// then stands at the beginning of the paragraph after the table. The
+// paragraph after those rows.
+std::size_t InsertTable(QTextCursor& cursor, const std::vector<RichParagraph>& paragraphs, std::size_t first,
+                        double pixelsPerTwip) {
+  const std::vector<std::pair<Twips, Twips>> edges = RowEdges(paragraphs, first, RowEnd(paragraphs, first));
+  std::vector<std::pair<std::size_t, std::size_t>> rows;
+  std::size_t at = first;
+  while (at < paragraphs.size() && paragraphs[at].cell && (rows.size() + 1) * edges.size() <= kCellsPerQtTable) {
+    const std::size_t end = RowEnd(paragraphs, at);
+    if (RowEdges(paragraphs, at, end) != edges) break;
+    rows.emplace_back(at, end);
+    at = end;
+  }
+  QTextTableFormat format;
+  format.setBorder(0);
+  format.setCellSpacing(0);
+  format.setCellPadding(0);
+  format.setMargin(0);
+  format.setLeftMargin(edges.front().first * pixelsPerTwip);
+  QList<QTextLength> widths;
+  for (const auto& [left, right] : edges) widths << QTextLength(QTextLength::FixedLength, (right - left) * pixelsPerTwip);
+  format.setColumnWidthConstraints(widths);
+  QTextTable* table = cursor.insertTable(static_cast<int>(rows.size()), static_cast<int>(edges.size()), format);
+  // Qt draws each cell's sides inside it: where two cells side by side, or
+  // one above the other, both have a side on their edge, the one on the
+  // right or below draws it (once, as the page draws it on the edge).
+  std::vector<std::vector<TableCell>> grid;
+  for (const auto& [from, to] : rows) grid.push_back(RowCells(std::span(paragraphs).subspan(from, to - from)));
+  const auto drawn = [&grid](std::size_t r, std::size_t c) {
+    CellBorders sides = grid[r][c].borders;
+    if (c + 1 < grid[r].size() && grid[r][c + 1].borders.left > 0) sides.right = 0;
+    if (r + 1 < grid.size() && grid[r + 1][c].borders.top > 0) sides.bottom = 0;
+    return sides;
+  };
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    QTextCursor in;
+    for (std::size_t k = rows[r].first; k < rows[r].second; ++k) {
+      const RichParagraph& p = paragraphs[k];
+      if (k == rows[r].first || p.cell->column != paragraphs[k - 1].cell->column) {
+        QTextTableCell cell = table->cellAt(static_cast<int>(r), p.cell->column);
+        cell.setFormat(ToQt(*p.cell, drawn(r, static_cast<std::size_t>(p.cell->column)), pixelsPerTwip));
+        in = cell.firstCursorPosition();
+        in.setBlockFormat(platform::doc::ToQt(p, pixelsPerTwip));
+      } else {
+        in.insertBlock(platform::doc::ToQt(p, pixelsPerTwip));
+      }
+      for (const TextRun& run : p.runs) in.insertText(run.text, ToQt(run.format));
+    }
+  }
+  cursor = table->lastCursorPosition();
+  cursor.movePosition(QTextCursor::NextBlock);
+  return at;
+}
+
+// The outermost table that holds the block, if any.
+QTextTable* OutermostTable(const QTextBlock& block) {
+  QTextTable* outermost = nullptr;
+  for (QTextFrame* frame = QTextCursor(block).currentFrame(); frame; frame = frame->parentFrame()) {
+    if (auto* table = qobject_cast<QTextTable*>(frame)) outermost = table;
+  }
+  return outermost;
+}
+
+// The cells' edges of a table of another's making (pasted HTML or
+// Markdown), from its left edge: each column as wide as its widest
+// paragraph and its gaps, as the printed page measures the text, where the
+// table fits the width a text is measured in; else narrower, down to its
+// longest word, each column given its share of the room (as HTML lays a
+// table out). A width the table gives a column is kept, at least its
+// longest word. At least the narrowest a cell may be, and no wider
+// together than a text may be.
+std::vector<Twips> PastedColumnEdges(const QTextTable& table, const CharFormat& fallback) {
+  const QTextDocument& document = *table.document();
+  const int columns = std::max(table.columns(), 0);
+  // Each font's measures taken once.
+  std::map<FontKey, TwipMetrics> fonts;
+  const auto advance = [&fonts](const CharFormat& format, const QString& text) {
+    return fonts.try_emplace(FontKeyOf(format), format).first->second.horizontalAdvance(text);
+  };
+  constexpr double kLeast = kMinCellTextWidth;
+  std::vector<double> widest(static_cast<std::size_t>(columns), kLeast);
+  std::vector<double> longestWord(static_cast<std::size_t>(columns), kLeast);
+  for (int r = 0; r < table.rows(); ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const QTextTableCell cell = table.cellAt(r, c);
+      if (!cell.isValid() || cell.row() != r || cell.column() != c || cell.columnSpan() > 1) continue;
+      for (QTextBlock block = document.findBlock(cell.firstPosition());
+           block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
+        std::vector<TextRun> runs;
+        AppendRuns(block, fallback, runs);
+        double line = 0;
+        for (const TextRun& run : runs) {
+          line += advance(run.format, run.text);
+          static const QRegularExpression kSpaces(QStringLiteral("\\s+"));
+          for (const QString& word : run.text.split(kSpaces, Qt::SkipEmptyParts)) {
+            longestWord[static_cast<std::size_t>(c)] =
+                std::max(longestWord[static_cast<std::size_t>(c)], advance(run.format, word));
+          }
+        }
+        widest[static_cast<std::size_t>(c)] = std::max(widest[static_cast<std::size_t>(c)], line);
+      }
+    }
+  }
+  const QList<QTextLength> given = table.format().columnWidthConstraints();
+  double least = 0;
+  double most = 0;
+  for (int c = 0; c < columns; ++c) {
+    auto& lo = longestWord[static_cast<std::size_t>(c)];
+    auto& hi = widest[static_cast<std::size_t>(c)];
+    if (c < given.size() && given[c].type() != QTextLength::VariableLength) {
+      const double width = given[c].type() == QTextLength::FixedLength
+                               ? given[c].rawValue() / kCssPixelsPerTwip - 2 * kPastedCellGap
+                               : given[c].rawValue() / 100 * kMeasureWidth - 2 * kPastedCellGap;
+      hi = std::max(lo, std::isfinite(width) ? width : lo);
+      lo = hi;
+    }
+    hi = std::max(hi, lo);
+    least += lo + 2 * kPastedCellGap;
+    most += hi + 2 * kPastedCellGap;
+  }
+  const double room = kMeasureWidth;
+  const double share = most <= room || most <= least ? 1 : std::max(0.0, (room - least) / (most - least));
+  std::vector<Twips> edges{0};
+  double at = 0;
+  for (int c = 0; c < columns; ++c) {
+    const double lo = longestWord[static_cast<std::size_t>(c)];
+    const double hi = widest[static_cast<std::size_t>(c)];
+    const double width = (most <= room ? hi : lo + (hi - lo) * share) + 2 * kPastedCellGap;
+    at += std::ceil(width);
+    edges.push_back(static_cast<Twips>(std::min<double>(at, kMaxIndent + 1.0)));
+  }
+  return edges;
+}
+
+// The frame of a pasted table's cell: the table's border round every
+// cell, or the sides the cell's own style gives, in twips.
+CellBorders PastedBorders(const QTextTable& table, const QTextTableCell& cell) {
+  const QTextTableFormat tf = table.format();
+  const double all = tf.borderStyle() != QTextFrameFormat::BorderStyle_None ? tf.border() : 0;
+  const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+  const auto twips = [all](double own, QTextFrameFormat::BorderStyle style) {
+    const double pixels = own > 0 && style != QTextFrameFormat::BorderStyle_None ? own : all;
+    if (!std::isfinite(pixels) || pixels <= 0) return Twips{0};
+    return static_cast<Twips>(std::clamp<double>(std::round(pixels / kCssPixelsPerTwip), 1, kMaxCellBorder));
+  };
+  return {twips(cf.leftBorder(), cf.leftBorderStyle()), twips(cf.topBorder(), cf.topBorderStyle()),
+          twips(cf.rightBorder(), cf.rightBorderStyle()), twips(cf.bottomBorder(), cf.bottomBorderStyle())};
+}
+
+// The rows `firstRow` to `lastRow` of a table as RichText's rows, numbered
+// from `row` on: each cell's paragraphs (those of tables within it too),
+// a cell that a span from above covers empty, a cell that spans columns as
+// wide as they are together.
+void AppendRows(const QTextTable& table, int firstRow, int lastRow, const CharFormat& fallback, double pixelsPerTwip,
+                RichText& text, int& row) {
+  const QTextDocument& document = *table.document();
+  std::vector<Twips> edges;  // a pasted table's, measured when first needed
+  for (int r = firstRow; r <= lastRow; ++r, ++row) {
+    int column = 0;
+    for (int c = 0; c < table.columns(); ++c) {
+      const QTextTableCell cell = table.cellAt(r, c);
+      if (!cell.isValid() || cell.column() != c) continue;  // covered from the left
+      std::optional<TableCell> place = KeptCell(cell);
+      if (!place) {
+        if (edges.empty()) edges = PastedColumnEdges(table, fallback);
+        const auto to = static_cast<std::size_t>(std::min(c + std::max(cell.columnSpan(), 1), table.columns()));
+        place = TableCell{0, 0, edges[static_cast<std::size_t>(c)], edges[to], kPastedCellGap, PastedBorders(table, cell)};
+      }
+      place->row = row;
+      place->column = column++;
+      if (cell.row() != r) {  // covered from above
+        RichParagraph empty;
+        empty.cell = place;
+        text.paragraphs.push_back(std::move(empty));
+        continue;
+      }
+      for (QTextBlock block = document.findBlock(cell.firstPosition());
+           block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
+        RichParagraph p = platform::doc::FromQt(block.blockFormat(), pixelsPerTwip);
+        AppendRuns(block, fallback, p.runs);
+        p.cell = place;
+        text.paragraphs.push_back(std::move(p));
+      }
+    }
+  }
+}
+
+// True when the stretch from `from` to `to` lies in one cell of the table.
+bool WithinOneCell(const QTextTable& table, int from, int to) {
+  const QTextTableCell a = table.cellAt(from);
+  const QTextTableCell b = table.cellAt(to);
+  return a.isValid() && b.isValid() && a == b;
+}
+
+}  // namespace
+
+double PointSize(double points) {
+  return std::isfinite(points) && points > 0 ? std::clamp(points, kMinPointSize, kMaxPointSize) : 10;
+}
+
+QTextCharFormat ToQt(const CharFormat& f) {
+  QTextCharFormat q;
+  q.setFontFamilies({f.fontName});
+  q.setFontPointSize(PointSize(f.pointSize));
+  q.setFontWeight(f.bold ? QFont::Bold : QFont::Normal);
+  q.setFontItalic(f.italic);
+  q.setFontUnderline(f.underline);
+  q.setForeground(f.color);
+  return q;
+}
+
+CharFormat FromQt(const QTextCharFormat& q, const CharFormat& fallback) {
+  CharFormat f = fallback;
+  const QStringList families = q.fontFamilies().toStringList();
+  if (!families.isEmpty() && !families.front().isEmpty()) f.fontName = families.front();
+  if (q.fontPointSize() > 0) f.pointSize = PointSize(q.fontPointSize());
+  f.bold = q.fontWeight() >= QFont::DemiBold;
+  f.italic = q.fontItalic();
+  f.underline = q.fontUnderline();
+  if (q.foreground().style() != Qt::NoBrush) f.color = q.foreground().color();
+  return f;
+}
+
+QTextBlockFormat ToQt(const RichParagraph& p, double pixelsPerTwip) {
+  QTextBlockFormat bf;
+  bf.setAlignment(ToQt(p.align));
+  // Said only where the text says it: otherwise the box takes the way the
+  // first letter runs, as it does for what is typed.
+  if (p.direction != Direction::Auto) {
+    bf.setLayoutDirection(p.direction == Direction::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+  }
+  bf.setLeftMargin(ToPixels(p.leftIndent, pixelsPerTwip));
+  bf.setRightMargin(ToPixels(p.rightIndent, pixelsPerTwip));
+  bf.setTextIndent(ToPixels(p.firstLineIndent, pixelsPerTwip));
+  bf.setTopMargin(ToPixels(p.spaceBefore, pixelsPerTwip));
+  bf.setBottomMargin(ToPixels(p.spaceAfter, pixelsPerTwip));
+  const std::vector<Twips> stops = KeptTabStops(p.tabStops);
+  bf.setTabPositions(TabPositions(p, pixelsPerTwip));
+  if (!stops.empty()) bf.setProperty(kTabStopsProperty, QVariant::fromValue(QList<int>(stops.begin(), stops.end())));
+  return bf;
+}
+
+RichParagraph FromQt(const QTextBlockFormat& bf, double pixelsPerTwip) {
+  RichParagraph p;
+  p.align = FromQt(bf.alignment());
+  if (bf.hasProperty(QTextFormat::LayoutDirection)) {
+    switch (bf.layoutDirection()) {
+      case Qt::LeftToRight: p.direction = Direction::LeftToRight; break;
+      case Qt::RightToLeft: p.direction = Direction::RightToLeft; break;
+      case Qt::LayoutDirectionAuto: break;
+    }
+  }
+  p.leftIndent = IndentTwips(bf.leftMargin(), pixelsPerTwip);
+  p.rightIndent = IndentTwips(bf.rightMargin(), pixelsPerTwip);
+  p.firstLineIndent = IndentTwips(bf.textIndent(), pixelsPerTwip);
+  p.spaceBefore = SpacingTwips(bf.topMargin(), pixelsPerTwip);
+  p.spaceAfter = SpacingTwips(bf.bottomMargin(), pixelsPerTwip);
+  const QList<int> stops = bf.property(kTabStopsProperty).value<QList<int>>();
+  p.tabStops = KeptTabStops(std::vector<Twips>(stops.begin(), stops.end()));
+  return p;
+}
+
+RichText RichOf(const QTextDocument& document, const CharFormat& fallback, double pixelsPerTwip, int from, int to) {
+  RichText text;
+  // Only a text that holds a table has frames.
+  const bool frames = !document.rootFrame()->childFrames().isEmpty();
+  int row = 0;
+  for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
+    const QTextTable* table = frames ? OutermostTable(block) : nullptr;
+    if (table && !WithinOneCell(*table, from, to)) {
+      // Every row of the table the stretch reaches into, whole.
+      const QTextTableCell first = table->cellAt(std::max(from, table->firstPosition()));
+      const QTextTableCell last = table->cellAt(std::min(to, table->lastPosition()));
+      AppendRows(*table, first.isValid() ? first.row() : 0, last.isValid() ? last.row() : table->rows() - 1, fallback,
+                 pixelsPerTwip, text, row);
+      while (block.next().isValid() && block.next().position() <= table->lastPosition()) block = block.next();
+      continue;
+    }
+    if (frames && !table && block.length() == 1) {
+      // The empty paragraph just before a table, and the last one after
+      // a table, take no room in a box (Qt keeps them round the table):
+      // they are no part of its text.
+      const QTextBlock next = block.next();
+      const QTextBlock previous = block.previous();
+      if (next.isValid() && OutermostTable(next)) continue;
+      if (!next.isValid() && previous.isValid() && OutermostTable(previous)) continue;
+    }
+    RichParagraph p = platform::doc::FromQt(block.blockFormat(), pixelsPerTwip);
+    AppendRuns(block, fallback, p.runs, from, to);
+    text.paragraphs.push_back(std::move(p));
+  }
+  text.Normalize();
+  KeepTables(text);
+  return text;
+}
+
+void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo, double pixelsPerTwip) {
+  cursor.beginEditBlock();
+  // Tables do not nest: in a table's cell, a table's paragraphs are paragraphs.
+  const bool tables = cursor.currentTable() == nullptr;
+  const std::vector<RichParagraph>& paragraphs = text.paragraphs;
+  bool first = true;
+  bool afterTable = false;  // the cursor begins the paragraph after a table
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    const RichParagraph& p = paragraphs[i];
+    if (tables && p.cell) {
+      i = InsertTable(cursor, paragraphs, i, pixelsPerTwip) - 1;
+      first = false;
+      afterTable = true;
+      continue;
+    }
+    if (afterTable) {
+      cursor.setBlockFormat(ToQt(p, pixelsPerTwip));
+    } else if (!first) {
+      cursor.insertBlock(ToQt(p, pixelsPerTwip));
+    } else if (firstFormatToo) {
+      cursor.setBlockFormat(ToQt(p, pixelsPerTwip));
+    }
+    first = false;
+    afterTable = false;
+    for (const TextRun& run : p.runs) cursor.insertText(run.text, ToQt(run.format));
+  }
+  cursor.endEditBlock();
+}
+
+}  // namespace platform::doc

@@ -1,0 +1,67 @@
+// The conversion between a QTextDocument (what a text box and Qt's readers
+// of pasted HTML and Markdown hold) and RichText: character and paragraph
+// formats both ways, a document's text (or a stretch of it) as RichText,
+// and RichText put into a document at a cursor.
+//
+// A paragraph's indents, spacing and tab stops are twips in RichText and a
+// document's pixels in a QTextDocument: a box's own (`pixelsPerTwip`, from
+// its dots to the inch), or CSS pixels (kCssPixelsPerTwip) for a document
+// read from pasted HTML or Markdown, as Qt reads and writes lengths.
+#pragma once
+
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+#include <QVariant>
+
+#include <limits>
+
+#include "document/rich_text.h"
+
+namespace platform::doc {
+
+inline constexpr int kCssDpi = 96;
+inline constexpr double kCssPixelsPerTwip = static_cast<double>(kCssDpi) / kTwipsPerInch;
+
+// A size within the range a text may have; 10 points where there is none.
+double PointSize(double points);
+
+QTextCharFormat ToQt(const CharFormat& f);
+// The format of a document's character format; what it does not say, from `fallback`.
+CharFormat FromQt(const QTextCharFormat& q, const CharFormat& fallback);
+
+// The paragraph's format in a document of `pixelsPerTwip`.
+QTextBlockFormat ToQt(const RichParagraph& p, double pixelsPerTwip);
+// A paragraph without runs in the paragraph format of a document of `pixelsPerTwip`.
+RichParagraph FromQt(const QTextBlockFormat& bf, double pixelsPerTwip);
+
+// The text of a document in the formats RichText holds, every character
+// as the document holds it, or of its stretch from `from` to `to`: each
+// paragraph the stretch reaches into (its first and last perhaps empty), in
+// its format. A line break within a paragraph stays the line separator it
+// is. A table's rows are rows of cells (RichParagraph::cell), whole where
+// the stretch reaches into more than one cell; a table of another's making
+// (pasted HTML or Markdown) has its columns as wide as its texts where it
+// fits the width a text is measured in, and its border round every cell. The empty
+// paragraph a box keeps before a table and after one that ends its text
+// take no room: they are no part of the text.
+RichText RichOf(const QTextDocument& document, const CharFormat& fallback, double pixelsPerTwip, int from = 0,
+                int to = std::numeric_limits<int>::max());
+
+// Inserts the paragraphs (held as a box holds text: HoldText) at the
+// cursor, in one edit: the first one's runs join the cursor's paragraph,
+// which keeps its format unless `firstFormatToo`; each other one begins a
+// paragraph of its own. A table's rows become QTextTables (see the .cpp),
+// but in a table's cell, where tables do not nest, paragraphs.
+void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo, double pixelsPerTwip);
+
+// A document that fetches nothing: a style sheet or picture that pasted
+// HTML names (a device, a pipe, a huge file) is never read.
+class InertDocument final : public QTextDocument {
+ protected:
+  QVariant loadResource(int, const QUrl&) override { return {}; }
+};
+
+}  // namespace platform::doc

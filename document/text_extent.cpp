@@ -1,0 +1,577 @@
+#include "text_extent.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QRawFont>
+#include <QTextLayout>
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <utility>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "document/text_limits.h"
+
+namespace platform::doc {
+namespace {
+
+// A character a font lacks is drawn in a font it falls back to; lines that
+// hold one are about 1.45 em of the font asked for (the CJK fonts' lines),
+// some taller (symbol fonts, 1.7 em), as each is measured.
+constexpr double kFallbackLineEms = 1.5;
+// Fallback widths are measured at this size and scaled.
+constexpr int kReferencePixels = 200;
+
+// What a character takes on a line, in twips.
+// A line is as high as the highest ascent on it and the deepest descent
+// (with the leading below it) of the fonts that draw its characters.
+struct Glyph {
+  double advance = -1;  // -1: not measured yet
+  double ascent = 0;
+  double descent = 0;
+  bool fallback = false;  // drawn by a face the font falls back to
+};
+
+// What the fonts of a text have measured so far.
+struct FontCounts {
+  std::size_t glyphs = 0;
+  // Fonts that fall back for a script no installed face holds, each counted
+  // once for each such script it writes.
+  std::size_t fallbackFonts = 0;
+  double tallestLine = 0;  // of any font measured
+};
+
+struct FcCharSetFree {
+  void operator()(FcCharSet* p) const { FcCharSetDestroy(p); }
+};
+struct FcPatternFree {
+  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+struct FcObjectSetFree {
+  void operator()(FcObjectSet* p) const { FcObjectSetDestroy(p); }
+};
+struct FcFontSetFree {
+  void operator()(FcFontSet* p) const { FcFontSetDestroy(p); }
+};
+
+// The family of an installed face that holds the character, from the
+// character maps fontconfig keeps of every face (the faces Qt falls back
+// to), without opening one; nullopt when none does.
+std::optional<QString> FamilyHolding(char32_t c) {
+  const std::unique_ptr<FcCharSet, FcCharSetFree> set(FcCharSetCreate());
+  const std::unique_ptr<FcPattern, FcPatternFree> pattern(FcPatternCreate());
+  const std::unique_ptr<FcObjectSet, FcObjectSetFree> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
+  if (!set || !pattern || !objects || !FcCharSetAddChar(set.get(), c) ||
+      !FcPatternAddCharSet(pattern.get(), FC_CHARSET, set.get())) {
+    return QString();  // unknown: taken as held, as the box would find it
+  }
+  const std::unique_ptr<FcFontSet, FcFontSetFree> found(FcFontList(nullptr, pattern.get(), objects.get()));
+  if (!found || found->nfont <= 0) return std::nullopt;
+  FcChar8* family = nullptr;
+  if (FcPatternGetString(found->fonts[0], FC_FAMILY, 0, &family) != FcResultMatch || !family) return QString();
+  return QString::fromUtf8(reinterpret_cast<const char*>(family));
+}
+
+// The widths of the characters a face lacks, as the faces it falls back to
+// draw them, in ems, and whether any installed face holds them; measured
+// once per face (a name, bold or not, italic or not), whatever the size.
+class FallbackWidths {
+ public:
+  // A character's advance and the height of a line that holds it, in ems,
+  // as the face it falls back to lays it out.
+  struct Ems {
+    double advance = 0;
+    double ascent = 0;
+    double descent = 0;  // with the leading
+  };
+
+  Ems Measure(const CharFormat& format, char32_t c) {
+    Face& f = FaceOf(format);
+    auto it = f.ems.find(c);
+    if (it == f.ems.end()) {
+      QTextLayout layout(QString::fromUcs4(&c, 1), f.font);
+      layout.beginLayout();
+      const QTextLine line = layout.createLine();
+      layout.endLayout();
+      const Ems ems = line.isValid() ? Ems{line.naturalTextWidth() / kReferencePixels, line.ascent() / kReferencePixels,
+                                           (line.descent() + std::max(0.0, line.leading())) / kReferencePixels}
+                                     : Ems{};
+      it = f.ems.insert(c, ems);
+    }
+    return *it;
+  }
+
+  // False when no installed face holds the character: for each font and
+  // size, every face is then tried again (and shaping a complex script in
+  // each costs milliseconds). Faces found holding a character are asked
+  // first; a script of which many letters are held by no face is taken as
+  // held by none (so a text of many such letters asks a few of them).
+  bool Held(char32_t c) {
+    const QChar::Script script = QChar::script(c);
+    const bool wholeScript = script > QChar::Script_Common;
+    if (wholeScript && unheld_[script] >= kUnheldLettersOfAScript) return false;
+    if (auto it = held_.find(c); it != held_.end()) return *it;
+    for (const QRawFont& face : holders_) {
+      if (face.supportsCharacter(static_cast<uint>(c))) return true;
+    }
+    const std::optional<QString> family = FamilyHolding(c);
+    if (!family) {
+      if (wholeScript) ++unheld_[script];
+      held_.insert(c, false);
+      return false;
+    }
+    if (holders_.size() < kMostHolders && !family->isEmpty()) {
+      QRawFont face = QRawFont::fromFont(QFont(*family));
+      if (face.isValid() && face.supportsCharacter(static_cast<uint>(c))) holders_.push_back(std::move(face));
+    }
+    held_.insert(c, true);
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kMostHolders = 16;
+  static constexpr std::size_t kUnheldLettersOfAScript = 64;
+
+  struct Face {
+    QFont font;
+    QHash<char32_t, Ems> ems;
+  };
+
+  Face& FaceOf(const CharFormat& format) {
+    const auto key = std::make_tuple(format.fontName, format.bold, format.italic);
+    auto face = faces_.find(key);
+    if (face == faces_.end()) {
+      QFont font = TwipFont(format);
+      font.setPixelSize(kReferencePixels);
+      face = faces_.try_emplace(key, Face{font, {}}).first;
+    }
+    return face->second;
+  }
+
+  std::map<std::tuple<QString, bool, bool>, Face> faces_;
+  std::vector<QRawFont> holders_;
+  QHash<char32_t, bool> held_;
+  std::map<QChar::Script, std::size_t> unheld_;
+};
+
+// The characters of a paragraph's runs, each whole (a surrogate pair as one).
+template <typename Each>
+void ForEachCharacter(const QString& text, Each each) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+      ++i;
+    }
+    each(c);
+  }
+}
+
+// A font's measures, as the document lays it out and draws it (TwipFont:
+// sizes in twips; a large font measured smaller and scaled up, TwipFontScale).
+class FontMeasure {
+ public:
+  FontMeasure(const CharFormat& format, FontCounts& counts, FallbackWidths& fallback)
+      : format_(format),
+        font_(TwipFont(format, TwipFontScale(format))),
+        counts_(counts),
+        fallback_(fallback),
+        scale_(TwipFontScale(format)) {
+    pixels_ = TwipFont(format).pixelSize();
+    primary_ = QRawFont::fromFont(font_);
+    const QFontMetricsF metrics(font_);
+    line_ = metrics.lineSpacing() * scale_;
+    ascent_ = metrics.ascent() * scale_;
+    fallbackLine_ = std::max(line_, kFallbackLineEms * pixels_);
+    counts_.tallestLine = std::max(counts_.tallestLine, fallbackLine_);
+  }
+
+  double line() const { return line_; }
+  double fallbackLine() const { return fallbackLine_; }
+  // What the font itself takes of a line.
+  Glyph Shape() const { return {0, ascent_, line_ - ascent_}; }
+
+  // Counts the scripts that no installed face holds which the text writes
+  // in the font: before any character is measured, so that a text past the
+  // bound is refused with no face searched for them.
+  void CountFallbacks(const QString& text) {
+    ForEachCharacter(text, [this](char32_t c) {
+      if (c >= 0x80 && !primary_.supportsCharacter(static_cast<uint>(c))) CountFallback(c);
+    });
+  }
+
+  Glyph Measure(char32_t c) {
+    if (c < ascii_.size()) {
+      Glyph& g = ascii_[c];
+      if (g.advance < 0) g = Lookup(c);
+      return g;
+    }
+    auto it = others_.find(c);
+    if (it == others_.end()) it = others_.insert(c, Lookup(c));
+    return *it;
+  }
+
+ private:
+  // From the font's own tables (a look-up, where shaping the character
+  // would cost microseconds, seconds for a text of many fonts and
+  // characters).
+  Glyph Lookup(char32_t c) {
+    ++counts_.glyphs;
+    if (!primary_.supportsCharacter(static_cast<uint>(c))) {
+      // Past the bound, no more fonts are searched for characters no face
+      // holds (each search tries every installed face).
+      if (!CountFallback(c) && counts_.fallbackFonts > kMaxFallbackFonts) {
+        return {static_cast<double>(pixels_), ascent_, fallbackLine_ - ascent_};
+      }
+      const FallbackWidths::Ems ems = fallback_.Measure(format_, c);
+      Glyph g{ems.advance * pixels_, std::max(ascent_, ems.ascent * pixels_), std::max(line_ - ascent_, ems.descent * pixels_),
+              true};
+      g.descent += std::max(0.0, fallbackLine_ - g.ascent - g.descent);
+      counts_.tallestLine = std::max(counts_.tallestLine, g.ascent + g.descent);
+      return g;
+    }
+    const QList<quint32> glyphs = primary_.glyphIndexesForString(QString::fromUcs4(&c, 1));
+    const QList<QPointF> advances = primary_.advancesForGlyphIndexes(glyphs);
+    double advance = 0;
+    for (const QPointF& a : advances) advance += a.x();
+    return {advance * scale_, ascent_, line_ - ascent_};
+  }
+
+  // False, once counted, when no installed face holds the character.
+  bool CountFallback(char32_t c) {
+    if (fallback_.Held(c)) return true;
+    if (fallbackScripts_.insert(QChar::script(c)).second) ++counts_.fallbackFonts;
+    return false;
+  }
+
+  CharFormat format_;
+  QFont font_;
+  FontCounts& counts_;
+  FallbackWidths& fallback_;
+  double scale_ = 1;
+  int pixels_ = 0;
+  QRawFont primary_;
+  double line_ = 0;
+  double ascent_ = 0;
+  double fallbackLine_ = 0;
+  std::array<Glyph, 128> ascii_{};
+  QHash<char32_t, Glyph> others_;
+  std::set<QChar::Script> fallbackScripts_;
+};
+
+bool IsLineEnd(char32_t c) {
+  return c == '\n' || c == '\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+// No line breaks at these spaces, and they are as wide as they are drawn.
+bool IsNoBreakSpace(char32_t c) { return c == 0x00A0 || c == 0x2007 || c == 0x202F; }
+// Other control characters and white space print as a space, which hangs
+// past the line's end.
+bool IsSpace(char32_t c) { return !IsNoBreakSpace(c) && (c < 0x20 || QChar::isSpace(c)); }
+// Ideographs, kana and hangul: a line may break before and after each.
+bool BreaksAround(char32_t c) { return c >= 0x2E80 && !IsNoBreakSpace(c); }
+
+// The lines of one paragraph, filled as the document fills them: a line
+// breaks after white space or round an ideograph, white space hangs past the
+// line's end, a tab goes to the next of the paragraph's stops (`tabStops`,
+// as LineTabStops gives them, then the default ones) from the line's beginning (and ends the line when
+// the stop is past the end), a word that does not fit begins the next line,
+// and a word wider than a whole line is broken anywhere.
+class Lines {
+ public:
+  Lines(double firstWidth, double width, const std::vector<Twips>& tabStops)
+      : width_(firstWidth), nextWidth_(width), tabStops_(tabStops) {}
+
+  // The line height of the run the next characters belong to: an empty line's.
+  void SetRunLine(double line) { runLine_ = line; }
+  void Space(Glyph g) {
+    PlaceWord();
+    x_ += g.advance;
+    Hold(g);
+  }
+  // `font`: the shape of the tab's font.
+  void Tab(Glyph font) {
+    PlaceWord();
+    Hold(font);
+    const double to = NextTabStop(tabStops_, x_);
+    if (x_ > 0 && to > width_) {
+      EndLine();  // the tab hangs past the end of the line it ends
+    } else {
+      x_ = to;
+    }
+  }
+  void Letter(Glyph g) {
+    word_.push_back(g);
+    wordWidth_ += g.advance;
+  }
+  void Ideograph(Glyph g) {
+    PlaceWord();
+    Letter(g);
+    PlaceWord();
+  }
+  void LineEnd() {
+    PlaceWord();
+    EndLine();
+  }
+  // The height of every line, the last one ended.
+  double Finish() {
+    PlaceWord();
+    if (x_ > 0 || ascent_ + descent_ > 0 || height_ == 0) EndLine();
+    return height_;
+  }
+
+ private:
+  void PlaceWord() {
+    if (word_.empty()) return;
+    if (x_ > 0 && x_ + wordWidth_ > width_) EndLine();
+    for (const Glyph& g : word_) {
+      if (x_ > 0 && x_ + g.advance > width_ && wordWidth_ > width_) EndLine();
+      x_ += g.advance;
+      Hold(g);
+    }
+    word_.clear();
+    wordWidth_ = 0;
+  }
+  void Hold(Glyph g) {
+    ascent_ = std::max(ascent_, g.ascent);
+    descent_ = std::max(descent_, g.descent);
+  }
+  void EndLine() {
+    height_ += ascent_ + descent_ > 0 ? ascent_ + descent_ : runLine_;
+    x_ = 0;
+    ascent_ = descent_ = 0;
+    width_ = nextWidth_;
+  }
+
+  double width_;
+  double nextWidth_;
+  const std::vector<Twips>& tabStops_;
+  double x_ = 0;
+  double ascent_ = 0;
+  double descent_ = 0;
+  double runLine_ = 0;
+  double height_ = 0;
+  std::vector<Glyph> word_;
+  double wordWidth_ = 0;
+};
+
+// The fonts of a text, each measured once.
+class FontTable {
+ public:
+  FontMeasure& Of(const CharFormat& f) {
+    FontKey key = FontKeyOf(f);
+    auto it = fonts_.find(key);
+    if (it == fonts_.end()) it = fonts_.try_emplace(std::move(key), f, counts_, fallback_).first;
+    return it->second;
+  }
+  const FontCounts& counts() const { return counts_; }
+
+ private:
+  FontCounts counts_;
+  FallbackWidths fallback_;
+  std::map<FontKey, FontMeasure> fonts_;
+};
+
+// The widest letter of the paragraph in its fonts (a mark takes no room of its own).
+double WidestLetter(const RichParagraph& p, FontTable& fonts) {
+  double widest = 0;
+  for (const TextRun& run : p.runs) {
+    FontMeasure& font = fonts.Of(run.format);
+    ForEachCharacter(run.text, [&](char32_t c) {
+      if (!IsLineEnd(c) && c != '\t' && !IsSpace(c)) widest = std::max(widest, font.Measure(c).advance);
+    });
+  }
+  return widest;
+}
+
+// The paragraph's height in lines `available` wide (its indents taken).
+// `fitLetters`: a paragraph of a narrowed table's cell, drawn smaller where
+// its widest letter does not fit (FitLetters). `empty`: the format an empty
+// paragraph's line takes (a text box gives a new paragraph the format of
+// the text before it).
+double ParagraphHeight(const RichParagraph& p, Twips available, bool fitLetters, FontTable& fonts,
+                       const CharFormat& empty) {
+  // Past the bound of fallback fonts, the text is refused: nothing is measured.
+  for (const TextRun& run : p.runs) {
+    if (fonts.counts().fallbackFonts > kMaxFallbackFonts) return 0;
+    fonts.Of(run.format).CountFallbacks(run.text);
+  }
+  if (fonts.counts().fallbackFonts > kMaxFallbackFonts) return 0;
+  const LetterFit letters = fitLetters ? FitLetters(available, WidestLetter(p, fonts)) : LetterFit{1, available};
+  const std::vector<Twips> tabStops = LineTabStops(p);
+  Lines lines(std::max<Twips>(letters.width - p.firstLineIndent, kMinTextWidth), letters.width, tabStops);
+  lines.SetRunLine(fonts.Of(p.runs.empty() ? empty : p.runs.front().format).line());
+  for (const TextRun& run : p.runs) {
+    FontMeasure& font = fonts.Of(run.format);
+    lines.SetRunLine(font.line());
+    // A run's characters that its font lacks are laid out together with the
+    // faces they fall back to, and each line that holds one is as high as
+    // the tallest of those faces.
+    Glyph tallest;
+    ForEachCharacter(run.text, [&](char32_t c) {
+      if (IsLineEnd(c) || c == '\t' || IsSpace(c)) return;
+      if (const Glyph g = font.Measure(c); g.fallback) {
+        tallest.ascent = std::max(tallest.ascent, g.ascent);
+        tallest.descent = std::max(tallest.descent, g.descent);
+      }
+    });
+    const auto measure = [&font, &tallest](char32_t c) {
+      Glyph g = font.Measure(c);
+      if (g.fallback) {
+        g.ascent = tallest.ascent;
+        g.descent = tallest.descent;
+      }
+      return g;
+    };
+    ForEachCharacter(run.text, [&](char32_t c) {
+      if (IsLineEnd(c)) {
+        lines.LineEnd();
+      } else if (c == '\t') {
+        lines.Tab(font.Shape());
+      } else if (IsSpace(c)) {
+        lines.Space(font.Measure(' '));
+      } else if (BreaksAround(c)) {
+        lines.Ideograph(measure(c));
+      } else {
+        lines.Letter(measure(c));
+      }
+    });
+  }
+  return p.spaceBefore + lines.Finish() * letters.scale + p.spaceAfter;
+}
+
+// A paragraph that stands in a table's row, as the estimate measures it.
+bool InTable(const RichParagraph& p) {
+  return p.cell && p.cell->column >= 0 && static_cast<std::size_t>(p.cell->column) < kMaxTableColumns;
+}
+
+}  // namespace
+
+struct TextHeight::Fonts {
+  FontTable table;
+  CharFormat last;  // of the last run so far
+};
+
+TextHeight::TextHeight(Twips width) : fonts_(std::make_unique<Fonts>()), width_(width) {}
+TextHeight::~TextHeight() = default;
+
+LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
+  const auto add = [this](const RichParagraph& p) {
+    if (InTable(p)) {
+      // A row is measured once its cells are all in: its edges are fitted to the width.
+      if (!row_.empty() && row_.front().cell->row != p.cell->row) MeasureRow();
+      row_.push_back(p);
+      return;
+    }
+    MeasureRow();
+    const Twips available = std::max<Twips>(width_ - p.leftIndent - p.rightIndent, kMinTextWidth);
+    height_ += ParagraphHeight(p, available, false, fonts_->table, fonts_->last);
+    if (!p.runs.empty()) fonts_->last = p.runs.back().format;
+  };
+  // Measured as a text box holds it (HoldText), paragraphs ended where it ends them.
+  if (std::any_of(paragraph.runs.begin(), paragraph.runs.end(),
+                  [](const TextRun& run) { return !IsHeldText(run.text) || HasParagraphEnd(run.text); })) {
+    RichText held{{paragraph}};
+    HoldText(held);
+    for (const RichParagraph& p : held.paragraphs) add(p);
+  } else {
+    add(paragraph);
+  }
+  const FontCounts& counts = fonts_->table.counts();
+  return ExceededLayoutLimit(height_, counts.glyphs, counts.fallbackFonts);
+}
+
+void TextHeight::MeasureRow() const {
+  if (row_.empty()) return;
+  // A table's row is as tall as its tallest cell, each cell's text wrapped
+  // between its gaps: as the page fits the row to the width, and where
+  // that narrows it, as the box shows it (as the text gives it), the
+  // taller of the two.
+  const CharFormat before = fonts_->last;
+  const auto height = [this, &before](const std::vector<TableCell>& edges, bool narrowed) {
+    fonts_->last = before;
+    std::vector<double> cells(edges.size(), 0);
+    std::size_t cell = 0;
+    for (std::size_t k = 0; k < row_.size(); ++k) {
+      const RichParagraph& p = row_[k];
+      if (k > 0 && p.cell->column != row_[k - 1].cell->column) ++cell;
+      const CellRoom room = CellParagraphRoom(edges[cell], p);
+      cells[cell] += ParagraphHeight(p, room.width, narrowed, fonts_->table, fonts_->last);
+      if (!p.runs.empty()) fonts_->last = p.runs.back().format;
+    }
+    return *std::max_element(cells.begin(), cells.end());
+  };
+  const std::vector<TableCell> given = RowCells(row_);
+  const FittedRow fitted = FitRowToWidth(given, width_);
+  double tallest = height(fitted.cells, fitted.narrowed);
+  if (fitted.narrowed) tallest = std::max(tallest, height(given, false));
+  height_ += 2 * kCellTextPadding + tallest;
+  row_.clear();
+}
+
+double TextHeight::height() const {
+  MeasureRow();
+  return height_;
+}
+std::size_t TextHeight::glyphs() const {
+  MeasureRow();
+  return fonts_->table.counts().glyphs;
+}
+std::size_t TextHeight::fallbackFonts() const {
+  MeasureRow();
+  return fonts_->table.counts().fallbackFonts;
+}
+double TextHeight::tallestLine() const {
+  MeasureRow();
+  return fonts_->table.counts().tallestLine;
+}
+
+double EstimateTextHeight(const RichText& text, Twips width) {
+  TextHeight height(width);
+  for (const RichParagraph& p : text.paragraphs) height.Add(p);
+  return height.height();
+}
+
+double EstimateLineHeight(const CharFormat& format) {
+  FontCounts counts;
+  FallbackWidths fallback;
+  return FontMeasure(format, counts, fallback).fallbackLine();
+}
+
+bool BreaksWords(char32_t c) { return IsLineEnd(c) || IsSpace(c) || BreaksAround(c); }
+
+qsizetype LongestWord(const RichParagraph& paragraph) {
+  qsizetype longest = 0;
+  qsizetype current = 0;
+  for (const TextRun& run : paragraph.runs) {
+    ForEachCharacter(run.text, [&](char32_t c) {
+      current = BreaksWords(c) ? 0 : current + 1;
+      longest = std::max(longest, current);
+    });
+  }
+  return longest;
+}
+
+LayoutLimit ExceededLayoutLimit(double length, std::size_t glyphs, std::size_t fallbackFonts) {
+  if (length > kMaxTextLength) return LayoutLimit::Length;
+  if (glyphs > kMaxTextGlyphs) return LayoutLimit::Glyphs;
+  if (fallbackFonts > kMaxFallbackFonts) return LayoutLimit::FallbackFonts;
+  return LayoutLimit::None;
+}
+
+LayoutLimit ExceededLayoutLimit(const RichText& text) {
+  TextHeight height;
+  for (const RichParagraph& p : text.paragraphs) {
+    if (const LayoutLimit limit = height.Add(p); limit != LayoutLimit::None) return limit;
+  }
+  // With the last row measured.
+  return ExceededLayoutLimit(height.height(), height.glyphs(), height.fallbackFonts());
+}
+
+}  // namespace platform::doc

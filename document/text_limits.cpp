@@ -1,0 +1,301 @@
+#include "text_limits.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "document/text_extent.h"
+
+namespace platform::doc {
+namespace {
+
+class ErrorCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "rich text"; }
+  std::string message(int value) const override {
+    switch (static_cast<RichTextError>(value)) {
+      case RichTextError::TooLarge:
+        return "it is larger than " + std::to_string(kMaxTextFileBytes >> 20) + " MB";
+      case RichTextError::TooManyParagraphs:
+        return "it has more than " + std::to_string(kMaxFileParagraphs) + " paragraphs";
+      case RichTextError::TooManyRuns:
+        return "it changes format more than " + std::to_string(kMaxFileRuns) + " times";
+      case RichTextError::TooManyCharacters:
+        return "it has more than " + std::to_string(kMaxFileCharacters) + " characters";
+      case RichTextError::TooManyFonts:
+        return "it uses more than " + std::to_string(kMaxFileFonts) + " fonts and sizes";
+      case RichTextError::TooLong:
+        return "it would be more than " + std::to_string(kMaxTextPages) + " pages long";
+      case RichTextError::TooManyGlyphs:
+        return "it has more than " + std::to_string(kMaxTextGlyphs) + " different characters in its fonts and sizes";
+      case RichTextError::FontNameTooLong:
+        return "it names a font longer than " + std::to_string(kMaxFontNameLength) + " characters";
+      case RichTextError::TooManyBidiControls:
+        return "it has more than " + std::to_string(kMaxBidiControls) + " marks of writing direction";
+      case RichTextError::TooManyFallbackFonts:
+        return "it writes scripts that no installed font holds in more than " + std::to_string(kMaxFallbackFonts) +
+               " fonts and sizes";
+      case RichTextError::HtmlTooLarge:
+        return "its HTML is larger than " + std::to_string(kMaxPastedHtml >> 20) + " MB";
+      case RichTextError::HtmlTooDeep:
+        return "its HTML nests more than " + std::to_string(kMaxHtmlDepth) + " elements deep";
+      case RichTextError::Unreadable: return "it could not be read";
+    }
+    return "unreadable text";
+  }
+  // Each is a file too large to be read, for callers that ask only that.
+  std::error_condition default_error_condition(int) const noexcept override {
+    return std::make_error_condition(std::errc::file_too_large);
+  }
+};
+
+}  // namespace
+
+const std::error_category& RichTextErrorCategory() {
+  static const ErrorCategory category;
+  return category;
+}
+
+std::error_code make_error_code(RichTextError e) { return {static_cast<int>(e), RichTextErrorCategory()}; }
+
+FontKey FontKeyOf(const CharFormat& format) { return {format.fontName, format.pointSize, format.bold, format.italic}; }
+
+bool IsBidiControl(char16_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+TextLimit TextTally::Past(TextLimit limit) {
+  if (exceeded_ == TextLimit::None) exceeded_ = limit;
+  return exceeded_;
+}
+
+TextLimit TextTally::AddParagraph() {
+  if (++paragraphs_ > kMaxFileParagraphs) return Past(TextLimit::Paragraphs);
+  return exceeded_;
+}
+
+TextLimit TextTally::AddRun(const CharFormat& format) {
+  if (++runs_ > kMaxFileRuns) return Past(TextLimit::Runs);
+  if (format.fontName.size() > kMaxFontNameLength) return Past(TextLimit::FontName);
+  // Past the limit the set stops growing: a text of a million fonts costs no
+  // more than one of a few hundred.
+  if (fonts_.size() <= kMaxFileFonts) fonts_.insert(FontKeyOf(format));
+  if (fonts_.size() > kMaxFileFonts) return Past(TextLimit::Fonts);
+  return exceeded_;
+}
+
+TextLimit TextTally::AddCharacters(QStringView text) {
+  // Its paragraphs and marks counted as a box holds it (a form feed ends a
+  // paragraph there), and every character given: a box holds fewer of those
+  // that are not text, never more, and a text from a box holds what it holds.
+  if (!IsHeldText(text)) {
+    const QString held = HeldText(text.toString());
+    characters_ += static_cast<std::size_t>(text.size() - held.size());
+    return AddCharacters(held);
+  }
+  characters_ += static_cast<std::size_t>(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (IsBidiControl(c.unicode())) ++bidi_;
+    // Where a box ends a paragraph, it is one. A line break within a
+    // paragraph is a paragraph of its own in a plain-text file: counted as
+    // one, a text saved either way reads back.
+    if (const qsizetype end = ParagraphEndAt(text, i); end > 0) {
+      ++paragraphs_;
+      i += end - 1;
+    } else if (c == QChar::LineSeparator) {
+      ++paragraphs_;
+    }
+  }
+  if (paragraphs_ > kMaxFileParagraphs) return Past(TextLimit::Paragraphs);
+  if (characters_ > kMaxFileCharacters) return Past(TextLimit::Characters);
+  if (bidi_ > kMaxBidiControls) return Past(TextLimit::BidiControls);
+  return exceeded_;
+}
+
+TextLimit TextTally::Add(const RichParagraph& paragraph) {
+  for (const TextRun& run : paragraph.runs) {
+    AddRun(run.format);
+    AddCharacters(run.text);
+  }
+  return AddParagraph();
+}
+
+TextLimit TextTally::PastLayout() {
+  switch (ExceededLayoutLimit(length_, glyphs_, fallbackFonts_)) {
+    case LayoutLimit::Length: return Past(TextLimit::Length);
+    case LayoutLimit::Glyphs: return Past(TextLimit::Glyphs);
+    case LayoutLimit::FallbackFonts: return Past(TextLimit::FallbackFonts);
+    case LayoutLimit::None: break;
+  }
+  return exceeded_;
+}
+
+TextLimit TextTally::SetLayout(const TextHeight& height) {
+  length_ = height.height();
+  glyphs_ = height.glyphs();
+  fallbackFonts_ = height.fallbackFonts();
+  tallestLine_ = height.tallestLine();
+  return PastLayout();
+}
+
+TextLimit TextTally::AddLines(const CharFormat& format, std::size_t lines, double spacing) {
+  tallestLine_ = std::max(tallestLine_, EstimateLineHeight(format));
+  length_ += 2 * tallestLine_ * static_cast<double>(lines) + spacing;
+  return PastLayout();
+}
+
+TextLimit TextTally::AddTyped(QStringView text, const CharFormat& format, bool joinsRun) {
+  if (!joinsRun) {
+    AddRun(format);
+    AddRun(format);  // the other half of the run typed into, whose font is counted
+  }
+  AddCharacters(text);
+  const auto n = static_cast<std::size_t>(text.size());
+  glyphs_ += n;
+  // ASCII in a font the text uses is a script it draws; every other script
+  // typed may be one no face holds, each a font to fall back to.
+  std::set<QChar::Script> scripts;
+  for (const QChar c : text) {
+    if (c.unicode() >= 0x80) scripts.insert(c.script());
+  }
+  if (!joinsRun || !scripts.empty()) fallbackFonts_ += std::max<std::size_t>(scripts.size(), 1);
+  return AddLines(format, n, 0);
+}
+
+TextLimit TextTally::AddTypedParagraph(const CharFormat& format, const RichParagraph& paragraph) {
+  AddParagraph();
+  AddRun(format);
+  return AddLines(format, 1, static_cast<double>(paragraph.spaceBefore) + static_cast<double>(paragraph.spaceAfter));
+}
+
+void TextTally::RemoveCharacter() {
+  if (characters_ > 0) --characters_;
+}
+
+TextLimit TextTally::Verdict() const {
+  if (paragraphs_ > kMaxFileParagraphs) return TextLimit::Paragraphs;
+  if (runs_ > kMaxFileRuns) return TextLimit::Runs;
+  if (characters_ > kMaxFileCharacters) return TextLimit::Characters;
+  return exceeded_;
+}
+
+TextLimit ExceededLimit(const RichText& text) {
+  // Counted whole, so that the order of the limits does not depend on where
+  // in the text each is passed.
+  TextTally tally;
+  for (const RichParagraph& p : text.paragraphs) tally.Add(p);
+  return tally.Verdict();
+}
+
+TextLimit ExceededPlainLimit(QStringView text, const CharFormat& format) {
+  // Counted as a box will hold it.
+  if (!IsHeldText(text)) return ExceededPlainLimit(HeldText(text.toString()), format);
+  TextTally tally;
+  // Line by line as they are found (a file of line ends is refused at the
+  // first line past the limit). Each line is counted as a paragraph where
+  // it begins, so that a text of too many lines is refused for its lines
+  // rather than for their runs.
+  qsizetype start = 0;
+  for (qsizetype i = 0; tally.AddParagraph() == TextLimit::None; start = i) {
+    qsizetype end = 0;
+    while (i < text.size() && (end = ParagraphEndAt(text, i)) == 0) ++i;
+    if (i > start) {
+      tally.AddRun(format);
+      tally.AddCharacters(text.sliced(start, i - start));
+    }
+    if (i == text.size()) break;
+    i += end;
+  }
+  return tally.exceeded();
+}
+
+namespace {
+
+// How an element nests, as Qt's HTML reader nests it.
+enum class Nesting {
+  None,       // holds nothing (and html, head and body, which Qt keeps one of)
+  Inferred,   // an element whose end a reader may infer: it nests what it holds, but adds no depth
+  Counted,    // every other element, known or not
+};
+
+Nesting NestingOf(const QString& name) {
+  static const QStringList none = {"area", "base", "br",   "col",  "embed", "hr",   "img",  "input",
+                                   "link", "meta", "param", "source", "track", "wbr", "html", "head", "body"};
+  static const QStringList inferred = {"p",  "li",    "dt",    "dd",     "tr",       "td",       "th", "thead",
+                                       "tbody", "tfoot", "option", "optgroup", "colgroup", "rt", "rp"};
+  if (none.contains(name)) return Nesting::None;
+  if (inferred.contains(name)) return Nesting::Inferred;
+  return Nesting::Counted;
+}
+
+}  // namespace
+
+bool HtmlNestsDeeper(QStringView html, int most) {
+  // The elements open, innermost last, and how many of each name are open:
+  // a closing tag closes the innermost open element of its name and every
+  // element opened inside it, and one whose name is not open closes nothing.
+  struct Open {
+    QString name;
+    bool counted;
+  };
+  std::vector<Open> open;
+  std::map<QString, int> openByName;
+  int depth = 0;
+  qsizetype i = 0;
+  const qsizetype n = html.size();
+  while ((i = html.indexOf(QLatin1Char('<'), i)) >= 0) {
+    if (html.sliced(i).startsWith(u"<!--")) {
+      i = html.indexOf(u"-->", i + 4);
+      if (i < 0) break;
+      i += 3;
+      continue;
+    }
+    qsizetype j = i + 1;
+    const bool closing = j < n && html[j] == QLatin1Char('/');
+    if (closing) ++j;
+    const qsizetype nameStart = j;
+    while (j < n && (html[j].isLetterOrNumber() || html[j] == QLatin1Char(':') || html[j] == QLatin1Char('-'))) ++j;
+    if (j == nameStart) {  // "<!DOCTYPE", "<?xml", a lone "<"
+      i = j;
+      continue;
+    }
+    const QString name = html.sliced(nameStart, j - nameStart).toString().toLower();
+    QChar quote;
+    while (j < n && (!quote.isNull() || html[j] != QLatin1Char('>'))) {
+      if (quote.isNull() && (html[j] == QLatin1Char('"') || html[j] == QLatin1Char('\''))) {
+        quote = html[j];
+      } else if (html[j] == quote) {
+        quote = QChar();
+      }
+      ++j;
+    }
+    const bool empty = j > 0 && j < n && html[j - 1] == QLatin1Char('/');
+    i = j;
+    // A script's or style sheet's text is read as markup too, closed or not.
+    const Nesting nesting = NestingOf(name);
+    if (nesting == Nesting::None) continue;
+    if (closing) {
+      if (!openByName.contains(name)) continue;
+      for (bool closed = false; !closed;) {
+        closed = open.back().name == name;
+        if (open.back().counted) --depth;
+        auto it = openByName.find(open.back().name);
+        if (--it->second == 0) openByName.erase(it);
+        open.pop_back();
+      }
+    } else if (!empty) {
+      const bool counted = nesting == Nesting::Counted;
+      open.push_back({name, counted});
+      ++openByName[name];
+      if (counted && ++depth > most) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace platform::doc

@@ -1,0 +1,190 @@
+// What a text may hold, counted in one place: the RTF reader, the check of
+// a paste and the text box all feed one TextTally, so that a paragraph, a
+// run, a character and a font count the same wherever a text comes from.
+//
+// Each paragraph costs a block in a text box and a paragraph in print, each
+// run (a stretch of one format; neighbours of one format are one run) a
+// fragment in both, each character its share of the layout, and each font (a
+// font name at a size, bold or not, italic or not) a look-up among the
+// system's fonts and a place among the formats a text box compares every run
+// with: a file of nothing but line breaks, format switches or font names
+// would otherwise cost minutes and gigabytes. Some costs add no height at
+// all: a font name is looked up, compared and copied for every run that uses
+// it, and each bidirectional embedding opens a level that the layout walks
+// again for every line. All of these are far more than any note, preface or
+// summary needs. How long the text is once laid out is bounded as well
+// (text_extent.h), and counted here with the rest: its length, the
+// characters it draws in its fonts, and the fonts that fall back for a
+// script no face holds, as TextHeight measures them.
+#pragma once
+
+#include <QStringView>
+
+#include <cstddef>
+#include <set>
+#include <system_error>
+#include <tuple>
+
+#include "document/rich_text.h"
+
+namespace platform::doc {
+
+inline constexpr std::size_t kMaxFileParagraphs = 30'000;
+inline constexpr std::size_t kMaxFileRuns = 30'000;
+inline constexpr std::size_t kMaxFileCharacters = 300'000;
+inline constexpr std::size_t kMaxFileFonts = 200;
+// A real face name is a few dozen characters.
+inline constexpr qsizetype kMaxFontNameLength = 128;
+// Marks that embed, override or isolate a direction (and the marks that
+// set one), counted together.
+inline constexpr std::size_t kMaxBidiControls = 1000;
+
+// The largest text file a box reads.
+inline constexpr qint64 kMaxTextFileBytes = 32 * 1024 * 1024;
+// Pasted or dropped HTML (or Markdown) is parsed whole before anything
+// else can be judged: larger than this, or with elements nested deeper,
+// it is refused unread. Qt's reader took seconds for a 15 MB attribute and
+// minutes for 20 000 tables nested in each other.
+inline constexpr qsizetype kMaxPastedHtml = 4 * 1024 * 1024;
+inline constexpr int kMaxHtmlDepth = 64;
+
+// Why a text was not taken, as a box says it: the file is too large, the
+// text past a limit of ReadRichTextFile or of what it lays out
+// (text_extent.h), pasted HTML too large or nested too deep, or a paste
+// that brought nothing a box reads but a box's own copy that does not read
+// (Unreadable).
+enum class RichTextError {
+  TooLarge = 1,
+  TooManyParagraphs,
+  TooManyRuns,
+  TooManyCharacters,
+  TooManyFonts,
+  TooLong,
+  TooManyGlyphs,
+  FontNameTooLong,
+  TooManyBidiControls,
+  TooManyFallbackFonts,
+  HtmlTooLarge,
+  HtmlTooDeep,
+  Unreadable
+};
+const std::error_category& RichTextErrorCategory();
+std::error_code make_error_code(RichTextError e);
+
+// The limit a refused text went past. Length, Glyphs and FallbackFonts are
+// what it lays out (text_extent.h): the caller of ReadRichTextFile judges
+// them, and says Length for each.
+enum class TextLimit { None, Paragraphs, Runs, Characters, Fonts, FontName, BidiControls, Length, Glyphs, FallbackFonts };
+
+// What counts as one font: a name at a size, bold or not, italic or not
+// (colour and underline need no font of their own).
+struct FontKey {
+  QString name;
+  double pointSize = 0;
+  bool bold = false;
+  bool italic = false;
+
+  friend bool operator==(const FontKey&, const FontKey&) = default;
+  friend bool operator<(const FontKey& a, const FontKey& b) {
+    return std::tie(a.name, a.pointSize, a.bold, a.italic) < std::tie(b.name, b.pointSize, b.bold, b.italic);
+  }
+};
+FontKey FontKeyOf(const CharFormat& format);
+
+// U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069.
+bool IsBidiControl(char16_t c);
+
+class TextHeight;
+
+// The paragraphs, runs, characters, fonts and bidirectional controls of a
+// text as it is read or built, and what it lays out. Each Add says the first
+// limit the text has gone past so far (and keeps saying it).
+class TextTally {
+ public:
+  // A paragraph ended.
+  TextLimit AddParagraph();
+  // A run begins in the format.
+  TextLimit AddRun(const CharFormat& format);
+  // Characters of the current run (a line break counts as a paragraph too),
+  // its paragraphs as a box holds them (HeldText: a form feed ends one) and
+  // every character given counted.
+  TextLimit AddCharacters(QStringView text);
+  // A whole paragraph: its runs (as they stand), characters and its end.
+  TextLimit Add(const RichParagraph& paragraph);
+  // What the text lays out, as `height` has measured it so far: its length,
+  // its characters in their fonts, the fonts that fall back for one script
+  // and its tallest line (in place of what an earlier call gave).
+  TextLimit SetLayout(const TextHeight& height);
+
+  // Keys typed into a text counted whole, judged without counting it again:
+  // each adds at most what it may, so that every count stays an upper bound.
+  // Text typed in `format` (no line's end): its characters, a run of its own
+  // and the run typed into split in two unless it `joinsRun` (the run
+  // before it, in its format), each character a glyph, a font falling back
+  // (none for ASCII joining its run), and two of the tallest lines a
+  // character may take for each character.
+  TextLimit AddTyped(QStringView text, const CharFormat& format, bool joinsRun);
+  // A paragraph begun at a key, in `format` and spaced as `paragraph`: the
+  // run it splits, two of the tallest lines and the paragraph's spacing.
+  TextLimit AddTypedParagraph(const CharFormat& format, const RichParagraph& paragraph);
+  // A character taken from within a word: one fewer, and nothing grows.
+  void RemoveCharacter();
+
+  // The first limit passed, in the order they are passed.
+  TextLimit exceeded() const { return exceeded_; }
+  // The limit passed, paragraphs first, then runs, characters, and then
+  // the first of the others passed.
+  TextLimit Verdict() const;
+  std::size_t paragraphs() const { return paragraphs_; }
+  std::size_t runs() const { return runs_; }
+  std::size_t characters() const { return characters_; }
+  std::size_t fonts() const { return fonts_.size(); }
+  std::size_t bidiControls() const { return bidi_; }
+  std::size_t glyphs() const { return glyphs_; }
+  std::size_t fallbackFonts() const { return fallbackFonts_; }
+  double length() const { return length_; }  // in twips, laid out kMeasureWidth wide
+
+ private:
+  TextLimit Past(TextLimit limit);
+  // The limit of what the text lays out that it has gone past.
+  TextLimit PastLayout();
+  // `lines` of the tallest a character in `format` may take, and `spacing`.
+  TextLimit AddLines(const CharFormat& format, std::size_t lines, double spacing);
+
+  std::size_t paragraphs_ = 0;
+  std::size_t runs_ = 0;
+  std::size_t characters_ = 0;
+  std::size_t bidi_ = 0;
+  std::set<FontKey> fonts_;
+  std::size_t glyphs_ = 0;
+  std::size_t fallbackFonts_ = 0;
+  double length_ = 0;
+  double tallestLine_ = 0;
+  TextLimit exceeded_ = TextLimit::None;
+};
+
+// The limit the text goes past (paragraphs first, then runs, characters,
+// fonts, font names and bidirectional controls); None when it keeps within
+// all. Runs are counted as they stand: Normalize first to count neighbours
+// of one format once.
+TextLimit ExceededLimit(const RichText& text);
+
+// The limit plain text goes past, read as a box holds it (HeldText) one
+// paragraph a line ("\n", "\r\n", "\r" or any other end a box makes),
+// each line with a character one run in `format`; counted before any
+// paragraph is made.
+TextLimit ExceededPlainLimit(QStringView text, const CharFormat& format);
+
+// True when the HTML nests elements more than `most` deep, as Qt's HTML
+// reader would nest them: a quick scan of its tags before any parser sees
+// it. Comments are skipped and quoted attribute values may hold ">"; a
+// closing tag closes the innermost open element of its name and all opened
+// within it, and closes nothing when none is open; the text of a script or a
+// style sheet is markup like any other. Elements whose end a reader infers
+// (p, li, tr, td and the like) add no depth of their own.
+bool HtmlNestsDeeper(QStringView html, int most);
+
+}  // namespace platform::doc
+
+template <>
+struct std::is_error_code_enum<platform::doc::RichTextError> : std::true_type {};

@@ -1,0 +1,123 @@
+// What the printed document's layout of text, the estimate of a text's
+// length (text_extent.h) and the text box share: US Letter, the narrowest
+// line a paragraph is laid out in, fonts sized in twips, as the document
+// lays text out and draws it, and measured, and a paragraph's tab stops as
+// a layout takes them.
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QList>
+#include <QTextOption>
+
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "document/rich_text.h"
+
+namespace platform::doc {
+
+// US Letter.
+inline constexpr Twips kLetterWidth = 12240;
+inline constexpr Twips kLetterHeight = 15840;
+// The narrowest a paragraph's lines are laid out, whatever its indents.
+inline constexpr Twips kMinTextWidth = 200;
+// The room above and below the text of a table's cell (its gap is to
+// either side of it).
+inline constexpr Twips kCellTextPadding = 30;
+
+// Fonts larger than this many pixels (400 points in twips) are laid out,
+// measured and drawn kLargeFontScale times smaller, and what they measure and
+// draw is scaled up: the toolkit's font metrics break where a font's ascent
+// passes 16 384 pixels (from about 900 points in twips, earlier for fonts
+// with a taller ascent), and lines would come out too low, their glyphs
+// drawn above them.
+inline constexpr int kLargestTwipFontPixels = 8000;
+inline constexpr int kLargeFontScale = 5;
+
+// The pixel size of the format's font at twips: the size in twips.
+int TwipPixels(const CharFormat& format);
+// A font for twip coordinates: its pixel size is the size in twips, divided
+// by `scale`.
+QFont TwipFont(const CharFormat& format, int scale = 1);
+// The scale a text in the format is laid out and drawn at: kLargeFontScale
+// for a font larger than kLargestTwipFontPixels, else 1.
+int TwipFontScale(const CharFormat& format);
+
+// A font's measures in twips, taken at a size where they hold (TwipFontScale).
+class TwipMetrics {
+ public:
+  explicit TwipMetrics(const CharFormat& format)
+      : scale_(TwipFontScale(format)), metrics_(TwipFont(format, scale_)) {}
+  qreal height() const { return metrics_.height() * scale_; }
+  qreal ascent() const { return metrics_.ascent() * scale_; }
+  // The text's advance, measured a piece at a time where it is long: Qt
+  // sums advances in 26.6 fixed point, which wraps past about 33 million
+  // pixels (200 000 letters of a 10-point font in twips), so a long name
+  // from a logfile would measure negative and seem to fit anywhere.
+  qreal horizontalAdvance(const QString& text) const;
+
+ private:
+  int scale_;
+  QFontMetricsF metrics_;
+};
+
+// The text's letters (each a character with its marks, never half a pair of
+// surrogates) in order: where each ends, and its advance in the metrics'
+// font, each different letter measured once.
+std::vector<std::pair<qsizetype, qreal>> LetterAdvances(const QString& text, const TwipMetrics& metrics);
+
+// Tables on paper. A table's row prints in the room from the text's left
+// edge to its right edge (`width`), as a word processor fits a table to its
+// page; a text box shows it as the text gives it (and scrolls). A row
+// whose last edge lies past that room (the edges a text gives reach
+// kMaxIndent, wider than any page) is narrowed to fit: it keeps its left
+// edge where that leaves each cell the room of kMinCellTextWidth between
+// its gaps (or its own width, where that is less), else begins further
+// left, no further than the text's left edge (or its own, where that lies
+// left of it); its cells, each narrowed in proportion, reach to the text's
+// right edge. A cell keeps its gap while the gap leaves its text
+// kMinCellTextWidth, then narrows it, to an eighth of the cell at least.
+// A row that fits is left as it is. The printed document and the estimate
+// of a text's length (text_extent.h) both fit a row so.
+struct FittedRow {
+  std::vector<TableCell> cells;
+  bool narrowed = false;  // the row was wider than its room
+};
+// `cells`: the row's cells in order, one for each.
+FittedRow FitRowToWidth(std::vector<TableCell> cells, Twips width);
+// The cells of a row of a text's paragraphs (each in a table, a cell's
+// paragraphs side by side), in order, one for each.
+std::vector<TableCell> RowCells(std::span<const RichParagraph> row);
+
+// Where a cell's paragraph wraps: `offset` from the left edge of the cell's
+// text, `width` wide: between its indents, its lines kMinTextWidth wide at
+// least (or as wide as the cell's text, where that is less: a narrowed
+// cell), never past the cell's edges (an indent that would take them there
+// gives way).
+struct CellRoom {
+  Twips offset = 0;
+  Twips width = 0;
+};
+CellRoom CellParagraphRoom(const TableCell& cell, const RichParagraph& paragraph);
+
+// In a narrowed row a cell may be narrower than a letter (64 columns on
+// A6): a paragraph of such a cell is drawn smaller, so that its widest
+// letter fits its room and no line is narrower than kMinTextWidth at its
+// own size, and no letter leaves its cell or the page. It is laid out
+// `width` wide (in twips of its own size) and drawn at `scale`.
+struct LetterFit {
+  double scale = 1;
+  Twips width = 0;
+};
+// For a paragraph whose widest letter is `widestLetter` twips, in a room
+// `width` wide: the room itself at scale 1 where the letter fits it.
+LetterFit FitLetters(Twips width, double widestLetter);
+
+// A paragraph's tab stops as a layout takes them, from where each line
+// begins (LineTabStops), for a layout whose unit is `unitsPerTwip` of a
+// twip's: left stops, as a text box takes them.
+QList<QTextOption::Tab> TabPositions(const RichParagraph& paragraph, qreal unitsPerTwip);
+
+}  // namespace platform::doc

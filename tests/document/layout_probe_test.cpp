@@ -1,0 +1,1115 @@
+// A text from a file, a paste or a drop is laid out in full in a child
+// process before it enters a box: an ordinary text comes in, a text that
+// costs too much to lay out is refused within the child's deadline, and a
+// child that hangs, eats memory, crashes or answers nonsense refuses the
+// text, never takes it and never takes the box down.
+//
+// The child is this test program, started again with the layout check's
+// argument (main() below serves it); a word after the argument makes the
+// child misbehave in one way.
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QProcess>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "document_fixture.h"
+#include "document/layout_probe.h"
+#include "document/layout_probe_child.h"
+#include "document/rich_text_box.h"
+#include "document/rich_text_wire.h"
+#include "document/rtf.h"
+#include "document/text_extent.h"
+#include "settings/locale_fonts.h"
+#include "support/encoded_texts.h"
+#include "support/mime_into_box.h"
+#include "support/ordinary_preface.h"
+#include "support/table_cells.h"
+#include "support/temp_dir.h"
+#include "support/unheld_script.h"
+#include "support/needed_fonts.h"
+
+namespace {
+
+using namespace platform::doc;
+
+using document_fixture::App;
+using testing_support::WriteFile;
+
+std::string Repeat(const std::string& piece, std::size_t n) {
+  std::string s;
+  s.reserve(piece.size() * n);
+  for (std::size_t i = 0; i < n; ++i) s += piece;
+  return s;
+}
+
+// The child: this program, with the program's processor time; `generous`
+// for a test of what the child decides, not of how soon.
+LayoutProbeProgram Child(const std::string& misbehaviour = {}, bool generous = false) {
+  LayoutProbeProgram program;
+  program.executable = QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string());
+  program.arguments = {kLayoutProbeArgument};
+  if (!misbehaviour.empty()) program.arguments << QString::fromStdString(misbehaviour);
+  if (generous) program.processorTime = std::chrono::seconds(120);
+  // A child that sleeps is stopped at its deadline; every other child ends
+  // by itself or at its processor time, which a loaded machine gives it
+  // slowly, long before a deadline this far away.
+  program.deadline = std::chrono::seconds(misbehaviour == "sleep" ? 6 : 240);
+  return program;
+}
+
+// The processor time of this program's children that it has waited for, in
+// seconds.
+double ChildrenSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+QString RepeatText(const QString& piece, int n) {
+  QString s;
+  for (int i = 0; i < n; ++i) s += piece;
+  return s;
+}
+
+// The largest text the limits let a box hold, as the form writes it: as
+// many paragraphs as a text may have, each with the most tab stops and a
+// run of ten letters (as many runs and characters as a text may have) in
+// a font whose name is as long as a name may be.
+RichText LargestText() {
+  RichParagraph p;
+  for (std::size_t i = 1; i <= kMaxTabStops; ++i) p.tabStops.push_back(static_cast<Twips>(i * 300));
+  p.runs.push_back({QString(kMaxFileCharacters / kMaxFileParagraphs, u'a'),
+                    CharFormat{QString(kMaxFontNameLength, u'F'), 10}});
+  RichText text;
+  text.paragraphs.assign(kMaxFileParagraphs, p);
+  return text;
+}
+
+// The processor time a key may take in the tests of what keys cost: far
+// less than the program's (kKeyTime), so that what the costly texts below
+// cost is far past it on any machine, and what an ordinary text costs far
+// within it.
+constexpr std::chrono::milliseconds kTestKeyTime{50};
+
+// A stack of a Tibetan letter and `n` letters joined below it: one cluster.
+QString TibetanStack(int n) {
+  QString stack(QChar(0x0F40));
+  for (int i = 0; i < n; ++i) stack += QChar(0x0F90 + i % 40);
+  return stack;
+}
+
+// Ordinary lines of words, a long paragraph of words (longer than the
+// stack), and the stack after them.
+QString WordsThenAStack() {
+  return RepeatText(QStringLiteral("Some ordinary words in a line of a preface.\n"), 1'000) +
+         RepeatText(QStringLiteral("word "), 8'000) + "\n" + TibetanStack(30'000);
+}
+
+// Texts that read and lay out within the child's processor time, but then
+// cost the box a repaint, a cursor move or a typed letter of 0.2 s to 0.4 s
+// (measured here), each: clusters of thousands of characters.
+struct CostlyText {
+  const char* name;
+  QString text;
+};
+std::vector<CostlyText> TextsCostlyToEdit() {
+  return {
+      {"20 000 variation selectors on an ideograph",
+       QChar(0x4E00) + RepeatText(QString::fromUcs4(U"\U000E0100"), 20'000)},
+      {"30 000 combining points on a Hebrew letter", QChar(0x05D0) + RepeatText(QChar(0x05B4), 30'000)},
+      {"a stack of 30 000 Tibetan letters", TibetanStack(30'000)},
+      {"the stack after 28 pages of words", WordsThenAStack()},
+  };
+}
+
+// Refused as the file limits refuse: by the estimate or by the child.
+bool Refused(std::error_code error) {
+  return error.category() == RichTextErrorCategory() || error.category() == LayoutProbeErrorCategory();
+}
+
+using testing_support::Drop;
+using testing_support::Paste;
+
+std::unique_ptr<QMimeData> HtmlData(const std::string& body) {
+  auto data = std::make_unique<QMimeData>();
+  data->setHtml(QString::fromStdString("<html><body>" + body + "</body></html>"));
+  data->setText("plain");
+  return data;
+}
+
+class LayoutProbeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { App(); }
+  testing_support::TempDir dir_;
+};
+
+// An ordinary preface comes in through the child, from a file and pasted;
+// the box holds it as it would without the check.
+TEST_F(LayoutProbeTest, AnOrdinaryTextComesInThroughTheChild) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation, testing_support::NeededFont::NotoCjk}));
+  const ScopedLayoutProbe probe(Child());
+  const std::filesystem::path file = dir_ / "preface.rtf";
+  WriteFile(file, testing_support::OrdinaryPreface());
+  RichTextBox box;
+  std::error_code error;
+  ASSERT_TRUE(box.LoadFile(QString::fromStdString(file.string()), 1252, error)) << error.message();
+  const RichText loaded = box.Rich();
+  EXPECT_EQ(loaded.paragraphs.size(), 44u);
+  EXPECT_EQ(MeasureLayout(loaded, 7).printedPages, 3);
+
+  RichTextBox pasted;
+  std::vector<std::error_code> said;
+  pasted.onInsertRefused = [&said](std::error_code e, RichTextBox::Road) { said.push_back(e); };
+  Paste(pasted, HtmlData("<p>A <b>bold</b> line.</p><p>Another line.</p>"));
+  EXPECT_TRUE(said.empty());
+  EXPECT_EQ(pasted.Rich().PlainText(), "A bold line.\nAnother line.");
+}
+
+// The largest texts the estimate lets through, of several shapes, come in
+// through the child within the program's memory: the check refuses nothing
+// a box may hold for its length. (How soon: BM_ProbeLargestText.)
+TEST_F(LayoutProbeTest, TheLargestTextsTheEstimateTakesComeIn) {
+  const ScopedLayoutProbe probe(Child({}, true));
+  const struct {
+    const char* name;
+    std::string head;
+    std::string unit;
+  } cases[] = {
+      {"1638-point words", "{\\rtf1\\fs3276 ", "a "},
+      {"paragraphs 22 inches apart", "{\\rtf1 ", "\\pard\\sb31680\\sa31680 a\\par "},
+      {"10-point words", "{\\rtf1 ", "word "},
+      {"one word", "{\\rtf1 ", "w"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto rtf = [&c](std::size_t n) { return c.head + Repeat(c.unit, n) + "}"; };
+    const auto taken = [&rtf](std::size_t n) {
+      const std::optional<RichText> text = ReadRichTextFile(rtf(n), 1252);
+      return text && !RichTextBox::CheckText(*text);
+    };
+    // The most units taken: bisected, within a cap a dropped limit stops at.
+    constexpr std::size_t kCap = std::size_t{1} << 20;
+    std::size_t low = 1;
+    std::size_t high = kCap;
+    ASSERT_TRUE(taken(low));
+    ASSERT_FALSE(taken(high));
+    while (low + 1 < high) {
+      const std::size_t mid = low + (high - low) / 2;
+      (taken(mid) ? low : high) = mid;
+    }
+    const std::filesystem::path file = dir_ / "largest.rtf";
+    WriteFile(file, rtf(low));
+    RichTextBox box;
+    std::error_code error;
+    EXPECT_TRUE(box.LoadFile(QString::fromStdString(file.string()), 1252, error)) << low << ": " << error.message();
+  }
+}
+
+// Texts small as files but costly to lay out or to print are refused on
+// load and on paste, and the box keeps what it held. Each is refused within
+// the child's processor time at most (or sooner, by the estimate).
+TEST_F(LayoutProbeTest, TextsThatCostTooMuchToLayOutAreRefused) {
+  const ScopedLayoutProbe probe(Child());
+  ASSERT_EQ(testing_support::FamiliesHoldingUnheldScript(), QStringList());
+  std::string unheld;  // a script no installed font holds
+  for (int size = 2; size <= 400; size += 2) unheld += "{\\fs" + std::to_string(size) + " " + testing_support::UnheldRtf(2) + "}";
+  const struct {
+    const char* name;
+    std::string rtf;
+    std::string html;  // the same shape pasted
+  } cases[] = {
+      {"3400 no-break spaces at 1638 points", "{\\rtf1\\fs3276 " + Repeat("\\~", 3400) + "}",
+       "<p style=\"font-size:1638pt\">" + Repeat("&nbsp;", 3400) + "</p>"},
+      {"299 990 no-break spaces", "{\\rtf1\\fs3276 " + Repeat("\\~", 299'990) + "}",
+       "<p style=\"font-size:1638pt\">" + Repeat("&nbsp;", 299'990) + "</p>"},
+      {"40 100 tabs at 1638 points", "{\\rtf1\\fs3276 " + Repeat("\\tab ", 40'100) + "}",
+       "<p style=\"font-size:1638pt;white-space:pre\">" + Repeat("\t", 40'100) + "</p>"},
+      {"41 000 table cells at 1638 points", "{\\rtf1\\fs3276\\trowd " + Repeat("\\cell ", 41'000) + "\\row}",
+       "<table style=\"font-size:1638pt\"><tr>" + Repeat("<td>&nbsp;</td>", 41'000) + "</tr></table>"},
+      {"149 000 pairs of bidi embedding controls", "{\\rtf1 " + Repeat("\\u8235?\\u8236?", 149'000) + "}",
+       "<p>" + Repeat("&#x202B;&#x202C;", 149'000) + "</p>"},
+      {"199 sizes of a script no font holds", "{\\rtf1 " + unheld + "}", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = dir_ / "costly.rtf";
+    WriteFile(file, c.rtf);
+    RichTextBox box;
+    box.setPlainText("Kept.");
+    std::error_code error;
+    EXPECT_FALSE(box.LoadFile(QString::fromStdString(file.string()), 1252, error));
+    EXPECT_TRUE(Refused(error)) << error.message();
+    EXPECT_EQ(box.toPlainText(), "Kept.");
+    if (c.html.empty()) continue;
+
+    box.moveCursor(QTextCursor::End);
+    std::vector<std::error_code> said;
+    box.onInsertRefused = [&said](std::error_code e, RichTextBox::Road) { said.push_back(e); };
+    Paste(box, HtmlData(c.html));
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(Refused(said.front())) << said.front().message();
+    EXPECT_EQ(box.toPlainText(), "Kept.");
+  }
+}
+
+// The child's verdict is the box's own, made where the text is laid out:
+// paragraphs 22 inches apart are taken up to the last count that the box
+// takes by itself (its estimate, then laid out whole within the pages a
+// text may have) and refused, as too long, from the next one on.
+TEST_F(LayoutProbeTest, TheChildDecidesAsTheBoxItself) {
+  App();
+  const auto rtf = [](std::size_t n) { return "{\\rtf1 " + Repeat("\\pard\\sb31680\\sa31680 a\\par ", n) + "}"; };
+  const auto taken = [&rtf](std::size_t n) {
+    RichTextBox box;
+    if (box.TakeFileBytes(rtf(n), 1252)) return false;
+    return MeasureLayout(box.Rich(), 7).WithinLimits();
+  };
+  // The first count refused, bisected below a cap that a dropped limit
+  // fails at instead of running on.
+  std::size_t low = 1;
+  std::size_t past = 1024;
+  ASSERT_TRUE(taken(low));
+  ASSERT_FALSE(taken(past));
+  while (low + 1 < past) {
+    const std::size_t mid = (low + past) / 2;
+    (taken(mid) ? low : past) = mid;
+  }
+  const ScopedLayoutProbe probe(Child({}, true));
+  const LayoutVerdict in = ProbeLayout(LayoutRequest::OfFile(rtf(low)));
+  EXPECT_EQ(in.error, std::error_code());
+  EXPECT_EQ(in.taken, *ReadRichTextFile(rtf(low), 1252));
+  EXPECT_EQ(ProbeLayout(LayoutRequest::OfFile(rtf(past))).error, std::error_code(RichTextError::TooLong));
+}
+
+// Texts come into the box through the child exactly as the box reads them
+// itself: every character and every font name, in every road, and in the
+// box's own format (not the default one: a preface's is Arial 11) where
+// the text has none of its own.
+TEST_F(LayoutProbeTest, TheBoxHoldsExactlyWhatItWouldReadItself) {
+  const CharFormat own{QStringLiteral("Arial"), 11};
+  const std::string texts[] = {
+      testing_support::OrdinaryPreface(),
+      // Font names in code page 932, a line break, a tab, colours, sizes.
+      "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fnil\\fcharset128 \\'82\\'6c\\'82\\'72 \\'83\\'53\\'83\\'56\\'83\\'62\\'83\\'4e;}"
+      "{\\f1\\fnil\\fcharset128 \\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9;}}{\\colortbl ;\\red200\\green10\\blue30;}"
+      "\\pard\\qc\\li720\\sb120\\f0\\fs36\\cf1 \\u26085?\\u26412?\\line two\\tab three\\par\\pard\\f1\\fs20\\b\\i\\ul four\\par}",
+      // Plain text in code page 1252 with CR LF line ends.
+      "Plain \xE9t\xE9\r\nsecond line\r\n",
+      // Tab stops of a paragraph, and a table's row.
+      "{\\rtf1\\pard\\li720\\tx2880\\tx5760 a\\tab b\\tab c\\par"
+      "\\trowd\\trleft-108\\cellx2000\\cellx5200\\pard\\intbl d\\cell e\\cell\\row}",
+      // A Word table: its cells, their edges and frames, a cell of two paragraphs.
+      testing_support::WordTableRtf(),
+  };
+  for (const std::string& bytes : texts) {
+    SCOPED_TRACE(bytes.substr(0, 60));
+    RichTextBox itself;
+    itself.SetDefaultFormat(own);
+    ASSERT_FALSE(itself.TakeFileBytes(bytes, 1252));
+    const ScopedLayoutProbe probe(Child());
+    RichTextBox box;
+    box.SetDefaultFormat(own);
+    ASSERT_FALSE(box.TakeFileBytes(bytes, 1252));
+    EXPECT_EQ(box.Rich(), itself.Rich());
+    if (bytes.find("\\cell") != std::string::npos) {
+      const RichText held = box.Rich();
+      EXPECT_TRUE(std::any_of(held.paragraphs.begin(), held.paragraphs.end(),
+                              [](const RichParagraph& p) { return p.cell.has_value(); }));
+    }
+  }
+  const auto mime = [](const char* kind, const QString& text) {
+    auto data = std::make_unique<QMimeData>();
+    data->setData(kind, text.toUtf8());
+    return data;
+  };
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<QMimeData>()> data;
+  } pastes[] = {
+      {"HTML", [] { return HtmlData("<p style=\"font-family:'ＭＳ 明朝'\">A <b>bold</b><br>line.</p><p>Another.</p>"); }},
+      {"an HTML table", [] { return HtmlData("<table><tr><td>Row 0</td><td>Link 12</td></tr><tr><td>Row 1</td></tr></table>"); }},
+      {"Markdown", [&mime] { return mime("text/markdown", "# Title\n\nSome *text*.\n"); }},
+      {"plain", [&mime] { return mime("text/plain", "one\ntwo\r\nthree"); }},
+      {"characters that are not text",
+       [&mime] { return mime("text/plain", QString("one\ftwo") + QChar(0xFFFC) + "\vthree" + QChar(0x85)); }},
+      {"a box's own copy",
+       [] {
+         RichTextBox source;
+         RichText text = PlainToRich("First\nsecond", CharFormat{"Courier New", 12.5, true});
+         text.paragraphs[1].leftIndent = 357;
+         source.SetRich(text);
+         source.selectAll();
+         source.copy();
+         auto data = std::make_unique<QMimeData>();
+         for (const char* format : {"application/x-lumivar-rich-text", "text/plain"}) {
+           data->setData(format, QGuiApplication::clipboard()->mimeData()->data(format));
+         }
+         return data;
+       }},
+  };
+  for (const auto& paste : pastes) {
+    SCOPED_TRACE(paste.name);
+    RichTextBox itself;
+    itself.SetDefaultFormat(own);
+    itself.setPlainText("Before after.");
+    itself.moveCursor(QTextCursor::NextWord);
+    Paste(itself, paste.data());
+    const ScopedLayoutProbe probe(Child());
+    RichTextBox box;
+    box.SetDefaultFormat(own);
+    box.setPlainText("Before after.");
+    box.moveCursor(QTextCursor::NextWord);
+    Paste(box, paste.data());
+    EXPECT_EQ(box.Rich(), itself.Rich());
+    EXPECT_NE(box.Rich(), RichTextBox().Rich());
+  }
+}
+
+// The child reads a plain-text file as the box reads it: marked or UTF-8
+// as written on a machine of either code page, bytes of a code page in the
+// machine's, each line a paragraph in the box's own format.
+TEST_F(LayoutProbeTest, TheChildReadsAPlainTextFileAsItsEditorWroteIt) {
+  const ScopedLayoutProbe probe(Child());
+  const CharFormat format{"Arial", 11};
+  for (const testing_support::EncodedText& file : testing_support::EncodedTexts()) {
+    SCOPED_TRACE(file.name);
+    RichTextBox box;
+    box.SetDefaultFormat(format);
+    const std::error_code error = box.TakeFileBytes(file.bytes, file.codePage);
+    ASSERT_FALSE(error) << error.message();
+    testing_support::ExpectReadAsWritten(box.Rich(), file, format);
+  }
+}
+
+// What crosses between the box and its child keeps every character and font
+// name, and an answer cut short or holding counts larger than its bytes is
+// refused without reading past its end or allocating what it claims.
+TEST_F(LayoutProbeTest, TheTextCrossesWholeAndAnythingElseIsRefused) {
+  RichText text;
+  RichParagraph p;
+  p.align = Align::Right;
+  p.direction = Direction::RightToLeft;
+  p.leftIndent = -kMaxIndent;
+  p.spaceAfter = kMaxIndent;
+  p.tabStops = {1, 1440, kMaxIndent};
+  CharFormat gothic{QString::fromUtf8("ＭＳ ゴシック"), 1638, true, false, true, QColor(1, 2, 3)};
+  p.runs.push_back({QString::fromUtf8("a\nb\rc\u2028d\u2029e\uFDD0f\uFDD1") + QChar(0xD800), gothic});
+  p.runs.push_back({QStringLiteral("plain"), CharFormat{}});
+  text.paragraphs = {p, RichParagraph{}, p};
+  wire::Writer out;
+  out.Text(text);
+  const std::string bytes = out.Take();
+  wire::Reader in(bytes);
+  RichText back;
+  ASSERT_TRUE(in.Text(back));
+  EXPECT_TRUE(in.AtEnd());
+  EXPECT_EQ(back, text);
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+    wire::Reader shorter(std::string_view(bytes).substr(0, cut));
+    RichText partial;
+    EXPECT_FALSE(shorter.Text(partial)) << cut;
+  }
+  // A direction past the last there is (the second paragraph's, the byte
+  // before the third's).
+  {
+    wire::Writer first;
+    first.U64(3);
+    first.Paragraph(p);
+    first.Paragraph(RichParagraph{});
+    std::string wrong = bytes;
+    const std::size_t at = first.bytes().size() - 1;
+    ASSERT_EQ(wrong[at], '\0');
+    wrong[at] = '\3';
+    wire::Reader claims(wrong);
+    RichText none;
+    EXPECT_FALSE(claims.Text(none));
+    wrong[at] = '\2';
+    RichText two;
+    EXPECT_TRUE(wire::Reader(wrong).Text(two));
+    EXPECT_EQ(two.paragraphs.at(1).direction, Direction::RightToLeft);
+  }
+  // A count of 2^60 paragraphs, and of runs, in a few bytes.
+  for (const std::size_t at : {std::size_t{0}, std::size_t{8 + 21}}) {
+    std::string huge = bytes;
+    huge.replace(at, 8, std::string("\0\0\0\0\0\0\0\x10", 8));
+    wire::Reader claims(huge);
+    RichText none;
+    EXPECT_FALSE(claims.Text(none));
+  }
+}
+
+// A string as long as no bytes could hold (2^63 characters) is refused
+// before anything is made of it (unchecked, it took the window down), and
+// so is every value out of the range a text may have.
+TEST_F(LayoutProbeTest, TheWireRefusesLengthsAndValuesOutOfRange) {
+  // A text of one paragraph of one run, "a", written field by field.
+  struct Written {
+    const char* name;
+    std::uint8_t align = 0;
+    std::int32_t leftIndent = 0;
+    std::int32_t rightIndent = 0;
+    std::int32_t firstLineIndent = 0;
+    std::int32_t spaceBefore = 0;
+    std::int32_t spaceAfter = 0;
+    std::uint64_t length = 1;
+    double size = 10;
+    std::uint8_t bold = 0;
+    std::uint8_t italic = 0;
+    std::uint8_t underline = 0;
+  };
+  const auto bytes = [](const Written& w) {
+    wire::Writer out;
+    out.U64(1);
+    out.U8(w.align);
+    for (const std::int32_t v : {w.leftIndent, w.rightIndent, w.firstLineIndent, w.spaceBefore, w.spaceAfter}) out.I32(v);
+    out.U64(1);
+    out.U64(w.length);
+    out.U8('a');
+    out.U8(0);
+    out.Str(QStringLiteral("Arial"));
+    out.F64(w.size);
+    out.U8(w.bold);
+    out.U8(w.italic);
+    out.U8(w.underline);
+    out.U64(0);  // the colour
+    out.U64(0);  // no tab stops
+    out.U8(0);   // the direction its first letter gives
+    out.U64(0);  // no cells
+    return out.Take();
+  };
+  RichText read;
+  ASSERT_TRUE(wire::Reader(bytes({"as written"})).Text(read));
+  ASSERT_EQ(read.PlainText(), "a");
+  const Written refused[] = {
+      {.name = "a string of 2^63 characters", .length = std::uint64_t{1} << 63},
+      {.name = "a string longer than its bytes", .length = 2},
+      {.name = "an alignment past Right", .align = static_cast<std::uint8_t>(Align::Right) + 1},
+      {.name = "a left indent past the most", .leftIndent = kMaxIndent + 1},
+      {.name = "a right indent past the least", .rightIndent = -kMaxIndent - 1},
+      {.name = "a first line's indent past the most", .firstLineIndent = kMaxIndent + 1},
+      {.name = "space before below nothing", .spaceBefore = -1},
+      {.name = "space after past the most", .spaceAfter = kMaxIndent + 1},
+      {.name = "a size below the least", .size = kMinPointSize / 2},
+      {.name = "a size past the most", .size = kMaxPointSize + 1},
+      {.name = "a weight of 2", .bold = 2},
+      {.name = "a slant of 2", .italic = 2},
+      {.name = "an underline of 2", .underline = 2},
+  };
+  for (const Written& w : refused) {
+    SCOPED_TRACE(w.name);
+    EXPECT_FALSE(wire::Reader(bytes(w)).Text(read));
+  }
+}
+
+// A child that does not answer as it should refuses the text: the reason
+// is said, and the box keeps its text, on load, paste and drop alike. A
+// child that spins on whatever it reads finds the box's own text too slow
+// as well, so a paste or drop says so. Answers that lie are refused
+// before anything is made of them: a text past the paragraphs (40 000
+// ends in a run) or characters a text may have, an answer larger than any
+// may be, bytes after the answer, and a text taken that costs more than a
+// text may (pages, printed pages, a key).
+TEST_F(LayoutProbeTest, AChildThatFailsRefusesTheText) {
+  const std::error_code content = LayoutProbeError::ContentTooSlow;
+  const struct {
+    const char* misbehaviour;
+    std::error_code refused;
+    std::error_code pasted = refused;
+    // A child that spins is stopped at a short cap (each spins five times:
+    // the load, and the paste and the drop each asked twice).
+    bool spins = false;
+  } cases[] = {
+      {"sleep", LayoutProbeError::TooSlow},
+      {"spin", LayoutProbeError::TooSlow, content, true},
+      {"spin past the signals", LayoutProbeError::TooSlow, content, true},
+      {"allocate", LayoutProbeError::TooMuchMemory},
+      {"allocate where no exception may pass", LayoutProbeError::TooMuchMemory},
+      {"killed", LayoutProbeError::TooMuchMemory},
+      {"crash", LayoutProbeError::Failed},
+      {"garbage", LayoutProbeError::Failed},
+      {"negative", LayoutProbeError::Failed},
+      {"huge", LayoutProbeError::Failed},
+      {"fail", LayoutProbeError::Failed},
+      {"paragraph ends", LayoutProbeError::Failed},
+      {"characters", LayoutProbeError::Failed},
+      {"larger than an answer", LayoutProbeError::Failed},
+      {"bytes after", LayoutProbeError::Failed},
+      {"too long", LayoutProbeError::Failed},
+      {"too many printed pages", LayoutProbeError::Failed},
+      {"too slow to edit", LayoutProbeError::Failed},
+  };
+  const std::filesystem::path file = dir_ / "short.rtf";
+  WriteFile(file, "{\\rtf1 A short note.}");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.misbehaviour);
+    LayoutProbeProgram program = Child(c.misbehaviour);
+    if (c.spins) program.processorTime = std::chrono::milliseconds(100);
+    const ScopedLayoutProbe probe(program);
+    RichTextBox box;
+    box.setPlainText("Kept.");
+    std::error_code error;
+    EXPECT_FALSE(box.LoadFile(QString::fromStdString(file.string()), 1252, error));
+    EXPECT_EQ(error, c.refused) << error.message();
+    EXPECT_EQ(box.toPlainText(), "Kept.");
+
+    std::vector<std::error_code> said;
+    box.onInsertRefused = [&said](std::error_code e, RichTextBox::Road) { said.push_back(e); };
+    Paste(box, HtmlData("<p>A pasted line.</p>"));
+    box.show();  // a hidden box takes no drop
+    QApplication::processEvents();
+    Drop(box, HtmlData("<p>A dropped line.</p>"));
+    EXPECT_EQ(said, (std::vector<std::error_code>{c.pasted, c.pasted}));
+    EXPECT_EQ(box.toPlainText(), "Kept.");
+  }
+  // A program that cannot be started.
+  LayoutProbeProgram missing = Child();
+  missing.executable = QString::fromStdString((dir_ / "no-such-program").string());
+  const ScopedLayoutProbe probe(missing);
+  RichTextBox box;
+  std::error_code error;
+  EXPECT_FALSE(box.LoadFile(QString::fromStdString(file.string()), 1252, error));
+  EXPECT_EQ(error, std::error_code(LayoutProbeError::Failed));
+}
+
+// The largest answer a text within the limits makes (every paragraph with
+// the most tab stops, every run in the longest font name: 18 MB) is read:
+// the most an answer may be is the sum of the largest parts of the form,
+// which the form's writer never passes.
+TEST_F(LayoutProbeTest, TheLargestTextTheLimitsAllowIsAnAnswer) {
+  const RichText largest = LargestText();
+  wire::Writer out;
+  out.Text(largest);
+  const std::string bytes = out.Take();
+  EXPECT_LE(bytes.size(), wire::kLargestTextBytes);
+  RichText read;
+  TextLimit exceeded = TextLimit::None;
+  wire::Reader in(bytes);
+  EXPECT_TRUE(in.TextWithin(read, &exceeded));
+  EXPECT_EQ(exceeded, TextLimit::None);
+  EXPECT_TRUE(in.AtEnd());
+
+  const ScopedLayoutProbe probe(Child("the largest text"));
+  const LayoutVerdict verdict = ProbeLayout(LayoutRequest::OfFile("{\\rtf1 a}"));
+  EXPECT_EQ(verdict.error, std::error_code());
+  EXPECT_TRUE(verdict.taken == largest);
+}
+
+// The child is stopped at the processor time it may take (a profiling
+// timer), not only by the system's limit on it, which would let it spin for
+// two seconds.
+TEST_F(LayoutProbeTest, TheChildIsStoppedAtItsProcessorTime) {
+  LayoutProbeProgram spinning = Child("spin");
+  spinning.processorTime = std::chrono::milliseconds(100);
+  const ScopedLayoutProbe probe(spinning);
+  const double before = ChildrenSeconds();
+  const LayoutVerdict verdict = ProbeLayout(LayoutRequest::OfFile("{\\rtf1 a}"));
+  EXPECT_EQ(verdict.error, std::error_code(LayoutProbeError::TooSlow));
+  EXPECT_TRUE(verdict.spentItsTime);
+  EXPECT_LT(ChildrenSeconds() - before, 1.0);
+}
+
+// The child measures what the person pays once the text is in, in a box
+// like the person's: a text that reads and lays out within the child's
+// time (it has all it wants here) but whose repaints, cursor moves or
+// typed letters would each cost more than a key's time is refused as too
+// slow to edit, wherever in the text the costly paragraph is, from a file
+// and pasted; an ordinary text costs a key far less, and comes in.
+TEST_F(LayoutProbeTest, ATextWhoseKeysCostTooMuchIsRefused) {
+  // The ideograph's selectors and the stack are costly where fonts shape them.
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk, testing_support::NeededFont::NotoTibetan}));
+  std::optional<LayoutVerdict> told;
+  LayoutProbeProgram program = Child({}, true);
+  program.keyTime = kTestKeyTime;
+  program.onVerdict = [&told](const LayoutVerdict& v) { told = v; };
+  const ScopedLayoutProbe probe(program);
+  const std::filesystem::path file = dir_ / "costly.txt";
+  // The stack in a table's cell, and the same texts as plain text.
+  std::string stack;
+  for (const QChar c : TibetanStack(30'000)) stack += "\\u" + std::to_string(c.unicode()) + "?";
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"a stack of 30 000 Tibetan letters in a table's cell",
+       "{\\rtf1\\trowd\\cellx3000\\cellx9000\\pard\\intbl Name\\cell " + stack + "\\cell\\row\\pard After\\par}"}};
+  for (const CostlyText& c : TextsCostlyToEdit()) files.emplace_back(c.name, "\xEF\xBB\xBF" + c.text.toStdString());
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    WriteFile(file, bytes);
+    RichTextBox box;
+    box.SetDefaultFormat(CharFormat{QStringLiteral("Arial"), 11});
+    box.setPlainText("Kept.");
+    std::error_code error;
+    EXPECT_FALSE(box.LoadFile(QString::fromStdString(file.string()), 1252, error));
+    EXPECT_EQ(error, std::error_code(LayoutProbeError::TooSlowToEdit)) << error.message();
+    EXPECT_EQ(box.toPlainText(), "Kept.");
+  }
+  RichTextBox box;
+  std::vector<std::error_code> said;
+  box.onInsertRefused = [&said](std::error_code e, RichTextBox::Road) { said.push_back(e); };
+  auto data = std::make_unique<QMimeData>();
+  data->setText(WordsThenAStack());
+  Paste(box, std::move(data));
+  EXPECT_EQ(said, std::vector<std::error_code>{LayoutProbeError::TooSlowToEdit});
+  EXPECT_TRUE(box.IsBlank());
+
+  WriteFile(file, testing_support::OrdinaryPreface());
+  std::error_code error;
+  EXPECT_TRUE(box.LoadFile(QString::fromStdString(file.string()), 1252, error)) << error.message();
+  EXPECT_TRUE(told && !told->error);
+}
+
+// What a key costs is the processor time its repaint takes, measured after
+// a first paint of the box (which costs what no repaint does): a child
+// whose every paint waits 0.2 s, and one whose first paint alone spins
+// 0.5 s, take an ordinary text whose keys may cost 0.1 s; one whose every
+// paint spins 0.2 s refuses it as too slow to edit.
+TEST_F(LayoutProbeTest, AKeysCostIsTheProcessorTimeOfARepaintAfterTheFirstPaint) {
+  const struct {
+    const char* misbehaviour;
+    std::error_code refused;
+  } cases[] = {
+      {"every paint waits", {}},
+      {"the first paint spins", {}},
+      {"every paint spins", LayoutProbeError::TooSlowToEdit},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.misbehaviour);
+    LayoutProbeProgram program = Child(c.misbehaviour, true);
+    program.keyTime = std::chrono::milliseconds(100);
+    const ScopedLayoutProbe probe(program);
+    RichTextBox box;
+    const std::error_code error = box.TakeFileBytes("{\\rtf1 A short note.}", 1252);
+    EXPECT_EQ(error, c.refused) << error.message();
+    EXPECT_EQ(box.toPlainText(), c.refused ? "" : "A short note.");
+  }
+}
+
+// The child finds where the keys cost most, wherever that is: the screen,
+// cursor move and typed letter it measures for a stack after pages of
+// words and a longer paragraph, or after words in one paragraph, cost about
+// what they cost for the stack alone (a key in the middle of the stack
+// costs seven times one between words).
+TEST_F(LayoutProbeTest, TheChildFindsWhereTheKeysCostMost) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoTibetan}));
+  std::optional<LayoutVerdict> told;
+  LayoutProbeProgram program = Child({}, true);
+  program.onVerdict = [&told](const LayoutVerdict& v) { told = v; };
+  program.keyTime = std::chrono::seconds(60);  // every key measured
+  const ScopedLayoutProbe probe(program);
+  const auto cost = [&told](const QString& text) {
+    LayoutRequest request;
+    request.mime = MimeText{MimeText::Kind::Plain, text};
+    request.boxWidthInches = 9.5;
+    request.scrollBarInches = 0.15;
+    request.boxHeightInches = 1.5;
+    told.reset();
+    EXPECT_EQ(ProbeLayout(request).error, std::error_code());
+    return told ? told->cost : LayoutCost{};
+  };
+  const LayoutCost alone = cost(TibetanStack(30'000));
+  ASSERT_GT(alone.typingSeconds, 0);
+  const struct {
+    const char* name;
+    QString text;
+  } cases[] = {
+      {"after pages of words and a longer paragraph", WordsThenAStack()},
+      {"after words in its paragraph", RepeatText(QStringLiteral("word "), 8'000) + TibetanStack(30'000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LayoutCost found = cost(c.text);
+    EXPECT_GT(found.screenSeconds, alone.screenSeconds / 4);
+    EXPECT_GT(found.cursorSeconds, alone.cursorSeconds / 4);
+    EXPECT_GT(found.typingSeconds, alone.typingSeconds / 4);
+  }
+}
+
+// A paste or drop into a box whose text is too slow to edit by itself is
+// refused for that text, not for what came in (one letter was refused as
+// if it were too slow); a costly paste into an ordinary text is refused
+// for itself.
+TEST_F(LayoutProbeTest, ABoxTooSlowByItselfIsTheReasonAPasteIsRefused) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoTibetan}));
+  LayoutProbeProgram program = Child({}, true);
+  program.keyTime = kTestKeyTime;
+  const ScopedLayoutProbe probe(program);
+  RichTextBox box;
+  box.SetRich(PlainToRich(TibetanStack(30'000)));  // put in by code, as no road would take it
+  box.show();
+  QApplication::processEvents();
+  std::vector<std::pair<std::error_code, RichTextBox::Road>> said;
+  box.onInsertRefused = [&said](std::error_code e, RichTextBox::Road road) { said.emplace_back(e, road); };
+  const auto letter = [] {
+    auto data = std::make_unique<QMimeData>();
+    data->setText(QStringLiteral("a"));
+    return data;
+  };
+  box.moveCursor(QTextCursor::End);
+  Paste(box, letter());
+  Drop(box, letter());
+  const std::error_code content = LayoutProbeError::ContentTooSlow;
+  EXPECT_EQ(said, (std::vector<std::pair<std::error_code, RichTextBox::Road>>{{content, RichTextBox::Road::Paste},
+                                                                             {content, RichTextBox::Road::Drop}}));
+
+  said.clear();
+  box.setPlainText("An ordinary line.");
+  auto costly = std::make_unique<QMimeData>();
+  costly->setText(TibetanStack(30'000));
+  Paste(box, std::move(costly));
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said.front().first, std::error_code(LayoutProbeError::TooSlowToEdit));
+  EXPECT_EQ(box.toPlainText(), "An ordinary line.");
+}
+
+// The box takes the text the child answers with, and reads nothing itself:
+// a child that answers with a text of its own has that text taken, on
+// load, paste and drop alike.
+TEST_F(LayoutProbeTest, TheBoxTakesTheChildsTextAndReadsNothingItself) {
+  const ScopedLayoutProbe probe(Child("answer its own"));
+  const std::filesystem::path file = dir_ / "other.rtf";
+  WriteFile(file, "{\\rtf1 Something else.}");
+  RichTextBox box;
+  std::error_code error;
+  ASSERT_TRUE(box.LoadFile(QString::fromStdString(file.string()), 1252, error)) << error.message();
+  EXPECT_EQ(box.toPlainText(), "From the child.");
+  box.moveCursor(QTextCursor::End);
+  Paste(box, HtmlData("<p>Pasted.</p>"));
+  EXPECT_EQ(box.toPlainText(), "From the child.From the child.");
+}
+
+// The request and the answer are files without a name, so nothing is left
+// in a folder however the program ends, and a temporary folder that is
+// missing or read-only is no reason to refuse a text.
+TEST_F(LayoutProbeTest, TheRequestLeavesNothingInAnyFolder) {
+  const std::filesystem::path file = dir_ / "preface.rtf";
+  WriteFile(file, testing_support::OrdinaryPreface());
+  const std::filesystem::path readOnly = dir_ / "read-only";
+  std::filesystem::create_directory(readOnly);
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  for (const std::filesystem::path& temp : {readOnly, dir_ / "missing"}) {
+    SCOPED_TRACE(temp.string());
+    const testing_support::ScopedEnv tmp("TMPDIR", temp.string());
+    const ScopedLayoutProbe probe(Child("unnamed"));
+    RichTextBox box;
+    std::error_code error;
+    EXPECT_TRUE(box.LoadFile(QString::fromStdString(file.string()), 1252, error)) << error.message();
+    EXPECT_EQ(box.Rich().paragraphs.size(), 44u);
+  }
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
+}
+
+// While the box waits for its child, the program's events go on (timers
+// fire, windows repaint) under a busy cursor, but no input reaches the
+// windows (a move of the pointer waits until the text is in) and no window
+// closes; the text comes in after.
+TEST_F(LayoutProbeTest, WhileTheChildWorksTheWindowsRepaintButTakeNoInputAndStayOpen) {
+  struct Watched final : public QWidget {
+    int paints = 0;
+    int moves = 0;
+    void paintEvent(QPaintEvent*) override { ++paints; }
+    void mouseMoveEvent(QMouseEvent*) override { ++moves; }
+  };
+  const std::filesystem::path fifo = dir_ / "word";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const testing_support::ScopedEnv word("LUMIVAR_TEST_PROBE_FIFO", fifo.string());
+  Watched other;
+  other.setMouseTracking(true);
+  other.setGeometry(10, 10, 100, 100);
+  other.show();
+  QApplication::processEvents();
+  const int paintsBefore = other.paints;
+  const int movesBefore = other.moves;
+  bool busy = false;
+  bool closed = true;
+  int paintsWhileWaiting = 0;
+  int movesWhileWaiting = 0;
+  // Once the window has repainted, the child is told to go on (as soon as
+  // it listens): tried again at each turn of the event loop until then.
+  std::function<void()> tell = [&] {
+    paintsWhileWaiting = other.paints - paintsBefore;
+    movesWhileWaiting = other.moves - movesBefore;
+    const int fd = paintsWhileWaiting > 0 ? ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK) : -1;
+    if (fd < 0) {
+      QTimer::singleShot(10, &other, tell);  // none once the widget is gone
+      return;
+    }
+    if (::write(fd, "go", 2) != 2) ADD_FAILURE() << "no word written";
+    ::close(fd);
+  };
+  // As the wait begins: a close, and the pointer moved over the window (the
+  // window system hands the move on when the program next takes input).
+  QTimer::singleShot(0, &other, [&] {
+    busy = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    closed = other.close();
+    QCursor::setPos(other.mapToGlobal(QPoint(50, 50)));
+    other.update();
+    QTimer::singleShot(10, &other, tell);
+  });
+  const ScopedLayoutProbe probe(Child("wait for word"));
+  RichTextBox box;
+  EXPECT_FALSE(box.TakeFileBytes("{\\rtf1 Waited for.}", 1252));
+  EXPECT_TRUE(busy);
+  EXPECT_GE(paintsWhileWaiting, 1);
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(other.isVisible());
+  EXPECT_EQ(movesWhileWaiting, 0);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(box.toPlainText(), "Waited for.");
+  // The move was real: it comes once the text is in.
+  QApplication::processEvents();
+  EXPECT_GE(other.moves - movesBefore, 1);
+  EXPECT_TRUE(other.close());
+}
+
+// The child dies with the program that started it, however that ends.
+TEST_F(LayoutProbeTest, TheChildDiesWithItsParent) {
+  const std::filesystem::path fifo = dir_ / "pid";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  QProcess parent;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("LUMIVAR_TEST_PROBE_FIFO", QString::fromStdString(fifo.string()));
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  parent.setProcessEnvironment(environment);
+  parent.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
+               {QStringLiteral("--probe-parent")});
+  ASSERT_TRUE(parent.waitForStarted());
+  // The child (the parent's layout check, sleeping) says its process id.
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  std::string said;
+  for (;;) {
+    pollfd wait{fd, POLLIN, 0};
+    ASSERT_GT(::poll(&wait, 1, 60'000), 0) << "no child said its process id";
+    char buffer[32];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) said.append(buffer, static_cast<std::size_t>(n));
+    if (said.find('\n') != std::string::npos) break;
+    ASSERT_NE(n, 0) << "the child closed the pipe without its process id";
+  }
+  ::close(fd);
+  const pid_t child = static_cast<pid_t>(std::stol(said));
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+  ASSERT_GE(pidfd, 0);
+  parent.kill();
+  ASSERT_TRUE(parent.waitForFinished());
+  // The child sleeps for an hour: dead within a minute, it died with its
+  // parent. Should it live, it is killed here.
+  pollfd gone{pidfd, POLLIN, 0};
+  const bool died = ::poll(&gone, 1, 60'000) == 1;
+  EXPECT_TRUE(died) << "the child outlived its parent";
+  if (!died) ::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0);
+  ::close(pidfd);
+}
+
+// Processor time spent for `time`.
+void Spin(std::chrono::milliseconds time) {
+  const auto spent = [] {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+  };
+  const auto until = spent() + time;
+  while (spent() < until) {
+  }
+}
+
+// In a child, every paint of a text box's page costs what it is told: the
+// first `first` of processor time, each after it `each`, and each waits
+// `wait` (no processor time).
+class PaintCost final : public QObject {
+ public:
+  PaintCost(std::chrono::milliseconds first, std::chrono::milliseconds each, std::chrono::milliseconds wait)
+      : QObject(QCoreApplication::instance()), first_(first), each_(each), wait_(wait) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && dynamic_cast<RichTextBox*>(watched->parent())) {
+      Spin(painted_ ? each_ : first_);
+      std::this_thread::sleep_for(wait_);
+      painted_ = true;
+    }
+    return false;
+  }
+
+ private:
+  std::chrono::milliseconds first_;
+  std::chrono::milliseconds each_;
+  std::chrono::milliseconds wait_;
+  bool painted_ = false;
+};
+
+// What a child that answers by itself says a text costs: one page, well
+// within every limit.
+constexpr LayoutCost kCheap{1, 0.5, 7, 0.01, 0.01, 0.01};
+
+// The child's misbehaviours, named by the word after the argument.
+int ServeAsChild(int argc, char** argv) {
+  const std::string misbehaviour = argc >= 3 ? argv[2] : "";
+  const auto answer = [](const std::string& line) {
+    if (::write(1, line.data(), line.size()) < 0) return 1;
+    return 0;
+  };
+  // A taken answer: its head (the verdict, its value, then the cost: the
+  // printed pages, the box's pages, the width of its lines, and what a
+  // repaint, a cursor move and a typed letter cost), then the text.
+  const auto head = [](const LayoutCost& cost) {
+    wire::Writer out;
+    out.U8(0);
+    out.I32(0);
+    out.I32(cost.printedPages);
+    out.F64(cost.boxPages);
+    out.F64(cost.lineInches);
+    out.F64(cost.screenSeconds);
+    out.F64(cost.cursorSeconds);
+    out.F64(cost.typingSeconds);
+    return out;
+  };
+  const auto taken = [&answer, &head](const RichText& text, const LayoutCost& cost = kCheap,
+                                      const std::string& after = {}) {
+    wire::Writer out = head(cost);
+    out.Text(text);
+    return answer("LUMIVAR-LAYOUT-ANSWER 3\n" + out.Take() + after);
+  };
+  if (misbehaviour == "sleep") std::this_thread::sleep_for(std::chrono::seconds(60));
+  if (misbehaviour == "sleep and tell") {
+    // Says its process id where the test waits for it, then sleeps for far
+    // longer than the test waits for it to die.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (const char* fifo = std::getenv("LUMIVAR_TEST_PROBE_FIFO")) {
+      if (std::FILE* f = std::fopen(fifo, "w")) {
+        std::fputs(pid.c_str(), f);
+        std::fclose(f);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::hours(1));
+  }
+  if (misbehaviour == "wait for word") {
+    // Goes on only once the test says so, through a named pipe.
+    const char* fifo = std::getenv("LUMIVAR_TEST_PROBE_FIFO");
+    std::FILE* f = fifo ? std::fopen(fifo, "r") : nullptr;
+    if (!f || std::fgetc(f) == EOF) return 1;
+    std::fclose(f);
+  }
+  if (misbehaviour == "spin" || misbehaviour == "spin past the signals") {
+    if (misbehaviour == "spin past the signals") {
+      std::signal(SIGPROF, SIG_IGN);
+      std::signal(SIGXCPU, SIG_IGN);
+    }
+    volatile unsigned long long n = 0;
+    for (;;) n = n + 1;
+  }
+  if (misbehaviour == "unnamed") {
+    // The request and the answer are files without a name: nothing to
+    // leave behind in any folder.
+    struct stat in{};
+    struct stat out{};
+    if (::fstat(0, &in) != 0 || ::fstat(1, &out) != 0 || in.st_nlink != 0 || out.st_nlink != 0) return 1;
+  }
+  if (misbehaviour == "garbage") return answer("the pages are many\n");
+  if (misbehaviour == "negative") return taken(RichText{}, {-5, 1, 7, 0, 0, 0});
+  if (misbehaviour == "huge") {
+    // Claims 2^60 paragraphs in a few bytes.
+    wire::Writer out = head(kCheap);
+    out.U64(std::uint64_t{1} << 60);
+    return answer("LUMIVAR-LAYOUT-ANSWER 3\n" + out.Take());
+  }
+  if (misbehaviour == "answer its own") return taken(PlainToRich(QStringLiteral("From the child.")));
+  // Answers that lie: a text past what a text may hold (40 000 paragraphs'
+  // ends in one run; 300 001 characters), one larger than any answer may be
+  // (a font name of 9 million characters, twice the largest text's bytes),
+  // one with bytes after it, and
+  // texts taken that cost more than a text may. And the largest answer a
+  // text within the limits makes.
+  const auto one = [](const QString& run, const QString& font = QStringLiteral("Arial")) {
+    RichText text;
+    text.paragraphs.push_back(RichParagraph{});
+    text.paragraphs.back().runs.push_back({run, CharFormat{font, 10}});
+    return text;
+  };
+  if (misbehaviour == "paragraph ends") return taken(one(QString(40'000, u'\n')));
+  if (misbehaviour == "characters") return taken(one(QString(300'001, u'a')));
+  if (misbehaviour == "larger than an answer") {
+    return taken(one(QStringLiteral("a"), QString(static_cast<qsizetype>(wire::kLargestTextBytes / 2), u'F')));
+  }
+  if (misbehaviour == "the largest text") return taken(LargestText());
+  if (misbehaviour == "bytes after") return taken(PlainToRich(QStringLiteral("Then more.")), {1, 0.5, 7, 0, 0, 0}, "x");
+  if (misbehaviour == "too long") return taken(PlainToRich(QStringLiteral("Long.")), {1, 5000, 7, 0, 0, 0});
+  if (misbehaviour == "too many printed pages") return taken(PlainToRich(QStringLiteral("Long.")), {5000, 1, 7, 0, 0, 0});
+  if (misbehaviour == "too slow to edit") return taken(PlainToRich(QStringLiteral("Slow.")), {1, 1, 7, 0, 0, 5});
+  if (misbehaviour == "fail") return 1;
+  return ServeLayoutProbe(argc, argv, [&misbehaviour] {
+    settings::InstallFontSubstitutions();
+    // Paints that cost more than a key may, each or the first alone.
+    using std::chrono::milliseconds;
+    if (misbehaviour == "every paint waits") {
+      QCoreApplication::instance()->installEventFilter(new PaintCost(milliseconds(0), milliseconds(0), milliseconds(200)));
+    }
+    if (misbehaviour == "every paint spins") {
+      QCoreApplication::instance()->installEventFilter(new PaintCost(milliseconds(200), milliseconds(200), milliseconds(0)));
+    }
+    if (misbehaviour == "the first paint spins") {
+      QCoreApplication::instance()->installEventFilter(new PaintCost(milliseconds(500), milliseconds(0), milliseconds(0)));
+    }
+    if (misbehaviour == "crash") std::abort();
+    if (misbehaviour == "killed") std::raise(SIGKILL);  // as the system does when memory runs out
+    if (misbehaviour == "allocate where no exception may pass") {
+      // 8 GB, past the child's cap at once.
+      std::vector<std::unique_ptr<char[]>> kept;
+      [&kept]() noexcept { kept.emplace_back(new char[std::size_t{8} << 30]); }();
+    }
+    if (misbehaviour == "allocate") {
+      // Address space only (untouched), up to 64 GB: past the child's cap
+      // long before, and ends without a refusal should the cap be dropped.
+      std::vector<std::unique_ptr<char[]>> blocks;
+      for (int i = 0; i < 1024; ++i) {
+        blocks.emplace_back(new char[std::size_t{64} << 20]);
+        blocks.back()[0] = 1;
+      }
+    }
+  });
+}
+
+}  // namespace
+
+// A program that waits for its layout check's child, sleeping (the test
+// kills it meanwhile).
+int ServeAsParent(int argc, char** argv) {
+  QApplication app(argc, argv);
+  LayoutProbeProgram program = Child("sleep and tell");
+  program.deadline = std::chrono::seconds(120);
+  const ScopedLayoutProbe probe(program);
+  return ProbeLayout(LayoutRequest::OfFile("{\\rtf1 a}")).error ? 1 : 0;
+}
+
+int main(int argc, char** argv) {
+  if (IsLayoutProbe(argc, argv)) return ServeAsChild(argc, argv);
+  if (argc >= 2 && std::string_view(argv[1]) == "--probe-parent") return ServeAsParent(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

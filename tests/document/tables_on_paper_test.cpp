@@ -1,0 +1,372 @@
+// Paper fits a table to the page: a row wider than the text it prints in
+// (RTF edges reach 22 inches; a Word table of 6.25 inches on A6) has its
+// columns narrowed in proportion, each cell's words wrapping inside its
+// narrower column and, where a word is wider than its column, broken
+// inside; a row of 64 columns on A6 keeps every letter on the page, drawn
+// smaller. A table that fits prints as it always did, and the estimate of
+// a text's length follows the rows as the page fits them.
+#include <QPageSize>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "document_fixture.h"
+#include "document/document.h"
+#include "document/pdf/pdf.h"
+#include "document/rtf.h"
+#include "document/text_extent.h"
+#include "document/twip_layout.h"
+#include "support/needed_fonts.h"
+#include "support/pdf_info.h"
+#include "support/table_cells.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace platform::doc;
+using document_fixture::App;
+using testing_support::ExpectedCell;
+using testing_support::PlacedWord;
+
+constexpr double kHalfPoint = 0.5 / 72;
+
+// The Word table the fault was seen with: columns to 2000, 6000, 7500 and
+// 9000 twips (6.25 inches), "Description" the widest.
+const std::vector<int> kWideEdges = {2000, 6000, 7500, 9000};
+// Wider than Letter's 7.5 inches of text.
+const std::vector<int> kWiderThanLetter = {3000, 9000, 12000, 15000};
+
+// A row of 64 columns of 400 twips (25 600 in all, Arial 11), "W1 iiiiiiii"
+// to "W64 iiiiiiii" (a wide letter and narrow ones), and a paragraph
+// "After" it.
+std::string SixtyFourColumnsRtf() {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22 \\trowd\\trgaph108";
+  for (int k = 1; k <= 64; ++k) rtf += "\\cellx" + std::to_string(400 * k);
+  rtf += "\\pard\\intbl ";
+  for (int k = 1; k <= 64; ++k) rtf += "W" + std::to_string(k) + " iiiiiiii\\cell ";
+  return rtf + "\\row \\pard After\\par}";
+}
+
+RichText Read(const std::string& rtf) {
+  std::optional<RichText> text = ReadRichTextFile(rtf, 1252, {}, DefaultAnsiCodec());
+  if (!text) ADD_FAILURE() << "not read";
+  return text.value_or(RichText{});
+}
+
+TableCell Cell(int column, Twips left, Twips right, Twips gap = 108) {
+  TableCell c;
+  c.column = column;
+  c.left = left;
+  c.right = right;
+  c.gap = gap;
+  return c;
+}
+
+// A row of cells to the edges given, the first from `left`.
+std::vector<TableCell> Row(Twips left, const std::vector<Twips>& edges, Twips gap = 108) {
+  std::vector<TableCell> row;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    row.push_back(Cell(static_cast<int>(i), i == 0 ? left : edges[i - 1], edges[i], gap));
+  }
+  return row;
+}
+
+// The text's cells where the page prints them: each row fitted to `width`.
+std::vector<ExpectedCell> FittedCells(const RichText& text, Twips width) {
+  RichText fitted = text;
+  std::vector<RichParagraph>& ps = fitted.paragraphs;
+  for (std::size_t i = 0; i < ps.size();) {
+    const std::size_t end = RowEnd(ps, i);
+    if (ps[i].cell) {
+      const FittedRow row = FitRowToWidth(RowCells(std::span(ps).subspan(i, end - i)), width);
+      for (std::size_t k = i; k < end; ++k) ps[k].cell = row.cells[static_cast<std::size_t>(ps[k].cell->column)];
+    }
+    i = end;
+  }
+  return testing_support::ExpectedCells(fitted);
+}
+
+// The words of every page, in inches from the text's left edge, each page
+// below the one before it.
+template <typename WordsOfPage>
+std::vector<PlacedWord> AllPages(const Document& doc, WordsOfPage wordsOf) {
+  std::vector<PlacedWord> all;
+  for (int page = 1; page <= doc.pageCount(); ++page) {
+    for (PlacedWord w : wordsOf(page)) {
+      w.top += (page - 1) * doc.pageHeight() / static_cast<double>(kTwipsPerInch);
+      all.push_back(w);
+    }
+  }
+  return all;
+}
+
+// Every word inside the text's width (within half a point).
+::testing::AssertionResult InsideTheText(const std::vector<PlacedWord>& words, Twips width) {
+  const double right = width / static_cast<double>(kTwipsPerInch);
+  for (const PlacedWord& w : words) {
+    if (w.left < -kHalfPoint || w.right > right + kHalfPoint) {
+      return ::testing::AssertionFailure() << "\"" << w.text.toStdString() << "\" stands at " << w.left * 72 << ".."
+                                           << w.right * 72 << "pt, outside the text's 0.." << right * 72 << "pt";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The row fitted to its room: a row that fits is left as it is; a wider one
+// keeps its left edge where that leaves every cell room, its cells narrowed
+// in proportion to end at the text's right edge, each keeping its gap while
+// that leaves it room; a row indented too far for its cells begins further
+// left; 64 columns on A6 narrower than a letter, each with a gap of an
+// eighth of it; edges that make no sense still give edges within the room.
+TEST(TablesOnPaperTest, ARowIsFittedToItsRoom) {
+  struct Case {
+    const char* name;
+    std::vector<TableCell> given;
+    Twips width;
+    bool narrowed;
+    std::vector<TableCell> fitted;  // empty: only the bounds checked below
+  };
+  const std::vector<Case> cases = {
+      {"Word's table on Letter", Row(-108, {1800, 6000, 7800, 9360}), 10800, false,
+       Row(-108, {1800, 6000, 7800, 9360})},
+      {"as wide as the text", Row(0, {5000, 10800}), 10800, false, Row(0, {5000, 10800})},
+      // 9108 twips into 4621: each edge at -108 + (edge + 108) * 4621 / 9108.
+      {"the wide table on A6", Row(-108, {2000, 6000, 7500, 9000}), 4513, true, Row(-108, {962, 2991, 3752, 4513})},
+      {"an indented row that still fits its cells", Row(3000, {5000, 7000, 9000}), 4513, true,
+       Row(3000, {3504, 4009, 4513})},
+      // Five cells of 200 and their gaps need 2080: the row begins at 4513 - 2080.
+      {"an indented row too narrow for its cells", Row(3000, {4000, 5000, 6000, 7000, 8000}), 4513, true,
+       Row(2433, {2849, 3265, 3681, 4097, 4513})},
+      {"gaps narrowed in narrow cells", Row(0, {1000, 9000}, 300), 2000, true,
+       {Cell(0, 0, 222, 27), Cell(1, 222, 2000, 300)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FittedRow row = FitRowToWidth(c.given, c.width);
+    EXPECT_EQ(row.narrowed, c.narrowed);
+    EXPECT_EQ(row.cells, c.fitted);
+  }
+
+  // 64 columns of 400 twips on A6: each about 70 wide, with a gap of an eighth.
+  std::vector<Twips> edges;
+  for (int k = 1; k <= 64; ++k) edges.push_back(400 * k);
+  const FittedRow many = FitRowToWidth(Row(0, edges, 100), 4513);
+  ASSERT_EQ(many.cells.size(), 64u);
+  EXPECT_EQ(many.cells.front().left, 0);
+  EXPECT_EQ(many.cells.back().right, 4513);
+  for (std::size_t k = 0; k < many.cells.size(); ++k) {
+    const TableCell& cell = many.cells[k];
+    if (k > 0) {
+      EXPECT_EQ(cell.left, many.cells[k - 1].right);
+    }
+    EXPECT_GE(cell.right - cell.left, 70);
+    EXPECT_EQ(cell.gap, (cell.right - cell.left) / 8);
+    EXPECT_GT(cell.TextWidth(), 0);
+  }
+
+  // Edges that go back, lie far out or leave no room: within the room, never a crash.
+  for (const std::vector<TableCell>& odd :
+       {std::vector<TableCell>{Cell(0, 30000, 31680), Cell(1, -31680, 5, 1440)},
+        std::vector<TableCell>{Cell(0, -31680, 31680, 0)}, Row(0, edges, 100)}) {
+    for (const Twips width : {4513, 1, 0, -500}) {
+      const FittedRow row = FitRowToWidth(odd, width);
+      for (const TableCell& cell : row.cells) {
+        EXPECT_LT(cell.left, cell.right);
+        EXPECT_GE(cell.gap, 0);
+        EXPECT_GT(cell.TextWidth(), 0);
+        if (width > static_cast<Twips>(odd.size())) {
+          EXPECT_LE(cell.right, width);
+        }
+      }
+    }
+  }
+}
+
+// The Word table the fault was seen with, and one wider than Letter,
+// printed on A6 upright, A5 and Letter: every word of every cell present,
+// in reading order, inside the page's text and inside its own narrowed
+// column, the long description wrapped; on the page the preview draws and
+// in the PDF (pdftotext). On A6 "WWWWWWW" is wider than its column, and is
+// broken inside it, its letters all there.
+TEST(TablesOnPaperTest, AWideTableFitsThePageItPrintsOn) {
+  App();
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
+  const struct {
+    const char* name;
+    QPageSize::PageSizeId paper;
+    std::vector<int> edges;
+  } cases[] = {
+      {"A6", QPageSize::A6, kWideEdges},
+      {"A5", QPageSize::A5, kWideEdges},
+      {"Letter", QPageSize::Letter, kWiderThanLetter},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RichText text = Read(testing_support::WordTableRtf(c.edges));
+    Document doc;
+    LayOutAsPreface(doc, text, QPageSize(c.paper));
+    const Twips width = doc.textWidth();
+    ASSERT_LT(width, c.edges.back());
+    const std::vector<ExpectedCell> cells = FittedCells(text, width);
+    ASSERT_EQ(cells.size(), 16u);
+    EXPECT_EQ(cells[7].text, "12.5");
+    const std::vector<std::pair<int, int>> wrapped = {{1, 1}, {2, 1}};
+    const auto check = [&](const std::vector<PlacedWord>& words, const char* where) {
+      EXPECT_TRUE(InsideTheText(words, width)) << where;
+      const auto given = testing_support::GivenToCells(words, cells, "After");
+      EXPECT_TRUE(testing_support::CellsInTheirColumns(given, cells, wrapped, true)) << where;
+    };
+    check(AllPages(doc, [&doc](int page) { return testing_support::PreviewWordsPlaced(doc, page); }), "the preview");
+
+    const testing_support::TempDir dir;
+    const QString pdf = QString::fromStdString((dir.path() / "table.pdf").string());
+    ASSERT_EQ(WritePdf(doc, pdf.toStdString(), {"Lumivar", "Table"}), platform::WriteResult::Written);
+    const double textLeft = doc.settings().marginLeft / static_cast<double>(kTwipsPerInch);
+    check(AllPages(doc, [&](int page) { return testing_support::PdfWordsPlaced(pdf, page, textLeft); }), "the PDF");
+  }
+}
+
+// A table that fits its page prints as it always did, to the twip: on
+// Letter and A4 Word's table, on Letter a table exactly as wide as the
+// text, on A6 one within its text, each page the same as on a page wide
+// enough for any table.
+TEST(TablesOnPaperTest, ATableThatFitsPrintsAsBefore) {
+  App();
+  const struct {
+    const char* name;
+    QPageSize::PageSizeId paper;
+    std::string rtf;
+  } cases[] = {
+      {"Word's table on Letter", QPageSize::Letter, testing_support::WordTableRtf()},
+      {"Word's table on A4", QPageSize::A4, testing_support::WordTableRtf()},
+      {"as wide as Letter's text", QPageSize::Letter, testing_support::WordTableRtf({2000, 6000, 9000, 10800})},
+      {"within A6's text", QPageSize::A6, testing_support::WordTableRtf({1000, 2500, 3500, 4500})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RichText text = Read(c.rtf);
+    Document onPaper;
+    LayOutAsPreface(onPaper, text, QPageSize(c.paper));
+    const QSizeF size = QPageSize(c.paper).size(QPageSize::Inch);
+    Document wide;
+    LayOutAsPreface(wide, text, QPageSize(QSizeF(30, size.height()), QPageSize::Inch, QString(), QPageSize::ExactMatch));
+    ASSERT_EQ(onPaper.pageCount(), wide.pageCount());
+    for (int page = 1; page <= onPaper.pageCount(); ++page) {
+      EXPECT_TRUE(onPaper.page(page).items == wide.page(page).items) << "page " << page;
+    }
+  }
+}
+
+// The height of the text's lines as LayOutAsPreface prints them on a page
+// `width` inches wide, tall enough for all of them; and the page's text
+// width.
+std::pair<double, Twips> PrintedHeight(const RichText& text, double width) {
+  Document doc;
+  LayOutAsPreface(doc, text, QPageSize(QSizeF(width, 40), QPageSize::Inch, QString(), QPageSize::ExactMatch));
+  EXPECT_EQ(doc.pageCount(), 1);
+  Twips top = doc.pageHeight();
+  Twips bottom = 0;
+  for (const Item& item : doc.page(1).items) {
+    if (const auto* t = std::get_if<TextItem>(&item)) {
+      top = std::min(top, t->box.top());
+      bottom = std::max(bottom, t->box.bottom());
+    }
+  }
+  return {bottom - top, doc.textWidth()};
+}
+
+// The estimate of a text's length measures a table's rows as the page fits
+// them, and, where that narrows them, as the box shows them (as the text
+// gives them): the taller. The wide table on A6, its columns half as wide
+// and its cells on more lines, is estimated as tall as it prints there; on
+// Letter, where it fits, as it prints there; 64 columns on A6, their
+// letters drawn smaller and shorter on paper than in the box, as tall as
+// the box shows them (as they print on a page wide enough for them), and
+// no taller: their narrowed cells are measured at the size they print, not
+// a letter to a line.
+TEST(TablesOnPaperTest, TheEstimateFollowsTheFittedRows) {
+  App();
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
+  const struct {
+    const char* name;
+    std::string rtf;
+    QPageSize::PageSizeId paper;
+    bool asGiven;  // taller as the text gives it than fitted
+  } cases[] = {
+      {"the wide table on A6", testing_support::WordTableRtf(kWideEdges), QPageSize::A6, false},
+      {"the wide table on Letter", testing_support::WordTableRtf(kWideEdges), QPageSize::Letter, false},
+      {"64 columns on A6", SixtyFourColumnsRtf(), QPageSize::A6, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RichText text = Read(c.rtf);
+    const auto [printed, width] = PrintedHeight(text, QPageSize(c.paper).size(QPageSize::Inch).width());
+    const double given = PrintedHeight(text, 30).first;
+    EXPECT_EQ(given > printed, c.asGiven);
+    const double tallest = std::max(printed, given);
+    const double estimate = EstimateTextHeight(text, width);
+    EXPECT_GE(estimate, 0.9 * tallest);
+    EXPECT_LE(estimate, 1.15 * tallest);
+  }
+}
+
+// 64 columns on A6 are each narrower than a letter: every letter of every
+// cell is printed, inside its column and the page's text, drawn smaller
+// (no letter reaches into the next column), on the page the preview draws
+// and in the PDF.
+TEST(TablesOnPaperTest, SixtyFourColumnsOnA6KeepEveryLetterOnThePage) {
+  App();
+  const RichText text = Read(SixtyFourColumnsRtf());
+  QString letters;
+  for (int k = 1; k <= 64; ++k) letters += "W" + QString::number(k) + "iiiiiiii";
+  ASSERT_EQ(std::count_if(text.paragraphs.begin(), text.paragraphs.end(), [](const RichParagraph& p) { return p.cell; }),
+            64);
+  Document doc;
+  LayOutAsPreface(doc, text, QPageSize(QPageSize::A6));
+  ASSERT_EQ(doc.pageCount(), 1);
+  const Twips width = doc.textWidth();
+  const std::vector<ExpectedCell> cells = FittedCells(text, width);
+  ASSERT_EQ(cells.size(), 64u);
+
+  // The page model: each cell's letters inside its column, every one there.
+  const std::vector<PlacedWord> previewed = testing_support::PreviewWordsPlaced(doc, 1);
+  EXPECT_TRUE(InsideTheText(previewed, width));
+  QString shown;
+  for (const ExpectedCell& cell : cells) {
+    QString inCell;
+    for (const PlacedWord& w : previewed) {
+      if (w.text == "After") continue;
+      const double middle = (w.left + w.right) / 2;
+      if (middle < cell.left || middle > cell.right) continue;
+      EXPECT_GE(w.left, cell.left - kHalfPoint) << w.text.toStdString() << " in cell " << cell.column;
+      EXPECT_LE(w.right, cell.right + kHalfPoint) << w.text.toStdString() << " in cell " << cell.column;
+      inCell += w.text;
+    }
+    EXPECT_EQ(inCell, QString(cell.text).remove(u' ')) << "cell " << cell.column;
+    shown += inCell;
+  }
+  EXPECT_EQ(shown, letters);
+
+  // The PDF: every letter on the page, inside the text.
+  const testing_support::TempDir dir;
+  const QString pdf = QString::fromStdString((dir.path() / "columns.pdf").string());
+  ASSERT_EQ(WritePdf(doc, pdf.toStdString(), {"Lumivar", "Columns"}), platform::WriteResult::Written);
+  const std::vector<PlacedWord> printed =
+      testing_support::PdfWordsPlaced(pdf, 1, doc.settings().marginLeft / static_cast<double>(kTwipsPerInch));
+  EXPECT_TRUE(InsideTheText(printed, width));
+  QString read;
+  for (const PlacedWord& w : printed) {
+    if (w.text != "After") read += w.text;
+  }
+  std::sort(read.begin(), read.end());
+  std::sort(letters.begin(), letters.end());
+  EXPECT_EQ(read, letters);
+}
+
+}  // namespace

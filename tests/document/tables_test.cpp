@@ -1,0 +1,450 @@
+// Tables stay tables: a table's row read from RTF (or pasted as HTML) is a
+// row of cells, each cell's words inside its column in the box, in the
+// preview and in the PDF, a long cell wrapped, a cell of two paragraphs
+// whole, the frames the file gives drawn; Save Text to File writes it back
+// as a table; malformed tables are read as text; a table is counted and
+// measured as any text is, and the layout check's wire form carries it.
+#include <QApplication>
+#include <QAbstractTextDocumentLayout>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "document_fixture.h"
+#include "document/document.h"
+#include "document/pdf/pdf.h"
+#include "document/rich_text_box.h"
+#include "document/rich_text_wire.h"
+#include "document/rtf.h"
+#include "document/text_extent.h"
+#include "document/text_limits.h"
+#include "support/mime_into_box.h"
+#include "support/needed_fonts.h"
+#include "support/tab_columns.h"
+#include "support/table_cells.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace platform::doc;
+using document_fixture::App;
+using document_fixture::PrefaceRtf;
+using testing_support::CellsBeginAsInTheBox;
+using testing_support::CellsInTheirColumns;
+using testing_support::ExpectedCell;
+
+std::string Repeat(const std::string& piece, std::size_t n) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += piece;
+  return s;
+}
+
+// A table as Word writes one: each row's definition, then its cells.
+std::string RtfTable(const std::vector<std::vector<std::string>>& rows, const std::string& definition) {
+  std::string rtf;
+  for (const auto& row : rows) {
+    rtf += "\\trowd" + definition + "\\pard\\intbl ";
+    for (const std::string& cell : row) rtf += cell + "\\cell ";
+    rtf += "\\row ";
+  }
+  return rtf + "\\pard\\par ";
+}
+
+// Three rows of four cells of an inch, each cell's words wrapping over lines.
+RichText WrappedRows() {
+  const std::string words = Repeat("Leased line to the data centre ", 3);
+  return ReadRtf(PrefaceRtf(Repeat("\\trowd\\trgaph108\\cellx1500\\cellx3000\\cellx4500\\cellx6000"
+                                   "\\pard\\intbl " + words + "\\cell " + words + "\\cell " + words + "\\cell " +
+                                   words + "\\cell\\row ", 3)));
+}
+
+// The paragraphs of the text that stand in a table.
+std::size_t CellParagraphs(const RichText& text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.paragraphs.begin(), text.paragraphs.end(), [](const RichParagraph& p) { return p.cell; }));
+}
+
+// A Word table of links, loaded by Get Text from File, stands as a table
+// in the box, on the page the preview draws and in the PDF: every cell's
+// words inside its column (the edges \cellx and \trleft give, less the
+// gap \trgaph gives), the long description wrapped, the row's cells side
+// by side, "64" under "Loss %", the two paragraphs of a cell one above the
+// other in it; each cell beginning where the box shows it. The frames the
+// file gives are drawn in the box and on paper.
+TEST(TablesTest, AWordTablePrintsAsATable) {
+  App();
+  RichTextBox box;
+  box.SetDefaultFormat(CharFormat{"Arial", 11});
+  box.resize(1000, 600);
+  ASSERT_FALSE(box.TakeFileBytes(testing_support::WordTableRtf(), 1252));
+  const RichText held = box.Rich();
+  const std::vector<ExpectedCell> cells = testing_support::ExpectedCells(held);
+  ASSERT_EQ(cells.size(), 16u);
+  EXPECT_EQ(cells[6].text, "64");
+  EXPECT_EQ(cells[9].text, "First paragraph of the cell. Second paragraph of the cell.");
+  EXPECT_NEAR(cells[2].left, (6000 + 108) / 1440.0, 1e-9);  // "Loss %"
+  const std::vector<std::pair<int, int>> wrapped = {{1, 1}, {2, 1}};
+
+  const auto shown = testing_support::BoxCellWords(box);
+  EXPECT_TRUE(CellsInTheirColumns(shown, cells, wrapped)) << "the box";
+
+  Document doc;
+  testing_support::PrintInto(doc, held);
+  const auto previewed = testing_support::GivenToCells(testing_support::PreviewWordsPlaced(doc, 1), cells, "After");
+  EXPECT_TRUE(CellsInTheirColumns(previewed, cells, wrapped)) << "the preview";
+  EXPECT_TRUE(CellsBeginAsInTheBox(shown, previewed)) << "the preview";
+
+  const testing_support::TempDir dir;
+  const QString pdf = QString::fromStdString((dir.path() / "table.pdf").string());
+  ASSERT_EQ(WritePdf(doc, pdf.toStdString(), {"Lumivar", "Table"}), platform::WriteResult::Written);
+  const double textLeft = doc.settings().marginLeft / static_cast<double>(kTwipsPerInch);
+  const auto printed = testing_support::GivenToCells(testing_support::PdfWordsPlaced(pdf, 1, textLeft), cells, "After");
+  EXPECT_TRUE(CellsInTheirColumns(printed, cells, wrapped)) << "the PDF";
+  EXPECT_TRUE(CellsBeginAsInTheBox(shown, printed)) << "the PDF";
+
+  // The frames: in the box every edge of every cell once (a side two cells
+  // share drawn by the one on the right or below); on paper a line at
+  // every edge of every row.
+  const QTextTable* table = nullptr;
+  for (QTextBlock block = box.document()->begin(); block.isValid() && !table; block = block.next()) {
+    table = QTextCursor(block).currentTable();
+  }
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->rows(), 4);
+  ASSERT_EQ(table->columns(), 4);
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      SCOPED_TRACE(testing::Message() << "cell " << r << "," << c);
+      const QTextTableCellFormat f = table->cellAt(r, c).format().toTableCellFormat();
+      EXPECT_GT(f.leftBorder(), 0);
+      EXPECT_GT(f.topBorder(), 0);
+      EXPECT_EQ(f.rightBorder() > 0, c == 3);
+      EXPECT_EQ(f.bottomBorder() > 0, r == 3);
+    }
+  }
+  std::vector<int> edges;
+  for (const Item& item : doc.page(1).items) {
+    const auto* b = std::get_if<BoxItem>(&item);
+    if (b && b->fill && b->rect.width() < b->rect.height()) edges.push_back(b->rect.center().x());
+  }
+  for (const Twips cellx : {-108, 1800, 6000, 7800, 9360}) {
+    const Twips x = doc.settings().marginLeft + cellx;
+    // (A line between two cells is each one's side.)
+    EXPECT_EQ(std::count_if(edges.begin(), edges.end(), [x](int at) { return std::abs(at - x) <= 10; }),
+              cellx == -108 || cellx == 9360 ? 4 : 8)
+        << "the lines at " << cellx;
+  }
+}
+
+// Save Text to File writes a table back as an RTF table (its definition,
+// its cells, their frames), and Get Text from File reads the same table:
+// cells, edges, gap, frames and the paragraphs within the cells.
+TEST(TablesTest, SaveTextToFileWritesTheTableBack) {
+  App();
+  const struct {
+    const char* name;
+    std::string rtf;
+  } cases[] = {
+      {"a Word table of links", testing_support::WordTableRtf()},
+      {"a table at the margin, its last cell empty",
+       PrefaceRtf(RtfTable({{"a", "b", ""}, {"c", "d", "e"}}, "\\cellx1000\\cellx3000\\cellx4000"))},
+      {"rows of other edges one after another",
+       PrefaceRtf(RtfTable({{"a", "b"}}, "\\trgaph108\\cellx2000\\cellx4000") +
+                  RtfTable({{"c", "d", "e"}}, "\\trgaph60\\trleft500\\cellx3000\\cellx3500\\cellx9000"))},
+      {"a table first in the text, tabs in its cells",
+       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\trowd\\cellx3000\\cellx6000\\pard\\intbl x\\tab y\\cell z\\cell\\row "
+       "\\pard After\\par}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RichTextBox box;
+    ASSERT_FALSE(box.TakeFileBytes(c.rtf, 1252));
+    const RichText held = box.Rich();
+    EXPECT_GT(CellParagraphs(held), 0u);
+    const std::string saved = WriteRtf(held, 1252);
+    for (const char* word : {"\\trowd", "\\cellx", "\\intbl", "\\cell", "\\row"}) {
+      EXPECT_NE(saved.find(word), std::string::npos) << word;
+    }
+    EXPECT_EQ(ReadRtf(saved), held);
+    EXPECT_TRUE(document_fixture::SavedAndReadBackAsHeld(box));
+  }
+  // The frames come back as the file gave them.
+  RichTextBox box;
+  ASSERT_FALSE(box.TakeFileBytes(testing_support::WordTableRtf(), 1252));
+  const RichText held = box.Rich();
+  const auto cell = std::find_if(held.paragraphs.begin(), held.paragraphs.end(), [](const RichParagraph& p) { return p.cell; });
+  ASSERT_NE(cell, held.paragraphs.end());
+  EXPECT_EQ(cell->cell->borders, (CellBorders{10, 10, 10, 10}));
+  EXPECT_EQ(cell->cell->left, -108);
+  EXPECT_EQ(cell->cell->right, 1800);
+  EXPECT_EQ(cell->cell->gap, 108);
+}
+
+// A table from outside that does not keep to a table's shape is read as
+// text (every word of it kept), never a crash or a hang: each row of a
+// well-formed table stays a table.
+TEST(TablesTest, MalformedTablesAreReadAsText) {
+  App();
+  std::string manyEdges;
+  for (int i = 1; i <= 10'000; ++i) manyEdges += "\\cellx" + std::to_string(i * 300);
+  const struct {
+    const char* name;
+    std::string rtf;
+    std::size_t cells;  // paragraphs read into a table
+  } cases[] = {
+      {"a cell without a row's definition", PrefaceRtf("\\pard\\intbl a\\cell b\\cell\\row\\pard after\\par "), 0},
+      {"a cell without \\intbl or \\trowd", PrefaceRtf("a\\cell b\\cell\\row after\\par "), 0},
+      {"edges that go back", PrefaceRtf(RtfTable({{"a", "b"}}, "\\cellx3000\\cellx2000")), 0},
+      {"edges before the margin", PrefaceRtf(RtfTable({{"a", "b"}}, "\\trleft-3000\\cellx-2000\\cellx-1000")), 0},
+      {"an edge past the widest text", PrefaceRtf(RtfTable({{"a", "b"}}, "\\cellx3000\\cellx99999999")), 0},
+      {"more cells than edges", PrefaceRtf(RtfTable({{"a", "b", "c"}}, "\\cellx3000\\cellx6000")), 0},
+      {"a row without its end", PrefaceRtf("\\trowd\\cellx3000\\pard\\intbl a\\cell b\\par\\pard after\\par "), 0},
+      {"a row without its end, last in the file", PrefaceRtf("\\trowd\\cellx3000\\cellx6000\\pard\\intbl a\\cell b"), 0},
+      {"10 000 cells in a row", PrefaceRtf("a b " + RtfTable({std::vector<std::string>(10'000, "x")}, manyEdges)), 0},
+      {"a table within a cell",
+       PrefaceRtf("\\trowd\\cellx4000\\cellx8000\\pard\\intbl a\\cell\\pard\\intbl\\itap2 b\\nestcell c\\nestcell"
+                  "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}"
+                  "\\pard\\intbl d\\cell\\row\\pard after\\par "),
+       3},
+      {"a row of no cells", PrefaceRtf("\\trowd\\cellx3000\\row\\pard a b\\par "), 0},
+      {"gaps narrowed in narrow cells", PrefaceRtf(RtfTable({{"a", "b"}}, "\\trgaph500\\cellx1000\\cellx1300")), 2},
+      {"a cell narrower than any text", PrefaceRtf(RtfTable({{"a", "b"}}, "\\cellx1000\\cellx1100")), 0},
+      {"a well-formed row after a malformed one",
+       PrefaceRtf(RtfTable({{"a", "b"}}, "\\cellx3000\\cellx2000") + RtfTable({{"c", "d"}}, "\\cellx3000\\cellx6000")), 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RichText text = ReadRtf(c.rtf);
+    EXPECT_TRUE(TablesWellFormed(text));
+    EXPECT_EQ(CellParagraphs(text), c.cells);
+    for (const char* word : {"a", "b"}) EXPECT_TRUE(text.PlainText().contains(QLatin1String(word))) << word;
+    // Read as a file too, within the limits, and printed.
+    TextLimit exceeded = TextLimit::None;
+    const std::optional<RichText> file = ReadRichTextFile(c.rtf, 1252, {}, DefaultAnsiCodec(), &exceeded);
+    ASSERT_TRUE(file) << static_cast<int>(exceeded);
+    EXPECT_EQ(*file, text);
+    Document doc;
+    testing_support::PrintInto(doc, text);
+    EXPECT_GE(doc.pageCount(), 1);
+  }
+}
+
+// A table's cells are paragraphs, counted against the limits as they are
+// read (30 003 cells are more paragraphs than a text may hold), and its
+// rows measured as the page lays them out: as tall as their tallest cell,
+// each cell wrapped in its column, within the box's and the page's heights.
+// (Rows too tall to lay out: text_extent_test.cpp.)
+TEST(TablesTest, TablesAreCountedAndMeasuredAsText) {
+  App();
+  const std::string cells = PrefaceRtf(Repeat("\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl a\\cell b\\cell c\\cell\\row ", 10'001));
+  TextLimit exceeded = TextLimit::None;
+  EXPECT_FALSE(ReadRichTextFile(cells, 1252, {}, DefaultAnsiCodec(), &exceeded));
+  EXPECT_EQ(exceeded, TextLimit::Paragraphs);
+
+  // A row's cells side by side: as tall as the tallest, not all of them.
+  const RichText wrapped = WrappedRows();
+  const double estimate = EstimateTextHeight(wrapped);
+  Document doc;
+  testing_support::PrintInto(doc, wrapped);
+  ASSERT_EQ(doc.pageCount(), 1);
+  Twips bottom = 0;
+  Twips top = doc.pageHeight();
+  for (const Item& item : doc.page(1).items) {
+    if (const auto* t = std::get_if<TextItem>(&item)) {
+      bottom = std::max(bottom, t->box.bottom());
+      top = std::min(top, t->box.top());
+    }
+  }
+  const double printed = bottom - top;
+  EXPECT_GE(estimate, 0.9 * printed);
+  EXPECT_LE(estimate, 1.5 * printed);
+}
+
+// The same rows in a box: the estimate follows what the box shows. The box
+// draws in its hinted screen font, whose widths are a few percent off the
+// printed ones, so a line that fills a cell of an inch on paper may wrap a
+// word earlier in the box. With Arial's metrics no line of these cells is
+// that close; in a face where "Leased line " fills the cell exactly, every
+// cell shows four lines for the page's three, past the bounds.
+TEST(TablesTest, ARowInTheBoxIsAsTallAsTheEstimateSays) {
+  App();
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
+  const RichText wrapped = WrappedRows();
+  const double estimate = EstimateTextHeight(wrapped);
+  RichTextBox box;
+  box.resize(1000, 600);
+  box.SetRich(wrapped);
+  box.show();
+  QApplication::processEvents();
+  const double shown = box.document()->documentLayout()->documentSize().height() / box.logicalDpiY() * kTwipsPerInch;
+  EXPECT_GE(estimate, 0.9 * shown);
+  EXPECT_LE(estimate, 1.5 * shown);
+}
+
+// The layout check's form of a text carries its cells, and refuses cells
+// that break a table's rules: the answer comes from outside the window.
+TEST(TablesTest, TheWireFormCarriesCellsAndRefusesBadOnes) {
+  const RichText table = ReadRtf(testing_support::WordTableRtf());
+  ASSERT_GT(CellParagraphs(table), 0u);
+  const auto encoded = [](const RichText& text) {
+    wire::Writer out;
+    out.Text(text);
+    return out.Take();
+  };
+  const auto read = [](const std::string& bytes, RichText& text) {
+    wire::Reader in(bytes);
+    return in.Text(text) && in.AtEnd();
+  };
+  RichText back;
+  ASSERT_TRUE(read(encoded(table), back));
+  EXPECT_EQ(back, table);
+
+  const auto first = static_cast<std::size_t>(
+      std::find_if(table.paragraphs.begin(), table.paragraphs.end(), [](const RichParagraph& p) { return p.cell; }) -
+      table.paragraphs.begin());
+  const struct {
+    const char* name;
+    void (*wrong)(TableCell&);
+  } cases[] = {
+      {"a column out of order", [](TableCell& c) { c.column = 3; }},
+      {"edges that go back", [](TableCell& c) { c.right = c.left - 1; }},
+      {"an edge past the widest text", [](TableCell& c) { c.right = kMaxIndent + 1; }},
+      {"a gap too wide", [](TableCell& c) { c.gap = kMaxCellGap + 1; }},
+      {"a frame too wide", [](TableCell& c) { c.borders.top = kMaxCellBorder + 1; }},
+      {"a frame of a negative width", [](TableCell& c) { c.borders.left = -1; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RichText wrong = table;
+    c.wrong(*wrong.paragraphs[first].cell);
+    RichText none;
+    EXPECT_FALSE(read(encoded(wrong), none));
+  }
+  // A count of cells the bytes cannot hold, and a cell of no paragraph.
+  std::string bytes = encoded(table);
+  const std::size_t count = bytes.size() - CellParagraphs(table) * (8 + 9 * 4) - 8;
+  std::string huge = bytes;
+  huge.replace(count, 8, std::string("\0\0\0\0\0\0\0\x10", 8));
+  RichText none;
+  EXPECT_FALSE(read(huge, none));
+  std::string astray = bytes;
+  astray.replace(count + 8, 8, std::string("\xff\xff\0\0\0\0\0\0", 8));
+  EXPECT_FALSE(read(astray, none));
+}
+
+// A table pasted as HTML comes in as a table: a row of cells for each of
+// its rows (a cell that a span covers empty, one that spans columns as
+// wide as they are), each column as wide as its widest text where the
+// table fits, its long texts wrapped where it would not, its border drawn
+// round every cell; and it stands in the box as on paper.
+TEST(TablesTest, APastedHtmlTableComesInAsATable) {
+  App();
+  std::string html = "<p>Before.</p><table border=1>";
+  html += "<tr><td>Row 0</td><td>Link 0</td><td>0 %</td></tr>";
+  html += "<tr><td>Row 1</td><td>Link 12 (backup)</td><td>100 %</td></tr>";
+  html += "<tr><td colspan=2>Spans two</td><td rowspan=2>Last<br>of all</td></tr><tr><td>A\tb</td><td></td></tr>";
+  html += "</table><p>After.</p><table><tr><td>Long</td><td>" + Repeat("a long text that wraps in its cell ", 20) +
+          "</td></tr></table>";
+  RichTextBox box;
+  box.SetDefaultFormat(CharFormat{"Arial", 11});
+  box.resize(1000, 600);
+  auto data = std::make_unique<QMimeData>();
+  data->setHtml(QString::fromStdString(html));
+  testing_support::Paste(box, std::move(data));
+
+  const RichText held = box.Rich();
+  EXPECT_TRUE(TablesWellFormed(held));
+  std::vector<ExpectedCell> cells = testing_support::ExpectedCells(held);
+  QStringList texts;
+  for (const ExpectedCell& c : cells) texts << c.text;
+  EXPECT_EQ(texts, (QStringList{"Row 0", "Link 0", "0 %", "Row 1", "Link 12 (backup)", "100 %", "Spans two",
+                                QString("Last") + QChar::LineSeparator + "of all", "A b", "", "", "Long",
+                                QString::fromStdString(Repeat("a long text that wraps in its cell ", 20))}));
+  ASSERT_EQ(cells.size(), 13u);
+  // The columns line up, as wide as their widest text; a span as wide as its columns.
+  EXPECT_EQ(cells[1].left, cells[4].left);
+  EXPECT_GT(cells[4].right - cells[4].left, cells[1].right - cells[1].left - 1e-9);
+  EXPECT_NEAR(cells[6].right, cells[4].right, 1e-9);
+  EXPECT_NEAR(cells[7].left, cells[5].left, 1e-9);
+  // The second table fits the width a text is measured in, its long cell wrapped.
+  EXPECT_LE(cells[12].right, kMeasureWidth / static_cast<double>(kTwipsPerInch) + 1e-9);
+  const auto framed = std::find_if(held.paragraphs.begin(), held.paragraphs.end(), [](const RichParagraph& p) { return p.cell; });
+  ASSERT_NE(framed, held.paragraphs.end());
+  EXPECT_GT(framed->cell->borders.top, 0);
+  EXPECT_EQ(held.paragraphs.back().cell->borders, CellBorders{});
+
+  // Where the first table's cells stand.
+  std::erase_if(cells, [](const ExpectedCell& c) { return c.row >= 4; });
+  auto shown = testing_support::BoxCellWords(box);
+  std::erase_if(shown, [](const auto& cell) { return cell.first.first >= 4; });
+  Document doc;
+  testing_support::PrintInto(doc, held);
+  const auto previewed = testing_support::GivenToCells(testing_support::PreviewWordsPlaced(doc, 1), cells, "After.");
+  EXPECT_TRUE(CellsBeginAsInTheBox(shown, previewed));
+  EXPECT_TRUE(CellsInTheirColumns(shown, cells, {})) << "the box";
+  EXPECT_TRUE(CellsInTheirColumns(previewed, cells, {})) << "the preview";
+  EXPECT_TRUE(document_fixture::SavedAndReadBackAsHeld(box));
+}
+
+// Tab stops stay for what is written with tabs: a paragraph's \tx stops
+// are kept, and a tab in a cell goes to the default stops from the cell's
+// text's edge, in the box as on paper.
+TEST(TablesTest, TabsInACellGoToStopsFromItsEdge) {
+  App();
+  RichTextBox box;
+  box.SetDefaultFormat(CharFormat{"Arial", 11});
+  ASSERT_FALSE(box.TakeFileBytes(
+      PrefaceRtf("\\trowd\\trgaph108\\cellx1800\\cellx7000\\pard\\intbl Link\\cell Loss\\tab Delay\\cell\\row "
+                 "\\pard\\tx2880 Name\\tab Value\\par "),
+      1252));
+  const auto shown = testing_support::BoxCellWords(box);
+  ASSERT_EQ(shown.at({0, 1}).size(), 2u);
+  // From the cell's text's edge (1800 + 108), the first default stop (1200 twips) on.
+  EXPECT_NEAR(shown.at({0, 1})[1].left, (1800 + 108 + kTabStop) / 1440.0, 1.0 / 72);
+  EXPECT_EQ(box.Rich().paragraphs.back().tabStops, std::vector<Twips>{2880});
+  Document doc;
+  testing_support::PrintInto(doc, box.Rich());
+  const std::vector<ExpectedCell> cells = testing_support::ExpectedCells(box.Rich());
+  const auto previewed = testing_support::GivenToCells(testing_support::PreviewWordsPlaced(doc, 1), cells, "Name");
+  EXPECT_TRUE(CellsBeginAsInTheBox(shown, previewed));
+  ASSERT_EQ(previewed.at({0, 1}).size(), 2u);
+  EXPECT_NEAR(previewed.at({0, 1})[1].left, shown.at({0, 1})[1].left, 1.0 / 72);
+}
+
+// A table taller than a page goes on over pages, a row at a time, a row
+// taller than a page a part of each cell on each; every word printed once.
+TEST(TablesTest, ATableGoesOnOverPages) {
+  App();
+  const std::string words = Repeat("word ", 2500);
+  const RichText text = ReadRtf(PrefaceRtf(
+      Repeat("\\trowd\\trgaph108\\clbrdrl\\brdrs\\brdrw10\\cellx3000\\cellx9000\\pard\\intbl Name\\cell Value\\cell\\row ", 60) +
+      "\\trowd\\trgaph108\\cellx3000\\cellx9000\\pard\\intbl Tall\\cell " + words + "\\cell\\row "));
+  Document doc;
+  testing_support::PrintInto(doc, text);
+  ASSERT_GT(doc.pageCount(), 3);
+  int printed = 0;
+  int names = 0;
+  for (int page = 1; page <= doc.pageCount(); ++page) {
+    for (const Item& item : doc.page(page).items) {
+      const auto* t = std::get_if<TextItem>(&item);
+      if (!t) continue;
+      printed += static_cast<int>(t->text.count(QStringLiteral("word")));
+      names += t->text == "Name";
+      EXPECT_GE(t->box.top(), doc.settings().marginTop);
+      EXPECT_LE(t->box.bottom(), doc.pageHeight() - doc.settings().marginBottom);
+    }
+  }
+  EXPECT_EQ(printed, 2500);
+  EXPECT_EQ(names, 60);
+}
+
+}  // namespace
