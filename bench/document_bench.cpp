@@ -35,7 +35,7 @@
 
 namespace {
 
-using namespace platform::doc;
+using namespace doc;
 
 QApplication& App() {
   static int argc = 1;
@@ -388,7 +388,7 @@ std::string RefusedRtf(std::int64_t shape) {
       rtf += "a";
       break;
     case 4:
-      while (rtf.size() + 10 < static_cast<std::size_t>(platform::doc::kMaxTextFileBytes)) rtf += "\\b a\\b0 b";
+      while (rtf.size() + 10 < static_cast<std::size_t>(doc::kMaxTextFileBytes)) rtf += "\\b a\\b0 b";
       break;
     case 6:
       rtf += Ideographs(14, 20'992);
@@ -481,7 +481,7 @@ void BM_RefuseInsert(benchmark::State& state) {
   pane.box->setPlainText("Preface.");
   pane.box->moveCursor(QTextCursor::End);
   int refused = 0;
-  pane.box->onInsertRefused = [&refused](std::error_code, platform::doc::RichTextBox::Road) { ++refused; };
+  pane.box->onInsertRefused = [&refused](std::error_code, doc::RichTextBox::Road) { ++refused; };
   for (auto _ : state) {
     if (shape < 2) {
       auto* data = new QMimeData;  // the clipboard's

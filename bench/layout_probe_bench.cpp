@@ -37,7 +37,7 @@
 
 namespace {
 
-using namespace platform::doc;
+using namespace doc;
 
 QApplication& App() {
   static int argc = 1;

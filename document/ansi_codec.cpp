@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <memory>
 
-namespace platform::doc {
+namespace doc {
 namespace {
 
 const char* CharsetName(int codePage) {
@@ -90,4 +90,4 @@ const AnsiCodec& DefaultAnsiCodec() {
   return codec;
 }
 
-}  // namespace platform::doc
+}  // namespace doc

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::doc {
+namespace doc {
 
 class AnsiCodec {
  public:
@@ -31,4 +31,4 @@ class IconvAnsiCodec final : public AnsiCodec {
 
 const AnsiCodec& DefaultAnsiCodec();
 
-}  // namespace platform::doc
+}  // namespace doc

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <type_traits>
 
-namespace platform::doc {
+namespace doc {
 namespace {
 
 constexpr Twips kCellPadX = kCellPadding;
@@ -1096,4 +1096,4 @@ void LayOutAsPreface(Document& document, const RichText& text, const QPageSize& 
   document.EndDoc();
 }
 
-}  // namespace platform::doc
+}  // namespace doc

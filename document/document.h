@@ -33,7 +33,7 @@
 #include "document/rich_text.h"
 #include "document/twip_layout.h"
 
-namespace platform::doc {
+namespace doc {
 
 enum class TableBorder {
   None,     // no lines
@@ -338,4 +338,4 @@ class Document {
 // as many pages as it needs. What the text prints on is judged so.
 void LayOutAsPreface(Document& document, const RichText& text, const QPageSize& paper);
 
-}  // namespace platform::doc
+}  // namespace doc

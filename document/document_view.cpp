@@ -12,7 +12,7 @@
 
 #include "document/render.h"
 
-namespace platform::doc {
+namespace doc {
 namespace {
 constexpr int kWheelNotch = 120;  // one notch of a mouse wheel, in eighths of a degree
 
@@ -228,4 +228,4 @@ void DocumentView::wheelEvent(QWheelEvent* event) {
   }
 }
 
-}  // namespace platform::doc
+}  // namespace doc

@@ -17,7 +17,7 @@
 #include "document/document.h"
 #include "document/preview_zoom.h"
 
-namespace platform::doc {
+namespace doc {
 
 class DocumentView : public QAbstractScrollArea {
  public:
@@ -84,4 +84,4 @@ class DocumentView : public QAbstractScrollArea {
   int wheelZoom_ = 0;
 };
 
-}  // namespace platform::doc
+}  // namespace doc

@@ -34,7 +34,7 @@
 #include "document/text_extent.h"
 #include "document/text_limits.h"
 
-namespace platform::doc {
+namespace doc {
 namespace {
 
 // The first bytes of a request and of an answer, each with its version.
@@ -472,4 +472,4 @@ LayoutVerdict ProbeLayout(const LayoutRequest& request) {
   return verdict;
 }
 
-}  // namespace platform::doc
+}  // namespace doc

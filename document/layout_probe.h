@@ -51,7 +51,7 @@
 
 #include "document/rich_text.h"
 
-namespace platform::doc {
+namespace doc {
 
 // The argument that starts a program as the layout check.
 inline constexpr char kLayoutProbeArgument[] = "--lumivar-layout-probe";
@@ -224,7 +224,7 @@ std::error_code ErrorOfCost(const LayoutCost& cost, double keySeconds);
 
 }  // namespace layout_message
 
-}  // namespace platform::doc
+}  // namespace doc
 
 template <>
-struct std::is_error_code_enum<platform::doc::LayoutProbeError> : std::true_type {};
+struct std::is_error_code_enum<doc::LayoutProbeError> : std::true_type {};

@@ -32,7 +32,7 @@
 #include "document/rich_text_box.h"
 #include "document/text_extent.h"
 
-namespace platform::doc {
+namespace doc {
 namespace {
 
 // A device that takes every byte and keeps none: the PDF the child draws
@@ -476,4 +476,4 @@ int ServeLayoutProbe(int argc, char** argv, const std::function<void()>& setUp) 
   }
 }
 
-}  // namespace platform::doc
+}  // namespace doc

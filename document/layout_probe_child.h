@@ -11,7 +11,7 @@
 #include "document/layout_probe.h"
 #include "document/rich_text.h"
 
-namespace platform::doc {
+namespace doc {
 
 // Lays the text out in this process, in a RichTextBox whose lines are
 // `boxWidthInches` wide (never narrower than kMeasureWidth) and in a Document on `paper` as
@@ -30,4 +30,4 @@ bool IsLayoutProbe(int argc, char** argv);
 // it answered.
 int ServeLayoutProbe(int argc, char** argv, const std::function<void()>& setUp = {});
 
-}  // namespace platform::doc
+}  // namespace doc

@@ -8,7 +8,7 @@
 
 #include "document/rich_text.h"
 
-namespace platform::doc {
+namespace doc {
 namespace {
 
 constexpr double kDefaultDpi = 96;
@@ -91,4 +91,4 @@ void Picture::Draw(QPainter& painter, const QRectF& target) const {
   }
 }
 
-}  // namespace platform::doc
+}  // namespace doc

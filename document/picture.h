@@ -18,7 +18,7 @@
 class QPainter;
 class QSvgRenderer;
 
-namespace platform::doc {
+namespace doc {
 
 class Picture {
  public:
@@ -56,4 +56,4 @@ class Picture {
 
 using PicturePtr = std::shared_ptr<const Picture>;
 
-}  // namespace platform::doc
+}  // namespace doc

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace platform::doc {
+namespace doc {
 
 PictureFolder::PictureFolder() = default;
 
@@ -59,4 +59,4 @@ void PictureFolder::RemovePictures() {
   }
 }
 
-}  // namespace platform::doc
+}  // namespace doc

@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-namespace platform::doc {
+namespace doc {
 
 class PictureFolder {
  public:
@@ -33,4 +33,4 @@ class PictureFolder {
   std::filesystem::path path_;
 };
 
-}  // namespace platform::doc
+}  // namespace doc

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform::doc {
+namespace doc {
 namespace {
 // Steps closer than this (in percent) to the factor shown are no step.
 constexpr double kSameStep = 0.5;
@@ -46,4 +46,4 @@ bool PreviewZoom::ZoomOut(double shown) {
   return true;
 }
 
-}  // namespace platform::doc
+}  // namespace doc

@@ -11,7 +11,7 @@
 
 #include "document/rich_text.h"
 
-namespace platform::doc {
+namespace doc {
 
 // The grey border round the page in the preview, in pixels.
 inline constexpr int kPreviewGap = 12;
@@ -44,4 +44,4 @@ class PreviewZoom {
   double factor_ = 1;
 };
 
-}  // namespace platform::doc
+}  // namespace doc

@@ -15,7 +15,7 @@
 #include "document/pdf/pdf.h"
 #include "platform/ui_seam.h"
 
-namespace platform::doc {
+namespace doc {
 namespace {
 
 // What Printer Setup chose; empty until it was accepted.
@@ -253,4 +253,4 @@ QString PrintFailedText(const QString& what, const QPrinter& printer) {
       .arg(what, file, why);
 }
 
-}  // namespace platform::doc
+}  // namespace doc

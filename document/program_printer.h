@@ -25,7 +25,7 @@ class QPrinter;
 class QString;
 class QWidget;
 
-namespace platform::doc {
+namespace doc {
 
 // Gives `printer` the program printer's choice: before any, the system's
 // default printer with `usualPaper` (when valid) across, the chart's page.
@@ -115,4 +115,4 @@ void FinishPdfPrint(const QPrinter& printer, const Document& document);
 // printed where `printer` prints, why as far as it is known, and what to do.
 QString PrintFailedText(const QString& what, const QPrinter& printer);
 
-}  // namespace platform::doc
+}  // namespace doc

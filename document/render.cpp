@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace platform::doc {
+namespace doc {
 namespace {
 
 constexpr qreal kLineWidth = 15;  // 0.75 point
@@ -248,4 +248,4 @@ bool PrintDocument(const Document& document, QPrinter& printer) {
   return RenderDocument(document, printer);
 }
 
-}  // namespace platform::doc
+}  // namespace doc

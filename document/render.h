@@ -12,7 +12,7 @@ class QPagedPaintDevice;
 class QPrinter;
 class QRawFont;
 
-namespace platform::doc {
+namespace doc {
 
 // Whether the font is the font engines' box font: the fallback that draws
 // a letter no installed font holds as a box. It has no family and no
@@ -38,4 +38,4 @@ QPageLayout DocumentPageLayout(const Document& document);
 // document's page size, and the job is named after the document.
 bool PrintDocument(const Document& document, QPrinter& printer);
 
-}  // namespace platform::doc
+}  // namespace doc

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform::doc {
+namespace doc {
 
 std::vector<Twips> KeptTabStops(std::vector<Twips> stops) {
   std::erase_if(stops, [](Twips stop) { return stop < 1 || stop > kMaxIndent; });
@@ -332,4 +332,4 @@ RichText PlainToRich(const QString& text, const CharFormat& format) {
   return rich;
 }
 
-}  // namespace platform::doc
+}  // namespace doc

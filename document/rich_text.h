@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform::doc {
+namespace doc {
 
 // Sizes and positions of printed pages are in twips: 1440 to the inch, 20 to the point.
 using Twips = int;
@@ -246,4 +246,4 @@ void HoldText(RichText& text);
 // box ends paragraphs (above), in the given format; held as a box holds it.
 RichText PlainToRich(const QString& text, const CharFormat& format = {});
 
-}  // namespace platform::doc
+}  // namespace doc

@@ -33,7 +33,7 @@
 #include "document/text_limits.h"
 #include "platform/output_file.h"
 
-namespace platform::doc {
+namespace doc {
 namespace {
 
 std::error_code ErrorOf(LayoutLimit limit) {
@@ -261,12 +261,12 @@ bool RichTextBox::LoadFile(const QString& path, int plainCodePage, std::error_co
   // Read through the file calls: a pipe or device is refused, never waited on.
   std::string bytes;
   const auto limit = static_cast<std::size_t>(kMaxTextFileBytes) + 1;
-  switch (files::ReadFile(path.toStdString(), bytes, error, limit)) {
-    case files::ReadOutcome::Missing:
+  switch (platform::files::ReadFile(path.toStdString(), bytes, error, limit)) {
+    case platform::files::ReadOutcome::Missing:
       error = std::make_error_code(std::errc::no_such_file_or_directory);
       return false;
-    case files::ReadOutcome::Failed: return false;
-    case files::ReadOutcome::Read: break;
+    case platform::files::ReadOutcome::Failed: return false;
+    case platform::files::ReadOutcome::Read: break;
   }
   if (bytes.size() >= limit) {
     error = RichTextError::TooLarge;
@@ -862,9 +862,9 @@ void RichTextBox::inputMethodEvent(QInputMethodEvent* event) {
   event->accept();
 }
 
-WriteResult RichTextBox::SaveFile(const QString& path, int codePage, std::error_code& error) const {
-  error = CheckOutputFile(path.toStdString());
-  if (error) return WriteResult::Failed;
+platform::WriteResult RichTextBox::SaveFile(const QString& path, int codePage, std::error_code& error) const {
+  error = platform::CheckOutputFile(path.toStdString());
+  if (error) return platform::WriteResult::Failed;
   std::string bytes;
   if (path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
     // A line break within a paragraph is a line of a plain-text file.
@@ -877,4 +877,4 @@ WriteResult RichTextBox::SaveFile(const QString& path, int codePage, std::error_
   return platform::WriteFileAtomically(path.toStdString(), bytes, platform::NewFileAccess::EveryoneReads, &error);
 }
 
-}  // namespace platform::doc
+}  // namespace doc

@@ -30,7 +30,7 @@
 #include "document/rich_text.h"
 #include "document/text_limits.h"
 
-namespace platform::doc {
+namespace doc {
 
 class RichTextBox final : public QTextEdit {
  public:
@@ -86,7 +86,7 @@ class RichTextBox final : public QTextEdit {
   // name ends in ".txt", RTF otherwise; the old file stays whole on failure
   // (see atomic_file.h). Only a regular file or a new name in an existing
   // folder is written (CheckOutputFile).
-  WriteResult SaveFile(const QString& path, int codePage, std::error_code& error) const;
+  platform::WriteResult SaveFile(const QString& path, int codePage, std::error_code& error) const;
 
   // A box holding a word longer than this (characters without a space)
   // wraps only between words: breaking a word anywhere makes Qt measure the
@@ -212,4 +212,4 @@ class RichTextBox final : public QTextEdit {
   int lastPosition_ = 0;  // where the cursor stood before it last moved
 };
 
-}  // namespace platform::doc
+}  // namespace doc

@@ -16,7 +16,7 @@
 #include "document/text_limits.h"
 #include "document/twip_layout.h"
 
-namespace platform::doc {
+namespace doc {
 namespace {
 
 // A paragraph's indents, spacing and tab stops are kept in twips in
@@ -211,9 +211,9 @@ std::size_t InsertTable(QTextCursor& cursor, const std::vector<RichParagraph>& p
         QTextTableCell cell = table->cellAt(static_cast<int>(r), p.cell->column);
         cell.setFormat(ToQt(*p.cell, drawn(r, static_cast<std::size_t>(p.cell->column)), pixelsPerTwip));
         in = cell.firstCursorPosition();
-        in.setBlockFormat(platform::doc::ToQt(p, pixelsPerTwip));
+        in.setBlockFormat(doc::ToQt(p, pixelsPerTwip));
       } else {
-        in.insertBlock(platform::doc::ToQt(p, pixelsPerTwip));
+        in.insertBlock(doc::ToQt(p, pixelsPerTwip));
       }
       for (const TextRun& run : p.runs) in.insertText(run.text, ToQt(run.format));
     }
@@ -347,7 +347,7 @@ void AppendRows(const QTextTable& table, int firstRow, int lastRow, const CharFo
       }
       for (QTextBlock block = document.findBlock(cell.firstPosition());
            block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
-        RichParagraph p = platform::doc::FromQt(block.blockFormat(), pixelsPerTwip);
+        RichParagraph p = doc::FromQt(block.blockFormat(), pixelsPerTwip);
         AppendRuns(block, fallback, p.runs);
         p.cell = place;
         text.paragraphs.push_back(std::move(p));
@@ -456,7 +456,7 @@ RichText RichOf(const QTextDocument& document, const CharFormat& fallback, doubl
       if (next.isValid() && OutermostTable(next)) continue;
       if (!next.isValid() && previous.isValid() && OutermostTable(previous)) continue;
     }
-    RichParagraph p = platform::doc::FromQt(block.blockFormat(), pixelsPerTwip);
+    RichParagraph p = doc::FromQt(block.blockFormat(), pixelsPerTwip);
     AppendRuns(block, fallback, p.runs, from, to);
     text.paragraphs.push_back(std::move(p));
   }
@@ -494,4 +494,4 @@ void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstForma
   cursor.endEditBlock();
 }
 
-}  // namespace platform::doc
+}  // namespace doc

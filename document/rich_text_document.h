@@ -20,7 +20,7 @@
 
 #include "document/rich_text.h"
 
-namespace platform::doc {
+namespace doc {
 
 inline constexpr int kCssDpi = 96;
 inline constexpr double kCssPixelsPerTwip = static_cast<double>(kCssDpi) / kTwipsPerInch;
@@ -64,4 +64,4 @@ class InertDocument final : public QTextDocument {
   QVariant loadResource(int, const QUrl&) override { return {}; }
 };
 
-}  // namespace platform::doc
+}  // namespace doc

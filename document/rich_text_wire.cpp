@@ -8,7 +8,7 @@
 
 #include "document/text_limits.h"
 
-namespace platform::doc::wire {
+namespace doc::wire {
 namespace {
 
 bool InRange(std::int32_t v, Twips lowest, Twips highest) { return v >= lowest && v <= highest; }
@@ -315,4 +315,4 @@ bool Reader::ReadCells(RichText& t) {
   return true;
 }
 
-}  // namespace platform::doc::wire
+}  // namespace doc::wire

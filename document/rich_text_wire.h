@@ -16,7 +16,7 @@
 #include "document/rich_text.h"
 #include "document/text_limits.h"
 
-namespace platform::doc::wire {
+namespace doc::wire {
 
 // The bytes of the form's records: a length, and the fewest bytes a run and
 // a paragraph take (no count may ask for more of them than the bytes left
@@ -130,4 +130,4 @@ std::string WriteForm(const RichText& text);
 // of range, bytes after the text.
 std::optional<RichText> ReadForm(std::string_view bytes, TextLimit& exceeded);
 
-}  // namespace platform::doc::wire
+}  // namespace doc::wire

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform::doc {
+namespace doc {
 namespace {
 
 constexpr int kCharsetShiftJis = 128;
@@ -1055,4 +1055,4 @@ std::string WriteRtf(const RichText& text, int codePage, const AnsiCodec& codec)
   return Writer(codePage, codec).Write(text);
 }
 
-}  // namespace platform::doc
+}  // namespace doc

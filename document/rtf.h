@@ -30,7 +30,7 @@
 #include "document/rich_text.h"
 #include "document/text_limits.h"
 
-namespace platform::doc {
+namespace doc {
 
 // True when the bytes begin (after white space) with "{\rtf".
 bool LooksLikeRtf(std::string_view bytes);
@@ -70,4 +70,4 @@ std::optional<RichText> ReadRichTextFile(std::string_view bytes, int plainCodePa
 // runs is written \rtlpar or \ltrpar, its alignment to the page's sides.
 std::string WriteRtf(const RichText& text, int codePage, const AnsiCodec& codec = DefaultAnsiCodec());
 
-}  // namespace platform::doc
+}  // namespace doc

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numeric>
 
-namespace platform::doc {
+namespace doc {
 namespace {
 
 // Room kept beyond a measured width, against rounding between the measure
@@ -317,4 +317,4 @@ FittedTable FitColumns(Table table, Twips widest, const CharFormat& format, cons
   return {std::move(table), true};
 }
 
-}  // namespace platform::doc
+}  // namespace doc

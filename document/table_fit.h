@@ -28,7 +28,7 @@
 
 #include "document/document.h"
 
-namespace platform::doc {
+namespace doc {
 
 struct FittedTable {
   Table table;
@@ -47,4 +47,4 @@ FittedTable FitColumns(Table table, Twips widest, const CharFormat& format,
 // no line may break.
 Twips WidestWord(const QString& text, const CharFormat& format);
 
-}  // namespace platform::doc
+}  // namespace doc

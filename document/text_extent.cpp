@@ -19,7 +19,7 @@
 
 #include "document/text_limits.h"
 
-namespace platform::doc {
+namespace doc {
 namespace {
 
 // A character a font lacks is drawn in a font it falls back to; lines that
@@ -574,4 +574,4 @@ LayoutLimit ExceededLayoutLimit(const RichText& text) {
   return ExceededLayoutLimit(height.height(), height.glyphs(), height.fallbackFonts());
 }
 
-}  // namespace platform::doc
+}  // namespace doc

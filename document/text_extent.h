@@ -28,7 +28,7 @@
 #include "document/rich_text.h"
 #include "document/twip_layout.h"
 
-namespace platform::doc {
+namespace doc {
 
 // A text's length is measured in lines this wide: a little narrower than the
 // text of a Letter or A4 page (7.5 and 7.27 inches), and no RichTextBox lays
@@ -133,4 +133,4 @@ qsizetype LongestWord(const RichParagraph& paragraph);
 // holds in more than kMaxFallbackFonts fonts (each once for each script).
 LayoutLimit ExceededLayoutLimit(const RichText& text);
 
-}  // namespace platform::doc
+}  // namespace doc

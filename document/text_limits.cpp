@@ -10,7 +10,7 @@
 
 #include "document/text_extent.h"
 
-namespace platform::doc {
+namespace doc {
 namespace {
 
 class ErrorCategory final : public std::error_category {
@@ -298,4 +298,4 @@ bool HtmlNestsDeeper(QStringView html, int most) {
   return false;
 }
 
-}  // namespace platform::doc
+}  // namespace doc

@@ -27,7 +27,7 @@
 
 #include "document/rich_text.h"
 
-namespace platform::doc {
+namespace doc {
 
 inline constexpr std::size_t kMaxFileParagraphs = 30'000;
 inline constexpr std::size_t kMaxFileRuns = 30'000;
@@ -184,7 +184,7 @@ TextLimit ExceededPlainLimit(QStringView text, const CharFormat& format);
 // (p, li, tr, td and the like) add no depth of their own.
 bool HtmlNestsDeeper(QStringView html, int most);
 
-}  // namespace platform::doc
+}  // namespace doc
 
 template <>
-struct std::is_error_code_enum<platform::doc::RichTextError> : std::true_type {};
+struct std::is_error_code_enum<doc::RichTextError> : std::true_type {};

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform::doc {
+namespace doc {
 
 int TwipPixels(const CharFormat& format) {
   const double size = std::clamp(format.pointSize, kMinPointSize, kMaxPointSize);
@@ -132,4 +132,4 @@ QList<QTextOption::Tab> TabPositions(const RichParagraph& paragraph, qreal units
   return tabs;
 }
 
-}  // namespace platform::doc
+}  // namespace doc

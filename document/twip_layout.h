@@ -16,7 +16,7 @@
 
 #include "document/rich_text.h"
 
-namespace platform::doc {
+namespace doc {
 
 // US Letter.
 inline constexpr Twips kLetterWidth = 12240;
@@ -120,4 +120,4 @@ LetterFit FitLetters(Twips width, double widestLetter);
 // twip's: left stops, as a text box takes them.
 QList<QTextOption::Tab> TabPositions(const RichParagraph& paragraph, qreal unitsPerTwip);
 
-}  // namespace platform::doc
+}  // namespace doc

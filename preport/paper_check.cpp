@@ -14,9 +14,9 @@
 
 namespace preport {
 
-int PrintedPages(const platform::doc::RichText& text, const QPageSize& paper) {
-  platform::doc::Document document;
-  platform::doc::LayOutAsPreface(document, text, paper);
+int PrintedPages(const doc::RichText& text, const QPageSize& paper) {
+  doc::Document document;
+  doc::LayOutAsPreface(document, text, paper);
   return document.pageCount();
 }
 
@@ -24,9 +24,9 @@ QStringList TextsTooLongFor(const QPageLayout& page) {
   QStringList names;
   const ReportManager* manager = CurrentReportManager();
   if (manager == nullptr || !page.pageSize().isValid()) return names;
-  const QPageSize paper = platform::doc::PageAsPaper(page);
-  const auto tooLong = [&paper](const platform::doc::RichText& text) {
-    return !text.IsBlank() && PrintedPages(text, paper) > platform::doc::kMaxPrintedPages;
+  const QPageSize paper = doc::PageAsPaper(page);
+  const auto tooLong = [&paper](const doc::RichText& text) {
+    return !text.IsBlank() && PrintedPages(text, paper) > doc::kMaxPrintedPages;
   };
   for (std::int16_t type = 1; type <= 2; ++type) {
     if (tooLong(manager->PrefaceSummary(type))) names << GetUIString(type == 1 ? 1715 : 1716);
@@ -47,7 +47,7 @@ bool SayTextsTooLongFor(const QPageLayout& page, QWidget* parent) {
     names = TextsTooLongFor(page);
   }
   if (names.isEmpty()) return false;
-  platform::ui::MsgBox(GetUIString(2684).arg(PageName(page), QString::number(platform::doc::kMaxPrintedPages),
+  platform::ui::MsgBox(GetUIString(2684).arg(PageName(page), QString::number(doc::kMaxPrintedPages),
                                              names.join(QStringLiteral("\r\n"))),
                        platform::ui::kOkOnly | platform::ui::kExclamation, {}, parent);
   return true;

@@ -21,7 +21,7 @@ namespace preport {
 
 // The pages `text` prints on `paper`, as the report prints a preface: below
 // a page's heading, flowing over as many pages as it needs.
-int PrintedPages(const platform::doc::RichText& text, const QPageSize& paper);
+int PrintedPages(const doc::RichText& text, const QPageSize& paper);
 
 // The texts of the report (preface, summary, the notes of its elements)
 // that would print on more than kMaxPrintedPages pages of `page`, named as

@@ -133,10 +133,10 @@ bool WriteChartPicture(const platform::graph::GraphState& state, QSizeF size, co
 
 // A chart as the pages draw it: its snapshot through the graph painter, laid
 // out at its export size, so nothing is parsed and its text stays text.
-platform::doc::PicturePtr ChartPicture(const PReportElement& element) {
+doc::PicturePtr ChartPicture(const PReportElement& element) {
   const platform::graph::GraphSnapshot snapshot = element.Snapshot;
   const QSizeF twips(kExportWidth, element.ExportHeight);
-  return platform::doc::Picture::FromPainting(
+  return doc::Picture::FromPainting(
       twips, QFileInfo(element.PictureFile).fileName(), [snapshot, twips](QPainter& painter, const QRectF& target) {
         platform::graph::RenderPrinted(painter, target, *snapshot, twips / kTwipsPerPoint);
       });
@@ -144,8 +144,8 @@ platform::doc::PicturePtr ChartPicture(const PReportElement& element) {
 
 // Every picture the build will draw: charts from their snapshots, the
 // other files loaded side by side.
-std::map<QString, platform::doc::PicturePtr> LoadPictures() {
-  std::map<QString, platform::doc::PicturePtr> pictures;
+std::map<QString, doc::PicturePtr> LoadPictures() {
+  std::map<QString, doc::PicturePtr> pictures;
   std::vector<QString> files;
   for (const PReportSection& section : gPReportSections) {
     if (section.Excluded != 0) continue;
@@ -160,10 +160,10 @@ std::map<QString, platform::doc::PicturePtr> LoadPictures() {
   }
   std::sort(files.begin(), files.end());
   files.erase(std::unique(files.begin(), files.end()), files.end());
-  std::vector<std::future<platform::doc::PicturePtr>> loads;
+  std::vector<std::future<doc::PicturePtr>> loads;
   loads.reserve(files.size());
   for (const QString& file : files) {
-    loads.push_back(std::async(std::launch::async, [file] { return platform::doc::Picture::Load(file); }));
+    loads.push_back(std::async(std::launch::async, [file] { return doc::Picture::Load(file); }));
   }
   for (std::size_t i = 0; i < files.size(); ++i) pictures.emplace(files[i], loads[i].get());
   return pictures;
@@ -345,23 +345,23 @@ bool PrintPReport(FrmPReportPreview& preview) {
   // An earlier print's word goes: this one may be cancelled or fail.
   ClearStatusBar1(0);
   QPrinter printer(QPrinter::HighResolution);
-  platform::doc::StartFromProgramPrinter(printer);
-  printer.setPageLayout(platform::doc::DocumentPageLayout(preview.document()));
+  doc::StartFromProgramPrinter(printer);
+  printer.setPageLayout(doc::DocumentPageLayout(preview.document()));
   PrinterDialog dialog(PrinterDialog::Purpose::Print, &printer, &preview);
   if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) return false;
   const QPageLayout chosen =
-      platform::doc::PageOf(printer.pageLayout().pageSize(), printer.pageLayout().orientation());
+      doc::PageOf(printer.pageLayout().pageSize(), printer.pageLayout().orientation());
   FrmPReportPreview printed(chosen);
   if (!LayOutReport(printed)) return false;
-  if (!platform::doc::EnsurePrintTarget(printer, &preview)) return false;
-  platform::doc::DescribePdfPrint(printer, gPReportLayout.Title, PdfCreator());
-  if (!platform::doc::PrintDocument(printed.document(), printer)) {
-    platform::ui::MsgBox(platform::doc::PrintFailedText(QStringLiteral("The report"), printer),
+  if (!doc::EnsurePrintTarget(printer, &preview)) return false;
+  doc::DescribePdfPrint(printer, gPReportLayout.Title, PdfCreator());
+  if (!doc::PrintDocument(printed.document(), printer)) {
+    platform::ui::MsgBox(doc::PrintFailedText(QStringLiteral("The report"), printer),
                          platform::ui::kOkOnly | platform::ui::kExclamation);
     return false;
   }
-  platform::doc::FinishPdfPrint(printer, printed.document());
-  SayInStatusBar1(QStringLiteral("Report printed ") + platform::doc::PrintedWhere(printer));
+  doc::FinishPdfPrint(printer, printed.document());
+  SayInStatusBar1(QStringLiteral("Report printed ") + doc::PrintedWhere(printer));
   return true;
 }
 

@@ -26,8 +26,8 @@ QString NoteName(const QString& caption) { return GetUIString(2762).arg(caption.
 void InstallReportManager(ReportManager* manager) { gManager = manager; }
 ReportManager* CurrentReportManager() { return gManager; }
 
-platform::doc::PictureFolder& ChartPictureFolder() {
-  static platform::doc::PictureFolder folder;
+doc::PictureFolder& ChartPictureFolder() {
+  static doc::PictureFolder folder;
   return folder;
 }
 
@@ -39,7 +39,7 @@ void ClearPReport() {
 }
 
 SetAsidePictures::SetAsidePictures(const std::vector<PReportSection>& sections) {
-  platform::doc::PictureFolder& folder = ChartPictureFolder();
+  doc::PictureFolder& folder = ChartPictureFolder();
   for (const PReportSection& section : sections) {
     for (const PReportElement& element : section.Elements) {
       if (element.Kind != ElementKind::Chart) continue;  // an image is the person's own file

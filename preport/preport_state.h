@@ -78,9 +78,9 @@ class ReportManager {
   // The image file the user chose for the report; "" when cancelled.
   virtual QString GetUserImageFromFile() = 0;
   // The note of a tile (empty when it has none).
-  virtual platform::doc::RichText Note(std::int32_t tile) const = 0;
+  virtual doc::RichText Note(std::int32_t tile) const = 0;
   // 1 the preface, 2 the summary.
-  virtual platform::doc::RichText PrefaceSummary(std::int16_t type) const = 0;
+  virtual doc::RichText PrefaceSummary(std::int16_t type) const = 0;
 };
 
 // What the manager calls the note of an element, in its editing line and
@@ -94,7 +94,7 @@ ReportManager* CurrentReportManager();
 
 // The process's private folder of chart pictures ("<n>wmf.tmp"), removed
 // with its files when the program ends.
-platform::doc::PictureFolder& ChartPictureFolder();
+doc::PictureFolder& ChartPictureFolder();
 
 // Empties the report: no sections, no elements, no tiles.
 void ClearPReport();

@@ -40,8 +40,8 @@ QString ProposedPdfName() {
   return file;
 }
 
-int DocumentPageOf(const platform::doc::Document& document, int contentPage, int frontPages) {
-  const std::optional<platform::doc::TagHit> first = document.FindTag(QStringLiteral("%TAG_HEADER|1"));
+int DocumentPageOf(const doc::Document& document, int contentPage, int frontPages) {
+  const std::optional<doc::TagHit> first = document.FindTag(QStringLiteral("%TAG_HEADER|1"));
   const int firstContent = first ? first->page : frontPages + 1;
   return contentPage + firstContent - 1;
 }
@@ -52,9 +52,9 @@ FrmPReportPreview::FrmPReportPreview(const QPageLayout& laidOutOn, QWidget* pare
     : QDialog(parent), page_(laidOutOn) {
   setObjectName(QStringLiteral("frmPReportPreview"));
   setWindowTitle(GetUIString(1700));
-  const QSize pageTwips = platform::doc::PageTwips(page_);
+  const QSize pageTwips = doc::PageTwips(page_);
   document_.SetPageSize(pageTwips.width(), pageTwips.height());
-  view_ = new platform::doc::DocumentView(this);
+  view_ = new doc::DocumentView(this);
   view_->SetDocument(&document_);
   view_->onMousePress = [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint twips) {
     JumpToTOCEntry(button, twips);
@@ -161,10 +161,10 @@ void FrmPReportPreview::DocumentReady(int frontPages) {
 void FrmPReportPreview::ShowZoom() {
   const double shown = view_->ZoomFactor();
   zoomLabel_->setText(QStringLiteral("%1%").arg(std::lround(shown * 100)));
-  const platform::doc::PreviewZoom::Mode mode = view_->zoomMode();
-  zoomButtons_[kWholePage]->setChecked(mode == platform::doc::PreviewZoom::Mode::WholePage);
-  zoomButtons_[kPageWidth]->setChecked(mode == platform::doc::PreviewZoom::Mode::PageWidth);
-  platform::doc::PreviewZoom probe;
+  const doc::PreviewZoom::Mode mode = view_->zoomMode();
+  zoomButtons_[kWholePage]->setChecked(mode == doc::PreviewZoom::Mode::WholePage);
+  zoomButtons_[kPageWidth]->setChecked(mode == doc::PreviewZoom::Mode::PageWidth);
+  doc::PreviewZoom probe;
   zoomButtons_[kZoomIn]->setEnabled(probe.ZoomIn(shown));
   zoomButtons_[kZoomOut]->setEnabled(probe.ZoomOut(shown));
 }
@@ -181,11 +181,11 @@ void FrmPReportPreview::ShowPageNumber(int page) {
 platform::WriteResult FrmPReportPreview::SavePdf(const QString& path, QString* error) {
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   const auto normal = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-  platform::doc::PdfInfo info;
+  doc::PdfInfo info;
   info.creator = PdfCreator();
   info.title = gPReportLayout.Title;
   info.outlinePrefix = QStringLiteral("%PDF_HEADER|");
-  return platform::doc::WritePdf(document_, path.toStdString(), info, error);
+  return doc::WritePdf(document_, path.toStdString(), info, error);
 }
 
 bool FrmPReportPreview::cmdPDF_Click() {

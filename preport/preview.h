@@ -25,7 +25,7 @@ class QLabel;
 class QPushButton;
 class QStatusBar;
 
-namespace platform::doc {
+namespace doc {
 class DocumentView;
 }
 
@@ -38,7 +38,7 @@ QString ProposedPdfName();
 // The page of the document that content page `contentPage` is: counted from
 // the page of the first level-1 heading, else from the page after the
 // `frontPages` front pages (the cover, however long, and the contents).
-int DocumentPageOf(const platform::doc::Document& document, int contentPage, int frontPages);
+int DocumentPageOf(const doc::Document& document, int contentPage, int frontPages);
 
 class FrmPReportPreview : public QDialog {
   Q_OBJECT
@@ -53,8 +53,8 @@ class FrmPReportPreview : public QDialog {
   // The page the document is laid out on.
   const QPageLayout& page() const { return page_; }
 
-  platform::doc::Document& document() { return document_; }
-  platform::doc::DocumentView& view() { return *view_; }
+  doc::Document& document() { return document_; }
+  doc::DocumentView& view() { return *view_; }
 
   // Asks for the file name and saves the document as PDF (WritePdfFile).
   // False when it was cancelled or could not be written.
@@ -98,8 +98,8 @@ class FrmPReportPreview : public QDialog {
   void ShowZoom();
 
   QPageLayout page_;
-  platform::doc::Document document_;
-  platform::doc::DocumentView* view_ = nullptr;
+  doc::Document document_;
+  doc::DocumentView* view_ = nullptr;
   std::array<QPushButton*, 4> pageButtons_{};
   QLabel* pageLabel_ = nullptr;
   std::array<QPushButton*, 4> zoomButtons_{};

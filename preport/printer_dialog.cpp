@@ -24,7 +24,7 @@ PrinterDialog::PrinterDialog(Purpose purpose, QPrinter* printer, QWidget* parent
 
   printers_ = new QComboBox(this);
   printers_->setObjectName(QStringLiteral("cboPrinter"));
-  for (const QString& name : platform::doc::SystemPrinterNames()) printers_->addItem(name, name);
+  for (const QString& name : doc::SystemPrinterNames()) printers_->addItem(name, name);
   printers_->addItem(GetUIString(2728), QString());
   const bool toPrinter = printer_->outputFormat() == QPrinter::NativeFormat && !printer_->printerName().isEmpty();
   const int shown = toPrinter ? printers_->findData(printer_->printerName()) : -1;
@@ -72,7 +72,7 @@ PrinterDialog::PrinterDialog(Purpose purpose, QPrinter* printer, QWidget* parent
 
 void PrinterDialog::ShowPapers(const QPageSize& keep) {
   const QString printerName = chosenPrinter();
-  paperList_ = platform::doc::PapersOf(printerName);
+  paperList_ = doc::PapersOf(printerName);
   qsizetype at = -1;
   for (qsizetype i = 0; i < paperList_.size() && keep.isValid(); ++i) {
     if (paperList_.at(i).isEquivalentTo(keep)) {
@@ -102,7 +102,7 @@ QString PrinterDialog::chosenPrinter() const { return printers_->currentData().t
 QPageLayout PrinterDialog::chosenPage() const {
   const int at = papers_->currentIndex();
   const QPageSize paper = at >= 0 && at < paperList_.size() ? paperList_.at(at) : QPageSize();
-  return platform::doc::PageOf(paper, landscape_->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
+  return doc::PageOf(paper, landscape_->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 bool PrinterDialog::Choose(const QString& printerName, const QString& paperName,

@@ -23,16 +23,16 @@
 
 namespace preport {
 
-using platform::doc::Align;
-using platform::doc::FitColumns;
-using platform::doc::FittedTable;
-using platform::doc::LaidOutTable;
-using platform::doc::Picture;
-using platform::doc::PictureFit;
-using platform::doc::Table;
-using platform::doc::TableBorder;
-using platform::doc::TableColumn;
-using platform::doc::Twips;
+using doc::Align;
+using doc::FitColumns;
+using doc::FittedTable;
+using doc::LaidOutTable;
+using doc::Picture;
+using doc::PictureFit;
+using doc::Table;
+using doc::TableBorder;
+using doc::TableColumn;
+using doc::Twips;
 
 namespace {
 
@@ -83,7 +83,7 @@ constexpr Twips kNarrowestText = 2 * 720 + 1000 + 500;
 // margin, half of that (less the gap) with two charts per page, never more
 // than three times as wide as high and, when less than 1.1 times as wide,
 // 0.9 times as high as wide. Nothing when it has no width or no height.
-std::optional<PReportChartSlot> FirstChartSlot(Twips pageWidth, Twips pageHeight, const platform::doc::Settings& s,
+std::optional<PReportChartSlot> FirstChartSlot(Twips pageWidth, Twips pageHeight, const doc::Settings& s,
                                                int chartsPerPage) {
   PReportChartSlot first;
   first.Left = s.marginLeft;
@@ -127,14 +127,14 @@ CoverData CurrentCoverData() {
   return cover;
 }
 
-ReportDocument::ReportDocument(platform::doc::Document& document) : doc_(document) {}
+ReportDocument::ReportDocument(doc::Document& document) : doc_(document) {}
 
 int ReportDocument::ChartsPerPage() const { return gPReportLayout.ChartsPerPage == 1 ? 1 : 2; }
 
 void ReportDocument::ResetStyle() {
-  platform::doc::Settings& s = doc_.settings();
+  doc::Settings& s = doc_.settings();
   const Twips top = s.marginTop;  // the top margin is the page's own
-  s = platform::doc::Settings{};
+  s = doc::Settings{};
   s.marginTop = top;
   s.fontName = LocaleFontName(QStringLiteral("Arial"));
   s.charset = LocaleCharset();
@@ -145,7 +145,7 @@ void ReportDocument::ResetStyle() {
 }
 
 void ReportDocument::DefineStyles() {
-  platform::doc::Settings& s = doc_.settings();
+  doc::Settings& s = doc_.settings();
   ResetStyle();
   doc_.DefineStyle(QStringLiteral("Normal"));
   ResetStyle();
@@ -202,12 +202,12 @@ void ReportDocument::Heading(int level, const QString& text) {
 }
 
 PageFit ReportDocument::FitOnPage(Twips width, Twips height) {
-  platform::doc::Document scratch;
+  doc::Document scratch;
   scratch.SetPageSize(width, height);
   ReportDocument report(scratch);
   report.DefineStyles();
   scratch.ApplyStyle(QStringLiteral("Normal"));
-  const platform::doc::Settings s = scratch.settings();
+  const doc::Settings s = scratch.settings();
   const int perPage = report.ChartsPerPage();
   const Twips sides = s.marginLeft + s.marginRight;
   if (width - sides <= kNarrowestText) return {PageFit::Fault::TooNarrow, width, sides + kNarrowestText};
@@ -238,7 +238,7 @@ bool ReportDocument::BeginPReport() {
   coverPage_ = false;
   afterHeading_ = false;
   created_ = settings::LocaleGeneralDate(QDateTime::currentDateTime());
-  const platform::doc::Settings& s = doc_.settings();
+  const doc::Settings& s = doc_.settings();
   textWidth_ = doc_.pageWidth() - s.marginLeft - s.marginRight;
 
   const std::optional<PReportChartSlot> slot = FirstChartSlot(doc_.pageWidth(), doc_.pageHeight(), s, ChartsPerPage());
@@ -330,7 +330,7 @@ void ReportDocument::AddPReportChart(std::int32_t m, std::int32_t e) {
   doc_.CloseTag();
 
   const auto loaded = pictures_.find(element.PictureFile);
-  const platform::doc::PicturePtr picture =
+  const doc::PicturePtr picture =
       loaded != pictures_.end() && loaded->second ? loaded->second : Picture::Load(element.PictureFile);
   if (element.Kind == ElementKind::Chart) {
     doc_.DrawPicture(picture, QRect(slot.Left, slot.Top, slot.Width, h), PictureFit::Stretch);
@@ -380,7 +380,7 @@ void ReportDocument::AddPReportGlossary(std::int32_t m) {
 void ReportDocument::AddPReportPreSum(std::int16_t type) {
   const ReportManager* manager = CurrentReportManager();
   if (!manager) return;
-  const platform::doc::RichText text = manager->PrefaceSummary(type);
+  const doc::RichText text = manager->PrefaceSummary(type);
   if (text.IsBlank()) return;
   if (firstPagePending_) {
     firstPagePending_ = false;
@@ -395,7 +395,7 @@ void ReportDocument::AddPReportPreSum(std::int16_t type) {
 
 void ReportDocument::DrawCoverLogo(const QImage& logo, double smaller) {
   if (logo.isNull()) return;
-  const platform::doc::PicturePtr picture = Picture::FromImage(logo, QStringLiteral("logo"));
+  const doc::PicturePtr picture = Picture::FromImage(logo, QStringLiteral("logo"));
   const QSizeF natural = picture->sizeTwips();
   if (natural.width() <= 0 || natural.height() <= 0) return;
   // At its own size, but never wider than the text nor higher than a third
@@ -411,7 +411,7 @@ void ReportDocument::DrawCoverLogo(const QImage& logo, double smaller) {
 
 void ReportDocument::DrawFooterLogo(bool dated, bool numbered) {
   if (!footerLogo_) return;
-  const platform::doc::Settings& s = doc_.settings();
+  const doc::Settings& s = doc_.settings();
   QRect box(s.marginLeft, doc_.pageHeight() - s.marginBottom + 200, textWidth_, 720);
   // The logo keeps out of the footer's date and page number: where, drawn
   // across the text width, it would reach into their columns, it is drawn
@@ -435,7 +435,7 @@ void ReportDocument::AddCover(const CoverData& cover, const CoverScale& scale) {
   coverPage_ = true;
   coverWordsWhole_ = true;
   const auto print = [this](const QString& text) {
-    coverWordsWhole_ = coverWordsWhole_ && platform::doc::WidestWord(text, doc_.settings().Format()) <= textWidth_;
+    coverWordsWhole_ = coverWordsWhole_ && doc::WidestWord(text, doc_.settings().Format()) <= textWidth_;
     doc_.PrintParagraph(text);
   };
   const QString& title = gPReportLayout.Title;
@@ -463,7 +463,7 @@ void ReportDocument::AddCover(const CoverData& cover, const CoverScale& scale) {
   // The columns take the room their words need, the table as wide as the
   // text at most, centred where it grew; on a cover made smaller to keep to
   // its page, the room of their whole texts where it can be had.
-  const platform::doc::CharFormat headerFormat = doc_.settings().Format();
+  const doc::CharFormat headerFormat = doc_.settings().Format();
   doc_.settings().bold = false;
   doc_.settings().fontSize = 10 * scale.fonts;
   const bool smaller = scale.gaps < 1 || scale.fonts < 1;
@@ -493,7 +493,7 @@ void ReportDocument::AddCover(const CoverData& cover, const CoverScale& scale) {
   const QString type = cover.AReportName.isEmpty() ? QStringLiteral("Custom") : cover.AReportName;
   print(QStringLiteral("Report Type: ") + type);
   // The blank line that ends the cover begins no page of its own.
-  const auto blankLine = static_cast<Twips>(std::lround(platform::doc::TwipMetrics(doc_.settings().Format()).height()));
+  const auto blankLine = static_cast<Twips>(std::lround(doc::TwipMetrics(doc_.settings().Format()).height()));
   if (doc_.currentY() + blankLine <= doc_.pageHeight() - doc_.settings().marginBottom) doc_.PrintParagraph(QString());
   doc_.ApplyStyle(QStringLiteral("Normal"));
   doc_.SetPosition(0, 0);
@@ -508,7 +508,7 @@ ReportDocument::CoverScale ReportDocument::CoverScaleFor(const CoverData& cover)
   // on the fewest pages, at the largest size. A title longer than the page
   // at its own size is the person's to have so: such a cover is printed at
   // its own sizes, over as many pages as it takes.
-  const auto trialDocument = [this](platform::doc::Document& trial, ReportDocument& builder) {
+  const auto trialDocument = [this](doc::Document& trial, ReportDocument& builder) {
     trial.SetPageSize(doc_.pageWidth(), doc_.pageHeight());
     trial.settings() = doc_.settings();
     builder.DefineStyles();
@@ -516,7 +516,7 @@ ReportDocument::CoverScale ReportDocument::CoverScaleFor(const CoverData& cover)
     trial.StartDoc();
   };
   {
-    platform::doc::Document trial;
+    doc::Document trial;
     ReportDocument builder(trial);
     trialDocument(trial, builder);
     trial.ApplyStyle(QStringLiteral("CoverTitle1"));
@@ -526,7 +526,7 @@ ReportDocument::CoverScale ReportDocument::CoverScaleFor(const CoverData& cover)
   std::size_t best = 0;
   std::tuple<bool, int> bestCost{true, INT_MAX};
   for (std::size_t i = 0; i < kCoverScales.size(); ++i) {
-    platform::doc::Document trial;
+    doc::Document trial;
     ReportDocument builder(trial);
     trialDocument(trial, builder);
     builder.AddCover(cover, kCoverScales[i]);
@@ -542,7 +542,7 @@ ReportDocument::CoverScale ReportDocument::CoverScaleFor(const CoverData& cover)
 
 int ReportDocument::frontPages() const { return coverPages_ + gPReportFrontPages; }
 
-void ReportDocument::AddContentsLine(const platform::doc::TagHit& hit) {
+void ReportDocument::AddContentsLine(const doc::TagHit& hit) {
   doc_.OpenTag(QStringLiteral("TOC|%1|%2|%3").arg(hit.page).arg(hit.rect.top()).arg(hit.rect.top() + hit.rect.height()));
   // "%TAG_HEADER|level|n|text": the text is everything after the number, "|" included.
   const QString rest = hit.name.mid(kTagHeader.size());
@@ -586,7 +586,7 @@ void ReportDocument::AddContents() {
   doc_.ApplyStyle(QStringLiteral("TOC"));
   for (std::int32_t i = 1;; ++i) {
     const QString number = QString::number(i) + u'|';
-    std::optional<platform::doc::TagHit> hit = doc_.FindTag(kTagHeader + QStringLiteral("1|") + number);
+    std::optional<doc::TagHit> hit = doc_.FindTag(kTagHeader + QStringLiteral("1|") + number);
     if (!hit) hit = doc_.FindTag(kTagHeader + QStringLiteral("2|") + number);
     if (!hit) break;
     AddContentsLine(*hit);
@@ -598,7 +598,7 @@ void ReportDocument::AddContents() {
 std::optional<LaidOutTable> ReportDocument::LayOutPageHeader() {
   const auto& headers = gPReportLayout.Headers;
   if (headers[0].isEmpty() && headers[1].isEmpty() && headers[2].isEmpty()) return std::nullopt;
-  const platform::doc::Settings base = doc_.settings();
+  const doc::Settings base = doc_.settings();
   HeaderStyle();
   const std::array<TableColumn, 3> columns = {TableColumn{Whole(0.33 * textWidth_), Align::Left, false},
                                               TableColumn{Whole(0.34 * textWidth_), Align::Center, false},
@@ -619,7 +619,7 @@ std::optional<LaidOutTable> ReportDocument::LayOutPageHeader() {
     if (cells[i].height <= room) {
       height = std::max(height, cells[i].height);
     } else {
-      cells[i] = platform::doc::CutTable(cells[i], room);
+      cells[i] = doc::CutTable(cells[i], room);
     }
   }
   if (height == 0) height = std::max<Twips>(room, 1);
@@ -627,7 +627,7 @@ std::optional<LaidOutTable> ReportDocument::LayOutPageHeader() {
   header.height = height;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const QPoint at(header.width, std::min<Twips>(0, height - cells[i].height));
-    for (platform::doc::Item& item : cells[i].items) header.items.push_back(platform::doc::Moved(std::move(item), at));
+    for (doc::Item& item : cells[i].items) header.items.push_back(doc::Moved(std::move(item), at));
     header.width += cells[i].width;
   }
   doc_.settings() = base;
@@ -648,7 +648,7 @@ QString ReportDocument::PageNumberText(int page, int pageCount) const {
 }
 
 void ReportDocument::LayOutFooter(int pageCount) {
-  const platform::doc::Settings base = doc_.settings();
+  const doc::Settings base = doc_.settings();
   HeaderStyle();
   Table footer;
   footer.columns = {TableColumn{Whole(0.2 * textWidth_), Align::Left, false},
@@ -675,7 +675,7 @@ void ReportDocument::LayOutFooter(int pageCount) {
 }
 
 void ReportDocument::AddHeaderFooter(int page, int pageCount, const std::optional<LaidOutTable>& header) {
-  const platform::doc::Settings base = doc_.settings();
+  const doc::Settings base = doc_.settings();
   HeaderStyle();
   if (header) {
     // Every page's header is the same: laid out once, it sits just above the top margin.

@@ -57,8 +57,8 @@ QString FormatGeneralDate(double date);
 struct PageFit {
   enum class Fault { None, TooNarrow, TooLow };
   Fault fault = Fault::None;
-  platform::doc::Twips have = 0;
-  platform::doc::Twips need = 0;
+  doc::Twips have = 0;
+  doc::Twips need = 0;
 };
 
 class ReportDocument {
@@ -70,10 +70,10 @@ class ReportDocument {
     double fonts = 1;
   };
 
-  explicit ReportDocument(platform::doc::Document& document);
+  explicit ReportDocument(doc::Document& document);
 
   // How the report fits on a page of `width` x `height` twips.
-  static PageFit FitOnPage(platform::doc::Twips width, platform::doc::Twips height);
+  static PageFit FitOnPage(doc::Twips width, doc::Twips height);
 
   // Starts a new document; false (the document abandoned) when it cannot be
   // started: a page that FitOnPage finds too narrow or too low.
@@ -88,7 +88,7 @@ class ReportDocument {
   void EndPReport(const CoverData& cover);
 
   // Pictures already loaded, by file; others are loaded when drawn.
-  void SetPictures(std::map<QString, platform::doc::PicturePtr> pictures) { pictures_ = std::move(pictures); }
+  void SetPictures(std::map<QString, doc::PicturePtr> pictures) { pictures_ = std::move(pictures); }
 
   const PReportChartSlot& Slot(int p) const { return slots_.at(static_cast<std::size_t>(p)); }
   // The position the last chart was placed in (0 below a note, 1, 2).
@@ -110,25 +110,25 @@ class ReportDocument {
   // The largest scale at which the cover keeps to one page with its words whole.
   CoverScale CoverScaleFor(const CoverData& cover) const;
   void AddContents();
-  void AddContentsLine(const platform::doc::TagHit& hit);
+  void AddContentsLine(const doc::TagHit& hit);
   // The page header row, laid out once for every page; none when every header is empty.
-  std::optional<platform::doc::LaidOutTable> LayOutPageHeader();
+  std::optional<doc::LaidOutTable> LayOutPageHeader();
   // The settings of the page header and footer rows.
   void HeaderStyle();
   // The footer row's columns and font, the same on every page.
   void LayOutFooter(int pageCount);
   // "Page k of N" for a content page, else "".
   QString PageNumberText(int page, int pageCount) const;
-  void AddHeaderFooter(int page, int pageCount, const std::optional<platform::doc::LaidOutTable>& header);
+  void AddHeaderFooter(int page, int pageCount, const std::optional<doc::LaidOutTable>& header);
   // At its own size made `smaller`.
   void DrawCoverLogo(const QImage& logo, double smaller);
   // Between the footer's date and page number, where the page has them.
   void DrawFooterLogo(bool dated, bool numbered);
   int ChartsPerPage() const;
 
-  platform::doc::Document& doc_;
+  doc::Document& doc_;
   std::array<PReportChartSlot, 3> slots_{};
-  platform::doc::Twips textWidth_ = 0;
+  doc::Twips textWidth_ = 0;
   QString created_;
   std::int32_t tagCount_ = 0;
   bool firstPagePending_ = false;
@@ -137,12 +137,12 @@ class ReportDocument {
   bool coverPage_ = false;
   int coverPages_ = 1;  // of the last document ended
   bool coverWordsWhole_ = true;  // no word of the cover was broken
-  std::vector<platform::doc::TableColumn> footerColumns_;
+  std::vector<doc::TableColumn> footerColumns_;
   QString footerDate_;
   double footerPoints_ = 8;
   int lastPosition_ = 0;
-  platform::doc::PicturePtr footerLogo_;
-  std::map<QString, platform::doc::PicturePtr> pictures_;
+  doc::PicturePtr footerLogo_;
+  std::map<QString, doc::PicturePtr> pictures_;
 };
 
 }  // namespace preport

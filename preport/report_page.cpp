@@ -21,7 +21,6 @@ namespace preport {
 
 namespace {
 
-namespace doc = platform::doc;
 namespace reg = platform::registry;
 using settings::Hive;
 using settings::kConfigKey;

@@ -19,7 +19,7 @@
 #include "document/render.h"
 #include "platform/output_file.h"
 
-namespace platform::doc {
+namespace doc {
 namespace {
 
 void SetError(QString* error, const QString& text) {
@@ -109,14 +109,14 @@ QByteArray WrittenBytes(QPDF& pdf) {
   return QByteArray(reinterpret_cast<const char*>(out->getBuffer()), static_cast<qsizetype>(out->getSize()));
 }
 
-WriteResult WriteBytes(const std::filesystem::path& path, const QByteArray& bytes, QString* error) {
+platform::WriteResult WriteBytes(const std::filesystem::path& path, const QByteArray& bytes, QString* error) {
   std::error_code failure;
-  const WriteResult result = WriteFileAtomically(
-      path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), NewFileAccess::EveryoneReads,
+  const platform::WriteResult result = platform::WriteFileAtomically(
+      path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), platform::NewFileAccess::EveryoneReads,
       &failure);
-  if (result == WriteResult::Failed) {
+  if (result == platform::WriteResult::Failed) {
     SetError(error, QStringLiteral("The file could not be written: %1").arg(QString::fromStdString(failure.message())));
-  } else if (result == WriteResult::Unconfirmed) {
+  } else if (result == platform::WriteResult::Unconfirmed) {
     SetError(error, QString::fromStdString(failure.message()));
   }
   return result;
@@ -168,8 +168,8 @@ QByteArray MakePdf(const Document& document, const PdfInfo& info, QString* error
   }
 }
 
-WriteResult MendPrintedPdf(const std::filesystem::path& path, const ShownTexts& shown, QString* error) {
-  if (CheckOutputFile(path)) return WriteResult::Written;
+platform::WriteResult MendPrintedPdf(const std::filesystem::path& path, const ShownTexts& shown, QString* error) {
+  if (platform::CheckOutputFile(path)) return platform::WriteResult::Written;
   QByteArray mended;
   try {
     QPDF pdf;
@@ -179,21 +179,21 @@ WriteResult MendPrintedPdf(const std::filesystem::path& path, const ShownTexts& 
     mended = WrittenBytes(pdf);
   } catch (const std::exception& e) {
     SetError(error, QString::fromLocal8Bit(e.what()));
-    return WriteResult::Failed;
+    return platform::WriteResult::Failed;
   }
   return WriteBytes(path, mended, error);
 }
 
-WriteResult WritePdf(const Document& document, const std::filesystem::path& path, const PdfInfo& info,
+platform::WriteResult WritePdf(const Document& document, const std::filesystem::path& path, const PdfInfo& info,
                      QString* error) {
-  std::error_code failure = CheckOutputFile(path);
+  std::error_code failure = platform::CheckOutputFile(path);
   if (failure) {
     SetError(error, QString::fromStdString(failure.message()) + QLatin1Char('.'));
-    return WriteResult::Failed;
+    return platform::WriteResult::Failed;
   }
   const QByteArray bytes = MakePdf(document, info, error);
-  if (bytes.isEmpty()) return WriteResult::Failed;
+  if (bytes.isEmpty()) return platform::WriteResult::Failed;
   return WriteBytes(path, bytes, error);
 }
 
-}  // namespace platform::doc
+}  // namespace doc

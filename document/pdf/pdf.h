@@ -16,7 +16,7 @@
 #include "document/document.h"
 #include "document/pdf/pdf_fonts.h"
 
-namespace platform::doc {
+namespace doc {
 
 struct PdfInfo {
   QString creator;
@@ -44,7 +44,7 @@ QByteArray MakePdf(const Document& document, const PdfInfo& info, QString* error
 // reason in *error) when it could not be written; nothing is left behind then.
 // Unconfirmed (with the disk's error in *error) when the file is in place but
 // its folder could not be flushed.
-WriteResult WritePdf(const Document& document, const std::filesystem::path& path, const PdfInfo& info,
+platform::WriteResult WritePdf(const Document& document, const std::filesystem::path& path, const PdfInfo& info,
                      QString* error = nullptr);
 
 // A PDF that Qt's printer wrote into a file (a print into a PDF file) given
@@ -56,6 +56,6 @@ WriteResult WritePdf(const Document& document, const std::filesystem::path& path
 // left as the printer wrote it. Failed (with a reason in *error) when the
 // file cannot be read as a PDF or not rewritten: the printed file is then as
 // it was.
-WriteResult MendPrintedPdf(const std::filesystem::path& path, const ShownTexts& shown, QString* error = nullptr);
+platform::WriteResult MendPrintedPdf(const std::filesystem::path& path, const ShownTexts& shown, QString* error = nullptr);
 
-}  // namespace platform::doc
+}  // namespace doc

@@ -9,7 +9,7 @@
 
 #include "document/pdf/pdf_text_maps.h"
 
-namespace platform::doc::pdf_mend {
+namespace doc::pdf_mend {
 
 std::string BoxLetters::Show(const ShownText& shown, std::set<std::size_t>& fonts) {
   const QList<uint> letters = shown.text.toUcs4();
@@ -86,4 +86,4 @@ std::vector<QPDFObjectHandle> BoxLetters::MakeFonts(QPDF& pdf) const {
   return fonts;
 }
 
-}  // namespace platform::doc::pdf_mend
+}  // namespace doc::pdf_mend

@@ -19,7 +19,7 @@
 
 class QPDF;
 
-namespace platform::doc::pdf_mend {
+namespace doc::pdf_mend {
 
 // Qt's writer draws a letter that no installed font holds (its box font's
 // glyph) as an outline, with no text. Each such letter is given a glyph of
@@ -49,4 +49,4 @@ class BoxLetters {
   std::map<uint, std::size_t> letters_;  // each letter's place, in the order first shown
 };
 
-}  // namespace platform::doc::pdf_mend
+}  // namespace doc::pdf_mend

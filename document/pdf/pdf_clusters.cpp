@@ -11,7 +11,7 @@
 
 #include "document/render.h"
 
-namespace platform::doc::pdf_mend {
+namespace doc::pdf_mend {
 namespace {
 
 // A character of a script that the shaper draws as one glyph of its own,
@@ -168,4 +168,4 @@ std::optional<std::vector<std::ptrdiff_t>> PairRuns(std::vector<Shown>& items,
   return paired;
 }
 
-}  // namespace platform::doc::pdf_mend
+}  // namespace doc::pdf_mend

@@ -13,7 +13,7 @@
 #include "document/pdf/pdf_content.h"
 #include "document/pdf/pdf_fonts.h"
 
-namespace platform::doc::pdf_mend {
+namespace doc::pdf_mend {
 
 // Characters the shaper drew as one group of glyphs (`length` characters of
 // the item's text from `from`), and how many glyphs (codes of the writer's
@@ -75,4 +75,4 @@ Clusters ClustersFor(Shown& shown, std::size_t codes);
 std::optional<std::vector<std::ptrdiff_t>> PairRuns(std::vector<Shown>& items,
                                                     const std::vector<const ShownRun*>& runs);
 
-}  // namespace platform::doc::pdf_mend
+}  // namespace doc::pdf_mend

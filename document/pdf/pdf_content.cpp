@@ -10,7 +10,7 @@
 #include <memory>
 #include <string_view>
 
-namespace platform::doc::pdf_mend {
+namespace doc::pdf_mend {
 
 PageScan ScanPage(const std::string& content) {
   PageScan scan;
@@ -144,4 +144,4 @@ std::string WithInsertions(const std::string& content, std::vector<Insertion> in
   return out;
 }
 
-}  // namespace platform::doc::pdf_mend
+}  // namespace doc::pdf_mend

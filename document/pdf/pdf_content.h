@@ -11,7 +11,7 @@
 
 class QPDFPageObjectHelper;
 
-namespace platform::doc::pdf_mend {
+namespace doc::pdf_mend {
 
 // A glyph code a text object shows, and where its showing operator lies in
 // the page's content: from its first operand to just past the operator.
@@ -56,4 +56,4 @@ struct Insertion {
 // in the order given).
 std::string WithInsertions(const std::string& content, std::vector<Insertion> insertions);
 
-}  // namespace platform::doc::pdf_mend
+}  // namespace doc::pdf_mend

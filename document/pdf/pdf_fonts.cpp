@@ -29,7 +29,7 @@
 #include "document/pdf/pdf_text_maps.h"
 #include "document/render.h"
 
-namespace platform::doc {
+namespace doc {
 namespace {
 
 using namespace pdf_mend;
@@ -378,4 +378,4 @@ void MendFonts(QPDF& pdf, const ShownTexts& shown) {
   }
 }
 
-}  // namespace platform::doc
+}  // namespace doc

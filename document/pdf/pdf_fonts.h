@@ -53,7 +53,7 @@
 class QPainter;
 class QPDF;
 
-namespace platform::doc {
+namespace doc {
 
 // One text item as the painter handed it to the device: its text and font,
 // and where it was drawn (the start of its baseline in the painter's
@@ -96,4 +96,4 @@ RadicalMap SharedRadicals(const ShownTexts& shown);
 // tagged font name ("ABCDEF+Name").
 void MendFonts(QPDF& pdf, const ShownTexts& shown);
 
-}  // namespace platform::doc
+}  // namespace doc

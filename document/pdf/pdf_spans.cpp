@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-namespace platform::doc::pdf_mend {
+namespace doc::pdf_mend {
 namespace {
 
 // A text string of PDF (UTF-16 with its byte-order mark), in hex.
@@ -69,4 +69,4 @@ void AddSpans(const ShownRun& run, const ShownText& item, Clusters clusters, con
   }
 }
 
-}  // namespace platform::doc::pdf_mend
+}  // namespace doc::pdf_mend

@@ -11,7 +11,7 @@
 #include "document/pdf/pdf_fonts.h"
 #include "document/pdf/pdf_text_maps.h"
 
-namespace platform::doc::pdf_mend {
+namespace doc::pdf_mend {
 
 // The spans a run needs. A cluster is marked with its text unless it is one
 // glyph whose name (`names`) spells it. Readers place the characters of a
@@ -28,4 +28,4 @@ namespace platform::doc::pdf_mend {
 void AddSpans(const ShownRun& run, const ShownText& item, Clusters clusters, const CodeMap& names,
               std::vector<Insertion>& insertions);
 
-}  // namespace platform::doc::pdf_mend
+}  // namespace doc::pdf_mend

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform::doc {
+namespace doc {
 namespace {
 
 // A CMap's words: hex strings, and everything else.
@@ -210,4 +210,4 @@ std::string WriteCMap(const CodeMap& map, int codeBytes) {
 }
 
 }  // namespace pdf_mend
-}  // namespace platform::doc
+}  // namespace doc

@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-namespace platform::doc {
+namespace doc {
 
 // CJK fonts share one glyph between a radical (Kangxi radicals
 // U+2F00-U+2FD5, CJK radicals supplement U+2E80-U+2EF3) and the ideograph it
@@ -39,4 +39,4 @@ std::string WriteCMap(const CodeMap& map, int codeBytes = 2);
 std::string ToHex(const QString& text);
 
 }  // namespace pdf_mend
-}  // namespace platform::doc
+}  // namespace doc

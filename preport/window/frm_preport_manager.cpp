@@ -128,7 +128,7 @@ void PVPicture::paintEvent(QPaintEvent*) {
   if (inner.isEmpty()) return;
   if (pixmap_.size() != inner.size() && !file_.isEmpty()) {
     // The picture fitted into the box, keeping its proportions.
-    const platform::doc::PicturePtr picture = platform::doc::Picture::Load(file_);
+    const doc::PicturePtr picture = doc::Picture::Load(file_);
     QPixmap pixmap(inner.size());
     pixmap.fill(Qt::white);
     QPainter into(&pixmap);
@@ -244,10 +244,10 @@ FrmPReportManager::FrmPReportManager(QWidget* parent) : QWidget(parent, Qt::Tool
 
   // Tile 1 exists from the start, hidden; the preface and summary boxes.
   CreateTile();
-  const platform::doc::CharFormat boxFormat{LocaleFontName(QStringLiteral("Arial")), 11};
+  const doc::CharFormat boxFormat{LocaleFontName(QStringLiteral("Arial")), 11};
   tiles_.front().note->SetDefaultFormat(boxFormat);
   for (int k = 1; k <= 2; ++k) {
-    auto* box = new platform::doc::RichTextBox;
+    auto* box = new doc::RichTextBox;
     box->setObjectName(QStringLiteral("txtRTF%1").arg(k));
     SayWhyInsertRefused(*box);
     box->SetDefaultFormat(boxFormat);
@@ -309,7 +309,7 @@ void FrmPReportManager::CreateTile() {
   tile.button = std::make_unique<QPushButton>(GetUIString(2016), content_);
   tile.button->setObjectName(QStringLiteral("cmdTile%1").arg(n));
   connect(tile.button.get(), &QPushButton::clicked, this, [this, n] { cmdTile_Click(n); });
-  tile.note = std::make_unique<platform::doc::RichTextBox>(textBoxes_);
+  tile.note = std::make_unique<doc::RichTextBox>(textBoxes_);
   tile.note->setObjectName(QStringLiteral("txtTile%1").arg(n));
   SayWhyInsertRefused(*tile.note);
   textBoxes_->layout()->addWidget(tile.note.get());
@@ -407,25 +407,25 @@ void FrmPReportManager::PVPicture1_Click(std::int32_t tile) {
 
 // --- Notes, preface and summary -------------------------------------------------
 
-platform::doc::RichText FrmPReportManager::Note(std::int32_t tile) const {
+doc::RichText FrmPReportManager::Note(std::int32_t tile) const {
   if (tile < 1 || tile > TileCount()) return {};
   return Tile(tile).note->Rich();
 }
 
-platform::doc::RichText FrmPReportManager::PrefaceSummary(std::int16_t type) const {
+doc::RichText FrmPReportManager::PrefaceSummary(std::int16_t type) const {
   if (type != 1 && type != 2) return {};
   return rtf_[static_cast<std::size_t>(type - 1)]->Rich();
 }
 
 bool FrmPReportManager::HasContent() const {
   if (gPReportElementCount > 0) return true;
-  for (const platform::doc::RichTextBox* box : rtf_) {
+  for (const doc::RichTextBox* box : rtf_) {
     if (!box->IsBlank()) return true;
   }
   return false;
 }
 
-platform::doc::RichTextBox* FrmPReportManager::OpenText() const {
+doc::RichTextBox* FrmPReportManager::OpenText() const {
   if (mnEditType == 1 || mnEditType == 2) return rtf_[static_cast<std::size_t>(mnEditType - 1)];
   if (mnEditTile >= 1 && mnEditTile <= TileCount()) return Tile(mnEditTile).note.get();
   return nullptr;
@@ -438,11 +438,11 @@ void FrmPReportManager::SetTextPane(bool open) {
     QList<int> sizes = splitter_->sizes();
     // Room for some lines of the open text in its own format, below the
     // label that names it: a preface is read and written here.
-    const platform::doc::RichTextBox* box = OpenText();
+    const doc::RichTextBox* box = OpenText();
     if (box == nullptr && !rtf_.empty()) box = rtf_.front();
     int lines = 0;
     if (box != nullptr) {
-      const platform::doc::CharFormat format = box->DefaultFormat();
+      const doc::CharFormat format = box->DefaultFormat();
       QFont boxFont(format.fontName);
       boxFont.setPointSizeF(format.pointSize);
       const QMargins margins = textPane_->layout()->contentsMargins();
@@ -459,7 +459,7 @@ void FrmPReportManager::SetTextPane(bool open) {
   }
 }
 
-void FrmPReportManager::ShowText(platform::doc::RichTextBox* box) {
+void FrmPReportManager::ShowText(doc::RichTextBox* box) {
   for (QPushButton* b : textButtons_) b->show();
   box->show();
   SetTextPane(true);
@@ -514,14 +514,14 @@ void FrmPReportManager::cmdPreSum_Click(int k) {
 }
 
 void FrmPReportManager::cmdClearRTF_Click() {
-  platform::doc::RichTextBox* box = OpenText();
+  doc::RichTextBox* box = OpenText();
   if (!box) return;
   box->clear();
   box->setFocus();
 }
 
 void FrmPReportManager::cmdOpenRTF_Click() {
-  platform::doc::RichTextBox* box = OpenText();
+  doc::RichTextBox* box = OpenText();
   if (!box) return;
   const std::optional<QStringList> files = platform::ui::Current().ChooseFiles(
       this, TextFileRequest(platform::ui::FileRequest::Mode::Open, 2012, "txt"));
@@ -544,23 +544,23 @@ void FrmPReportManager::TakeFocusBack(QWidget* box) {
   if (box) box->setFocus();
 }
 
-void FrmPReportManager::SayWhyInsertRefused(platform::doc::RichTextBox& box) {
+void FrmPReportManager::SayWhyInsertRefused(doc::RichTextBox& box) {
   // A paste or drop past a limit names the text and says which limit, as
   // Get Text from File names the file.
   // The text already in the box may be the reason, whatever came in.
-  box.onInsertRefused = [this](std::error_code error, platform::doc::RichTextBox::Road road) {
-    const bool dropped = road == platform::doc::RichTextBox::Road::Drop;
+  box.onInsertRefused = [this](std::error_code error, doc::RichTextBox::Road road) {
+    const bool dropped = road == doc::RichTextBox::Road::Drop;
     const QString said =
-        error == platform::doc::LayoutProbeError::ContentTooSlow
+        error == doc::LayoutProbeError::ContentTooSlow
             ? GetUIString(dropped ? 2643 : 2642)
-                  .arg(QString::number(std::chrono::duration<double>(platform::doc::kKeyTime).count()) + " s")
+                  .arg(QString::number(std::chrono::duration<double>(doc::kKeyTime).count()) + " s")
             : GetUIString(dropped ? 2641 : 2640).arg(QString::fromStdString(error.message()));
     platform::ui::MsgBox(said, platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
   };
 }
 
 void FrmPReportManager::cmdSaveRTF_Click() {
-  platform::doc::RichTextBox* box = OpenText();
+  doc::RichTextBox* box = OpenText();
   if (!box) return;
   const std::optional<QStringList> files = platform::ui::Current().ChooseFiles(
       this, TextFileRequest(platform::ui::FileRequest::Mode::Save, 2013, "rtf"));

@@ -77,8 +77,8 @@ class FrmPReportManager final : public QWidget, public ReportManager {
   // --- The printed report's calls.
   void AddPRElement(std::int32_t section, std::int32_t element) override;
   QString GetUserImageFromFile() override;
-  platform::doc::RichText Note(std::int32_t tile) const override;
-  platform::doc::RichText PrefaceSummary(std::int16_t type) const override;
+  doc::RichText Note(std::int32_t tile) const override;
+  doc::RichText PrefaceSummary(std::int16_t type) const override;
 
   void ClearPRElements();
   void ClearPReport();
@@ -110,8 +110,8 @@ class FrmPReportManager final : public QWidget, public ReportManager {
   PVPicture* PVPicture1(std::int32_t tile) const { return Tile(tile).picture.get(); }
   QLabel* lblTile(std::int32_t tile) const { return Tile(tile).caption.get(); }
   QPushButton* cmdTile(std::int32_t tile) const { return Tile(tile).button.get(); }
-  platform::doc::RichTextBox* txtTile(std::int32_t tile) const { return Tile(tile).note.get(); }
-  platform::doc::RichTextBox* txtRTF(int k) const { return rtf_.at(static_cast<std::size_t>(k - 1)); }
+  doc::RichTextBox* txtTile(std::int32_t tile) const { return Tile(tile).note.get(); }
+  doc::RichTextBox* txtRTF(int k) const { return rtf_.at(static_cast<std::size_t>(k - 1)); }
   QComboBox* comboLayoutProfile() const { return comboLayout_; }
   // The viewport's scrollable extent, in twips.
   QSize ScrollExtent() const { return extent_; }
@@ -131,7 +131,7 @@ class FrmPReportManager final : public QWidget, public ReportManager {
     std::unique_ptr<PVPicture> picture;
     std::unique_ptr<QLabel> caption;
     std::unique_ptr<QPushButton> button;
-    std::unique_ptr<platform::doc::RichTextBox> note;
+    std::unique_ptr<doc::RichTextBox> note;
     TilePlacement where;
   };
 
@@ -142,9 +142,9 @@ class FrmPReportManager final : public QWidget, public ReportManager {
   static void MarkTile(TileWidgets& tile, bool included);
   // The element of a tile; nullptr when the tile maps do not name one.
   PReportElement* ElementOfTile(std::int32_t tile) const;
-  platform::doc::RichTextBox* OpenText() const;
-  void ShowText(platform::doc::RichTextBox* box);
-  void SayWhyInsertRefused(platform::doc::RichTextBox& box);
+  doc::RichTextBox* OpenText() const;
+  void ShowText(doc::RichTextBox* box);
+  void SayWhyInsertRefused(doc::RichTextBox& box);
   // After a dialog opened from here closes, the keys come back to this
   // window and to `box` (to the widget that had the focus when null),
   // wherever the window system put the focus when the dialog went.
@@ -165,7 +165,7 @@ class FrmPReportManager final : public QWidget, public ReportManager {
   int textPaneHeight_ = 0;
   QSize extent_{0, 0};
   std::vector<TileWidgets> tiles_;
-  std::vector<platform::doc::RichTextBox*> rtf_;
+  std::vector<doc::RichTextBox*> rtf_;
   std::vector<QPushButton*> textButtons_;
   QSplitter* splitter_ = nullptr;
   QScrollArea* viewport_ = nullptr;

@@ -32,16 +32,16 @@ int main(int argc, char** argv) {
   const platform::ScopedQtNoiseFilter quiet;
   // Started again by itself to lay out a text that is about to enter a box:
   // it answers how long the text is and shows nothing.
-  if (platform::doc::IsLayoutProbe(argc, argv)) {
-    return platform::doc::ServeLayoutProbe(argc, argv, settings::InstallFontSubstitutions);
+  if (doc::IsLayoutProbe(argc, argv)) {
+    return doc::ServeLayoutProbe(argc, argv, settings::InstallFontSubstitutions);
   }
   QApplication app(argc, argv);
   // Texts from files, pastes and drops are laid out first in this program, started again.
   // They print on the page the printed report takes now.
-  const platform::doc::ScopedLayoutProbe layoutProbe(
+  const doc::ScopedLayoutProbe layoutProbe(
       {.executable = QCoreApplication::applicationFilePath(),
-       .arguments = {platform::doc::kLayoutProbeArgument},
-       .paper = [] { return platform::doc::PageAsPaper(preport::ReportPage()); }});
+       .arguments = {doc::kLayoutProbeArgument},
+       .paper = [] { return doc::PageAsPaper(preport::ReportPage()); }});
   platform::ui::WidgetSeam seam;
   platform::ui::ScopedSeam installed(seam);
 

@@ -183,19 +183,19 @@ void MainWindow::PrinterSetup() {
   // the one every later print starts from, and keeps it for the next start.
   // Cancel changes nothing and is no error.
   QPrinter printer;
-  platform::doc::StartFromProgramPrinter(printer, settings::LocalePaper());
+  doc::StartFromProgramPrinter(printer, settings::LocalePaper());
   const QPageLayout before = preport::ReportPage();
   printer.setPageSize(before.pageSize());
   printer.setPageOrientation(before.orientation());
   preport::PrinterDialog dialog(preport::PrinterDialog::Purpose::Setup, &printer, this);
   if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) return;
   const QString chosen = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString();
-  const QPageLayout page = platform::doc::PageOf(printer.pageLayout().pageSize(), printer.pageLayout().orientation());
-  platform::doc::ChooseProgramPrinter(chosen, page);
+  const QPageLayout page = doc::PageOf(printer.pageLayout().pageSize(), printer.pageLayout().orientation());
+  doc::ChooseProgramPrinter(chosen, page);
   preport::SavePrinterSetup(this);
   // The report's texts were let in on the page before: on a smaller one
   // they may print on too many pages. Each is kept; the person is told.
-  if (platform::doc::PageTwips(page) != platform::doc::PageTwips(before)) preport::SayTextsTooLongFor(page, this);
+  if (doc::PageTwips(page) != doc::PageTwips(before)) preport::SayTextsTooLongFor(page, this);
 }
 
 }  // namespace shell

@@ -11,7 +11,7 @@
 
 namespace {
 
-using platform::doc::Document;
+using doc::Document;
 
 struct Section {
   const char* heading;
@@ -103,7 +103,7 @@ bool WriteGuide(const Guide& guide, const QString& folder) {
   QString error;
   const QString path = folder + "/" + QString::fromUtf8(guide.file);
   // A build step: a file in place whose folder could not be flushed will do.
-  if (platform::doc::WritePdf(doc, path.toStdString(),
+  if (doc::WritePdf(doc, path.toStdString(),
                               {QStringLiteral("Lumivar"), QString::fromUtf8(guide.title), QStringLiteral("%PDF_HEADER|")},
                               &error) == platform::WriteResult::Failed) {
     std::fprintf(stderr, "lvguidegen: %s: %s\n", qPrintable(path), qPrintable(error));

@@ -120,15 +120,15 @@ void ChartPrint(bool withOptions, QWidget* parent) {
   ClearStatusBar1(0);
   QPrinter printer;
   // Before any Printer Setup, the paper that Printer Setup would offer.
-  platform::doc::StartFromProgramPrinter(printer, settings::LocalePaper());
+  doc::StartFromProgramPrinter(printer, settings::LocalePaper());
   if (withOptions) {
     QPrintDialog dialog(&printer, parent);
     if (platform::ui::Current().RunModal(dialog) != QDialog::Accepted) return;
   }
-  if (!platform::doc::EnsurePrintTarget(printer, parent)) return;
-  platform::doc::DescribePdfPrint(printer, g->MainTitle(), preport::PdfCreator());
+  if (!doc::EnsurePrintTarget(printer, parent)) return;
+  doc::DescribePdfPrint(printer, g->MainTitle(), preport::PdfCreator());
   // One painting for the page and for the text a PDF file is mended from.
-  const platform::doc::PagePainting paint = [snapshot = g->Snapshot()](int, QPainter& painter) {
+  const doc::PagePainting paint = [snapshot = g->Snapshot()](int, QPainter& painter) {
     platform::graph::RenderOnto(painter, QRectF(painter.viewport()), *snapshot);
   };
   QPainter painter;
@@ -137,13 +137,13 @@ void ChartPrint(bool withOptions, QWidget* parent) {
     paint(1, painter);
     printed = painter.end();
   }
-  if (printed) platform::doc::FinishPdfPrint(printer, 1, paint);
+  if (printed) doc::FinishPdfPrint(printer, 1, paint);
   if (!printed) {
-    platform::ui::MsgBox(platform::doc::PrintFailedText(QStringLiteral("The chart"), printer),
+    platform::ui::MsgBox(doc::PrintFailedText(QStringLiteral("The chart"), printer),
                          platform::ui::kOkOnly | platform::ui::kExclamation, {}, parent);
     return;
   }
-  SayInStatusBar1(QStringLiteral("Chart printed ") + platform::doc::PrintedWhere(printer));
+  SayInStatusBar1(QStringLiteral("Chart printed ") + doc::PrintedWhere(printer));
 }
 
 }  // namespace shell

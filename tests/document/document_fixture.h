@@ -51,12 +51,12 @@ inline QRect InkBounds(const QImage& image) {
 // and the ink of the page's image (drawn at `pixelsPerTwip`) lies within the
 // boxes, drawn at the lines' size (at least half their height) and reaching
 // the lowest baseline (not cut off or drawn above its line).
-inline ::testing::AssertionResult PrintedWhole(const platform::doc::Page& page, const QRect& textArea,
+inline ::testing::AssertionResult PrintedWhole(const doc::Page& page, const QRect& textArea,
                                                const QImage& image, double pixelsPerTwip) {
   QRect boxes;
   int baseline = 0;
-  for (const platform::doc::Item& item : page.items) {
-    if (const auto* t = std::get_if<platform::doc::TextItem>(&item)) {
+  for (const doc::Item& item : page.items) {
+    if (const auto* t = std::get_if<doc::TextItem>(&item)) {
       boxes |= t->box;
       baseline = std::max(baseline, t->baseline);
     }
@@ -89,23 +89,23 @@ inline QByteArray SolidSvg(const char* colour, int width, int height) {
       .toUtf8();
 }
 
-inline void Heading(platform::doc::Document& doc, int level, int number, const QString& text) {
+inline void Heading(doc::Document& doc, int level, int number, const QString& text) {
   doc.settings().fontSize = level == 1 ? 24 : 14;
   doc.settings().bold = true;
-  doc.settings().align = platform::doc::Align::Center;
+  doc.settings().align = doc::Align::Center;
   doc.SetCurrentY(doc.settings().marginTop + 360);
   doc.AddTag(QString("%PDF_HEADER|%1|%2").arg(level).arg(text));
   doc.OpenTag(QString("%TAG_HEADER|%1|%2|%3").arg(level).arg(number).arg(text));
   doc.PrintParagraph(text);
   doc.CloseTag();
-  doc.settings() = platform::doc::Settings{};
+  doc.settings() = doc::Settings{};
 }
 
 // Five pages: section 1 (heading, two charts), section 2 (heading, tall
 // chart, rich-text note, Japanese glossary), then cover and contents, moved
 // to the front; every page gets a header and a numbered footer.
-inline void BuildSample(platform::doc::Document& doc) {
-  using namespace platform::doc;
+inline void BuildSample(doc::Document& doc) {
+  using namespace doc;
   doc.SetName("Sample report");
   doc.StartDoc();
   Heading(doc, 1, 1, "WAN Vitals | Link 1");
@@ -207,31 +207,31 @@ inline std::string PrefaceRtf(const std::string& body) {
 
 // A paragraph's indents and spacing, in twips.
 struct Margins {
-  platform::doc::Twips left = 0;
-  platform::doc::Twips right = 0;
-  platform::doc::Twips firstLine = 0;
-  platform::doc::Twips before = 0;
-  platform::doc::Twips after = 0;
+  doc::Twips left = 0;
+  doc::Twips right = 0;
+  doc::Twips firstLine = 0;
+  doc::Twips before = 0;
+  doc::Twips after = 0;
   friend bool operator==(const Margins&, const Margins&) = default;
   friend void PrintTo(const Margins& m, std::ostream* out) {
     *out << "left " << m.left << ", right " << m.right << ", first line " << m.firstLine << ", before " << m.before
          << ", after " << m.after;
   }
 };
-inline Margins MarginsOf(const platform::doc::RichParagraph& p) {
+inline Margins MarginsOf(const doc::RichParagraph& p) {
   return {p.leftIndent, p.rightIndent, p.firstLineIndent, p.spaceBefore, p.spaceAfter};
 }
 
 // The box's text, saved by Save Text to File and read by Get Text from
 // File into another box, is held there as in the box.
-inline ::testing::AssertionResult SavedAndReadBackAsHeld(const platform::doc::RichTextBox& box) {
+inline ::testing::AssertionResult SavedAndReadBackAsHeld(const doc::RichTextBox& box) {
   const testing_support::TempDir dir;
   const QString saved = QString::fromStdString((dir.path() / "saved.rtf").string());
   std::error_code error;
   if (box.SaveFile(saved, 1252, error) != platform::WriteResult::Written) {
     return ::testing::AssertionFailure() << "not saved: " << error.message();
   }
-  platform::doc::RichTextBox again;
+  doc::RichTextBox again;
   if (!again.LoadFile(saved, 1252, error)) return ::testing::AssertionFailure() << "not read: " << error.message();
   if (again.Rich() != box.Rich()) return ::testing::AssertionFailure() << "read back otherwise";
   return ::testing::AssertionSuccess();

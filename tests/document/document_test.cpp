@@ -24,7 +24,7 @@
 
 namespace {
 
-using namespace platform::doc;
+using namespace doc;
 using document_fixture::App;
 
 // All text of a page, fragment by fragment.

@@ -23,7 +23,7 @@
 
 namespace {
 
-using namespace platform::doc;
+using namespace doc;
 using document_fixture::App;
 using testing_support::Drop;
 using testing_support::Paste;

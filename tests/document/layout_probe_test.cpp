@@ -57,7 +57,7 @@
 
 namespace {
 
-using namespace platform::doc;
+using namespace doc;
 
 using document_fixture::App;
 using testing_support::WriteFile;

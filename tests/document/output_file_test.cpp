@@ -57,9 +57,9 @@ TEST(OutputFileTest, OnlyARegularFileOrANewNameInAFolderMayBeWritten) {
 // name that must be refused.
 TEST(OutputFileTest, WritersRefuseTheNameAndLeaveItAsItWas) {
   document_fixture::App();
-  platform::doc::Document document;
+  doc::Document document;
   document_fixture::BuildSample(document);
-  platform::doc::RichTextBox box;
+  doc::RichTextBox box;
   box.setPlainText("Summary");
   const platform::graph::GraphState chart;
 
@@ -70,7 +70,7 @@ TEST(OutputFileTest, WritersRefuseTheNameAndLeaveItAsItWas) {
     const QString name = QString::fromStdString(target.path.string());
 
     QString pdfError;
-    EXPECT_EQ(platform::doc::WritePdf(document, target.path, {}, &pdfError), kFailed) << target.path;
+    EXPECT_EQ(doc::WritePdf(document, target.path, {}, &pdfError), kFailed) << target.path;
     EXPECT_TRUE(pdfError.contains(QString::fromStdString(expected))) << target.path << ": " << pdfError.toStdString();
     std::error_code textError;
     EXPECT_EQ(box.SaveFile(name, 1252, textError), kFailed) << target.path;

@@ -9,7 +9,7 @@
 
 namespace {
 
-using platform::doc::PictureFolder;
+using doc::PictureFolder;
 
 TEST(PictureFolderTest, IsTheUsersAloneAndGoesWithItsFiles) {
   std::filesystem::path where;

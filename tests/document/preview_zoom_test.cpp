@@ -11,10 +11,10 @@
 
 namespace {
 
-using platform::doc::kPreviewGap;
-using platform::doc::PreviewZoom;
+using doc::kPreviewGap;
+using doc::PreviewZoom;
 
-const QSize kLetter(platform::doc::kLetterWidth, platform::doc::kLetterHeight);
+const QSize kLetter(doc::kLetterWidth, doc::kLetterHeight);
 const QSize kA4(11906, 16838);
 
 struct FitCase {

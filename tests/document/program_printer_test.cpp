@@ -39,17 +39,17 @@ TEST(ProgramPrinterTest, ThePrintFileLiesInTheWorkingFolderOnlyWhenThatIsInTheHo
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(QDir::setCurrent(at(c.current)));
-    EXPECT_EQ(platform::doc::ProposedPrintFile(), at(c.proposed)) << c.current;
+    EXPECT_EQ(doc::ProposedPrintFile(), at(c.proposed)) << c.current;
   }
   QDir::setCurrent(before);
 }
 
 TEST(ProgramPrinterTest, APrintWithNowhereToGoSaysHowToSetUpAPrinter) {
   document_fixture::App();
-  platform::doc::ScopedNoSystemPrinter noPrinter;
+  doc::ScopedNoSystemPrinter noPrinter;
   QPrinter nowhere;
-  platform::doc::StartFromProgramPrinter(nowhere);
-  EXPECT_EQ(platform::doc::PrintFailedText("The chart", nowhere),
+  doc::StartFromProgramPrinter(nowhere);
+  EXPECT_EQ(doc::PrintFailedText("The chart", nowhere),
             "The chart could not be printed: no printer is set up. Choose a printer, or Print to File (PDF), in "
             "File > Printer Setup.");
 }
@@ -58,7 +58,7 @@ TEST(ProgramPrinterTest, APrintWithNowhereToGoSaysHowToSetUpAPrinter) {
 // extension prints into <name>.pdf; a name with one is taken as it is.
 TEST(ProgramPrinterTest, APrintFileNamedWithoutExtensionGetsPdf) {
   document_fixture::App();
-  platform::doc::ScopedNoSystemPrinter noPrinter;
+  doc::ScopedNoSystemPrinter noPrinter;
   TempDir dir;
   const auto at = [&](const char* name) { return QString::fromStdString((dir / name).string()); };
   const struct {
@@ -73,11 +73,11 @@ TEST(ProgramPrinterTest, APrintFileNamedWithoutExtensionGetsPdf) {
   };
   for (const auto& c : cases) {
     QPrinter printer;
-    platform::doc::StartFromProgramPrinter(printer);
+    doc::StartFromProgramPrinter(printer);
     platform::ui::ScriptedSeam seam;
     platform::ui::ScopedSeam installed(seam);
     seam.ChooseFilesAnswer(QStringList{at(c.named)});
-    ASSERT_TRUE(platform::doc::EnsurePrintTarget(printer, nullptr)) << c.named;
+    ASSERT_TRUE(doc::EnsurePrintTarget(printer, nullptr)) << c.named;
     EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat) << c.named;
     EXPECT_EQ(printer.outputFileName(), at(c.printed)) << c.named;
     EXPECT_EQ(seam.pendingSteps(), 0u);

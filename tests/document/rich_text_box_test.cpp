@@ -44,7 +44,7 @@
 
 namespace {
 
-using namespace platform::doc;
+using namespace doc;
 using document_fixture::App;
 
 std::string Repeat(const std::string& piece, std::size_t n) {
@@ -247,18 +247,18 @@ TEST(RichTextBoxTest, PastedHtmlIsBoundedInSizeAndDepthBeforeItIsRead) {
   };
   // Elements whose end may be left out, and empty ones, nest nothing.
   const QString loose = Html(Repeat("<p>a<br><img src=\"\"><li>b", 500));
-  const QString sized = Html("<p>sized</p><!--") + QString(platform::doc::kMaxPastedHtml, 'c');
+  const QString sized = Html("<p>sized</p><!--") + QString(doc::kMaxPastedHtml, 'c');
   const struct {
     const char* name;
     QString html;
     std::error_code refused;
     QString text;
   } cases[] = {
-      {"nested as deep as it may be", nested(platform::doc::kMaxHtmlDepth), {}, "deep"},
-      {"nested one deeper", nested(platform::doc::kMaxHtmlDepth + 1), RichTextError::HtmlTooDeep, ""},
+      {"nested as deep as it may be", nested(doc::kMaxHtmlDepth), {}, "deep"},
+      {"nested one deeper", nested(doc::kMaxHtmlDepth + 1), RichTextError::HtmlTooDeep, ""},
       {"paragraphs left open", loose, {}, ""},
-      {"as large as it may be", sized.left(platform::doc::kMaxPastedHtml), {}, "sized"},
-      {"one character larger", sized.left(platform::doc::kMaxPastedHtml + 1), RichTextError::HtmlTooLarge, ""},
+      {"as large as it may be", sized.left(doc::kMaxPastedHtml), {}, "sized"},
+      {"one character larger", sized.left(doc::kMaxPastedHtml + 1), RichTextError::HtmlTooLarge, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -295,7 +295,7 @@ int QtTableDepth(const QString& html) {
 // sheet's text, closed or not, is read as markup, and costs as such.
 TEST(RichTextBoxTest, TheScanOfPastedHtmlNestsAsQtsReaderNests) {
   App();
-  const int most = platform::doc::kMaxHtmlDepth;
+  const int most = doc::kMaxHtmlDepth;
   const auto deep = [most](const std::string& piece) { return Repeat(piece, static_cast<std::size_t>(most) + 1); };
   const struct {
     const char* name;

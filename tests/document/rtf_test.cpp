@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace platform::doc;
+using namespace doc;
 
 RichText Sample() {
   RichText text;

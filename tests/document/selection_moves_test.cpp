@@ -27,7 +27,7 @@
 
 namespace {
 
-using namespace platform::doc;
+using namespace doc;
 using document_fixture::App;
 
 // What a box holds, character by character: each paragraph's format and

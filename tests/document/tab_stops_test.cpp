@@ -23,7 +23,7 @@
 
 namespace {
 
-using namespace platform::doc;
+using namespace doc;
 using document_fixture::App;
 using document_fixture::PrefaceRtf;
 using testing_support::Aligned;

@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace platform::doc;
+using namespace doc;
 using document_fixture::App;
 
 Twips TotalWidth(const Table& table) {
@@ -221,7 +221,7 @@ TEST(TableFitTest, ALongNameMeasuresAsLongAsItsLetters) {
   CharFormat format;
   format.fontName = "Arial";
   format.pointSize = 36;
-  const platform::doc::TwipMetrics metrics(format);
+  const doc::TwipMetrics metrics(format);
   const qreal letter = metrics.horizontalAdvance("w");
   ASSERT_GT(letter, 0);
   for (const qsizetype n : {qsizetype{1000}, qsizetype{100000}, qsizetype{300000}}) {

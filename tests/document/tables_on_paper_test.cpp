@@ -29,7 +29,7 @@
 
 namespace {
 
-using namespace platform::doc;
+using namespace doc;
 using document_fixture::App;
 using testing_support::ExpectedCell;
 using testing_support::PlacedWord;

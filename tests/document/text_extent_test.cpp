@@ -23,7 +23,7 @@
 
 namespace {
 
-using namespace platform::doc;
+using namespace doc;
 using document_fixture::App;
 
 // The height the document prints the text at, kMeasureWidth wide, on a page

@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace platform::doc;
+using namespace doc;
 using document_fixture::App;
 
 // The text counted whole, and measured as it lays out.

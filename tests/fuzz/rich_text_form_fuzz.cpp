@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace platform::doc;
+using namespace doc;
 
 void Check(bool condition) {
   if (!condition) std::abort();

@@ -22,7 +22,7 @@
 
 namespace {
 
-using namespace platform::doc;
+using namespace doc;
 
 struct Harness {
   int argc = 1;

@@ -1406,7 +1406,7 @@ namespace {
 class ChartCommandTest : public WindowTest {
  protected:
   ChartCommandTest() { Report({MakeLogFile(3, {MakeMeasurement(0, 6, {{1, 3, 2}})})}); }
-  ~ChartCommandTest() override { platform::doc::ResetProgramPrinter(); }
+  ~ChartCommandTest() override { doc::ResetProgramPrinter(); }
   static bool Gone(const QPointer<QWidget>& view) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return view.isNull();
@@ -1538,7 +1538,7 @@ TEST_F(ChartCommandTest, ExportAndPrintSayInTheStatusBarWhatWasWrittenWhere) {
   {
     QPrinter setup;
     setup.setOutputFileName(printed);
-    platform::doc::SetProgramPrinter(setup);
+    doc::SetProgramPrinter(setup);
   }
   shell::ChartPrint(false, nullptr);
   ASSERT_TRUE(QFile::exists(printed));
@@ -1561,7 +1561,7 @@ TEST_F(ChartCommandTest, AnEarlierPrintsWordGoesWhenAPrintIsCancelledOrFails) {
   const auto setUp = [](const QString& file) {
     QPrinter setup;
     setup.setOutputFileName(file);
-    platform::doc::SetProgramPrinter(setup);
+    doc::SetProgramPrinter(setup);
   };
   const QString printed = QString::fromStdString((dir / "printed.pdf").string());
   platform::ui::ScriptedSeam seam;
@@ -1614,7 +1614,7 @@ TEST_F(ChartCommandTest, PrintsStartFromThePrinterSetupChose) {
     QPrinter setup;
     setup.setOutputFileName(chosen);
     setup.setPageOrientation(QPageLayout::Portrait);
-    platform::doc::SetProgramPrinter(setup);
+    doc::SetProgramPrinter(setup);
   }
   platform::ui::ScriptedSeam seam;
   platform::ui::ScopedSeam installed(seam);
@@ -1667,7 +1667,7 @@ TEST_F(ChartCommandTest, AChartPrintedIntoAFileCopiesBackItsText) {
     {
       QPrinter setup;
       setup.setOutputFileName(printed);
-      platform::doc::SetProgramPrinter(setup);
+      doc::SetProgramPrinter(setup);
     }
     shell::ChartPrint(false, nullptr);
     const QString text = testing_support::PdfPageText(printed, 1);
@@ -1690,7 +1690,7 @@ TEST_F(ChartCommandTest, AChartPrintedIntoAFileCopiesBackItsText) {
 // written says why and what to do, and every print without a setup asks
 // again. After Printer Setup, prints go where it chose, unasked.
 TEST_F(ChartCommandTest, WithoutAPrinterAPrintBeforeAnySetupAsksForItsFile) {
-  platform::doc::ScopedNoSystemPrinter noPrinter;
+  doc::ScopedNoSystemPrinter noPrinter;
   const auto said = [] { return StatusBar1().Text(core::StatusPanel::Text1); };
   ClearStatusBar1(0);
   FrmIReport w;
@@ -1706,7 +1706,7 @@ TEST_F(ChartCommandTest, WithoutAPrinterAPrintBeforeAnySetupAsksForItsFile) {
   const platform::ui::FileRequest asked = seam.calls().back().file;
   EXPECT_EQ(asked.mode, platform::ui::FileRequest::Mode::Save);
   EXPECT_EQ(asked.caption, "Print to File (PDF)");
-  EXPECT_EQ(asked.directory, platform::doc::ProposedPrintFile());
+  EXPECT_EQ(asked.directory, doc::ProposedPrintFile());
   EXPECT_EQ(asked.defaultExtension, "pdf");
   EXPECT_TRUE(seam.messageTexts().isEmpty());
   EXPECT_EQ(said(), "");
@@ -1748,7 +1748,7 @@ TEST_F(ChartCommandTest, WithoutAPrinterAPrintBeforeAnySetupAsksForItsFile) {
   {
     QPrinter setup;
     setup.setOutputFileName(chosen);
-    platform::doc::SetProgramPrinter(setup);
+    doc::SetProgramPrinter(setup);
   }
   const std::size_t calls = seam.calls().size();
   shell::ChartPrint(false, nullptr);

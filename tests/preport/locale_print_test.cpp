@@ -23,7 +23,7 @@ namespace reg = platform::registry;
 class LocalePrintTest : public ReportFixture {
  protected:
   LocalePrintTest() { FullReport(); }
-  ~LocalePrintTest() override { platform::doc::ResetProgramPrinter(); }
+  ~LocalePrintTest() override { doc::ResetProgramPrinter(); }
 
   static void SetLocale(std::uint32_t lcid) {
     ASSERT_EQ(reg::SetValue(reg::Hive::LocalMachine, "Software\\Velmora\\Lumivar", "LCID", reg::DwordValue(lcid)),
@@ -33,7 +33,7 @@ class LocalePrintTest : public ReportFixture {
   // What Printer Setup leaves when the person picks this paper (upright, as
   // it opens) and OK.
   static void ChooseInPrinterSetup(QPageSize::PageSizeId paper) {
-    platform::doc::ChooseProgramPrinter(QString(), platform::doc::PageOf(QPageSize(paper), QPageLayout::Portrait));
+    doc::ChooseProgramPrinter(QString(), doc::PageOf(QPageSize(paper), QPageLayout::Portrait));
   }
 };
 
@@ -53,7 +53,7 @@ TEST_F(LocalePrintTest, ThePaperIsPrinterSetupsChoiceElseTheLocalesAndTheSameEve
   for (const auto& c : cases) {
     const std::string label = std::to_string(c.lcid) + (c.chosen ? " with a choice" : " without a choice");
     SetLocale(c.lcid);
-    platform::doc::ResetProgramPrinter();
+    doc::ResetProgramPrinter();
     if (c.chosen) ChooseInPrinterSetup(*c.chosen);
     EXPECT_EQ(preport::ReportPage().pageSize().id(), c.paper) << label;
     const QSizeF twips = QPageSize(c.paper).size(QPageSize::Inch) * 1440;

@@ -85,11 +85,11 @@ class ManagerLayoutCheckTest : public ::testing::Test {
   // The child as the program installs it: its processor time, and the
   // paper the printed report takes now; `generous` for a test of what the
   // child decides, not of how soon.
-  static platform::doc::LayoutProbeProgram Child(bool generous = false) {
-    platform::doc::LayoutProbeProgram program{
+  static doc::LayoutProbeProgram Child(bool generous = false) {
+    doc::LayoutProbeProgram program{
         .executable = QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
-        .arguments = {platform::doc::kLayoutProbeArgument},
-        .paper = [] { return platform::doc::PageAsPaper(preport::ReportPage()); }};
+        .arguments = {doc::kLayoutProbeArgument},
+        .paper = [] { return doc::PageAsPaper(preport::ReportPage()); }};
     if (generous) program.processorTime = std::chrono::seconds(60);
     // Ended by itself or at its processor time, however loaded the machine.
     program.deadline = std::chrono::seconds(120);
@@ -117,7 +117,7 @@ class ManagerLayoutCheckTest : public ::testing::Test {
       return;
     }
     const std::size_t paragraphs = manager.PrefaceSummary(1).paragraphs.size();
-    EXPECT_LE(paragraphs, platform::doc::kMaxFileParagraphs);
+    EXPECT_LE(paragraphs, doc::kMaxFileParagraphs);
     platform::ui::ScriptedSeam preview;  // the answer to a message that did not come stays unused
     const platform::ui::ScopedSeam previewInstalled(preview);
     int pages = 0;
@@ -126,7 +126,7 @@ class ManagerLayoutCheckTest : public ::testing::Test {
       return 0;
     });
     manager.cmdPrintPreview_Click();
-    EXPECT_LE(pages, platform::doc::kMaxPrintedPages + 2) << paragraphs;  // the cover and contents besides
+    EXPECT_LE(pages, doc::kMaxPrintedPages + 2) << paragraphs;  // the cover and contents besides
   }
 
   FrmPReportManager* current_ = nullptr;
@@ -148,7 +148,7 @@ TEST_F(ManagerLayoutCheckTest, AnOrdinaryPrefacePrintsPageForPageWithTheCheck) {
     manager.cmdPreSum_Click(1);
     without = LoadAndPreview(manager, "preface.rtf");
   }
-  const platform::doc::ScopedLayoutProbe probe(Child());
+  const doc::ScopedLayoutProbe probe(Child());
   FrmPReportManager manager;
   manager.cmdPreSum_Click(1);
   EXPECT_EQ(LoadAndPreview(manager, "preface.rtf"), without);
@@ -158,7 +158,7 @@ TEST_F(ManagerLayoutCheckTest, AnOrdinaryPrefacePrintsPageForPageWithTheCheck) {
 }
 
 TEST_F(ManagerLayoutCheckTest, ACostlyTextIsRefusedNamingTheFileOrThePaste) {
-  const platform::doc::ScopedLayoutProbe probe(Child());
+  const doc::ScopedLayoutProbe probe(Child());
   WriteFile(dir_ / "spaces.rtf", "{\\rtf1\\fs3276 " + Repeat("\\~", 3400) + "}");
   FrmPReportManager manager;
   manager.cmdPreSum_Click(1);
@@ -187,7 +187,7 @@ TEST_F(ManagerLayoutCheckTest, ACostlyTextIsRefusedNamingTheFileOrThePaste) {
 // (Get Text from File, a paste, a drop), with the program as the check's
 // child: each is refused, or taken within the limits, within seconds.
 TEST_F(ManagerLayoutCheckTest, OutsideShapesAreRefusedOrTakenWithinTheLimits) {
-  const platform::doc::ScopedLayoutProbe probe(Child());
+  const doc::ScopedLayoutProbe probe(Child());
   const auto spacedBreaks = [](const char* unit, std::size_t n) {
     return "{\\rtf1\\ansi\\uc1\\pard\\sb31680\\sa31680\\fs2 Preface" + Repeat(unit, n) + "end\\par}";
   };
@@ -255,7 +255,7 @@ TEST_F(ManagerLayoutCheckTest, OutsideShapesAreRefusedOrTakenWithinTheLimits) {
 // machine: UTF-8 and marked UTF-16 as written, other bytes in the
 // machine's code page.
 TEST_F(ManagerLayoutCheckTest, APlainTextFileReadsAsWrittenOnEitherMachine) {
-  const platform::doc::ScopedLayoutProbe probe(Child());
+  const doc::ScopedLayoutProbe probe(Child());
   for (const testing_support::EncodedText& file : testing_support::EncodedTexts()) {
     SCOPED_TRACE(file.name);
     const core::ScopedMachineLocale machine(file.codePage == 932 ? 1041 : 1033);
@@ -275,10 +275,10 @@ TEST_F(ManagerLayoutCheckTest, APlainTextFileReadsAsWrittenOnEitherMachine) {
 // box), in the box's own format (Arial 11), after the text already in it,
 // so that it is exactly as high there as in the box, on every road.
 TEST_F(ManagerLayoutCheckTest, TheChildLaysTheTextOutAsThePrefaceBoxWill) {
-  std::optional<platform::doc::LayoutVerdict> told;
-  platform::doc::LayoutProbeProgram program = Child();
-  program.onVerdict = [&told](const platform::doc::LayoutVerdict& verdict) { told = verdict; };
-  const platform::doc::ScopedLayoutProbe probe(program);
+  std::optional<doc::LayoutVerdict> told;
+  doc::LayoutProbeProgram program = Child();
+  program.onVerdict = [&told](const doc::LayoutVerdict& verdict) { told = verdict; };
+  const doc::ScopedLayoutProbe probe(program);
   const std::string sentence = "The links of the second site carried most of the traffic, and their delay stayed low ";
   WriteFile(dir_ / "tall.rtf", testing_support::OrdinaryPreface());
   WriteFile(dir_ / "short.rtf", "{\\rtf1\\fs20 " + Repeat(sentence, 3) + "}");
@@ -291,7 +291,7 @@ TEST_F(ManagerLayoutCheckTest, TheChildLaysTheTextOutAsThePrefaceBoxWill) {
   };
   const auto paste = [&sentence](bool html) {
     return [&sentence, html](FrmPReportManager& manager) {
-      platform::doc::RichTextBox& box = *manager.txtRTF(1);
+      doc::RichTextBox& box = *manager.txtRTF(1);
       box.setPlainText(QString::fromStdString(Repeat(sentence + "\n", 6)));
       box.moveCursor(QTextCursor::End);
       auto data = std::make_unique<QMimeData>();
@@ -324,11 +324,11 @@ TEST_F(ManagerLayoutCheckTest, TheChildLaysTheTextOutAsThePrefaceBoxWill) {
     told.reset();
     r.road(manager);
     QApplication::processEvents();
-    const platform::doc::RichTextBox& box = *manager.txtRTF(1);
+    const doc::RichTextBox& box = *manager.txtRTF(1);
     ASSERT_TRUE(told && !told->error) << (told ? told->error.message() : "no verdict");
     EXPECT_EQ(box.verticalScrollBar()->isVisible(), r.taller);
     EXPECT_NEAR(told->cost.lineInches * box.logicalDpiX(), box.document()->pageSize().width(), 1);
-    EXPECT_NEAR(told->cost.boxPages * platform::doc::kMeasurePageHeight / platform::doc::kTwipsPerInch *
+    EXPECT_NEAR(told->cost.boxPages * doc::kMeasurePageHeight / doc::kTwipsPerInch *
                     box.logicalDpiY(),
                 box.document()->size().height(), 1);
   }
@@ -340,13 +340,13 @@ TEST_F(ManagerLayoutCheckTest, TheChildLaysTheTextOutAsThePrefaceBoxWill) {
 // ordinary preface names the paste and its reason.
 TEST_F(ManagerLayoutCheckTest, APasteIntoATextTooSlowByItselfNamesThatText) {
   ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoTibetan}));
-  const platform::doc::ScopedLayoutProbe probe(Child());
+  const doc::ScopedLayoutProbe probe(Child());
   QString stack(QChar(0x0F40));  // a stack of Tibetan letters, one cluster
   for (int i = 0; i < 100'000; ++i) stack += QChar(0x0F90 + i % 40);
   FrmPReportManager manager;
   manager.cmdPreSum_Click(1);
-  platform::doc::RichTextBox& box = *manager.txtRTF(1);
-  box.SetRich(platform::doc::PlainToRich(stack));  // by code: no road takes it
+  doc::RichTextBox& box = *manager.txtRTF(1);
+  box.SetRich(doc::PlainToRich(stack));  // by code: no road takes it
   box.moveCursor(QTextCursor::End);
   auto letter = std::make_unique<QMimeData>();
   letter->setText("a");
@@ -373,7 +373,7 @@ TEST_F(ManagerLayoutCheckTest, APasteIntoATextTooSlowByItselfNamesThatText) {
 // preface of 72-point words taken on Letter (some 240 pages) is refused on
 // A6, where it prints seven times as many.
 TEST_F(ManagerLayoutCheckTest, PagesAreCountedOnThePaperInForce) {
-  const platform::doc::ScopedLayoutProbe probe(Child(true));
+  const doc::ScopedLayoutProbe probe(Child(true));
   WriteFile(dir_ / "words.rtf", "{\\rtf1\\fs144 " + Repeat("word ", 5'000) + "}");
   const auto load = [this](bool refused) {
     FrmPReportManager manager;
@@ -389,12 +389,12 @@ TEST_F(ManagerLayoutCheckTest, PagesAreCountedOnThePaperInForce) {
   QPrinter a6;
   a6.setOutputFormat(QPrinter::PdfFormat);
   a6.setPageSize(QPageSize(QPageSize::A6));
-  platform::doc::SetProgramPrinter(a6);
-  const auto back = qScopeGuard([] { platform::doc::ResetProgramPrinter(); });
+  doc::SetProgramPrinter(a6);
+  const auto back = qScopeGuard([] { doc::ResetProgramPrinter(); });
   EXPECT_EQ(load(true), 0);
   ASSERT_EQ(seam_.messageTexts().size(), 1);
   EXPECT_TRUE(seam_.messageTexts().front().contains(
-      QString::fromStdString(std::error_code(platform::doc::LayoutProbeError::TooManyPrintedPages).message())))
+      QString::fromStdString(std::error_code(doc::LayoutProbeError::TooManyPrintedPages).message())))
       << seam_.messageTexts().front().toStdString();
   EXPECT_EQ(seam_.pendingSteps(), 0u);
 }
@@ -402,8 +402,8 @@ TEST_F(ManagerLayoutCheckTest, PagesAreCountedOnThePaperInForce) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (platform::doc::IsLayoutProbe(argc, argv)) {
-    return platform::doc::ServeLayoutProbe(argc, argv, settings::InstallFontSubstitutions);
+  if (doc::IsLayoutProbe(argc, argv)) {
+    return doc::ServeLayoutProbe(argc, argv, settings::InstallFontSubstitutions);
   }
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -257,9 +257,9 @@ TEST_F(ManagerTest, TheTextPaneShowsSeveralLines) {
              [&] { manager.cmdPreSum_Click(1); }, [&] { manager.cmdTile_Click(1); }}) {
       open();
       QApplication::processEvents();
-      const platform::doc::RichTextBox* box =
+      const doc::RichTextBox* box =
           manager.txtRTF(1)->isVisible() ? manager.txtRTF(1) : manager.txtTile(1);
-      const platform::doc::CharFormat format = box->DefaultFormat();
+      const doc::CharFormat format = box->DefaultFormat();
       QFont font(format.fontName);
       font.setPointSizeF(format.pointSize);
       EXPECT_GE(box->viewport()->height(), 6 * QFontMetrics(font).lineSpacing()) << box->objectName().toStdString();
@@ -527,7 +527,7 @@ TEST_F(ManagerTest, TextsGoToAndComeFromFiles) {
   ASSERT_FALSE(seam_.calls().empty());
   EXPECT_EQ(seam_.calls().back().file.caption, "Save Text to File");
   EXPECT_EQ(seam_.calls().back().file.filter, "All Text Files(*.txt;*.rtf) (*.txt *.rtf)");
-  EXPECT_TRUE(platform::doc::LooksLikeRtf(ReadFile(dir_ / "summary.rtf")));
+  EXPECT_TRUE(doc::LooksLikeRtf(ReadFile(dir_ / "summary.rtf")));
   seam_.ChooseFilesAnswer(QStringList{File("summary.txt")});
   manager.cmdSaveRTF_Click();
   EXPECT_EQ(ReadFile(dir_ / "summary.txt"), "\xEF\xBB\xBFLine one\r\nLine two");
@@ -593,7 +593,7 @@ TEST_F(ManagerTest, TextFilesThatCannotBeReadOrConfirmedAreNamedWithTheReason) {
   expected << File("preface.rtf") + " was saved, but the disk reported an error while confirming it "
                                     "(Input/output error); the save may not survive a power failure.";
   EXPECT_EQ(seam_.messageTexts(), expected);
-  EXPECT_TRUE(platform::doc::LooksLikeRtf(ReadFile(dir_ / "preface.rtf")));
+  EXPECT_TRUE(doc::LooksLikeRtf(ReadFile(dir_ / "preface.rtf")));
 }
 
 // A text past what a note may cost (more paragraphs than a note may have
@@ -603,10 +603,10 @@ TEST_F(ManagerTest, TextFilesThatCannotBeReadOrConfirmedAreNamedWithTheReason) {
 // refused with a message naming the file and the limit, and the text stays
 // as it was; a text at every limit at once is read whole.
 TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
-  using platform::doc::kMaxFileCharacters;
-  using platform::doc::kMaxFileFonts;
-  using platform::doc::kMaxFileParagraphs;
-  using platform::doc::kMaxFileRuns;
+  using doc::kMaxFileCharacters;
+  using doc::kMaxFileFonts;
+  using doc::kMaxFileParagraphs;
+  using doc::kMaxFileRuns;
   // `switches` runs alternately bold and plain, in one paragraph.
   const auto switches = [](std::size_t runs) {
     std::string rtf = "{\\rtf1 ";
@@ -657,7 +657,7 @@ TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
   seam_.ChooseFilesAnswer(QStringList{File("full.rtf")});
   manager.cmdOpenRTF_Click();
   EXPECT_EQ(seam_.messageTexts().size(), std::size(cases));
-  const platform::doc::RichText read = manager.PrefaceSummary(1);
+  const doc::RichText read = manager.PrefaceSummary(1);
   ASSERT_EQ(read.paragraphs.size(), kMaxFileParagraphs);
   static_assert(kMaxFileRuns == kMaxFileParagraphs);
   EXPECT_TRUE(read.paragraphs.back().runs.size() == 1 && !read.paragraphs.back().runs.front().format.bold);
@@ -674,7 +674,7 @@ TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
 TEST_F(ManagerTest, HostileTextsAreRefusedOrLoadAndPrintBoundedPages) {
   // The lines a thousand pages hold are counted in Arial's heights.
   ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
-  using platform::doc::kMaxTextPages;
+  using doc::kMaxTextPages;
   const auto repeated = [](const std::string& head, const std::string& piece, std::size_t n, const char* tail) {
     std::string rtf = head;
     for (std::size_t i = 0; i < n; ++i) rtf += piece;
@@ -687,7 +687,7 @@ TEST_F(ManagerTest, HostileTextsAreRefusedOrLoadAndPrintBoundedPages) {
   // The most pieces a text may hold.
   const auto most = [&](const std::string& head, const std::string& piece) {
     const auto fits = [&](std::size_t n) {
-      return !platform::doc::RichTextBox::CheckText(platform::doc::ReadRtf(repeated(head, piece, n, "}")));
+      return !doc::RichTextBox::CheckText(doc::ReadRtf(repeated(head, piece, n, "}")));
     };
     std::size_t within = 1;
     std::size_t past = 2;
@@ -808,8 +808,8 @@ TEST_F(ManagerTest, ShapesThatCostWithoutLengthAreRefusedOnEveryRoad) {
     // The same text, copied from a word processor as RTF turned to HTML.
     auto data = std::make_unique<QMimeData>();
     QTextDocument html;
-    platform::doc::RichTextBox reader;
-    reader.SetRich(platform::doc::ReadRtf(c.rtf));
+    doc::RichTextBox reader;
+    reader.SetRich(doc::ReadRtf(c.rtf));
     data->setHtml(reader.document()->toHtml());
     QGuiApplication::clipboard()->setMimeData(data.release());
     seam_.AnswerMessage(platform::ui::kOk);
@@ -851,7 +851,7 @@ TEST_F(ManagerTest, NoBreakSpacesLoadAndPrintWithinTheLengthOrAreRefused) {
     for (std::size_t i = 0; i < n; ++i) rtf += "\\~";
     return rtf + "}";
   };
-  const auto fits = [&](std::size_t n) { return !platform::doc::RichTextBox::CheckText(platform::doc::ReadRtf(spaces(n))); };
+  const auto fits = [&](std::size_t n) { return !doc::RichTextBox::CheckText(doc::ReadRtf(spaces(n))); };
   // Each space is a line 2.6 pages long: the search ends far below its cap.
   std::size_t within = 1;
   std::size_t past = 4000;
@@ -883,7 +883,7 @@ TEST_F(ManagerTest, NoBreakSpacesLoadAndPrintWithinTheLengthOrAreRefused) {
     });
     manager.cmdPrintPreview_Click();
     EXPECT_GE(pages, static_cast<int>(n));
-    EXPECT_LE(pages, platform::doc::kMaxTextPages + 2);
+    EXPECT_LE(pages, doc::kMaxTextPages + 2);
   }
   EXPECT_EQ(seam_.pendingSteps(), 0u);
 }
@@ -1016,7 +1016,7 @@ TEST_F(ManagerTest, SaveTextToFileRefusesANameThatIsNoRegularFile) {
   EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Preface.");
   seam_.ChooseFilesAnswer(QStringList{File("preface.rtf")});
   manager.cmdSaveRTF_Click();
-  EXPECT_TRUE(platform::doc::LooksLikeRtf(ReadFile(dir_ / "preface.rtf")));
+  EXPECT_TRUE(doc::LooksLikeRtf(ReadFile(dir_ / "preface.rtf")));
   EXPECT_EQ(seam_.pendingSteps(), 0u);
 }
 

@@ -53,15 +53,15 @@ class FakeManager final : public preport::ReportManager {
  public:
   void AddPRElement(std::int32_t section, std::int32_t element) override { tiles.emplace_back(section, element); }
   QString GetUserImageFromFile() override { return image; }
-  platform::doc::RichText Note(std::int32_t tile) const override {
+  doc::RichText Note(std::int32_t tile) const override {
     if (const auto rich = richNotes.find(tile); rich != richNotes.end()) return rich->second;
     const auto it = notes.find(tile);
-    return it == notes.end() ? platform::doc::RichText{} : platform::doc::PlainToRich(it->second);
+    return it == notes.end() ? doc::RichText{} : doc::PlainToRich(it->second);
   }
-  platform::doc::RichText PrefaceSummary(std::int16_t type) const override {
-    const platform::doc::RichText& rich = type == 1 ? richPreface : richSummary;
+  doc::RichText PrefaceSummary(std::int16_t type) const override {
+    const doc::RichText& rich = type == 1 ? richPreface : richSummary;
     if (!rich.paragraphs.empty()) return rich;
-    return platform::doc::PlainToRich(type == 1 ? preface : summary);
+    return doc::PlainToRich(type == 1 ? preface : summary);
   }
 
   std::vector<std::pair<std::int32_t, std::int32_t>> tiles;
@@ -70,9 +70,9 @@ class FakeManager final : public preport::ReportManager {
   QString preface;
   QString summary;
   // Formatted texts, in place of the plain ones when set.
-  std::map<std::int32_t, platform::doc::RichText> richNotes;
-  platform::doc::RichText richPreface;
-  platform::doc::RichText richSummary;
+  std::map<std::int32_t, doc::RichText> richNotes;
+  doc::RichText richPreface;
+  doc::RichText richSummary;
 };
 
 inline void WriteSolidSvg(const std::filesystem::path& path, const char* colour, int width, int height) {
@@ -203,13 +203,13 @@ class ReportFixture : public ::testing::Test {
   // The text as the preface, the summary and the first chart's note, each
   // three paragraphs aligned left, centred and right, in Arial 12, and then
   // the paragraphs given.
-  void AlignedBodies(const QString& text, const std::vector<platform::doc::RichParagraph>& more = {}) {
-    platform::doc::RichText body;
-    for (const platform::doc::Align align :
-         {platform::doc::Align::Left, platform::doc::Align::Center, platform::doc::Align::Right}) {
-      platform::doc::RichParagraph paragraph;
+  void AlignedBodies(const QString& text, const std::vector<doc::RichParagraph>& more = {}) {
+    doc::RichText body;
+    for (const doc::Align align :
+         {doc::Align::Left, doc::Align::Center, doc::Align::Right}) {
+      doc::RichParagraph paragraph;
       paragraph.align = align;
-      paragraph.runs.push_back({text, platform::doc::CharFormat{"Arial", 12}});
+      paragraph.runs.push_back({text, doc::CharFormat{"Arial", 12}});
       body.paragraphs.push_back(paragraph);
     }
     body.paragraphs.insert(body.paragraphs.end(), more.begin(), more.end());

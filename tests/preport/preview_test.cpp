@@ -196,10 +196,10 @@ QSizeF ShownPage(preport::FrmPReportPreview& preview) {
 TEST_F(PreviewTest, WholePagePageWidthAndZoomStepsByButtonsAndKeys) {
   Preview([](preport::FrmPReportPreview& preview) {
     using Z = preport::FrmPReportPreview;
-    platform::doc::DocumentView& view = preview.view();
+    doc::DocumentView& view = preview.view();
     QWidget& viewport = *view.viewport();
     const auto click = [&](Z::ZoomCommand command) { QTest::mouseClick(preview.cmdZoom(command), Qt::LeftButton); };
-    const int gap = platform::doc::kPreviewGap;
+    const int gap = doc::kPreviewGap;
 
     EXPECT_EQ(ZoomState(preview), Percent(view.ZoomFactor()) + " W-<>");
     EXPECT_EQ(view.verticalScrollBar()->maximum(), 0);
@@ -231,7 +231,7 @@ TEST_F(PreviewTest, WholePagePageWidthAndZoomStepsByButtonsAndKeys) {
     EXPECT_EQ(view.shownPage(), 1);
 
     // Zoom in: the next steps above the whole page's size, and back.
-    const auto& steps = platform::doc::PreviewZoom::kSteps;
+    const auto& steps = doc::PreviewZoom::kSteps;
     const auto above = std::find_if(steps.begin(), steps.end(), [&](int step) { return step > whole * 100 + 0.5; });
     ASSERT_LT(above + 2, steps.end());
     const auto step = [](int percent) { return std::to_string(percent) + "% --<>"; };
@@ -277,12 +277,12 @@ TEST_F(PreviewTest, WholePagePageWidthAndZoomStepsByButtonsAndKeys) {
 // notch; the wheel alone still scrolls.
 TEST_F(PreviewTest, CtrlAndTheWheelZoomAboutThePointer) {
   Preview([](preport::FrmPReportPreview& preview) {
-    platform::doc::DocumentView& view = preview.view();
+    doc::DocumentView& view = preview.view();
     QWidget& viewport = *view.viewport();
     // A step at which the page is taller and wider than the view.
     for (int k = 0; k < 10 && view.horizontalScrollBar()->maximum() == 0; ++k) QTest::keyClick(&view, Qt::Key_Plus);
     ASSERT_GT(view.horizontalScrollBar()->maximum(), 0);
-    const auto& steps = platform::doc::PreviewZoom::kSteps;
+    const auto& steps = doc::PreviewZoom::kSteps;
     const auto first = std::find_if(steps.begin(), steps.end(), [&](int step) {
       return preview.lblZoom()->text() == QString("%1%").arg(step);
     });
@@ -326,15 +326,15 @@ TEST_F(PreviewTest, AContentsLineClickedOnAZoomedPageBehindALongCoverShowsItsHea
   for (int i = 1; i <= 60; ++i) lines << QString("Title line %1").arg(i);
   gPReportLayout.Title = lines.join(u'\n');
   Preview([](preport::FrmPReportPreview& preview) {
-    const platform::doc::Document& doc = preview.document();
-    platform::doc::DocumentView& view = preview.view();
+    const doc::Document& doc = preview.document();
+    doc::DocumentView& view = preview.view();
     const auto contents = doc.FindTag("%PDF_HEADER|1|Table of Contents");
     ASSERT_TRUE(contents);
     const int cover = contents->page - 1;
     ASSERT_GE(cover, 2);
-    std::vector<platform::doc::TagHit> toc = doc.TagsWithPrefix("TOC|");
+    std::vector<doc::TagHit> toc = doc.TagsWithPrefix("TOC|");
     ASSERT_GE(toc.size(), 3u);
-    const platform::doc::TagHit line = toc.back();  // the last heading, far down the document
+    const doc::TagHit line = toc.back();  // the last heading, far down the document
     const int contentPage = line.name.split(u'|')[1].toInt();
     const int expected = cover + gPReportFrontPages + contentPage;
     ASSERT_LE(expected, doc.pageCount());
@@ -372,7 +372,7 @@ TEST(PreviewPagesTest, ContentPagesCountFromTheFirstHeadingElseAfterTheFrontPage
       {"%TAG_HEADER|2|1|Chart", 5, 1, 6},
       {"", 5, 4, 9},
   };
-  platform::doc::Document doc;
+  doc::Document doc;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.firstTag + std::string(" ") + std::to_string(c.frontPages));
     doc.StartDoc();

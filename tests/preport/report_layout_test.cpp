@@ -19,10 +19,10 @@
 namespace {
 
 using namespace preport_fixture;
-using platform::doc::Document;
-using platform::doc::ItemRect;
-using platform::doc::Twips;
-using platform::doc::kTwipsPerInch;
+using doc::Document;
+using doc::ItemRect;
+using doc::Twips;
+using doc::kTwipsPerInch;
 using preport::ReportDocument;
 
 struct Placed {
@@ -150,7 +150,7 @@ TEST_F(ReportLayoutTest, LongTitlesShrinkToSixteenPointAtMost) {
     report.AddPReportMeas(1);
     double size = 0;
     for (const auto& item : doc.page(1).items) {
-      if (const auto* text = std::get_if<platform::doc::TextItem>(&item)) size = std::max(size, text->format.pointSize);
+      if (const auto* text = std::get_if<doc::TextItem>(&item)) size = std::max(size, text->format.pointSize);
     }
     return size;
   };
@@ -222,9 +222,9 @@ TEST_F(ReportLayoutTest, CoverLogoKeepsToTheTextWidthAndAThirdOfThePage) {
   cover.Logo.fill(Qt::darkBlue);
   ASSERT_TRUE(report.BeginPReport());
   report.EndPReport(cover);
-  const platform::doc::PictureItem* logo = nullptr;
+  const doc::PictureItem* logo = nullptr;
   for (const auto& item : doc.page(1).items) {
-    if (const auto* picture = std::get_if<platform::doc::PictureItem>(&item)) {
+    if (const auto* picture = std::get_if<doc::PictureItem>(&item)) {
       if (!logo) logo = picture;
     }
   }
@@ -259,8 +259,8 @@ TEST_F(ReportLayoutTest, RightClickOnAContentsLineShowsItsPage) {
 constexpr Twips kHeaderBottom = 1440 - 180;  // the header row ends this far above the top margin
 
 // What lies above a page header's bottom edge (reaching below `from`).
-std::vector<platform::doc::Item> HeaderItems(const std::vector<platform::doc::Item>& all, Twips from = INT_MIN) {
-  std::vector<platform::doc::Item> items;
+std::vector<doc::Item> HeaderItems(const std::vector<doc::Item>& all, Twips from = INT_MIN) {
+  std::vector<doc::Item> items;
   for (const auto& item : all) {
     const QRect r = ItemRect(item);
     if (r.top() + r.height() <= kHeaderBottom && r.top() + r.height() > from) items.push_back(item);
@@ -271,27 +271,27 @@ std::vector<platform::doc::Item> HeaderItems(const std::vector<platform::doc::It
 // The header row as one page header was printed before every page's was
 // laid out once: the whole table measured and printed just above the top
 // margin, in the report's header style.
-std::vector<platform::doc::Item> HeaderAsPrintedWhole(Document& report, const std::array<QString, 3>& headers) {
+std::vector<doc::Item> HeaderAsPrintedWhole(Document& report, const std::array<QString, 3>& headers) {
   report.ApplyStyle("Header");
   Document page;
   page.settings() = report.settings();
-  page.settings().tableBorder = platform::doc::TableBorder::None;
+  page.settings().tableBorder = doc::TableBorder::None;
   page.StartDoc();
-  platform::doc::Table table;
+  doc::Table table;
   const Twips width = page.textWidth();
-  table.columns = {{static_cast<Twips>(0.33 * width), platform::doc::Align::Left, false},
-                   {static_cast<Twips>(0.34 * width), platform::doc::Align::Center, false},
-                   {static_cast<Twips>(0.33 * width), platform::doc::Align::Right, false}};
+  table.columns = {{static_cast<Twips>(0.33 * width), doc::Align::Left, false},
+                   {static_cast<Twips>(0.34 * width), doc::Align::Center, false},
+                   {static_cast<Twips>(0.33 * width), doc::Align::Right, false}};
   table.header = {headers[0], headers[1], headers[2]};
   page.SetPosition(page.settings().marginLeft, page.settings().marginTop - page.MeasureTable(table) - 180);
   page.AddTable(table);
   return page.page(1).items;
 }
 
-std::string Texts(const std::vector<platform::doc::Item>& items) {
+std::string Texts(const std::vector<doc::Item>& items) {
   std::string all;
   for (const auto& item : items) {
-    if (const auto* text = std::get_if<platform::doc::TextItem>(&item)) {
+    if (const auto* text = std::get_if<doc::TextItem>(&item)) {
       all += QString("\"%1\" at %2,%3; ").arg(text->text.left(30)).arg(text->box.x()).arg(text->box.y()).toStdString();
     }
   }
@@ -317,10 +317,10 @@ TEST_F(ReportLayoutTest, PageHeadersPrintOnEveryPageAsTheirWholeRow) {
     ReportDocument builder(built);
     BuildAll(builder);
     ASSERT_GE(built.pageCount(), 10);  // ten in Arial's widths; wider fonts may add one
-    const std::vector<platform::doc::Item> whole = HeaderAsPrintedWhole(built, headers);
+    const std::vector<doc::Item> whole = HeaderAsPrintedWhole(built, headers);
     EXPECT_EQ(whole.empty(), (headers == std::array<QString, 3>{}));
     for (int page = 1; page <= built.pageCount(); ++page) {
-      const std::vector<platform::doc::Item> printed = HeaderItems(built.page(page).items);
+      const std::vector<doc::Item> printed = HeaderItems(built.page(page).items);
       EXPECT_TRUE(printed == whole) << "page " << page << ": " << Texts(printed) << "\nexpected " << Texts(whole);
     }
   }
@@ -348,10 +348,10 @@ QString NumberedLines() {
 
 // The texts of a page's header items that lie in the columns from `left` to
 // `right`, in the order printed.
-QString HeaderText(const std::vector<platform::doc::Item>& items, Twips left, Twips right) {
+QString HeaderText(const std::vector<doc::Item>& items, Twips left, Twips right) {
   QString text;
   for (const auto& item : HeaderItems(items)) {
-    const auto* line = std::get_if<platform::doc::TextItem>(&item);
+    const auto* line = std::get_if<doc::TextItem>(&item);
     if (line && line->box.left() >= left && line->box.left() < right) text += line->text;
   }
   return text;
@@ -380,7 +380,7 @@ TEST_F(ReportLayoutTest, TheLargestTitleAndHeadersShowTheirFirstLinesAndAddNoPag
   EXPECT_GT(cover, 50);
   EXPECT_LT(cover, 100);
 
-  const std::vector<platform::doc::Item> first = HeaderItems(built.page(1).items);
+  const std::vector<doc::Item> first = HeaderItems(built.page(1).items);
   ASSERT_GE(first.size(), 3u * 6);
   const QString unbroken = QString(header).remove(u'\n');
   const Twips third = (built.pageWidth() - 2 * 720) / 3;
@@ -392,7 +392,7 @@ TEST_F(ReportLayoutTest, TheLargestTitleAndHeadersShowTheirFirstLinesAndAddNoPag
   }
   for (int page = 1; page <= built.pageCount(); ++page) {
     SCOPED_TRACE(page);
-    const std::vector<platform::doc::Item> printed = HeaderItems(built.page(page).items);
+    const std::vector<doc::Item> printed = HeaderItems(built.page(page).items);
     EXPECT_TRUE(printed == first) << Texts(printed);
     for (const auto& item : printed) EXPECT_GE(ItemRect(item).top(), 0) << Texts({item});
   }
@@ -400,7 +400,7 @@ TEST_F(ReportLayoutTest, TheLargestTitleAndHeadersShowTheirFirstLinesAndAddNoPag
   QString title;
   for (int page = 1; page <= built.pageCount(); ++page) {
     for (const auto& item : built.page(page).items) {
-      const auto* line = std::get_if<platform::doc::TextItem>(&item);
+      const auto* line = std::get_if<doc::TextItem>(&item);
       if (line && line->format.pointSize == 24 && line->text.startsWith(u'x')) {
         EXPECT_LE(page, cover);
         title += line->text;
@@ -445,13 +445,13 @@ TEST_F(ReportLayoutTest, ALargestHeaderLeavesTheOtherTwoInTheirPlaces) {
     const Twips columnRight = columnLeft + widths[big];
     for (int page = 1; page <= built.pageCount(); ++page) {
       SCOPED_TRACE(page);
-      const std::vector<platform::doc::Item> expected = HeaderItems(plain.page(page).items);
+      const std::vector<doc::Item> expected = HeaderItems(plain.page(page).items);
       ASSERT_EQ(expected.size(), 2u) << Texts(expected);
-      std::vector<platform::doc::Item> others;
+      std::vector<doc::Item> others;
       int lowestLong = INT_MIN;
       QString shown;
       for (const auto& item : HeaderItems(built.page(page).items)) {
-        const auto* text = std::get_if<platform::doc::TextItem>(&item);
+        const auto* text = std::get_if<doc::TextItem>(&item);
         if (text && (text->text.front().isDigit() || text->text.startsWith(u'x'))) {
           EXPECT_GE(text->box.left(), columnLeft);
           EXPECT_LE(text->box.left() + text->box.width(), columnRight);
@@ -463,7 +463,7 @@ TEST_F(ReportLayoutTest, ALargestHeaderLeavesTheOtherTwoInTheirPlaces) {
         }
       }
       EXPECT_TRUE(others == expected) << Texts(others) << "\nexpected " << Texts(expected);
-      EXPECT_EQ(lowestLong, std::get<platform::doc::TextItem>(expected.front()).baseline);
+      EXPECT_EQ(lowestLong, std::get<doc::TextItem>(expected.front()).baseline);
       EXPECT_TRUE(shown.startsWith("1:x")) << shown.toStdString();
       EXPECT_TRUE(QString(largest).remove(u'\n').startsWith(shown)) << shown.toStdString();
     }
@@ -503,13 +503,13 @@ TEST_F(ReportLayoutTest, ATitleLongerThanTheCoverPageKeepsTheCoverFirst) {
   const auto textsOf = [&](int page) {
     QStringList texts;
     for (const auto& item : pages.page(page).items) {
-      if (const auto* text = std::get_if<platform::doc::TextItem>(&item)) texts << text->text;
+      if (const auto* text = std::get_if<doc::TextItem>(&item)) texts << text->text;
     }
     return texts;
   };
   const auto picturesOf = [&](int page) {
     return std::count_if(pages.page(page).items.begin(), pages.page(page).items.end(),
-                         [](const auto& item) { return std::holds_alternative<platform::doc::PictureItem>(item); });
+                         [](const auto& item) { return std::holds_alternative<doc::PictureItem>(item); });
   };
   QStringList title;
   for (int page = 1; page <= pages.pageCount(); ++page) {
@@ -556,10 +556,10 @@ struct PrintedLine {
   QRect box;
   QString text;
 };
-std::vector<PrintedLine> LinesOfSize(const platform::doc::Page& page, double pointSize) {
+std::vector<PrintedLine> LinesOfSize(const doc::Page& page, double pointSize) {
   std::map<int, PrintedLine> lines;
   for (const auto& item : page.items) {
-    const auto* text = std::get_if<platform::doc::TextItem>(&item);
+    const auto* text = std::get_if<doc::TextItem>(&item);
     if (!text || text->format.pointSize != pointSize) continue;
     PrintedLine& line = lines[text->baseline];
     line.box |= text->box;
@@ -586,8 +586,8 @@ TEST_F(ReportLayoutTest, RightToLeftTextLiesInsideThePageAlignedAsInTheBox) {
     const QString text = QString::fromUtf8(sample.text);
     gPReportLayout.Title = text;
     gPReportLayout.Headers = {text, text, text};
-    platform::doc::RichParagraph longer;
-    longer.runs.push_back({QString(text + u' ').repeated(30).trimmed(), platform::doc::CharFormat{"Arial", 12}});
+    doc::RichParagraph longer;
+    longer.runs.push_back({QString(text + u' ').repeated(30).trimmed(), doc::CharFormat{"Arial", 12}});
     AlignedBodies(text, {longer});
     Document built;
     ReportDocument builder(built);

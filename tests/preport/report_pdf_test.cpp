@@ -424,7 +424,7 @@ TEST_F(ReportFixture, PrintingAsksForThePrinterAndACancelPrintsNothing) {
 // as the chart's print): Cancel there prints nothing and says nothing, a
 // folder that does not exist says why and what to do, a file is printed.
 TEST_F(ReportFixture, PrintingWithoutAPrinterAsksForTheFileTheDialogDidNotName) {
-  platform::doc::ScopedNoSystemPrinter noPrinter;
+  doc::ScopedNoSystemPrinter noPrinter;
   FullReport();
   platform::ui::ScriptedSeam seam;
   platform::ui::ScopedSeam installed(seam);
@@ -455,7 +455,7 @@ TEST_F(ReportFixture, PrintingStartsFromThePrinterSetupChose) {
   {
     QPrinter setup;
     setup.setOutputFileName(chosen);
-    platform::doc::SetProgramPrinter(setup);
+    doc::SetProgramPrinter(setup);
   }
   platform::ui::ScriptedSeam seam;
   platform::ui::ScopedSeam installed(seam);
@@ -464,7 +464,7 @@ TEST_F(ReportFixture, PrintingStartsFromThePrinterSetupChose) {
     return 1;
   });
   EXPECT_TRUE(preport::BuildPReport(preport::Output::Print));
-  platform::doc::ResetProgramPrinter();
+  doc::ResetProgramPrinter();
   EXPECT_EQ(RunTool("qpdf", {"--check", chosen}).exitCode, 0);
   // Printed into a file, as saved as PDF: the report's title, the program as
   // its creator, the fonts named as the subsets they are.
@@ -479,18 +479,18 @@ class BothRoadsTest : public ReportFixture {
   void CreateAndPrint(const std::optional<QPageSize>& paper = std::nullopt) {
     {
       QPrinter setup;
-      platform::doc::StartFromProgramPrinter(setup);
+      doc::StartFromProgramPrinter(setup);
       setup.setOutputFileName(printed);
       if (paper) setup.setPageSize(*paper);
       setup.setPageOrientation(QPageLayout::Portrait);  // the report's page, as Printer Setup opens on it
-      platform::doc::SetProgramPrinter(setup);
+      doc::SetProgramPrinter(setup);
     }
     ASSERT_TRUE(preport::BuildPReport(preport::Output::Pdf, created));
     platform::ui::ScriptedSeam seam;
     platform::ui::ScopedSeam installed(seam);
     seam.HandleModal([](QDialog&) { return static_cast<int>(QDialog::Accepted); });
     ASSERT_TRUE(preport::BuildPReport(preport::Output::Print));
-    platform::doc::ResetProgramPrinter();
+    doc::ResetProgramPrinter();
   }
 
   const QString created = File("created.pdf");
@@ -579,8 +579,8 @@ TEST_F(BothRoadsTest, EveryScriptCopiesBackAsWrittenThroughBothRoads) {
 // column, its long description wrapped, the row's cells side by side, each
 // cell beginning where the preface's box shows it.
 TEST_F(BothRoadsTest, AWordTableInThePrefacePrintsAsATableThroughBothRoads) {
-  platform::doc::RichTextBox box;
-  box.SetDefaultFormat(platform::doc::CharFormat{"Arial", 11});
+  doc::RichTextBox box;
+  box.SetDefaultFormat(doc::CharFormat{"Arial", 11});
   box.resize(1000, 600);
   ASSERT_FALSE(box.TakeFileBytes(testing_support::WordTableRtf(), 1252));
   const auto shown = testing_support::BoxCellWords(box);
@@ -611,16 +611,16 @@ TEST_F(BothRoadsTest, AWordTableInThePrefacePrintsAsATableThroughBothRoads) {
 // printed, in the preface and in the note.
 TEST_F(BothRoadsTest, AWideTableFitsA6InThePrefaceAndInANote) {
   ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
-  const platform::doc::RichText table = platform::doc::ReadRtf(testing_support::WordTableRtf({2000, 6000, 7500, 9000}));
+  const doc::RichText table = doc::ReadRtf(testing_support::WordTableRtf({2000, 6000, 7500, 9000}));
   preport::ClearPReport();
   Section("Vitals", 1, {Chart("blue.svg", "Line Utilization", {9200}, {9200})});
   gPReportSections[0].Elements[0].HasNote = -1;
   manager.richPreface = table;
   manager.richNotes[1] = table;
   CreateAndPrint(QPageSize(QPageSize::A6));
-  platform::doc::ResetProgramPrinter();
+  doc::ResetProgramPrinter();
   QString letters;  // of the table's cells, twice, sorted
-  for (const platform::doc::RichParagraph& p : table.paragraphs) {
+  for (const doc::RichParagraph& p : table.paragraphs) {
     if (p.cell) letters += Letters(p.PlainText()).repeated(2);
   }
   std::sort(letters.begin(), letters.end());

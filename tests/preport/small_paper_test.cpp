@@ -22,14 +22,14 @@
 namespace {
 
 using namespace preport_fixture;
-using platform::doc::Document;
-using platform::doc::TextItem;
-using platform::doc::Twips;
+using doc::Document;
+using doc::TextItem;
+using doc::Twips;
 using preport::ReportDocument;
 
 Twips Whole(double value) { return static_cast<Twips>(std::floor(value)); }
 
-std::vector<TextItem> TextsOf(const platform::doc::Page& page) {
+std::vector<TextItem> TextsOf(const doc::Page& page) {
   std::vector<TextItem> texts;
   for (const auto& item : page.items) {
     if (const auto* text = std::get_if<TextItem>(&item)) texts.push_back(*text);
@@ -71,7 +71,7 @@ class SmallPaperTest : public ReportFixture {
     gReportInterfaces.push_back(Interface("Sonex Analog", "Uni", "", 1, "analog_psqm_echo.log"));
     gPReportSections[1].Elements[0].Caption = "Loss of Signal (LOS) Seconds per Interval";
   }
-  ~SmallPaperTest() override { platform::doc::ResetProgramPrinter(); }
+  ~SmallPaperTest() override { doc::ResetProgramPrinter(); }
 
   // Every word the cover prints, each to come back whole.
   static QStringList CoverWords() {
@@ -132,7 +132,7 @@ TEST_F(SmallPaperTest, TheFurnitureKeepsItsWordsWholeOnEveryPaper) {
     ASSERT_EQ(platform::registry::SetValue(platform::registry::Hive::LocalMachine, "Software\\Velmora\\Lumivar",
                                            "LCID", platform::registry::DwordValue(paper.lcid)),
               platform::registry::kSuccess);
-    QSizeF size = QPageSize(paper.paper).size(QPageSize::Inch) * platform::doc::kTwipsPerInch;
+    QSizeF size = QPageSize(paper.paper).size(QPageSize::Inch) * doc::kTwipsPerInch;
     if (paper.landscape) size.transpose();
     Document built;
     built.SetPageSize(qRound(size.width()), qRound(size.height()));
@@ -162,7 +162,7 @@ TEST_F(SmallPaperTest, TheFurnitureKeepsItsWordsWholeOnEveryPaper) {
       }
       // The footer logo, as drawn in its box, keeps out of the date and the page number.
       for (const auto& item : built.page(n).items) {
-        const auto* logo = std::get_if<platform::doc::PictureItem>(&item);
+        const auto* logo = std::get_if<doc::PictureItem>(&item);
         if (!logo || logo->rect.top() < built.pageHeight() - 1800) continue;
         QSizeF drawn = logo->picture->sizeTwips();
         drawn.scale(logo->rect.size(), Qt::KeepAspectRatio);
@@ -205,7 +205,7 @@ TEST_F(SmallPaperTest, OnA6AndA5ThePdfsTextComesBackWhole) {
     SCOPED_TRACE(QPageSize(paper).name().toStdString());
     QPrinter printer;
     printer.setPageSize(QPageSize(paper));
-    platform::doc::SetProgramPrinter(printer);
+    doc::SetProgramPrinter(printer);
     const QString path = File("small.pdf");
     ASSERT_TRUE(preport::BuildPReport(preport::Output::Pdf, path));
     const QRegularExpressionMatch count =
@@ -291,7 +291,7 @@ TEST_F(SmallPaperTest, WhereEverythingFitsTheFurnitureKeepsItsColumnsAndSizes) {
   ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   for (const QPageSize::PageSizeId paper : {QPageSize::Letter, QPageSize::A4}) {
     SCOPED_TRACE(QPageSize(paper).name().toStdString());
-    const QSizeF size = QPageSize(paper).size(QPageSize::Inch) * platform::doc::kTwipsPerInch;
+    const QSizeF size = QPageSize(paper).size(QPageSize::Inch) * doc::kTwipsPerInch;
     Document built;
     built.SetPageSize(qRound(size.width()), qRound(size.height()));
     ReportDocument report(built);
@@ -308,11 +308,11 @@ TEST_F(SmallPaperTest, WhereEverythingFitsTheFurnitureKeepsItsColumnsAndSizes) {
     int right = 0;
     std::optional<QRect> logo;
     for (const auto& item : coverItems) {
-      if (const auto* box = std::get_if<platform::doc::BoxItem>(&item); box && box->frame) {
+      if (const auto* box = std::get_if<doc::BoxItem>(&item); box && box->frame) {
         lefts.push_back(box->rect.left());
         right = std::max(right, box->rect.left() + box->rect.width());
       }
-      if (const auto* picture = std::get_if<platform::doc::PictureItem>(&item)) logo = picture->rect;
+      if (const auto* picture = std::get_if<doc::PictureItem>(&item)) logo = picture->rect;
     }
     std::sort(lefts.begin(), lefts.end());
     lefts.erase(std::unique(lefts.begin(), lefts.end()), lefts.end());
@@ -350,7 +350,7 @@ TEST_F(SmallPaperTest, WhereEverythingFitsTheFurnitureKeepsItsColumnsAndSizes) {
       if (n == 1) continue;
       std::vector<QRect> pictures;
       for (const auto& item : built.page(n).items) {
-        if (const auto* picture = std::get_if<platform::doc::PictureItem>(&item)) pictures.push_back(picture->rect);
+        if (const auto* picture = std::get_if<doc::PictureItem>(&item)) pictures.push_back(picture->rect);
       }
       EXPECT_NE(std::find(pictures.begin(), pictures.end(), QRect(720, height - 1800 + 200, text, 720)), pictures.end());
     }

@@ -144,7 +144,7 @@ TEST(FitInsideTest, AFramedWindowIsGivenTheClientThatPutsItsFrameInside) {
 }
 
 TEST_F(MainWindowTest, PrinterSetupChoosesThePrinterEveryPrintStartsFrom) {
-  platform::doc::ScopedNoSystemPrinter noPrinter;
+  doc::ScopedNoSystemPrinter noPrinter;
   TempDir registry;
   ScopedEnv registryEnv("LUMIVAR_REGISTRY_DIR", registry.path().string());
   shell::MainWindow w;
@@ -168,9 +168,9 @@ TEST_F(MainWindowTest, PrinterSetupChoosesThePrinterEveryPrintStartsFrom) {
     return 0;
   });
   EXPECT_EQ(gCancelled, 0);
-  EXPECT_FALSE(platform::doc::ProgramPrinterChosen());
+  EXPECT_FALSE(doc::ProgramPrinterChosen());
   QPrinter chart;
-  platform::doc::StartFromProgramPrinter(chart, QPageSize(QPageSize::Letter));
+  doc::StartFromProgramPrinter(chart, QPageSize(QPageSize::Letter));
   EXPECT_EQ(chart.pageLayout().orientation(), QPageLayout::Landscape);
   // OK: every print, and the next setup, starts from the choice; a print
   // into a PDF file asks for its file.
@@ -181,7 +181,7 @@ TEST_F(MainWindowTest, PrinterSetupChoosesThePrinterEveryPrintStartsFrom) {
   });
   EXPECT_EQ(gCancelled, 0);
   QPrinter print;
-  platform::doc::StartFromProgramPrinter(print, QPageSize(QPageSize::Letter));
+  doc::StartFromProgramPrinter(print, QPageSize(QPageSize::Letter));
   EXPECT_EQ(print.outputFormat(), QPrinter::PdfFormat);
   EXPECT_EQ(print.outputFileName(), "");
   EXPECT_EQ(print.pageLayout().pageSize().id(), QPageSize::A5);
@@ -192,7 +192,7 @@ TEST_F(MainWindowTest, PrinterSetupChoosesThePrinterEveryPrintStartsFrom) {
     return 0;
   });
   EXPECT_EQ(seam.pendingSteps(), 0u);
-  platform::doc::ResetProgramPrinter();
+  doc::ResetProgramPrinter();
 }
 
 TEST_F(MainWindowTest, WithoutStringLibrariesTheNumbersShow) {

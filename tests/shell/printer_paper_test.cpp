@@ -59,7 +59,7 @@ class PrinterPaperTest : public ::testing::Test {
     gPReportLayout.Title = "Paper";
   }
   ~PrinterPaperTest() override {
-    platform::doc::ResetProgramPrinter();
+    doc::ResetProgramPrinter();
     preport::ClearPReport();
     gMeasPages.clear();
   }
@@ -96,7 +96,7 @@ class PrinterPaperTest : public ::testing::Test {
   }
 
   // Whatever printers the machine has, "Print to File (PDF)" is there to choose.
-  platform::doc::ScopedNoSystemPrinter noPrinter_;
+  doc::ScopedNoSystemPrinter noPrinter_;
   // A report of `count` pictures on the measurement page "Vitals", filed
   // through the report manager the caller keeps open.
   void AddPictures(int count) {
@@ -195,12 +195,12 @@ TEST_F(PrinterPaperTest, ASmallerPaperNamesTheTextsThatWouldPrintTooLongAndKeeps
   // 5 000 words at 72 points: some 240 pages of Letter, seven times as many of A6.
   std::string words;
   for (int i = 0; i < 5'000; ++i) words += "word ";
-  const platform::doc::RichText longText = platform::doc::ReadRtf("{\\rtf1\\fs144 " + words + "}");
-  const platform::doc::RichText shortText = platform::doc::ReadRtf("{\\rtf1\\fs144 A few words.}");
+  const doc::RichText longText = doc::ReadRtf("{\\rtf1\\fs144 " + words + "}");
+  const doc::RichText shortText = doc::ReadRtf("{\\rtf1\\fs144 A few words.}");
   const int letterPages = preport::PrintedPages(longText, QPageSize(QPageSize::Letter));
   ASSERT_GT(letterPages, 100);
-  ASSERT_LE(letterPages, platform::doc::kMaxPrintedPages);
-  ASSERT_GT(preport::PrintedPages(longText, QPageSize(QPageSize::A6)), platform::doc::kMaxPrintedPages);
+  ASSERT_LE(letterPages, doc::kMaxPrintedPages);
+  ASSERT_GT(preport::PrintedPages(longText, QPageSize(QPageSize::A6)), doc::kMaxPrintedPages);
   manager.txtRTF(1)->SetRich(longText);
   manager.txtRTF(2)->SetRich(shortText);
   manager.txtTile(1)->SetRich(shortText);
@@ -229,7 +229,7 @@ TEST_F(PrinterPaperTest, ASmallerPaperNamesTheTextsThatWouldPrintTooLongAndKeeps
   EXPECT_EQ(manager.PrefaceSummary(2).PlainText(), shortText.PlainText());
   EXPECT_EQ(manager.Note(1).PlainText(), shortText.PlainText());
   EXPECT_EQ(manager.Note(2).PlainText(), longText.PlainText());
-  EXPECT_EQ(platform::doc::ProgramPrinterPage(QPageSize(QPageSize::Letter)).pageSize().id(), QPageSize::A6);
+  EXPECT_EQ(doc::ProgramPrinterPage(QPageSize(QPageSize::Letter)).pageSize().id(), QPageSize::A6);
 
   // The same paper again changes nothing and says nothing; back to Letter
   // everything fits and nothing is said either.
@@ -259,19 +259,19 @@ TEST_F(PrinterPaperTest, ThePageChosenIsThePageOfEveryPageOnEveryRoad) {
       {QPageSize::A6, QPageLayout::Portrait, "297 x 420 pts"},
   };
   for (const auto& c : cases) {
-    const QPageLayout page = platform::doc::PageOf(QPageSize(c.paper), c.orientation);
+    const QPageLayout page = doc::PageOf(QPageSize(c.paper), c.orientation);
     SCOPED_TRACE(preport::PageName(page).toStdString());
     Choose(w, c.paper, c.orientation);
-    const QSize twips = platform::doc::PageTwips(page);
+    const QSize twips = doc::PageTwips(page);
     ASSERT_EQ(twips.width() > twips.height(), c.orientation == QPageLayout::Landscape);
 
     seam.HandleModal([&](QDialog& dialog) {
-      const platform::doc::Document& shown = dynamic_cast<preport::FrmPReportPreview&>(dialog).document();
+      const doc::Document& shown = dynamic_cast<preport::FrmPReportPreview&>(dialog).document();
       EXPECT_EQ(QSize(shown.pageWidth(), shown.pageHeight()), twips);
       int pictures = 0;
       for (int p = 1; p <= shown.pageCount(); ++p) {
-        for (const platform::doc::Item& item : shown.page(p).items) {
-          const auto* picture = std::get_if<platform::doc::PictureItem>(&item);
+        for (const doc::Item& item : shown.page(p).items) {
+          const auto* picture = std::get_if<doc::PictureItem>(&item);
           if (!picture) continue;
           ++pictures;
           EXPECT_TRUE(QRect(QPoint(0, 0), twips).contains(picture->rect)) << "page " << p;
@@ -292,7 +292,7 @@ TEST_F(PrinterPaperTest, ThePageChosenIsThePageOfEveryPageOnEveryRoad) {
     const QString printed = QString::fromStdString((dir / "printed.pdf").string());
     seam.HandleModal([&](QDialog& dialog) {
       auto& print = dynamic_cast<preport::PrinterDialog&>(dialog);
-      EXPECT_EQ(platform::doc::PageTwips(print.chosenPage()), twips);
+      EXPECT_EQ(doc::PageTwips(print.chosenPage()), twips);
       EXPECT_EQ(print.chosenPage().pageSize().id(), c.paper);
       print.cmdOK()->click();
       return print.result();
@@ -380,9 +380,9 @@ TEST_F(PrinterPaperTest, APageTheReportCannotBeLaidOutOnIsRefusedNamingThePaperA
       {QPageSize::A6, QPageLayout::Landscape, nullptr},
   };
   for (const auto& c : cases) {
-    const QPageLayout page = platform::doc::PageOf(QPageSize(c.paper), c.orientation);
+    const QPageLayout page = doc::PageOf(QPageSize(c.paper), c.orientation);
     SCOPED_TRACE(preport::PageName(page).toStdString());
-    platform::doc::ResetProgramPrinter();
+    doc::ResetProgramPrinter();
     const qsizetype said = seam.messageTexts().size();
     // Printer Setup: OK refuses and the dialog stays; the person cancels.
     PrinterSetup(w, [&](preport::PrinterDialog& dialog) {
@@ -395,11 +395,11 @@ TEST_F(PrinterPaperTest, APageTheReportCannotBeLaidOutOnIsRefusedNamingThePaperA
       }
       return dialog.result();
     });
-    EXPECT_EQ(platform::doc::ProgramPrinterChosen(), c.refusal == nullptr);
+    EXPECT_EQ(doc::ProgramPrinterChosen(), c.refusal == nullptr);
     EXPECT_EQ(Stored("Paper").has_value(), c.refusal == nullptr);
     if (!c.refusal) {
       EXPECT_EQ(seam.messageTexts().size(), said);
-      EXPECT_EQ(platform::doc::PageTwips(preport::ReportPage()), platform::doc::PageTwips(page));
+      EXPECT_EQ(doc::PageTwips(preport::ReportPage()), doc::PageTwips(page));
       std::filesystem::remove(reg::HiveFile(reg::Hive::CurrentUser));  // the next case starts from nothing stored
       continue;
     }
@@ -420,7 +420,7 @@ TEST_F(PrinterPaperTest, APageTheReportCannotBeLaidOutOnIsRefusedNamingThePaperA
     EXPECT_EQ(seam.messageTexts().back(), c.refusal);
 
     // In force by another road: the preview and Create PDF say the same and make nothing.
-    platform::doc::ChooseProgramPrinter(QString(), page);
+    doc::ChooseProgramPrinter(QString(), page);
     const QString pdf = QString::fromStdString((dir / "refused.pdf").string());
     for (const preport::Output output : {preport::Output::Preview, preport::Output::Pdf}) {
       seam.AnswerMessage(platform::ui::kOk);
@@ -449,7 +449,7 @@ TEST_F(PrinterPaperTest, TheChoiceLastsAfterARestartAndWhatTheHiveHoldsIsChecked
   EXPECT_EQ(Stored("PaperHeight"), reg::DwordValue(16834));
   EXPECT_EQ(Stored("Printer"), reg::StringValue(""));  // "Print to File (PDF)"
   // The restart.
-  platform::doc::ResetProgramPrinter();
+  doc::ResetProgramPrinter();
   preport::LoadPrinterSetup();
   EXPECT_EQ(preport::PageName(preport::ReportPage()), "A4 landscape");
   {
@@ -494,12 +494,12 @@ TEST_F(PrinterPaperTest, TheChoiceLastsAfterARestartAndWhatTheHiveHoldsIsChecked
     for (const auto& [name, value] : values) {
       if (*value) Store(name, **value);
     }
-    platform::doc::ResetProgramPrinter();
+    doc::ResetProgramPrinter();
     preport::LoadPrinterSetup();
-    EXPECT_EQ(platform::doc::ProgramPrinterChosen(), c.chosen);
+    EXPECT_EQ(doc::ProgramPrinterChosen(), c.chosen);
     EXPECT_EQ(preport::PageName(preport::ReportPage()), c.page);
     if (c.chosen) {
-      EXPECT_EQ(platform::doc::ProgramPrinterName().value_or("none"), QString());  // no printer here: to a file
+      EXPECT_EQ(doc::ProgramPrinterName().value_or("none"), QString());  // no printer here: to a file
     }
   }
   EXPECT_EQ(seam.pendingSteps(), 0u);

@@ -20,13 +20,13 @@ namespace testing_support {
 struct HostileForm {
   const char* name;
   std::function<std::string()> bytes;
-  platform::doc::TextLimit limit;  // the limit it passes first
-  platform::doc::RichTextError error;  // as a box says it
+  doc::TextLimit limit;  // the limit it passes first
+  doc::RichTextError error;  // as a box says it
 };
 
 namespace hostile_form_detail {
 
-using namespace platform::doc;
+using namespace doc;
 
 inline std::string Head(std::size_t paragraphs) {
   wire::Writer out;

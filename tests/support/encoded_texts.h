@@ -38,7 +38,7 @@ inline std::string Utf16Bytes(const QString& text, bool bigEndian, bool marked =
 }
 
 inline std::vector<EncodedText> EncodedTexts() {
-  const platform::doc::AnsiCodec& codec = platform::doc::DefaultAnsiCodec();
+  const doc::AnsiCodec& codec = doc::DefaultAnsiCodec();
   const struct {
     const char* name;
     QString lines;
@@ -91,11 +91,11 @@ inline std::vector<EncodedText> EncodedTexts() {
 
 // A box's text after the file came in: its two lines as they read, each a
 // paragraph in the box's own format.
-inline void ExpectReadAsWritten(const platform::doc::RichText& held, const EncodedText& file,
-                                const platform::doc::CharFormat& format) {
+inline void ExpectReadAsWritten(const doc::RichText& held, const EncodedText& file,
+                                const doc::CharFormat& format) {
   EXPECT_EQ(held.PlainText(), file.text);
   ASSERT_EQ(held.paragraphs.size(), 2u);
-  for (const platform::doc::RichParagraph& p : held.paragraphs) {
+  for (const doc::RichParagraph& p : held.paragraphs) {
     ASSERT_EQ(p.runs.size(), 1u);
     EXPECT_EQ(p.runs.front().format, format);
   }

@@ -75,7 +75,7 @@ inline Column ColumnAt(const QString& text, qsizetype i, double inches) {
 // The box, shown, as a person sees it: for each line that holds text,
 // where its columns' first letters stand (the cursor before each, as the
 // box's layout places them), and the room above it.
-inline std::vector<ColumnLine> BoxColumns(platform::doc::RichTextBox& box, From from = From::LineStart) {
+inline std::vector<ColumnLine> BoxColumns(doc::RichTextBox& box, From from = From::LineStart) {
   box.window()->show();
   box.show();
   QApplication::processEvents();
@@ -188,9 +188,9 @@ inline double WidestSpace(const QString& text, const QFontMetricsF& metrics) {
 // the letter. A line's top is its first letter's ink top less the font's
 // ascent above the letter's (so lines are best begun with capitals flat on
 // top), its bottom the font's height below that.
-inline std::vector<ColumnLine> PreviewColumns(const platform::doc::Document& doc, const std::vector<ColumnLine>& box,
+inline std::vector<ColumnLine> PreviewColumns(const doc::Document& doc, const std::vector<ColumnLine>& box,
                                               From from = From::LineStart) {
-  using platform::doc::kTwipsPerInch;
+  using doc::kTwipsPerInch;
   constexpr double kDpi = 288;
   constexpr double kScale = kDpi / kTwipsPerInch;
   QImage page(static_cast<int>(doc.pageWidth() * kScale), static_cast<int>(doc.pageHeight() * kScale),
@@ -199,18 +199,18 @@ inline std::vector<ColumnLine> PreviewColumns(const platform::doc::Document& doc
   {
     QPainter painter(&page);
     painter.scale(kScale, kScale);
-    platform::doc::RenderPage(doc, 1, painter);
+    doc::RenderPage(doc, 1, painter);
   }
   const auto inked = [&page](int x, int y) { return qGray(page.pixel(x, y)) < 160; };
   // The lines' bands, formats and texts, in the order printed.
   struct Band {
     QRect rect;
-    platform::doc::CharFormat format;
+    doc::CharFormat format;
     QStringList texts;
   };
   std::vector<Band> bands;
-  for (const platform::doc::Item& item : doc.page(1).items) {
-    const auto* t = std::get_if<platform::doc::TextItem>(&item);
+  for (const doc::Item& item : doc.page(1).items) {
+    const auto* t = std::get_if<doc::TextItem>(&item);
     if (!t || t->text.trimmed().isEmpty()) continue;
     if (bands.empty() || bands.back().rect.top() != t->box.top()) bands.push_back({QRect(), t->format, {}});
     bands.back().rect |= t->box;
@@ -228,7 +228,7 @@ inline std::vector<ColumnLine> PreviewColumns(const platform::doc::Document& doc
         if (inked(x, y)) ink[static_cast<std::size_t>(x)] = true;
       }
     }
-    const QFontMetricsF metrics(platform::doc::TwipFont(bands[l].format));
+    const QFontMetricsF metrics(doc::TwipFont(bands[l].format));
     double widestSpace = 0;
     for (const QString& text : bands[l].texts) widestSpace = std::max(widestSpace, WidestSpace(text, metrics));
     const double columnGap = std::max(6.0, widestSpace * 72 / kTwipsPerInch + 1) * kDpi / 72;
@@ -319,7 +319,7 @@ inline ::testing::AssertionResult Aligned(const std::vector<ColumnLine>& lines) 
 }
 
 // The text as the printed report prints a preface.
-inline void PrintInto(platform::doc::Document& doc, const platform::doc::RichText& text) {
+inline void PrintInto(doc::Document& doc, const doc::RichText& text) {
   doc.StartDoc();
   doc.SetCurrentY(doc.settings().marginTop + 720);
   doc.PrintRichText(text);
@@ -335,28 +335,28 @@ struct ColumnsShownAndPrinted {
 };
 
 // The box's text, shown 1000 by 600 pixels and printed as a preface.
-inline ColumnsShownAndPrinted ShownAndPrinted(platform::doc::RichTextBox& box, From from = From::LineStart) {
+inline ColumnsShownAndPrinted ShownAndPrinted(doc::RichTextBox& box, From from = From::LineStart) {
   box.resize(1000, 600);
   ColumnsShownAndPrinted out;
   out.box = BoxColumns(box, from);
   if (out.box.empty()) return out;
-  platform::doc::Document doc;
+  doc::Document doc;
   PrintInto(doc, box.Rich());
   out.preview = PreviewColumns(doc, out.box, from);
   const TempDir dir;
   const QString pdf = QString::fromStdString((dir.path() / "columns.pdf").string());
-  if (platform::doc::WritePdf(doc, pdf.toStdString(), {"Lumivar", "Columns"}) != platform::WriteResult::Written) {
+  if (doc::WritePdf(doc, pdf.toStdString(), {"Lumivar", "Columns"}) != platform::WriteResult::Written) {
     ADD_FAILURE() << "no PDF written";
     return out;
   }
-  const double textLeft = static_cast<double>(doc.settings().marginLeft) / platform::doc::kTwipsPerInch;
+  const double textLeft = static_cast<double>(doc.settings().marginLeft) / doc::kTwipsPerInch;
   out.pdf = PdfColumns(pdf, 1, out.box, from, textLeft);
   return out;
 }
 
 // The box's lines stand in the preview and in the PDF where the box shows
 // them: their columns, from `from`, and the room between them.
-inline void ExpectPrintedAsInTheBox(platform::doc::RichTextBox& box, From from = From::LineStart) {
+inline void ExpectPrintedAsInTheBox(doc::RichTextBox& box, From from = From::LineStart) {
   const ColumnsShownAndPrinted lines = ShownAndPrinted(box, from);
   ASSERT_FALSE(lines.box.empty());
   EXPECT_TRUE(SameColumns(lines.box, lines.preview)) << "the preview";

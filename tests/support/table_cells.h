@@ -73,14 +73,14 @@ struct ExpectedCell {
   double right = 0;
 };
 
-inline std::vector<ExpectedCell> ExpectedCells(const platform::doc::RichText& text) {
+inline std::vector<ExpectedCell> ExpectedCells(const doc::RichText& text) {
   std::vector<ExpectedCell> cells;
-  for (const platform::doc::RichParagraph& p : text.paragraphs) {
+  for (const doc::RichParagraph& p : text.paragraphs) {
     if (!p.cell) continue;
     if (cells.empty() || cells.back().row != p.cell->row || cells.back().column != p.cell->column) {
       cells.push_back({p.cell->row, p.cell->column, QString(),
-                       (p.cell->left + p.cell->gap) / static_cast<double>(platform::doc::kTwipsPerInch),
-                       (p.cell->right - p.cell->gap) / static_cast<double>(platform::doc::kTwipsPerInch)});
+                       (p.cell->left + p.cell->gap) / static_cast<double>(doc::kTwipsPerInch),
+                       (p.cell->right - p.cell->gap) / static_cast<double>(doc::kTwipsPerInch)});
     } else {
       cells.back().text += QLatin1Char(' ');
     }
@@ -115,7 +115,7 @@ void ForEachWord(const QString& text, Each each) {
 
 // The words of each cell of the box's tables, as its layout places them,
 // keyed by (row, column) counted over the box's tables in order.
-inline std::map<std::pair<int, int>, std::vector<PlacedWord>> BoxCellWords(platform::doc::RichTextBox& box) {
+inline std::map<std::pair<int, int>, std::vector<PlacedWord>> BoxCellWords(doc::RichTextBox& box) {
   box.window()->show();
   box.show();
   QApplication::processEvents();
@@ -212,21 +212,21 @@ inline std::vector<PlacedWord> PdfWordsPlaced(const QString& pdf, int page, doub
 // The words of a page of the document as the preview draws them (each
 // text item a word or more, each word where the item's font puts it at the
 // item's scale), in inches from the text's left edge.
-inline std::vector<PlacedWord> PreviewWordsPlaced(const platform::doc::Document& doc, int page) {
-  const double textLeft = doc.settings().marginLeft / static_cast<double>(platform::doc::kTwipsPerInch);
+inline std::vector<PlacedWord> PreviewWordsPlaced(const doc::Document& doc, int page) {
+  const double textLeft = doc.settings().marginLeft / static_cast<double>(doc::kTwipsPerInch);
   std::vector<PlacedWord> all;
-  for (const platform::doc::Item& item : doc.page(page).items) {
-    const auto* t = std::get_if<platform::doc::TextItem>(&item);
+  for (const doc::Item& item : doc.page(page).items) {
+    const auto* t = std::get_if<doc::TextItem>(&item);
     if (!t || t->text.trimmed().isEmpty()) continue;
-    const QFontMetricsF metrics(platform::doc::TwipFont(t->format));
+    const QFontMetricsF metrics(doc::TwipFont(t->format));
     const QString& text = t->text;
     ForEachWord(text, [&](int i, int end) {
       // (Drawn at its scale: a line shrunk to the page, letters to a narrowed cell.)
       const double left = t->box.left() + metrics.horizontalAdvance(text.left(i)) * t->scale;
       const double right = t->box.left() + metrics.horizontalAdvance(text.left(end)) * t->scale;
-      all.push_back({text.mid(i, end - i), left / platform::doc::kTwipsPerInch - textLeft,
-                     right / platform::doc::kTwipsPerInch - textLeft,
-                     t->box.top() / static_cast<double>(platform::doc::kTwipsPerInch)});
+      all.push_back({text.mid(i, end - i), left / doc::kTwipsPerInch - textLeft,
+                     right / doc::kTwipsPerInch - textLeft,
+                     t->box.top() / static_cast<double>(doc::kTwipsPerInch)});
     });
   }
   return all;

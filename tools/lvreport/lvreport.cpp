@@ -272,7 +272,7 @@ int main(int argc, char** argv) {
   }
   std::optional<QPageSize> runPaper;
   if (parser.isSet(paper)) {
-    runPaper = platform::doc::PaperNamed(parser.value(paper));
+    runPaper = doc::PaperNamed(parser.value(paper));
     if (!runPaper) return BadValue(paper, parser.value(paper), "a paper such as A4, A5, A6, Letter or Legal");
   }
   std::optional<QPageLayout::Orientation> runOrientation;
@@ -305,8 +305,8 @@ int main(int argc, char** argv) {
   preport::LoadPrinterSetup();
   if (runPaper || runOrientation) {
     const QPageLayout page = preport::ReportPage();
-    platform::doc::ChooseProgramPrinter(platform::doc::ProgramPrinterName().value_or(QString()),
-                                        platform::doc::PageOf(runPaper.value_or(page.pageSize()),
+    doc::ChooseProgramPrinter(doc::ProgramPrinterName().value_or(QString()),
+                                        doc::PageOf(runPaper.value_or(page.pageSize()),
                                                               runOrientation.value_or(page.orientation())));
   }
   gCurrentChartStyle = settings::MakeDefaultChartStyle(-1);
