@@ -3,9 +3,9 @@
 // upright; the same for the preview, Print, Create PDF, an AutoReport's run
 // and lvreport. A page the report cannot be laid out on is refused with a
 // message naming the paper and why when the report is to print on it;
-// Printer Setup may choose it still, for the charts it prints. Printer Setup's choice is kept beside
-// the other settings, so that it holds after a restart as the machine's
-// default printer does.
+// Printer Setup may choose it still, for the charts it prints. Printer
+// Setup's choice is kept beside the other settings, so that it holds after
+// a restart as the machine's default printer does.
 #pragma once
 
 #include <QPageLayout>

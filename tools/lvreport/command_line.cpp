@@ -3,7 +3,6 @@
 #include <QCommandLineParser>
 
 #include <algorithm>
-#include <cstdio>
 #include <iostream>
 
 #include "document/program_printer.h"
@@ -36,10 +35,10 @@ QString Escaped(char32_t c) {
     default: break;
   }
   if (QChar::isPrint(c)) return QString::fromUcs4(&c, 1);
-  char text[16];
   if (c >= 0xDC80 && c <= 0xDCFF) c -= 0xDC00;
-  std::snprintf(text, sizeof text, c <= 0xFF ? "\\x%02x" : "\\u%04x", static_cast<unsigned>(c));
-  return QString::fromLatin1(text);
+  const auto code = static_cast<uint>(c);
+  return c <= 0xFF ? QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'))
+                   : QStringLiteral("\\u%1").arg(code, 4, 16, QLatin1Char('0'));
 }
 
 // The options the parser knows, each a member so that the reading below
