@@ -100,8 +100,6 @@ QPageLayout ProgramPrinterPage(const QPageSize& usualPaper) {
   return PageOf(usualPaper, QPageLayout::Portrait);
 }
 
-bool ProgramPrinterChosen() { return Choice().has_value(); }
-
 std::optional<QString> ProgramPrinterName() {
   const std::optional<PrinterChoice>& choice = Choice();
   if (!choice) return std::nullopt;
@@ -123,8 +121,6 @@ QString SystemDefaultPrinterName() {
   return all.isEmpty() ? QString() : all.front();
 }
 
-namespace {
-
 QList<QPageSize> StandardPapers() {
   QList<QPageSize> papers;
   for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
@@ -133,7 +129,14 @@ QList<QPageSize> StandardPapers() {
   return papers;
 }
 
-}  // namespace
+QString PaperName(const QPageSize& paper) {
+  if (paper.id() == QPageSize::Custom) return paper.name();
+  // The standard size's own name, whatever a printer calls it; the ISO B
+  // sizes (keys "ISOB5", "ISOB5Extra") say so, as "B5" is JIS B5.
+  const QPageSize standard(paper.id());
+  const bool isoB = standard.key().startsWith(QLatin1String("ISOB"));
+  return isoB ? QStringLiteral("ISO ") + standard.name() : standard.name();
+}
 
 QList<QPageSize> PapersOf(const QString& printerName) {
   if (!printerName.isEmpty() && SystemPrinterNames().contains(printerName)) {
@@ -151,7 +154,7 @@ std::optional<QPageSize> PaperNamed(const QString& name) {
   if (wanted.isEmpty()) return std::nullopt;
   const QList<QPageSize> papers = StandardPapers();
   for (const QPageSize& paper : papers) {
-    if (paper.name().compare(wanted, Qt::CaseInsensitive) == 0) return paper;
+    if (PaperName(paper).compare(wanted, Qt::CaseInsensitive) == 0) return paper;
   }
   for (const QPageSize& paper : papers) {
     if (paper.key().compare(wanted, Qt::CaseInsensitive) == 0) return paper;

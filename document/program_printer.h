@@ -33,8 +33,6 @@ void StartFromProgramPrinter(QPrinter& printer, const QPageSize& usualPaper = QP
 // The page a document prints on: the paper and orientation Printer Setup
 // chose, else `usualPaper` upright. No margins.
 QPageLayout ProgramPrinterPage(const QPageSize& usualPaper);
-// Whether Printer Setup chose.
-bool ProgramPrinterChosen();
 // The printer Printer Setup chose: its name, or empty for "Print to File
 // (PDF)"; nothing before any choice.
 std::optional<QString> ProgramPrinterName();
@@ -52,12 +50,23 @@ void ResetProgramPrinter();
 // and the one it prints on by default (empty when there is none).
 QStringList SystemPrinterNames();
 QString SystemDefaultPrinterName();
+// The program's one list of papers, the same for Printer Setup, the
+// report's Print dialog, the messages that name a page and lvreport's
+// --paper: every standard paper, each under a name of its own. A bare "B5"
+// (B4, ...) is JIS B5, as printers, their drivers and Japanese users name
+// it and as Printer Setup keeps it; the ISO size is named "ISO B5".
+QList<QPageSize> StandardPapers();
+// The name a paper is shown under: "A4", "JIS B5", "ISO B5", "Letter /
+// ANSI A"; a printer's paper of a standard size by that size's name, a
+// paper of its own by the name it has.
+QString PaperName(const QPageSize& paper);
 // The papers a print on `printerName` may take: those the printer names,
 // or for "Print to File (PDF)" (empty name), and a printer that names
 // none, every standard paper.
 QList<QPageSize> PapersOf(const QString& printerName);
-// The standard paper of that name ("A4", "letter", "Legal", "JIS B5"),
-// compared without case; its key ("Letter", "ISOB5") too.
+// The standard paper of that name ("A4", "letter", "jis b5", "ISO B5"),
+// compared without case, else of that key, as Printer Setup keeps it
+// ("Letter", "B5" for JIS B5, "ISOB5").
 std::optional<QPageSize> PaperNamed(const QString& name);
 
 // A page (paper and orientation) in twips, as wide and high as it prints.

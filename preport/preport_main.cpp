@@ -331,17 +331,13 @@ bool LayOutReport(FrmPReportPreview& preview) {
 }
 
 // Report Manager > Print. The dialog opens on the printer in force and the
-// report's page (the page of `preview`, never shown); the report is laid
-// out once, after it, on the page chosen there, so that its chart
-// positions, contents and footers are that page's. The program printer's
-// page stays.
+// report's page (the page of `preview`, never shown), even one the report
+// cannot take (Printer Setup keeps such a page for the charts): there the
+// person chooses the page of this print, and OK refuses one the report
+// cannot take. The report is laid out once, after it, on the page chosen,
+// so that its chart positions, contents and footers are that page's. The
+// program printer's page stays.
 bool PrintPReport(FrmPReportPreview& preview) {
-  // A page in force that cannot take the report is said before the dialog,
-  // as the preview and Create PDF say it.
-  if (SayPageRefused(preview.page())) {
-    gCancelled = -1;
-    return false;
-  }
   // An earlier print's word goes: this one may be cancelled or fail.
   ClearStatusBar1(0);
   QPrinter printer(QPrinter::HighResolution);

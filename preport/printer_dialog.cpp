@@ -18,7 +18,8 @@
 
 namespace preport {
 
-PrinterDialog::PrinterDialog(Purpose purpose, QPrinter* printer, QWidget* parent) : QDialog(parent), printer_(printer) {
+PrinterDialog::PrinterDialog(Purpose purpose, QPrinter* printer, QWidget* parent)
+    : QDialog(parent), purpose_(purpose), printer_(printer) {
   setObjectName(QStringLiteral("dlgPrinter"));
   setWindowTitle(GetUIString(purpose == Purpose::Setup ? 1902 : 2001));
 
@@ -93,7 +94,7 @@ void PrinterDialog::ShowPapers(const QPageSize& keep) {
   }
   const QSignalBlocker quiet(papers_);
   papers_->clear();
-  for (const QPageSize& paper : paperList_) papers_->addItem(paper.name());
+  for (const QPageSize& paper : paperList_) papers_->addItem(doc::PaperName(paper));
   papers_->setCurrentIndex(static_cast<int>(std::max<qsizetype>(at, 0)));
 }
 
@@ -119,7 +120,10 @@ bool PrinterDialog::Choose(const QString& printerName, const QString& paperName,
 
 void PrinterDialog::accept() {
   const QPageLayout page = chosenPage();
-  if (!page.pageSize().isValid() || SayPageRefused(page, this)) return;
+  if (!page.pageSize().isValid()) return;
+  // Printer Setup's page is every print's, a chart's too: one the report
+  // cannot take is the caller's to speak of.
+  if (purpose_ == Purpose::Print && SayPageRefused(page, this)) return;
   const QString name = chosenPrinter();
   if (name.isEmpty()) {
     // Its file, where one was named already, else the one the print asks for.

@@ -3,9 +3,11 @@
 // report's Print, which chooses them for one print. It offers the printers
 // of the system and "Print to File (PDF)" (whose file the print asks for;
 // the dialog names no file and so asks nothing about one), the papers of
-// the printer chosen, and the orientation: nothing that would not take
-// effect. OK refuses a page the report cannot be laid out on, naming the
-// paper and why, and the dialog stays open.
+// the printer chosen (under the program's names for them), and the
+// orientation: nothing that would not take effect. The report's Print
+// refuses at OK a page the report cannot be laid out on, naming the paper
+// and why, and the dialog stays open; Printer Setup takes it, as a chart
+// prints on any page.
 //
 // Like Qt's print dialog it works on a printer: it opens on the printer's
 // printer and page, and OK writes the choice into it.
@@ -46,14 +48,15 @@ class PrinterDialog : public QDialog {
   QRadioButton* optLandscape() const { return landscape_; }
   QPushButton* cmdOK() const { return ok_; }
 
-  // Refuses a page the report cannot be laid out on; else writes the
-  // choice into the printer and closes.
+  // Writes the choice into the printer and closes; the report's Print
+  // refuses a page the report cannot be laid out on instead.
   void accept() override;
 
  private:
   // The papers of the printer shown, with `keep` chosen when it is among them.
   void ShowPapers(const QPageSize& keep);
 
+  Purpose purpose_;
   QPrinter* printer_;
   QComboBox* printers_ = nullptr;
   QComboBox* papers_ = nullptr;

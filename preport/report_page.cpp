@@ -57,7 +57,7 @@ bool PlainName(const QString& name) {
 
 // The paper the hive names; nothing when it names none this program can take.
 std::optional<QPageSize> StoredPaper(const QString& key, std::int32_t width, std::int32_t height) {
-  // The key names a standard paper exactly ("B5" is JIS B5, "ISOB5" is B5).
+  // The key names a standard paper exactly ("B5" is JIS B5, "ISOB5" is ISO B5).
   for (const QPageSize& known : doc::PapersOf(QString())) {
     if (known.key() == key) return known;
   }
@@ -71,16 +71,14 @@ std::optional<QPageSize> StoredPaper(const QString& key, std::int32_t width, std
   return paper;
 }
 
-}  // namespace
+// What the report lacks on `page`: the page's size and why it cannot be
+// laid out on it; nothing when it can.
+struct Shortfall {
+  QString size;
+  QString why;
+};
 
-QPageLayout ReportPage() { return doc::ProgramPrinterPage(settings::LocalePaper()); }
-
-QString PageName(const QPageLayout& page) {
-  return page.pageSize().name() + u' ' +
-         GetUIString(page.orientation() == QPageLayout::Landscape ? 2724 : 2723);
-}
-
-std::optional<QString> PageRefusal(const QPageLayout& page) {
+std::optional<Shortfall> ShortfallOn(const QPageLayout& page) {
   const QSize size = doc::PageTwips(page);
   const PageFit fit = ReportDocument::FitOnPage(size.width(), size.height());
   QString why;
@@ -89,13 +87,36 @@ std::optional<QString> PageRefusal(const QPageLayout& page) {
     case PageFit::Fault::TooNarrow: why = GetUIString(2721); break;
     case PageFit::Fault::TooLow: why = GetUIString(2722); break;
   }
-  return GetUIString(2720).arg(PageName(page), SizeText(size), why.arg(Length(fit.have), Length(fit.need)));
+  return Shortfall{SizeText(size), why.arg(Length(fit.have), Length(fit.need))};
+}
+
+}  // namespace
+
+QPageLayout ReportPage() { return doc::ProgramPrinterPage(settings::LocalePaper()); }
+
+QString PageName(const QPageLayout& page) {
+  return doc::PaperName(page.pageSize()) + u' ' +
+         GetUIString(page.orientation() == QPageLayout::Landscape ? 2724 : 2723);
+}
+
+std::optional<QString> PageRefusal(const QPageLayout& page) {
+  const std::optional<Shortfall> shortfall = ShortfallOn(page);
+  if (!shortfall) return std::nullopt;
+  return GetUIString(2720).arg(PageName(page), shortfall->size, shortfall->why);
 }
 
 bool SayPageRefused(const QPageLayout& page, QWidget* parent) {
   const std::optional<QString> refusal = PageRefusal(page);
   if (!refusal) return false;
   platform::ui::MsgBox(*refusal, platform::ui::kOkOnly | platform::ui::kExclamation, {}, parent);
+  return true;
+}
+
+bool SayPageOnlyForCharts(const QPageLayout& page, QWidget* parent) {
+  const std::optional<Shortfall> shortfall = ShortfallOn(page);
+  if (!shortfall) return false;
+  platform::ui::MsgBox(GetUIString(2732).arg(PageName(page), shortfall->size, shortfall->why),
+                       platform::ui::kOkOnly | platform::ui::kExclamation, {}, parent);
   return true;
 }
 
@@ -113,8 +134,9 @@ void LoadPrinterSetup() {
   const QPageSize paper = StoredPaper(QString::fromStdString(*key), number("PaperWidth"), number("PaperHeight"))
                               .value_or(settings::LocalePaper());
   const auto orientation = number("Orientation") == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-  QPageLayout page = doc::PageOf(paper, orientation);
-  if (PageRefusal(page)) page = doc::PageOf(settings::LocalePaper(), QPageLayout::Portrait);
+  // A page the report cannot take is kept too: a chart prints on it, and
+  // the report says why it does not when it is asked to print.
+  const QPageLayout page = doc::PageOf(paper, orientation);
   const QString printer = QString::fromStdString(
       settings::RegistryText(settings::GetRegistryValue(kConfigKey, Hive::CurrentUser, "Printer")));
   doc::ChooseProgramPrinter(printer, page);

@@ -2,9 +2,10 @@
 // Setup left it (paper and orientation), else the locale's usual paper
 // upright; the same for the preview, Print, Create PDF, an AutoReport's run
 // and lvreport. A page the report cannot be laid out on is refused with a
-// message naming the paper and why. Printer Setup's choice is kept beside
-// the other settings, so that it holds after a restart as the machine's
-// default printer does.
+// message naming the paper and why when the report is to print on it;
+// Printer Setup may choose it still, for the charts it prints. Printer
+// Setup's choice is kept beside the other settings, so that it holds after
+// a restart as the machine's default printer does.
 #pragma once
 
 #include <QPageLayout>
@@ -28,6 +29,10 @@ QString PageName(const QPageLayout& page);
 std::optional<QString> PageRefusal(const QPageLayout& page);
 // Says the refusal, if any, in a message box; true when it did.
 bool SayPageRefused(const QPageLayout& page, QWidget* parent = nullptr);
+// Printer Setup chose `page`: when the report cannot be laid out on it, says
+// so, and that the page is kept for the charts, which print on it; true
+// when it did.
+bool SayPageOnlyForCharts(const QPageLayout& page, QWidget* parent = nullptr);
 
 // Printer Setup's choice as the user's hive keeps it, in the Config key:
 // "Printer" (the printer's name, empty for "Print to File (PDF)"), "Paper"
@@ -38,8 +43,10 @@ bool SayPageRefused(const QPageLayout& page, QWidget* parent = nullptr);
 // Makes the stored choice the program printer's (none stored: none). What
 // is stored is read as outside input: a paper not known nor of a size
 // between 1 and 100 inches is the locale's, an orientation other than 2 is
-// portrait, a printer this machine does not know is its default printer,
-// and a page the report cannot be laid out on is the locale's paper upright.
+// portrait, and a printer this machine does not know is its default
+// printer. A page the report cannot be laid out on is kept, as Printer
+// Setup keeps it: the report is judged against it, with its layout, when
+// it prints.
 void LoadPrinterSetup();
 // Stores the program printer's choice. A failure is said (the choice holds
 // until the program ends) and returned as false.

@@ -193,9 +193,12 @@ void MainWindow::PrinterSetup() {
   const QPageLayout page = doc::PageOf(printer.pageLayout().pageSize(), printer.pageLayout().orientation());
   doc::ChooseProgramPrinter(chosen, page);
   preport::SavePrinterSetup(this);
-  // The report's texts were let in on the page before: on a smaller one
-  // they may print on too many pages. Each is kept; the person is told.
-  if (doc::PageTwips(page) != doc::PageTwips(before)) preport::SayTextsTooLongFor(page, this);
+  if (doc::PageTwips(page) == doc::PageTwips(before)) return;
+  // A chart prints on any page; the report may need a larger one, and the
+  // person learns it now. Else the report's texts, let in on the page
+  // before, may print on too many pages of a smaller one: each is kept,
+  // and the person is told.
+  if (!preport::SayPageOnlyForCharts(page, this)) preport::SayTextsTooLongFor(page, this);
 }
 
 }  // namespace shell

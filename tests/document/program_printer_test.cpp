@@ -1,13 +1,16 @@
 // The program printer before Printer Setup named anything: the file a print
 // into PDF proposes (the one Printer Setup's "Print to File (PDF)" proposes,
 // print.pdf in the working folder when that lies in the home folder, else in
-// the home folder), and what a print with nowhere to go says.
+// the home folder), and what a print with nowhere to go says. The program's
+// one list of papers: a name for each, by which it is found again.
 #include <QDir>
 #include <QPrinter>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "document_fixture.h"
 #include "document/program_printer.h"
@@ -81,6 +84,45 @@ TEST(ProgramPrinterTest, APrintFileNamedWithoutExtensionGetsPdf) {
     EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat) << c.named;
     EXPECT_EQ(printer.outputFileName(), at(c.printed)) << c.named;
     EXPECT_EQ(seam.pendingSteps(), 0u);
+  }
+}
+
+// Printer Setup, the Print dialog, the messages and lvreport's --paper
+// name papers from one list: each paper by a name of its own, found again
+// by that name or by the key Printer Setup keeps. "B5" is JIS B5 by either
+// (as printers and Japanese users mean it), the ISO size "ISO B5".
+TEST(ProgramPrinterTest, EveryPaperHasANameOfItsOwnAndIsFoundByItOrByItsKey) {
+  const struct {
+    const char* name;
+    std::optional<QPageSize::PageSizeId> paper;
+  } cases[] = {
+      {"B5", QPageSize::JisB5},     {"b5", QPageSize::JisB5},     {"JIS B5", QPageSize::JisB5},
+      {"ISO B5", QPageSize::B5},    {"iso b5", QPageSize::B5},    {"ISOB5", QPageSize::B5},
+      {"B4", QPageSize::JisB4},     {"ISO B4", QPageSize::B4},    {"ISO B5 Extra", QPageSize::B5Extra},
+      {" A4 ", QPageSize::A4},      {"a6", QPageSize::A6},        {"Letter", QPageSize::Letter},
+      {"letter / ansi a", QPageSize::Letter}, {"Envelope B5", QPageSize::EnvelopeB5},
+      {"A99", std::nullopt},        {"", std::nullopt},           {"B", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::optional<QPageSize> found = doc::PaperNamed(c.name);
+    EXPECT_EQ(found ? std::optional(found->id()) : std::nullopt, c.paper) << c.name;
+  }
+  EXPECT_EQ(doc::PaperName(QPageSize(QPageSize::JisB5)), "JIS B5");
+  EXPECT_EQ(doc::PaperName(QPageSize(QPageSize::B5)), "ISO B5");
+  // A printer's paper of a standard size is named as that size; one of its own keeps its name.
+  EXPECT_EQ(doc::PaperName(QPageSize(QSizeF(182, 257), QPageSize::Millimeter, "B5")), "JIS B5");
+  EXPECT_EQ(doc::PaperName(QPageSize(QSizeF(176, 250), QPageSize::Millimeter, "B5")), "ISO B5");
+  EXPECT_EQ(doc::PaperName(QPageSize(QSizeF(4, 6), QPageSize::Inch, "Photo 4x6")), "Photo 4x6");
+
+  QSet<QString> names;
+  for (const QPageSize& paper : doc::StandardPapers()) {
+    const QString name = doc::PaperName(paper);
+    EXPECT_FALSE(names.contains(name.toCaseFolded())) << name.toStdString();
+    names.insert(name.toCaseFolded());
+    const std::optional<QPageSize> byName = doc::PaperNamed(name);
+    const std::optional<QPageSize> byKey = doc::PaperNamed(paper.key());
+    EXPECT_TRUE(byName && byName->id() == paper.id()) << name.toStdString();
+    EXPECT_TRUE(byKey && byKey->id() == paper.id()) << paper.key().toStdString();
   }
 }
 

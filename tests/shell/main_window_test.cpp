@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, PrinterSetupChoosesThePrinterEveryPrintStartsFrom) {
     return 0;
   });
   EXPECT_EQ(gCancelled, 0);
-  EXPECT_FALSE(doc::ProgramPrinterChosen());
+  EXPECT_FALSE(doc::ProgramPrinterName().has_value());
   QPrinter chart;
   doc::StartFromProgramPrinter(chart, QPageSize(QPageSize::Letter));
   EXPECT_EQ(chart.pageLayout().orientation(), QPageLayout::Landscape);

@@ -4,13 +4,14 @@
 // on it; a paper and orientation chosen there and accepted are the page of
 // every road the report takes (preview, Create PDF, Print), and still after
 // a restart; a cancelled choice changes nothing; a page the report cannot
-// be laid out on is refused naming the paper and why; the Print dialog's
-// page is the page that prints.
+// be laid out on is kept for the charts and refused for the report, naming
+// the paper and why; the Print dialog's page is the page that prints.
 #include <QComboBox>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -72,15 +73,19 @@ class PrinterPaperTest : public ::testing::Test {
     seam.HandleModal([person](QDialog& dialog) { return person(dynamic_cast<preport::PrinterDialog&>(dialog)); });
     w.Item("MnuPrintSetup")->trigger();
   }
-  // Printer Setup: "Print to File (PDF)", this paper and orientation, OK.
+  // Printer Setup: "Print to File (PDF)", this paper and orientation, OK;
+  // `told`: a message follows, which the person answers.
   void Choose(shell::MainWindow& w, QPageSize::PageSizeId paper,
-              QPageLayout::Orientation orientation = QPageLayout::Portrait) {
-    PrinterSetup(w, [=](preport::PrinterDialog& dialog) {
-      EXPECT_TRUE(dialog.Choose(QString(), QPageSize(paper).name(), orientation))
-          << QPageSize(paper).name().toStdString();
-      dialog.cmdOK()->click();
-      return dialog.result();
+              QPageLayout::Orientation orientation = QPageLayout::Portrait, bool told = false) {
+    seam.HandleModal([=](QDialog& dialog) {
+      auto& setup = dynamic_cast<preport::PrinterDialog&>(dialog);
+      const QString name = doc::PaperName(QPageSize(paper));
+      EXPECT_TRUE(setup.Choose(QString(), name, orientation)) << name.toStdString();
+      setup.cmdOK()->click();
+      return setup.result();
     });
+    if (told) seam.AnswerMessage(platform::ui::kOk);
+    w.Item("MnuPrintSetup")->trigger();
   }
   // Create PDF under the name the person gives; the page size pdfinfo reads.
   QString CreatePdf() {
@@ -349,86 +354,155 @@ TEST_F(PrinterPaperTest, ThePrintDialogsPageIsThePageThatPrints) {
   EXPECT_EQ(seam.pendingSteps(), 0u);
 }
 
-// A page the report cannot be laid out on is refused, naming the paper, its
-// size and what the report needs: in Printer Setup (which stays open and
-// keeps nothing), in the Print dialog (nothing printed) and, should such a
-// page be in force, in the preview and Create PDF (nothing written). A6,
-// the smallest paper the report takes upright, and A6 across are taken.
-TEST_F(PrinterPaperTest, APageTheReportCannotBeLaidOutOnIsRefusedNamingThePaperAndWhy) {
+// A page the report cannot be laid out on: Printer Setup keeps it, as a
+// chart prints on any page, and says at once that the report cannot be laid
+// out on it, naming the paper, its size and why; a chart's print starts from
+// it. Where the report would print on it, it is refused with the same words:
+// the preview and Create PDF make nothing, and the report's Print dialog,
+// which opens on it, refuses it at OK and prints on a page chosen there
+// instead. A6, the smallest paper the report takes upright, and A6 across
+// are kept and nothing is said.
+TEST_F(PrinterPaperTest, APageTheReportCannotTakeIsKeptForChartsAndRefusedWhereTheReportPrints) {
   SetLocale(1033);
   shell::MainWindow w;
   preport::FrmPReportManager manager;
   AddPictures(2);
+  const char* const narrow =
+      "a page %1 in (%2 mm) wide leaves no room for the lines of its contents and the table of its cover; the report "
+      "needs a page more than 3.04 in (77 mm) wide.";
   const struct {
     QPageSize::PageSizeId paper;
     QPageLayout::Orientation orientation;
-    const char* refusal;  // nullptr: taken
+    QString size;  // empty: taken
+    QString why;
   } cases[] = {
-      {QPageSize::A9, QPageLayout::Portrait,
-       "The report cannot be laid out on A9 portrait (1.46 x 2.05 in): a page 1.46 in (37 mm) wide leaves no room "
-       "for the lines of its contents and the table of its cover; the report needs a page more than 3.04 in (77 mm) "
-       "wide. Choose a larger paper."},
-      {QPageSize::A7, QPageLayout::Portrait,
-       "The report cannot be laid out on A7 portrait (2.91 x 4.13 in): a page 2.91 in (74 mm) wide leaves no room "
-       "for the lines of its contents and the table of its cover; the report needs a page more than 3.04 in (77 mm) "
-       "wide. Choose a larger paper."},
-      {QPageSize::A7, QPageLayout::Landscape,
-       "The report cannot be laid out on A7 landscape (4.13 x 2.91 in): a page 2.91 in (74 mm) high leaves no room "
-       "for a chart between a heading and the footer; the report needs a page more than 3.75 in (95 mm) high. "
-       "Choose a larger paper."},
-      {QPageSize::A6, QPageLayout::Portrait, nullptr},
-      {QPageSize::A6, QPageLayout::Landscape, nullptr},
+      {QPageSize::A9, QPageLayout::Portrait, "1.46 x 2.05 in", QString(narrow).arg("1.46", "37")},
+      {QPageSize::A7, QPageLayout::Portrait, "2.91 x 4.13 in", QString(narrow).arg("2.91", "74")},
+      {QPageSize::A7, QPageLayout::Landscape, "4.13 x 2.91 in",
+       "a page 2.91 in (74 mm) high leaves no room for a chart between a heading and the footer; the report needs a "
+       "page more than 3.75 in (95 mm) high."},
+      {QPageSize::A6, QPageLayout::Portrait, {}, {}},
+      {QPageSize::A6, QPageLayout::Landscape, {}, {}},
   };
   for (const auto& c : cases) {
     const QPageLayout page = doc::PageOf(QPageSize(c.paper), c.orientation);
-    SCOPED_TRACE(preport::PageName(page).toStdString());
+    const QString name = preport::PageName(page);
+    SCOPED_TRACE(name.toStdString());
+    std::filesystem::remove(reg::HiveFile(reg::Hive::CurrentUser));  // each case starts from nothing stored
     doc::ResetProgramPrinter();
+    const bool refused = !c.size.isEmpty();
     const qsizetype said = seam.messageTexts().size();
-    // Printer Setup: OK refuses and the dialog stays; the person cancels.
-    PrinterSetup(w, [&](preport::PrinterDialog& dialog) {
-      EXPECT_TRUE(dialog.Choose(QString(), QPageSize(c.paper).name(), c.orientation));
-      if (c.refusal) seam.AnswerMessage(platform::ui::kOk);
-      dialog.cmdOK()->click();
-      if (c.refusal) {
-        EXPECT_NE(dialog.result(), QDialog::Accepted);
-        return 0;
-      }
-      return dialog.result();
-    });
-    EXPECT_EQ(doc::ProgramPrinterChosen(), c.refusal == nullptr);
-    EXPECT_EQ(Stored("Paper").has_value(), c.refusal == nullptr);
-    if (!c.refusal) {
+    // Printer Setup: OK keeps the page; the person is told what it means for the report.
+    Choose(w, c.paper, c.orientation, refused);
+    EXPECT_EQ(doc::PageTwips(preport::ReportPage()), doc::PageTwips(page));
+    EXPECT_EQ(Stored("Paper"), reg::StringValue(QPageSize(c.paper).key().toStdString()));
+    QPrinter chart;
+    doc::StartFromProgramPrinter(chart, QPageSize(QPageSize::Letter));
+    EXPECT_EQ(doc::PageTwips(chart.pageLayout()), doc::PageTwips(page));
+    if (!refused) {
       EXPECT_EQ(seam.messageTexts().size(), said);
-      EXPECT_EQ(doc::PageTwips(preport::ReportPage()), doc::PageTwips(page));
-      std::filesystem::remove(reg::HiveFile(reg::Hive::CurrentUser));  // the next case starts from nothing stored
       continue;
     }
     ASSERT_EQ(seam.messageTexts().size(), said + 1);
-    EXPECT_EQ(seam.messageTexts().back(), c.refusal);
+    EXPECT_EQ(seam.messageTexts().back(),
+              "Charts print on " + name + " (" + c.size + "), but the report cannot be laid out on it: " + c.why +
+                  "\r\n\r\nThe page is kept for Chart > Print. For the report's Print Preview and Create PDF, choose "
+                  "a larger paper here; its Print lets you choose one for each print.");
     EXPECT_EQ(seam.calls().back().message.style, platform::ui::kOkOnly | platform::ui::kExclamation);
+    const QString refusal =
+        "The report cannot be laid out on " + name + " (" + c.size + "): " + c.why + " Choose a larger paper.";
 
-    // The Print dialog refuses it too, and nothing prints.
-    seam.HandleModal([&](QDialog& dialog) {
-      auto& print = dynamic_cast<preport::PrinterDialog&>(dialog);
-      EXPECT_TRUE(print.Choose(QString(), QPageSize(c.paper).name(), c.orientation));
-      seam.AnswerMessage(platform::ui::kOk);
-      print.cmdOK()->click();
-      EXPECT_NE(print.result(), QDialog::Accepted);
-      return 0;
-    });
-    EXPECT_FALSE(preport::BuildPReport(preport::Output::Print));
-    EXPECT_EQ(seam.messageTexts().back(), c.refusal);
-
-    // In force by another road: the preview and Create PDF say the same and make nothing.
-    doc::ChooseProgramPrinter(QString(), page);
+    // The preview and Create PDF say so and make nothing.
     const QString pdf = QString::fromStdString((dir / "refused.pdf").string());
     for (const preport::Output output : {preport::Output::Preview, preport::Output::Pdf}) {
       seam.AnswerMessage(platform::ui::kOk);
       EXPECT_FALSE(preport::BuildPReport(output, pdf));
-      EXPECT_EQ(seam.messageTexts().back(), c.refusal);
+      EXPECT_EQ(seam.messageTexts().back(), refusal);
     }
     EXPECT_FALSE(QFileInfo::exists(pdf));
+
+    // Print: the dialog opens on the page and refuses it; A5 chosen there prints.
+    const QString printed = QString::fromStdString((dir / "printed.pdf").string());
+    seam.HandleModal([&](QDialog& dialog) {
+      auto& print = dynamic_cast<preport::PrinterDialog&>(dialog);
+      EXPECT_EQ(doc::PageTwips(print.chosenPage()), doc::PageTwips(page));
+      print.cmdOK()->click();
+      EXPECT_NE(print.result(), QDialog::Accepted);
+      EXPECT_EQ(seam.messageTexts().back(), refusal);
+      EXPECT_TRUE(print.Choose(QString(), "A5", QPageLayout::Portrait));
+      print.cmdOK()->click();
+      return print.result();
+    });
+    seam.AnswerMessage(platform::ui::kOk);
+    seam.ChooseFilesAnswer(QStringList{printed});
+    ASSERT_TRUE(preport::BuildPReport(preport::Output::Print));
+    const QStringList sizes = testing_support::PdfPageSizes(printed);
+    EXPECT_FALSE(sizes.isEmpty());
+    EXPECT_EQ(sizes.filter("420 x 595 pts (A5)").size(), sizes.size()) << sizes.join(", ").toStdString();
+    EXPECT_EQ(doc::PageTwips(preport::ReportPage()), doc::PageTwips(page));
   }
+  EXPECT_EQ(seam.pendingSteps(), 0u);
+}
+
+// Report Manager > Print meets the person with its dialog first, and lays
+// the report out once, after it, on the page chosen there. Each layout of
+// this report says that its logo could not be loaded: the one message, after
+// the dialog, is the one layout.
+TEST_F(PrinterPaperTest, PrintOpensItsDialogFirstAndLaysTheReportOutOnce) {
+  SetLocale(1033);
+  shell::MainWindow w;
+  preport::FrmPReportManager manager;
+  AddPictures(2);
+  gPReportLayout.Logo = QString::fromStdString((dir / "gone.bmp").string());
+  std::vector<std::string> unscripted;
+  seam.setFailureHandler([&](const std::string& what) { unscripted.push_back(what); });
+  const QString printed = QString::fromStdString((dir / "printed.pdf").string());
+  seam.HandleModal([&](QDialog& dialog) {
+    auto& print = dynamic_cast<preport::PrinterDialog&>(dialog);
+    EXPECT_TRUE(print.Choose(QString(), "A5", QPageLayout::Landscape));
+    print.cmdOK()->click();
+    return print.result();
+  });
+  seam.AnswerMessage(platform::ui::kOk);
+  seam.ChooseFilesAnswer(QStringList{printed});
+  const std::size_t before = seam.calls().size();
+  ASSERT_TRUE(preport::BuildPReport(preport::Output::Print));
+  using Kind = platform::ui::ScriptedSeam::CallKind;
+  std::vector<Kind> kinds;
+  for (std::size_t i = before; i < seam.calls().size(); ++i) kinds.push_back(seam.calls()[i].kind);
+  EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Modal, Kind::Message, Kind::ChooseFiles}));
+  ASSERT_EQ(seam.messageTexts().size(), 1);
+  EXPECT_TRUE(seam.messageTexts().front().contains(gPReportLayout.Logo)) << seam.messageTexts().front().toStdString();
+  EXPECT_EQ(seam.calls()[before + 1].message.text, seam.messageTexts().front());
+  EXPECT_TRUE(unscripted.empty()) << unscripted.front();
+  const QStringList sizes = testing_support::PdfPageSizes(printed);
+  EXPECT_FALSE(sizes.isEmpty());
+  EXPECT_EQ(sizes.filter("595 x 420 pts (A5)").size(), sizes.size()) << sizes.join(", ").toStdString();
+  EXPECT_EQ(seam.pendingSteps(), 0u);
+}
+
+// One list of papers: Printer Setup offers JIS B5 and ISO B5, each by a name
+// that says which, and no bare "B5"; JIS B5 is kept under the key "B5",
+// which lvreport's --paper reads as the same paper.
+TEST_F(PrinterPaperTest, PrinterSetupNamesEachPaperAsItsOneListDoes) {
+  SetLocale(1041);
+  shell::MainWindow w;
+  PrinterSetup(w, [](preport::PrinterDialog& dialog) {
+    QStringList offered;
+    for (int i = 0; i < dialog.cboPaper()->count(); ++i) offered << dialog.cboPaper()->itemText(i);
+    EXPECT_TRUE(offered.contains("JIS B5"));
+    EXPECT_TRUE(offered.contains("ISO B5"));
+    EXPECT_FALSE(offered.contains("B5"));
+    EXPECT_EQ(QSet<QString>(offered.begin(), offered.end()).size(), offered.size());
+    EXPECT_TRUE(dialog.Choose(QString(), "JIS B5", QPageLayout::Portrait));
+    dialog.cmdOK()->click();
+    return dialog.result();
+  });
+  EXPECT_EQ(Stored("Paper"), reg::StringValue("B5"));
+  EXPECT_EQ(preport::PageName(preport::ReportPage()), "JIS B5 portrait");
+  const std::optional<QPageSize> named = doc::PaperNamed("B5");
+  ASSERT_TRUE(named);
+  EXPECT_TRUE(named->isEquivalentTo(preport::ReportPage().pageSize()));
   EXPECT_EQ(seam.pendingSteps(), 0u);
 }
 
@@ -482,7 +556,8 @@ TEST_F(PrinterPaperTest, TheChoiceLastsAfterARestartAndWhatTheHiveHoldsIsChecked
        "Letter / ANSI A portrait", true},
       {"a paper with a control character", text("Ph\x01oto"), number(5760), number(8640), number(1), {},
        "Letter / ANSI A portrait", true},
-      {"a paper the report cannot take", text("A9"), {}, {}, number(1), {}, "Letter / ANSI A portrait", true},
+      // Kept for the charts; the report says why not when it is to print on it.
+      {"a paper the report cannot take", text("A9"), {}, {}, number(1), {}, "A9 portrait", true},
       {"a printer this machine does not have", text("A4"), {}, {}, number(1), text("Printer 9"), "A4 portrait", true},
   };
   for (const auto& c : cases) {
@@ -496,7 +571,7 @@ TEST_F(PrinterPaperTest, TheChoiceLastsAfterARestartAndWhatTheHiveHoldsIsChecked
     }
     doc::ResetProgramPrinter();
     preport::LoadPrinterSetup();
-    EXPECT_EQ(doc::ProgramPrinterChosen(), c.chosen);
+    EXPECT_EQ(doc::ProgramPrinterName().has_value(), c.chosen);
     EXPECT_EQ(preport::PageName(preport::ReportPage()), c.page);
     if (c.chosen) {
       EXPECT_EQ(doc::ProgramPrinterName().value_or("none"), QString());  // no printer here: to a file

@@ -227,8 +227,8 @@ TEST(LvreportTest, AWrongCommandLineExits2NamingTheOption) {
     QStringList args;
     const char* says;
   } cases[] = {
-      {{"--bogus"}, "Unknown option 'bogus'"},
-      {{"--bogus", "-o", pdf, logfile}, "Unknown option 'bogus'"},
+      {{"--bogus"}, "Unknown option \"bogus\""},
+      {{"--bogus", "-o", pdf, logfile}, "Unknown option \"bogus\""},
       {{"-o", pdf, "--stats", "two", logfile}, "bad value \"two\" of --stats"},
       {{"-o", pdf, "--streams", "", logfile}, "bad value \"\" of --streams"},
       {{"-o", pdf, "--stats", "-1", logfile}, "bad value \"-1\" of --stats: a whole number, 0 or more"},
@@ -239,7 +239,7 @@ TEST(LvreportTest, AWrongCommandLineExits2NamingTheOption) {
       {{"--locale", "ja", "--list"}, "bad value \"ja\" of --locale"},
       {{"-o", pdf, "--locale"}, "Missing value after '--locale'"},
       {{"-o", pdf, "--paper", "A99", logfile},
-       "bad value \"A99\" of --paper: a paper such as A4, A5, A6, Letter or Legal"},
+       "bad value \"A99\" of --paper: a paper such as A4, A5, A6, Letter, Legal, B5 or ISO B5"},
       {{"-o", pdf, "--orientation", "sideways", logfile},
        "bad value \"sideways\" of --orientation: portrait or landscape"},
       {{"-o", pdf}, "usage: lvreport"},
@@ -252,6 +252,35 @@ TEST(LvreportTest, AWrongCommandLineExits2NamingTheOption) {
     EXPECT_EQ(r.out, "");
   }
   EXPECT_FALSE(std::filesystem::exists(data / "report.pdf"));
+
+  // A value or name as long as a book, with a terminal's escape sequence, a
+  // line break and a character that turns text around: shown cut, its length
+  // said, every character that does not print escaped.
+  const QString longValue = "A4\x1b[2J\n" + QString(QChar(0x202E)) + QString(100'000, u'x');
+  const QString shown = "\"A4\\x1b[2J\\n\\u202e" + QString(32, u'x') + "\"... (100008 characters)";
+  const struct {
+    QStringList args;
+    int status;
+    QString says;
+  } unruly[] = {
+      {{"-o", pdf, "--paper", longValue, logfile}, 2, "lvreport: bad value " + shown + " of --paper: a paper such as "},
+      {{"-o", pdf, "--" + QString(100'000, u'q'), logfile}, 2,
+       "lvreport: Unknown option \"" + QString(40, u'q') + "\"... (100000 characters)\n"},
+      {{"--areport", longValue, "--pdf", pdf, logfile}, 1, "lvreport: no AutoReport definition is named " + shown},
+  };
+  for (const auto& u : unruly) {
+    const Result r = RunTool(Lvreport(), u.args, data);
+    EXPECT_EQ(r.status, u.status);
+    EXPECT_TRUE(r.err.startsWith(u.says)) << r.err.left(300).toStdString();
+    EXPECT_LT(r.err.size(), 1'000);
+    EXPECT_FALSE(r.err.contains(QChar(0x1b)));
+  }
+  // A byte that is no UTF-8 text is shown as the byte it is.
+  const Result latin1 = RunTool(
+      "sh", {"-c", "exec \"$0\" -o \"$1\" --paper \"$(printf 'A\\351')\" \"$2\"", Lvreport(), pdf, logfile}, data);
+  EXPECT_EQ(latin1.status, 2);
+  EXPECT_TRUE(latin1.err.startsWith("lvreport: bad value \"A\\xe9\" of --paper")) << latin1.err.toStdString();
+
   const Result help = RunTool(Lvreport(), {"--help"}, data);
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.contains("--locale")) << help.out.toStdString();
@@ -502,6 +531,12 @@ TEST(LvreportTest, EveryPageIsOnThePrinterSetupsPageOrTheOneTheCommandLineNames)
       {"A4", 2, {"--orientation", "Portrait"}, "595 x 842 pts (A4)"},
       {"A4", 2, {"--paper", "Letter"}, "792 x 612 pts (letter)"},
       {nullptr, 0, {"--paper", "legal"}, "612 x 1008 pts"},
+      // One list of papers: B5 is JIS B5 as Printer Setup keeps it and as
+      // --paper names it; the ISO size is "ISO B5".
+      {"B5", 1, {}, "516 x 729 pts"},
+      {nullptr, 0, {"--paper", "B5"}, "516 x 729 pts"},
+      {nullptr, 0, {"--paper", "JIS B5"}, "516 x 729 pts"},
+      {nullptr, 0, {"--paper", "ISO B5"}, "497 x 706 pts"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.paper ? c.paper : "nothing stored");
@@ -539,6 +574,71 @@ TEST(LvreportTest, EveryPageIsOnThePrinterSetupsPageOrTheOneTheCommandLineNames)
                                "(37 mm) wide leaves no room"))
         << r.err.toStdString();
     EXPECT_FALSE(std::filesystem::exists(data / "report.pdf"));
+  }
+}
+
+// The page is judged with the layout the run asks for: a paper Printer
+// Setup keeps, with room for one chart a page and not for two, prints with
+// --one-per-page and is refused without it, naming the paper and why; in
+// neither case is another paper put in its place.
+TEST(LvreportTest, ThePageIsJudgedWithTheLayoutTheCommandLineAsksFor) {
+  TempDir data;
+  SetRegistryLocale(data, 1033);
+  const QString config = "Software\\Velmora\\Lumivar\\Config";
+  // A strip of a printer's own, 3.5 by 8 inches, across: 3.5 inches high.
+  for (const QStringList& value : {QStringList{"Paper", "sz", "Strip"}, QStringList{"PaperWidth", "dword", "5040"},
+                                   QStringList{"PaperHeight", "dword", "11520"}, QStringList{"Orientation", "dword", "2"}}) {
+    const Result r = RunTool(QString(LUMIVAR_BIN_DIR) + "/lvreg", QStringList{"set", "HKCU", config} + value, data);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+  }
+  const QString pdf = QString::fromStdString((data / "report.pdf").string());
+  const QStringList run = {"-o", pdf, Sample("wan-t1-hdlc.dat")};
+
+  const Result twoAPage = RunTool(Lvreport(), run, data);
+  EXPECT_EQ(twoAPage.status, 1);
+  EXPECT_TRUE(twoAPage.err.startsWith("lvreport: The report cannot be laid out on Strip landscape (8.00 x 3.50 in): a "
+                                      "page 3.50 in (89 mm) high leaves no room for a chart"))
+      << twoAPage.err.toStdString();
+  EXPECT_FALSE(std::filesystem::exists(data / "report.pdf"));
+
+  const Result oneAPage = RunTool(Lvreport(), QStringList{"--one-per-page"} + run, data);
+  ASSERT_EQ(oneAPage.status, 0) << oneAPage.err.toStdString();
+  const QStringList sizes = testing_support::PdfPageSizes(pdf);
+  EXPECT_GE(sizes.size(), 3);
+  EXPECT_EQ(sizes.filter("576 x 252 pts").size(), sizes.size()) << sizes.join(", ").toStdString();
+}
+
+// A page the report cannot be laid out on is refused before any logfile is
+// read or chart drawn: the refusal is all that is said, where charts that the
+// run would leave out would otherwise be named first, and a logfile that
+// cannot be read is not come to.
+TEST(LvreportTest, APageIsRefusedBeforeAnyLogfileIsReadOrChartDrawn) {
+  TempDir data;
+  SetRegistryLocale(data, 1033);
+  const QString pdf = QString::fromStdString((data / "report.pdf").string());
+  const QString refusal =
+      "lvreport: The report cannot be laid out on A9 portrait (1.46 x 2.05 in): a page 1.46 in (37 mm) wide leaves no "
+      "room for the lines of its contents and the table of its cover; the report needs a page more than 3.04 in (77 "
+      "mm) wide. Choose a larger paper.\n";
+  const QString ports = Sample("wan-8port-t1-frame-relay.dat");
+  // The three peaks this logfile lacks would be named as left out.
+  const Result made = RunTool(Lvreport(), {"-o", pdf, "--pages", "2", "--stats", "12", ports}, data);
+  ASSERT_EQ(made.status, 0) << made.err.toStdString();
+  ASSERT_TRUE(made.err.contains("lvreport: chart left out (no data): ")) << made.err.toStdString();
+  std::filesystem::remove(data / "report.pdf");
+  const struct {
+    const char* what;
+    QStringList args;
+  } cases[] = {
+      {"charts left out", {"-o", pdf, "--paper", "A9", "--pages", "2", "--stats", "12", ports}},
+      {"a logfile that cannot be read", {"-o", pdf, "--paper", "A9", QString::fromStdString((data / "gone.dat").string())}},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunTool(Lvreport(), c.args, data);
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.err, refusal) << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_FALSE(std::filesystem::exists(data / "report.pdf")) << c.what;
   }
 }
 

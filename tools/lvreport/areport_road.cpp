@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "autoreport/window/window_driver.h"
+#include "command_line.h"
 #include "left_out.h"
 #include "charting/areport_state.h"
 #include "core/report_road.h"
@@ -132,8 +133,7 @@ int RunAReportToPdf(const QString& name, const QString& pdf, const QStringList& 
   const auto found = std::find_if(gProfiles.AReports.begin(), gProfiles.AReports.end(),
                                   [&](const settings::AReportDefinition& d) { return d.Name == name; });
   if (found == gProfiles.AReports.end()) {
-    std::cerr << "lvreport: no AutoReport definition is named \"" << name.toStdString()
-              << "\" (lvreport --list names them)\n";
+    std::cerr << "lvreport: no AutoReport definition is named " << Shown(name) << " (lvreport --list names them)\n";
     return 1;
   }
   PdfSeam seam(pdf);

@@ -4,12 +4,11 @@
 // through the charting code, each chart added to the printed report, and
 // the report built and saved as PDF.
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <iostream>
 #include <optional>
+#include <variant>
 
 #include "charting/apply_selection.h"
 #include "charting/chart_builders.h"
@@ -36,17 +35,10 @@
 #include "settings/settings_globals.h"
 #include "shell/import/import_driver.h"
 #include "areport_road.h"
+#include "command_line.h"
 #include "left_out.h"
 
 namespace {
-
-struct Options {
-  std::vector<std::int32_t> pages;  // empty: every page
-  int stats = 2;                    // statistics picked per page
-  int streams = 3;                  // streams picked on pages with streams
-  std::vector<std::int16_t> chartTypes{0};
-  bool together = false;
-};
 
 std::int32_t Count(const auto& list) { return static_cast<std::int32_t>(list.size()); }
 
@@ -109,7 +101,7 @@ void PickStreams(core::MeasPage& page, int wanted) {
 }
 
 // Charts page p as a person would, and adds every chart of the chosen types.
-int ChartPage(std::int32_t p, const Options& options) {
+int ChartPage(std::int32_t p, const lvreport::Picks& options) {
   gSelPage = gChartPage = p;
   core::MeasPage& page = gMeasPages[static_cast<std::size_t>(p - 1)];
   core::ChartPage& charts = gChartPages[static_cast<std::size_t>(p - 1)];
@@ -152,35 +144,122 @@ bool CanWritePdf(const QString& path) {
   return false;
 }
 
-constexpr const char* kUsage =
-    "usage: lvreport -o report.pdf [options] <logfile> [... at most 8]\n"
-    "       lvreport --areport NAME --pdf report.pdf <logfile> [... at most 8]\n"
-    "       lvreport --list\n"
-    "       lvreport --help\n";
-
-// A wrong command line: what is wrong, the usage, status 2.
-int WrongCommandLine(const std::string& what) {
-  if (!what.empty()) std::cerr << "lvreport: " << what << "\n";
-  std::cerr << kUsage;
-  return 2;
+// Settings as a fresh start of the program makes them: the texts of the
+// locale (with the program's fallback to English), its fonts, the default
+// chart style and palette.
+void StartSettings() {
+  settings::ApplyFreshSettings();
+  gLCID = core::MachineLCID();
+  BindStringLibraries();
+  settings::InstallFontSubstitutions();
+  gCurrentChartStyle = settings::MakeDefaultChartStyle(-1);
+  settings::BuildSeriesPalette(0);
 }
 
-int BadValue(const QCommandLineOption& option, const QString& value, const char* wanted) {
-  return WrongCommandLine("bad value \"" + value.toStdString() + "\" of --" + option.names().constLast().toStdString() +
-                          ": " + wanted);
+// The page of the run: the one Printer Setup keeps, as the program prints
+// on it, with the paper or orientation the command line names instead for
+// this run alone (nothing is stored). The report is judged against it where
+// its layout is known (PageRefused).
+void ChooseRunPage(const lvreport::CommandLine& line) {
+  preport::LoadPrinterSetup();
+  if (!line.paper && !line.orientation) return;
+  const QPageLayout page = preport::ReportPage();
+  doc::ChooseProgramPrinter(doc::ProgramPrinterName().value_or(QString()),
+                            doc::PageOf(line.paper.value_or(page.pageSize()),
+                                        line.orientation.value_or(page.orientation())));
 }
 
-// The numbers of a list, each once, in the order first named ("2,1,2" is 2, 1).
-std::vector<std::int32_t> ParseNumbers(const QString& text, bool* ok) {
-  std::vector<std::int32_t> out;
-  *ok = true;
-  for (const QString& part : text.split(u',', Qt::SkipEmptyParts)) {
-    bool good = false;
-    const int n = part.trimmed().toInt(&good);
-    if (!good) *ok = false;
-    if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
+// The built-in layout with what the command line changes.
+void ApplyLayout(const lvreport::LayoutChoice& layout) {
+  preport::ClearPReport();
+  gPReportLayout = settings::MakeDefaultLayout(-1);
+  if (layout.title) gPReportLayout.Title = *layout.title;
+  if (layout.onePerPage) gPReportLayout.ChartsPerPage = 1;
+  if (layout.noContents) gPReportLayout.IncludeContents = 0;
+  if (layout.noGlossary) gPReportLayout.IncludeGlossary = 0;
+  settings::SetBackgroundLogo(gPReportLayout.Logo);
+}
+
+// Whether the report, with the layout in force, cannot be laid out on the
+// run's page: said on stderr, naming the paper and why.
+bool PageRefused() {
+  const std::optional<QString> refusal = preport::PageRefusal(preport::ReportPage());
+  if (refusal) std::cerr << "lvreport: " << refusal->toStdString() << "\n";
+  return refusal.has_value();
+}
+
+// The messages the road showed, on stderr as they come due.
+void SayMessages(platform::ui::DefaultSeam& seam) {
+  for (const auto& message : seam.messages()) std::cerr << "lvreport: " << message.text.toStdString() << "\n";
+  seam.clear();
+}
+
+// Imports the logfiles and builds the interactive report's model from them;
+// false, said, when there is no measurement to chart.
+bool ImportLogfiles(const QStringList& files, platform::ui::DefaultSeam& seam) {
+  gLogFiles.clear();
+  for (const QString& path : files) gLogFiles.push_back(shell::MakeLogFileEntry(path));
+  const bool imported = shell::ImportChosenLogfiles();
+  SayMessages(seam);
+  gIfUserLabels = 0;
+  if (imported && BuildIReportModel() == -1) return true;
+  std::cerr << "lvreport: no measurement to chart\n";
+  core::CloseAllDataFiles();
+  return false;
+}
+
+int ListPages(const lvreport::CommandLine& line, platform::ui::DefaultSeam& seam) {
+  if (!ImportLogfiles(line.logfiles, seam)) return 1;
+  for (std::size_t p = 0; p < gMeasPages.size(); ++p) std::cout << p + 1 << "\t" << gMeasPages[p].Name.toStdString() << "\n";
+  return 0;
+}
+
+// Charts the pages asked for (every page when none was named); the count of
+// charts added, or nothing when a page named is not there (said).
+std::optional<int> ChartPages(const lvreport::Picks& picks) {
+  std::vector<std::int32_t> chosen = picks.pages;
+  if (chosen.empty()) {
+    for (std::int32_t p = 1; p <= Count(gMeasPages); ++p) chosen.push_back(p);
   }
-  return out;
+  int added = 0;
+  for (std::int32_t p : chosen) {
+    if (p < 1 || p > Count(gMeasPages)) {
+      std::cerr << "lvreport: no measurement page " << p << "\n";
+      return std::nullopt;
+    }
+    added += ChartPage(p, picks);
+  }
+  return added;
+}
+
+// The picks road: the layout, the page judged against it before any logfile
+// is read, the charts, and the report built and saved as PDF.
+int MakeReport(const lvreport::CommandLine& line, platform::ui::DefaultSeam& seam) {
+  ApplyLayout(line.layout);
+  if (PageRefused()) return 1;
+  if (!ImportLogfiles(line.logfiles, seam)) return 1;
+  charting::CommitTimeAlignmentUnseen();
+  charting::CreatePageGraphs(Count(gMeasPages));
+  const std::optional<int> added = ChartPages(line.picks);
+  if (!added) return 2;
+  // A report without a single chart is no report: nothing is written.
+  if (*added == 0) {
+    SayMessages(seam);
+    lvreport::SayNoChart();
+    core::CloseAllDataFiles();
+    return 1;
+  }
+  const QString& pdf = *line.pdf;
+  platform::WriteResult result = platform::WriteResult::Failed;
+  const bool written = preport::BuildPReport(preport::Output::Pdf, pdf, &result);
+  SayMessages(seam);
+  core::CloseAllDataFiles();
+  if (!written) return 1;
+  std::cout << lvreport::Counted(*added, "chart", "charts") << " in "
+            << lvreport::Counted(Count(gPReportSections), "section", "sections") << ", "
+            << lvreport::Counted(gPReportFrontPages, "contents page", "contents pages") << ": " << pdf.toStdString()
+            << "\n";
+  return result == platform::WriteResult::Unconfirmed ? lvreport::kExitUnconfirmed : 0;
 }
 
 }  // namespace
@@ -190,193 +269,25 @@ int main(int argc, char** argv) {
   const platform::ScopedQtNoiseFilter quiet;
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
-  QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral(
-      "Logfiles to a printed report in PDF.\n"
-      "Exit status:\n"
-      "  0  the PDF was written (or the pages or definitions listed)\n"
-      "  1  the report could not be made (one without any chart among them) or the PDF\n"
-      "     could not be written\n"
-      "  2  a wrong command line\n"
-      "  4  the PDF was written, but the disk reported an error while confirming it;\n"
-      "     it may not survive a power failure"));
-  parser.addHelpOption();
-  parser.addPositionalArgument(QStringLiteral("logfiles"), QStringLiteral("up to eight logfiles"));
-  const QCommandLineOption out({QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("the PDF file"),
-                               QStringLiteral("file"));
-  const QCommandLineOption pages(QStringLiteral("pages"), QStringLiteral("measurement pages to chart (1,3); all"),
-                                 QStringLiteral("list"));
-  const QCommandLineOption stats(QStringLiteral("stats"), QStringLiteral("statistics picked per page (2)"),
-                                 QStringLiteral("n"), QStringLiteral("2"));
-  const QCommandLineOption streams(QStringLiteral("streams"), QStringLiteral("busiest streams picked (3)"),
-                                   QStringLiteral("n"), QStringLiteral("3"));
-  const QCommandLineOption types(QStringLiteral("charts"), QStringLiteral("chart types: trend,summary,pie (trend)"),
-                                 QStringLiteral("list"), QStringLiteral("trend"));
-  const QCommandLineOption together(QStringLiteral("together"), QStringLiteral("chart statistics together"));
-  const QCommandLineOption title(QStringLiteral("title"), QStringLiteral("the report's title"), QStringLiteral("text"));
-  const QCommandLineOption onePerPage(QStringLiteral("one-per-page"), QStringLiteral("one chart per page"));
-  const QCommandLineOption noContents(QStringLiteral("no-contents"), QStringLiteral("no table of contents"));
-  const QCommandLineOption noGlossary(QStringLiteral("no-glossary"), QStringLiteral("no glossary pages"));
-  const QCommandLineOption locale(QStringLiteral("locale"),
-                                  QStringLiteral("the locale of the run, 1033 or 1041: texts, fonts and the code page "
-                                                 "of the profile files (the registry's LCID)"),
-                                  QStringLiteral("id"));
-  const QCommandLineOption list(QStringLiteral("list-pages"), QStringLiteral("list the measurement pages and stop"));
-  const QCommandLineOption areport(QStringLiteral("areport"),
-                                   QStringLiteral("run this AutoReport definition (with --pdf)"), QStringLiteral("name"));
-  const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("the PDF file of --areport"), QStringLiteral("file"));
-  const QCommandLineOption listAReports(QStringLiteral("list"), QStringLiteral("list the AutoReport definitions"));
-  const QCommandLineOption paper(QStringLiteral("paper"),
-                                 QStringLiteral("the paper of this run: A4, A5, A6, Letter, Legal, ... (the one "
-                                                "Printer Setup chose, else the locale's)"),
-                                 QStringLiteral("name"));
-  const QCommandLineOption orientation(QStringLiteral("orientation"),
-                                       QStringLiteral("the orientation of this run: portrait or landscape (the one "
-                                                      "Printer Setup chose, else portrait)"),
-                                       QStringLiteral("way"));
-  parser.addOptions({out, pages, stats, streams, types, together, title, onePerPage, noContents, noGlossary, locale,
-                     list, areport, pdf, listAReports, paper, orientation});
-  // The logfiles' names with their bytes, whatever their encoding. An
-  // unknown option, or one without its value, is a wrong command line.
-  if (!parser.parse(platform::ArgumentsFromBytes(argc, argv))) return WrongCommandLine(parser.errorText().toStdString());
-  if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
-
-  Options options;
-  bool ok = true;
-  options.stats = parser.value(stats).toInt(&ok);
-  if (!ok || options.stats < 0) return BadValue(stats, parser.value(stats), "a whole number, 0 or more");
-  options.streams = parser.value(streams).toInt(&ok);
-  if (!ok || options.streams < 0) return BadValue(streams, parser.value(streams), "a whole number, 0 or more");
-  if (parser.isSet(pages)) {
-    options.pages = ParseNumbers(parser.value(pages), &ok);
-    if (!ok) return BadValue(pages, parser.value(pages), "page numbers separated by commas");
-  }
-  options.chartTypes.clear();
-  for (const QString& type : parser.value(types).split(u',', Qt::SkipEmptyParts)) {
-    if (type == QStringLiteral("trend")) options.chartTypes.push_back(0);
-    else if (type == QStringLiteral("summary")) options.chartTypes.push_back(1);
-    else if (type == QStringLiteral("pie")) options.chartTypes.push_back(2);
-    else ok = false;
-  }
-  if (!ok || options.chartTypes.empty()) return BadValue(types, parser.value(types), "trend, summary or pie, separated by commas");
-  options.together = parser.isSet(together);
+  // The logfiles' names with their bytes, whatever their encoding.
+  const std::variant<lvreport::CommandLine, int> read = lvreport::ReadCommandLine(platform::ArgumentsFromBytes(argc, argv));
+  if (const int* status = std::get_if<int>(&read)) return *status;
+  const lvreport::CommandLine& line = std::get<lvreport::CommandLine>(read);
   // The locale of the whole run: what the registry's LCID would say, without
   // writing it. Without the option, the registry's own value holds.
   std::optional<core::ScopedMachineLocale> runLocale;
-  if (parser.isSet(locale)) {
-    const QString id = parser.value(locale).trimmed();
-    if (id != QStringLiteral("1033") && id != QStringLiteral("1041")) {
-      return BadValue(locale, parser.value(locale), "1033 or 1041");
-    }
-    runLocale.emplace(id.toInt());
-  }
-  std::optional<QPageSize> runPaper;
-  if (parser.isSet(paper)) {
-    runPaper = doc::PaperNamed(parser.value(paper));
-    if (!runPaper) return BadValue(paper, parser.value(paper), "a paper such as A4, A5, A6, Letter or Legal");
-  }
-  std::optional<QPageLayout::Orientation> runOrientation;
-  if (parser.isSet(orientation)) {
-    const QString way = parser.value(orientation).trimmed().toLower();
-    if (way == QStringLiteral("portrait")) runOrientation = QPageLayout::Portrait;
-    else if (way == QStringLiteral("landscape")) runOrientation = QPageLayout::Landscape;
-    else return BadValue(orientation, parser.value(orientation), "portrait or landscape");
-  }
-  const QStringList files = parser.positionalArguments();
-  const bool autoReport = parser.isSet(areport) || parser.isSet(listAReports);
-  if ((!parser.isSet(listAReports) && (files.isEmpty() || files.size() > 8)) ||
-      (!autoReport && !parser.isSet(out) && !parser.isSet(list)) || (parser.isSet(areport) && !parser.isSet(pdf))) {
-    return WrongCommandLine({});
-  }
-
-  if (parser.isSet(areport) && !CanWritePdf(parser.value(pdf))) return 1;
-  if (!autoReport && !parser.isSet(list) && !CanWritePdf(parser.value(out))) return 1;
+  if (line.locale) runLocale.emplace(*line.locale);
+  if (line.pdf && !CanWritePdf(*line.pdf)) return 1;
 
   platform::ui::DefaultSeam seam;
   platform::ui::ScopedSeam installed(seam);
-  settings::ApplyFreshSettings();
-  // The texts of the locale, with the program's fallback to English.
-  gLCID = core::MachineLCID();
-  BindStringLibraries();
-  settings::InstallFontSubstitutions();
-  // The page Printer Setup chose, as the program prints on it; the command
-  // line may choose another paper or orientation for this run (nothing is
-  // stored).
-  preport::LoadPrinterSetup();
-  if (runPaper || runOrientation) {
-    const QPageLayout page = preport::ReportPage();
-    doc::ChooseProgramPrinter(doc::ProgramPrinterName().value_or(QString()),
-                                        doc::PageOf(runPaper.value_or(page.pageSize()),
-                                                              runOrientation.value_or(page.orientation())));
+  StartSettings();
+  ChooseRunPage(line);
+  switch (line.mode) {
+    case lvreport::CommandLine::Mode::ListAReports: return lvreport::ListAReports();
+    case lvreport::CommandLine::Mode::AReport: return lvreport::RunAReportToPdf(line.areport, *line.pdf, line.logfiles);
+    case lvreport::CommandLine::Mode::ListPages: return ListPages(line, seam);
+    case lvreport::CommandLine::Mode::Report: return MakeReport(line, seam);
   }
-  gCurrentChartStyle = settings::MakeDefaultChartStyle(-1);
-  settings::BuildSeriesPalette(0);
-  if (parser.isSet(listAReports)) return lvreport::ListAReports();
-  if (parser.isSet(areport)) return lvreport::RunAReportToPdf(parser.value(areport), parser.value(pdf), files);
-
-  gLogFiles.clear();
-  for (const QString& path : files) gLogFiles.push_back(shell::MakeLogFileEntry(path));
-  // The messages the road showed, on stderr as they come due.
-  const auto sayMessages = [&seam] {
-    for (const auto& message : seam.messages()) std::cerr << "lvreport: " << message.text.toStdString() << "\n";
-    seam.clear();
-  };
-  const bool imported = shell::ImportChosenLogfiles();
-  sayMessages();
-  gIfUserLabels = 0;
-  if (!imported || BuildIReportModel() != -1) {
-    std::cerr << "lvreport: no measurement to chart\n";
-    core::CloseAllDataFiles();
-    return 1;
-  }
-  if (parser.isSet(list)) {
-    for (std::size_t p = 0; p < gMeasPages.size(); ++p) std::cout << p + 1 << "\t" << gMeasPages[p].Name.toStdString() << "\n";
-    return 0;
-  }
-  charting::CommitTimeAlignmentUnseen();
-  charting::CreatePageGraphs(static_cast<std::int32_t>(gMeasPages.size()));
-
-  preport::ClearPReport();
-  gPReportLayout = settings::MakeDefaultLayout(-1);
-  if (parser.isSet(title)) gPReportLayout.Title = parser.value(title);
-  if (parser.isSet(onePerPage)) gPReportLayout.ChartsPerPage = 1;
-  if (parser.isSet(noContents)) gPReportLayout.IncludeContents = 0;
-  if (parser.isSet(noGlossary)) gPReportLayout.IncludeGlossary = 0;
-  settings::SetBackgroundLogo(gPReportLayout.Logo);
-  // A page the report cannot be laid out on is refused before a chart is drawn.
-  if (const std::optional<QString> refusal = preport::PageRefusal(preport::ReportPage())) {
-    std::cerr << "lvreport: " << refusal->toStdString() << "\n";
-    core::CloseAllDataFiles();
-    return 1;
-  }
-
-  std::vector<std::int32_t> chosen = options.pages;
-  if (chosen.empty()) {
-    for (std::int32_t p = 1; p <= static_cast<std::int32_t>(gMeasPages.size()); ++p) chosen.push_back(p);
-  }
-  int added = 0;
-  for (std::int32_t p : chosen) {
-    if (p < 1 || p > static_cast<std::int32_t>(gMeasPages.size())) {
-      std::cerr << "lvreport: no measurement page " << p << "\n";
-      return 2;
-    }
-    added += ChartPage(p, options);
-  }
-  // A report without a single chart is no report: nothing is written.
-  if (added == 0) {
-    sayMessages();
-    lvreport::SayNoChart();
-    core::CloseAllDataFiles();
-    return 1;
-  }
-  platform::WriteResult result = platform::WriteResult::Failed;
-  const bool written = preport::BuildPReport(preport::Output::Pdf, parser.value(out), &result);
-  sayMessages();
-  core::CloseAllDataFiles();
-  if (!written) return 1;
-  std::cout << lvreport::Counted(added, "chart", "charts") << " in "
-            << lvreport::Counted(Count(gPReportSections), "section", "sections") << ", "
-            << lvreport::Counted(gPReportFrontPages, "contents page", "contents pages") << ": "
-            << parser.value(out).toStdString() << "\n";
-  return result == platform::WriteResult::Unconfirmed ? lvreport::kExitUnconfirmed : 0;
+  return 2;
 }
