@@ -1,6 +1,5 @@
 #include "rtf.h"
 
-#include <QByteArrayView>
 #include <QChar>
 
 #include <algorithm>
@@ -12,6 +11,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "document/text_encoding.h"
 
 namespace doc {
 namespace {
@@ -948,62 +949,6 @@ class Writer {
 };
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
-// UTF-16 bytes as text. A surrogate without its partner, and an odd byte
-// at the end, are each read as U+FFFD.
-QString FromUtf16(std::string_view bytes, bool bigEndian) {
-  const std::size_t units = bytes.size() / 2;
-  const auto unit = [&](std::size_t i) {
-    const auto first = static_cast<unsigned char>(bytes[2 * i]);
-    const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
-    return static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
-  };
-  QString text;
-  text.reserve(static_cast<qsizetype>(units + 1));
-  for (std::size_t i = 0; i < units; ++i) {
-    const char16_t u = unit(i);
-    if (QChar::isHighSurrogate(u) && i + 1 < units && QChar::isLowSurrogate(unit(i + 1))) {
-      text += QChar(u);
-      text += QChar(unit(++i));
-    } else {
-      text += QChar::isSurrogate(u) ? QChar(QChar::ReplacementCharacter) : QChar(u);
-    }
-  }
-  if (bytes.size() % 2 != 0) text += QChar(QChar::ReplacementCharacter);
-  return text;
-}
-
-// The byte order of UTF-16 written without its mark, as bytes that are not
-// UTF-8 show it: text in a code page holds no zero byte, UTF-16 holds one
-// in every character of ASCII (a space, a line's end, a digit), in its
-// second byte little-endian, its first big-endian. True for big-endian;
-// none when the bytes hold no zero, or as many in either place.
-std::optional<bool> Utf16ByteOrder(std::string_view bytes) {
-  std::size_t even = 0;
-  std::size_t odd = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\0') ++(i % 2 == 0 ? even : odd);
-  }
-  if (even == odd) return std::nullopt;
-  return even > odd;
-}
-
-// The text of a plain-text file's bytes. A byte-order mark decides (UTF-8,
-// UTF-16 little- or big-endian); without one, bytes that are UTF-8 are read
-// as UTF-8 (what editors write now, and ASCII), bytes that hold zeros as
-// UTF-16 of the order they show (Windows tools write it without a mark),
-// anything else in the code page (the machine's: files of older editors).
-QString DecodePlainText(std::string_view bytes, int codePage, const AnsiCodec& codec) {
-  const auto utf8 = [](std::string_view b) { return QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())); };
-  if (bytes.starts_with(kUtf8Mark)) return utf8(bytes.substr(kUtf8Mark.size()));
-  if (bytes.starts_with("\xFF\xFE")) return FromUtf16(bytes.substr(2), false);
-  if (bytes.starts_with("\xFE\xFF")) return FromUtf16(bytes.substr(2), true);
-  // Strictly UTF-8: every sequence complete, in its shortest form, no
-  // surrogate and nothing past U+10FFFF.
-  if (QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8()) return utf8(bytes);
-  if (const std::optional<bool> bigEndian = Utf16ByteOrder(bytes)) return FromUtf16(bytes, *bigEndian);
-  return codec.Decode(bytes, codePage);
-}
 
 // A plain-text file: one paragraph per line in the given format. Counted
 // before the paragraphs are made: "\r\n", "\r" and "\n" each end a line.

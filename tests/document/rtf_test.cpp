@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/rtf.h"
+#include "support/encoded_texts.h"
 #include "support/qt_printers.h"
 
 namespace {
@@ -311,6 +312,60 @@ TEST(RtfTest, PlainTextOfAnyEncodingReadsSoundly) {
   }
   // RTF after a mark keeps its formats.
   EXPECT_TRUE(ReadRichTextFile("\xEF\xBB\xBF{\\rtf1 {\\b bold}}", 1252)->paragraphs.at(0).runs.at(0).format.bold);
+}
+
+// A plain-text file without a byte-order mark reads as written, on a
+// machine of either code page: a text of a code page with stray NULs (a
+// crash or a preallocation leaves them) as that text, the NULs left out,
+// wherever they stand; Japanese in UTF-16 whose zero bytes fall on the
+// other side from ASCII's (the ideographic space that indents a paragraph,
+// 一), or that holds no zero byte at all; English in UTF-16 of either order
+// and in UTF-8.
+TEST(RtfTest, AFileWithoutAMarkReadsAsWritten) {
+  using testing_support::Utf16Bytes;
+  const auto inCodePage = [](const QString& text, int codePage) {
+    std::string bytes;
+    EXPECT_TRUE(DefaultAnsiCodec().Encode(text, codePage, bytes));
+    return bytes;
+  };
+  const auto withNuls = [](std::string bytes, std::initializer_list<std::size_t> at) {
+    for (const std::size_t i : at) bytes.insert(i, 1, '\0');
+    return bytes;
+  };
+  const QString latin = QString::fromUtf8("Café crème à 50 ¾\r\nœuvre déjà vue");
+  const QString japanese = QString::fromUtf8("用語の説明\r\nﾊﾝｶｸ　全角");
+  const QString indented = QString::fromUtf8("　一日目の報告です。\r\n　二日目も同じでした。");
+  const QString line = QString::fromUtf8("東京と大阪の回線");
+  const QString english = "Line utilization\r\nstayed below 40 %.";
+  const std::string latinBytes = inCodePage(latin, 1252);
+  const std::string japaneseBytes = inCodePage(japanese, 932);
+  const struct {
+    const char* name;
+    std::string bytes;
+    int codePage;  // the machine's it is written in; 0: either
+    QString text;
+  } cases[] = {
+      {"1252 with one NUL", latinBytes + '\0', 1252, latin},
+      {"1252 with three NULs", withNuls(latinBytes, {0, 9, latinBytes.size() + 2}), 1252, latin},
+      {"1252 with a NUL inside a word", withNuls(latinBytes, {2}), 1252, latin},
+      {"932 with one NUL", japaneseBytes + '\0', 932, japanese},
+      {"932 with a NUL inside a character", withNuls(japaneseBytes, {1}), 932, japanese},
+      {"Japanese indented in UTF-16 LE", Utf16Bytes(indented, false, false), 0, indented},
+      {"Japanese indented in UTF-16 BE", Utf16Bytes(indented, true, false), 0, indented},
+      {"a line of Japanese in UTF-16 LE", Utf16Bytes(line, false, false), 0, line},
+      {"English in UTF-16 LE", Utf16Bytes(english, false, false), 0, english},
+      {"English in UTF-16 BE", Utf16Bytes(english, true, false), 0, english},
+      {"English in UTF-8", english.toStdString(), 0, english},
+  };
+  for (const auto& c : cases) {
+    for (const int machine : {1252, 932}) {
+      if (c.codePage != 0 && c.codePage != machine) continue;
+      SCOPED_TRACE(std::string(c.name) + " on a machine of " + std::to_string(machine));
+      const std::optional<RichText> read = ReadRichTextFile(c.bytes, machine);
+      ASSERT_TRUE(read);
+      EXPECT_EQ(read->PlainText(), QString(c.text).replace("\r\n", "\n"));
+    }
+  }
 }
 
 // A text past a limit is refused, whichever line ends, paragraph marks,
