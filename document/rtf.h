@@ -62,10 +62,10 @@ std::optional<RichText> ReadRichTextFile(std::string_view bytes, int plainCodePa
 // paragraph at is written \par, a line separator \line). Characters the code
 // page holds, in the text and in font names, are written as its bytes
 // (\'hh), the others as \uN, so that readers of either kind get the text;
-// each run's font is written in the character set of the script the run
-// writes (177 for Hebrew, 178 for Arabic, else the document's), a font its
-// runs write in several scripts once for each, and text in a set other
-// than the document's as \uN. A paragraph that says which way it
+// each stretch of a run is written in the run's font of the character set
+// of the script the stretch writes (177 for Hebrew, 178 for Arabic, else the
+// document's), a font whose text writes several scripts once for each, and
+// text in a set other than the document's as \uN. A paragraph that says which way it
 // runs is written \rtlpar or \ltrpar, its alignment to the page's sides.
 std::string WriteRtf(const RichText& text, int codePage, const AnsiCodec& codec = DefaultAnsiCodec());
 
