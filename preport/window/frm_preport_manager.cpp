@@ -447,8 +447,8 @@ void FrmPReportManager::SetTextPane(bool open) {
 
 int FrmPReportManager::FirstTextPaneHeight(int room) const {
   // Room for some lines of the open text in its own format, below the
-  // label that names it: a preface is read and written here. And a third
-  // of what the tiles and the text share, so that a longer text shows more.
+  // label that names it: a preface is read and written here. On a taller
+  // window, a third of what the tiles and the text share.
   const doc::RichTextBox* box = OpenText();
   if (box == nullptr && !rtf_.empty()) box = rtf_.front();
   int lines = 0;
