@@ -3,7 +3,8 @@
 // made into a PDF with its outline. Beside it, the largest texts a preface
 // may be (the limits of rtf.h and text_extent.h): loaded from their RTF
 // files into a shown text box and laid out, and printed; and the refusal of
-// files past them.
+// files past them. And plain text without a byte-order mark as large as a
+// file may be, decoded.
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
@@ -28,6 +29,7 @@
 #include "document/pdf/pdf.h"
 #include "document/rich_text_box.h"
 #include "document/rtf.h"
+#include "document/text_encoding.h"
 #include "document/text_extent.h"
 #include "document/text_limits.h"
 #include "support/unheld_script.h"
@@ -535,5 +537,48 @@ void BM_TypeIntoLargestText(benchmark::State& state) {
   state.SetLabel(ShapeName(state.range(0)));
 }
 BENCHMARK(BM_TypeIntoLargestText)->DenseRange(0, kShapes - 1)->Unit(benchmark::kMillisecond);
+
+// Plain text without a byte-order mark, as large as a file may be (32 MB):
+// the judge of its encoding looks at its start only, so each costs about
+// what decoding it costs, whatever the judge's verdict.
+//   0  English in code page 1252 with a stray NUL (read as 1252)
+//   1  English in UTF-16 LE (read as UTF-16)
+//   2  Japanese in UTF-16 LE without a zero byte (read as UTF-16)
+//   3  bytes of every value in turn, read in code page 932
+constexpr std::int64_t kPlainShapes = 4;
+std::string LargestPlainText(std::int64_t shape) {
+  const auto utf16 = [](const QString& line) {
+    std::string bytes;
+    for (const QChar c : line) {
+      bytes += static_cast<char>(c.unicode() & 0xFF);
+      bytes += static_cast<char>(c.unicode() >> 8);
+    }
+    return bytes;
+  };
+  std::string line;
+  switch (shape) {
+    case 0: line = "Line utilization stayed below 40 percent, as planned.\r\n"; break;
+    case 1: line = utf16("Line utilization stayed below 40 percent, as planned.\r\n"); break;
+    case 2: line = utf16(QString::fromUtf8("東京と大阪の回線は昼の間ずっと混んでいました")); break;
+    default:
+      for (int b = 0; b < 256; ++b) line += static_cast<char>(b);
+      break;
+  }
+  std::string bytes;
+  const auto size = static_cast<std::size_t>(kMaxTextFileBytes);
+  while (bytes.size() + line.size() <= size) bytes += line;
+  if (shape == 0) bytes[1000] = '\0';
+  return bytes;
+}
+
+void BM_DecodePlainText(benchmark::State& state) {
+  static const char* const kNames[] = {"1252_with_a_NUL", "English_UTF-16", "Japanese_UTF-16", "noise_in_932"};
+  const std::int64_t shape = std::clamp<std::int64_t>(state.range(0), 0, kPlainShapes - 1);
+  const std::string bytes = LargestPlainText(shape);
+  for (auto _ : state) benchmark::DoNotOptimize(DecodePlainText(bytes, shape == 3 ? 932 : 1252));
+  state.SetLabel(kNames[shape]);
+  state.counters["file_MB"] = static_cast<double>(bytes.size()) / (1024 * 1024);
+}
+BENCHMARK(BM_DecodePlainText)->DenseRange(0, kPlainShapes - 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "rtf.h"
 
-#include <QByteArrayView>
 #include <QChar>
 
 #include <algorithm>
@@ -12,6 +11,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "document/text_encoding.h"
 
 namespace doc {
 namespace {
@@ -750,7 +751,7 @@ class Writer {
     SplitAtParagraphEnds(text);
     for (const RichParagraph& p : text.paragraphs) {
       for (const TextRun& run : p.runs) {
-        FontIndex(run);
+        for (const Stretch& stretch : ScriptStretches(run.text)) FontIndex(run.format.fontName, stretch.charset);
         ColorIndex(run.format.color);
       }
     }
@@ -812,9 +813,17 @@ class Writer {
     AppendNumber(out, "sb", p.spaceBefore);
     AppendNumber(out, "sa", p.spaceAfter);
     for (const Twips stop : KeptTabStops(p.tabStops)) AppendNumber(out, "tx", stop);
-    for (const TextRun& run : p.runs) {
+    for (const TextRun& run : p.runs) Run(out, run);
+    out += end;
+  }
+
+  // A run: a group for each stretch of its text in one script's character
+  // set, each in its font of that set, so that a reader reads each in its
+  // own code page (ours merges them back into one run).
+  void Run(std::string& out, const TextRun& run) {
+    for (const Stretch& stretch : ScriptStretches(run.text)) {
       out += '{';
-      const int font = FontIndex(run);
+      const int font = FontIndex(run.format.fontName, stretch.charset);
       AppendNumber(out, "f", font);
       AppendNumber(out, "fs", std::lround(run.format.pointSize * 2));
       if (run.format.bold) out += "\\b";
@@ -822,10 +831,9 @@ class Writer {
       if (run.format.underline) out += "\\ul";
       AppendNumber(out, "cf", ColorIndex(run.format.color) + 1);
       out += ' ';
-      AppendText(out, run.text, Bytes(fonts_[static_cast<std::size_t>(font)]));
+      AppendText(out, stretch.text, Bytes(fonts_[static_cast<std::size_t>(font)]));
       out += '}';
     }
-    out += end;
   }
 
   // The definition of the row [first, end): its left edge and gap (the
@@ -856,21 +864,54 @@ class Writer {
   }
 
   // A font of the table: a name in the character set of the script its
-  // runs write (Hebrew or Arabic; 0: the document's). A name whose runs
+  // text writes (Hebrew or Arabic; 0: the document's). A name whose runs
   // write several is in the table once for each.
   struct Font {
     QString name;
     int charset = 0;
   };
 
-  // The character set of the first Hebrew or Arabic letter in the text; 0
-  // for none.
-  static int ScriptCharset(const QString& text) {
-    for (const QChar c : text) {
-      if (c.script() == QChar::Script_Hebrew) return kCharsetHebrew;
-      if (c.script() == QChar::Script_Arabic) return kCharsetArabic;
+  // A stretch of a run's text in one script's character set.
+  struct Stretch {
+    QString text;
+    int charset = 0;
+  };
+
+  // The character set of a character's script: Hebrew's, Arabic's, 0 for
+  // any other; none for a character of every script (spaces, digits,
+  // punctuation, marks), which goes with the stretch it stands in.
+  static std::optional<int> ScriptCharset(char32_t c) {
+    switch (QChar::script(c)) {
+      case QChar::Script_Hebrew: return kCharsetHebrew;
+      case QChar::Script_Arabic: return kCharsetArabic;
+      case QChar::Script_Common:
+      case QChar::Script_Inherited: return std::nullopt;
+      default: return 0;
     }
-    return 0;
+  }
+
+  // The text in stretches of one character set each: a character of every
+  // script joins the stretch before it (the first stretch, at the start),
+  // so "שלום, Link 64" is "שלום, " in Hebrew's set and "Link 64" in the
+  // document's.
+  static std::vector<Stretch> ScriptStretches(const QString& text) {
+    std::vector<Stretch> stretches;
+    std::optional<int> current;  // the set of the stretch being gathered; none while it holds only neutrals
+    QString gathered;
+    for (qsizetype i = 0; i < text.size();) {
+      const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+      const QStringView one = QStringView(text).mid(i, pair ? 2 : 1);
+      i += one.size();
+      const std::optional<int> set = ScriptCharset(pair ? QChar::surrogateToUcs4(one[0], one[1]) : one[0].unicode());
+      if (set && current && *set != *current) {
+        stretches.push_back({gathered, *current});
+        gathered.clear();
+      }
+      if (set) current = set;
+      gathered += one;
+    }
+    if (!gathered.isEmpty() || stretches.empty()) stretches.push_back({gathered, current.value_or(0)});
+    return stretches;
   }
 
   // A reader reads the bytes of a font's text in the code page of its
@@ -878,13 +919,12 @@ class Writer {
   // code page's bytes, others as \uN.
   static bool Bytes(const Font& font) { return font.charset == 0; }
 
-  // The font of the run: its name in the set of the script it writes.
-  int FontIndex(const TextRun& run) {
-    const Font font{run.format.fontName, ScriptCharset(run.text)};
+  // The font of a name in a character set.
+  int FontIndex(const QString& name, int charset) {
     auto it = std::find_if(fonts_.begin(), fonts_.end(),
-                           [&font](const Font& f) { return f.name == font.name && f.charset == font.charset; });
+                           [&](const Font& f) { return f.name == name && f.charset == charset; });
     if (it != fonts_.end()) return static_cast<int>(it - fonts_.begin());
-    fonts_.push_back(font);
+    fonts_.push_back({name, charset});
     return static_cast<int>(fonts_.size() - 1);
   }
 
@@ -948,62 +988,6 @@ class Writer {
 };
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
-// UTF-16 bytes as text. A surrogate without its partner, and an odd byte
-// at the end, are each read as U+FFFD.
-QString FromUtf16(std::string_view bytes, bool bigEndian) {
-  const std::size_t units = bytes.size() / 2;
-  const auto unit = [&](std::size_t i) {
-    const auto first = static_cast<unsigned char>(bytes[2 * i]);
-    const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
-    return static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
-  };
-  QString text;
-  text.reserve(static_cast<qsizetype>(units + 1));
-  for (std::size_t i = 0; i < units; ++i) {
-    const char16_t u = unit(i);
-    if (QChar::isHighSurrogate(u) && i + 1 < units && QChar::isLowSurrogate(unit(i + 1))) {
-      text += QChar(u);
-      text += QChar(unit(++i));
-    } else {
-      text += QChar::isSurrogate(u) ? QChar(QChar::ReplacementCharacter) : QChar(u);
-    }
-  }
-  if (bytes.size() % 2 != 0) text += QChar(QChar::ReplacementCharacter);
-  return text;
-}
-
-// The byte order of UTF-16 written without its mark, as bytes that are not
-// UTF-8 show it: text in a code page holds no zero byte, UTF-16 holds one
-// in every character of ASCII (a space, a line's end, a digit), in its
-// second byte little-endian, its first big-endian. True for big-endian;
-// none when the bytes hold no zero, or as many in either place.
-std::optional<bool> Utf16ByteOrder(std::string_view bytes) {
-  std::size_t even = 0;
-  std::size_t odd = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\0') ++(i % 2 == 0 ? even : odd);
-  }
-  if (even == odd) return std::nullopt;
-  return even > odd;
-}
-
-// The text of a plain-text file's bytes. A byte-order mark decides (UTF-8,
-// UTF-16 little- or big-endian); without one, bytes that are UTF-8 are read
-// as UTF-8 (what editors write now, and ASCII), bytes that hold zeros as
-// UTF-16 of the order they show (Windows tools write it without a mark),
-// anything else in the code page (the machine's: files of older editors).
-QString DecodePlainText(std::string_view bytes, int codePage, const AnsiCodec& codec) {
-  const auto utf8 = [](std::string_view b) { return QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())); };
-  if (bytes.starts_with(kUtf8Mark)) return utf8(bytes.substr(kUtf8Mark.size()));
-  if (bytes.starts_with("\xFF\xFE")) return FromUtf16(bytes.substr(2), false);
-  if (bytes.starts_with("\xFE\xFF")) return FromUtf16(bytes.substr(2), true);
-  // Strictly UTF-8: every sequence complete, in its shortest form, no
-  // surrogate and nothing past U+10FFFF.
-  if (QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8()) return utf8(bytes);
-  if (const std::optional<bool> bigEndian = Utf16ByteOrder(bytes)) return FromUtf16(bytes, *bigEndian);
-  return codec.Decode(bytes, codePage);
-}
 
 // A plain-text file: one paragraph per line in the given format. Counted
 // before the paragraphs are made: "\r\n", "\r" and "\n" each end a line.

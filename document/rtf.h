@@ -46,12 +46,11 @@ using LengthCheck = std::function<bool(const RichParagraph&)>;
 // The rich text of a file's bytes: RTF when they look like it (after a
 // UTF-8 byte-order mark, if any); otherwise plain text, one paragraph per
 // line in `plainFormat`. A byte-order mark decides how plain text is read
-// (UTF-8, UTF-16 little- or big-endian); without one, bytes that are valid
-// UTF-8 are read as UTF-8, bytes that hold zero bytes as UTF-16 of the order
-// their zeros show (most in the second byte of two: little-endian), and
-// anything else in the given code page. A
-// surrogate without its partner or a last odd byte of UTF-16, and bytes
-// that are not UTF-8 after its mark, are read as U+FFFD.
+// (UTF-8, UTF-16 little- or big-endian); without one, as UTF-8 or in the
+// given code page, or as UTF-16 where it reads clearly better
+// (DecodePlainText, text_encoding.h). A surrogate without its partner or a
+// last odd byte of UTF-16, and bytes that are not UTF-8 after its mark, are
+// read as U+FFFD.
 // Adjacent runs of one format are merged. nullopt for a text past one of
 // the limits above or that `length` finds too long (reading stops there),
 // the limit in `exceeded`.
@@ -63,10 +62,10 @@ std::optional<RichText> ReadRichTextFile(std::string_view bytes, int plainCodePa
 // paragraph at is written \par, a line separator \line). Characters the code
 // page holds, in the text and in font names, are written as its bytes
 // (\'hh), the others as \uN, so that readers of either kind get the text;
-// each run's font is written in the character set of the script the run
-// writes (177 for Hebrew, 178 for Arabic, else the document's), a font its
-// runs write in several scripts once for each, and text in a set other
-// than the document's as \uN. A paragraph that says which way it
+// each stretch of a run is written in the run's font of the character set
+// of the script the stretch writes (177 for Hebrew, 178 for Arabic, else the
+// document's), a font whose text writes several scripts once for each, and
+// text in a set other than the document's as \uN. A paragraph that says which way it
 // runs is written \rtlpar or \ltrpar, its alignment to the page's sides.
 std::string WriteRtf(const RichText& text, int codePage, const AnsiCodec& codec = DefaultAnsiCodec());
 

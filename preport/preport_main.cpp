@@ -321,9 +321,7 @@ bool LayOutReport(FrmPReportPreview& preview) {
   report.AddPReportPreSum(2);
   const CoverData cover = CurrentCoverData();
   if (!gPReportLayout.Logo.isEmpty() && cover.Logo.isNull()) {
-    platform::ui::MsgBox(QStringLiteral("The logo %1 could not be loaded; the report is printed without a logo.")
-                             .arg(gPReportLayout.Logo),
-                         platform::ui::kOkOnly | platform::ui::kExclamation);
+    platform::ui::MsgBox(GetUIString(2765).arg(gPReportLayout.Logo), platform::ui::kOkOnly | platform::ui::kExclamation);
   }
   report.EndPReport(cover);
   preview.DocumentReady(report.frontPages());

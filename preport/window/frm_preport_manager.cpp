@@ -432,31 +432,36 @@ doc::RichTextBox* FrmPReportManager::OpenText() const {
 }
 
 void FrmPReportManager::SetTextPane(bool open) {
+  QList<int> sizes = splitter_->sizes();
+  // The height the pane is left at, for the next text opened; one folded
+  // away by its handle opens at the first height again.
+  if (!open && textPaneHeight_ > 0 && textPane_->isVisibleTo(this) && sizes.size() == 3) textPaneLeftAt_ = sizes[2];
   textPaneHeight_ = open ? kTextPaneOpen : 0;
   textPane_->setVisible(open);
-  if (open) {
-    QList<int> sizes = splitter_->sizes();
-    // Room for some lines of the open text in its own format, below the
-    // label that names it: a preface is read and written here.
-    const doc::RichTextBox* box = OpenText();
-    if (box == nullptr && !rtf_.empty()) box = rtf_.front();
-    int lines = 0;
-    if (box != nullptr) {
-      const doc::CharFormat format = box->DefaultFormat();
-      QFont boxFont(format.fontName);
-      boxFont.setPointSizeF(format.pointSize);
-      const QMargins margins = textPane_->layout()->contentsMargins();
-      lines = QFontMetrics(boxFont).lineSpacing() * kTextPaneLines + 2 * box->frameWidth() +
-              2 * qRound(box->document()->documentMargin()) + lblEditing_->sizeHint().height() +
-              textBoxes_->layout()->spacing() + margins.top() + margins.bottom();
-    }
-    const int pane = std::max({Px(kTextPaneOpen), textPane_->minimumSizeHint().height(), lines});
-    if (sizes.size() == 3) {
-      sizes[1] = std::max(0, sizes[1] + sizes[2] - pane);
-      sizes[2] = pane;
-      splitter_->setSizes(sizes);
-    }
+  if (!open || sizes.size() != 3) return;
+  const int pane = textPaneLeftAt_ > 0 ? textPaneLeftAt_ : FirstTextPaneHeight(sizes[1] + sizes[2]);
+  sizes[1] = std::max(0, sizes[1] + sizes[2] - pane);
+  sizes[2] = pane;
+  splitter_->setSizes(sizes);
+}
+
+int FrmPReportManager::FirstTextPaneHeight(int room) const {
+  // Room for some lines of the open text in its own format, below the
+  // label that names it: a preface is read and written here. On a taller
+  // window, a third of what the tiles and the text share.
+  const doc::RichTextBox* box = OpenText();
+  if (box == nullptr && !rtf_.empty()) box = rtf_.front();
+  int lines = 0;
+  if (box != nullptr) {
+    const doc::CharFormat format = box->DefaultFormat();
+    QFont boxFont(format.fontName);
+    boxFont.setPointSizeF(format.pointSize);
+    const QMargins margins = textPane_->layout()->contentsMargins();
+    lines = QFontMetrics(boxFont).lineSpacing() * kTextPaneLines + 2 * box->frameWidth() +
+            2 * qRound(box->document()->documentMargin()) + lblEditing_->sizeHint().height() +
+            textBoxes_->layout()->spacing() + margins.top() + margins.bottom();
   }
+  return std::max({Px(kTextPaneOpen), textPane_->minimumSizeHint().height(), lines, room / 3});
 }
 
 void FrmPReportManager::ShowText(doc::RichTextBox* box) {

@@ -117,6 +117,7 @@ class FrmPReportManager final : public QWidget, public ReportManager {
   QSize ScrollExtent() const { return extent_; }
   // 1000 while a text is open, 0 otherwise (twips).
   int TextPaneHeight() const { return textPaneHeight_; }
+  QSplitter* SSSplitter1() const { return splitter_; }
   // Above the open text: which text it is.
   QLabel* lblEditing() const { return lblEditing_; }
   int EditType() const { return mnEditType; }
@@ -149,7 +150,12 @@ class FrmPReportManager final : public QWidget, public ReportManager {
   // window and to `box` (to the widget that had the focus when null),
   // wherever the window system put the focus when the dialog went.
   void TakeFocusBack(QWidget* box);
+  // Opens the text pane at the height it was left at (the first time, at
+  // FirstTextPaneHeight), or closes it, keeping its height.
   void SetTextPane(bool open);
+  // Some lines of the open text, and a third of `room`, the tiles' and the
+  // text's together (pixels).
+  int FirstTextPaneHeight(int room) const;
   void RefreshScrollRange();
   // Takes the open note as it stands now, leaving it open.
   void CommitOpenNote();
@@ -163,6 +169,7 @@ class FrmPReportManager final : public QWidget, public ReportManager {
   int mnEditType = 0;
   std::int32_t mnEditTile = 0;
   int textPaneHeight_ = 0;
+  int textPaneLeftAt_ = 0;  // the pane's height when last closed (pixels); 0 before
   QSize extent_{0, 0};
   std::vector<TileWidgets> tiles_;
   std::vector<doc::RichTextBox*> rtf_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/rtf.h"
+#include "support/encoded_texts.h"
 #include "support/qt_printers.h"
 
 namespace {
@@ -129,8 +130,11 @@ TEST(RtfTest, AParagraphsDirectionIsReadAndWritten) {
 // (177, 178), and its text as \\uN: a reader reads a font's bytes in the
 // code page of its set (1255, 1256), as it reads the bytes another editor
 // writes there. Other fonts keep the document's set (0, or 128 in code page
-// 932), their text in its bytes. Each run's font is in the set of its own
-// script, one font name in English, Hebrew and Arabic runs too.
+// 932), their text in its bytes. Each stretch of a run is written in the
+// set of its own script (spaces, digits and punctuation going with the
+// stretch they stand in), one font name in several sets where its runs
+// write several scripts, whether each script has a run of its own or one
+// run holds them all, as a plain-text file or typing gives.
 TEST(RtfTest, FontsOfHebrewAndArabicKeepTheirCharacterSets) {
   const QString hebrew = QString::fromUtf8("שלום");
   const QString arabic = QString::fromUtf8("سلام");
@@ -145,21 +149,15 @@ TEST(RtfTest, FontsOfHebrewAndArabicKeepTheirCharacterSets) {
     const std::string rtf = WriteRtf(text, codePage);
     EXPECT_NE(rtf.find(std::string("{\\f0\\fnil\\fcharset") + document + " Arial;}"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("{\\f1\\fnil\\fcharset177 David;}"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("{\\f2\\fnil\\fcharset178 Simplified Arabic;}"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("caf\\u233?"), std::string::npos) << rtf;  // é in the Hebrew font: no byte of 1252
+    EXPECT_NE(rtf.find(std::string("{\\f2\\fnil\\fcharset") + document + " David;}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\f3\\fnil\\fcharset178 Simplified Arabic;}"), std::string::npos) << rtf;
+    // é after the Hebrew word, in the document's set: a byte of 1252, none of 932.
+    EXPECT_NE(rtf.find(codePage == 1252 ? "caf\\'e9" : "caf\\u233?"), std::string::npos) << rtf;
     EXPECT_EQ(ReadRtf(rtf), text) << rtf;
   }
-  // One font for every script: each run's in its own script's set.
-  RichParagraph mixed;
-  mixed.runs = {{QStringLiteral("Link "), CharFormat{"Arial", 12}},
-                {hebrew, CharFormat{"Arial", 12, true}},
-                {QStringLiteral(" 64 "), CharFormat{"Arial", 12, false, true}},
-                {arabic, CharFormat{"Arial", 12, false, false, true}}};
-  const RichText oneFont{{mixed}};
-  const std::string rtf = WriteRtf(oneFont, 1252);
-  EXPECT_EQ(ReadRtf(rtf), oneFont) << rtf;
-  // The font table's set of each run's font, from the "{\fN" before the run's text.
-  const auto charsetOf = [&rtf](const std::string& written) {
+  // The font table's set of the font a text is written in, from the "{\fN"
+  // before it.
+  const auto charsetOf = [](const std::string& rtf, const std::string& written) {
     const std::size_t run = rtf.find(written);
     const std::size_t font = rtf.rfind("{\\f", run);
     if (run == std::string::npos || font == std::string::npos) return std::string("?");
@@ -169,10 +167,31 @@ TEST(RtfTest, FontsOfHebrewAndArabicKeepTheirCharacterSets) {
     const std::size_t set = entry + 3 + number.size() + 14;
     return rtf.substr(set, rtf.find(' ', set) - set);
   };
-  EXPECT_EQ(charsetOf("Link "), "0") << rtf;
-  EXPECT_EQ(charsetOf("\\u1513?"), "177") << rtf;  // ש
-  EXPECT_EQ(charsetOf(" 64 "), "0") << rtf;
-  EXPECT_EQ(charsetOf("\\u1587?"), "178") << rtf;  // س
+  // One font for every script: each run's in its own script's set.
+  RichParagraph mixed;
+  mixed.runs = {{QStringLiteral("Link "), CharFormat{"Arial", 12}},
+                {hebrew, CharFormat{"Arial", 12, true}},
+                {QStringLiteral(" 64 "), CharFormat{"Arial", 12, false, true}},
+                {arabic, CharFormat{"Arial", 12, false, false, true}}};
+  const RichText oneFont{{mixed}};
+  const std::string rtf = WriteRtf(oneFont, 1252);
+  EXPECT_EQ(ReadRtf(rtf), oneFont) << rtf;
+  EXPECT_EQ(charsetOf(rtf, "Link "), "0") << rtf;
+  EXPECT_EQ(charsetOf(rtf, "\\u1513?"), "177") << rtf;  // ש
+  EXPECT_EQ(charsetOf(rtf, " 64 "), "0") << rtf;
+  EXPECT_EQ(charsetOf(rtf, "\\u1587?"), "178") << rtf;  // س
+  // One run of all three: each stretch in its own set, read back as the run.
+  RichParagraph line;
+  line.runs = {{QString::fromUtf8("Link ") + hebrew + QString::fromUtf8(" 64, ") + arabic + QString::fromUtf8(" café"),
+                CharFormat{"Arial", 12}}};
+  const RichText oneRun{{line}};
+  const std::string written = WriteRtf(oneRun, 1252);
+  EXPECT_EQ(ReadRtf(written), oneRun) << written;
+  EXPECT_EQ(charsetOf(written, "Link "), "0") << written;
+  EXPECT_EQ(charsetOf(written, "\\u1513?"), "177") << written;
+  EXPECT_EQ(charsetOf(written, "\\u1493?\\u1501? 64, "), "177") << written;  // the Hebrew word ends, then what follows it
+  EXPECT_EQ(charsetOf(written, "\\u1587?"), "178") << written;
+  EXPECT_EQ(charsetOf(written, "caf\\'e9"), "0") << written;
 
   const RichText bytes = ReadRtf(
       "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil\\fcharset177 David;}{\\f1\\fnil\\fcharset178 Arial;}}"
@@ -311,6 +330,60 @@ TEST(RtfTest, PlainTextOfAnyEncodingReadsSoundly) {
   }
   // RTF after a mark keeps its formats.
   EXPECT_TRUE(ReadRichTextFile("\xEF\xBB\xBF{\\rtf1 {\\b bold}}", 1252)->paragraphs.at(0).runs.at(0).format.bold);
+}
+
+// A plain-text file without a byte-order mark reads as written, on a
+// machine of either code page: a text of a code page with stray NULs (a
+// crash or a preallocation leaves them) as that text, the NULs left out,
+// wherever they stand; Japanese in UTF-16 whose zero bytes fall on the
+// other side from ASCII's (the ideographic space that indents a paragraph,
+// 一), or that holds no zero byte at all; English in UTF-16 of either order
+// and in UTF-8.
+TEST(RtfTest, AFileWithoutAMarkReadsAsWritten) {
+  using testing_support::Utf16Bytes;
+  const auto inCodePage = [](const QString& text, int codePage) {
+    std::string bytes;
+    EXPECT_TRUE(DefaultAnsiCodec().Encode(text, codePage, bytes));
+    return bytes;
+  };
+  const auto withNuls = [](std::string bytes, std::initializer_list<std::size_t> at) {
+    for (const std::size_t i : at) bytes.insert(i, 1, '\0');
+    return bytes;
+  };
+  const QString latin = QString::fromUtf8("Café crème à 50 ¾\r\nœuvre déjà vue");
+  const QString japanese = QString::fromUtf8("用語の説明\r\nﾊﾝｶｸ　全角");
+  const QString indented = QString::fromUtf8("　一日目の報告です。\r\n　二日目も同じでした。");
+  const QString line = QString::fromUtf8("東京と大阪の回線");
+  const QString english = "Line utilization\r\nstayed below 40 %.";
+  const std::string latinBytes = inCodePage(latin, 1252);
+  const std::string japaneseBytes = inCodePage(japanese, 932);
+  const struct {
+    const char* name;
+    std::string bytes;
+    int codePage;  // the machine's it is written in; 0: either
+    QString text;
+  } cases[] = {
+      {"1252 with one NUL", latinBytes + '\0', 1252, latin},
+      {"1252 with three NULs", withNuls(latinBytes, {0, 9, latinBytes.size() + 2}), 1252, latin},
+      {"1252 with a NUL inside a word", withNuls(latinBytes, {2}), 1252, latin},
+      {"932 with one NUL", japaneseBytes + '\0', 932, japanese},
+      {"932 with a NUL inside a character", withNuls(japaneseBytes, {1}), 932, japanese},
+      {"Japanese indented in UTF-16 LE", Utf16Bytes(indented, false, false), 0, indented},
+      {"Japanese indented in UTF-16 BE", Utf16Bytes(indented, true, false), 0, indented},
+      {"a line of Japanese in UTF-16 LE", Utf16Bytes(line, false, false), 0, line},
+      {"English in UTF-16 LE", Utf16Bytes(english, false, false), 0, english},
+      {"English in UTF-16 BE", Utf16Bytes(english, true, false), 0, english},
+      {"English in UTF-8", english.toStdString(), 0, english},
+  };
+  for (const auto& c : cases) {
+    for (const int machine : {1252, 932}) {
+      if (c.codePage != 0 && c.codePage != machine) continue;
+      SCOPED_TRACE(std::string(c.name) + " on a machine of " + std::to_string(machine));
+      const std::optional<RichText> read = ReadRichTextFile(c.bytes, machine);
+      ASSERT_TRUE(read);
+      EXPECT_EQ(read->PlainText(), QString(c.text).replace("\r\n", "\n"));
+    }
+  }
 }
 
 // A text past a limit is refused, whichever line ends, paragraph marks,

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTest>
 #include <QTextDocument>
 
@@ -267,6 +268,49 @@ TEST_F(ManagerTest, TheTextPaneShowsSeveralLines) {
     manager.cmdEditComplete_Click();
     manager.hide();
   }
+}
+
+// The text pane opens at the height it was left at, as the window keeps
+// its other sizes: made taller or shorter by its handle and closed, it
+// opens so again for the preface, the summary and a note. The first time,
+// and after it was folded away by its handle, it opens at a third of what
+// the tiles and the text share, six lines at least.
+TEST_F(ManagerTest, TheTextPaneOpensAtTheHeightItWasLeftAt) {
+  FrmPReportManager manager;
+  AddImage(1);
+  manager.show();
+  QSplitter& splitter = *manager.SSSplitter1();
+  const auto pane = [&splitter] {
+    QApplication::processEvents();
+    return splitter.sizes().at(2);
+  };
+  const auto leave = [&](int height) {
+    QList<int> sizes = splitter.sizes();
+    sizes[1] += sizes[2] - height;
+    sizes[2] = height;
+    splitter.setSizes(sizes);
+    EXPECT_EQ(pane(), height);
+    manager.cmdEditComplete_Click();
+    EXPECT_FALSE(manager.txtRTF(1)->isVisible());
+  };
+  const std::function<void()> opens[] = {[&] { manager.cmdPreSum_Click(1); }, [&] { manager.cmdPreSum_Click(2); },
+                                         [&] { manager.cmdTile_Click(1); }};
+  manager.cmdPreSum_Click(1);
+  const int first = pane();
+  EXPECT_GE(3 * first + 2, splitter.sizes().at(1) + first);
+  for (const int height : {first + 120, first - 30}) {
+    SCOPED_TRACE(height);
+    leave(height);
+    for (const std::function<void()>& open : opens) {
+      open();
+      EXPECT_EQ(pane(), height);
+    }
+  }
+  leave(0);
+  manager.cmdPreSum_Click(1);
+  EXPECT_NEAR(pane(), first, splitter.handleWidth());  // a third of the room, handle or not
+  manager.cmdEditComplete_Click();
+  manager.hide();
 }
 
 TEST_F(ManagerTest, CaptionsShowWholeAboveTheirThumbnails) {

@@ -338,7 +338,10 @@ TEST_F(ReportPdfTest, TheLogoComesFromTheLayoutInForceAndAMissingOneIsNamed) {
   FullReport();
   ASSERT_TRUE(preport::BuildPReport(preport::Output::Pdf, File("report.pdf")));
   ASSERT_EQ(seam.messageTexts().size(), 1);
-  EXPECT_TRUE(seam.messageTexts().front().contains("gone.gif"));
+  EXPECT_EQ(seam.messageTexts().front(),
+            "The logo " + File("gone.gif") + " could not be loaded; the report is printed without a logo.");
+  // In the language of the string tables, as every text the program shows.
+  EXPECT_EQ(seam.messageTexts().front(), GetUIString(2765).arg(File("gone.gif")));
   EXPECT_TRUE(preport::CurrentCoverData().Logo.isNull());
 }
 

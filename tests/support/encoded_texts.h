@@ -1,10 +1,13 @@
-// Plain-text files as editors write them: a Latin and a Japanese text of
-// two lines in UTF-8 with and without its byte-order mark, in UTF-16 of
-// either byte order with and without its mark, and in the code pages 1252
-// and 932, each read on a machine of either code page. UTF-8 or UTF-16,
-// marked or not, a file reads as written on either machine; bytes of a code
-// page read in the machine's (the other machine's reading is the old one,
-// left as it was).
+// Plain-text files as editors write them: a Latin and two Japanese texts of
+// two lines (one with its paragraphs indented by ideographic spaces, whose
+// UTF-16 holds zero bytes on the other side from ASCII's) in UTF-8 with and
+// without its byte-order mark, in UTF-16 of either byte order with and
+// without its mark, and in the code pages 1252 and 932, also with stray
+// NULs (at its start, inside a character, at its end), each read on a
+// machine of either code page. UTF-8 or UTF-16, marked or not, a file reads
+// as written on either machine; bytes of a code page read in the machine's,
+// their NULs left out (the other machine's reading is the old one, left as
+// it was).
 #pragma once
 
 #include <QString>
@@ -45,6 +48,7 @@ inline std::vector<EncodedText> EncodedTexts() {
   } texts[] = {
       {"Latin", QString::fromUtf8("Café crème à 50\u00a0¾\r\nœuvre déjà vue")},
       {"Japanese", QString::fromUtf8("用語の説明\r\nﾊﾝｶｸ　全角 \U00020BB7")},
+      {"Indented Japanese", QString::fromUtf8("　一日目の報告です。\r\n　二日目も同じでした。")},
   };
   std::vector<EncodedText> out;
   for (const auto& t : texts) {
@@ -70,15 +74,20 @@ inline std::vector<EncodedText> EncodedTexts() {
       QString written = t.lines;
       written.remove(QString::fromUtf8("\U00020BB7"));
       std::string bytes;
-      if (codec.Encode(written, codePage, bytes)) {
-        encodings.push_back({"code page " + std::to_string(codePage), bytes, codePage});
-      }
+      if (!codec.Encode(written, codePage, bytes)) continue;
+      encodings.push_back({"code page " + std::to_string(codePage), bytes, codePage});
+      // A crash or a preallocation leaves zero bytes in a file.
+      std::string stray = '\0' + bytes + '\0';
+      stray.insert(bytes.size() / 2 + 1, 1, '\0');
+      encodings.push_back({"code page " + std::to_string(codePage) + " with stray NULs", stray, codePage});
     }
     for (const Encoding& e : encodings) {
       for (const int machine : {1252, 932}) {
         QString expected = read;
         if (e.codePage != 0) {
-          expected = codec.Decode(e.bytes, machine).replace("\r\n", "\n");
+          std::string kept = e.bytes;
+          std::erase(kept, '\0');
+          expected = codec.Decode(kept, machine).replace("\r\n", "\n");
           if (e.codePage == machine) expected = QString(read).remove(QString::fromUtf8("\U00020BB7"));
         }
         out.push_back({std::string(t.name) + " in " + e.name + " on a machine of " + std::to_string(machine), e.bytes,

@@ -1,0 +1,43 @@
+// How the bytes of a plain-text file are read. A byte-order mark decides
+// (UTF-8, UTF-16 little- or big-endian). A file without one is read the way
+// its bytes make most sense: the 8-bit reading (UTF-8 where the bytes are
+// valid UTF-8, else the machine's code page) and UTF-16 of either order are
+// each judged by what they give, and UTF-16 is taken only where it reads
+// clearly better. So a text of a code page with a stray zero byte (a crash
+// or a preallocation leaves them) reads as that text, and Japanese in UTF-16
+// reads as Japanese whether or not a line holds ASCII.
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <string_view>
+
+#include "document/ansi_codec.h"
+
+namespace doc {
+
+// How much of a file without a mark is judged: far more than any text
+// needs to show what it is, and a bound on the judging's cost whatever the
+// file's size.
+inline constexpr std::size_t kJudgedBytes = 64 * 1024;
+
+// The text of a plain-text file's bytes, `codePage` the machine's (1252, or
+// 932 under 1041). An odd last byte of UTF-16 and a surrogate without its
+// partner read as U+FFFD, a mark alone as an empty text. Read as UTF-8 or in
+// the code page, the zero bytes are left out (in neither are they part of a
+// character: "日\0本" in code page 932 reads as 日本).
+//
+// The judge gives each reading points of doubt: for a character no text
+// holds (U+FFFD, unassigned, private-use, a noncharacter, a control or
+// invisible format character; a NUL for each zero byte it stands for), an
+// ideograph that no Japanese code page writes, and a character odd where it
+// stands (letters of two scripts with nothing between, a capital after a
+// small letter, a digit against a letter of an alphabet, punctuation such
+// as "," or "(" inside a word, a rare character one of whose bytes is zero).
+// UTF-16 is taken when twice its points are fewer than the 8-bit reading's,
+// NULs counted alike in both; bytes that are ASCII but for zeros, or of an
+// odd count, need a further character's worth.
+QString DecodePlainText(std::string_view bytes, int codePage, const AnsiCodec& codec = DefaultAnsiCodec());
+
+}  // namespace doc
