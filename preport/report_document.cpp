@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <set>
 #include <tuple>
@@ -78,6 +79,16 @@ std::int32_t RoundEven(double value) { return static_cast<std::int32_t>(std::nea
 // number's column of 500.
 constexpr Twips kNarrowestText = 2 * 720 + 1000 + 500;
 
+// The smallest paper the report takes upright, A6 (105 x 148 mm), in whole
+// twips less than any rounding of it: its charts, two to a page, are the
+// smallest that can still be read (their smallest words some 2.6 points
+// high). A page that would print them smaller takes one to a page where that
+// is no smaller, else none.
+constexpr Twips kSmallestPaperWidth = 5952;
+constexpr Twips kSmallestPaperHeight = 8390;
+// Higher than any paper: the chart positions of a page of endless height.
+constexpr Twips kEndlessHeight = 200 * doc::kTwipsPerInch;
+
 // The first chart position on a page of that size with the Normal style's
 // margins: below the top margin and the heading's room, above the bottom
 // margin, half of that (less the gap) with two charts per page, never more
@@ -98,6 +109,46 @@ std::optional<PReportChartSlot> FirstChartSlot(Twips pageWidth, Twips pageHeight
   }
   if (first.Height <= 0) return std::nullopt;
   return first;
+}
+
+// The charts of a layout a page: one or two.
+int LayoutChartsPerPage() { return gPReportLayout.ChartsPerPage == 1 ? 1 : 2; }
+
+// How much smaller than its own size a chart of the usual size prints in the
+// position: the lesser of its two scales, which its smallest words follow.
+double PrintScale(const PReportChartSlot& slot) {
+  return std::min(static_cast<double>(slot.Width) / kExportWidth, static_cast<double>(slot.Height) / kExportHeight);
+}
+
+// The charts a page of that size takes to a page, at most the layout's
+// number: as many as print no smaller than two to a page of the smallest
+// paper upright; none where even one would print smaller (or has no room).
+int ReadableChartsPerPage(Twips pageWidth, Twips pageHeight, const doc::Settings& s, int layoutPerPage) {
+  const std::optional<PReportChartSlot> smallest = FirstChartSlot(kSmallestPaperWidth, kSmallestPaperHeight, s, 2);
+  const double least = smallest ? PrintScale(*smallest) : 0;
+  for (int perPage = layoutPerPage; perPage >= 1; --perPage) {
+    const std::optional<PReportChartSlot> slot = FirstChartSlot(pageWidth, pageHeight, s, perPage);
+    if (slot && PrintScale(*slot) >= least) return perPage;
+  }
+  return 0;
+}
+
+// The greatest length from `have` up that `takes` refuses, where it takes
+// every length above some (more room is never less): the report needs more
+// than that. The greatest twips there are where no length is taken.
+Twips LargestRefused(Twips have, const std::function<bool(Twips)>& takes) {
+  Twips low = have;
+  Twips high = std::max<Twips>(have, 1);
+  while (!takes(high)) {
+    low = high;
+    if (high > std::numeric_limits<Twips>::max() / 2) return std::numeric_limits<Twips>::max();
+    high *= 2;
+  }
+  while (high - low > 1) {
+    const Twips mid = low + (high - low) / 2;
+    (takes(mid) ? high : low) = mid;
+  }
+  return low;
 }
 
 }  // namespace
@@ -128,8 +179,6 @@ CoverData CurrentCoverData() {
 }
 
 ReportDocument::ReportDocument(doc::Document& document) : doc_(document) {}
-
-int ReportDocument::ChartsPerPage() const { return gPReportLayout.ChartsPerPage == 1 ? 1 : 2; }
 
 void ReportDocument::ResetStyle() {
   doc::Settings& s = doc_.settings();
@@ -208,23 +257,19 @@ PageFit ReportDocument::FitOnPage(Twips width, Twips height) {
   report.DefineStyles();
   scratch.ApplyStyle(QStringLiteral("Normal"));
   const doc::Settings s = scratch.settings();
-  const int perPage = report.ChartsPerPage();
+  const int perPage = LayoutChartsPerPage();
   const Twips sides = s.marginLeft + s.marginRight;
   if (width - sides <= kNarrowestText) return {PageFit::Fault::TooNarrow, width, sides + kNarrowestText};
-  if (FirstChartSlot(width, height, s, perPage)) return {};
-  // The least height that has room for the charts: more is never less room.
-  Twips low = height;
-  Twips high = std::max<Twips>(height, 1);
-  while (!FirstChartSlot(width, high, s, perPage)) {
-    low = high;
-    if (high > std::numeric_limits<Twips>::max() / 2) return {PageFit::Fault::TooLow, height, high};
-    high *= 2;
+  const auto takes = [&](Twips w, Twips h) { return ReadableChartsPerPage(w, h, s, perPage) > 0; };
+  if (takes(width, height)) return {};
+  // However high, a page this narrow prints its charts too small: its width is at fault.
+  if (!takes(width, kEndlessHeight)) {
+    return {PageFit::Fault::TooNarrowToRead, width,
+            LargestRefused(width, [&](Twips w) { return takes(w, kEndlessHeight); })};
   }
-  while (high - low > 1) {
-    const Twips mid = low + (high - low) / 2;
-    (FirstChartSlot(width, mid, s, perPage) ? high : low) = mid;
-  }
-  return {PageFit::Fault::TooLow, height, low};
+  const Twips need = LargestRefused(height, [&](Twips h) { return takes(width, h); });
+  if (!FirstChartSlot(width, height, s, 1)) return {PageFit::Fault::TooLow, height, need};
+  return {PageFit::Fault::TooLowToRead, height, need};
 }
 
 bool ReportDocument::BeginPReport() {
@@ -241,12 +286,12 @@ bool ReportDocument::BeginPReport() {
   const doc::Settings& s = doc_.settings();
   textWidth_ = doc_.pageWidth() - s.marginLeft - s.marginRight;
 
-  const std::optional<PReportChartSlot> slot = FirstChartSlot(doc_.pageWidth(), doc_.pageHeight(), s, ChartsPerPage());
-  if (textWidth_ <= kNarrowestText || !slot) {
+  chartsPerPage_ = ReadableChartsPerPage(doc_.pageWidth(), doc_.pageHeight(), s, LayoutChartsPerPage());
+  if (textWidth_ <= kNarrowestText || chartsPerPage_ == 0) {
     doc_.KillDoc();
     return false;
   }
-  const PReportChartSlot& first = *slot;
+  const PReportChartSlot first = *FirstChartSlot(doc_.pageWidth(), doc_.pageHeight(), s, chartsPerPage_);
   slots_[1] = first;
   slots_[2] = first;
   if (ChartsPerPage() == 2) slots_[2].Top = first.Top + first.Height + kSlotGap;

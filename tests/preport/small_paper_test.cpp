@@ -121,7 +121,7 @@ TEST_F(SmallPaperTest, TheFurnitureKeepsItsWordsWholeOnEveryPaper) {
   } papers[] = {
       {"A6", QPageSize::A6, false, 1033, 1, true},
       {"A5", QPageSize::A5, false, 1033, 1, false},
-      {"A6 landscape", QPageSize::A6, true, 1033, 2, false},
+      {"Statement landscape, one chart a page", QPageSize::Statement, true, 1033, 1, false},
       {"A5 landscape", QPageSize::A5, true, 1033, 1, false},
       {"A4 landscape", QPageSize::A4, true, 1033, 1, false},
       {"Letter landscape", QPageSize::Letter, true, 1033, 1, false},

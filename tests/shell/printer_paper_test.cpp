@@ -352,8 +352,9 @@ TEST_F(PrinterPaperTest, ThePrintDialogsPageIsThePageThatPrints) {
 // A page the report cannot be laid out on is refused, naming the paper, its
 // size and what the report needs: in Printer Setup (which stays open and
 // keeps nothing), in the Print dialog (nothing printed) and, should such a
-// page be in force, in the preview and Create PDF (nothing written). A6,
-// the smallest paper the report takes upright, and A6 across are taken.
+// page be in force, in the preview and Create PDF (nothing written): A6
+// across, which would print its charts too small to read, among them. A6,
+// the smallest paper the report takes upright, and A5 across are taken.
 TEST_F(PrinterPaperTest, APageTheReportCannotBeLaidOutOnIsRefusedNamingThePaperAndWhy) {
   SetLocale(1033);
   shell::MainWindow w;
@@ -374,10 +375,14 @@ TEST_F(PrinterPaperTest, APageTheReportCannotBeLaidOutOnIsRefusedNamingThePaperA
        "wide. Choose a larger paper."},
       {QPageSize::A7, QPageLayout::Landscape,
        "The report cannot be laid out on A7 landscape (4.13 x 2.91 in): a page 2.91 in (74 mm) high leaves no room "
-       "for a chart between a heading and the footer; the report needs a page more than 3.75 in (95 mm) high. "
+       "for a chart between a heading and the footer; the report needs a page more than 4.29 in (109 mm) high. "
        "Choose a larger paper."},
+      {QPageSize::A6, QPageLayout::Landscape,
+       "The report cannot be laid out on A6 landscape (5.83 x 4.13 in): a page 4.13 in (105 mm) high prints its charts "
+       "too small to read, even one to a page: smaller than on A6 upright, the smallest paper the report takes; the "
+       "report needs a page more than 4.29 in (109 mm) high. Choose a larger paper."},
       {QPageSize::A6, QPageLayout::Portrait, nullptr},
-      {QPageSize::A6, QPageLayout::Landscape, nullptr},
+      {QPageSize::A5, QPageLayout::Landscape, nullptr},
   };
   for (const auto& c : cases) {
     const QPageLayout page = doc::PageOf(QPageSize(c.paper), c.orientation);

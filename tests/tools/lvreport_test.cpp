@@ -542,6 +542,49 @@ TEST(LvreportTest, EveryPageIsOnThePrinterSetupsPageOrTheOneTheCommandLineNames)
   }
 }
 
+// The lowest word box pdftotext finds on any page of the PDF, in points:
+// the height of its smallest words.
+double SmallestWordHeight(const QString& pdf) {
+  const QString out = testing_support::ToolOutput("pdftotext", {"-bbox", pdf, "-"});
+  const QRegularExpression word("<word xMin=\"[-\\d.]+\" yMin=\"([-\\d.]+)\" xMax=\"[-\\d.]+\" yMax=\"([-\\d.]+)\">");
+  double smallest = 0;
+  for (auto it = word.globalMatch(out); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const double height = m.captured(2).toDouble() - m.captured(1).toDouble();
+    if (smallest == 0 || height < smallest) smallest = height;
+  }
+  return smallest;
+}
+
+// Charts print no smaller than two to a page of A6 upright, the smallest
+// paper the report takes: Statement across, too low for two such, takes
+// one a page, whose words are no smaller than A6's; A6 across, too low for
+// even one, is refused, naming the paper and why, and nothing is written.
+TEST(LvreportTest, ChartsPrintNoSmallerThanOnA6Upright) {
+  TempDir data;
+  SetRegistryLocale(data, 1033);
+  const QString pdf = QString::fromStdString((data / "report.pdf").string());
+  const QStringList logfiles = {Sample("wan-t1-hdlc.dat")};
+  const auto smallestWords = [&](const QStringList& page) {
+    std::filesystem::remove(data / "report.pdf");
+    const Result made = RunTool(Lvreport(), QStringList{"-o", pdf, "--stats", "2"} + page + logfiles, data);
+    EXPECT_EQ(made.status, 0) << made.err.toStdString();
+    return SmallestWordHeight(pdf);
+  };
+  const double onA6 = smallestWords({"--paper", "A6"});
+  ASSERT_GT(onA6, 0);
+  EXPECT_GE(smallestWords({"--paper", "Statement", "--orientation", "landscape"}), onA6);
+
+  std::filesystem::remove(data / "report.pdf");
+  const Result refused =
+      RunTool(Lvreport(), QStringList{"-o", pdf, "--paper", "A6", "--orientation", "landscape"} + logfiles, data);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(refused.err.contains("lvreport: The report cannot be laid out on A6 landscape (5.83 x 4.13 in): a page "
+                                   "4.13 in (105 mm) high prints its charts too small to read"))
+      << refused.err.toStdString();
+  EXPECT_FALSE(std::filesystem::exists(data / "report.pdf"));
+}
+
 // The shipped definitions as the user's own file, "Line Vitals" charting
 // the peaks of the three busiest ports too, one statistic a chart: the
 // 8-port sample logs no peaks for them. The chapter's name holds a
