@@ -52,21 +52,27 @@ constexpr double kSmallestFurniturePoints = 6;
 
 // The cover's sizes tried, in order, until it fits on one page with every
 // word whole: its gaps, then its fonts (title, table, dates) and logo as
-// fractions of their own sizes. At the last, the table's text is 6 points,
-// as small as the footer's may be made, and the title 14.4 (a Japanese
-// cover on A6 needs about that).
-constexpr std::array<ReportDocument::CoverScale, 12> kCoverScales = {{{1, 1},
-                                                                     {0.75, 1},
-                                                                     {0.5, 1},
-                                                                     {0.25, 1},
-                                                                     {0.25, 0.95},
-                                                                     {0.25, 0.9},
-                                                                     {0.25, 0.85},
-                                                                     {0.25, 0.8},
-                                                                     {0.25, 0.75},
-                                                                     {0.25, 0.7},
-                                                                     {0.25, 0.65},
-                                                                     {0.25, 0.6}}};
+// fractions of their own sizes, then the logo alone and last the gaps
+// left out. At 60 % the table's text is 6 points, as small as the footer's
+// may be made, and the title 14.4 (a Japanese cover on A6 needs about
+// that); a cover that does not fit so, as a Japanese one of eight logfiles
+// on a page across (A5 landscape), has a smaller logo and no gaps.
+constexpr std::array<ReportDocument::CoverScale, 16> kCoverScales = {{{1, 1, 1},
+                                                                     {0.75, 1, 1},
+                                                                     {0.5, 1, 1},
+                                                                     {0.25, 1, 1},
+                                                                     {0.25, 0.95, 1},
+                                                                     {0.25, 0.9, 1},
+                                                                     {0.25, 0.85, 1},
+                                                                     {0.25, 0.8, 1},
+                                                                     {0.25, 0.75, 1},
+                                                                     {0.25, 0.7, 1},
+                                                                     {0.25, 0.65, 1},
+                                                                     {0.25, 0.6, 1},
+                                                                     {0.25, 0.6, 0.75},
+                                                                     {0.25, 0.6, 0.5},
+                                                                     {0.25, 0.6, 0.25},
+                                                                     {0, 0.6, 0.25}}};
 
 Twips Whole(double value) { return static_cast<Twips>(std::floor(value)); }
 
@@ -488,7 +494,7 @@ void ReportDocument::AddCover(const CoverData& cover, const CoverScale& scale) {
   doc_.ApplyStyle(QStringLiteral("CoverTitle1"));
   doc_.settings().fontSize *= scale.fonts;
   doc_.SetCurrentY(doc_.settings().marginTop + gap(720));
-  DrawCoverLogo(cover.Logo, scale.fonts);
+  DrawCoverLogo(cover.Logo, scale.fonts * scale.logo);
   doc_.SetCurrentY(doc_.currentY() + gap(1440));
   print(title);
 

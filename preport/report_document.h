@@ -67,10 +67,12 @@ struct PageFit {
 class ReportDocument {
  public:
   // How much of its room the cover takes: its gaps and its fonts (title,
-  // table, dates, and the logo with them) as fractions of their own sizes.
+  // table, dates, and the logo with them) as fractions of their own sizes,
+  // and the logo made smaller again by its own fraction.
   struct CoverScale {
     double gaps = 1;
     double fonts = 1;
+    double logo = 1;
   };
 
   explicit ReportDocument(doc::Document& document);

@@ -105,9 +105,8 @@ class SmallPaperTest : public ReportFixture {
 // On small paper and on wide paper, in the page model: every page's date
 // and time in one line, whole; "Page k of N" on every content page, in one
 // line, and the footer logo clear of both; the cover's texts each whole in
-// one line, on one page where the paper holds it (a short wide page
-// cannot: there the fewest); every contents line its heading whole or cut
-// to end with "…".
+// one line, on one page; every contents line its heading whole or cut to
+// end with "…".
 TEST_F(SmallPaperTest, TheFurnitureKeepsItsWordsWholeOnEveryPaper) {
   ASSERT_TRUE(
       testing_support::HasFonts({testing_support::NeededFont::Liberation, testing_support::NeededFont::NotoCjk}));
@@ -192,6 +191,56 @@ TEST_F(SmallPaperTest, TheFurnitureKeepsItsWordsWholeOnEveryPaper) {
       cut = cut || row[0].text.endsWith(QChar(0x2026));
     }
     EXPECT_EQ(cut, paper.anyCut);
+  }
+}
+
+// A cover that some size holds on one page keeps to it, its table's texts
+// each whole in one line: in the Japanese locale's font, the eight
+// logfiles of the samples on A5 across, and with a title of 37 Japanese
+// letters on A6 upright, where the logo, the gaps and the fonts at their
+// largest send the table or the dates over to another page.
+TEST_F(SmallPaperTest, ACoverThatSomeSizeHoldsKeepsToOnePage) {
+  ASSERT_TRUE(
+      testing_support::HasFonts({testing_support::NeededFont::Liberation, testing_support::NeededFont::NotoCjk}));
+  ASSERT_EQ(platform::registry::SetValue(platform::registry::Hive::LocalMachine, "Software\\Velmora\\Lumivar", "LCID",
+                                         platform::registry::DwordValue(1041)),
+            platform::registry::kSuccess);
+  gReportInterfaces = {Interface("8-Port T1", "EQ", "LN", 2, "wan-8port-t1-frame-relay.dat"),
+                       Interface("Fast Ethernet", "Hub", "Node", 2, "lan-ip-protocols.dat"),
+                       Interface("Ethernet", "Hub", "Node", 2, "lan-ethernet-nodes.dat"),
+                       Interface("E1:1", "EQ", "LN", 2, "frame-relay-dlci-cir.dat"),
+                       Interface("OC3:1", "EQ", "LN", 2, "atm-oc3-bert.dat"),
+                       Interface("E1:2", "EQ", "LN", 2, "frame-relay-lmi.dat"),
+                       Interface("OC3:2", "EQ", "LN", 2, "atm-cell-loss-delay.dat"),
+                       Interface("Sonex Analog", "Uni", "", 1, "analog_psqm_echo.log")};
+  const struct {
+    const char* what;
+    QPageSize::PageSizeId paper;
+    bool landscape;
+    QString title;
+  } cases[] = {
+      {"A5 landscape", QPageSize::A5, true, "Network Analysis Report"},
+      {"A6 with a long Japanese title", QPageSize::A6, false,
+       "ネットワーク解析報告書：東京本社と大阪支社の回線品質の月次まとめ第三版改訂"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.title.size(), c.landscape ? 23 : 37);
+    gPReportLayout.Title = c.title;
+    QSizeF size = QPageSize(c.paper).size(QPageSize::Inch) * doc::kTwipsPerInch;
+    if (c.landscape) size.transpose();
+    Document built;
+    built.SetPageSize(qRound(size.width()), qRound(size.height()));
+    ReportDocument report(built);
+    BuildAll(report);
+    EXPECT_EQ(report.frontPages() - gPReportFrontPages, 1);
+    const QStringList cover = Strings(TextsOf(built.page(1)));
+    for (const core::ReportInterface& item : gReportInterfaces) {
+      EXPECT_TRUE(cover.contains(item.DisplayName)) << item.DisplayName.toStdString();
+      EXPECT_TRUE(cover.contains(item.FileName)) << item.FileName.toStdString();
+    }
+    EXPECT_TRUE(cover.contains("Report Type: Custom"));
+    EXPECT_TRUE(cover.join(QString()).contains(c.title));
   }
 }
 

@@ -585,6 +585,28 @@ TEST(LvreportTest, ChartsPrintNoSmallerThanOnA6Upright) {
   EXPECT_FALSE(std::filesystem::exists(data / "report.pdf"));
 }
 
+// The cover of the eight sample logfiles in the Japanese locale keeps to
+// one page of A5 across, every logfile's name whole on it; the contents
+// begin on the next.
+TEST(LvreportTest, TheJapaneseCoverOfEightLogfilesKeepsToOneA5PageAcross) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation, testing_support::NeededFont::NotoCjk}));
+  TempDir data;
+  SetRegistryLocale(data, 1041);
+  const QString pdf = QString::fromStdString((data / "report.pdf").string());
+  const QStringList names = {"wan-8port-t1-frame-relay.dat", "lan-ip-protocols.dat", "lan-ethernet-nodes.dat",
+                             "frame-relay-dlci-cir.dat",     "atm-oc3-bert.dat",     "frame-relay-lmi.dat",
+                             "atm-cell-loss-delay.dat",      "analog_psqm_echo.log"};
+  QStringList args = {"-o", pdf, "--stats", "1", "--charts", "summary", "--paper", "A5", "--orientation", "landscape"};
+  for (const QString& name : names) args << Sample(name.toLatin1().constData());
+  const Result made = RunTool(Lvreport(), args, data);
+  ASSERT_EQ(made.status, 0) << made.err.toStdString();
+  QStringList cover;
+  for (const auto& [box, word] : testing_support::PdfPageWords(pdf, 1).words) cover << word;
+  for (const QString& name : names) EXPECT_TRUE(cover.contains(name)) << name.toStdString();
+  EXPECT_TRUE(cover.contains("Custom"));
+  EXPECT_TRUE(testing_support::PdfPageText(pdf, 2).startsWith("Table of Contents"));
+}
+
 // The shipped definitions as the user's own file, "Line Vitals" charting
 // the peaks of the three busiest ports too, one statistic a chart: the
 // 8-port sample logs no peaks for them. The chapter's name holds a
