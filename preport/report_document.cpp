@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -155,6 +156,91 @@ Twips LargestRefused(Twips have, const std::function<bool(Twips)>& takes) {
     (takes(mid) ? high : low) = mid;
   }
   return low;
+}
+
+// The leader that follows a contents line's heading where it fits.
+const QString kLeader = QStringLiteral(" . . . . . . . . .").repeated(8);
+
+// The indent of a contents line of the second level: 1000, but no more than
+// an eighth of the line's room, so that on small paper (A6) the heading
+// keeps most of the line and is cut less often.
+Twips ContentsIndent(Twips room) { return std::min<Twips>(1000, room / 8); }
+
+// A contents line for the heading's tag, "%TAG_HEADER|level|n|text" (the
+// text everything after the number, "|" included): the heading in a
+// one-line column, followed by the leader or cut to end with "…", and the
+// page number. A page number wider than its column of 500 takes its room
+// from the heading's.
+ReportDocument::ContentsLine ContentsLineOf(const doc::TagHit& hit, Twips textWidth, const doc::CharFormat& format) {
+  const QString rest = hit.name.mid(kTagHeader.size());
+  const qsizetype levelEnd = rest.indexOf(u'|');
+  const qsizetype numberEnd = rest.indexOf(u'|', levelEnd + 1);
+  ReportDocument::ContentsLine line{hit, numberEnd < 0 ? QString() : rest.mid(numberEnd + 1), {}, 0};
+  const Twips room = textWidth - 1440;
+  Table table;
+  if (rest.left(levelEnd) == QStringLiteral("1")) {
+    table.columns = {TableColumn{room - 500, Align::Left, true, kLeader}, TableColumn{500, Align::Right, false}};
+    table.body = {{line.heading, QString::number(hit.page)}};
+  } else {
+    const Twips indent = ContentsIndent(room);
+    table.columns = {TableColumn{indent, Align::Right, false}, TableColumn{room - indent - 500, Align::Left, true, kLeader},
+                     TableColumn{500, Align::Right, false}};
+    table.body = {{QString(), line.heading, QString::number(hit.page)}};
+    line.column = 1;
+  }
+  line.table = FitColumns(table, 0, format).table;
+  return line;
+}
+
+// What the line shows of its heading, as the page lays it out.
+QString ShownHeading(const doc::Document& document, const ReportDocument::ContentsLine& line) {
+  Twips from = 0;
+  for (std::size_t i = 0; i < line.column; ++i) from += line.table.columns[i].width;
+  const Twips to = from + line.table.columns[line.column].width;
+  for (const doc::Item& item : document.LayOutTable(line.table).items) {
+    const auto* text = std::get_if<doc::TextItem>(&item);
+    if (text && text->box.left() >= from && text->box.left() < to) return text->text;
+  }
+  return {};
+}
+
+// The text cut in its middle to `width`: a beginning, "…" and an ending,
+// each cut where a letter ends, the ending given what the beginning leaves.
+QString CutInMiddle(const QString& text, const doc::TwipMetrics& metrics, Twips width) {
+  const QString ellipsis(QChar(0x2026));
+  const std::vector<std::pair<qsizetype, qreal>> letters = doc::LetterAdvances(text, metrics);
+  for (qreal room = width - metrics.horizontalAdvance(ellipsis); room > 0; room -= metrics.horizontalAdvance(ellipsis)) {
+    std::size_t head = 0;
+    qreal used = 0;
+    while (head < letters.size() && used + letters[head].second <= room / 2) used += letters[head++].second;
+    std::size_t tail = letters.size();
+    while (tail > head && used + letters[tail - 1].second <= room) used += letters[--tail].second;
+    const qsizetype headEnd = head == 0 ? 0 : letters[head - 1].first;
+    const qsizetype tailStart = tail == 0 ? 0 : letters[tail - 1].first;
+    const QString cut = text.left(headEnd).trimmed() + ellipsis + text.mid(tailStart).trimmed();
+    if (metrics.horizontalAdvance(cut) <= width) return cut;
+  }
+  return ellipsis;
+}
+
+// Lines whose headings differ but would show the same beginning cut to end
+// with "…" show them cut in their middle instead, so that their ends tell
+// them apart ("Peak Line Utilization…" twice becomes "Peak Line…Link 1" and
+// "Peak Line…Link 2").
+void TellApart(const doc::Document& document, std::vector<ReportDocument::ContentsLine>& lines) {
+  std::map<QString, std::vector<std::size_t>> byShown;
+  for (std::size_t i = 0; i < lines.size(); ++i) byShown[ShownHeading(document, lines[i])].push_back(i);
+  const doc::TwipMetrics metrics(document.settings().Format());
+  for (const auto& [shown, same] : byShown) {
+    const bool differ = std::any_of(same.begin(), same.end(),
+                                    [&](std::size_t i) { return lines[i].heading != lines[same.front()].heading; });
+    if (!differ) continue;
+    for (const std::size_t i : same) {
+      ReportDocument::ContentsLine& line = lines[i];
+      const Twips inner = line.table.columns[line.column].width - 2 * doc::kCellPadding;
+      line.table.body.front()[line.column] = CutInMiddle(line.heading, metrics, inner);
+    }
+  }
 }
 
 }  // namespace
@@ -593,30 +679,11 @@ ReportDocument::CoverScale ReportDocument::CoverScaleFor(const CoverData& cover)
 
 int ReportDocument::frontPages() const { return coverPages_ + gPReportFrontPages; }
 
-void ReportDocument::AddContentsLine(const doc::TagHit& hit) {
+void ReportDocument::AddContentsLine(const ContentsLine& line) {
+  const doc::TagHit& hit = line.hit;
   doc_.OpenTag(QStringLiteral("TOC|%1|%2|%3").arg(hit.page).arg(hit.rect.top()).arg(hit.rect.top() + hit.rect.height()));
-  // "%TAG_HEADER|level|n|text": the text is everything after the number, "|" included.
-  const QString rest = hit.name.mid(kTagHeader.size());
-  const qsizetype levelEnd = rest.indexOf(u'|');
-  const qsizetype numberEnd = rest.indexOf(u'|', levelEnd + 1);
-  const QString level = rest.left(levelEnd);
-  const QString text = numberEnd < 0 ? QString() : rest.mid(numberEnd + 1);
-  // The heading in a one-line column followed by the leader, or cut to end with "…".
-  const QString leader = QStringLiteral(" . . . . . . . . .").repeated(8);
-  Table table;
-  if (level == QStringLiteral("1")) {
-    table.columns = {TableColumn{textWidth_ - 1440 - 500, Align::Left, true, leader},
-                     TableColumn{500, Align::Right, false}};
-    table.body = {{text, QString::number(hit.page)}};
-  } else {
-    table.columns = {TableColumn{1000, Align::Right, false},
-                     TableColumn{textWidth_ - 1440 - 1500, Align::Left, true, leader},
-                     TableColumn{500, Align::Right, false}};
-    table.body = {{QString(), text, QString::number(hit.page)}};
-  }
-  // A page number wider than its column takes its room from the heading's.
   doc_.SetCurrentX(doc_.settings().marginLeft + 720);
-  doc_.AddTable(FitColumns(table, 0, doc_.settings().Format()).table);
+  doc_.AddTable(line.table);
   doc_.CloseTag();
 }
 
@@ -635,12 +702,27 @@ void ReportDocument::AddContents() {
   doc_.PrintParagraph(QString());
   doc_.PrintParagraph(QString());
   doc_.ApplyStyle(QStringLiteral("TOC"));
+  std::vector<ContentsLine> lines;
   for (std::int32_t i = 1;; ++i) {
     const QString number = QString::number(i) + u'|';
     std::optional<doc::TagHit> hit = doc_.FindTag(kTagHeader + QStringLiteral("1|") + number);
     if (!hit) hit = doc_.FindTag(kTagHeader + QStringLiteral("2|") + number);
     if (!hit) break;
-    AddContentsLine(*hit);
+    lines.push_back(ContentsLineOf(*hit, textWidth_, doc_.settings().Format()));
+  }
+  TellApart(doc_, lines);
+  const Twips bottom = doc_.pageHeight() - doc_.settings().marginBottom;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    // The last line never stands alone on a page: where it would, the one before goes over with it.
+    if (i > 0 && i + 2 == lines.size()) {
+      const Twips before = doc_.LayOutTable(lines[i].table).height;
+      const Twips last = doc_.LayOutTable(lines[i + 1].table).height;
+      if (doc_.currentY() + before <= bottom && doc_.currentY() + before + last > bottom) {
+        doc_.NewPage();
+        doc_.SetCurrentY(doc_.settings().marginTop);
+      }
+    }
+    AddContentsLine(lines[i]);
   }
   doc_.ApplyStyle(QStringLiteral("Normal"));
   gPReportFrontPages = doc_.pageCount() - first + 1;

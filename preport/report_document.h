@@ -75,6 +75,15 @@ class ReportDocument {
     double logo = 1;
   };
 
+  // A line of the contents: the heading's tag, its text, the row that
+  // shows it and the row's column that holds the heading.
+  struct ContentsLine {
+    doc::TagHit hit;
+    QString heading;
+    doc::Table table;
+    std::size_t column = 0;
+  };
+
   explicit ReportDocument(doc::Document& document);
 
   // How the report fits on a page of `width` x `height` twips.
@@ -118,7 +127,7 @@ class ReportDocument {
   // The largest scale at which the cover keeps to one page with its words whole.
   CoverScale CoverScaleFor(const CoverData& cover) const;
   void AddContents();
-  void AddContentsLine(const doc::TagHit& hit);
+  void AddContentsLine(const ContentsLine& line);
   // The page header row, laid out once for every page; none when every header is empty.
   std::optional<doc::LaidOutTable> LayOutPageHeader();
   // The settings of the page header and footer rows.

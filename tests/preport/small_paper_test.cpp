@@ -44,7 +44,8 @@ QStringList Strings(const std::vector<TextItem>& texts) {
 }
 
 // A contents line as shown: the heading whole with only the leader after
-// it, or cut to end with "…" after a beginning of the heading.
+// it, or cut to end with "…" after a beginning of the heading, or cut in
+// its middle: a beginning, "…" and an ending of it (the leader after).
 ::testing::AssertionResult ShownAsContentsLine(const QString& shown, const QString& heading) {
   static const QRegularExpression leader("^[ .]*$");
   if (shown.startsWith(heading) && leader.match(shown.mid(heading.size())).hasMatch()) {
@@ -53,6 +54,15 @@ QStringList Strings(const std::vector<TextItem>& texts) {
   const QString stem = shown.chopped(shown.isEmpty() ? 0 : 1);
   if (shown.endsWith(QChar(0x2026)) && !stem.trimmed().isEmpty() && heading.startsWith(stem)) {
     return ::testing::AssertionSuccess();
+  }
+  const qsizetype cut = shown.indexOf(QChar(0x2026));
+  const QString after = shown.mid(cut + 1);
+  for (qsizetype k = after.size(); cut > 0 && k > 0; --k) {
+    const QString ending = after.left(k);
+    if (heading.startsWith(shown.left(cut)) && heading.endsWith(ending) && cut + k < heading.size() &&
+        leader.match(after.mid(k)).hasMatch()) {
+      return ::testing::AssertionSuccess();
+    }
   }
   return ::testing::AssertionFailure() << "\"" << shown.toStdString() << "\" for \"" << heading.toStdString() << "\"";
 }
@@ -191,6 +201,61 @@ TEST_F(SmallPaperTest, TheFurnitureKeepsItsWordsWholeOnEveryPaper) {
       cut = cut || row[0].text.endsWith(QChar(0x2026));
     }
     EXPECT_EQ(cut, paper.anyCut);
+  }
+}
+
+// The contents on A6: entries whose headings differ are told apart, by a
+// second level indented less (the heading keeps most of the line) and,
+// where their cuts would still read the same, cut in their middle; and the
+// last line never stands alone on a contents page, however many lines come
+// before it.
+TEST_F(SmallPaperTest, ContentsOnA6TellEntriesApartAndKeepTheLastLineWithTheOneBefore) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
+  const QSizeF size = QPageSize(QPageSize::A6).size(QPageSize::Inch) * doc::kTwipsPerInch;
+  const QStringList captions = {"Utilization of CIR", "Utilization of CIR+EIR",
+                                "Peak Line Utilization of the Frame Relay Link 1",
+                                "Peak Line Utilization of the Frame Relay Link 2"};
+  std::vector<preport::PReportElement> charts;
+  for (const QString& caption : captions) charts.push_back(Chart("blue.svg", caption, {9200}, {9200}));
+  Section("CIR", 3, charts);
+  for (int more = 0; more <= 20; ++more) {
+    SCOPED_TRACE(more);
+    if (more > 0) {
+      gPReportSections.back().Elements.push_back(Chart("blue.svg", QString("Chart %1").arg(more), {9200}, {9200}));
+      gPReportSections.back().Elements.back().Tile = ++gPReportElementCount;
+      gPReportSections.back().Elements.back().Index = gPReportSections.back().ElementCount();
+    }
+    Document built;
+    built.SetPageSize(qRound(size.width()), qRound(size.height()));
+    ReportDocument report(built);
+    BuildAll(report);
+    const QStringList headings = Headings(built);
+    const auto lines = built.TagsWithPrefix("TOC|");
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(headings.size()));
+    std::map<QString, QString> headingOf;  // by what its line shows
+    std::map<int, int> linesOn;            // by page
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const QString& heading = headings[static_cast<qsizetype>(i)];
+      ++linesOn[lines[i].page];
+      std::vector<TextItem> row;
+      for (const TextItem& text : TextsOf(built.page(lines[i].page))) {
+        if (lines[i].rect.contains(text.box)) row.push_back(text);
+      }
+      std::sort(row.begin(), row.end(), [](const TextItem& a, const TextItem& b) { return a.box.left() < b.box.left(); });
+      ASSERT_EQ(row.size(), 2u) << heading.toStdString();
+      EXPECT_TRUE(ShownAsContentsLine(row[0].text, heading));
+      const auto [at, added] = headingOf.emplace(row[0].text, heading);
+      EXPECT_TRUE(added || at->second == heading)
+          << "\"" << row[0].text.toStdString() << "\" for both \"" << at->second.toStdString() << "\" and \""
+          << heading.toStdString() << "\"";
+    }
+    // The second level's heading keeps most of the line: these fit whole.
+    for (const char* whole : {"Utilization of CIR", "Utilization of CIR+EIR"}) {
+      EXPECT_TRUE(std::any_of(headingOf.begin(), headingOf.end(), [&](const auto& shown) {
+        return shown.second == whole && shown.first.startsWith(whole);
+      })) << whole;
+    }
+    EXPECT_GE(linesOn.rbegin()->second, 2) << "on contents page " << linesOn.rbegin()->first;
   }
 }
 
