@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "document/program_printer.h"
+#include "document/table_fit.h"
+#include "document/twip_layout.h"
 #include "platform/registry.h"
 #include "preport/preport_main.h"
 #include "preport/report_document.h"
@@ -257,6 +260,96 @@ TEST_F(SmallPaperTest, ContentsOnA6TellEntriesApartAndKeepTheLastLineWithTheOneB
     }
     EXPECT_GE(linesOn.rbegin()->second, 2) << "on contents page " << linesOn.rbegin()->first;
   }
+}
+
+// Where the room allows, the footer's date and time stand on one line: on a
+// page whose fifth of the text width holds the date's widest word (its date
+// and time, which no line may break) but not the whole date, the date's
+// column takes what it needs of the empty middle for the whole of it.
+TEST_F(SmallPaperTest, WhereTheRoomAllowsTheFootersDateAndTimeStandOnOneLine) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
+  Document probe;
+  probe.SetPageSize(12240, 15840);
+  ReportDocument probing(probe);
+  ASSERT_TRUE(probing.BeginPReport());
+  const doc::CharFormat footer{"Arial", 8};
+  const double word = doc::WidestWord(probing.created(), footer);
+  const double whole = doc::TwipMetrics(footer).horizontalAdvance(probing.created());
+  ASSERT_GT(whole - word, 200) << probing.created().toStdString();
+  // The date's column a fifth of the text width, halfway between the two
+  // with a cell's padding: a second's change of the time keeps it between.
+  const double column = (word + whole) / 2 + 2 * doc::kCellPadding;
+  const auto width = static_cast<Twips>(std::ceil(column / 0.2)) + 1440;
+  Document built;
+  built.SetPageSize(width, 15840);
+  ReportDocument report(built);
+  BuildAll(report);
+  for (int n = 1; n <= built.pageCount(); ++n) {
+    SCOPED_TRACE(n);
+    const QStringList strings = Strings(TextsOf(built.page(n)));
+    EXPECT_EQ(strings.count(report.created()), 1) << strings.join(" / ").toStdString();
+  }
+}
+
+// The report of ten thousand pages on the narrowest page the report takes,
+// where "Page 10000 of 10012" and the date's widest word do not fit beside
+// each other at 8 points: the footer's font is made smaller until they do,
+// and "Page k of N" stays on one line; the contents' page numbers, wider
+// than their column of 500, stay whole beside their headings.
+TEST_F(SmallPaperTest, OnTheNarrowestPageTenThousandPagesKeepTheirNumbersWhole) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
+  const Twips height = 15840;
+  const Twips width = ReportDocument::FitOnPage(4400, height).need + 1;
+  ASSERT_EQ(ReportDocument::FitOnPage(width, height).fault, preport::PageFit::Fault::None);
+  // Each paragraph of the preface on a page of its own.
+  doc::RichText preface;
+  for (int i = 0; i < 10000; ++i) {
+    doc::RichParagraph paragraph;
+    paragraph.spaceBefore = height;
+    paragraph.runs.push_back({"Line", doc::CharFormat{"Arial", 10}});
+    preface.paragraphs.push_back(paragraph);
+  }
+  manager.richPreface = preface;
+  Document built;
+  built.SetPageSize(width, height);
+  ReportDocument report(built);
+  BuildAll(report);
+  const int front = report.frontPages();
+  const int content = built.pageCount() - front;
+  ASSERT_GE(content, 10000);
+  for (const int n : {1, front + 1, front + 9999, built.pageCount()}) {
+    SCOPED_TRACE(n);
+    // The footer's line: the date's words, whole and in order, and the page number in one piece.
+    QStringList date;
+    std::optional<TextItem> number;
+    for (const TextItem& text : TextsOf(built.page(n))) {
+      if (text.box.top() < height - 1440) continue;
+      if (text.text.startsWith("Page ")) {
+        number = text;
+      } else {
+        date << text.text.trimmed();
+      }
+    }
+    EXPECT_EQ(date.join(u' '), report.created());
+    if (n <= front) continue;
+    ASSERT_TRUE(number);
+    EXPECT_EQ(number->text, QString("Page %1 of %2").arg(n - front).arg(content));
+    EXPECT_LT(number->format.pointSize, 8);
+    EXPECT_GE(number->format.pointSize, 6);
+  }
+  // The summary's contents line: its page number whole, within the line.
+  const auto lines = built.TagsWithPrefix("TOC|");
+  ASSERT_FALSE(lines.empty());
+  const auto& summary = lines.back();
+  QStringList row;
+  for (const TextItem& text : TextsOf(built.page(summary.page))) {
+    if (!summary.rect.intersects(text.box)) continue;
+    row << text.text;
+    EXPECT_LE(text.box.left() + text.box.width(), width - 1440) << text.text.toStdString();
+  }
+  EXPECT_EQ(row.size(), 2);
+  EXPECT_EQ(row.value(1), summary.name.section(u'|', 1, 1));
+  EXPECT_GT(row.value(1).toInt(), 10000);
 }
 
 // A cover that some size holds on one page keeps to it, its table's texts
