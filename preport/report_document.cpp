@@ -88,9 +88,9 @@ constexpr Twips kNarrowestText = 2 * 720 + 1000 + 500;
 
 // The smallest paper the report takes upright, A6 (105 x 148 mm), in whole
 // twips less than any rounding of it: its charts, two to a page, are the
-// smallest that can still be read (their smallest words some 2.6 points
-// high). A page that would print them smaller takes one to a page where that
-// is no smaller, else none.
+// smallest that can still be read (their smallest words a little over two
+// points high). A page that would print them smaller takes one to a page
+// where that is no smaller, else none.
 constexpr Twips kSmallestPaperWidth = 5952;
 constexpr Twips kSmallestPaperHeight = 8390;
 // Higher than any paper: the chart positions of a page of endless height.
@@ -118,7 +118,7 @@ std::optional<PReportChartSlot> FirstChartSlot(Twips pageWidth, Twips pageHeight
   return first;
 }
 
-// The charts of a layout a page: one or two.
+// The layout's charts to a page: one or two.
 int LayoutChartsPerPage() { return gPReportLayout.ChartsPerPage == 1 ? 1 : 2; }
 
 // How much smaller than its own size a chart of the usual size prints in the

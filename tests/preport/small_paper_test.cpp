@@ -1,9 +1,11 @@
 // The report's own furniture on every paper: the footer's date and time
-// whole on one line, "Page k of N" on one line, the cover's words whole and
-// the cover on one page where it can be, contents lines whole or ending in
-// "…"; on A6 and A5 through the PDF road, on small and wide pages in the
-// page model; and on Letter and A4, where everything fits, the furniture in
-// the columns and sizes it always had.
+// whole on one line, "Page k of N" on one line (the footer's font made
+// smaller where that is the only way), the cover's words whole and the
+// cover on one page where some size holds it, contents lines whole or cut
+// with "…", told apart, the last never alone on its page; on A6 and A5
+// through the PDF road, on small, narrow and wide pages in the page model;
+// and on Letter and A4, where everything fits, the furniture in the columns
+// and sizes it always had.
 #include <QPrinter>
 #include <QRegularExpression>
 
