@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -51,21 +53,27 @@ constexpr double kSmallestFurniturePoints = 6;
 
 // The cover's sizes tried, in order, until it fits on one page with every
 // word whole: its gaps, then its fonts (title, table, dates) and logo as
-// fractions of their own sizes. At the last, the table's text is 6 points,
-// as small as the footer's may be made, and the title 14.4 (a Japanese
-// cover on A6 needs about that).
-constexpr std::array<ReportDocument::CoverScale, 12> kCoverScales = {{{1, 1},
-                                                                     {0.75, 1},
-                                                                     {0.5, 1},
-                                                                     {0.25, 1},
-                                                                     {0.25, 0.95},
-                                                                     {0.25, 0.9},
-                                                                     {0.25, 0.85},
-                                                                     {0.25, 0.8},
-                                                                     {0.25, 0.75},
-                                                                     {0.25, 0.7},
-                                                                     {0.25, 0.65},
-                                                                     {0.25, 0.6}}};
+// fractions of their own sizes, then the logo alone and last the gaps
+// left out. At 60 % the table's text is 6 points, as small as the footer's
+// may be made, and the title 14.4 (a Japanese cover on A6 needs about
+// that); a cover that does not fit so, as a Japanese one of eight logfiles
+// on a page across (A5 landscape), has a smaller logo and no gaps.
+constexpr std::array<ReportDocument::CoverScale, 16> kCoverScales = {{{1, 1, 1},
+                                                                     {0.75, 1, 1},
+                                                                     {0.5, 1, 1},
+                                                                     {0.25, 1, 1},
+                                                                     {0.25, 0.95, 1},
+                                                                     {0.25, 0.9, 1},
+                                                                     {0.25, 0.85, 1},
+                                                                     {0.25, 0.8, 1},
+                                                                     {0.25, 0.75, 1},
+                                                                     {0.25, 0.7, 1},
+                                                                     {0.25, 0.65, 1},
+                                                                     {0.25, 0.6, 1},
+                                                                     {0.25, 0.6, 0.75},
+                                                                     {0.25, 0.6, 0.5},
+                                                                     {0.25, 0.6, 0.25},
+                                                                     {0, 0.6, 0.25}}};
 
 Twips Whole(double value) { return static_cast<Twips>(std::floor(value)); }
 
@@ -77,6 +85,16 @@ std::int32_t RoundEven(double value) { return static_cast<std::int32_t>(std::nea
 // from either margin, and beside its text an indent of 1000 and the page
 // number's column of 500.
 constexpr Twips kNarrowestText = 2 * 720 + 1000 + 500;
+
+// The smallest paper the report takes upright, A6 (105 x 148 mm), in whole
+// twips less than any rounding of it: its charts, two to a page, are the
+// smallest that can still be read (their smallest words a little over two
+// points high). A page that would print them smaller takes one to a page
+// where that is no smaller, else none.
+constexpr Twips kSmallestPaperWidth = 5952;
+constexpr Twips kSmallestPaperHeight = 8390;
+// Higher than any paper: the chart positions of a page of endless height.
+constexpr Twips kEndlessHeight = 200 * doc::kTwipsPerInch;
 
 // The first chart position on a page of that size with the Normal style's
 // margins: below the top margin and the heading's room, above the bottom
@@ -98,6 +116,131 @@ std::optional<PReportChartSlot> FirstChartSlot(Twips pageWidth, Twips pageHeight
   }
   if (first.Height <= 0) return std::nullopt;
   return first;
+}
+
+// The layout's charts to a page: one or two.
+int LayoutChartsPerPage() { return gPReportLayout.ChartsPerPage == 1 ? 1 : 2; }
+
+// How much smaller than its own size a chart of the usual size prints in the
+// position: the lesser of its two scales, which its smallest words follow.
+double PrintScale(const PReportChartSlot& slot) {
+  return std::min(static_cast<double>(slot.Width) / kExportWidth, static_cast<double>(slot.Height) / kExportHeight);
+}
+
+// The charts a page of that size takes to a page, at most the layout's
+// number: as many as print no smaller than two to a page of the smallest
+// paper upright; none where even one would print smaller (or has no room).
+int ReadableChartsPerPage(Twips pageWidth, Twips pageHeight, const doc::Settings& s, int layoutPerPage) {
+  const std::optional<PReportChartSlot> smallest = FirstChartSlot(kSmallestPaperWidth, kSmallestPaperHeight, s, 2);
+  const double least = smallest ? PrintScale(*smallest) : 0;
+  for (int perPage = layoutPerPage; perPage >= 1; --perPage) {
+    const std::optional<PReportChartSlot> slot = FirstChartSlot(pageWidth, pageHeight, s, perPage);
+    if (slot && PrintScale(*slot) >= least) return perPage;
+  }
+  return 0;
+}
+
+// The greatest length from `have` up that `takes` refuses, where it takes
+// every length above some (more room is never less): the report needs more
+// than that. The greatest twips there are where no length is taken.
+Twips LargestRefused(Twips have, const std::function<bool(Twips)>& takes) {
+  Twips low = have;
+  Twips high = std::max<Twips>(have, 1);
+  while (!takes(high)) {
+    low = high;
+    if (high > std::numeric_limits<Twips>::max() / 2) return std::numeric_limits<Twips>::max();
+    high *= 2;
+  }
+  while (high - low > 1) {
+    const Twips mid = low + (high - low) / 2;
+    (takes(mid) ? high : low) = mid;
+  }
+  return low;
+}
+
+// The leader that follows a contents line's heading where it fits.
+const QString kLeader = QStringLiteral(" . . . . . . . . .").repeated(8);
+
+// The indent of a contents line of the second level: 1000, but no more than
+// an eighth of the line's room, so that on small paper (A6) the heading
+// keeps most of the line and is cut less often.
+Twips ContentsIndent(Twips room) { return std::min<Twips>(1000, room / 8); }
+
+// A contents line for the heading's tag, "%TAG_HEADER|level|n|text" (the
+// text everything after the number, "|" included): the heading in a
+// one-line column, followed by the leader or cut to end with "…", and the
+// page number. A page number wider than its column of 500 takes its room
+// from the heading's.
+ReportDocument::ContentsLine ContentsLineOf(const doc::TagHit& hit, Twips textWidth, const doc::CharFormat& format) {
+  const QString rest = hit.name.mid(kTagHeader.size());
+  const qsizetype levelEnd = rest.indexOf(u'|');
+  const qsizetype numberEnd = rest.indexOf(u'|', levelEnd + 1);
+  ReportDocument::ContentsLine line{hit, numberEnd < 0 ? QString() : rest.mid(numberEnd + 1), {}, 0};
+  const Twips room = textWidth - 1440;
+  Table table;
+  if (rest.left(levelEnd) == QStringLiteral("1")) {
+    table.columns = {TableColumn{room - 500, Align::Left, true, kLeader}, TableColumn{500, Align::Right, false}};
+    table.body = {{line.heading, QString::number(hit.page)}};
+  } else {
+    const Twips indent = ContentsIndent(room);
+    table.columns = {TableColumn{indent, Align::Right, false}, TableColumn{room - indent - 500, Align::Left, true, kLeader},
+                     TableColumn{500, Align::Right, false}};
+    table.body = {{QString(), line.heading, QString::number(hit.page)}};
+    line.column = 1;
+  }
+  line.table = FitColumns(table, 0, format).table;
+  return line;
+}
+
+// What the line shows of its heading, as the page lays it out.
+QString ShownHeading(const doc::Document& document, const ReportDocument::ContentsLine& line) {
+  Twips from = 0;
+  for (std::size_t i = 0; i < line.column; ++i) from += line.table.columns[i].width;
+  const Twips to = from + line.table.columns[line.column].width;
+  for (const doc::Item& item : document.LayOutTable(line.table).items) {
+    const auto* text = std::get_if<doc::TextItem>(&item);
+    if (text && text->box.left() >= from && text->box.left() < to) return text->text;
+  }
+  return {};
+}
+
+// The text cut in its middle to `width`: a beginning, "…" and an ending,
+// each cut where a letter ends, the ending given what the beginning leaves.
+QString CutInMiddle(const QString& text, const doc::TwipMetrics& metrics, Twips width) {
+  const QString ellipsis(QChar(0x2026));
+  const std::vector<std::pair<qsizetype, qreal>> letters = doc::LetterAdvances(text, metrics);
+  for (qreal room = width - metrics.horizontalAdvance(ellipsis); room > 0; room -= metrics.horizontalAdvance(ellipsis)) {
+    std::size_t head = 0;
+    qreal used = 0;
+    while (head < letters.size() && used + letters[head].second <= room / 2) used += letters[head++].second;
+    std::size_t tail = letters.size();
+    while (tail > head && used + letters[tail - 1].second <= room) used += letters[--tail].second;
+    const qsizetype headEnd = head == 0 ? 0 : letters[head - 1].first;
+    const qsizetype tailStart = tail == 0 ? 0 : letters[tail - 1].first;
+    const QString cut = text.left(headEnd).trimmed() + ellipsis + text.mid(tailStart).trimmed();
+    if (metrics.horizontalAdvance(cut) <= width) return cut;
+  }
+  return ellipsis;
+}
+
+// Lines whose headings differ but would show the same beginning cut to end
+// with "…" show them cut in their middle instead, so that their ends tell
+// them apart ("Peak Line Utilization…" twice becomes "Peak Line…Link 1" and
+// "Peak Line…Link 2").
+void TellApart(const doc::Document& document, std::vector<ReportDocument::ContentsLine>& lines) {
+  std::map<QString, std::vector<std::size_t>> byShown;
+  for (std::size_t i = 0; i < lines.size(); ++i) byShown[ShownHeading(document, lines[i])].push_back(i);
+  const doc::TwipMetrics metrics(document.settings().Format());
+  for (const auto& [shown, same] : byShown) {
+    const bool differ = std::any_of(same.begin(), same.end(),
+                                    [&](std::size_t i) { return lines[i].heading != lines[same.front()].heading; });
+    if (!differ) continue;
+    for (const std::size_t i : same) {
+      ReportDocument::ContentsLine& line = lines[i];
+      const Twips inner = line.table.columns[line.column].width - 2 * doc::kCellPadding;
+      line.table.body.front()[line.column] = CutInMiddle(line.heading, metrics, inner);
+    }
+  }
 }
 
 }  // namespace
@@ -128,8 +271,6 @@ CoverData CurrentCoverData() {
 }
 
 ReportDocument::ReportDocument(doc::Document& document) : doc_(document) {}
-
-int ReportDocument::ChartsPerPage() const { return gPReportLayout.ChartsPerPage == 1 ? 1 : 2; }
 
 void ReportDocument::ResetStyle() {
   doc::Settings& s = doc_.settings();
@@ -208,23 +349,19 @@ PageFit ReportDocument::FitOnPage(Twips width, Twips height) {
   report.DefineStyles();
   scratch.ApplyStyle(QStringLiteral("Normal"));
   const doc::Settings s = scratch.settings();
-  const int perPage = report.ChartsPerPage();
+  const int perPage = LayoutChartsPerPage();
   const Twips sides = s.marginLeft + s.marginRight;
   if (width - sides <= kNarrowestText) return {PageFit::Fault::TooNarrow, width, sides + kNarrowestText};
-  if (FirstChartSlot(width, height, s, perPage)) return {};
-  // The least height that has room for the charts: more is never less room.
-  Twips low = height;
-  Twips high = std::max<Twips>(height, 1);
-  while (!FirstChartSlot(width, high, s, perPage)) {
-    low = high;
-    if (high > std::numeric_limits<Twips>::max() / 2) return {PageFit::Fault::TooLow, height, high};
-    high *= 2;
+  const auto takes = [&](Twips w, Twips h) { return ReadableChartsPerPage(w, h, s, perPage) > 0; };
+  if (takes(width, height)) return {};
+  // However high, a page this narrow prints its charts too small: its width is at fault.
+  if (!takes(width, kEndlessHeight)) {
+    return {PageFit::Fault::TooNarrowToRead, width,
+            LargestRefused(width, [&](Twips w) { return takes(w, kEndlessHeight); })};
   }
-  while (high - low > 1) {
-    const Twips mid = low + (high - low) / 2;
-    (FirstChartSlot(width, mid, s, perPage) ? high : low) = mid;
-  }
-  return {PageFit::Fault::TooLow, height, low};
+  const Twips need = LargestRefused(height, [&](Twips h) { return takes(width, h); });
+  if (!FirstChartSlot(width, height, s, 1)) return {PageFit::Fault::TooLow, height, need};
+  return {PageFit::Fault::TooLowToRead, height, need};
 }
 
 bool ReportDocument::BeginPReport() {
@@ -241,12 +378,12 @@ bool ReportDocument::BeginPReport() {
   const doc::Settings& s = doc_.settings();
   textWidth_ = doc_.pageWidth() - s.marginLeft - s.marginRight;
 
-  const std::optional<PReportChartSlot> slot = FirstChartSlot(doc_.pageWidth(), doc_.pageHeight(), s, ChartsPerPage());
-  if (textWidth_ <= kNarrowestText || !slot) {
+  chartsPerPage_ = ReadableChartsPerPage(doc_.pageWidth(), doc_.pageHeight(), s, LayoutChartsPerPage());
+  if (textWidth_ <= kNarrowestText || chartsPerPage_ == 0) {
     doc_.KillDoc();
     return false;
   }
-  const PReportChartSlot& first = *slot;
+  const PReportChartSlot first = *FirstChartSlot(doc_.pageWidth(), doc_.pageHeight(), s, chartsPerPage_);
   slots_[1] = first;
   slots_[2] = first;
   if (ChartsPerPage() == 2) slots_[2].Top = first.Top + first.Height + kSlotGap;
@@ -443,7 +580,7 @@ void ReportDocument::AddCover(const CoverData& cover, const CoverScale& scale) {
   doc_.ApplyStyle(QStringLiteral("CoverTitle1"));
   doc_.settings().fontSize *= scale.fonts;
   doc_.SetCurrentY(doc_.settings().marginTop + gap(720));
-  DrawCoverLogo(cover.Logo, scale.fonts);
+  DrawCoverLogo(cover.Logo, scale.fonts * scale.logo);
   doc_.SetCurrentY(doc_.currentY() + gap(1440));
   print(title);
 
@@ -542,30 +679,11 @@ ReportDocument::CoverScale ReportDocument::CoverScaleFor(const CoverData& cover)
 
 int ReportDocument::frontPages() const { return coverPages_ + gPReportFrontPages; }
 
-void ReportDocument::AddContentsLine(const doc::TagHit& hit) {
+void ReportDocument::AddContentsLine(const ContentsLine& line) {
+  const doc::TagHit& hit = line.hit;
   doc_.OpenTag(QStringLiteral("TOC|%1|%2|%3").arg(hit.page).arg(hit.rect.top()).arg(hit.rect.top() + hit.rect.height()));
-  // "%TAG_HEADER|level|n|text": the text is everything after the number, "|" included.
-  const QString rest = hit.name.mid(kTagHeader.size());
-  const qsizetype levelEnd = rest.indexOf(u'|');
-  const qsizetype numberEnd = rest.indexOf(u'|', levelEnd + 1);
-  const QString level = rest.left(levelEnd);
-  const QString text = numberEnd < 0 ? QString() : rest.mid(numberEnd + 1);
-  // The heading in a one-line column followed by the leader, or cut to end with "…".
-  const QString leader = QStringLiteral(" . . . . . . . . .").repeated(8);
-  Table table;
-  if (level == QStringLiteral("1")) {
-    table.columns = {TableColumn{textWidth_ - 1440 - 500, Align::Left, true, leader},
-                     TableColumn{500, Align::Right, false}};
-    table.body = {{text, QString::number(hit.page)}};
-  } else {
-    table.columns = {TableColumn{1000, Align::Right, false},
-                     TableColumn{textWidth_ - 1440 - 1500, Align::Left, true, leader},
-                     TableColumn{500, Align::Right, false}};
-    table.body = {{QString(), text, QString::number(hit.page)}};
-  }
-  // A page number wider than its column takes its room from the heading's.
   doc_.SetCurrentX(doc_.settings().marginLeft + 720);
-  doc_.AddTable(FitColumns(table, 0, doc_.settings().Format()).table);
+  doc_.AddTable(line.table);
   doc_.CloseTag();
 }
 
@@ -584,12 +702,27 @@ void ReportDocument::AddContents() {
   doc_.PrintParagraph(QString());
   doc_.PrintParagraph(QString());
   doc_.ApplyStyle(QStringLiteral("TOC"));
+  std::vector<ContentsLine> lines;
   for (std::int32_t i = 1;; ++i) {
     const QString number = QString::number(i) + u'|';
     std::optional<doc::TagHit> hit = doc_.FindTag(kTagHeader + QStringLiteral("1|") + number);
     if (!hit) hit = doc_.FindTag(kTagHeader + QStringLiteral("2|") + number);
     if (!hit) break;
-    AddContentsLine(*hit);
+    lines.push_back(ContentsLineOf(*hit, textWidth_, doc_.settings().Format()));
+  }
+  TellApart(doc_, lines);
+  const Twips bottom = doc_.pageHeight() - doc_.settings().marginBottom;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    // The last line never stands alone on a page: where it would, the one before goes over with it.
+    if (i > 0 && i + 2 == lines.size()) {
+      const Twips before = doc_.LayOutTable(lines[i].table).height;
+      const Twips last = doc_.LayOutTable(lines[i + 1].table).height;
+      if (doc_.currentY() + before <= bottom && doc_.currentY() + before + last > bottom) {
+        doc_.NewPage();
+        doc_.SetCurrentY(doc_.settings().marginTop);
+      }
+    }
+    AddContentsLine(lines[i]);
   }
   doc_.ApplyStyle(QStringLiteral("Normal"));
   gPReportFrontPages = doc_.pageCount() - first + 1;

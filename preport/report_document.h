@@ -51,11 +51,14 @@ QString FormatGeneralDate(double date);
 
 // Whether the report can be laid out on a page, with the layout in force
 // (its charts per page): a page too narrow for the furniture (the lines of
-// the contents, the cover's table) or too low for a chart below a heading
-// and above the footer cannot take it. `have` is the page's width or
-// height at fault, `need` what the report needs of it: more than that.
+// the contents, the cover's table), too low for a chart below a heading and
+// above the footer, or one that would print its charts smaller than two to
+// a page of A6 upright, the smallest paper the report takes, even one to a
+// page (too narrow however high it were, else too low), cannot take it.
+// `have` is the page's width or height at fault, `need` what the report
+// needs of it: more than that.
 struct PageFit {
-  enum class Fault { None, TooNarrow, TooLow };
+  enum class Fault { None, TooNarrow, TooLow, TooNarrowToRead, TooLowToRead };
   Fault fault = Fault::None;
   doc::Twips have = 0;
   doc::Twips need = 0;
@@ -64,10 +67,21 @@ struct PageFit {
 class ReportDocument {
  public:
   // How much of its room the cover takes: its gaps and its fonts (title,
-  // table, dates, and the logo with them) as fractions of their own sizes.
+  // table, dates, and the logo with them) as fractions of their own sizes,
+  // and the logo made smaller again by its own fraction.
   struct CoverScale {
     double gaps = 1;
     double fonts = 1;
+    double logo = 1;
+  };
+
+  // A line of the contents: the heading's tag, its text, the row that
+  // shows it and the row's column that holds the heading.
+  struct ContentsLine {
+    doc::TagHit hit;
+    QString heading;
+    doc::Table table;
+    std::size_t column = 0;
   };
 
   explicit ReportDocument(doc::Document& document);
@@ -90,6 +104,9 @@ class ReportDocument {
   // Pictures already loaded, by file; others are loaded when drawn.
   void SetPictures(std::map<QString, doc::PicturePtr> pictures) { pictures_ = std::move(pictures); }
 
+  // The charts this document's page takes to a page (BeginPReport): the
+  // layout's, or one where two would print too small to read.
+  int ChartsPerPage() const { return chartsPerPage_; }
   const PReportChartSlot& Slot(int p) const { return slots_.at(static_cast<std::size_t>(p)); }
   // The position the last chart was placed in (0 below a note, 1, 2).
   int lastPosition() const { return lastPosition_; }
@@ -110,7 +127,7 @@ class ReportDocument {
   // The largest scale at which the cover keeps to one page with its words whole.
   CoverScale CoverScaleFor(const CoverData& cover) const;
   void AddContents();
-  void AddContentsLine(const doc::TagHit& hit);
+  void AddContentsLine(const ContentsLine& line);
   // The page header row, laid out once for every page; none when every header is empty.
   std::optional<doc::LaidOutTable> LayOutPageHeader();
   // The settings of the page header and footer rows.
@@ -124,7 +141,6 @@ class ReportDocument {
   void DrawCoverLogo(const QImage& logo, double smaller);
   // Between the footer's date and page number, where the page has them.
   void DrawFooterLogo(bool dated, bool numbered);
-  int ChartsPerPage() const;
 
   doc::Document& doc_;
   std::array<PReportChartSlot, 3> slots_{};
@@ -141,6 +157,7 @@ class ReportDocument {
   QString footerDate_;
   double footerPoints_ = 8;
   int lastPosition_ = 0;
+  int chartsPerPage_ = 2;
   doc::PicturePtr footerLogo_;
   std::map<QString, doc::PicturePtr> pictures_;
 };

@@ -86,6 +86,8 @@ std::optional<Shortfall> ShortfallOn(const QPageLayout& page) {
     case PageFit::Fault::None: return std::nullopt;
     case PageFit::Fault::TooNarrow: why = GetUIString(2721); break;
     case PageFit::Fault::TooLow: why = GetUIString(2722); break;
+    case PageFit::Fault::TooNarrowToRead: why = GetUIString(2770); break;
+    case PageFit::Fault::TooLowToRead: why = GetUIString(2771); break;
   }
   return Shortfall{SizeText(size), why.arg(Length(fit.have), Length(fit.need))};
 }

@@ -170,29 +170,41 @@ TEST_F(ReportLayoutTest, ADocumentThatCannotStartIsAbandoned) {
 // The chart positions follow the page, upright or across, by one rule (a
 // position at most three times as wide as high); a page too narrow for the
 // contents' lines or too low for a chart below a heading begins no
-// document, and is named for what it lacks and what the report needs: the
-// least height a chart needs differs with one chart or two a page.
+// document, and is named for what it lacks and what the report needs. So
+// does a page that would print its charts smaller than two to a page of A6
+// upright, the smallest paper the report takes: where one to a page prints
+// no smaller, it takes one to a page; else it is too low, or, where no
+// height would do, too narrow. What it needs is what takes charts that can
+// be read, with one chart a page or two.
 TEST_F(ReportLayoutTest, ChartPositionsFollowThePageAndAPageWithoutRoomIsNamed) {
   using Fault = preport::PageFit::Fault;
   const struct {
     const char* what;
-    std::int16_t perPage;
+    std::int16_t perPage;  // the layout's
     Twips width, height;
+    int charts;  // to a page, as the page takes them
     preport::PReportChartSlot first;
     Twips secondTop;
     preport::PageFit fit;
   } cases[] = {
-      {"Letter portrait", 2, 12240, 15840, {720, 2880, 10800, 5220}, 8460, {}},
-      {"Letter landscape", 2, 15840, 12240, {720, 2880, 10260, 3420}, 6660, {}},
-      {"A4 landscape", 2, 16834, 11909, {720, 2880, 9762, 3254}, 6494, {}},
-      {"A6 portrait", 2, 5947, 8395, {720, 2880, 4494, 1498}, 4738, {}},
-      {"A6 landscape", 2, 8395, 5947, {720, 2880, 822, 274}, 3514, {}},
-      {"the least height for two charts a page", 2, 5947, 5402, {720, 2880, 3, 1}, 3241, {}},
-      {"one twip less", 2, 5947, 5401, {}, 0, {Fault::TooLow, 5401, 5401}},
-      {"A7 landscape", 2, 5947, 4190, {}, 0, {Fault::TooLow, 4190, 5401}},
-      {"A7 landscape, one chart a page", 1, 5947, 4190, {}, 0, {Fault::TooLow, 4190, 4680}},
-      {"A7 portrait", 2, 4190, 5947, {}, 0, {Fault::TooNarrow, 4190, 4380}},
-      {"the least width", 2, 4381, 15840, {720, 2880, 2941, 2646}, 5886, {}},
+      {"Letter portrait", 2, 12240, 15840, 2, {720, 2880, 10800, 5220}, 8460, {}},
+      {"Letter landscape", 2, 15840, 12240, 2, {720, 2880, 10260, 3420}, 6660, {}},
+      {"A4 landscape", 2, 16834, 11909, 2, {720, 2880, 9762, 3254}, 6494, {}},
+      {"A6 portrait", 2, 5947, 8395, 2, {720, 2880, 4494, 1498}, 4738, {}},
+      {"A5 landscape", 2, 11909, 8395, 2, {720, 2880, 4494, 1498}, 4738, {}},
+      {"the least height for two charts a page", 2, 8395, 8390, 2, {720, 2880, 4485, 1495}, 4735, {}},
+      {"one twip less: one chart a page", 2, 8395, 8389, 1, {720, 2880, 6955, 3709}, 0, {}},
+      {"Statement landscape", 2, 12240, 7920, 1, {720, 2880, 9720, 3240}, 0, {}},
+      {"the least height for one chart a page", 2, 8395, 6175, 1, {720, 2880, 4485, 1495}, 0, {}},
+      {"one twip less", 2, 8395, 6174, 0, {}, 0, {Fault::TooLowToRead, 6174, 6174}},
+      {"A6 landscape", 2, 8395, 5947, 0, {}, 0, {Fault::TooLowToRead, 5947, 6174}},
+      {"A6 landscape, one chart a page", 1, 8395, 5947, 0, {}, 0, {Fault::TooLowToRead, 5947, 6174}},
+      {"A7 landscape", 2, 5947, 4190, 0, {}, 0, {Fault::TooLow, 4190, 6174}},
+      {"A7 landscape, one chart a page", 1, 5947, 4190, 0, {}, 0, {Fault::TooLow, 4190, 6174}},
+      {"A7 portrait", 2, 4190, 5947, 0, {}, 0, {Fault::TooNarrow, 4190, 4380}},
+      {"the least width", 2, 4534, 15840, 2, {720, 2880, 3094, 2784}, 6024, {}},
+      {"one twip narrower", 2, 4533, 15840, 0, {}, 0, {Fault::TooNarrowToRead, 4533, 4533}},
+      {"one twip narrower and low", 2, 4533, 6000, 0, {}, 0, {Fault::TooNarrowToRead, 4533, 4533}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -206,11 +218,12 @@ TEST_F(ReportLayoutTest, ChartPositionsFollowThePageAndAPageWithoutRoomIsNamed) 
     ReportDocument onPage(page);
     ASSERT_EQ(onPage.BeginPReport(), c.fit.fault == Fault::None);
     if (c.fit.fault != Fault::None) continue;
+    EXPECT_EQ(onPage.ChartsPerPage(), c.charts);
     EXPECT_EQ(onPage.Slot(1).Left, c.first.Left);
     EXPECT_EQ(onPage.Slot(1).Top, c.first.Top);
     EXPECT_EQ(onPage.Slot(1).Width, c.first.Width);
     EXPECT_EQ(onPage.Slot(1).Height, c.first.Height);
-    if (c.perPage == 2) {
+    if (c.charts == 2) {
       EXPECT_EQ(onPage.Slot(2).Top, c.secondTop);
     }
   }

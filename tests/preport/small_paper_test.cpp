@@ -1,17 +1,22 @@
 // The report's own furniture on every paper: the footer's date and time
-// whole on one line, "Page k of N" on one line, the cover's words whole and
-// the cover on one page where it can be, contents lines whole or ending in
-// "…"; on A6 and A5 through the PDF road, on small and wide pages in the
-// page model; and on Letter and A4, where everything fits, the furniture in
-// the columns and sizes it always had.
+// whole on one line, "Page k of N" on one line (the footer's font made
+// smaller where that is the only way), the cover's words whole and the
+// cover on one page where some size holds it, contents lines whole or cut
+// with "…", told apart, the last never alone on its page; on A6 and A5
+// through the PDF road, on small, narrow and wide pages in the page model;
+// and on Letter and A4, where everything fits, the furniture in the columns
+// and sizes it always had.
 #include <QPrinter>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "document/program_printer.h"
+#include "document/table_fit.h"
+#include "document/twip_layout.h"
 #include "platform/registry.h"
 #include "preport/preport_main.h"
 #include "preport/report_document.h"
@@ -44,7 +49,8 @@ QStringList Strings(const std::vector<TextItem>& texts) {
 }
 
 // A contents line as shown: the heading whole with only the leader after
-// it, or cut to end with "…" after a beginning of the heading.
+// it, or cut to end with "…" after a beginning of the heading, or cut in
+// its middle: a beginning, "…" and an ending of it (the leader after).
 ::testing::AssertionResult ShownAsContentsLine(const QString& shown, const QString& heading) {
   static const QRegularExpression leader("^[ .]*$");
   if (shown.startsWith(heading) && leader.match(shown.mid(heading.size())).hasMatch()) {
@@ -53,6 +59,15 @@ QStringList Strings(const std::vector<TextItem>& texts) {
   const QString stem = shown.chopped(shown.isEmpty() ? 0 : 1);
   if (shown.endsWith(QChar(0x2026)) && !stem.trimmed().isEmpty() && heading.startsWith(stem)) {
     return ::testing::AssertionSuccess();
+  }
+  const qsizetype cut = shown.indexOf(QChar(0x2026));
+  const QString after = shown.mid(cut + 1);
+  for (qsizetype k = after.size(); cut > 0 && k > 0; --k) {
+    const QString ending = after.left(k);
+    if (heading.startsWith(shown.left(cut)) && heading.endsWith(ending) && cut + k < heading.size() &&
+        leader.match(after.mid(k)).hasMatch()) {
+      return ::testing::AssertionSuccess();
+    }
   }
   return ::testing::AssertionFailure() << "\"" << shown.toStdString() << "\" for \"" << heading.toStdString() << "\"";
 }
@@ -105,9 +120,8 @@ class SmallPaperTest : public ReportFixture {
 // On small paper and on wide paper, in the page model: every page's date
 // and time in one line, whole; "Page k of N" on every content page, in one
 // line, and the footer logo clear of both; the cover's texts each whole in
-// one line, on one page where the paper holds it (a short wide page
-// cannot: there the fewest); every contents line its heading whole or cut
-// to end with "…".
+// one line, on one page; every contents line its heading whole or cut to
+// end with "…".
 TEST_F(SmallPaperTest, TheFurnitureKeepsItsWordsWholeOnEveryPaper) {
   ASSERT_TRUE(
       testing_support::HasFonts({testing_support::NeededFont::Liberation, testing_support::NeededFont::NotoCjk}));
@@ -121,7 +135,7 @@ TEST_F(SmallPaperTest, TheFurnitureKeepsItsWordsWholeOnEveryPaper) {
   } papers[] = {
       {"A6", QPageSize::A6, false, 1033, 1, true},
       {"A5", QPageSize::A5, false, 1033, 1, false},
-      {"A6 landscape", QPageSize::A6, true, 1033, 2, false},
+      {"Statement landscape, one chart a page", QPageSize::Statement, true, 1033, 1, false},
       {"A5 landscape", QPageSize::A5, true, 1033, 1, false},
       {"A4 landscape", QPageSize::A4, true, 1033, 1, false},
       {"Letter landscape", QPageSize::Letter, true, 1033, 1, false},
@@ -192,6 +206,201 @@ TEST_F(SmallPaperTest, TheFurnitureKeepsItsWordsWholeOnEveryPaper) {
       cut = cut || row[0].text.endsWith(QChar(0x2026));
     }
     EXPECT_EQ(cut, paper.anyCut);
+  }
+}
+
+// The contents on A6: entries whose headings differ are told apart, by a
+// second level indented less (the heading keeps most of the line) and,
+// where their cuts would still read the same, cut in their middle; and the
+// last line never stands alone on a contents page, however many lines come
+// before it.
+TEST_F(SmallPaperTest, ContentsOnA6TellEntriesApartAndKeepTheLastLineWithTheOneBefore) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
+  const QSizeF size = QPageSize(QPageSize::A6).size(QPageSize::Inch) * doc::kTwipsPerInch;
+  const QStringList captions = {"Utilization of CIR", "Utilization of CIR+EIR",
+                                "Peak Line Utilization of the Frame Relay Link 1",
+                                "Peak Line Utilization of the Frame Relay Link 2"};
+  std::vector<preport::PReportElement> charts;
+  for (const QString& caption : captions) charts.push_back(Chart("blue.svg", caption, {9200}, {9200}));
+  Section("CIR", 3, charts);
+  for (int more = 0; more <= 20; ++more) {
+    SCOPED_TRACE(more);
+    if (more > 0) {
+      gPReportSections.back().Elements.push_back(Chart("blue.svg", QString("Chart %1").arg(more), {9200}, {9200}));
+      gPReportSections.back().Elements.back().Tile = ++gPReportElementCount;
+      gPReportSections.back().Elements.back().Index = gPReportSections.back().ElementCount();
+    }
+    Document built;
+    built.SetPageSize(qRound(size.width()), qRound(size.height()));
+    ReportDocument report(built);
+    BuildAll(report);
+    const QStringList headings = Headings(built);
+    const auto lines = built.TagsWithPrefix("TOC|");
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(headings.size()));
+    std::map<QString, QString> headingOf;  // by what its line shows
+    std::map<int, int> linesOn;            // by page
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const QString& heading = headings[static_cast<qsizetype>(i)];
+      ++linesOn[lines[i].page];
+      std::vector<TextItem> row;
+      for (const TextItem& text : TextsOf(built.page(lines[i].page))) {
+        if (lines[i].rect.contains(text.box)) row.push_back(text);
+      }
+      std::sort(row.begin(), row.end(), [](const TextItem& a, const TextItem& b) { return a.box.left() < b.box.left(); });
+      ASSERT_EQ(row.size(), 2u) << heading.toStdString();
+      EXPECT_TRUE(ShownAsContentsLine(row[0].text, heading));
+      const auto [at, added] = headingOf.emplace(row[0].text, heading);
+      EXPECT_TRUE(added || at->second == heading)
+          << "\"" << row[0].text.toStdString() << "\" for both \"" << at->second.toStdString() << "\" and \""
+          << heading.toStdString() << "\"";
+    }
+    // The second level's heading keeps most of the line: these fit whole.
+    for (const char* whole : {"Utilization of CIR", "Utilization of CIR+EIR"}) {
+      EXPECT_TRUE(std::any_of(headingOf.begin(), headingOf.end(), [&](const auto& shown) {
+        return shown.second == whole && shown.first.startsWith(whole);
+      })) << whole;
+    }
+    EXPECT_GE(linesOn.rbegin()->second, 2) << "on contents page " << linesOn.rbegin()->first;
+  }
+}
+
+// Where the room allows, the footer's date and time stand on one line: on a
+// page whose fifth of the text width holds the date's widest word (its date
+// and time, which no line may break) but not the whole date, the date's
+// column takes what it needs of the empty middle for the whole of it.
+TEST_F(SmallPaperTest, WhereTheRoomAllowsTheFootersDateAndTimeStandOnOneLine) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
+  Document probe;
+  probe.SetPageSize(12240, 15840);
+  ReportDocument probing(probe);
+  ASSERT_TRUE(probing.BeginPReport());
+  const doc::CharFormat footer{"Arial", 8};
+  const double word = doc::WidestWord(probing.created(), footer);
+  const double whole = doc::TwipMetrics(footer).horizontalAdvance(probing.created());
+  ASSERT_GT(whole - word, 200) << probing.created().toStdString();
+  // The date's column a fifth of the text width, halfway between the two
+  // with a cell's padding: a second's change of the time keeps it between.
+  const double column = (word + whole) / 2 + 2 * doc::kCellPadding;
+  const auto width = static_cast<Twips>(std::ceil(column / 0.2)) + 1440;
+  Document built;
+  built.SetPageSize(width, 15840);
+  ReportDocument report(built);
+  BuildAll(report);
+  for (int n = 1; n <= built.pageCount(); ++n) {
+    SCOPED_TRACE(n);
+    const QStringList strings = Strings(TextsOf(built.page(n)));
+    EXPECT_EQ(strings.count(report.created()), 1) << strings.join(" / ").toStdString();
+  }
+}
+
+// The report of ten thousand pages on the narrowest page the report takes,
+// where "Page 10000 of 10012" and the date's widest word do not fit beside
+// each other at 8 points: the footer's font is made smaller until they do,
+// and "Page k of N" stays on one line; the contents' page numbers, wider
+// than their column of 500, stay whole beside their headings.
+TEST_F(SmallPaperTest, OnTheNarrowestPageTenThousandPagesKeepTheirNumbersWhole) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
+  const Twips height = 15840;
+  const Twips width = ReportDocument::FitOnPage(4400, height).need + 1;
+  ASSERT_EQ(ReportDocument::FitOnPage(width, height).fault, preport::PageFit::Fault::None);
+  // Each paragraph of the preface on a page of its own.
+  doc::RichText preface;
+  for (int i = 0; i < 10000; ++i) {
+    doc::RichParagraph paragraph;
+    paragraph.spaceBefore = height;
+    paragraph.runs.push_back({"Line", doc::CharFormat{"Arial", 10}});
+    preface.paragraphs.push_back(paragraph);
+  }
+  manager.richPreface = preface;
+  Document built;
+  built.SetPageSize(width, height);
+  ReportDocument report(built);
+  BuildAll(report);
+  const int front = report.frontPages();
+  const int content = built.pageCount() - front;
+  ASSERT_GE(content, 10000);
+  for (const int n : {1, front + 1, front + 9999, built.pageCount()}) {
+    SCOPED_TRACE(n);
+    // The footer's line: the date's words, whole and in order, and the page number in one piece.
+    QStringList date;
+    std::optional<TextItem> number;
+    for (const TextItem& text : TextsOf(built.page(n))) {
+      if (text.box.top() < height - 1440) continue;
+      if (text.text.startsWith("Page ")) {
+        number = text;
+      } else {
+        date << text.text.trimmed();
+      }
+    }
+    EXPECT_EQ(date.join(u' '), report.created());
+    if (n <= front) continue;
+    ASSERT_TRUE(number);
+    EXPECT_EQ(number->text, QString("Page %1 of %2").arg(n - front).arg(content));
+    EXPECT_LT(number->format.pointSize, 8);
+    EXPECT_GE(number->format.pointSize, 6);
+  }
+  // The summary's contents line: its page number whole, within the line.
+  const auto lines = built.TagsWithPrefix("TOC|");
+  ASSERT_FALSE(lines.empty());
+  const auto& summary = lines.back();
+  QStringList row;
+  for (const TextItem& text : TextsOf(built.page(summary.page))) {
+    if (!summary.rect.intersects(text.box)) continue;
+    row << text.text;
+    EXPECT_LE(text.box.left() + text.box.width(), width - 1440) << text.text.toStdString();
+  }
+  EXPECT_EQ(row.size(), 2);
+  EXPECT_EQ(row.value(1), summary.name.section(u'|', 1, 1));
+  EXPECT_GT(row.value(1).toInt(), 10000);
+}
+
+// A cover that some size holds on one page keeps to it, its table's texts
+// each whole in one line: in the Japanese locale's font, the eight
+// logfiles of the samples on A5 across, and with a title of 37 Japanese
+// letters on A6 upright, where the logo, the gaps and the fonts at their
+// largest send the table or the dates over to another page.
+TEST_F(SmallPaperTest, ACoverThatSomeSizeHoldsKeepsToOnePage) {
+  ASSERT_TRUE(
+      testing_support::HasFonts({testing_support::NeededFont::Liberation, testing_support::NeededFont::NotoCjk}));
+  ASSERT_EQ(platform::registry::SetValue(platform::registry::Hive::LocalMachine, "Software\\Velmora\\Lumivar", "LCID",
+                                         platform::registry::DwordValue(1041)),
+            platform::registry::kSuccess);
+  gReportInterfaces = {Interface("8-Port T1", "EQ", "LN", 2, "wan-8port-t1-frame-relay.dat"),
+                       Interface("Fast Ethernet", "Hub", "Node", 2, "lan-ip-protocols.dat"),
+                       Interface("Ethernet", "Hub", "Node", 2, "lan-ethernet-nodes.dat"),
+                       Interface("E1:1", "EQ", "LN", 2, "frame-relay-dlci-cir.dat"),
+                       Interface("OC3:1", "EQ", "LN", 2, "atm-oc3-bert.dat"),
+                       Interface("E1:2", "EQ", "LN", 2, "frame-relay-lmi.dat"),
+                       Interface("OC3:2", "EQ", "LN", 2, "atm-cell-loss-delay.dat"),
+                       Interface("Sonex Analog", "Uni", "", 1, "analog_psqm_echo.log")};
+  const struct {
+    const char* what;
+    QPageSize::PageSizeId paper;
+    bool landscape;
+    QString title;
+  } cases[] = {
+      {"A5 landscape", QPageSize::A5, true, "Network Analysis Report"},
+      {"A6 with a long Japanese title", QPageSize::A6, false,
+       "ネットワーク解析報告書：東京本社と大阪支社の回線品質の月次まとめ第三版改訂"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.title.size(), c.landscape ? 23 : 37);
+    gPReportLayout.Title = c.title;
+    QSizeF size = QPageSize(c.paper).size(QPageSize::Inch) * doc::kTwipsPerInch;
+    if (c.landscape) size.transpose();
+    Document built;
+    built.SetPageSize(qRound(size.width()), qRound(size.height()));
+    ReportDocument report(built);
+    BuildAll(report);
+    EXPECT_EQ(report.frontPages() - gPReportFrontPages, 1);
+    const QStringList cover = Strings(TextsOf(built.page(1)));
+    for (const core::ReportInterface& item : gReportInterfaces) {
+      EXPECT_TRUE(cover.contains(item.DisplayName)) << item.DisplayName.toStdString();
+      EXPECT_TRUE(cover.contains(item.FileName)) << item.FileName.toStdString();
+    }
+    EXPECT_TRUE(cover.contains("Report Type: Custom"));
+    EXPECT_TRUE(cover.join(QString()).contains(c.title));
   }
 }
 

@@ -360,8 +360,9 @@ TEST_F(PrinterPaperTest, ThePrintDialogsPageIsThePageThatPrints) {
 // it. Where the report would print on it, it is refused with the same words:
 // the preview and Create PDF make nothing, and the report's Print dialog,
 // which opens on it, refuses it at OK and prints on a page chosen there
-// instead. A6, the smallest paper the report takes upright, and A6 across
-// are kept and nothing is said.
+// instead. A6 across prints its charts too small to read and is among
+// them; A6, the smallest paper the report takes upright, and A5 across are
+// kept and nothing is said.
 TEST_F(PrinterPaperTest, APageTheReportCannotTakeIsKeptForChartsAndRefusedWhereTheReportPrints) {
   SetLocale(1033);
   shell::MainWindow w;
@@ -380,9 +381,12 @@ TEST_F(PrinterPaperTest, APageTheReportCannotTakeIsKeptForChartsAndRefusedWhereT
       {QPageSize::A7, QPageLayout::Portrait, "2.91 x 4.13 in", QString(narrow).arg("2.91", "74")},
       {QPageSize::A7, QPageLayout::Landscape, "4.13 x 2.91 in",
        "a page 2.91 in (74 mm) high leaves no room for a chart between a heading and the footer; the report needs a "
-       "page more than 3.75 in (95 mm) high."},
+       "page more than 4.29 in (109 mm) high."},
+      {QPageSize::A6, QPageLayout::Landscape, "5.83 x 4.13 in",
+       "a page 4.13 in (105 mm) high prints its charts too small to read, even one to a page: smaller than on A6 "
+       "upright, the smallest paper the report takes; the report needs a page more than 4.29 in (109 mm) high."},
       {QPageSize::A6, QPageLayout::Portrait, {}, {}},
-      {QPageSize::A6, QPageLayout::Landscape, {}, {}},
+      {QPageSize::A5, QPageLayout::Landscape, {}, {}},
   };
   for (const auto& c : cases) {
     const QPageLayout page = doc::PageOf(QPageSize(c.paper), c.orientation);

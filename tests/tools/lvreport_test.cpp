@@ -577,35 +577,44 @@ TEST(LvreportTest, EveryPageIsOnThePrinterSetupsPageOrTheOneTheCommandLineNames)
   }
 }
 
-// The page is judged with the layout the run asks for: a paper Printer
-// Setup keeps, with room for one chart a page and not for two, prints with
-// --one-per-page and is refused without it, naming the paper and why; in
-// neither case is another paper put in its place.
-TEST(LvreportTest, ThePageIsJudgedWithTheLayoutTheCommandLineAsksFor) {
+// A paper of the printer's own that Printer Setup keeps is judged as it is,
+// never put in the place of another: one too low for two charts a page
+// prints one a page, as with --one-per-page; one too low to print even one
+// readable is refused, naming the paper and why, and nothing is written.
+TEST(LvreportTest, APaperOfThePrintersOwnIsJudgedAsItIs) {
   TempDir data;
   SetRegistryLocale(data, 1033);
   const QString config = "Software\\Velmora\\Lumivar\\Config";
-  // A strip of a printer's own, 3.5 by 8 inches, across: 3.5 inches high.
-  for (const QStringList& value : {QStringList{"Paper", "sz", "Strip"}, QStringList{"PaperWidth", "dword", "5040"},
-                                   QStringList{"PaperHeight", "dword", "11520"}, QStringList{"Orientation", "dword", "2"}}) {
-    const Result r = RunTool(QString(LUMIVAR_BIN_DIR) + "/lvreg", QStringList{"set", "HKCU", config} + value, data);
-    ASSERT_EQ(r.status, 0) << r.err.toStdString();
-  }
+  const auto storeStrip = [&](int heightTwips) {
+    // A strip of a printer's own, 8 inches long, across.
+    for (const QStringList& value :
+         {QStringList{"Paper", "sz", "Strip"}, QStringList{"PaperWidth", "dword", QString::number(heightTwips)},
+          QStringList{"PaperHeight", "dword", "11520"}, QStringList{"Orientation", "dword", "2"}}) {
+      const Result r = RunTool(QString(LUMIVAR_BIN_DIR) + "/lvreg", QStringList{"set", "HKCU", config} + value, data);
+      ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    }
+  };
   const QString pdf = QString::fromStdString((data / "report.pdf").string());
   const QStringList run = {"-o", pdf, Sample("wan-t1-hdlc.dat")};
 
-  const Result twoAPage = RunTool(Lvreport(), run, data);
-  EXPECT_EQ(twoAPage.status, 1);
-  EXPECT_TRUE(twoAPage.err.startsWith("lvreport: The report cannot be laid out on Strip landscape (8.00 x 3.50 in): a "
-                                      "page 3.50 in (89 mm) high leaves no room for a chart"))
-      << twoAPage.err.toStdString();
+  storeStrip(5040);  // 3.5 inches high
+  const Result low = RunTool(Lvreport(), QStringList{"--one-per-page"} + run, data);
+  EXPECT_EQ(low.status, 1);
+  EXPECT_TRUE(low.err.startsWith("lvreport: The report cannot be laid out on Strip landscape (8.00 x 3.50 in): a "
+                                 "page 3.50 in (89 mm) high prints its charts too small to read"))
+      << low.err.toStdString();
   EXPECT_FALSE(std::filesystem::exists(data / "report.pdf"));
 
-  const Result oneAPage = RunTool(Lvreport(), QStringList{"--one-per-page"} + run, data);
-  ASSERT_EQ(oneAPage.status, 0) << oneAPage.err.toStdString();
-  const QStringList sizes = testing_support::PdfPageSizes(pdf);
-  EXPECT_GE(sizes.size(), 3);
-  EXPECT_EQ(sizes.filter("576 x 252 pts").size(), sizes.size()) << sizes.join(", ").toStdString();
+  storeStrip(7200);  // 5 inches high
+  for (const QStringList& layout : {QStringList{}, QStringList{"--one-per-page"}}) {
+    SCOPED_TRACE(layout.join(' ').toStdString());
+    std::filesystem::remove(data / "report.pdf");
+    const Result made = RunTool(Lvreport(), layout + run, data);
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    const QStringList sizes = testing_support::PdfPageSizes(pdf);
+    EXPECT_GE(sizes.size(), 3);
+    EXPECT_EQ(sizes.filter("576 x 360 pts").size(), sizes.size()) << sizes.join(", ").toStdString();
+  }
 }
 
 // A page the report cannot be laid out on is refused before any logfile is
@@ -640,6 +649,71 @@ TEST(LvreportTest, APageIsRefusedBeforeAnyLogfileIsReadOrChartDrawn) {
     EXPECT_EQ(r.out, "") << c.what;
     EXPECT_FALSE(std::filesystem::exists(data / "report.pdf")) << c.what;
   }
+}
+
+// The lowest word box pdftotext finds on any page of the PDF, in points:
+// the height of its smallest words.
+double SmallestWordHeight(const QString& pdf) {
+  const QString out = testing_support::ToolOutput("pdftotext", {"-bbox", pdf, "-"});
+  const QRegularExpression word("<word xMin=\"[-\\d.]+\" yMin=\"([-\\d.]+)\" xMax=\"[-\\d.]+\" yMax=\"([-\\d.]+)\">");
+  double smallest = 0;
+  for (auto it = word.globalMatch(out); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const double height = m.captured(2).toDouble() - m.captured(1).toDouble();
+    if (smallest == 0 || height < smallest) smallest = height;
+  }
+  return smallest;
+}
+
+// Charts print no smaller than two to a page of A6 upright, the smallest
+// paper the report takes: Statement across, too low for two such, takes
+// one a page, whose words are no smaller than A6's; A6 across, too low for
+// even one, is refused, naming the paper and why, and nothing is written.
+TEST(LvreportTest, ChartsPrintNoSmallerThanOnA6Upright) {
+  TempDir data;
+  SetRegistryLocale(data, 1033);
+  const QString pdf = QString::fromStdString((data / "report.pdf").string());
+  const QStringList logfiles = {Sample("wan-t1-hdlc.dat")};
+  const auto smallestWords = [&](const QStringList& page) {
+    std::filesystem::remove(data / "report.pdf");
+    const Result made = RunTool(Lvreport(), QStringList{"-o", pdf, "--stats", "2"} + page + logfiles, data);
+    EXPECT_EQ(made.status, 0) << made.err.toStdString();
+    return SmallestWordHeight(pdf);
+  };
+  const double onA6 = smallestWords({"--paper", "A6"});
+  ASSERT_GT(onA6, 0);
+  EXPECT_GE(smallestWords({"--paper", "Statement", "--orientation", "landscape"}), onA6);
+
+  std::filesystem::remove(data / "report.pdf");
+  const Result refused =
+      RunTool(Lvreport(), QStringList{"-o", pdf, "--paper", "A6", "--orientation", "landscape"} + logfiles, data);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(refused.err.contains("lvreport: The report cannot be laid out on A6 landscape (5.83 x 4.13 in): a page "
+                                   "4.13 in (105 mm) high prints its charts too small to read"))
+      << refused.err.toStdString();
+  EXPECT_FALSE(std::filesystem::exists(data / "report.pdf"));
+}
+
+// The cover of the eight sample logfiles in the Japanese locale keeps to
+// one page of A5 across, every logfile's name whole on it; the contents
+// begin on the next.
+TEST(LvreportTest, TheJapaneseCoverOfEightLogfilesKeepsToOneA5PageAcross) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation, testing_support::NeededFont::NotoCjk}));
+  TempDir data;
+  SetRegistryLocale(data, 1041);
+  const QString pdf = QString::fromStdString((data / "report.pdf").string());
+  const QStringList names = {"wan-8port-t1-frame-relay.dat", "lan-ip-protocols.dat", "lan-ethernet-nodes.dat",
+                             "frame-relay-dlci-cir.dat",     "atm-oc3-bert.dat",     "frame-relay-lmi.dat",
+                             "atm-cell-loss-delay.dat",      "analog_psqm_echo.log"};
+  QStringList args = {"-o", pdf, "--stats", "1", "--charts", "summary", "--paper", "A5", "--orientation", "landscape"};
+  for (const QString& name : names) args << Sample(name.toLatin1().constData());
+  const Result made = RunTool(Lvreport(), args, data);
+  ASSERT_EQ(made.status, 0) << made.err.toStdString();
+  QStringList cover;
+  for (const auto& [box, word] : testing_support::PdfPageWords(pdf, 1).words) cover << word;
+  for (const QString& name : names) EXPECT_TRUE(cover.contains(name)) << name.toStdString();
+  EXPECT_TRUE(cover.contains("Custom"));
+  EXPECT_TRUE(testing_support::PdfPageText(pdf, 2).startsWith("Table of Contents"));
 }
 
 // The shipped definitions as the user's own file, "Line Vitals" charting
