@@ -300,8 +300,7 @@ bool LayOutReport(FrmPReportPreview& preview) {
   report.SetPictures(LoadPictures());
   if (!report.BeginPReport()) {
     gCancelled = -1;
-    platform::ui::MsgBox(QStringLiteral("The printed report could not be started."),
-                         platform::ui::kOkOnly | platform::ui::kExclamation);
+    platform::ui::MsgBox(GetUIString(2766), platform::ui::kOkOnly | platform::ui::kExclamation);
     return false;
   }
   report.AddPReportPreSum(1);
