@@ -289,6 +289,10 @@ class Document {
   void Extend(const QRect& rect);
   bool NeedsBreak(Twips height) const;
   void BreakPage();
+  // A table's first row is kept with the next: a new page is begun where
+  // the two (`first` and `next` tall) fit on a page but not below the text,
+  // so that the first never stands alone at the foot of a page.
+  void KeepWithNext(Twips first, Twips next);
   // A line taller than a page's text area could never be printed whole: it
   // is made as tall as the text area, its text drawn that much smaller. The
   // scale its text is drawn at.
@@ -301,12 +305,26 @@ class Document {
   // Prints a laid-out line of the paragraph with its top at `y`, aligned
   // between `left` and `left + width` (its indents taken), drawn at `scale`.
   void PlaceLine(const Line& line, const RichParagraph& p, Twips left, Twips width, Twips y, double scale);
-  // Prints the table's row [first, end) of `paragraphs` at the current y:
-  // its cells side by side, each cell's paragraphs wrapped between its
-  // gaps, and the sides of each cell's frame it has; a row that does not
-  // fit begins a new page, one taller than a page goes on over pages.
-  void PrintTableRow(const std::vector<RichParagraph>& paragraphs, std::size_t first, std::size_t end,
-                     const Settings& base);
+  // Prints the table [first, end) of `paragraphs` (TableEnd) at the
+  // current y, laid out in the text's width (PlaceTable): a row at a time,
+  // its first row kept with the next.
+  void PrintTable(const std::vector<RichParagraph>& paragraphs, std::size_t first, std::size_t end,
+                  const Settings& base);
+  // The table's row [first, end) of `paragraphs` laid out in its cells
+  // (placed from `origin`, the text's left edge): each cell's paragraphs
+  // wrapped between its gaps, drawn smaller where `narrowed` leaves a cell
+  // narrower than a letter.
+  struct LaidOutRow;
+  LaidOutRow LayOutRow(const std::vector<RichParagraph>& paragraphs, std::size_t first, std::size_t end,
+                       const std::vector<TableCell>& cells, bool narrowed, Twips origin) const;
+  // Prints the row at the current y: its cells side by side, and the sides
+  // of each cell's frame it has; a row that does not fit below the text
+  // begins a new page, one taller than a page goes on over pages.
+  void PlaceRow(LaidOutRow& row, Twips origin);
+  // The sides of the row's cells' frames round the part of it that stands
+  // on this page, `height` from the current y: the top where it begins
+  // here, the bottom where it ends.
+  void FrameRowPart(const LaidOutRow& row, Twips origin, Twips height, bool top, bool bottom);
   std::vector<Line> LayoutParagraph(const RichParagraph& paragraph, Twips width) const;
   Twips RowHeight(const Table& table, const std::vector<QString>& cells) const;
   // What a row prints with its top left corner at (x, y); its width.

@@ -19,6 +19,7 @@
 #include <limits>
 
 #include "document/rich_text.h"
+#include "document/text_extent.h"
 
 namespace doc {
 
@@ -54,8 +55,10 @@ RichText RichOf(const QTextDocument& document, const CharFormat& fallback, doubl
 // cursor, in one edit: the first one's runs join the cursor's paragraph,
 // which keeps its format unless `firstFormatToo`; each other one begins a
 // paragraph of its own. A table's rows become QTextTables (see the .cpp),
-// but in a table's cell, where tables do not nest, paragraphs.
-void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo, double pixelsPerTwip);
+// laid out in lines `tableWidth` twips wide (PlaceTable), but in a table's
+// cell, where tables do not nest, paragraphs.
+void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo, double pixelsPerTwip,
+                      Twips tableWidth = kMeasureWidth);
 
 // A document that fetches nothing: a style sheet or picture that pasted
 // HTML names (a device, a pipe, a huge file) is never read.

@@ -20,6 +20,7 @@
 #include "document/document.h"
 #include "document/pdf/pdf.h"
 #include "document/rtf.h"
+#include "document/table_layout.h"
 #include "document/text_extent.h"
 #include "document/twip_layout.h"
 #include "support/needed_fonts.h"
@@ -59,39 +60,6 @@ RichText Read(const std::string& rtf) {
   return text.value_or(RichText{});
 }
 
-TableCell Cell(int column, Twips left, Twips right, Twips gap = 108) {
-  TableCell c;
-  c.column = column;
-  c.left = left;
-  c.right = right;
-  c.gap = gap;
-  return c;
-}
-
-// A row of cells to the edges given, the first from `left`.
-std::vector<TableCell> Row(Twips left, const std::vector<Twips>& edges, Twips gap = 108) {
-  std::vector<TableCell> row;
-  for (std::size_t i = 0; i < edges.size(); ++i) {
-    row.push_back(Cell(static_cast<int>(i), i == 0 ? left : edges[i - 1], edges[i], gap));
-  }
-  return row;
-}
-
-// The text's cells where the page prints them: each row fitted to `width`.
-std::vector<ExpectedCell> FittedCells(const RichText& text, Twips width) {
-  RichText fitted = text;
-  std::vector<RichParagraph>& ps = fitted.paragraphs;
-  for (std::size_t i = 0; i < ps.size();) {
-    const std::size_t end = RowEnd(ps, i);
-    if (ps[i].cell) {
-      const FittedRow row = FitRowToWidth(RowCells(std::span(ps).subspan(i, end - i)), width);
-      for (std::size_t k = i; k < end; ++k) ps[k].cell = row.cells[static_cast<std::size_t>(ps[k].cell->column)];
-    }
-    i = end;
-  }
-  return testing_support::ExpectedCells(fitted);
-}
-
 // The words of every page, in inches from the text's left edge, each page
 // below the one before it.
 template <typename WordsOfPage>
@@ -116,76 +84,6 @@ std::vector<PlacedWord> AllPages(const Document& doc, WordsOfPage wordsOf) {
     }
   }
   return ::testing::AssertionSuccess();
-}
-
-// The row fitted to its room: a row that fits is left as it is; a wider one
-// keeps its left edge where that leaves every cell room, its cells narrowed
-// in proportion to end at the text's right edge, each keeping its gap while
-// that leaves it room; a row indented too far for its cells begins further
-// left; 64 columns on A6 narrower than a letter, each with a gap of an
-// eighth of it; edges that make no sense still give edges within the room.
-TEST(TablesOnPaperTest, ARowIsFittedToItsRoom) {
-  struct Case {
-    const char* name;
-    std::vector<TableCell> given;
-    Twips width;
-    bool narrowed;
-    std::vector<TableCell> fitted;  // empty: only the bounds checked below
-  };
-  const std::vector<Case> cases = {
-      {"Word's table on Letter", Row(-108, {1800, 6000, 7800, 9360}), 10800, false,
-       Row(-108, {1800, 6000, 7800, 9360})},
-      {"as wide as the text", Row(0, {5000, 10800}), 10800, false, Row(0, {5000, 10800})},
-      // 9108 twips into 4621: each edge at -108 + (edge + 108) * 4621 / 9108.
-      {"the wide table on A6", Row(-108, {2000, 6000, 7500, 9000}), 4513, true, Row(-108, {962, 2991, 3752, 4513})},
-      {"an indented row that still fits its cells", Row(3000, {5000, 7000, 9000}), 4513, true,
-       Row(3000, {3504, 4009, 4513})},
-      // Five cells of 200 and their gaps need 2080: the row begins at 4513 - 2080.
-      {"an indented row too narrow for its cells", Row(3000, {4000, 5000, 6000, 7000, 8000}), 4513, true,
-       Row(2433, {2849, 3265, 3681, 4097, 4513})},
-      {"gaps narrowed in narrow cells", Row(0, {1000, 9000}, 300), 2000, true,
-       {Cell(0, 0, 222, 27), Cell(1, 222, 2000, 300)}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const FittedRow row = FitRowToWidth(c.given, c.width);
-    EXPECT_EQ(row.narrowed, c.narrowed);
-    EXPECT_EQ(row.cells, c.fitted);
-  }
-
-  // 64 columns of 400 twips on A6: each about 70 wide, with a gap of an eighth.
-  std::vector<Twips> edges;
-  for (int k = 1; k <= 64; ++k) edges.push_back(400 * k);
-  const FittedRow many = FitRowToWidth(Row(0, edges, 100), 4513);
-  ASSERT_EQ(many.cells.size(), 64u);
-  EXPECT_EQ(many.cells.front().left, 0);
-  EXPECT_EQ(many.cells.back().right, 4513);
-  for (std::size_t k = 0; k < many.cells.size(); ++k) {
-    const TableCell& cell = many.cells[k];
-    if (k > 0) {
-      EXPECT_EQ(cell.left, many.cells[k - 1].right);
-    }
-    EXPECT_GE(cell.right - cell.left, 70);
-    EXPECT_EQ(cell.gap, (cell.right - cell.left) / 8);
-    EXPECT_GT(cell.TextWidth(), 0);
-  }
-
-  // Edges that go back, lie far out or leave no room: within the room, never a crash.
-  for (const std::vector<TableCell>& odd :
-       {std::vector<TableCell>{Cell(0, 30000, 31680), Cell(1, -31680, 5, 1440)},
-        std::vector<TableCell>{Cell(0, -31680, 31680, 0)}, Row(0, edges, 100)}) {
-    for (const Twips width : {4513, 1, 0, -500}) {
-      const FittedRow row = FitRowToWidth(odd, width);
-      for (const TableCell& cell : row.cells) {
-        EXPECT_LT(cell.left, cell.right);
-        EXPECT_GE(cell.gap, 0);
-        EXPECT_GT(cell.TextWidth(), 0);
-        if (width > static_cast<Twips>(odd.size())) {
-          EXPECT_LE(cell.right, width);
-        }
-      }
-    }
-  }
 }
 
 // The Word table the fault was seen with, and one wider than Letter,
@@ -213,7 +111,7 @@ TEST(TablesOnPaperTest, AWideTableFitsThePageItPrintsOn) {
     LayOutAsPreface(doc, text, QPageSize(c.paper));
     const Twips width = doc.textWidth();
     ASSERT_LT(width, c.edges.back());
-    const std::vector<ExpectedCell> cells = FittedCells(text, width);
+    const std::vector<ExpectedCell> cells = testing_support::PlacedCells(text, width);
     ASSERT_EQ(cells.size(), 16u);
     EXPECT_EQ(cells[7].text, "12.5");
     const std::vector<std::pair<int, int>> wrapped = {{1, 1}, {2, 1}};
@@ -331,7 +229,7 @@ TEST(TablesOnPaperTest, SixtyFourColumnsOnA6KeepEveryLetterOnThePage) {
   LayOutAsPreface(doc, text, QPageSize(QPageSize::A6));
   ASSERT_EQ(doc.pageCount(), 1);
   const Twips width = doc.textWidth();
-  const std::vector<ExpectedCell> cells = FittedCells(text, width);
+  const std::vector<ExpectedCell> cells = testing_support::PlacedCells(text, width);
   ASSERT_EQ(cells.size(), 64u);
 
   // The page model: each cell's letters inside its column, every one there.

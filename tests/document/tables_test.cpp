@@ -25,6 +25,7 @@
 #include "document/rich_text_box.h"
 #include "document/rich_text_wire.h"
 #include "document/rtf.h"
+#include "document/table_layout.h"
 #include "document/text_extent.h"
 #include "document/text_limits.h"
 #include "support/mime_into_box.h"
@@ -95,7 +96,7 @@ TEST(TablesTest, AWordTablePrintsAsATable) {
   const std::vector<std::pair<int, int>> wrapped = {{1, 1}, {2, 1}};
 
   const auto shown = testing_support::BoxCellWords(box);
-  EXPECT_TRUE(CellsInTheirColumns(shown, cells, wrapped)) << "the box";
+  EXPECT_TRUE(CellsInTheirColumns(shown, testing_support::ExpectedCells(held, true), wrapped)) << "the box";
 
   Document doc;
   testing_support::PrintInto(doc, held);
@@ -204,7 +205,6 @@ TEST(TablesTest, MalformedTablesAreReadAsText) {
       {"a cell without a row's definition", PrefaceRtf("\\pard\\intbl a\\cell b\\cell\\row\\pard after\\par "), 0},
       {"a cell without \\intbl or \\trowd", PrefaceRtf("a\\cell b\\cell\\row after\\par "), 0},
       {"edges that go back", PrefaceRtf(RtfTable({{"a", "b"}}, "\\cellx3000\\cellx2000")), 0},
-      {"edges before the margin", PrefaceRtf(RtfTable({{"a", "b"}}, "\\trleft-3000\\cellx-2000\\cellx-1000")), 0},
       {"an edge past the widest text", PrefaceRtf(RtfTable({{"a", "b"}}, "\\cellx3000\\cellx99999999")), 0},
       {"more cells than edges", PrefaceRtf(RtfTable({{"a", "b", "c"}}, "\\cellx3000\\cellx6000")), 0},
       {"a row without its end", PrefaceRtf("\\trowd\\cellx3000\\pard\\intbl a\\cell b\\par\\pard after\\par "), 0},
@@ -307,6 +307,13 @@ TEST(TablesTest, TheWireFormCarriesCellsAndRefusesBadOnes) {
   RichText back;
   ASSERT_TRUE(read(encoded(table), back));
   EXPECT_EQ(back, table);
+  // A pasted table's cells, whose widths follow their texts, stay so.
+  RichText pasted = table;
+  for (RichParagraph& p : pasted.paragraphs) {
+    if (p.cell) p.cell->autoWidth = true;
+  }
+  ASSERT_TRUE(read(encoded(pasted), back));
+  EXPECT_EQ(back, pasted);
 
   const auto first = static_cast<std::size_t>(
       std::find_if(table.paragraphs.begin(), table.paragraphs.end(), [](const RichParagraph& p) { return p.cell; }) -
@@ -329,9 +336,10 @@ TEST(TablesTest, TheWireFormCarriesCellsAndRefusesBadOnes) {
     RichText none;
     EXPECT_FALSE(read(encoded(wrong), none));
   }
-  // A count of cells the bytes cannot hold, and a cell of no paragraph.
+  // A count of cells the bytes cannot hold, a cell of no paragraph, and
+  // one whose width follows its text neither yes (1) nor no (0).
   std::string bytes = encoded(table);
-  const std::size_t count = bytes.size() - CellParagraphs(table) * (8 + 9 * 4) - 8;
+  const std::size_t count = bytes.size() - CellParagraphs(table) * wire::kCellBytes - 8;
   std::string huge = bytes;
   huge.replace(count, 8, std::string("\0\0\0\0\0\0\0\x10", 8));
   RichText none;
@@ -339,6 +347,11 @@ TEST(TablesTest, TheWireFormCarriesCellsAndRefusesBadOnes) {
   std::string astray = bytes;
   astray.replace(count + 8, 8, std::string("\xff\xff\0\0\0\0\0\0", 8));
   EXPECT_FALSE(read(astray, none));
+  std::string neither = bytes;
+  neither[count + 8 + wire::kCellBytes - 1] = 2;
+  EXPECT_FALSE(read(neither, none));
+  neither[count + 8 + wire::kCellBytes - 1] = 1;
+  EXPECT_TRUE(read(neither, none));
 }
 
 // A table pasted as HTML comes in as a table: a row of cells for each of
@@ -363,7 +376,10 @@ TEST(TablesTest, APastedHtmlTableComesInAsATable) {
 
   const RichText held = box.Rich();
   EXPECT_TRUE(TablesWellFormed(held));
-  std::vector<ExpectedCell> cells = testing_support::ExpectedCells(held);
+  EXPECT_TRUE(std::all_of(held.paragraphs.begin(), held.paragraphs.end(),
+                          [](const RichParagraph& p) { return !p.cell || p.cell->autoWidth; }));
+  // Where the box lays them out, in its lines' width.
+  std::vector<ExpectedCell> cells = testing_support::PlacedCells(held, box.TableWidth(), TableRoom::Box);
   QStringList texts;
   for (const ExpectedCell& c : cells) texts << c.text;
   EXPECT_EQ(texts, (QStringList{"Row 0", "Link 0", "0 %", "Row 1", "Link 12 (backup)", "100 %", "Spans two",
@@ -375,8 +391,8 @@ TEST(TablesTest, APastedHtmlTableComesInAsATable) {
   EXPECT_GT(cells[4].right - cells[4].left, cells[1].right - cells[1].left - 1e-9);
   EXPECT_NEAR(cells[6].right, cells[4].right, 1e-9);
   EXPECT_NEAR(cells[7].left, cells[5].left, 1e-9);
-  // The second table fits the width a text is measured in, its long cell wrapped.
-  EXPECT_LE(cells[12].right, kMeasureWidth / static_cast<double>(kTwipsPerInch) + 1e-9);
+  // The second table fits the box's lines, its long cell wrapped.
+  EXPECT_LE(cells[12].right, box.TableWidth() / static_cast<double>(kTwipsPerInch) + 1e-9);
   const auto framed = std::find_if(held.paragraphs.begin(), held.paragraphs.end(), [](const RichParagraph& p) { return p.cell; });
   ASSERT_NE(framed, held.paragraphs.end());
   EXPECT_GT(framed->cell->borders.top, 0);
@@ -388,10 +404,13 @@ TEST(TablesTest, APastedHtmlTableComesInAsATable) {
   std::erase_if(shown, [](const auto& cell) { return cell.first.first >= 4; });
   Document doc;
   testing_support::PrintInto(doc, held);
-  const auto previewed = testing_support::GivenToCells(testing_support::PreviewWordsPlaced(doc, 1), cells, "After.");
+  std::vector<ExpectedCell> printedCells = testing_support::PlacedCells(held, doc.textWidth());
+  std::erase_if(printedCells, [](const ExpectedCell& c) { return c.row >= 4; });
+  const auto previewed =
+      testing_support::GivenToCells(testing_support::PreviewWordsPlaced(doc, 1), printedCells, "After.");
   EXPECT_TRUE(CellsBeginAsInTheBox(shown, previewed));
   EXPECT_TRUE(CellsInTheirColumns(shown, cells, {})) << "the box";
-  EXPECT_TRUE(CellsInTheirColumns(previewed, cells, {})) << "the preview";
+  EXPECT_TRUE(CellsInTheirColumns(previewed, printedCells, {})) << "the preview";
   EXPECT_TRUE(document_fixture::SavedAndReadBackAsHeld(box));
 }
 
