@@ -313,7 +313,10 @@ int RichTextBox::ScrollBarRoom() const {
 Twips RichTextBox::TableWidth() const {
   const int lines = lineWrapMode() == QTextEdit::FixedPixelWidth ? lineWrapColumnOrWidth()
                                                                   : maximumViewportSize().width() - ScrollBarRoom();
-  const double text = (lines - 2 * document()->documentMargin()) / PixelsPerTwip();
+  // Less what a text of the box's own format takes beyond the page's
+  // width there: a cell's column is widened by as much.
+  const double scale = std::max(BoxTextScale(default_, PixelsPerTwip()), 1.0);
+  const double text = (lines - 2 * document()->documentMargin()) / PixelsPerTwip() / scale;
   return std::isfinite(text) ? std::clamp(static_cast<Twips>(std::floor(text)), kMeasureWidth, kMaxIndent) : kMeasureWidth;
 }
 

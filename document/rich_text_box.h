@@ -97,7 +97,9 @@ class RichTextBox final : public QTextEdit {
   // The width, in twips, the box lays a table out in as it comes in
   // (PlaceTable): its lines' (the viewport's less what the vertical scroll
   // bar takes where it takes room, as most texts have it, or the width its
-  // lines are set to), never narrower than a text is measured in.
+  // lines are set to), less what a text of its format takes beyond the
+  // page's width in it (BoxTextScale: a cell's column is widened by as
+  // much), never narrower than a text is measured in.
   Twips TableWidth() const;
 
  protected:

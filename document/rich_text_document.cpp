@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <span>
@@ -99,47 +100,50 @@ double BorderPixels(Twips width, double pixelsPerTwip) {
   return width > 0 ? std::max(1.0, width * pixelsPerTwip) : 0;
 }
 
-// Qt draws a font at a whole number of pixels (Arial 11 at 96 dots to the
-// inch at 15, where the page's 11 points are 14.67): a text is that much
-// wider or narrower in the box than on paper. How much, for the cell's
-// text: the most any of its runs is, their widths in the box to their
-// widths on paper (in the box's pixels); 1 for an empty cell.
-double BoxTextScale(std::span<const RichParagraph> cell, double pixelsPerTwip) {
-  // A run's beginning says as much as the whole of it.
-  constexpr qsizetype kMeasured = 256;
+// How much wider the cell's text is in the box than on paper
+// (BoxTextScale): the most any of its runs' formats is (each format
+// measured once, in `measured`); 1 for an empty cell.
+double BoxTextScale(std::span<const RichParagraph> cell, double pixelsPerTwip, std::map<FontKey, double>& measured) {
   double scale = 0;
   for (const RichParagraph& p : cell) {
     for (const TextRun& run : p.runs) {
-      const QString text = run.text.left(kMeasured);
-      const double paper = TwipMetrics(run.format).horizontalAdvance(text) * pixelsPerTwip;
-      if (paper <= 0) continue;
-      QFont font(run.format.fontName);
-      font.setPixelSize(std::max(1, static_cast<int>(std::lround(PointSize(run.format.pointSize) * kTwipsPerPoint *
-                                                                  pixelsPerTwip))));
-      font.setBold(run.format.bold);
-      font.setItalic(run.format.italic);
-      scale = std::max(scale, QFontMetricsF(font).horizontalAdvance(text) / paper);
+      if (run.text.isEmpty()) continue;
+      auto [at, added] = measured.try_emplace(FontKeyOf(run.format), 1.0);
+      if (added) at->second = BoxTextScale(run.format, pixelsPerTwip);
+      scale = std::max(scale, at->second);
     }
   }
   return scale > 0 ? scale : 1;
 }
 
-// The format of the cell, shown as `shown` (its place where the box lays
-// its table out), the sides of its frame `drawn` drawn. Its text begins
-// where the page prints it, and has the room the page gives it, `scale`
-// times as wide (BoxTextScale), as far as the gap on its right allows: so
-// that its lines break at the words the page breaks them.
-QTextTableCellFormat ToQt(const TableCell& cell, const TableCell& shown, const CellBorders& drawn, double scale,
+// A cell as the box shows it: its place where the box lays its table out,
+// from the text's left edge, in the box's pixels (its column widened where
+// its text needs more room than its gap on the right gives), and how much
+// wider its text is in the box than on paper (BoxTextScale).
+struct ShownCell {
+  TableCell place;
+  double left = 0;
+  double right = 0;
+  double scale = 1;
+};
+
+// The format of the cell, shown as `shown`, the sides of its frame `drawn`
+// drawn. Its text begins where the page prints it, and has the room the
+// page gives it as wide as its text is in the box (and a pixel), from its
+// gap on the right and where its column was widened: so that its lines
+// break at the words the page breaks them.
+QTextTableCellFormat ToQt(const TableCell& cell, const ShownCell& shown, const CellBorders& drawn,
                           double pixelsPerTwip) {
   QTextTableCellFormat f;
-  const double gap = shown.gap * pixelsPerTwip;
+  const double gap = shown.place.gap * pixelsPerTwip;
   const double left = BorderPixels(drawn.left, pixelsPerTwip);
   const double top = BorderPixels(drawn.top, pixelsPerTwip);
   const double right = BorderPixels(drawn.right, pixelsPerTwip);
   const double bottom = BorderPixels(drawn.bottom, pixelsPerTwip);
-  const double wider = std::max(shown.TextWidth(), 0) * pixelsPerTwip * (scale - 1);
+  const double text = std::max(shown.place.TextWidth(), 0) * pixelsPerTwip;
+  const double widened = shown.right - shown.left - (shown.place.right - shown.place.left) * pixelsPerTwip;
   f.setLeftPadding(std::max(0.0, gap - left));
-  f.setRightPadding(std::max(0.0, gap - right - wider));
+  f.setRightPadding(std::max(0.0, gap - right + widened - text * (shown.scale - 1) - 1));
   const double padding = kCellTextPadding * pixelsPerTwip;
   f.setTopPadding(std::max(0.0, padding - top));
   f.setBottomPadding(std::max(0.0, padding - bottom));
@@ -185,10 +189,10 @@ std::optional<TableCell> KeptCell(const QTextTableCell& cell) {
   return c;
 }
 
-// The edges of a row's cells, in order.
-std::vector<std::pair<Twips, Twips>> RowEdges(const std::vector<TableCell>& cells) {
-  std::vector<std::pair<Twips, Twips>> edges;
-  for (const TableCell& cell : cells) edges.emplace_back(cell.left, cell.right);
+// The edges of a row's cells as the box shows them, in order.
+std::vector<std::pair<double, double>> RowEdges(const std::vector<ShownCell>& cells) {
+  std::vector<std::pair<double, double>> edges;
+  for (const ShownCell& cell : cells) edges.emplace_back(cell.left, cell.right);
   return edges;
 }
 
@@ -199,14 +203,14 @@ std::vector<std::pair<Twips, Twips>> RowEdges(const std::vector<TableCell>& cell
 constexpr std::size_t kCellsPerQtTable = 256;
 
 // Inserts the rows of a table from paragraph `first` on (of its row
-// `row`, counted in `shown`, where the box lays each row out) that are
-// shown with the same edges as the first one, as one QTextTable at the
-// cursor (which splits its paragraph there), as many as kCellsPerQtTable
-// allows; the cursor then stands at the beginning of the paragraph after
-// the table. The paragraph after those rows, and `row` the row after them.
+// `row`, counted in `shown`) that are shown with the same edges as the
+// first one, as one QTextTable at the cursor (which splits its paragraph
+// there), as many as kCellsPerQtTable allows; the cursor then stands at
+// the beginning of the paragraph after the table. The paragraph after
+// those rows, and `row` the row after them.
 std::size_t InsertTable(QTextCursor& cursor, const std::vector<RichParagraph>& paragraphs, std::size_t first,
-                        const std::vector<std::vector<TableCell>>& shown, std::size_t& row, double pixelsPerTwip) {
-  const std::vector<std::pair<Twips, Twips>> edges = RowEdges(shown[row]);
+                        const std::vector<std::vector<ShownCell>>& shown, std::size_t& row, double pixelsPerTwip) {
+  const std::vector<std::pair<double, double>> edges = RowEdges(shown[row]);
   std::vector<std::pair<std::size_t, std::size_t>> rows;
   std::size_t at = first;
   while (at < paragraphs.size() && paragraphs[at].cell && row + rows.size() < shown.size() &&
@@ -221,19 +225,19 @@ std::size_t InsertTable(QTextCursor& cursor, const std::vector<RichParagraph>& p
   format.setCellSpacing(0);
   format.setCellPadding(0);
   format.setMargin(0);
-  format.setLeftMargin(edges.front().first * pixelsPerTwip);
+  format.setLeftMargin(edges.front().first);
   QList<QTextLength> widths;
-  for (const auto& [left, right] : edges) widths << QTextLength(QTextLength::FixedLength, (right - left) * pixelsPerTwip);
+  for (const auto& [left, right] : edges) widths << QTextLength(QTextLength::FixedLength, right - left);
   format.setColumnWidthConstraints(widths);
   QTextTable* table = cursor.insertTable(static_cast<int>(rows.size()), static_cast<int>(edges.size()), format);
   // Qt draws each cell's sides inside it: where two cells side by side, or
   // one above the other, both have a side on their edge, the one on the
   // right or below draws it (once, as the page draws it on the edge).
-  const std::span<const std::vector<TableCell>> grid(shown.data() + row, rows.size());
+  const std::span<const std::vector<ShownCell>> grid(shown.data() + row, rows.size());
   const auto drawn = [&grid](std::size_t r, std::size_t c) {
-    CellBorders sides = grid[r][c].borders;
-    if (c + 1 < grid[r].size() && grid[r][c + 1].borders.left > 0) sides.right = 0;
-    if (r + 1 < grid.size() && grid[r + 1][c].borders.top > 0) sides.bottom = 0;
+    CellBorders sides = grid[r][c].place.borders;
+    if (c + 1 < grid[r].size() && grid[r][c + 1].place.borders.left > 0) sides.right = 0;
+    if (r + 1 < grid.size() && grid[r + 1][c].place.borders.top > 0) sides.bottom = 0;
     return sides;
   };
   for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -243,11 +247,7 @@ std::size_t InsertTable(QTextCursor& cursor, const std::vector<RichParagraph>& p
       if (k == rows[r].first || p.cell->column != paragraphs[k - 1].cell->column) {
         const auto c = static_cast<std::size_t>(p.cell->column);
         QTextTableCell cell = table->cellAt(static_cast<int>(r), p.cell->column);
-        const std::size_t end = RowEnd(paragraphs, k);
-        std::size_t last = k + 1;
-        while (last < end && paragraphs[last].cell->column == p.cell->column) ++last;
-        const double scale = BoxTextScale(std::span(paragraphs).subspan(k, last - k), pixelsPerTwip);
-        cell.setFormat(ToQt(*p.cell, grid[r][c], drawn(r, c), scale, pixelsPerTwip));
+        cell.setFormat(ToQt(*p.cell, grid[r][c], drawn(r, c), pixelsPerTwip));
         in = cell.firstCursorPosition();
         in.setBlockFormat(doc::ToQt(p, pixelsPerTwip));
       } else {
@@ -262,6 +262,53 @@ std::size_t InsertTable(QTextCursor& cursor, const std::vector<RichParagraph>& p
   return at;
 }
 
+// The table [first, end) of `paragraphs` as the box shows it, laid out as
+// `placed`: each cell where it is placed, in pixels, and each column
+// widened by what the text of a cell that ends there needs beyond the gap
+// on its right (BoxTextScale), every edge right of it moved along.
+std::vector<std::vector<ShownCell>> ShownCells(const std::vector<RichParagraph>& paragraphs, std::size_t first,
+                                               std::size_t end, const PlacedTable& placed, double pixelsPerTwip) {
+  std::vector<std::vector<ShownCell>> shown;
+  std::map<Twips, double> widened;  // at each right edge, the most a cell ending there needs
+  std::map<FontKey, double> measured;
+  std::size_t k = first;
+  for (const std::vector<TableCell>& cells : placed.rows) {
+    auto& out = shown.emplace_back();
+    for (const TableCell& place : cells) {
+      std::size_t last = k + 1;
+      while (last < end && paragraphs[last].cell->row == paragraphs[k].cell->row &&
+             paragraphs[last].cell->column == paragraphs[k].cell->column) {
+        ++last;
+      }
+      const double scale = BoxTextScale(std::span(paragraphs).subspan(k, last - k), pixelsPerTwip, measured);
+      const double needs = std::max(place.TextWidth(), 0) * pixelsPerTwip * (scale - 1) + 1 -
+                           (place.gap - place.borders.right) * pixelsPerTwip;
+      double& most = widened[place.right];
+      most = std::max(most, needs);
+      out.push_back({place, place.left * pixelsPerTwip, place.right * pixelsPerTwip, scale});
+      k = last;
+    }
+  }
+  // Every edge moved right by what the columns before it were widened.
+  std::map<Twips, double> moved;
+  double by = 0;
+  for (const auto& [edge, needs] : widened) {
+    moved[edge] = by + std::max(needs, 0.0);
+    by = moved[edge];
+  }
+  const auto movedAt = [&moved](Twips edge) {
+    const auto after = moved.upper_bound(edge);
+    return after == moved.begin() ? 0.0 : std::prev(after)->second;
+  };
+  for (auto& row : shown) {
+    for (ShownCell& cell : row) {
+      cell.left += movedAt(cell.place.left);
+      cell.right += movedAt(cell.place.right);
+    }
+  }
+  return shown;
+}
+
 // Inserts the table that begins at paragraph `first` (TableEnd), laid out
 // in the box's lines `width` wide (PlaceTable), as QTextTables one below
 // the other (InsertTable). The paragraph after it.
@@ -269,9 +316,10 @@ std::size_t InsertTables(QTextCursor& cursor, const std::vector<RichParagraph>& 
                          Twips width, double pixelsPerTwip) {
   const std::size_t end = TableEnd(paragraphs, first);
   const PlacedTable placed = PlaceTable(std::span(paragraphs).subspan(first, end - first), width, TableRoom::Box);
+  const std::vector<std::vector<ShownCell>> shown = ShownCells(paragraphs, first, end, placed, pixelsPerTwip);
   std::size_t row = 0;
   std::size_t at = first;
-  while (at < end && row < placed.rows.size()) at = InsertTable(cursor, paragraphs, at, placed.rows, row, pixelsPerTwip);
+  while (at < end && row < shown.size()) at = InsertTable(cursor, paragraphs, at, shown, row, pixelsPerTwip);
   return at;
 }
 
@@ -444,6 +492,20 @@ bool WithinOneCell(const QTextTable& table, int from, int to) {
 }
 
 }  // namespace
+
+double BoxTextScale(const CharFormat& format, double pixelsPerTwip, const QString& text) {
+  // A text's beginning says as much as the whole of it.
+  constexpr qsizetype kMeasured = 256;
+  const QString measured = text.left(kMeasured);
+  const double paper = TwipMetrics(format).horizontalAdvance(measured) * pixelsPerTwip;
+  if (!(paper > 0)) return 1;
+  QFont font(format.fontName);
+  const double pixels = PointSize(format.pointSize) * kTwipsPerPoint * pixelsPerTwip;
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
+  font.setBold(format.bold);
+  font.setItalic(format.italic);
+  return QFontMetricsF(font).horizontalAdvance(measured) / paper;
+}
 
 double PointSize(double points) {
   return std::isfinite(points) && points > 0 ? std::clamp(points, kMinPointSize, kMaxPointSize) : 10;

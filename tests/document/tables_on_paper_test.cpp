@@ -6,6 +6,7 @@
 // smaller. A table that fits prints as it always did, and the estimate of
 // a text's length follows the rows as the page fits them.
 #include <QPageSize>
+#include <QPrinter>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,9 @@
 #include "document_fixture.h"
 #include "document/document.h"
 #include "document/pdf/pdf.h"
+#include "document/program_printer.h"
+#include "document/render.h"
+#include "document/rich_text_box.h"
 #include "document/rtf.h"
 #include "document/table_layout.h"
 #include "document/text_extent.h"
@@ -127,6 +131,64 @@ TEST(TablesOnPaperTest, AWideTableFitsThePageItPrintsOn) {
     ASSERT_EQ(WritePdf(doc, pdf.toStdString(), {"Lumivar", "Table"}), platform::WriteResult::Written);
     const double textLeft = doc.settings().marginLeft / static_cast<double>(kTwipsPerInch);
     check(AllPages(doc, [&](int page) { return testing_support::PdfWordsPlaced(pdf, page, textLeft); }), "the PDF");
+  }
+}
+
+// A Word row dragged into the margin (\trleft-1000: its first cell's text
+// would begin 0.62 inch left of it, off A6's paper; \trleft-2880: its
+// first cell wholly off Letter's) prints every word on the paper, moved
+// right just enough that its text begins at the text's left edge, in
+// Create PDF's PDF and in Print's (into a PDF file), on Letter and on A6;
+// the box shows it where the paper prints it. Word's ordinary row
+// (\trleft-108) prints where it did, its text at the margin.
+TEST(TablesOnPaperTest, ARowLeftOfTheMarginPrintsOnThePaper) {
+  App();
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
+  for (const int left : {-1000, -2880, -108}) {
+    SCOPED_TRACE(left);
+    const std::string rtf = document_fixture::PrefaceRtf(
+        "Before the table.\\par \\trowd\\trgaph108\\trleft" + std::to_string(left) +
+        "\\cellx2000\\cellx5000\\pard\\intbl Leftmost words here\\cell Second cell\\cell\\row \\pard After\\par ");
+    RichTextBox box;
+    box.SetDefaultFormat(CharFormat{"Arial", 11});
+    box.resize(1000, 600);
+    ASSERT_FALSE(box.TakeFileBytes(rtf, 1252));
+    const RichText text = box.Rich();
+    ASSERT_EQ(testing_support::ExpectedCells(text).size(), 2u);
+    const auto shown = testing_support::BoxCellWords(box);
+    ASSERT_EQ(shown.at({0, 0}).size(), 3u);
+    EXPECT_NEAR(shown.at({0, 0}).front().left, 0, 1.0 / 72) << "the box";
+    for (const QPageSize::PageSizeId paper : {QPageSize::Letter, QPageSize::A6}) {
+      SCOPED_TRACE(QPageSize::name(paper).toStdString());
+      Document doc;
+      LayOutAsPreface(doc, text, QPageSize(paper));
+      const std::vector<ExpectedCell> cells = testing_support::PlacedCells(text, doc.textWidth());
+      const testing_support::TempDir dir;
+      const QString created = QString::fromStdString((dir.path() / "created.pdf").string());
+      ASSERT_EQ(WritePdf(doc, created.toStdString(), {"Lumivar", "Table"}), platform::WriteResult::Written);
+      const QString printed = QString::fromStdString((dir.path() / "printed.pdf").string());
+      {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        ASSERT_TRUE(PrintDocument(doc, printer));
+        FinishPdfPrint(printer, doc);
+      }
+      const double textLeft = doc.settings().marginLeft / static_cast<double>(kTwipsPerInch);
+      for (const QString& pdf : {created, printed}) {
+        SCOPED_TRACE(pdf.toStdString());
+        const std::vector<PlacedWord> words = testing_support::PdfWordsPlaced(pdf, 1, textLeft);
+        QStringList read;
+        for (const PlacedWord& w : words) read << w.text;
+        for (const char* word : {"Leftmost", "words", "here", "Second", "cell"}) EXPECT_TRUE(read.contains(word)) << word;
+        EXPECT_TRUE(InsideTheText(words, doc.textWidth()));
+        const auto given = testing_support::GivenToCells(words, cells, "After");
+        EXPECT_NEAR(given.at({0, 0}).front().left, 0, 1.0 / 72);
+        if (paper == QPageSize::Letter) {
+          EXPECT_TRUE(testing_support::CellsBeginAsInTheBox(shown, given));
+        }
+      }
+    }
   }
 }
 

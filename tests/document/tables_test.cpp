@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -188,6 +190,45 @@ TEST(TablesTest, SaveTextToFileWritesTheTableBack) {
   EXPECT_EQ(cell->cell->left, -108);
   EXPECT_EQ(cell->cell->right, 1800);
   EXPECT_EQ(cell->cell->gap, 108);
+}
+
+// A box's own form may stand a row's cells left of the margin (down to 22
+// inches): the box takes it as a table, shown on the text (its first
+// cell's text at the text's edge), and Save Text to File writes it back
+// as it came (\trleft-3000\cellx-1000), which Get Text from File reads
+// as the same table; a Word file's row before the margin is read as a
+// table too.
+TEST(TablesTest, CellsLeftOfTheMarginComeBackThroughSaveAndGet) {
+  App();
+  RichText own;
+  for (const auto& [left, right, words] : {std::tuple{-3000, -1000, "Leftmost words"}, std::tuple{-1000, 2000, "Second"}}) {
+    RichParagraph p;
+    p.runs.push_back({QString::fromLatin1(words), CharFormat{"Arial", 11}});
+    p.cell = TableCell{0, static_cast<int>(own.paragraphs.size()), left, right, 108, {}};
+    own.paragraphs.push_back(p);
+  }
+  own.paragraphs.push_back(PlainToRich(QStringLiteral("After"), CharFormat{"Arial", 11}).paragraphs.front());
+  ASSERT_TRUE(TablesWellFormed(own));
+  RichTextBox box;
+  box.SetDefaultFormat(CharFormat{"Arial", 11});
+  box.resize(1000, 600);
+  auto data = std::make_unique<QMimeData>();
+  data->setData(QStringLiteral("application/x-lumivar-rich-text"), QByteArray::fromStdString(wire::WriteForm(own)));
+  data->setText(QStringLiteral("Plain beside."));
+  testing_support::Paste(box, std::move(data));
+  const RichText held = box.Rich();
+  ASSERT_EQ(CellParagraphs(held), 2u);
+  EXPECT_EQ(held.paragraphs.front().cell->left, -3000);
+  const auto shown = testing_support::BoxCellWords(box);
+  ASSERT_FALSE(shown.at({0, 0}).empty());
+  EXPECT_NEAR(shown.at({0, 0}).front().left, 0, 1.0 / 72);
+
+  const std::string saved = WriteRtf(held, 1252);
+  EXPECT_NE(saved.find("\\trleft-3000"), std::string::npos);
+  EXPECT_NE(saved.find("\\cellx-1000"), std::string::npos);
+  EXPECT_EQ(ReadRtf(saved), held);
+  EXPECT_TRUE(document_fixture::SavedAndReadBackAsHeld(box));
+  EXPECT_EQ(CellParagraphs(ReadRtf(PrefaceRtf(RtfTable({{"a", "b"}}, "\\trleft-3000\\cellx-2000\\cellx-1000")))), 2u);
 }
 
 // A table from outside that does not keep to a table's shape is read as
@@ -437,6 +478,63 @@ TEST(TablesTest, TabsInACellGoToStopsFromItsEdge) {
   EXPECT_TRUE(CellsBeginAsInTheBox(shown, previewed));
   ASSERT_EQ(previewed.at({0, 1}).size(), 2u);
   EXPECT_NEAR(previewed.at({0, 1})[1].left, shown.at({0, 1})[1].left, 1.0 / 72);
+}
+
+// Where a table's row stands on paper: a row that does not fit below the
+// text but fits on a page begins the next page whole (never split where it
+// could have moved); a table's first row that fits below the text but not
+// with the next row begins the next page with it, never alone at the foot
+// of a page; a row that fits stays.
+TEST(TablesTest, ARowThatDoesNotFitBelowTheTextBeginsTheNextPage) {
+  App();
+  const std::string three = "First line of the cell\\line second line\\line third line";
+  const std::string row = "\\trowd\\trgaph108\\cellx3000\\cellx6000\\pard\\intbl ";
+  const RichText tall = ReadRtf(PrefaceRtf(row + three + "\\cell Name\\cell\\row \\pard After\\par "));
+  const RichText pair =
+      ReadRtf(PrefaceRtf(row + "Heading\\cell Value\\cell\\row " + row + "Second\\cell Row\\cell\\row \\pard After\\par "));
+  // The height of the text's first row alone.
+  const auto rowHeight = [](const RichText& text) {
+    Document doc;
+    testing_support::PrintInto(doc, RichText{{text.paragraphs.begin(), text.paragraphs.begin() + 2}});
+    Twips top = doc.pageHeight();
+    Twips bottom = 0;
+    for (const Item& item : doc.page(1).items) {
+      if (const auto* t = std::get_if<TextItem>(&item)) {
+        top = std::min(top, t->box.top());
+        bottom = std::max(bottom, t->box.bottom());
+      }
+    }
+    return bottom - top + 2 * kCellTextPadding;
+  };
+  const struct {
+    const char* name;
+    const RichText& text;
+    double room;  // below the text, in the first row's heights
+    int page;     // where its first cell's words print
+  } cases[] = {
+      {"a row of three lines, room for two", tall, 0.7, 2},
+      {"a row of three lines, room for it", tall, 1.1, 1},
+      {"a first row with room for itself alone", pair, 1.5, 2},
+      {"a first row with room for the next too", pair, 2.2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document doc;
+    doc.StartDoc();
+    const Twips bottom = doc.pageHeight() - doc.settings().marginBottom;
+    doc.SetCurrentY(bottom - static_cast<Twips>(c.room * rowHeight(c.text)));
+    doc.PrintRichText(c.text);
+    doc.EndDoc();
+    std::map<int, int> pages;  // of the first cell's words
+    for (int page = 1; page <= doc.pageCount(); ++page) {
+      for (const Item& item : doc.page(page).items) {
+        const auto* t = std::get_if<TextItem>(&item);
+        if (t && (t->text.contains("line") || t->text == "Heading")) ++pages[page];
+      }
+    }
+    ASSERT_EQ(pages.size(), 1u) << "the row is split over pages";
+    EXPECT_EQ(pages.begin()->first, c.page);
+  }
 }
 
 // A table taller than a page goes on over pages, a row at a time, a row

@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextTable>
 
 #include <gtest/gtest.h>
@@ -176,6 +177,56 @@ inline std::map<std::pair<int, int>, std::vector<PlacedWord>> BoxCellWords(doc::
     });
   }
   return words;
+}
+
+// The lines of each cell of the box's tables as its layout breaks them,
+// each line's text with its white space simplified, keyed by (row,
+// column) counted over the box's tables in order.
+inline std::map<std::pair<int, int>, QStringList> BoxCellLines(doc::RichTextBox& box) {
+  box.window()->show();
+  box.show();
+  QApplication::processEvents();
+  QTextDocument& document = *box.document();
+  document.documentLayout()->documentSize();
+  std::map<std::pair<int, int>, QStringList> lines;
+  int rowsBefore = 0;
+  const QTextTable* current = nullptr;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const QTextTable* table = QTextCursor(block).currentTable();
+    if (!table) continue;
+    if (table != current) {
+      if (current) rowsBefore += current->rows();
+      current = table;
+    }
+    const QTextTableCell cell = table->cellAt(block.position());
+    const QTextLayout* layout = block.layout();
+    for (int i = 0; layout && i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      const QString text = block.text().mid(line.textStart(), line.textLength()).simplified();
+      if (!text.isEmpty()) lines[{rowsBefore + cell.row(), cell.column()}] << text;
+    }
+  }
+  return lines;
+}
+
+// Each cell's words (as GivenToCells gives them) in lines: those of one
+// line (their tops within a point) joined by spaces.
+inline std::map<std::pair<int, int>, QStringList> LinesOf(
+    const std::map<std::pair<int, int>, std::vector<PlacedWord>>& words) {
+  std::map<std::pair<int, int>, QStringList> lines;
+  for (const auto& [key, placed] : words) {
+    double top = -1e9;
+    for (const PlacedWord& w : placed) {
+      QStringList& cell = lines[key];
+      if (cell.isEmpty() || std::abs(w.top - top) > 1.0 / 72) {
+        cell << w.text;
+        top = w.top;
+      } else {
+        cell.back() += QLatin1Char(' ') + w.text;
+      }
+    }
+  }
+  return lines;
 }
 
 // Words placed on a page given to the cells whose columns hold their
