@@ -734,8 +734,8 @@ struct Document::LaidOutRow {
 void Document::PrintTable(const std::vector<RichParagraph>& paragraphs, std::size_t first, std::size_t end,
                           const Settings& base) {
   const Twips origin = base.marginLeft + base.indent;  // the text's left edge
-  const PlacedTable placed =
-      PlaceTable(std::span(paragraphs).subspan(first, end - first), pageWidth_ - base.marginRight - origin, TableRoom::Page);
+  const Twips width = pageWidth_ - base.marginRight - origin;
+  const PlacedTable placed = PlaceTable(std::span(paragraphs).subspan(first, end - first), width, TableRoom::Page);
   std::vector<LaidOutRow> rows;
   for (std::size_t at = first; at < end && rows.size() < placed.rows.size();) {
     const std::size_t rowEnd = RowEnd(paragraphs, at);

@@ -356,8 +356,8 @@ bool FollowsText(const QTextTable& table, int first, int end) {
 std::vector<RichParagraph> CellParagraphs(const QTextTableCell& cell, const CharFormat& fallback, double pixelsPerTwip) {
   std::vector<RichParagraph> paragraphs;
   const QTextDocument& document = *cell.firstCursorPosition().document();
-  for (QTextBlock block = document.findBlock(cell.firstPosition()); block.isValid() && block.position() <= cell.lastPosition();
-       block = block.next()) {
+  for (QTextBlock block = document.findBlock(cell.firstPosition());
+       block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
     RichParagraph p = doc::FromQt(block.blockFormat(), pixelsPerTwip);
     AppendRuns(block, fallback, p.runs);
     paragraphs.push_back(std::move(p));
@@ -425,7 +425,8 @@ std::vector<Twips> PastedColumnEdges(const QTextTable& table, const CharFormat& 
   }
   std::vector<Twips> edges{placedEdges.front().value_or(0)};
   for (std::size_t c = 1; c < placedEdges.size(); ++c) {
-    edges.push_back(std::min(placedEdges[c].value_or(edges.back() + provisional[c] - provisional[c - 1]), kMaxIndent + 1));
+    const Twips edge = placedEdges[c].value_or(edges.back() + provisional[c] - provisional[c - 1]);
+    edges.push_back(std::min(edge, kMaxIndent + 1));
   }
   return edges;
 }

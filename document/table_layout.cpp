@@ -139,7 +139,8 @@ Columns MeasureColumns(const std::vector<Row>& rows, const std::vector<Twips>& g
       }
     }
   }
-  std::stable_sort(wide.begin(), wide.end(), [](const Wide& a, const Wide& b) { return a.end - a.first < b.end - b.first; });
+  std::stable_sort(wide.begin(), wide.end(),
+                   [](const Wide& a, const Wide& b) { return a.end - a.first < b.end - b.first; });
   for (const Wide& w : wide) Spread(columns.most, w.first, w.end, w.most, columns.most);
   for (const Wide& w : wide) Spread(columns.least, w.first, w.end, w.least, columns.most);
   for (std::size_t j = 0; j < n; ++j) columns.most[j] = std::max(columns.most[j], columns.least[j]);

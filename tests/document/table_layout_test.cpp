@@ -282,8 +282,9 @@ TEST(TableLayoutTest, SixtyFourColumnsAndOddEdgesStayWithinTheRoom) {
     EXPECT_EQ(cells[k].gap, Width(cells[k]) / 8);
     EXPECT_GT(cells[k].TextWidth(), 0);
   }
-  for (const std::vector<TestCell>& odd : {std::vector<TestCell>{{30000, 31680, 0, 0, false, 0}, {-31680, 5, 0, 0, false, 1440}},
-                                          std::vector<TestCell>{{-31680, 31680, 0, 0, false, 0}}, many}) {
+  const std::vector<std::vector<TestCell>> odds = {
+      {{30000, 31680, 0, 0, false, 0}, {-31680, 5, 0, 0, false, 1440}}, {{-31680, 31680, 0, 0, false, 0}}, many};
+  for (const std::vector<TestCell>& odd : odds) {
     for (const Twips width : {4513, 1, 0, -500}) {
       for (const std::vector<TableCell>& row : Place({odd}, width).rows) {
         for (const TableCell& cell : row) {
