@@ -462,9 +462,8 @@ bool Document::NeedsBreak(Twips height) const {
   return y_ > settings_.marginTop && y_ + height > pageHeight_ - settings_.marginBottom;
 }
 
-void Document::KeepWithNext(Twips first, Twips next) {
-  const Twips both = first + next;
-  if (both <= pageHeight_ - settings_.marginTop - settings_.marginBottom && NeedsBreak(both)) BreakPage();
+void Document::KeepTogether(Twips height) {
+  if (height <= pageHeight_ - settings_.marginTop - settings_.marginBottom && NeedsBreak(height)) BreakPage();
 }
 
 void Document::BreakPage() {
@@ -742,7 +741,8 @@ void Document::PrintTable(const std::vector<RichParagraph>& paragraphs, std::siz
     rows.push_back(LayOutRow(paragraphs, at, rowEnd, placed.rows[rows.size()], placed.narrowed, origin));
     at = rowEnd;
   }
-  if (rows.size() > 1) KeepWithNext(rows[0].height, rows[1].height);
+  // The first row kept with the next.
+  if (rows.size() > 1) KeepTogether(rows[0].height + rows[1].height);
   for (LaidOutRow& row : rows) PlaceRow(row, origin);
 }
 
@@ -957,7 +957,7 @@ void Document::AddTable(const Table& table) {
   // The first row (the header, or the first of the body) kept with the next.
   const bool header = !table.append && !table.header.empty();
   if (!table.append && table.body.size() > (header ? 0 : 1)) {
-    KeepWithNext(RowHeight(table, header ? table.header : table.body[0]), RowHeight(table, table.body[header ? 0 : 1]));
+    KeepTogether(RowHeight(table, header ? table.header : table.body[0]) + RowHeight(table, table.body[header ? 0 : 1]));
   }
   Twips width = 0;
   for (const TableColumn& c : table.columns) width += c.width;

@@ -241,8 +241,14 @@ class Document {
   // ---- tables ----
   // Prints the table at the current x and y in the current font and table
   // border; rows that do not fit begin a new page (the header repeated).
+  // Its first row (the header, or the first of the body) is kept with the
+  // next (KeepTogether), an appended table's rows continue where they are.
   // The current y moves below the table.
   void AddTable(const Table& table);
+  // Begins a new page where something `height` tall fits on a page but not
+  // below the text: a table's first rows kept together, never one alone at
+  // the foot of a page.
+  void KeepTogether(Twips height);
   // The height the table would take, without printing it.
   Twips MeasureTable(const Table& table) const;
   // The table laid out in the current font and table border as AddTable
@@ -289,10 +295,6 @@ class Document {
   void Extend(const QRect& rect);
   bool NeedsBreak(Twips height) const;
   void BreakPage();
-  // A table's first row is kept with the next: a new page is begun where
-  // the two (`first` and `next` tall) fit on a page but not below the text,
-  // so that the first never stands alone at the foot of a page.
-  void KeepWithNext(Twips first, Twips next);
   // A line taller than a page's text area could never be printed whole: it
   // is made as tall as the text area, its text drawn that much smaller. The
   // scale its text is drawn at.

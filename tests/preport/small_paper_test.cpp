@@ -195,6 +195,30 @@ TEST_F(SmallPaperTest, TheFurnitureKeepsItsWordsWholeOnEveryPaper) {
   }
 }
 
+// A cover that runs over two pages (A6 landscape) keeps its table's header
+// with the first two of its rows: never the header and one row alone at
+// the foot of a page.
+TEST_F(SmallPaperTest, TheCoversTableKeepsItsHeaderWithItsFirstRows) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
+  QSizeF size = QPageSize(QPageSize::A6).size(QPageSize::Inch) * doc::kTwipsPerInch;
+  size.transpose();
+  Document built;
+  built.SetPageSize(qRound(size.width()), qRound(size.height()));
+  ReportDocument report(built);
+  BuildAll(report);
+  const int cover = report.frontPages() - gPReportFrontPages;
+  ASSERT_GT(cover, 1);
+  int n = 1;
+  while (n < cover && !Strings(TextsOf(built.page(n))).contains("Interface")) ++n;
+  const QStringList strings = Strings(TextsOf(built.page(n)));
+  ASSERT_TRUE(strings.contains("Interface"));
+  for (std::size_t row = 0; row < 2; ++row) {
+    EXPECT_TRUE(strings.contains(gReportInterfaces[row].DisplayName))
+        << gReportInterfaces[row].DisplayName.toStdString() << " not with the header on page " << n << ": "
+        << strings.join(" / ").toStdString();
+  }
+}
+
 // On A6 and A5, chosen in Printer Setup, the PDF's text comes back whole:
 // every page's footer date, time and AM or PM on one line; every content
 // page's "Page k of N" on one line; the cover on one page with each of its
