@@ -43,15 +43,12 @@ std::vector<Row> RowsOf(std::span<const RichParagraph> table) {
   return rows;
 }
 
-// Moved right, every row alike, so that no cell's text begins left of the
-// text's left edge.
+// Each row moved right just enough that no cell's text begins left of
+// the text's left edge.
 void MoveOntoTheText(std::vector<Row>& rows) {
-  long long shift = 0;
-  for (const Row& row : rows) {
-    for (const TableCell& c : row.cells) shift = std::max(shift, -(static_cast<long long>(c.left) + std::max(c.gap, 0)));
-  }
-  if (shift == 0) return;
   for (Row& row : rows) {
+    long long shift = 0;
+    for (const TableCell& c : row.cells) shift = std::max(shift, -(static_cast<long long>(c.left) + std::max(c.gap, 0)));
     for (TableCell& c : row.cells) {
       c.left = static_cast<Twips>(c.left + shift);
       c.right = static_cast<Twips>(c.right + shift);

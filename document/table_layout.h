@@ -10,10 +10,9 @@
 // spans the columns between its own.
 //
 // Where it stands. No cell's text begins left of the text's left edge: a
-// table whose rows would (a Word table dragged into the margin,
-// \trleft-1000) is moved right just enough, every row alike. Word's own
-// table, whose first cell's edge lies its gap left of the margin, stays
-// where it is.
+// row that would (of a Word table dragged into the margin, \trleft-1000)
+// is moved right just enough. Word's own table, whose first cell's edge
+// lies its gap left of the margin, stays where it is.
 //
 // How wide its columns are. A column's least width is its longest word
 // (kMinCellTextWidth at least, and its gaps), its most the width it asks

@@ -113,10 +113,10 @@ TEST(TableLayoutTest, ATableThatFitsStaysWhereItsEdgesAre) {
   }
 }
 
-// A table dragged into the margin (Word's \trleft-1000, or a box's own
+// A row dragged into the margin (Word's \trleft-1000, or a box's own
 // form's cells wholly left of it) is moved right just enough that no
-// cell's text begins left of the text's edge, every row alike, in the box
-// as on paper; then fitted as any table too wide.
+// cell's text begins left of the text's edge, in the box as on paper;
+// then fitted as any table too wide.
 TEST(TableLayoutTest, ARowLeftOfTheMarginMovesOntoTheText) {
   const struct {
     const char* name;
@@ -127,9 +127,9 @@ TEST(TableLayoutTest, ARowLeftOfTheMarginMovesOntoTheText) {
       {"\\trleft-2880", {Edges(-2880, {2000, 5000})}, {{{-108, 4772}, {4772, 7772}}}},
       {"cells wholly left of the margin", {Edges(-3000, {-2000, -1000})}, {{{-108, 892}, {892, 1892}}}},
       {"without a gap", {Edges(-500, {1000}, 0)}, {{{0, 1500}}}},
-      {"every row alike",
+      {"each row just enough",
        {Edges(-108, {1800, 6000}), Edges(-1000, {1800, 6000})},
-       {{{784, 2692}, {2692, 6892}}, {{-108, 2692}, {2692, 6892}}}},
+       {{{-108, 1800}, {1800, 6000}}, {{-108, 2692}, {2692, 6892}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
