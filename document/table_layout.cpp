@@ -43,12 +43,18 @@ std::vector<Row> RowsOf(std::span<const RichParagraph> table) {
   return rows;
 }
 
-// Each row moved right just enough that no cell's text begins left of
-// the text's left edge.
+// How far the row's cells move right so that no cell's text begins left
+// of the text's left edge: just enough.
+long long ShiftOntoTheText(std::span<const TableCell> row) {
+  long long shift = 0;
+  for (const TableCell& c : row) shift = std::max(shift, -(static_cast<long long>(c.left) + std::max(c.gap, 0)));
+  return shift;
+}
+
+// Each row moved onto the text.
 void MoveOntoTheText(std::vector<Row>& rows) {
   for (Row& row : rows) {
-    long long shift = 0;
-    for (const TableCell& c : row.cells) shift = std::max(shift, -(static_cast<long long>(c.left) + std::max(c.gap, 0)));
+    const long long shift = ShiftOntoTheText(row.cells);
     for (TableCell& c : row.cells) {
       c.left = static_cast<Twips>(c.left + shift);
       c.right = static_cast<Twips>(c.right + shift);
@@ -285,10 +291,11 @@ Measured MeasureParagraph(const RichParagraph& p) {
 }  // namespace
 
 bool TableGrid::Join(std::span<const TableCell> row) {
+  const long long shift = ShiftOntoTheText(row);
   std::vector<Twips> mine;
   for (const TableCell& c : row) {
-    mine.push_back(c.left);
-    mine.push_back(c.right);
+    mine.push_back(static_cast<Twips>(c.left + shift));
+    mine.push_back(static_cast<Twips>(c.right + shift));
   }
   std::sort(mine.begin(), mine.end());
   std::vector<Twips> joined;

@@ -41,8 +41,9 @@
 
 namespace doc {
 
-// The edges of a table's rows, as they join it: a row joins while the
-// edges of all the rows so far make at most kMaxTableColumns columns.
+// The edges of a table's rows, as they join it (each row moved onto the
+// text, as it is laid out): a row joins while the edges of all the rows so
+// far make at most kMaxTableColumns columns.
 class TableGrid {
  public:
   // True (the row's edges taken) when the row joins the table.

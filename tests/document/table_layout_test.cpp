@@ -301,7 +301,9 @@ TEST(TableLayoutTest, SixtyFourColumnsAndOddEdgesStayWithinTheRoom) {
 }
 
 // Rows one after another are one table while their edges together make at
-// most 64 columns; the row that would make more begins the next table.
+// most 64 columns, as they stand once moved onto the text (rows of the same
+// edges and other gaps left of the margin stand apart); the row that would
+// make more begins the next table.
 TEST(TableLayoutTest, RowsJoinATableWhileTheirEdgesMakeSixtyFourColumns) {
   std::vector<Twips> rights;
   for (int k = 1; k <= 40; ++k) rights.push_back(300 * k);
@@ -317,6 +319,12 @@ TEST(TableLayoutTest, RowsJoinATableWhileTheirEdgesMakeSixtyFourColumns) {
   EXPECT_EQ(grid.edges().size(), 41u);
   EXPECT_FALSE(grid.Join(RowCells(std::span(text).subspan(42, 40))));
   EXPECT_EQ(grid.edges().size(), 41u);
+
+  const std::vector<RichParagraph> moved = TableText({Edges(-1000, {1000}, 0), Edges(-1000, {1000}, 500)});
+  TableGrid onTheText;
+  EXPECT_TRUE(onTheText.Join(RowCells(std::span(moved).subspan(0, 1))));
+  EXPECT_TRUE(onTheText.Join(RowCells(std::span(moved).subspan(1, 1))));
+  EXPECT_EQ(onTheText.edges(), (std::vector<Twips>{-500, 0, 1500, 2000}));
 }
 
 }  // namespace
