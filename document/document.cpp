@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "document/table_layout.h"
+
 namespace doc {
 namespace {
 
@@ -460,6 +462,10 @@ bool Document::NeedsBreak(Twips height) const {
   return y_ > settings_.marginTop && y_ + height > pageHeight_ - settings_.marginBottom;
 }
 
+void Document::KeepTogether(Twips height) {
+  if (height <= pageHeight_ - settings_.marginTop - settings_.marginBottom && NeedsBreak(height)) BreakPage();
+}
+
 void Document::BreakPage() {
   Page* old = pages_.back().get();
   NewPage();
@@ -668,8 +674,8 @@ void Document::PrintLines(const std::vector<RichParagraph>& paragraphs, const Se
     if (p.cell) {
       // A table's row, below the paragraph before it.
       if (previous) y_ += previous->spaceAfter;
-      const std::size_t end = RowEnd(paragraphs, i);
-      PrintTableRow(paragraphs, i, end, base);
+      const std::size_t end = TableEnd(paragraphs, i);
+      PrintTable(paragraphs, i, end, base);
       i = end - 1;
       previous = nullptr;
       afterTable = true;
@@ -700,10 +706,8 @@ void Document::PrintLines(const std::vector<RichParagraph>& paragraphs, const Se
   if (previous && spacedAtEnds) y_ += previous->spaceAfter;
 }
 
-void Document::PrintTableRow(const std::vector<RichParagraph>& paragraphs, std::size_t first, std::size_t end,
-                             const Settings& base) {
-  // Each cell's paragraphs laid out between its gaps, spaced as a text's
-  // paragraphs are; the lines' tops from the cell's top.
+// A table's row laid out: each cell's lines, their tops from the row's top.
+struct Document::LaidOutRow {
   struct CellLine {
     Line line;
     const RichParagraph* paragraph;
@@ -713,35 +717,60 @@ void Document::PrintTableRow(const std::vector<RichParagraph>& paragraphs, std::
     double scale;
   };
   struct Cell {
-    const TableCell* cell;
+    TableCell place;
     std::vector<CellLine> lines;
     Twips height = 0;
     std::size_t next = 0;  // the first line not printed yet
   };
-  const Twips origin = base.marginLeft + base.indent;  // the text's left edge
-  // The row fitted to the text's width, its cells narrowed where it is wider.
-  const FittedRow row =
-      FitRowToWidth(RowCells(std::span(paragraphs).subspan(first, end - first)), pageWidth_ - base.marginRight - origin);
   std::vector<Cell> cells;
+  Twips height = 0;  // the tallest cell's, with the room above and below its text
+
+  bool Done() const {
+    return std::all_of(cells.begin(), cells.end(), [](const Cell& c) { return c.next == c.lines.size(); });
+  }
+};
+
+void Document::PrintTable(const std::vector<RichParagraph>& paragraphs, std::size_t first, std::size_t end,
+                          const Settings& base) {
+  const Twips origin = base.marginLeft + base.indent;  // the text's left edge
+  const Twips width = pageWidth_ - base.marginRight - origin;
+  const PlacedTable placed = PlaceTable(std::span(paragraphs).subspan(first, end - first), width, TableRoom::Page);
+  std::vector<LaidOutRow> rows;
+  for (std::size_t at = first; at < end && rows.size() < placed.rows.size();) {
+    const std::size_t rowEnd = RowEnd(paragraphs, at);
+    rows.push_back(LayOutRow(paragraphs, at, rowEnd, placed.rows[rows.size()], placed.narrowed, origin));
+    at = rowEnd;
+  }
+  // The first row kept with the next.
+  if (rows.size() > 1) KeepTogether(rows[0].height + rows[1].height);
+  for (LaidOutRow& row : rows) PlaceRow(row, origin);
+}
+
+Document::LaidOutRow Document::LayOutRow(const std::vector<RichParagraph>& paragraphs, std::size_t first,
+                                         std::size_t end, const std::vector<TableCell>& cells, bool narrowed,
+                                         Twips origin) const {
+  // Each cell's paragraphs laid out between its gaps, spaced as a text's
+  // paragraphs are; the lines' tops from the cell's top.
+  LaidOutRow row;
   const RichParagraph* previous = nullptr;
   for (std::size_t k = first; k < end; ++k) {
     const RichParagraph& p = paragraphs[k];
-    if (cells.empty() || cells.back().cell->column != p.cell->column) {
-      cells.push_back(Cell{&row.cells[cells.size()], {}, 0, 0});
+    if (k == first || p.cell->column != paragraphs[k - 1].cell->column) {
+      row.cells.push_back(LaidOutRow::Cell{cells[std::min(row.cells.size(), cells.size() - 1)], {}, 0, 0});
       previous = nullptr;
     }
-    Cell& cell = cells.back();
+    LaidOutRow::Cell& cell = row.cells.back();
     if (previous) {
       cell.height += std::max(previous->spaceAfter, p.spaceBefore);
     } else {
       cell.height = kCellTextPadding;  // the room above the cell's text
     }
     previous = &p;
-    const TableCell& c = *cell.cell;
+    const TableCell& c = cell.place;
     const CellRoom room = CellParagraphRoom(c, p);
     const Twips left = origin + c.left + c.gap + room.offset;
     // A narrowed cell's letters drawn smaller where the widest would not fit it.
-    const LetterFit letters = row.narrowed ? FitLetters(room.width, WidestLetter(p)) : LetterFit{1, room.width};
+    const LetterFit letters = narrowed ? FitLetters(room.width, WidestLetter(p)) : LetterFit{1, room.width};
     for (Line& line : LayoutParagraph(p, letters.width)) {
       if (letters.scale < 1) {
         ScaleLine(line, letters.scale);
@@ -752,58 +781,63 @@ void Document::PrintTableRow(const std::vector<RichParagraph>& paragraphs, std::
       cell.height += line.height;
     }
   }
-  Twips height = 0;
-  for (const Cell& cell : cells) height = std::max(height, cell.height + kCellTextPadding);
+  for (const LaidOutRow::Cell& cell : row.cells) row.height = std::max(row.height, cell.height + kCellTextPadding);
+  return row;
+}
+
+void Document::PlaceRow(LaidOutRow& row, Twips origin) {
   // A row that does not fit below the text begins a new page; one taller
   // than a page is printed a page at a time, each cell's lines that fit on
   // each, the cells side by side.
-  if (NeedsBreak(height)) BreakPage();
+  if (NeedsBreak(row.height)) BreakPage();
   const Twips bottom = pageHeight_ - settings_.marginBottom;
-  bool firstPiece = true;  // the row's top is on this page
+  bool firstPart = true;  // the row's top is on this page
   while (true) {
     const bool paged = !overlay_ && open_;
-    Twips piece = 0;
+    Twips part = 0;
     bool any = false;
-    for (Cell& cell : cells) {
+    for (LaidOutRow::Cell& cell : row.cells) {
       // A page's part of the cell begins at its next line; the first, at the row's top.
-      const Twips from = firstPiece ? 0 : cell.next < cell.lines.size() ? cell.lines[cell.next].top : cell.height;
+      const Twips from = firstPart ? 0 : cell.next < cell.lines.size() ? cell.lines[cell.next].top : cell.height;
       for (bool firstLine = true; cell.next < cell.lines.size(); firstLine = false) {
-        const CellLine& l = cell.lines[cell.next];
+        const LaidOutRow::CellLine& l = cell.lines[cell.next];
         const Twips y = y_ + l.top - from;
         // A line that does not fit waits for the next page, unless it is
         // the first of its cell at the top of one (it fits there but for
         // the padding, see FitTextArea).
         if (paged && y + l.line.height > bottom && !(firstLine && y_ <= settings_.marginTop)) break;
         PlaceLine(l.line, *l.paragraph, l.left, l.width, y, l.scale);
-        piece = std::max(piece, y + l.line.height - y_);
+        part = std::max(part, y + l.line.height - y_);
         ++cell.next;
         any = true;
       }
     }
-    const bool done = std::all_of(cells.begin(), cells.end(), [](const Cell& c) { return c.next == c.lines.size(); });
+    const bool done = row.Done();
     if (!any && !done && y_ > settings_.marginTop) {
       BreakPage();
       continue;
     }
-    if (done) piece += kCellTextPadding;  // the room below the cells' text
-    // Each cell's frame, the sides the cell has, round what this page
-    // holds of the row: its top on the first page, its bottom on the last.
-    for (const Cell& cell : cells) {
-      const TableCell& c = *cell.cell;
-      const Twips x0 = origin + c.left;
-      const Twips x1 = origin + c.right;
-      const auto line = [this](Twips x, Twips y, Twips w, Twips h) {
-        Add(BoxItem{QRect(x, y, std::max<Twips>(w, 1), std::max<Twips>(h, 1)), QColor(0, 0, 0), false});
-      };
-      if (c.borders.left > 0) line(x0 - c.borders.left / 2, y_, c.borders.left, piece);
-      if (c.borders.right > 0) line(x1 - c.borders.right / 2, y_, c.borders.right, piece);
-      if (firstPiece && c.borders.top > 0) line(x0, y_ - c.borders.top / 2, x1 - x0, c.borders.top);
-      if (done && c.borders.bottom > 0) line(x0, y_ + piece - c.borders.bottom / 2, x1 - x0, c.borders.bottom);
-    }
-    y_ += piece;
+    if (done) part += kCellTextPadding;  // the room below the cells' text
+    FrameRowPart(row, origin, part, firstPart, done);
+    y_ += part;
     if (done) break;
-    firstPiece = false;
+    firstPart = false;
     BreakPage();
+  }
+}
+
+void Document::FrameRowPart(const LaidOutRow& row, Twips origin, Twips height, bool top, bool bottom) {
+  const auto line = [this](Twips x, Twips y, Twips w, Twips h) {
+    Add(BoxItem{QRect(x, y, std::max<Twips>(w, 1), std::max<Twips>(h, 1)), QColor(0, 0, 0), false});
+  };
+  for (const LaidOutRow::Cell& cell : row.cells) {
+    const TableCell& c = cell.place;
+    const Twips x0 = origin + c.left;
+    const Twips x1 = origin + c.right;
+    if (c.borders.left > 0) line(x0 - c.borders.left / 2, y_, c.borders.left, height);
+    if (c.borders.right > 0) line(x1 - c.borders.right / 2, y_, c.borders.right, height);
+    if (top && c.borders.top > 0) line(x0, y_ - c.borders.top / 2, x1 - x0, c.borders.top);
+    if (bottom && c.borders.bottom > 0) line(x0, y_ + height - c.borders.bottom / 2, x1 - x0, c.borders.bottom);
   }
 }
 
@@ -920,6 +954,11 @@ Twips Document::MeasureTable(const Table& table) const {
 
 void Document::AddTable(const Table& table) {
   if (table.columns.empty()) return;
+  // The first row (the header, or the first of the body) kept with the next.
+  const bool header = !table.append && !table.header.empty();
+  if (!table.append && table.body.size() > (header ? 0 : 1)) {
+    KeepTogether(RowHeight(table, header ? table.header : table.body[0]) + RowHeight(table, table.body[header ? 0 : 1]));
+  }
   Twips width = 0;
   for (const TableColumn& c : table.columns) width += c.width;
   Twips segmentTop = y_;
@@ -933,7 +972,7 @@ void Document::AddTable(const Table& table) {
     PrintRow(table, table.header, table.headerShade, y_, h);
     y_ += h;
   };
-  if (!table.append && !table.header.empty()) {
+  if (header) {
     if (NeedsBreak(RowHeight(table, table.header))) BreakPage();
     segmentTop = y_;
     printHeader();

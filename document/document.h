@@ -241,8 +241,14 @@ class Document {
   // ---- tables ----
   // Prints the table at the current x and y in the current font and table
   // border; rows that do not fit begin a new page (the header repeated).
+  // Its first row (the header, or the first of the body) is kept with the
+  // next (KeepTogether), an appended table's rows continue where they are.
   // The current y moves below the table.
   void AddTable(const Table& table);
+  // Begins a new page where something `height` tall fits on a page but not
+  // below the text: a table's first rows kept together, never one alone at
+  // the foot of a page.
+  void KeepTogether(Twips height);
   // The height the table would take, without printing it.
   Twips MeasureTable(const Table& table) const;
   // The table laid out in the current font and table border as AddTable
@@ -301,12 +307,26 @@ class Document {
   // Prints a laid-out line of the paragraph with its top at `y`, aligned
   // between `left` and `left + width` (its indents taken), drawn at `scale`.
   void PlaceLine(const Line& line, const RichParagraph& p, Twips left, Twips width, Twips y, double scale);
-  // Prints the table's row [first, end) of `paragraphs` at the current y:
-  // its cells side by side, each cell's paragraphs wrapped between its
-  // gaps, and the sides of each cell's frame it has; a row that does not
-  // fit begins a new page, one taller than a page goes on over pages.
-  void PrintTableRow(const std::vector<RichParagraph>& paragraphs, std::size_t first, std::size_t end,
-                     const Settings& base);
+  // Prints the table [first, end) of `paragraphs` (TableEnd) at the
+  // current y, laid out in the text's width (PlaceTable): a row at a time,
+  // its first row kept with the next.
+  void PrintTable(const std::vector<RichParagraph>& paragraphs, std::size_t first, std::size_t end,
+                  const Settings& base);
+  // The table's row [first, end) of `paragraphs` laid out in its cells
+  // (placed from `origin`, the text's left edge): each cell's paragraphs
+  // wrapped between its gaps, drawn smaller where `narrowed` leaves a cell
+  // narrower than a letter.
+  struct LaidOutRow;
+  LaidOutRow LayOutRow(const std::vector<RichParagraph>& paragraphs, std::size_t first, std::size_t end,
+                       const std::vector<TableCell>& cells, bool narrowed, Twips origin) const;
+  // Prints the row at the current y: its cells side by side, and the sides
+  // of each cell's frame it has; a row that does not fit below the text
+  // begins a new page, one taller than a page goes on over pages.
+  void PlaceRow(LaidOutRow& row, Twips origin);
+  // The sides of the row's cells' frames round the part of it that stands
+  // on this page, `height` from the current y: the top where it begins
+  // here, the bottom where it ends.
+  void FrameRowPart(const LaidOutRow& row, Twips origin, Twips height, bool top, bool bottom);
   std::vector<Line> LayoutParagraph(const RichParagraph& paragraph, Twips width) const;
   Twips RowHeight(const Table& table, const std::vector<QString>& cells) const;
   // What a row prints with its top left corner at (x, y); its width.

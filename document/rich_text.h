@@ -110,11 +110,14 @@ struct TableCell {
   // Between each edge and the cell's text (RTF's \trgaph).
   Twips gap = 0;
   CellBorders borders;
+  // Its width follows its text (a pasted table's, RTF's \clftsWidth1 in a
+  // row of \trautofit1): its column is as wide as the table's layout gives
+  // it where it lays out (table_layout.h), its edges only where it stands
+  // among the columns. Else its edges give its width.
+  bool autoWidth = false;
 
   // The width the cell's text wraps in.
   Twips TextWidth() const { return right - left - 2 * gap; }
-  // True when the other cell has the same edges.
-  bool SameEdges(const TableCell& other) const { return left == other.left && right == other.right; }
   friend bool operator==(const TableCell&, const TableCell&) = default;
 };
 

@@ -194,7 +194,7 @@ void RichTextBox::SetRich(const RichText& text) {
   // One edit: the document lays out each paragraph once at the end, not
   // after every run (which costs the square of a paragraph's runs).
   QTextCursor cursor(document());
-  InsertParagraphs(cursor, held, true, PixelsPerTwip());
+  InsertParagraphs(cursor, held, true, PixelsPerTwip(), TableWidth());
   moveCursor(QTextCursor::Start);
 }
 
@@ -282,12 +282,8 @@ LayoutVerdict RichTextBox::Probe(LayoutRequest request) const {
   // bar takes where the text is taller than the box.
   const QSize room = maximumViewportSize();
   const double dpiX = std::max(logicalDpiX(), 1);
-  const QScrollBar* bar = verticalScrollBar();
-  const bool barTakesRoom = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
-                            !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar);
-  const int barWidth = bar->sizeHint().width() - style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarOverlap, nullptr, bar);
   request.boxWidthInches = room.width() / dpiX;
-  request.scrollBarInches = barTakesRoom ? std::max(barWidth, 0) / dpiX : 0;
+  request.scrollBarInches = ScrollBarRoom() / dpiX;
   request.boxHeightInches = room.height() / static_cast<double>(std::max(logicalDpiY(), 1));
   request.defaultFormat = default_;
   LayoutVerdict verdict = ProbeLayout(request);
@@ -304,6 +300,24 @@ LayoutVerdict RichTextBox::Probe(LayoutRequest request) const {
     if (slow(ProbeLayout(request))) verdict.error = LayoutProbeError::ContentTooSlow;
   }
   return verdict;
+}
+
+int RichTextBox::ScrollBarRoom() const {
+  const QScrollBar* bar = verticalScrollBar();
+  const bool barTakesRoom = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+                            !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar);
+  const int barWidth = bar->sizeHint().width() - style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarOverlap, nullptr, bar);
+  return barTakesRoom ? std::max(barWidth, 0) : 0;
+}
+
+Twips RichTextBox::TableWidth() const {
+  const int lines = lineWrapMode() == QTextEdit::FixedPixelWidth ? lineWrapColumnOrWidth()
+                                                                  : maximumViewportSize().width() - ScrollBarRoom();
+  // Less what a text of the box's own format takes beyond the page's
+  // width there: a cell's column is widened by as much.
+  const double scale = std::max(BoxTextScale(default_, PixelsPerTwip()), 1.0);
+  const double text = (lines - 2 * document()->documentMargin()) / PixelsPerTwip() / scale;
+  return std::isfinite(text) ? std::clamp(static_cast<Twips>(std::floor(text)), kMeasureWidth, kMaxIndent) : kMeasureWidth;
 }
 
 std::error_code RichTextBox::TakeFileBytes(std::string_view bytes, int plainCodePage, RichText* taken) {
@@ -489,7 +503,7 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
     // Paragraphs put in at a paragraph's start keep their own formats, the
     // first too, as whole paragraphs taken away from there take theirs: so
     // a cut and a paste back leave the text as it was.
-    InsertParagraphs(cursor, text, cursor.atBlockStart() && text.paragraphs.size() > 1, PixelsPerTwip());
+    InsertParagraphs(cursor, text, cursor.atBlockStart() && text.paragraphs.size() > 1, PixelsPerTwip(), TableWidth());
     cursor.endEditBlock();
   };
   if (const std::error_code error = Admit(insert)) return error;

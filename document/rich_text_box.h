@@ -94,6 +94,14 @@ class RichTextBox final : public QTextEdit {
   // length. Such a word runs past the box's edge; the printed text breaks it.
   static constexpr qsizetype kLongestBrokenWord = 1000;
 
+  // The width, in twips, the box lays a table out in as it comes in
+  // (PlaceTable): its lines' (the viewport's less what the vertical scroll
+  // bar takes where it takes room, as most texts have it, or the width its
+  // lines are set to), less what a text of its format takes beyond the
+  // page's width in it (BoxTextScale: a cell's column is widened by as
+  // much), never narrower than a text is measured in.
+  Twips TableWidth() const;
+
  protected:
   // A paste or drop: the text it brings (its HTML read without fetching
   // the style sheets or pictures it names) is taken in the formats RichText
@@ -148,6 +156,9 @@ class RichTextBox final : public QTextEdit {
   // asked again of the content alone: when that is too slow by itself, the
   // refusal says so (LayoutProbeError::ContentTooSlow).
   LayoutVerdict Probe(LayoutRequest request) const;
+  // The pixels the vertical scroll bar takes of the viewport's width, where
+  // it takes room when shown.
+  int ScrollBarRoom() const;
   // Counts the text whole; the limit it goes past (then `tally` is partial).
   static std::error_code Count(const RichText& text, TextTally& tally);
   // The gate's judgement: the limit the content would go past after `edit`

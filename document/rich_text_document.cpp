@@ -1,17 +1,19 @@
 #include "rich_text_document.h"
 
-#include <QRegularExpression>
+#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextTable>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <span>
 #include <utility>
 #include <vector>
 
+#include "document/table_layout.h"
 #include "document/text_extent.h"
 #include "document/text_limits.h"
 #include "document/twip_layout.h"
@@ -81,12 +83,13 @@ void AppendRuns(const QTextBlock& block, const CharFormat& fallback, std::vector
 // Each cell's padding is its gap less its frame's side (which Qt lays
 // inside the cell), so its text stands where the printed page puts it, in
 // inches from the text's left edge. The cell's place in twips (edges, gap,
-// frame) is kept beside the pixels, so that it comes back as it went in:
+// frame, whether its width follows its text) is kept beside the pixels, so
+// that it comes back as it went in:
 // each number a property of its own (the formats of a document are looked
 // up by a hash of their properties, in which a list counts as its type alone:
 // 30 000 cells whose places were lists took a second to put in).
-constexpr int kCellProperty = QTextFormat::UserProperty + 2;  // and the six after it
-constexpr int kCellProperties = 7;
+constexpr int kCellProperty = QTextFormat::UserProperty + 2;  // and the seven after it
+constexpr int kCellProperties = 8;
 
 // What Word leaves between a cell's edge and its text by default: the gap
 // of a pasted table's cells.
@@ -97,16 +100,50 @@ double BorderPixels(Twips width, double pixelsPerTwip) {
   return width > 0 ? std::max(1.0, width * pixelsPerTwip) : 0;
 }
 
-// The cell's format, the sides of its frame `drawn` drawn.
-QTextTableCellFormat ToQt(const TableCell& cell, const CellBorders& drawn, double pixelsPerTwip) {
+// How much wider the cell's text is in the box than on paper
+// (BoxTextScale): the most any of its runs' formats is (each format
+// measured once, in `measured`); 1 for an empty cell.
+double BoxTextScale(std::span<const RichParagraph> cell, double pixelsPerTwip, std::map<FontKey, double>& measured) {
+  double scale = 0;
+  for (const RichParagraph& p : cell) {
+    for (const TextRun& run : p.runs) {
+      if (run.text.isEmpty()) continue;
+      auto [at, added] = measured.try_emplace(FontKeyOf(run.format), 1.0);
+      if (added) at->second = BoxTextScale(run.format, pixelsPerTwip);
+      scale = std::max(scale, at->second);
+    }
+  }
+  return scale > 0 ? scale : 1;
+}
+
+// A cell as the box shows it: its place where the box lays its table out,
+// from the text's left edge, in the box's pixels (its column widened where
+// its text needs more room than its gap on the right gives), and how much
+// wider its text is in the box than on paper (BoxTextScale).
+struct ShownCell {
+  TableCell place;
+  double left = 0;
+  double right = 0;
+  double scale = 1;
+};
+
+// The format of the cell, shown as `shown`, the sides of its frame `drawn`
+// drawn. Its text begins where the page prints it, and has the room the
+// page gives it as wide as its text is in the box (and a pixel), from its
+// gap on the right and where its column was widened: so that its lines
+// break at the words the page breaks them.
+QTextTableCellFormat ToQt(const TableCell& cell, const ShownCell& shown, const CellBorders& drawn,
+                          double pixelsPerTwip) {
   QTextTableCellFormat f;
-  const double gap = cell.gap * pixelsPerTwip;
+  const double gap = shown.place.gap * pixelsPerTwip;
   const double left = BorderPixels(drawn.left, pixelsPerTwip);
   const double top = BorderPixels(drawn.top, pixelsPerTwip);
   const double right = BorderPixels(drawn.right, pixelsPerTwip);
   const double bottom = BorderPixels(drawn.bottom, pixelsPerTwip);
+  const double text = std::max(shown.place.TextWidth(), 0) * pixelsPerTwip;
+  const double widened = shown.right - shown.left - (shown.place.right - shown.place.left) * pixelsPerTwip;
   f.setLeftPadding(std::max(0.0, gap - left));
-  f.setRightPadding(std::max(0.0, gap - right));
+  f.setRightPadding(std::max(0.0, gap - right + widened - text * (shown.scale - 1) - 1));
   const double padding = kCellTextPadding * pixelsPerTwip;
   f.setTopPadding(std::max(0.0, padding - top));
   f.setBottomPadding(std::max(0.0, padding - bottom));
@@ -126,8 +163,9 @@ QTextTableCellFormat ToQt(const TableCell& cell, const CellBorders& drawn, doubl
        &QTextTableCellFormat::setRightBorderBrush);
   side(bottom, &QTextTableCellFormat::setBottomBorder, &QTextTableCellFormat::setBottomBorderStyle,
        &QTextTableCellFormat::setBottomBorderBrush);
-  const int place[kCellProperties] = {cell.left,       cell.right,        cell.gap,           cell.borders.left,
-                                      cell.borders.top, cell.borders.right, cell.borders.bottom};
+  const int place[kCellProperties] = {cell.left,       cell.right,         cell.gap,
+                                      cell.borders.left, cell.borders.top,  cell.borders.right,
+                                      cell.borders.bottom, cell.autoWidth ? 1 : 0};
   for (int i = 0; i < kCellProperties; ++i) f.setProperty(kCellProperty + i, place[i]);
   return f;
 }
@@ -147,16 +185,14 @@ std::optional<TableCell> KeptCell(const QTextTableCell& cell) {
   c.right = kept[1];
   c.gap = kept[2];
   c.borders = {kept[3], kept[4], kept[5], kept[6]};
+  c.autoWidth = kept[7] != 0;
   return c;
 }
 
-// The edges of the cells of a table's row [first, end), in order.
-std::vector<std::pair<Twips, Twips>> RowEdges(const std::vector<RichParagraph>& paragraphs, std::size_t first,
-                                              std::size_t end) {
-  std::vector<std::pair<Twips, Twips>> edges;
-  for (const TableCell& cell : RowCells(std::span(paragraphs).subspan(first, end - first))) {
-    edges.emplace_back(cell.left, cell.right);
-  }
+// The edges of a row's cells as the box shows them, in order.
+std::vector<std::pair<double, double>> RowEdges(const std::vector<ShownCell>& cells) {
+  std::vector<std::pair<double, double>> edges;
+  for (const ShownCell& cell : cells) edges.emplace_back(cell.left, cell.right);
   return edges;
 }
 
@@ -166,19 +202,21 @@ std::vector<std::pair<Twips, Twips>> RowEdges(const std::vector<RichParagraph>& 
 // the other, each of this many cells or a row.
 constexpr std::size_t kCellsPerQtTable = 256;
 
-// Inserts the rows of a table from paragraph `first` on that have the same
-// edges as the first one, as one QTextTable at the cursor (which splits
-// its paragraph there), as many as kCellsPerQtTable allows; the cursor
-// then stands at the beginning of the paragraph after the table. The
-// paragraph after those rows.
+// Inserts the rows of a table from paragraph `first` on (of its row
+// `row`, counted in `shown`) that are shown with the same edges as the
+// first one, as one QTextTable at the cursor (which splits its paragraph
+// there), as many as kCellsPerQtTable allows; the cursor then stands at
+// the beginning of the paragraph after the table. The paragraph after
+// those rows, and `row` the row after them.
 std::size_t InsertTable(QTextCursor& cursor, const std::vector<RichParagraph>& paragraphs, std::size_t first,
-                        double pixelsPerTwip) {
-  const std::vector<std::pair<Twips, Twips>> edges = RowEdges(paragraphs, first, RowEnd(paragraphs, first));
+                        const std::vector<std::vector<ShownCell>>& shown, std::size_t& row, double pixelsPerTwip) {
+  const std::vector<std::pair<double, double>> edges = RowEdges(shown[row]);
   std::vector<std::pair<std::size_t, std::size_t>> rows;
   std::size_t at = first;
-  while (at < paragraphs.size() && paragraphs[at].cell && (rows.size() + 1) * edges.size() <= kCellsPerQtTable) {
+  while (at < paragraphs.size() && paragraphs[at].cell && row + rows.size() < shown.size() &&
+         (rows.size() + 1) * edges.size() <= kCellsPerQtTable) {
+    if (RowEdges(shown[row + rows.size()]) != edges) break;
     const std::size_t end = RowEnd(paragraphs, at);
-    if (RowEdges(paragraphs, at, end) != edges) break;
     rows.emplace_back(at, end);
     at = end;
   }
@@ -187,20 +225,19 @@ std::size_t InsertTable(QTextCursor& cursor, const std::vector<RichParagraph>& p
   format.setCellSpacing(0);
   format.setCellPadding(0);
   format.setMargin(0);
-  format.setLeftMargin(edges.front().first * pixelsPerTwip);
+  format.setLeftMargin(edges.front().first);
   QList<QTextLength> widths;
-  for (const auto& [left, right] : edges) widths << QTextLength(QTextLength::FixedLength, (right - left) * pixelsPerTwip);
+  for (const auto& [left, right] : edges) widths << QTextLength(QTextLength::FixedLength, right - left);
   format.setColumnWidthConstraints(widths);
   QTextTable* table = cursor.insertTable(static_cast<int>(rows.size()), static_cast<int>(edges.size()), format);
   // Qt draws each cell's sides inside it: where two cells side by side, or
   // one above the other, both have a side on their edge, the one on the
   // right or below draws it (once, as the page draws it on the edge).
-  std::vector<std::vector<TableCell>> grid;
-  for (const auto& [from, to] : rows) grid.push_back(RowCells(std::span(paragraphs).subspan(from, to - from)));
+  const std::span<const std::vector<ShownCell>> grid(shown.data() + row, rows.size());
   const auto drawn = [&grid](std::size_t r, std::size_t c) {
-    CellBorders sides = grid[r][c].borders;
-    if (c + 1 < grid[r].size() && grid[r][c + 1].borders.left > 0) sides.right = 0;
-    if (r + 1 < grid.size() && grid[r + 1][c].borders.top > 0) sides.bottom = 0;
+    CellBorders sides = grid[r][c].place.borders;
+    if (c + 1 < grid[r].size() && grid[r][c + 1].place.borders.left > 0) sides.right = 0;
+    if (r + 1 < grid.size() && grid[r + 1][c].place.borders.top > 0) sides.bottom = 0;
     return sides;
   };
   for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -208,8 +245,9 @@ std::size_t InsertTable(QTextCursor& cursor, const std::vector<RichParagraph>& p
     for (std::size_t k = rows[r].first; k < rows[r].second; ++k) {
       const RichParagraph& p = paragraphs[k];
       if (k == rows[r].first || p.cell->column != paragraphs[k - 1].cell->column) {
+        const auto c = static_cast<std::size_t>(p.cell->column);
         QTextTableCell cell = table->cellAt(static_cast<int>(r), p.cell->column);
-        cell.setFormat(ToQt(*p.cell, drawn(r, static_cast<std::size_t>(p.cell->column)), pixelsPerTwip));
+        cell.setFormat(ToQt(*p.cell, grid[r][c], drawn(r, c), pixelsPerTwip));
         in = cell.firstCursorPosition();
         in.setBlockFormat(doc::ToQt(p, pixelsPerTwip));
       } else {
@@ -218,8 +256,70 @@ std::size_t InsertTable(QTextCursor& cursor, const std::vector<RichParagraph>& p
       for (const TextRun& run : p.runs) in.insertText(run.text, ToQt(run.format));
     }
   }
+  row += rows.size();
   cursor = table->lastCursorPosition();
   cursor.movePosition(QTextCursor::NextBlock);
+  return at;
+}
+
+// The table [first, end) of `paragraphs` as the box shows it, laid out as
+// `placed`: each cell where it is placed, in pixels, and each column
+// widened by what the text of a cell that ends there needs beyond the gap
+// on its right (BoxTextScale), every edge right of it moved along.
+std::vector<std::vector<ShownCell>> ShownCells(const std::vector<RichParagraph>& paragraphs, std::size_t first,
+                                               std::size_t end, const PlacedTable& placed, double pixelsPerTwip) {
+  std::vector<std::vector<ShownCell>> shown;
+  std::map<Twips, double> widened;  // at each right edge, the most a cell ending there needs
+  std::map<FontKey, double> measured;
+  std::size_t k = first;
+  for (const std::vector<TableCell>& cells : placed.rows) {
+    auto& out = shown.emplace_back();
+    for (const TableCell& place : cells) {
+      std::size_t last = k + 1;
+      while (last < end && paragraphs[last].cell->row == paragraphs[k].cell->row &&
+             paragraphs[last].cell->column == paragraphs[k].cell->column) {
+        ++last;
+      }
+      const double scale = BoxTextScale(std::span(paragraphs).subspan(k, last - k), pixelsPerTwip, measured);
+      const double needs = std::max(place.TextWidth(), 0) * pixelsPerTwip * (scale - 1) + 1 -
+                           (place.gap - place.borders.right) * pixelsPerTwip;
+      double& most = widened[place.right];
+      most = std::max(most, needs);
+      out.push_back({place, place.left * pixelsPerTwip, place.right * pixelsPerTwip, scale});
+      k = last;
+    }
+  }
+  // Every edge moved right by what the columns before it were widened.
+  std::map<Twips, double> moved;
+  double by = 0;
+  for (const auto& [edge, needs] : widened) {
+    moved[edge] = by + std::max(needs, 0.0);
+    by = moved[edge];
+  }
+  const auto movedAt = [&moved](Twips edge) {
+    const auto after = moved.upper_bound(edge);
+    return after == moved.begin() ? 0.0 : std::prev(after)->second;
+  };
+  for (auto& row : shown) {
+    for (ShownCell& cell : row) {
+      cell.left += movedAt(cell.place.left);
+      cell.right += movedAt(cell.place.right);
+    }
+  }
+  return shown;
+}
+
+// Inserts the table that begins at paragraph `first` (TableEnd), laid out
+// in the box's lines `width` wide (PlaceTable), as QTextTables one below
+// the other (InsertTable). The paragraph after it.
+std::size_t InsertTables(QTextCursor& cursor, const std::vector<RichParagraph>& paragraphs, std::size_t first,
+                         Twips width, double pixelsPerTwip) {
+  const std::size_t end = TableEnd(paragraphs, first);
+  const PlacedTable placed = PlaceTable(std::span(paragraphs).subspan(first, end - first), width, TableRoom::Box);
+  const std::vector<std::vector<ShownCell>> shown = ShownCells(paragraphs, first, end, placed, pixelsPerTwip);
+  std::size_t row = 0;
+  std::size_t at = first;
+  while (at < end && row < shown.size()) at = InsertTable(cursor, paragraphs, at, shown, row, pixelsPerTwip);
   return at;
 }
 
@@ -232,73 +332,101 @@ QTextTable* OutermostTable(const QTextBlock& block) {
   return outermost;
 }
 
-// The cells' edges of a table of another's making (pasted HTML or
-// Markdown), from its left edge: each column as wide as its widest
-// paragraph and its gaps, as the printed page measures the text, where the
-// table fits the width a text is measured in; else narrower, down to its
-// longest word, each column given its share of the room (as HTML lays a
-// table out). A width the table gives a column is kept, at least its
-// longest word. At least the narrowest a cell may be, and no wider
-// together than a text may be.
-std::vector<Twips> PastedColumnEdges(const QTextTable& table, const CharFormat& fallback) {
-  const QTextDocument& document = *table.document();
+// The width a pasted table gives its column `c` (HTML's width), its
+// cells' gaps taken; none where it gives none.
+std::optional<double> GivenWidth(const QTextTable& table, int c) {
+  const QList<QTextLength> given = table.format().columnWidthConstraints();
+  if (c < 0 || c >= given.size() || given[c].type() == QTextLength::VariableLength) return std::nullopt;
+  const double width = given[c].type() == QTextLength::FixedLength ? given[c].rawValue() / kCssPixelsPerTwip
+                                                                     : given[c].rawValue() / 100 * kMeasureWidth;
+  if (!std::isfinite(width)) return std::nullopt;
+  return std::clamp(width, 0.0, static_cast<double>(kMaxIndent));
+}
+
+// True when the pasted table gives none of the columns [first, end) a
+// width: a cell across them has a width that follows its text.
+bool FollowsText(const QTextTable& table, int first, int end) {
+  for (int c = first; c < end; ++c) {
+    if (GivenWidth(table, c)) return false;
+  }
+  return true;
+}
+
+// The cell's paragraphs, each in its own format (in no table yet).
+std::vector<RichParagraph> CellParagraphs(const QTextTableCell& cell, const CharFormat& fallback, double pixelsPerTwip) {
+  std::vector<RichParagraph> paragraphs;
+  const QTextDocument& document = *cell.firstCursorPosition().document();
+  for (QTextBlock block = document.findBlock(cell.firstPosition());
+       block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
+    RichParagraph p = doc::FromQt(block.blockFormat(), pixelsPerTwip);
+    AppendRuns(block, fallback, p.runs);
+    paragraphs.push_back(std::move(p));
+  }
+  return paragraphs;
+}
+
+// The columns' edges of a table of another's making (pasted HTML or
+// Markdown), from its left edge: laid out as the box lays out a table whose
+// widths follow its text (PlaceTable), in the width a text is measured in,
+// else (its longest words wider together) each column as wide as its
+// longest word at least. A width the table gives a column is kept, at
+// least its longest word. No wider together than a text may be.
+std::vector<Twips> PastedColumnEdges(const QTextTable& table, const CharFormat& fallback, double pixelsPerTwip) {
   const int columns = std::max(table.columns(), 0);
-  // Each font's measures taken once.
-  std::map<FontKey, TwipMetrics> fonts;
-  const auto advance = [&fonts](const CharFormat& format, const QString& text) {
-    return fonts.try_emplace(FontKeyOf(format), format).first->second.horizontalAdvance(text);
-  };
-  constexpr double kLeast = kMinCellTextWidth;
-  std::vector<double> widest(static_cast<std::size_t>(columns), kLeast);
-  std::vector<double> longestWord(static_cast<std::size_t>(columns), kLeast);
+  // Each column's cells of that column alone, and the widths before the layout.
+  std::vector<std::vector<std::vector<RichParagraph>>> alone(static_cast<std::size_t>(columns));
+  RichText laid;
+  std::vector<std::pair<int, int>> spans;  // each cell's columns [first, end), in order
   for (int r = 0; r < table.rows(); ++r) {
+    int column = 0;
     for (int c = 0; c < columns; ++c) {
       const QTextTableCell cell = table.cellAt(r, c);
-      if (!cell.isValid() || cell.row() != r || cell.column() != c || cell.columnSpan() > 1) continue;
-      for (QTextBlock block = document.findBlock(cell.firstPosition());
-           block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
-        std::vector<TextRun> runs;
-        AppendRuns(block, fallback, runs);
-        double line = 0;
-        for (const TextRun& run : runs) {
-          line += advance(run.format, run.text);
-          static const QRegularExpression kSpaces(QStringLiteral("\\s+"));
-          for (const QString& word : run.text.split(kSpaces, Qt::SkipEmptyParts)) {
-            longestWord[static_cast<std::size_t>(c)] =
-                std::max(longestWord[static_cast<std::size_t>(c)], advance(run.format, word));
-          }
-        }
-        widest[static_cast<std::size_t>(c)] = std::max(widest[static_cast<std::size_t>(c)], line);
+      if (!cell.isValid() || cell.column() != c) continue;  // covered from the left
+      const int to = std::min(c + std::max(cell.columnSpan(), 1), columns);
+      std::vector<RichParagraph> paragraphs = CellParagraphs(cell, fallback, pixelsPerTwip);
+      if (paragraphs.empty() || cell.row() != r) paragraphs = {RichParagraph{}};  // covered from above: empty
+      if (to == c + 1) alone[static_cast<std::size_t>(c)].push_back(paragraphs);
+      for (RichParagraph& p : paragraphs) {
+        p.cell = TableCell{r, column, c, to, kPastedCellGap, {}, FollowsText(table, c, to)};
+        laid.paragraphs.push_back(std::move(p));
+      }
+      spans.emplace_back(c, to);
+      ++column;
+    }
+  }
+  std::vector<Twips> provisional{0};
+  for (int c = 0; c < columns; ++c) {
+    Twips width = kMinCellTextWidth + 2 * kPastedCellGap;
+    if (const std::optional<double> given = GivenWidth(table, c)) {
+      width = static_cast<Twips>(std::ceil(*given));
+      for (const std::vector<RichParagraph>& cell : alone[static_cast<std::size_t>(c)]) {
+        width = std::max(width, LeastCellWidth(cell, kPastedCellGap));
       }
     }
+    provisional.push_back(std::min(provisional.back() + width, 2 * kMaxIndent));
   }
-  const QList<QTextLength> given = table.format().columnWidthConstraints();
-  double least = 0;
-  double most = 0;
-  for (int c = 0; c < columns; ++c) {
-    auto& lo = longestWord[static_cast<std::size_t>(c)];
-    auto& hi = widest[static_cast<std::size_t>(c)];
-    if (c < given.size() && given[c].type() != QTextLength::VariableLength) {
-      const double width = given[c].type() == QTextLength::FixedLength
-                               ? given[c].rawValue() / kCssPixelsPerTwip - 2 * kPastedCellGap
-                               : given[c].rawValue() / 100 * kMeasureWidth - 2 * kPastedCellGap;
-      hi = std::max(lo, std::isfinite(width) ? width : lo);
-      lo = hi;
+  for (RichParagraph& p : laid.paragraphs) {
+    p.cell->left = provisional[static_cast<std::size_t>(p.cell->left)];
+    p.cell->right = provisional[static_cast<std::size_t>(p.cell->right)];
+  }
+  PlacedTable placed = PlaceTable(laid.paragraphs, kMeasureWidth, TableRoom::Box);
+  if (placed.narrowed) placed = PlaceTable(laid.paragraphs, kMaxIndent, TableRoom::Box);
+  // Each column's edge where a cell of the layout has it (every edge a cell
+  // of the table has), else as far from the one before as before.
+  std::vector<std::optional<Twips>> placedEdges(static_cast<std::size_t>(columns) + 1);
+  std::size_t k = 0;
+  for (const std::vector<TableCell>& row : placed.rows) {
+    for (const TableCell& cell : row) {
+      if (k >= spans.size()) break;
+      placedEdges[static_cast<std::size_t>(spans[k].first)] = cell.left;
+      placedEdges[static_cast<std::size_t>(spans[k].second)] = cell.right;
+      ++k;
     }
-    hi = std::max(hi, lo);
-    least += lo + 2 * kPastedCellGap;
-    most += hi + 2 * kPastedCellGap;
   }
-  const double room = kMeasureWidth;
-  const double share = most <= room || most <= least ? 1 : std::max(0.0, (room - least) / (most - least));
-  std::vector<Twips> edges{0};
-  double at = 0;
-  for (int c = 0; c < columns; ++c) {
-    const double lo = longestWord[static_cast<std::size_t>(c)];
-    const double hi = widest[static_cast<std::size_t>(c)];
-    const double width = (most <= room ? hi : lo + (hi - lo) * share) + 2 * kPastedCellGap;
-    at += std::ceil(width);
-    edges.push_back(static_cast<Twips>(std::min<double>(at, kMaxIndent + 1.0)));
+  std::vector<Twips> edges{placedEdges.front().value_or(0)};
+  for (std::size_t c = 1; c < placedEdges.size(); ++c) {
+    const Twips edge = placedEdges[c].value_or(edges.back() + provisional[c] - provisional[c - 1]);
+    edges.push_back(std::min(edge, kMaxIndent + 1));
   }
   return edges;
 }
@@ -333,9 +461,10 @@ void AppendRows(const QTextTable& table, int firstRow, int lastRow, const CharFo
       if (!cell.isValid() || cell.column() != c) continue;  // covered from the left
       std::optional<TableCell> place = KeptCell(cell);
       if (!place) {
-        if (edges.empty()) edges = PastedColumnEdges(table, fallback);
+        if (edges.empty()) edges = PastedColumnEdges(table, fallback, pixelsPerTwip);
         const auto to = static_cast<std::size_t>(std::min(c + std::max(cell.columnSpan(), 1), table.columns()));
-        place = TableCell{0, 0, edges[static_cast<std::size_t>(c)], edges[to], kPastedCellGap, PastedBorders(table, cell)};
+        place = TableCell{0, 0, edges[static_cast<std::size_t>(c)], edges[to], kPastedCellGap, PastedBorders(table, cell),
+                          FollowsText(table, c, static_cast<int>(to))};
       }
       place->row = row;
       place->column = column++;
@@ -364,6 +493,20 @@ bool WithinOneCell(const QTextTable& table, int from, int to) {
 }
 
 }  // namespace
+
+double BoxTextScale(const CharFormat& format, double pixelsPerTwip, const QString& text) {
+  // A text's beginning says as much as the whole of it.
+  constexpr qsizetype kMeasured = 256;
+  const QString measured = text.left(kMeasured);
+  const double paper = TwipMetrics(format).horizontalAdvance(measured) * pixelsPerTwip;
+  if (!(paper > 0)) return 1;
+  QFont font(format.fontName);
+  const double pixels = PointSize(format.pointSize) * kTwipsPerPoint * pixelsPerTwip;
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
+  font.setBold(format.bold);
+  font.setItalic(format.italic);
+  return QFontMetricsF(font).horizontalAdvance(measured) / paper;
+}
 
 double PointSize(double points) {
   return std::isfinite(points) && points > 0 ? std::clamp(points, kMinPointSize, kMaxPointSize) : 10;
@@ -465,7 +608,8 @@ RichText RichOf(const QTextDocument& document, const CharFormat& fallback, doubl
   return text;
 }
 
-void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo, double pixelsPerTwip) {
+void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo, double pixelsPerTwip,
+                      Twips tableWidth) {
   cursor.beginEditBlock();
   // Tables do not nest: in a table's cell, a table's paragraphs are paragraphs.
   const bool tables = cursor.currentTable() == nullptr;
@@ -475,7 +619,7 @@ void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstForma
   for (std::size_t i = 0; i < paragraphs.size(); ++i) {
     const RichParagraph& p = paragraphs[i];
     if (tables && p.cell) {
-      i = InsertTable(cursor, paragraphs, i, pixelsPerTwip) - 1;
+      i = InsertTables(cursor, paragraphs, i, tableWidth, pixelsPerTwip) - 1;
       first = false;
       afterTable = true;
       continue;

@@ -19,6 +19,7 @@
 #include <limits>
 
 #include "document/rich_text.h"
+#include "document/text_extent.h"
 
 namespace doc {
 
@@ -27,6 +28,15 @@ inline constexpr double kCssPixelsPerTwip = static_cast<double>(kCssDpi) / kTwip
 
 // A size within the range a text may have; 10 points where there is none.
 double PointSize(double points);
+
+// Qt draws a font at a whole number of pixels (Arial 11 at 96 dots to the
+// inch at 15, where the page's 11 points are 14.67): a text is that much
+// wider or narrower in a box of `pixelsPerTwip` than on paper. How much,
+// for the text (its beginning) in the format: its width in the box to its
+// width on paper, in the box's pixels. (Advances scale with the size, but
+// for the odd pixel where fonts are hinted: one text says it for all.)
+double BoxTextScale(const CharFormat& format, double pixelsPerTwip,
+                    const QString& text = QStringLiteral("The quick brown fox jumps over the lazy dog 0123456789"));
 
 QTextCharFormat ToQt(const CharFormat& f);
 // The format of a document's character format; what it does not say, from `fallback`.
@@ -54,8 +64,10 @@ RichText RichOf(const QTextDocument& document, const CharFormat& fallback, doubl
 // cursor, in one edit: the first one's runs join the cursor's paragraph,
 // which keeps its format unless `firstFormatToo`; each other one begins a
 // paragraph of its own. A table's rows become QTextTables (see the .cpp),
-// but in a table's cell, where tables do not nest, paragraphs.
-void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo, double pixelsPerTwip);
+// laid out in lines `tableWidth` twips wide (PlaceTable), but in a table's
+// cell, where tables do not nest, paragraphs.
+void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo, double pixelsPerTwip,
+                      Twips tableWidth = kMeasureWidth);
 
 // A document that fetches nothing: a style sheet or picture that pasted
 // HTML names (a device, a pipe, a huge file) is never read.

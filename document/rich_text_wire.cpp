@@ -94,6 +94,7 @@ void Writer::Cells(const RichText& t) {
                                  cell->borders.top, cell->borders.right, cell->borders.bottom}) {
       I32(v);
     }
+    U8(cell->autoWidth ? 1 : 0);
   }
 }
 
@@ -307,6 +308,10 @@ bool Reader::ReadCells(RichText& t) {
         !I32(cell.borders.bottom)) {
       return false;
     }
+    std::uint8_t autoWidth = 0;
+    if (!U8(autoWidth)) return false;
+    if (autoWidth > 1) return Fail();
+    cell.autoWidth = autoWidth == 1;
     if (index < next || index >= t.paragraphs.size()) return Fail();
     t.paragraphs[static_cast<std::size_t>(index)].cell = cell;
     next = index + 1;

@@ -26,8 +26,9 @@ inline constexpr std::size_t kFormatBytes = kLengthBytes + 8 + 3 + 8;
 inline constexpr std::size_t kRunBytes = kLengthBytes + kFormatBytes;
 inline constexpr std::size_t kParagraphBytes = 1 + 5 * 4 + kLengthBytes + kLengthBytes + 1;
 inline constexpr std::size_t kTabStopBytes = 4;
-// A table's cell: its paragraph's index and nine numbers.
-inline constexpr std::size_t kCellBytes = kLengthBytes + 9 * 4;
+// A table's cell: its paragraph's index, nine numbers and whether its width
+// follows its text.
+inline constexpr std::size_t kCellBytes = kLengthBytes + 9 * 4 + 1;
 
 // The most bytes a text takes in this form that keeps within the limits of
 // a text (text_limits.h), as TextWithin reads it: every paragraph with the
@@ -122,7 +123,7 @@ class Reader {
 // in any box: a header that names the form and its version, then the text.
 // Outside input like any other (any program may put such bytes there):
 // read within the limits of a text.
-inline constexpr std::string_view kFormHeader = "Lumivar rich text 1\n";
+inline constexpr std::string_view kFormHeader = "Lumivar rich text 2\n";
 std::string WriteForm(const RichText& text);
 // The text of a form: none when it passes a limit of a text (`exceeded`
 // says which; nothing past it is built) or does not read (`exceeded`

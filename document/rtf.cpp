@@ -308,7 +308,7 @@ class Reader {
     bool table = defined && !rowTooWide_ && cells <= cellBounds_.size();
     for (std::size_t c = 0; table && c < cells; ++c) {
       const Twips left = c == 0 ? rowLeft_ : cellBounds_[c - 1];
-      table = cellBounds_[c] > 0 && cellBounds_[c] > left;  // edges ascending, past the margin
+      table = cellBounds_[c] > left;  // edges ascending
     }
     RichText row;
     row.paragraphs = std::move(row_);
@@ -323,6 +323,7 @@ class Reader {
       p.cell->right = cellBounds_[c];
       p.cell->gap = rowGap_;
       p.cell->borders = cellBorders_[c];
+      p.cell->autoWidth = rowAutoFit_ && cellAutoWidths_[c];
     }
     // Kept to the rules of a table (a cell too narrow, an edge too far: text).
     KeepTables(row);
@@ -559,17 +560,26 @@ class Reader {
         r.rowLeft_ = 0;
         r.rowGap_ = 0;
         r.frame_ = {};
+        r.rowAutoFit_ = false;
+        r.cellAutoWidths_.clear();
+        r.cellAutoWidth_ = false;
       };
+      // A row fitted to its cells' texts, and a cell whose preferred width
+      // is automatic (\clftsWidth1): its width follows its text.
+      t["trautofit"] = [](Reader& r, const Param& p) { r.rowAutoFit_ = p.value != 0; };
+      t["clftsWidth"] = [](Reader& r, const Param& p) { r.cellAutoWidth_ = p.value == 1; };
       t["trleft"] = [](Reader& r, const Param& p) { r.rowLeft_ = ClampStop(p.value); };
       t["trgaph"] = [](Reader& r, const Param& p) { r.rowGap_ = static_cast<Twips>(std::clamp<long long>(p.value, 0, kMaxCellGap)); };
       t["cellx"] = [](Reader& r, const Param& p) {
         if (r.cellBounds_.size() < kMaxTableColumns) {
           r.cellBounds_.push_back(ClampStop(p.value));
           r.cellBorders_.push_back(r.frame_.Borders());
+          r.cellAutoWidths_.push_back(r.cellAutoWidth_);
         } else {
           r.rowTooWide_ = true;
         }
         r.frame_ = {};
+        r.cellAutoWidth_ = false;
       };
       // A cell's frame, side by side: \clbrdrt and the others name the side
       // the border words after them describe.
@@ -715,6 +725,9 @@ class Reader {
   // row. The row's definition: its cells' right edges (\cellx) and frames,
   // its left edge (\trleft), from the margin, and its cells' gap; whether
   // it defines too many cells; the frame of the cell being defined.
+  // Whether the row fits its cells to their texts (\trautofit1), and
+  // which of its cells' widths are theirs to follow (\clftsWidth1, of the
+  // cell being defined too).
   bool inTable_ = false;
   std::vector<RichParagraph> row_;
   int cellIndex_ = 0;
@@ -725,6 +738,9 @@ class Reader {
   Twips rowLeft_ = 0;
   Twips rowGap_ = 0;
   CellFrame frame_;
+  bool rowAutoFit_ = false;
+  std::vector<bool> cellAutoWidths_;
+  bool cellAutoWidth_ = false;
   RichParagraph paragraph_;
   RichText out_;
 };
@@ -837,14 +853,21 @@ class Writer {
   }
 
   // The definition of the row [first, end): its left edge and gap (the
-  // widest of its cells'), each cell's frame and right edge.
+  // widest of its cells'), whether it fits cells to their texts (where any
+  // cell's width follows its text), each cell's frame, whether its width
+  // follows its text, and its right edge.
   static void RowDefinition(std::string& out, const std::vector<RichParagraph>& paragraphs, std::size_t first,
                             std::size_t end) {
     Twips gap = 0;
-    for (std::size_t k = first; k < end; ++k) gap = std::max(gap, paragraphs[k].cell->gap);
+    bool autoFit = false;
+    for (std::size_t k = first; k < end; ++k) {
+      gap = std::max(gap, paragraphs[k].cell->gap);
+      autoFit = autoFit || paragraphs[k].cell->autoWidth;
+    }
     out += "\\trowd";
     AppendNumber(out, "trgaph", gap);
     AppendNumber(out, "trleft", paragraphs[first].cell->left);
+    if (autoFit) out += "\\trautofit1";
     for (std::size_t k = first; k < end; ++k) {
       const TableCell& cell = *paragraphs[k].cell;
       if (k > first && cell.column == paragraphs[k - 1].cell->column) continue;
@@ -858,6 +881,7 @@ class Writer {
         out += "\\brdrs";
         AppendNumber(out, "brdrw", width);
       }
+      if (cell.autoWidth) out += "\\clftsWidth1";
       AppendNumber(out, "cellx", cell.right);
     }
     out += '\n';

@@ -169,6 +169,130 @@ QString BrokenWords(const QString& cell, Twips width, const TwipMetrics& metrics
   return out;
 }
 
+// ---- measuring ----
+
+// What each column of a table has (`nominal`), needs (its widest word, or
+// its whole text where it keeps it whole) and would like (its whole text).
+struct ColumnNeeds {
+  std::vector<Twips> nominal;
+  std::vector<Twips> need;
+  std::vector<Twips> whole;
+};
+
+ColumnNeeds MeasureColumns(const Table& table, const TwipMetrics& body, const TwipMetrics& header, bool hasHeader) {
+  const std::size_t n = table.columns.size();
+  ColumnNeeds c{std::vector<Twips>(n), std::vector<Twips>(n, 0), std::vector<Twips>(n, 0)};
+  for (std::size_t i = 0; i < n; ++i) c.nominal[i] = std::max<Twips>(table.columns[i].width, 0);
+  const auto measure = [&](const std::vector<QString>& row, const TwipMetrics& metrics) {
+    for (std::size_t i = 0; i < n && i < row.size(); ++i) {
+      const TableColumn& column = table.columns[i];
+      if (row[i].isEmpty() || column.oneLine) continue;
+      const QString text = CellText(row[i]);
+      const Twips line = WidestLine(text, metrics) + kSlack + 2 * kCellPadding;
+      const Twips word = column.keepWhole ? line : WidestWordIn(text, metrics) + kSlack + 2 * kCellPadding;
+      c.need[i] = std::max(c.need[i], word);
+      c.whole[i] = std::max(c.whole[i], line);
+    }
+  };
+  if (hasHeader) measure(table.header, header);
+  for (const std::vector<QString>& row : table.body) measure(row, body);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!table.columns[i].oneLine) continue;
+    // A one-line column cuts its text: it asks for no more than its width, and keeps room for a "…".
+    c.need[i] = std::min(c.nominal[i], Width(QString(QChar(0x2026)), body) + kSlack + 2 * kCellPadding);
+    c.whole[i] = c.nominal[i];
+  }
+  return c;
+}
+
+// ---- handing out room ----
+
+// The room the columns that do not ask give, in the order they give it:
+// what one-line columns leave, what the others leave beyond their whole
+// texts, the table widened up to `widest`, and last what the others leave
+// beyond their widest words (they wrap more).
+class Room {
+ public:
+  Room(const Table& table, const ColumnNeeds& c, const std::vector<bool>& asking, Twips widest)
+      : oneLine_(c.nominal.size(), 0), beyondWhole_(c.nominal.size(), 0), beyondWords_(c.nominal.size(), 0) {
+    for (std::size_t i = 0; i < c.nominal.size(); ++i) {
+      if (asking[i]) continue;
+      if (table.columns[i].oneLine) {
+        oneLine_[i] = c.nominal[i] - c.need[i];
+      } else {
+        const Twips kept = std::max(c.whole[i], c.need[i]);
+        beyondWhole_[i] = std::max(c.nominal[i] - kept, 0);
+        beyondWords_[i] = std::min(c.nominal[i], kept) - c.need[i];
+      }
+    }
+    const Twips total = Sum(c.nominal);
+    growth_ = std::max(widest, total) - total;
+  }
+
+  // All of it, and what of it wraps no other column.
+  Twips All() const { return Unwrapping() + Sum(beyondWords_); }
+  Twips Unwrapping() const { return Sum(oneLine_) + Sum(beyondWhole_) + growth_; }
+
+  // Takes `amount` from the room in order (the last tier only when
+  // `wrapOthers`), narrowing the columns it takes it from; what it could
+  // not take.
+  Twips Take(Twips amount, bool wrapOthers, std::vector<Twips>& widths) {
+    const auto from = [&](std::vector<Twips>& spare) {
+      const Twips taken = std::min(amount, Sum(spare));
+      const std::vector<Twips> shares = Shares(spare, taken);
+      for (std::size_t i = 0; i < widths.size(); ++i) {
+        widths[i] -= shares[i];
+        spare[i] -= shares[i];
+      }
+      amount -= taken;
+    };
+    from(oneLine_);
+    from(beyondWhole_);
+    const Twips grown = std::min(amount, growth_);
+    growth_ -= grown;
+    amount -= grown;
+    if (wrapOthers) from(beyondWords_);
+    return amount;
+  }
+
+ private:
+  std::vector<Twips> oneLine_;
+  std::vector<Twips> beyondWhole_;
+  std::vector<Twips> beyondWords_;
+  Twips growth_ = 0;
+};
+
+// ---- breaking words ----
+
+// Where no room holds every word: the widest table shared out, each column
+// whose whole text takes less than an even share taking that, the others
+// the rest evenly (each column that needs less than an even share its
+// widest word, where that leaves one of them short of it); the words wider
+// than their columns broken.
+FittedTable ShareOutAndBreak(Table table, Twips widest, const ColumnNeeds& c, const TwipMetrics& body,
+                             const TwipMetrics& header, bool hasHeader) {
+  const std::size_t n = table.columns.size();
+  const Twips all = std::max(widest, Sum(c.nominal));
+  std::vector<Twips> widths = EvenShares(c.whole, all);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (widths[i] < c.need[i] && c.need[i] <= all / static_cast<Twips>(n)) {
+      widths = EvenShares(c.need, all);
+      break;
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    TableColumn& column = table.columns[i];
+    column.width = widths[i];
+    if (column.oneLine) continue;
+    const Twips inner = std::max<Twips>(column.width - 2 * kCellPadding, kMinTextWidth);
+    if (hasHeader && i < table.header.size()) table.header[i] = BrokenWords(table.header[i], inner, header);
+    for (std::vector<QString>& row : table.body) {
+      if (i < row.size()) row[i] = BrokenWords(row[i], inner, body);
+    }
+  }
+  return {std::move(table), false};
+}
+
 }  // namespace
 
 Twips WidestWord(const QString& text, const CharFormat& format) {
@@ -182,136 +306,46 @@ FittedTable FitColumns(Table table, Twips widest, const CharFormat& format, cons
   const TwipMetrics body(format);
   const TwipMetrics header(headerFormat.value_or(format));
   const bool hasHeader = !table.header.empty() && !table.append;
-
-  // What each column needs (its widest word, or its whole text where it
-  // keeps it whole) and would like (its whole text).
-  std::vector<Twips> nominal(n);
-  std::vector<Twips> need(n, 0);
-  std::vector<Twips> whole(n, 0);
-  for (std::size_t i = 0; i < n; ++i) nominal[i] = std::max<Twips>(table.columns[i].width, 0);
-  const auto measure = [&](const std::vector<QString>& row, const TwipMetrics& metrics) {
-    for (std::size_t i = 0; i < n && i < row.size(); ++i) {
-      const TableColumn& column = table.columns[i];
-      if (row[i].isEmpty() || column.oneLine) continue;
-      const QString text = CellText(row[i]);
-      const Twips line = WidestLine(text, metrics) + kSlack + 2 * kCellPadding;
-      const Twips word = column.keepWhole ? line : WidestWordIn(text, metrics) + kSlack + 2 * kCellPadding;
-      need[i] = std::max(need[i], word);
-      whole[i] = std::max(whole[i], line);
-    }
-  };
-  if (hasHeader) measure(table.header, header);
-  for (const std::vector<QString>& row : table.body) measure(row, body);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!table.columns[i].oneLine) continue;
-    // A one-line column cuts its text: it asks for no more than its width, and keeps room for a "…".
-    need[i] = std::min(nominal[i], Width(QString(QChar(0x2026)), body) + kSlack + 2 * kCellPadding);
-    whole[i] = nominal[i];
-  }
+  const ColumnNeeds c = MeasureColumns(table, body, header, hasHeader);
 
   // The columns that ask for more room: those whose words do not fit, and
   // with `wholeTexts` those whose whole texts do not.
   std::vector<bool> asking(n, false);
-  bool any = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    asking[i] = need[i] > nominal[i] || (wholeTexts && whole[i] > nominal[i]);
-    any = any || asking[i];
-  }
-  if (!any) return {std::move(table), true};
+  for (std::size_t i = 0; i < n; ++i) asking[i] = c.need[i] > c.nominal[i] || (wholeTexts && c.whole[i] > c.nominal[i]);
+  if (std::none_of(asking.begin(), asking.end(), [](bool a) { return a; })) return {std::move(table), true};
 
-  // The room the others give, in the order they give it: what one-line
-  // columns leave, what the others leave beyond their whole texts, the
-  // table widened, and last what the others leave beyond their widest words.
-  const Twips total = Sum(nominal);
-  std::vector<Twips> oneLine(n, 0);
-  std::vector<Twips> beyondWhole(n, 0);
-  std::vector<Twips> beyondWords(n, 0);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (asking[i]) continue;
-    if (table.columns[i].oneLine) {
-      oneLine[i] = nominal[i] - need[i];
-    } else {
-      const Twips kept = std::max(whole[i], need[i]);
-      beyondWhole[i] = std::max(nominal[i] - kept, 0);
-      beyondWords[i] = std::min(nominal[i], kept) - need[i];
-    }
-  }
-  Twips growth = std::max(widest, total) - total;
-  std::vector<Twips> widths = nominal;
-  // Takes `amount` from the room in order, the last tier only when
-  // `wrapOthers`; what it could not take.
-  const auto take = [&](Twips amount, bool wrapOthers) {
-    const auto from = [&](std::vector<Twips>& spare) {
-      const Twips taken = std::min(amount, Sum(spare));
-      const std::vector<Twips> shares = Shares(spare, taken);
-      for (std::size_t i = 0; i < n; ++i) {
-        widths[i] -= shares[i];
-        spare[i] -= shares[i];
-      }
-      amount -= taken;
-    };
-    from(oneLine);
-    from(beyondWhole);
-    const Twips grown = std::min(amount, growth);
-    growth -= grown;
-    amount -= grown;
-    if (wrapOthers) from(beyondWords);
-    return amount;
-  };
-  const Twips room = Sum(oneLine) + Sum(beyondWhole) + growth + Sum(beyondWords);
-  const auto extraFor = [&](const std::vector<Twips>& want) {
+  Room room(table, c, asking, widest);
+  // What the asking columns lack of `want`.
+  const auto lacking = [&](const std::vector<Twips>& want) {
     Twips extra = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      if (asking[i]) extra += std::max(want[i] - nominal[i], 0);
+      if (asking[i]) extra += std::max(want[i] - c.nominal[i], 0);
     }
     return extra;
   };
-
-  if (extraFor(whole) <= room) {
-    take(extraFor(whole), true);
+  std::vector<Twips> widths = c.nominal;
+  if (lacking(c.whole) <= room.All()) {
+    // Each asking column takes the room of its whole text.
+    room.Take(lacking(c.whole), true, widths);
     for (std::size_t i = 0; i < n; ++i) {
-      if (asking[i]) widths[i] = std::max(whole[i], nominal[i]);
+      if (asking[i]) widths[i] = std::max(c.whole[i], c.nominal[i]);
     }
-  } else if (extraFor(need) <= room) {
-    take(extraFor(need), true);
-    for (std::size_t i = 0; i < n; ++i) {
-      if (asking[i]) widths[i] = std::max(need[i], nominal[i]);
-    }
-    // The room left that wraps no other column goes to those that asked,
+  } else if (lacking(c.need) <= room.All()) {
+    // Each its widest word, and the room left that wraps no other column
     // towards their whole texts.
+    room.Take(lacking(c.need), true, widths);
     std::vector<Twips> wanting(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
-      if (asking[i]) wanting[i] = std::max(whole[i] - widths[i], 0);
+      if (!asking[i]) continue;
+      widths[i] = std::max(c.need[i], c.nominal[i]);
+      wanting[i] = std::max(c.whole[i] - widths[i], 0);
     }
-    const Twips more = std::min(Sum(wanting), Sum(oneLine) + Sum(beyondWhole) + growth);
-    take(more, false);
+    const Twips more = std::min(Sum(wanting), room.Unwrapping());
+    room.Take(more, false, widths);
     const std::vector<Twips> shares = Shares(wanting, more);
     for (std::size_t i = 0; i < n; ++i) widths[i] += shares[i];
   } else {
-    // No room holds every word: the widest table shared out, each column
-    // whose whole text takes less than an even share taking that, the
-    // others the rest evenly (each column that needs less than an even
-    // share its widest word, where that leaves one of them short of it);
-    // the words wider than their columns broken.
-    const Twips all = std::max(widest, total);
-    widths = EvenShares(whole, all);
-    for (std::size_t i = 0; i < n; ++i) {
-      if (widths[i] < need[i] && need[i] <= all / static_cast<Twips>(n)) {
-        widths = EvenShares(need, all);
-        break;
-      }
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-      TableColumn& column = table.columns[i];
-      column.width = widths[i];
-      if (column.oneLine) continue;
-      const Twips inner = std::max<Twips>(column.width - 2 * kCellPadding, kMinTextWidth);
-      if (hasHeader && i < table.header.size()) table.header[i] = BrokenWords(table.header[i], inner, header);
-      for (std::vector<QString>& row : table.body) {
-        if (i < row.size()) row[i] = BrokenWords(row[i], inner, body);
-      }
-    }
-    return {std::move(table), false};
+    return ShareOutAndBreak(std::move(table), widest, c, body, header, hasHeader);
   }
   for (std::size_t i = 0; i < n; ++i) table.columns[i].width = widths[i];
   return {std::move(table), true};

@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 #include <set>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -446,6 +447,57 @@ double ParagraphHeight(const RichParagraph& p, Twips available, bool fitLetters,
   return p.spaceBefore + lines.Finish() * letters.scale + p.spaceAfter;
 }
 
+// What a table's cell asks for across, as the estimate measures its
+// characters (CellText): nothing once the text has passed the bound of
+// fallback fonts (it is refused, and nothing more is measured).
+CellText EstimateCellText(std::span<const RichParagraph> cell, FontTable& fonts) {
+  CellText text;
+  for (const RichParagraph& p : cell) {
+    for (const TextRun& run : p.runs) {
+      if (fonts.counts().fallbackFonts > kMaxFallbackFonts) return {};
+      fonts.Of(run.format).CountFallbacks(run.text);
+    }
+    if (fonts.counts().fallbackFonts > kMaxFallbackFonts) return {};
+    const std::vector<Twips> stops = LineTabStops(p);
+    double word = 0;
+    double longest = 0;
+    double x = 0;
+    double widest = 0;
+    const auto endWord = [&] {
+      longest = std::max(longest, word);
+      word = 0;
+    };
+    for (const TextRun& run : p.runs) {
+      FontMeasure& font = fonts.Of(run.format);
+      ForEachCharacter(run.text, [&](char32_t c) {
+        if (IsLineEnd(c)) {
+          endWord();
+          widest = std::max(widest, x);
+          x = 0;
+        } else if (c == '\t') {
+          endWord();
+          x = NextTabStop(stops, x);
+        } else if (IsSpace(c)) {
+          endWord();
+          x += font.Measure(' ').advance;
+        } else {
+          const double advance = font.Measure(c).advance;
+          if (BreaksAround(c)) endWord();
+          word += advance;
+          x += advance;
+          if (BreaksAround(c)) endWord();
+        }
+      });
+    }
+    endWord();
+    widest = std::max(widest, x);
+    const double indents = std::max(p.leftIndent, 0) + std::max(p.rightIndent, 0);
+    text.word = std::max(text.word, longest + indents);
+    text.line = std::max(text.line, widest + indents + std::max(p.firstLineIndent, 0));
+  }
+  return text;
+}
+
 // A paragraph that stands in a table's row, as the estimate measures it.
 bool InTable(const RichParagraph& p) {
   return p.cell && p.cell->column >= 0 && static_cast<std::size_t>(p.cell->column) < kMaxTableColumns;
@@ -464,12 +516,12 @@ TextHeight::~TextHeight() = default;
 LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
   const auto add = [this](const RichParagraph& p) {
     if (InTable(p)) {
-      // A row is measured once its cells are all in: its edges are fitted to the width.
-      if (!row_.empty() && row_.front().cell->row != p.cell->row) MeasureRow();
-      row_.push_back(p);
+      // A table is measured once its rows are all in: its columns follow them all.
+      if (table_.size() > rowStart_ && table_.back().cell->row != p.cell->row) EndRow();
+      table_.push_back(p);
       return;
     }
-    MeasureRow();
+    MeasureTable();
     const Twips available = std::max<Twips>(width_ - p.leftIndent - p.rightIndent, kMinTextWidth);
     height_ += ParagraphHeight(p, available, false, fonts_->table, fonts_->last);
     if (!p.runs.empty()) fonts_->last = p.runs.back().format;
@@ -487,48 +539,82 @@ LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
   return ExceededLayoutLimit(height_, counts.glyphs, counts.fallbackFonts);
 }
 
-void TextHeight::MeasureRow() const {
-  if (row_.empty()) return;
-  // A table's row is as tall as its tallest cell, each cell's text wrapped
-  // between its gaps: as the page fits the row to the width, and where
-  // that narrows it, as the box shows it (as the text gives it), the
-  // taller of the two.
-  const CharFormat before = fonts_->last;
-  const auto height = [this, &before](const std::vector<TableCell>& edges, bool narrowed) {
-    fonts_->last = before;
-    std::vector<double> cells(edges.size(), 0);
+void TextHeight::EndRow() const {
+  if (table_.size() == rowStart_) return;
+  const std::span<const RichParagraph> row = std::span(table_).subspan(rowStart_);
+  if (!grid_.Join(RowCells(row))) {
+    // The row begins a table of its own: the one before it is whole.
+    std::vector<RichParagraph> next(table_.begin() + static_cast<std::ptrdiff_t>(rowStart_), table_.end());
+    table_.resize(rowStart_);
+    MeasureTable();
+    table_ = std::move(next);
+    grid_.Join(RowCells(table_));
+  }
+  rowStart_ = table_.size();
+}
+
+std::vector<double> TextHeight::RowHeights(const std::vector<std::vector<TableCell>>& rows, bool narrowed) const {
+  // A table's row is as tall as its tallest cell, each cell's text wrapped between its gaps.
+  std::vector<double> heights;
+  std::size_t first = 0;
+  for (const std::vector<TableCell>& cells : rows) {
+    const std::size_t end = RowEnd(table_, first);
+    std::vector<double> tall(cells.size(), 0);
     std::size_t cell = 0;
-    for (std::size_t k = 0; k < row_.size(); ++k) {
-      const RichParagraph& p = row_[k];
-      if (k > 0 && p.cell->column != row_[k - 1].cell->column) ++cell;
-      const CellRoom room = CellParagraphRoom(edges[cell], p);
-      cells[cell] += ParagraphHeight(p, room.width, narrowed, fonts_->table, fonts_->last);
+    for (std::size_t k = first; k < end; ++k) {
+      const RichParagraph& p = table_[k];
+      if (k > first && p.cell->column != table_[k - 1].cell->column) ++cell;
+      const CellRoom room = CellParagraphRoom(cells[cell], p);
+      tall[cell] += ParagraphHeight(p, room.width, narrowed, fonts_->table, fonts_->last);
       if (!p.runs.empty()) fonts_->last = p.runs.back().format;
     }
-    return *std::max_element(cells.begin(), cells.end());
-  };
-  const std::vector<TableCell> given = RowCells(row_);
-  const FittedRow fitted = FitRowToWidth(given, width_);
-  double tallest = height(fitted.cells, fitted.narrowed);
-  if (fitted.narrowed) tallest = std::max(tallest, height(given, false));
-  height_ += 2 * kCellTextPadding + tallest;
-  row_.clear();
+    double tallest = 0;
+    for (const double h : tall) tallest = std::max(tallest, h);
+    heights.push_back(2 * kCellTextPadding + tallest);
+    first = end;
+  }
+  return heights;
+}
+
+void TextHeight::MeasureTable() const {
+  EndRow();
+  if (table_.empty()) return;
+  // Laid out as the page lays it out; a table whose edges give its widths
+  // also as the box shows it (as its edges give it), where the page
+  // narrows it: each row the taller of the two.
+  const PlacedTable page = PlaceTable(table_, width_, TableRoom::Page, [this](std::span<const RichParagraph> cell) {
+    return EstimateCellText(cell, fonts_->table);
+  });
+  const bool automatic =
+      std::any_of(table_.begin(), table_.end(), [](const RichParagraph& p) { return p.cell->autoWidth; });
+  const PlacedTable box = automatic ? page : PlaceTable(table_, width_, TableRoom::Box);
+  const CharFormat before = fonts_->last;
+  std::vector<double> heights = RowHeights(page.rows, page.narrowed);
+  if (box.rows != page.rows) {
+    fonts_->last = before;
+    const std::vector<double> shown = RowHeights(box.rows, false);
+    for (std::size_t r = 0; r < heights.size(); ++r) heights[r] = std::max(heights[r], shown[r]);
+  }
+  for (const double h : heights) height_ += h;
+  table_.clear();
+  rowStart_ = 0;
+  grid_ = TableGrid();
 }
 
 double TextHeight::height() const {
-  MeasureRow();
+  MeasureTable();
   return height_;
 }
 std::size_t TextHeight::glyphs() const {
-  MeasureRow();
+  MeasureTable();
   return fonts_->table.counts().glyphs;
 }
 std::size_t TextHeight::fallbackFonts() const {
-  MeasureRow();
+  MeasureTable();
   return fonts_->table.counts().fallbackFonts;
 }
 double TextHeight::tallestLine() const {
-  MeasureRow();
+  MeasureTable();
   return fonts_->table.counts().tallestLine;
 }
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "document/rich_text.h"
+#include "document/table_layout.h"
 #include "document/twip_layout.h"
 
 namespace doc {
@@ -70,14 +71,15 @@ LayoutLimit ExceededLayoutLimit(double length, std::size_t glyphs, std::size_t f
 
 // The height of a text laid out in lines `width` wide, in twips: its
 // paragraphs' spacing and lines (a table's row as tall as its tallest cell,
-// each cell's paragraphs in lines as wide as its text, the row fitted to
-// the width as the page fits it, FitRowToWidth; a row that this narrows as
-// the taller of it so and as the text gives it, as a box shows it), added
-// up a paragraph at a time (as a file is read, so that reading can stop
-// where the text grows too long). A table's row is measured once it has
-// ended: when a paragraph of another row or outside a table is added, or
-// when anything is asked of what was added (Add's answer leaves out the
-// row not yet ended, which a reader gives whole).
+// each cell's paragraphs in lines as wide as its text, the table laid out
+// in the width as the page lays it out, PlaceTable; a row of a table whose
+// edges give its widths and that this narrows as the taller of it so and
+// as the text gives it, as a box shows it), added up a paragraph at a time
+// (as a file is read, so that reading can stop where the text grows too
+// long). A table is measured once it has ended (its columns follow all its
+// rows): when a paragraph outside it, or of a row that does not join it,
+// is added, or when anything is asked of what was added (Add's answer
+// leaves out the table not yet ended, which a reader gives whole).
 class TextHeight {
  public:
   explicit TextHeight(Twips width = kMeasureWidth);
@@ -97,17 +99,25 @@ class TextHeight {
   double tallestLine() const;
 
  private:
-  // Measures the table's row added so far, if any: its height is added.
-  // (Kept back until its cells are all in, it is a measure still to be
-  // taken: asking for what was added takes it.)
-  void MeasureRow() const;
+  // The last row added is whole: it joins the table so far, or the table
+  // so far is measured and it begins the next.
+  void EndRow() const;
+  // Measures the table added so far, if any: its height is added. (Kept
+  // back until its rows are all in, it is a measure still to be taken:
+  // asking for what was added takes it.)
+  void MeasureTable() const;
+  // The height of the table's rows placed so, each as tall as its tallest cell.
+  std::vector<double> RowHeights(const std::vector<std::vector<TableCell>>& rows, bool narrowed) const;
 
   struct Fonts;  // each font measured once
   std::unique_ptr<Fonts> fonts_;
   Twips width_;
   mutable double height_ = 0;
-  // The paragraphs of the table's row being added, not measured yet.
-  mutable std::vector<RichParagraph> row_;
+  // The paragraphs of the table being added, not measured yet; those of
+  // its rows from `rowStart_` on not yet joined to its grid.
+  mutable std::vector<RichParagraph> table_;
+  mutable std::size_t rowStart_ = 0;
+  mutable TableGrid grid_;
 };
 
 // The height of the whole text laid out in lines `width` wide, in twips.

@@ -71,36 +71,6 @@ std::vector<std::pair<qsizetype, qreal>> LetterAdvances(const QString& text, con
   return letters;
 }
 
-FittedRow FitRowToWidth(std::vector<TableCell> cells, Twips width) {
-  if (cells.empty()) return {std::move(cells), false};
-  // In 64-bit: the edges a text gives (any, where its rows are not well formed).
-  const long long left = cells.front().left;
-  long long right = left;
-  long long narrowest = 0;
-  for (const TableCell& c : cells) {
-    right = std::max<long long>(right, c.right);
-    const long long own = std::max<long long>(static_cast<long long>(c.right) - c.left, 0);
-    narrowest += std::min<long long>(own, kMinCellTextWidth + 2LL * std::max(c.gap, 0));
-  }
-  if (right <= width) return {std::move(cells), false};
-  long long from = left;
-  if (width - from < narrowest) from = std::max<long long>(std::min<long long>(left, 0), width - narrowest);
-  // A twip for each cell at least, on a page narrower than any paper.
-  const long long room = std::max<long long>(width - from, static_cast<long long>(cells.size()));
-  const long double factor = static_cast<long double>(room) / static_cast<long double>(right - left);
-  const auto fitted = [&](long long edge) {
-    const long long at = from + std::llround(static_cast<long double>(edge - left) * factor);
-    return static_cast<Twips>(std::clamp(at, from, from + room));
-  };
-  for (TableCell& c : cells) {
-    c.left = fitted(c.left);
-    c.right = std::max(fitted(c.right), c.left + 1);
-    const Twips cell = c.right - c.left;
-    c.gap = std::clamp(c.gap, 0, std::max((cell - kMinCellTextWidth) / 2, cell / 8));
-  }
-  return {std::move(cells), true};
-}
-
 std::vector<TableCell> RowCells(std::span<const RichParagraph> row) {
   std::vector<TableCell> cells;
   for (const RichParagraph& p : row) {

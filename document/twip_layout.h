@@ -68,25 +68,9 @@ class TwipMetrics {
 // font, each different letter measured once.
 std::vector<std::pair<qsizetype, qreal>> LetterAdvances(const QString& text, const TwipMetrics& metrics);
 
-// Tables on paper. A table's row prints in the room from the text's left
-// edge to its right edge (`width`), as a word processor fits a table to its
-// page; a text box shows it as the text gives it (and scrolls). A row
-// whose last edge lies past that room (the edges a text gives reach
-// kMaxIndent, wider than any page) is narrowed to fit: it keeps its left
-// edge where that leaves each cell the room of kMinCellTextWidth between
-// its gaps (or its own width, where that is less), else begins further
-// left, no further than the text's left edge (or its own, where that lies
-// left of it); its cells, each narrowed in proportion, reach to the text's
-// right edge. A cell keeps its gap while the gap leaves its text
-// kMinCellTextWidth, then narrows it, to an eighth of the cell at least.
-// A row that fits is left as it is. The printed document and the estimate
-// of a text's length (text_extent.h) both fit a row so.
-struct FittedRow {
-  std::vector<TableCell> cells;
-  bool narrowed = false;  // the row was wider than its room
-};
-// `cells`: the row's cells in order, one for each.
-FittedRow FitRowToWidth(std::vector<TableCell> cells, Twips width);
+// Tables. A table's rows are laid out where they print or show
+// (table_layout.h); these place a cell's paragraphs within it.
+//
 // The cells of a row of a text's paragraphs (each in a table, a cell's
 // paragraphs side by side), in order, one for each.
 std::vector<TableCell> RowCells(std::span<const RichParagraph> row);
@@ -102,8 +86,8 @@ struct CellRoom {
 };
 CellRoom CellParagraphRoom(const TableCell& cell, const RichParagraph& paragraph);
 
-// In a narrowed row a cell may be narrower than a letter (64 columns on
-// A6): a paragraph of such a cell is drawn smaller, so that its widest
+// In a table narrowed past its longest words a cell may be narrower than a
+// letter (64 columns on A6): a paragraph of such a cell is drawn smaller, so that its widest
 // letter fits its room and no line is narrower than kMinTextWidth at its
 // own size, and no letter leaves its cell or the page. It is laid out
 // `width` wide (in twips of its own size) and drawn at `scale`.

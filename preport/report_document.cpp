@@ -611,8 +611,14 @@ void ReportDocument::AddCover(const CoverData& cover, const CoverScale& scale) {
   const Twips x = doc_.settings().marginLeft + std::max<Twips>(0, 720 - (width - (2 * a + b)) / 2);
   Table header = fitted.table;
   header.body.clear();
+  // The header kept with the first two rows, in the body's format.
+  Table firstRows = fitted.table;
+  firstRows.append = true;
+  firstRows.body.resize(std::min<std::size_t>(firstRows.body.size(), 2));
+  const Twips below = doc_.MeasureTable(firstRows);
   doc_.settings().bold = true;
   doc_.settings().fontSize = headerFormat.pointSize;
+  doc_.KeepTogether(doc_.MeasureTable(header) + below);
   doc_.SetCurrentX(x);
   doc_.AddTable(header);
   doc_.settings().bold = false;

@@ -231,7 +231,7 @@ TEST_F(ClipboardFormTest, AFormThatDoesNotReadGivesWayToTheKindsBesideIt) {
   };
   const Fields unread[] = {
       {.name = "no header", .header = ""},
-      {.name = "another version's header", .header = "Lumivar rich text 2\n"},
+      {.name = "another version's header", .header = "Lumivar rich text 1\n"},
       {.name = "cut short", .cut = 1},
       {.name = "more paragraphs than it holds", .paragraphs = 2},
       {.name = "fewer paragraphs than it holds", .paragraphs = 0},
@@ -402,7 +402,7 @@ TEST_F(ClipboardFormTest, RandomFormsNeverCrashOrAreBuiltPastTheirCount) {
         break;
       }
       case 4: bytes += static_cast<char>(pick(0, 255)); break;
-      default: bytes[wire::kFormHeader.size() - 2] = '2'; break;  // another version
+      default: ++bytes[wire::kFormHeader.size() - 2]; break;  // another version
     }
     return bytes;
   };

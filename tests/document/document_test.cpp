@@ -432,6 +432,52 @@ TEST(DocumentTest, TableCellsPrintTheirTextLiterally) {
   EXPECT_NE(std::find(all.begin(), all.end(), "LAN"), all.end());
 }
 
+// A table's first row never stands alone at the foot of a page: where it
+// fits below the text but not with the next row, both begin the next page
+// (a header with the first row of the body; without a header, the first
+// two rows); where the two fit, or could not fit on any page, nothing
+// moves. Appended rows continue where they are.
+TEST(DocumentTest, ATablesFirstRowIsKeptWithTheNext) {
+  App();
+  Table table;
+  table.columns = {{2000, Align::Left, false}, {2000, Align::Left, false}};
+  table.header = {"Interface", "Ports"};
+  table.body = {{"WAN 1", "A"}, {"WAN 2", "B"}, {"WAN 3", "C"}};
+  Table bare = table;
+  bare.header.clear();
+  Table appended = table;
+  appended.append = true;
+  Document measure;
+  const Twips row = measure.MeasureTable(bare) / 3;
+  const Twips bottom = 15840 - 1800;
+  const struct {
+    const char* name;
+    const Table& table;
+    Twips room;  // below the current y
+    const char* first;
+    int page;  // where the first row prints
+  } cases[] = {
+      {"a header with room for itself alone", table, row + row / 2, "Interface", 2},
+      {"a header with room for the first row too", table, 2 * row + 10, "Interface", 1},
+      {"no header, room for one row", bare, row + row / 2, "WAN 1", 2},
+      {"no header, room for two", bare, 2 * row + 10, "WAN 1", 1},
+      {"appended rows", appended, row + row / 2, "WAN 1", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document doc;
+    doc.StartDoc();
+    doc.SetPosition(720, bottom - c.room);
+    doc.AddTable(c.table);
+    int found = 0;
+    for (int page = 1; page <= doc.pageCount() && found == 0; ++page) {
+      const std::vector<QString> texts = Texts(doc.page(page));
+      if (std::find(texts.begin(), texts.end(), c.first) != texts.end()) found = page;
+    }
+    EXPECT_EQ(found, c.page);
+  }
+}
+
 TEST(DocumentTest, OneLineColumnsCutWhatDoesNotFit) {
   App();
   Document doc;

@@ -6,6 +6,7 @@
 // smaller. A table that fits prints as it always did, and the estimate of
 // a text's length follows the rows as the page fits them.
 #include <QPageSize>
+#include <QPrinter>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,11 @@
 #include "document_fixture.h"
 #include "document/document.h"
 #include "document/pdf/pdf.h"
+#include "document/program_printer.h"
+#include "document/render.h"
+#include "document/rich_text_box.h"
 #include "document/rtf.h"
+#include "document/table_layout.h"
 #include "document/text_extent.h"
 #include "document/twip_layout.h"
 #include "support/needed_fonts.h"
@@ -59,39 +64,6 @@ RichText Read(const std::string& rtf) {
   return text.value_or(RichText{});
 }
 
-TableCell Cell(int column, Twips left, Twips right, Twips gap = 108) {
-  TableCell c;
-  c.column = column;
-  c.left = left;
-  c.right = right;
-  c.gap = gap;
-  return c;
-}
-
-// A row of cells to the edges given, the first from `left`.
-std::vector<TableCell> Row(Twips left, const std::vector<Twips>& edges, Twips gap = 108) {
-  std::vector<TableCell> row;
-  for (std::size_t i = 0; i < edges.size(); ++i) {
-    row.push_back(Cell(static_cast<int>(i), i == 0 ? left : edges[i - 1], edges[i], gap));
-  }
-  return row;
-}
-
-// The text's cells where the page prints them: each row fitted to `width`.
-std::vector<ExpectedCell> FittedCells(const RichText& text, Twips width) {
-  RichText fitted = text;
-  std::vector<RichParagraph>& ps = fitted.paragraphs;
-  for (std::size_t i = 0; i < ps.size();) {
-    const std::size_t end = RowEnd(ps, i);
-    if (ps[i].cell) {
-      const FittedRow row = FitRowToWidth(RowCells(std::span(ps).subspan(i, end - i)), width);
-      for (std::size_t k = i; k < end; ++k) ps[k].cell = row.cells[static_cast<std::size_t>(ps[k].cell->column)];
-    }
-    i = end;
-  }
-  return testing_support::ExpectedCells(fitted);
-}
-
 // The words of every page, in inches from the text's left edge, each page
 // below the one before it.
 template <typename WordsOfPage>
@@ -116,76 +88,6 @@ std::vector<PlacedWord> AllPages(const Document& doc, WordsOfPage wordsOf) {
     }
   }
   return ::testing::AssertionSuccess();
-}
-
-// The row fitted to its room: a row that fits is left as it is; a wider one
-// keeps its left edge where that leaves every cell room, its cells narrowed
-// in proportion to end at the text's right edge, each keeping its gap while
-// that leaves it room; a row indented too far for its cells begins further
-// left; 64 columns on A6 narrower than a letter, each with a gap of an
-// eighth of it; edges that make no sense still give edges within the room.
-TEST(TablesOnPaperTest, ARowIsFittedToItsRoom) {
-  struct Case {
-    const char* name;
-    std::vector<TableCell> given;
-    Twips width;
-    bool narrowed;
-    std::vector<TableCell> fitted;  // empty: only the bounds checked below
-  };
-  const std::vector<Case> cases = {
-      {"Word's table on Letter", Row(-108, {1800, 6000, 7800, 9360}), 10800, false,
-       Row(-108, {1800, 6000, 7800, 9360})},
-      {"as wide as the text", Row(0, {5000, 10800}), 10800, false, Row(0, {5000, 10800})},
-      // 9108 twips into 4621: each edge at -108 + (edge + 108) * 4621 / 9108.
-      {"the wide table on A6", Row(-108, {2000, 6000, 7500, 9000}), 4513, true, Row(-108, {962, 2991, 3752, 4513})},
-      {"an indented row that still fits its cells", Row(3000, {5000, 7000, 9000}), 4513, true,
-       Row(3000, {3504, 4009, 4513})},
-      // Five cells of 200 and their gaps need 2080: the row begins at 4513 - 2080.
-      {"an indented row too narrow for its cells", Row(3000, {4000, 5000, 6000, 7000, 8000}), 4513, true,
-       Row(2433, {2849, 3265, 3681, 4097, 4513})},
-      {"gaps narrowed in narrow cells", Row(0, {1000, 9000}, 300), 2000, true,
-       {Cell(0, 0, 222, 27), Cell(1, 222, 2000, 300)}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const FittedRow row = FitRowToWidth(c.given, c.width);
-    EXPECT_EQ(row.narrowed, c.narrowed);
-    EXPECT_EQ(row.cells, c.fitted);
-  }
-
-  // 64 columns of 400 twips on A6: each about 70 wide, with a gap of an eighth.
-  std::vector<Twips> edges;
-  for (int k = 1; k <= 64; ++k) edges.push_back(400 * k);
-  const FittedRow many = FitRowToWidth(Row(0, edges, 100), 4513);
-  ASSERT_EQ(many.cells.size(), 64u);
-  EXPECT_EQ(many.cells.front().left, 0);
-  EXPECT_EQ(many.cells.back().right, 4513);
-  for (std::size_t k = 0; k < many.cells.size(); ++k) {
-    const TableCell& cell = many.cells[k];
-    if (k > 0) {
-      EXPECT_EQ(cell.left, many.cells[k - 1].right);
-    }
-    EXPECT_GE(cell.right - cell.left, 70);
-    EXPECT_EQ(cell.gap, (cell.right - cell.left) / 8);
-    EXPECT_GT(cell.TextWidth(), 0);
-  }
-
-  // Edges that go back, lie far out or leave no room: within the room, never a crash.
-  for (const std::vector<TableCell>& odd :
-       {std::vector<TableCell>{Cell(0, 30000, 31680), Cell(1, -31680, 5, 1440)},
-        std::vector<TableCell>{Cell(0, -31680, 31680, 0)}, Row(0, edges, 100)}) {
-    for (const Twips width : {4513, 1, 0, -500}) {
-      const FittedRow row = FitRowToWidth(odd, width);
-      for (const TableCell& cell : row.cells) {
-        EXPECT_LT(cell.left, cell.right);
-        EXPECT_GE(cell.gap, 0);
-        EXPECT_GT(cell.TextWidth(), 0);
-        if (width > static_cast<Twips>(odd.size())) {
-          EXPECT_LE(cell.right, width);
-        }
-      }
-    }
-  }
 }
 
 // The Word table the fault was seen with, and one wider than Letter,
@@ -213,7 +115,7 @@ TEST(TablesOnPaperTest, AWideTableFitsThePageItPrintsOn) {
     LayOutAsPreface(doc, text, QPageSize(c.paper));
     const Twips width = doc.textWidth();
     ASSERT_LT(width, c.edges.back());
-    const std::vector<ExpectedCell> cells = FittedCells(text, width);
+    const std::vector<ExpectedCell> cells = testing_support::PlacedCells(text, width);
     ASSERT_EQ(cells.size(), 16u);
     EXPECT_EQ(cells[7].text, "12.5");
     const std::vector<std::pair<int, int>> wrapped = {{1, 1}, {2, 1}};
@@ -229,6 +131,64 @@ TEST(TablesOnPaperTest, AWideTableFitsThePageItPrintsOn) {
     ASSERT_EQ(WritePdf(doc, pdf.toStdString(), {"Lumivar", "Table"}), platform::WriteResult::Written);
     const double textLeft = doc.settings().marginLeft / static_cast<double>(kTwipsPerInch);
     check(AllPages(doc, [&](int page) { return testing_support::PdfWordsPlaced(pdf, page, textLeft); }), "the PDF");
+  }
+}
+
+// A Word row dragged into the margin (\trleft-1000: its first cell's text
+// would begin 0.62 inch left of it, off A6's paper; \trleft-2880: its
+// first cell wholly off Letter's) prints every word on the paper, moved
+// right just enough that its text begins at the text's left edge, in
+// Create PDF's PDF and in Print's (into a PDF file), on Letter and on A6;
+// the box shows it where the paper prints it. Word's ordinary row
+// (\trleft-108) prints where it did, its text at the margin.
+TEST(TablesOnPaperTest, ARowLeftOfTheMarginPrintsOnThePaper) {
+  App();
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
+  for (const int left : {-1000, -2880, -108}) {
+    SCOPED_TRACE(left);
+    const std::string rtf = document_fixture::PrefaceRtf(
+        "Before the table.\\par \\trowd\\trgaph108\\trleft" + std::to_string(left) +
+        "\\cellx2000\\cellx5000\\pard\\intbl Leftmost words here\\cell Second cell\\cell\\row \\pard After\\par ");
+    RichTextBox box;
+    box.SetDefaultFormat(CharFormat{"Arial", 11});
+    box.resize(1000, 600);
+    ASSERT_FALSE(box.TakeFileBytes(rtf, 1252));
+    const RichText text = box.Rich();
+    ASSERT_EQ(testing_support::ExpectedCells(text).size(), 2u);
+    const auto shown = testing_support::BoxCellWords(box);
+    ASSERT_EQ(shown.at({0, 0}).size(), 3u);
+    EXPECT_NEAR(shown.at({0, 0}).front().left, 0, 1.0 / 72) << "the box";
+    for (const QPageSize::PageSizeId paper : {QPageSize::Letter, QPageSize::A6}) {
+      SCOPED_TRACE(QPageSize::name(paper).toStdString());
+      Document doc;
+      LayOutAsPreface(doc, text, QPageSize(paper));
+      const std::vector<ExpectedCell> cells = testing_support::PlacedCells(text, doc.textWidth());
+      const testing_support::TempDir dir;
+      const QString created = QString::fromStdString((dir.path() / "created.pdf").string());
+      ASSERT_EQ(WritePdf(doc, created.toStdString(), {"Lumivar", "Table"}), platform::WriteResult::Written);
+      const QString printed = QString::fromStdString((dir.path() / "printed.pdf").string());
+      {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        ASSERT_TRUE(PrintDocument(doc, printer));
+        FinishPdfPrint(printer, doc);
+      }
+      const double textLeft = doc.settings().marginLeft / static_cast<double>(kTwipsPerInch);
+      for (const QString& pdf : {created, printed}) {
+        SCOPED_TRACE(pdf.toStdString());
+        const std::vector<PlacedWord> words = testing_support::PdfWordsPlaced(pdf, 1, textLeft);
+        QStringList read;
+        for (const PlacedWord& w : words) read << w.text;
+        for (const char* word : {"Leftmost", "words", "here", "Second", "cell"}) EXPECT_TRUE(read.contains(word)) << word;
+        EXPECT_TRUE(InsideTheText(words, doc.textWidth()));
+        const auto given = testing_support::GivenToCells(words, cells, "After");
+        EXPECT_NEAR(given.at({0, 0}).front().left, 0, 1.0 / 72);
+        if (paper == QPageSize::Letter) {
+          EXPECT_TRUE(testing_support::CellsBeginAsInTheBox(shown, given));
+        }
+      }
+    }
   }
 }
 
@@ -331,7 +291,7 @@ TEST(TablesOnPaperTest, SixtyFourColumnsOnA6KeepEveryLetterOnThePage) {
   LayOutAsPreface(doc, text, QPageSize(QPageSize::A6));
   ASSERT_EQ(doc.pageCount(), 1);
   const Twips width = doc.textWidth();
-  const std::vector<ExpectedCell> cells = FittedCells(text, width);
+  const std::vector<ExpectedCell> cells = testing_support::PlacedCells(text, width);
   ASSERT_EQ(cells.size(), 64u);
 
   // The page model: each cell's letters inside its column, every one there.

@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "document/rich_text_box.h"
 #include "document/rich_text_wire.h"
 #include "document/rtf.h"
+#include "document/table_layout.h"
 #include "document/text_extent.h"
 #include "document/text_limits.h"
 #include "support/mime_into_box.h"
@@ -95,7 +98,7 @@ TEST(TablesTest, AWordTablePrintsAsATable) {
   const std::vector<std::pair<int, int>> wrapped = {{1, 1}, {2, 1}};
 
   const auto shown = testing_support::BoxCellWords(box);
-  EXPECT_TRUE(CellsInTheirColumns(shown, cells, wrapped)) << "the box";
+  EXPECT_TRUE(CellsInTheirColumns(shown, testing_support::ExpectedCells(held, true), wrapped)) << "the box";
 
   Document doc;
   testing_support::PrintInto(doc, held);
@@ -189,6 +192,45 @@ TEST(TablesTest, SaveTextToFileWritesTheTableBack) {
   EXPECT_EQ(cell->cell->gap, 108);
 }
 
+// A box's own form may stand a row's cells left of the margin (down to 22
+// inches): the box takes it as a table, shown on the text (its first
+// cell's text at the text's edge), and Save Text to File writes it back
+// as it came (\trleft-3000\cellx-1000), which Get Text from File reads
+// as the same table; a Word file's row before the margin is read as a
+// table too.
+TEST(TablesTest, CellsLeftOfTheMarginComeBackThroughSaveAndGet) {
+  App();
+  RichText own;
+  for (const auto& [left, right, words] : {std::tuple{-3000, -1000, "Leftmost words"}, std::tuple{-1000, 2000, "Second"}}) {
+    RichParagraph p;
+    p.runs.push_back({QString::fromLatin1(words), CharFormat{"Arial", 11}});
+    p.cell = TableCell{0, static_cast<int>(own.paragraphs.size()), left, right, 108, {}};
+    own.paragraphs.push_back(p);
+  }
+  own.paragraphs.push_back(PlainToRich(QStringLiteral("After"), CharFormat{"Arial", 11}).paragraphs.front());
+  ASSERT_TRUE(TablesWellFormed(own));
+  RichTextBox box;
+  box.SetDefaultFormat(CharFormat{"Arial", 11});
+  box.resize(1000, 600);
+  auto data = std::make_unique<QMimeData>();
+  data->setData(QStringLiteral("application/x-lumivar-rich-text"), QByteArray::fromStdString(wire::WriteForm(own)));
+  data->setText(QStringLiteral("Plain beside."));
+  testing_support::Paste(box, std::move(data));
+  const RichText held = box.Rich();
+  ASSERT_EQ(CellParagraphs(held), 2u);
+  EXPECT_EQ(held.paragraphs.front().cell->left, -3000);
+  const auto shown = testing_support::BoxCellWords(box);
+  ASSERT_FALSE(shown.at({0, 0}).empty());
+  EXPECT_NEAR(shown.at({0, 0}).front().left, 0, 1.0 / 72);
+
+  const std::string saved = WriteRtf(held, 1252);
+  EXPECT_NE(saved.find("\\trleft-3000"), std::string::npos);
+  EXPECT_NE(saved.find("\\cellx-1000"), std::string::npos);
+  EXPECT_EQ(ReadRtf(saved), held);
+  EXPECT_TRUE(document_fixture::SavedAndReadBackAsHeld(box));
+  EXPECT_EQ(CellParagraphs(ReadRtf(PrefaceRtf(RtfTable({{"a", "b"}}, "\\trleft-3000\\cellx-2000\\cellx-1000")))), 2u);
+}
+
 // A table from outside that does not keep to a table's shape is read as
 // text (every word of it kept), never a crash or a hang: each row of a
 // well-formed table stays a table.
@@ -204,7 +246,6 @@ TEST(TablesTest, MalformedTablesAreReadAsText) {
       {"a cell without a row's definition", PrefaceRtf("\\pard\\intbl a\\cell b\\cell\\row\\pard after\\par "), 0},
       {"a cell without \\intbl or \\trowd", PrefaceRtf("a\\cell b\\cell\\row after\\par "), 0},
       {"edges that go back", PrefaceRtf(RtfTable({{"a", "b"}}, "\\cellx3000\\cellx2000")), 0},
-      {"edges before the margin", PrefaceRtf(RtfTable({{"a", "b"}}, "\\trleft-3000\\cellx-2000\\cellx-1000")), 0},
       {"an edge past the widest text", PrefaceRtf(RtfTable({{"a", "b"}}, "\\cellx3000\\cellx99999999")), 0},
       {"more cells than edges", PrefaceRtf(RtfTable({{"a", "b", "c"}}, "\\cellx3000\\cellx6000")), 0},
       {"a row without its end", PrefaceRtf("\\trowd\\cellx3000\\pard\\intbl a\\cell b\\par\\pard after\\par "), 0},
@@ -307,6 +348,13 @@ TEST(TablesTest, TheWireFormCarriesCellsAndRefusesBadOnes) {
   RichText back;
   ASSERT_TRUE(read(encoded(table), back));
   EXPECT_EQ(back, table);
+  // A pasted table's cells, whose widths follow their texts, stay so.
+  RichText pasted = table;
+  for (RichParagraph& p : pasted.paragraphs) {
+    if (p.cell) p.cell->autoWidth = true;
+  }
+  ASSERT_TRUE(read(encoded(pasted), back));
+  EXPECT_EQ(back, pasted);
 
   const auto first = static_cast<std::size_t>(
       std::find_if(table.paragraphs.begin(), table.paragraphs.end(), [](const RichParagraph& p) { return p.cell; }) -
@@ -329,9 +377,10 @@ TEST(TablesTest, TheWireFormCarriesCellsAndRefusesBadOnes) {
     RichText none;
     EXPECT_FALSE(read(encoded(wrong), none));
   }
-  // A count of cells the bytes cannot hold, and a cell of no paragraph.
+  // A count of cells the bytes cannot hold, a cell of no paragraph, and
+  // one whose width follows its text neither yes (1) nor no (0).
   std::string bytes = encoded(table);
-  const std::size_t count = bytes.size() - CellParagraphs(table) * (8 + 9 * 4) - 8;
+  const std::size_t count = bytes.size() - CellParagraphs(table) * wire::kCellBytes - 8;
   std::string huge = bytes;
   huge.replace(count, 8, std::string("\0\0\0\0\0\0\0\x10", 8));
   RichText none;
@@ -339,6 +388,11 @@ TEST(TablesTest, TheWireFormCarriesCellsAndRefusesBadOnes) {
   std::string astray = bytes;
   astray.replace(count + 8, 8, std::string("\xff\xff\0\0\0\0\0\0", 8));
   EXPECT_FALSE(read(astray, none));
+  std::string neither = bytes;
+  neither[count + 8 + wire::kCellBytes - 1] = 2;
+  EXPECT_FALSE(read(neither, none));
+  neither[count + 8 + wire::kCellBytes - 1] = 1;
+  EXPECT_TRUE(read(neither, none));
 }
 
 // A table pasted as HTML comes in as a table: a row of cells for each of
@@ -363,7 +417,10 @@ TEST(TablesTest, APastedHtmlTableComesInAsATable) {
 
   const RichText held = box.Rich();
   EXPECT_TRUE(TablesWellFormed(held));
-  std::vector<ExpectedCell> cells = testing_support::ExpectedCells(held);
+  EXPECT_TRUE(std::all_of(held.paragraphs.begin(), held.paragraphs.end(),
+                          [](const RichParagraph& p) { return !p.cell || p.cell->autoWidth; }));
+  // Where the box lays them out, in its lines' width.
+  std::vector<ExpectedCell> cells = testing_support::PlacedCells(held, box.TableWidth(), TableRoom::Box);
   QStringList texts;
   for (const ExpectedCell& c : cells) texts << c.text;
   EXPECT_EQ(texts, (QStringList{"Row 0", "Link 0", "0 %", "Row 1", "Link 12 (backup)", "100 %", "Spans two",
@@ -375,8 +432,8 @@ TEST(TablesTest, APastedHtmlTableComesInAsATable) {
   EXPECT_GT(cells[4].right - cells[4].left, cells[1].right - cells[1].left - 1e-9);
   EXPECT_NEAR(cells[6].right, cells[4].right, 1e-9);
   EXPECT_NEAR(cells[7].left, cells[5].left, 1e-9);
-  // The second table fits the width a text is measured in, its long cell wrapped.
-  EXPECT_LE(cells[12].right, kMeasureWidth / static_cast<double>(kTwipsPerInch) + 1e-9);
+  // The second table fits the box's lines, its long cell wrapped.
+  EXPECT_LE(cells[12].right, box.TableWidth() / static_cast<double>(kTwipsPerInch) + 1e-9);
   const auto framed = std::find_if(held.paragraphs.begin(), held.paragraphs.end(), [](const RichParagraph& p) { return p.cell; });
   ASSERT_NE(framed, held.paragraphs.end());
   EXPECT_GT(framed->cell->borders.top, 0);
@@ -388,10 +445,13 @@ TEST(TablesTest, APastedHtmlTableComesInAsATable) {
   std::erase_if(shown, [](const auto& cell) { return cell.first.first >= 4; });
   Document doc;
   testing_support::PrintInto(doc, held);
-  const auto previewed = testing_support::GivenToCells(testing_support::PreviewWordsPlaced(doc, 1), cells, "After.");
+  std::vector<ExpectedCell> printedCells = testing_support::PlacedCells(held, doc.textWidth());
+  std::erase_if(printedCells, [](const ExpectedCell& c) { return c.row >= 4; });
+  const auto previewed =
+      testing_support::GivenToCells(testing_support::PreviewWordsPlaced(doc, 1), printedCells, "After.");
   EXPECT_TRUE(CellsBeginAsInTheBox(shown, previewed));
   EXPECT_TRUE(CellsInTheirColumns(shown, cells, {})) << "the box";
-  EXPECT_TRUE(CellsInTheirColumns(previewed, cells, {})) << "the preview";
+  EXPECT_TRUE(CellsInTheirColumns(previewed, printedCells, {})) << "the preview";
   EXPECT_TRUE(document_fixture::SavedAndReadBackAsHeld(box));
 }
 
@@ -418,6 +478,63 @@ TEST(TablesTest, TabsInACellGoToStopsFromItsEdge) {
   EXPECT_TRUE(CellsBeginAsInTheBox(shown, previewed));
   ASSERT_EQ(previewed.at({0, 1}).size(), 2u);
   EXPECT_NEAR(previewed.at({0, 1})[1].left, shown.at({0, 1})[1].left, 1.0 / 72);
+}
+
+// Where a table's row stands on paper: a row that does not fit below the
+// text but fits on a page begins the next page whole (never split where it
+// could have moved); a table's first row that fits below the text but not
+// with the next row begins the next page with it, never alone at the foot
+// of a page; a row that fits stays.
+TEST(TablesTest, ARowThatDoesNotFitBelowTheTextBeginsTheNextPage) {
+  App();
+  const std::string three = "First line of the cell\\line second line\\line third line";
+  const std::string row = "\\trowd\\trgaph108\\cellx3000\\cellx6000\\pard\\intbl ";
+  const RichText tall = ReadRtf(PrefaceRtf(row + three + "\\cell Name\\cell\\row \\pard After\\par "));
+  const RichText pair =
+      ReadRtf(PrefaceRtf(row + "Heading\\cell Value\\cell\\row " + row + "Second\\cell Row\\cell\\row \\pard After\\par "));
+  // The height of the text's first row alone.
+  const auto rowHeight = [](const RichText& text) {
+    Document doc;
+    testing_support::PrintInto(doc, RichText{{text.paragraphs.begin(), text.paragraphs.begin() + 2}});
+    Twips top = doc.pageHeight();
+    Twips bottom = 0;
+    for (const Item& item : doc.page(1).items) {
+      if (const auto* t = std::get_if<TextItem>(&item)) {
+        top = std::min(top, t->box.top());
+        bottom = std::max(bottom, t->box.bottom());
+      }
+    }
+    return bottom - top + 2 * kCellTextPadding;
+  };
+  const struct {
+    const char* name;
+    const RichText& text;
+    double room;  // below the text, in the first row's heights
+    int page;     // where its first cell's words print
+  } cases[] = {
+      {"a row of three lines, room for two", tall, 0.7, 2},
+      {"a row of three lines, room for it", tall, 1.1, 1},
+      {"a first row with room for itself alone", pair, 1.5, 2},
+      {"a first row with room for the next too", pair, 2.2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document doc;
+    doc.StartDoc();
+    const Twips bottom = doc.pageHeight() - doc.settings().marginBottom;
+    doc.SetCurrentY(bottom - static_cast<Twips>(c.room * rowHeight(c.text)));
+    doc.PrintRichText(c.text);
+    doc.EndDoc();
+    std::map<int, int> pages;  // of the first cell's words
+    for (int page = 1; page <= doc.pageCount(); ++page) {
+      for (const Item& item : doc.page(page).items) {
+        const auto* t = std::get_if<TextItem>(&item);
+        if (t && (t->text.contains("line") || t->text == "Heading")) ++pages[page];
+      }
+    }
+    ASSERT_EQ(pages.size(), 1u) << "the row is split over pages";
+    EXPECT_EQ(pages.begin()->first, c.page);
+  }
 }
 
 // A table taller than a page goes on over pages, a row at a time, a row

@@ -404,6 +404,38 @@ TEST_F(SmallPaperTest, ACoverThatSomeSizeHoldsKeepsToOnePage) {
   }
 }
 
+// A cover too long for one page of A6 keeps its table's header with
+// the first two of its rows, wherever a longer or shorter title leaves the
+// header: never the header and one row alone at the foot of a page.
+TEST_F(SmallPaperTest, TheCoversTableKeepsItsHeaderWithItsFirstRows) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
+  for (int i = 1; i <= 30; ++i) {
+    const std::string name = "Port " + std::to_string(i);
+    const std::string file = "port-" + std::to_string(i) + ".dat";
+    gReportInterfaces.push_back(Interface(name.c_str(), "EQ", "LN", 2, file.c_str()));
+  }
+  const QSizeF size = QPageSize(QPageSize::A6).size(QPageSize::Inch) * doc::kTwipsPerInch;
+  for (int words = 1; words <= 40; ++words) {
+    SCOPED_TRACE(words);
+    gPReportLayout.Title = QStringList(words, "Network").join(u' ');
+    Document built;
+    built.SetPageSize(qRound(size.width()), qRound(size.height()));
+    ReportDocument report(built);
+    BuildAll(report);
+    const int cover = report.frontPages() - gPReportFrontPages;
+    ASSERT_GT(cover, 1);
+    int n = 1;
+    while (n < cover && !Strings(TextsOf(built.page(n))).contains("Interface")) ++n;
+    const QStringList strings = Strings(TextsOf(built.page(n)));
+    ASSERT_TRUE(strings.contains("Interface"));
+    for (std::size_t row = 0; row < 2; ++row) {
+      EXPECT_TRUE(strings.contains(gReportInterfaces[row].FileName))
+          << gReportInterfaces[row].FileName.toStdString() << " not with the header on page " << n << ": "
+          << strings.join(" / ").toStdString();
+    }
+  }
+}
+
 // On A6 and A5, chosen in Printer Setup, the PDF's text comes back whole:
 // every page's footer date, time and AM or PM on one line; every content
 // page's "Page k of N" on one line; the cover on one page with each of its

@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextTable>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -29,6 +31,7 @@
 #include "document/document.h"
 #include "document/rich_text.h"
 #include "document/rich_text_box.h"
+#include "document/table_layout.h"
 #include "document/twip_layout.h"
 #include "support/pdf_info.h"
 
@@ -73,20 +76,46 @@ struct ExpectedCell {
   double right = 0;
 };
 
-inline std::vector<ExpectedCell> ExpectedCells(const doc::RichText& text) {
+// `inTheBox`: where a box shows them, whose fonts draw at whole pixels, a
+// little wider or narrower than on paper: a cell's text may take the gap on
+// its right (so that its lines break where the page breaks them).
+inline std::vector<ExpectedCell> ExpectedCells(const doc::RichText& text, bool inTheBox = false) {
   std::vector<ExpectedCell> cells;
   for (const doc::RichParagraph& p : text.paragraphs) {
     if (!p.cell) continue;
     if (cells.empty() || cells.back().row != p.cell->row || cells.back().column != p.cell->column) {
       cells.push_back({p.cell->row, p.cell->column, QString(),
                        (p.cell->left + p.cell->gap) / static_cast<double>(doc::kTwipsPerInch),
-                       (p.cell->right - p.cell->gap) / static_cast<double>(doc::kTwipsPerInch)});
+                       (p.cell->right - (inTheBox ? 0 : p.cell->gap)) / static_cast<double>(doc::kTwipsPerInch)});
     } else {
       cells.back().text += QLatin1Char(' ');
     }
     cells.back().text += p.PlainText();
   }
   return cells;
+}
+
+// The text's cells where its tables are laid out in `width` twips
+// (PlaceTable): on paper, or in a box (see ExpectedCells).
+inline std::vector<ExpectedCell> PlacedCells(const doc::RichText& text, doc::Twips width,
+                                             doc::TableRoom room = doc::TableRoom::Page) {
+  doc::RichText placed = text;
+  std::vector<doc::RichParagraph>& ps = placed.paragraphs;
+  for (std::size_t i = 0; i < ps.size();) {
+    if (!ps[i].cell) {
+      ++i;
+      continue;
+    }
+    const std::size_t end = doc::TableEnd(ps, i);
+    const doc::PlacedTable table = doc::PlaceTable(std::span(ps).subspan(i, end - i), width, room);
+    std::size_t row = 0;
+    for (std::size_t k = i; k < end; ++k) {
+      if (k > i && ps[k].cell->row != ps[k - 1].cell->row) ++row;
+      ps[k].cell = table.rows[row][static_cast<std::size_t>(ps[k].cell->column)];
+    }
+    i = end;
+  }
+  return ExpectedCells(placed, room == doc::TableRoom::Box);
 }
 
 // A word as shown or printed: its text, its left and right in inches from
@@ -148,6 +177,56 @@ inline std::map<std::pair<int, int>, std::vector<PlacedWord>> BoxCellWords(doc::
     });
   }
   return words;
+}
+
+// The lines of each cell of the box's tables as its layout breaks them,
+// each line's text with its white space simplified, keyed by (row,
+// column) counted over the box's tables in order.
+inline std::map<std::pair<int, int>, QStringList> BoxCellLines(doc::RichTextBox& box) {
+  box.window()->show();
+  box.show();
+  QApplication::processEvents();
+  QTextDocument& document = *box.document();
+  document.documentLayout()->documentSize();
+  std::map<std::pair<int, int>, QStringList> lines;
+  int rowsBefore = 0;
+  const QTextTable* current = nullptr;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const QTextTable* table = QTextCursor(block).currentTable();
+    if (!table) continue;
+    if (table != current) {
+      if (current) rowsBefore += current->rows();
+      current = table;
+    }
+    const QTextTableCell cell = table->cellAt(block.position());
+    const QTextLayout* layout = block.layout();
+    for (int i = 0; layout && i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      const QString text = block.text().mid(line.textStart(), line.textLength()).simplified();
+      if (!text.isEmpty()) lines[{rowsBefore + cell.row(), cell.column()}] << text;
+    }
+  }
+  return lines;
+}
+
+// Each cell's words (as GivenToCells gives them) in lines: those of one
+// line (their tops within a point) joined by spaces.
+inline std::map<std::pair<int, int>, QStringList> LinesOf(
+    const std::map<std::pair<int, int>, std::vector<PlacedWord>>& words) {
+  std::map<std::pair<int, int>, QStringList> lines;
+  for (const auto& [key, placed] : words) {
+    double top = -1e9;
+    for (const PlacedWord& w : placed) {
+      QStringList& cell = lines[key];
+      if (cell.isEmpty() || std::abs(w.top - top) > 1.0 / 72) {
+        cell << w.text;
+        top = w.top;
+      } else {
+        cell.back() += QLatin1Char(' ') + w.text;
+      }
+    }
+  }
+  return lines;
 }
 
 // Words placed on a page given to the cells whose columns hold their

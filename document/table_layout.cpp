@@ -1,0 +1,369 @@
+#include "document/table_layout.h"
+
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "document/twip_layout.h"
+
+namespace doc {
+namespace {
+
+// ---- the table's rows and cells ----
+
+// A row of the table: its cells in order, each with its paragraphs.
+struct Row {
+  std::vector<TableCell> cells;
+  std::vector<std::span<const RichParagraph>> paragraphs;  // each cell's
+};
+
+std::vector<Row> RowsOf(std::span<const RichParagraph> table) {
+  std::vector<Row> rows;
+  for (std::size_t i = 0; i < table.size();) {
+    if (!table[i].cell) {
+      ++i;
+      continue;
+    }
+    const int number = table[i].cell->row;
+    Row& row = rows.emplace_back();
+    while (i < table.size() && table[i].cell && table[i].cell->row == number) {
+      const int column = table[i].cell->column;
+      std::size_t end = i + 1;
+      while (end < table.size() && table[end].cell && table[end].cell->row == number &&
+             table[end].cell->column == column) {
+        ++end;
+      }
+      row.cells.push_back(*table[i].cell);
+      row.paragraphs.push_back(table.subspan(i, end - i));
+      i = end;
+    }
+  }
+  return rows;
+}
+
+// How far the row's cells move right so that no cell's text begins left
+// of the text's left edge: just enough.
+long long ShiftOntoTheText(std::span<const TableCell> row) {
+  long long shift = 0;
+  for (const TableCell& c : row) shift = std::max(shift, -(static_cast<long long>(c.left) + std::max(c.gap, 0)));
+  return shift;
+}
+
+// Each row moved onto the text.
+void MoveOntoTheText(std::vector<Row>& rows) {
+  for (Row& row : rows) {
+    const long long shift = ShiftOntoTheText(row.cells);
+    for (TableCell& c : row.cells) {
+      c.left = static_cast<Twips>(c.left + shift);
+      c.right = static_cast<Twips>(c.right + shift);
+    }
+  }
+}
+
+// ---- the columns' widths ----
+
+// Room kept beyond a measured width: a word measured alone against its
+// place in a laid-out line, and against the box's fonts, drawn in pixels.
+Twips WithSlack(double measured) { return static_cast<Twips>(std::ceil(measured * 1.01)) + 2; }
+
+// The width of a cell whose text is `text` wide, with its gaps: its text
+// kMinCellTextWidth at least.
+Twips LeastWidth(double text, Twips gaps) { return std::max(WithSlack(text), kMinCellTextWidth) + gaps; }
+
+// What each of the table's columns needs across, and would like.
+struct Columns {
+  std::vector<double> least;
+  std::vector<double> most;
+};
+
+// Where a cell stands among the grid's columns: [first, end).
+std::pair<std::size_t, std::size_t> Span(const TableCell& c, const std::vector<Twips>& grid) {
+  const auto at = [&grid](Twips edge) {
+    return static_cast<std::size_t>(std::lower_bound(grid.begin(), grid.end(), edge) - grid.begin());
+  };
+  const std::size_t first = at(c.left);
+  return {first, std::max(at(c.right), first + 1)};
+}
+
+// The columns [first, end) of `values` given at least `needed` together:
+// what they lack shared in proportion to `weights` (evenly where those are
+// none).
+void Spread(std::vector<double>& values, std::size_t first, std::size_t end, double needed,
+            const std::vector<double>& weights) {
+  double have = 0;
+  double weight = 0;
+  for (std::size_t j = first; j < end; ++j) {
+    have += values[j];
+    weight += weights[j];
+  }
+  if (needed <= have) return;
+  for (std::size_t j = first; j < end; ++j) {
+    const double share = weight > 0 ? weights[j] / weight : 1.0 / static_cast<double>(end - first);
+    values[j] += (needed - have) * share;
+  }
+}
+
+// Each column's least and most width, from its cells: a cell of one column
+// gives it its own; a cell across several gives them what they lack
+// together, narrower spans first. A column any cell whose width its edges
+// give covers would like its width in the grid.
+Columns MeasureColumns(const std::vector<Row>& rows, const std::vector<Twips>& grid, const CellMeasure& measure) {
+  const std::size_t n = grid.size() - 1;
+  Columns columns{std::vector<double>(n, 0), std::vector<double>(n, 0)};
+  struct Wide {
+    std::size_t first;
+    std::size_t end;
+    double least;
+    double most;
+  };
+  std::vector<Wide> wide;
+  for (const Row& row : rows) {
+    for (std::size_t k = 0; k < row.cells.size(); ++k) {
+      const TableCell& c = row.cells[k];
+      const auto [first, end] = Span(c, grid);
+      const CellText text = measure(row.paragraphs[k]);
+      const Twips gaps = 2 * std::max(c.gap, 0);
+      double least = LeastWidth(text.word, gaps);
+      double most = LeastWidth(text.line, gaps);
+      if (!c.autoWidth) {
+        least = std::min<double>(least, static_cast<double>(c.right) - c.left);
+        most = 0;
+        for (std::size_t j = first; j < end; ++j) {
+          columns.most[j] = std::max(columns.most[j], static_cast<double>(grid[j + 1] - grid[j]));
+        }
+      }
+      if (end - first == 1) {
+        columns.least[first] = std::max(columns.least[first], least);
+        columns.most[first] = std::max(columns.most[first], most);
+      } else {
+        wide.push_back({first, end, least, most});
+      }
+    }
+  }
+  std::stable_sort(wide.begin(), wide.end(),
+                   [](const Wide& a, const Wide& b) { return a.end - a.first < b.end - b.first; });
+  for (const Wide& w : wide) Spread(columns.most, w.first, w.end, w.most, columns.most);
+  for (const Wide& w : wide) Spread(columns.least, w.first, w.end, w.least, columns.most);
+  for (std::size_t j = 0; j < n; ++j) columns.most[j] = std::max(columns.most[j], columns.least[j]);
+  return columns;
+}
+
+// Each column its least width and a share of `room` beyond it: a column
+// that needs (`most` less `least`) no more than an even share of what is
+// left takes all it needs, the others share the rest in proportion to what
+// each needs.
+std::vector<double> ShareBeyondWords(const Columns& columns, double room) {
+  const std::size_t n = columns.least.size();
+  std::vector<double> widths = columns.least;
+  std::vector<std::size_t> open;
+  for (std::size_t j = 0; j < n; ++j) {
+    if (columns.most[j] > columns.least[j]) open.push_back(j);
+  }
+  const auto need = [&columns](std::size_t j) { return columns.most[j] - columns.least[j]; };
+  for (bool settled = true; settled && !open.empty();) {
+    settled = false;
+    const double even = room / static_cast<double>(open.size());
+    for (auto it = open.begin(); it != open.end();) {
+      if (need(*it) > even) {
+        ++it;
+        continue;
+      }
+      widths[*it] += need(*it);
+      room -= need(*it);
+      it = open.erase(it);
+      settled = true;
+    }
+  }
+  double total = 0;
+  for (const std::size_t j : open) total += need(j);
+  for (const std::size_t j : open) widths[j] += total > 0 ? std::max(room, 0.0) * need(j) / total : 0;
+  return widths;
+}
+
+// Where the least widths do not fit `room`: the widest narrowed first,
+// each column the least of its least width and one level.
+std::vector<double> NarrowWidestFirst(const std::vector<double>& least, double room) {
+  std::vector<double> sorted = least;
+  std::sort(sorted.begin(), sorted.end());
+  const std::size_t n = sorted.size();
+  double below = 0;  // the columns narrower than the level, whole
+  double level = room / static_cast<double>(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const double candidate = (room - below) / static_cast<double>(n - k);
+    if (sorted[k] >= candidate) {
+      level = candidate;
+      break;
+    }
+    below += sorted[k];
+  }
+  std::vector<double> widths(n);
+  for (std::size_t j = 0; j < n; ++j) widths[j] = std::min(least[j], level);
+  return widths;
+}
+
+// The rows' cells placed on the columns, from `start`, each column as wide
+// as given; each cell's gap narrowed where it would leave its text too
+// little.
+void PlaceOnColumns(std::vector<Row>& rows, const std::vector<Twips>& grid, double start,
+                    const std::vector<double>& widths) {
+  std::vector<Twips> edges(grid.size());
+  double at = start;
+  for (std::size_t j = 0; j < edges.size(); ++j) {
+    if (j > 0) at += widths[j - 1];
+    edges[j] = static_cast<Twips>(std::lround(at));
+    if (j > 0) edges[j] = std::max(edges[j], edges[j - 1] + 1);
+  }
+  for (Row& row : rows) {
+    for (TableCell& c : row.cells) {
+      const auto [first, end] = Span(c, grid);
+      c.left = edges[first];
+      c.right = edges[std::min(end, edges.size() - 1)];
+      const Twips cell = c.right - c.left;
+      c.gap = std::clamp(c.gap, 0, std::max((cell - kMinCellTextWidth) / 2, cell / 8));
+    }
+  }
+}
+
+// ---- measuring a cell's text ----
+
+struct Measured {
+  double word = 0;
+  double line = 0;
+};
+
+bool EndsLine(QChar c) {
+  return c == QChar(QChar::LineSeparator) || c == QChar(QChar::ParagraphSeparator) || c == QLatin1Char('\n') ||
+         c == QLatin1Char('\r');
+}
+
+// A paragraph's longest word and widest line, as the page measures them.
+Measured MeasureParagraph(const RichParagraph& p) {
+  QString text;
+  std::vector<std::pair<qsizetype, TwipMetrics>> fonts;  // where each run begins, and its font
+  for (const TextRun& run : p.runs) {
+    if (run.text.isEmpty()) continue;
+    fonts.emplace_back(text.size(), TwipMetrics(run.format));
+    text += run.text;
+  }
+  // The width of [from, to), a run's piece at a time.
+  const auto width = [&](qsizetype from, qsizetype to) {
+    double w = 0;
+    for (std::size_t r = 0; r < fonts.size(); ++r) {
+      const qsizetype s = std::max(from, fonts[r].first);
+      const qsizetype e = std::min(to, r + 1 < fonts.size() ? fonts[r + 1].first : text.size());
+      if (s < e) w += fonts[r].second.horizontalAdvance(text.mid(s, e - s));
+    }
+    return w;
+  };
+  Measured m;
+  QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+  for (qsizetype from = 0; from < text.size();) {
+    qsizetype to = breaks.toNextBoundary();
+    if (to <= from || to > text.size()) to = text.size();
+    qsizetype end = to;
+    while (end > from && (text[end - 1].isSpace() || text[end - 1] == QLatin1Char('\t'))) --end;
+    if (end > from) m.word = std::max(m.word, width(from, end));
+    from = to;
+  }
+  // Lines: tabs at the stops a line puts them at.
+  const std::vector<Twips> stops = LineTabStops(p);
+  double x = 0;
+  qsizetype piece = 0;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != QLatin1Char('\t') && !EndsLine(text[i])) continue;
+    x += width(piece, i);
+    piece = i + 1;
+    if (i < text.size() && text[i] == QLatin1Char('\t')) {
+      x = NextTabStop(stops, x);
+      continue;
+    }
+    m.line = std::max(m.line, x);
+    x = 0;
+  }
+  const double indents = std::max(p.leftIndent, 0) + std::max(p.rightIndent, 0);
+  m.word += indents;
+  m.line += indents + std::max(p.firstLineIndent, 0);
+  return m;
+}
+
+}  // namespace
+
+bool TableGrid::Join(std::span<const TableCell> row) {
+  const long long shift = ShiftOntoTheText(row);
+  std::vector<Twips> mine;
+  for (const TableCell& c : row) {
+    mine.push_back(static_cast<Twips>(c.left + shift));
+    mine.push_back(static_cast<Twips>(c.right + shift));
+  }
+  std::sort(mine.begin(), mine.end());
+  std::vector<Twips> joined;
+  std::set_union(edges_.begin(), edges_.end(), mine.begin(), mine.end(), std::back_inserter(joined));
+  joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+  if (!edges_.empty() && joined.size() > kMaxTableColumns + 1) return false;
+  edges_ = std::move(joined);
+  return true;
+}
+
+std::size_t TableEnd(const std::vector<RichParagraph>& paragraphs, std::size_t first) {
+  TableGrid grid;
+  std::size_t at = first;
+  while (at < paragraphs.size() && paragraphs[at].cell) {
+    const std::size_t end = RowEnd(paragraphs, at);
+    if (!grid.Join(RowCells(std::span(paragraphs).subspan(at, end - at)))) break;
+    at = end;
+  }
+  return std::max(at, std::min(first + 1, paragraphs.size()));
+}
+
+CellText MeasureCellText(std::span<const RichParagraph> cell) {
+  CellText text;
+  for (const RichParagraph& p : cell) {
+    const Measured m = MeasureParagraph(p);
+    text.word = std::max(text.word, m.word);
+    text.line = std::max(text.line, m.line);
+  }
+  return text;
+}
+
+Twips LeastCellWidth(std::span<const RichParagraph> cell, Twips gap) {
+  return LeastWidth(MeasureCellText(cell).word, 2 * std::max(gap, 0));
+}
+
+PlacedTable PlaceTable(std::span<const RichParagraph> table, Twips width, TableRoom room, const CellMeasure& measure) {
+  std::vector<Row> rows = RowsOf(table);
+  MoveOntoTheText(rows);
+  std::vector<Twips> grid;
+  bool automatic = false;
+  for (const Row& row : rows) {
+    for (const TableCell& c : row.cells) {
+      grid.push_back(c.left);
+      grid.push_back(c.right);
+      automatic = automatic || c.autoWidth;
+    }
+  }
+  std::sort(grid.begin(), grid.end());
+  grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
+  PlacedTable placed;
+  if (grid.size() >= 2 && (automatic || (room == TableRoom::Page && grid.back() > width))) {
+    const Columns columns = MeasureColumns(rows, grid, measure);
+    const double least = std::accumulate(columns.least.begin(), columns.least.end(), 0.0);
+    const double most = std::accumulate(columns.most.begin(), columns.most.end(), 0.0);
+    double start = grid.front();
+    std::vector<double> widths = columns.most;
+    if (start + most > width) {
+      // Indented too far for its words: further left, no further than the text's left edge.
+      if (width - start < least) start = std::max(std::min(start, 0.0), width - least);
+      // A twip for each column at least, on a page narrower than any paper.
+      const double space = std::max(width - start, static_cast<double>(columns.least.size()));
+      placed.narrowed = space < least;
+      widths = placed.narrowed ? NarrowWidestFirst(columns.least, space) : ShareBeyondWords(columns, space - least);
+    }
+    PlaceOnColumns(rows, grid, start, widths);
+  }
+  for (Row& row : rows) placed.rows.push_back(std::move(row.cells));
+  return placed;
+}
+
+}  // namespace doc

@@ -1,0 +1,96 @@
+// A text's table laid out in the room it prints or shows in: the page's
+// text on paper, the box's lines on screen, the lines the estimate measures
+// in. One layout for all of them, so that at the same width each puts the
+// same columns where the others do, and breaks a cell's lines at the same
+// words.
+//
+// A table is rows one after another (no paragraph between them) whose
+// cells' edges together make at most kMaxTableColumns columns (TableGrid):
+// a column of the table is the room between two of those edges, and a cell
+// spans the columns between its own.
+//
+// Where it stands. No cell's text begins left of the text's left edge: a
+// row that would (of a Word table dragged into the margin, \trleft-1000)
+// is moved right just enough. Word's own table, whose first cell's edge
+// lies its gap left of the margin, stays where it is.
+//
+// How wide its columns are. A column's least width is its longest word
+// (kMinCellTextWidth at least, and its gaps), its most the width it asks
+// for: its widest line in a cell whose width follows its text
+// (TableCell::autoWidth, a pasted table's), the width its edges give in
+// another. A table whose columns all have their most fits as it is (a
+// table whose edges fit is left to the twip where they are). Otherwise,
+// where the least widths fit, no word is broken: each column has its least
+// width and a share of the room left, a column that needs no more than an
+// even share all it needs, the others the rest in proportion to what each
+// needs beyond its longest word (so a column of numbers stays whole and the
+// column of sentences wraps more). Where even the least widths do not fit,
+// the widest are narrowed first, each column to the least of its own least
+// width and one level, the longest words broken inside (and the table
+// begins further left, no further than the text's left edge, where it was
+// indented). A cell keeps its gap while the gap leaves its text
+// kMinCellTextWidth, then narrows it, to an eighth of its width at least.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "document/rich_text.h"
+
+namespace doc {
+
+// The edges of a table's rows, as they join it (each row moved onto the
+// text, as it is laid out): a row joins while the edges of all the rows so
+// far make at most kMaxTableColumns columns.
+class TableGrid {
+ public:
+  // True (the row's edges taken) when the row joins the table.
+  bool Join(std::span<const TableCell> row);
+  const std::vector<Twips>& edges() const { return edges_; }
+
+ private:
+  std::vector<Twips> edges_;  // ascending, each once
+};
+
+// The paragraphs [first, end) of the table that begins at `first` (a
+// paragraph in a table): its rows, as TableGrid joins them.
+std::size_t TableEnd(const std::vector<RichParagraph>& paragraphs, std::size_t first);
+
+// What a cell's text asks for across, in twips: its longest word (a
+// stretch no line may break) and its widest line, each with the room its
+// paragraphs' indents take.
+struct CellText {
+  double word = 0;
+  double line = 0;
+};
+// Measures a cell's paragraphs.
+using CellMeasure = std::function<CellText(std::span<const RichParagraph>)>;
+// As the page measures a text (TwipMetrics; tabs at the stops a line puts
+// them at).
+CellText MeasureCellText(std::span<const RichParagraph> cell);
+// The least width a cell of these paragraphs, of this gap, takes with its
+// longest word whole: the least width of its column.
+Twips LeastCellWidth(std::span<const RichParagraph> cell, Twips gap);
+
+// Where a table is laid out. Page: the room it prints in, fitted to it. Box:
+// the box's lines, where a table whose widths its edges give is shown as
+// they give it (the box scrolls sideways), and only one whose widths follow
+// its text is laid out.
+enum class TableRoom { Page, Box };
+
+struct PlacedTable {
+  // Each row's cells where they stand, in order.
+  std::vector<std::vector<TableCell>> rows;
+  // The longest words did not fit: cells may be narrower than their words
+  // (broken inside) or than a letter (drawn smaller, FitLetters).
+  bool narrowed = false;
+};
+
+// The table [paragraphs, of TableEnd) laid out `width` twips wide, from the
+// text's left edge.
+PlacedTable PlaceTable(std::span<const RichParagraph> table, Twips width, TableRoom room,
+                       const CellMeasure& measure = MeasureCellText);
+
+}  // namespace doc

@@ -1,0 +1,225 @@
+// A pasted table's columns follow their texts, laid out in the width the
+// table prints or shows in: on Letter, A5 and A6 every number and heading
+// word prints whole (in English and in Japanese), the column of sentences
+// wrapping instead; the box breaks a cell's lines at the words the page
+// breaks them at the same width; the columns stay so through Save Text to
+// File and Get Text from File; the estimate measures the rows as they
+// print.
+#include <QMimeData>
+#include <QPageSize>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document_fixture.h"
+#include "document/document.h"
+#include "document/pdf/pdf.h"
+#include "document/rich_text_box.h"
+#include "document/rtf.h"
+#include "document/table_layout.h"
+#include "document/text_extent.h"
+#include "support/mime_into_box.h"
+#include "support/needed_fonts.h"
+#include "support/pdf_info.h"
+#include "support/table_cells.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace doc;
+using document_fixture::App;
+using testing_support::ExpectedCell;
+
+// A table of links as a web page gives it: headings, a row of numbers, a
+// row whose last cell is a sentence of 25 words (or its Japanese), and a
+// paragraph after it.
+struct LinksTable {
+  const char* name;
+  QString html;
+  CharFormat format;      // the box's
+  QStringList whole;      // words that must print whole
+  QString after;          // the paragraph after the table
+};
+
+LinksTable English() {
+  const QString sentence = QStringLiteral(
+      "Leased line between the head office and the data centre, backed up by a second carrier over the weekends "
+      "and on public holidays while the first is serviced");
+  return {"English",
+          "<table border=1><tr><th>Link</th><th>Loss %</th><th>Delay ms</th></tr>"
+          "<tr><td>Boston</td><td>64</td><td>12.5</td></tr>"
+          "<tr><td>Region</td><td>0.1%</td><td>" + sentence + "</td></tr></table><p>After the table.</p>",
+          CharFormat{"Arial", 11},
+          {"Link", "Loss", "%", "Delay", "ms", "Boston", "64", "12.5", "Region", "0.1%"},
+          "After"};
+}
+
+LinksTable Japanese() {
+  const QString sentence = QString::fromUtf8(
+      "本社とデータセンターを結ぶ専用線で、週末と祝日には二番目の回線が予備として使われ、最初の回線は保守されます。"
+      "平日の午後には使用率が最も高くなり、夜間には低下します。");
+  return {"Japanese",
+          QString::fromUtf8("<table border=1><tr><th>地域</th><th>損失 %</th><th>遅延 ms</th></tr>"
+                            "<tr><td>東京</td><td>64</td><td>12.5</td></tr>"
+                            "<tr><td>大阪</td><td>0.1％</td><td>") +
+              sentence + QString::fromUtf8("</td></tr></table><p>表の後。</p>"),
+          CharFormat{"MS Gothic", 11},
+          {QString::fromUtf8("地域"), QString::fromUtf8("損失"), QString::fromUtf8("遅延"), "ms",
+           QString::fromUtf8("東京"), QString::fromUtf8("大阪"), "64", "12.5", QString::fromUtf8("0.1％")},
+          QString::fromUtf8("表の後。")};
+}
+
+// A box (wide enough for 9 inches of lines) holding the pasted table.
+std::unique_ptr<RichTextBox> Pasted(const LinksTable& table) {
+  auto box = std::make_unique<RichTextBox>();
+  box->SetDefaultFormat(table.format);
+  box->resize(1000, 600);
+  auto data = std::make_unique<QMimeData>();
+  data->setHtml(table.html);
+  testing_support::Paste(*box, std::move(data));
+  return box;
+}
+
+// The words of every page of the PDF.
+QStringList PdfWords(const QString& pdf, int pages) {
+  QStringList words;
+  for (int page = 1; page <= pages; ++page) {
+    for (const auto& [rect, text] : testing_support::PdfPageWords(pdf, page).words) words << text;
+  }
+  return words;
+}
+
+// Every one of the words is a word of the PDF (whole: pdftotext parts a
+// word broken over two lines), and every word of the PDF lies on its page.
+::testing::AssertionResult PrintedWhole(const QString& pdf, int pages, const QStringList& whole) {
+  const QStringList words = PdfWords(pdf, pages);
+  for (const QString& w : whole) {
+    if (!words.contains(w)) {
+      return ::testing::AssertionFailure() << "\"" << w.toStdString() << "\" is not printed whole: "
+                                           << words.join(' ').toStdString();
+    }
+  }
+  for (int page = 1; page <= pages; ++page) {
+    const testing_support::PdfWords placed = testing_support::PdfPageWords(pdf, page);
+    for (const auto& [rect, text] : placed.words) {
+      if (rect.left() < 0 || rect.right() > placed.page.width()) {
+        return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" leaves page " << page;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+bool HasTheFonts() {
+  return testing_support::HasFonts({testing_support::NeededFont::Liberation, testing_support::NeededFont::NotoCjk});
+}
+
+// The table pasted into a box and printed as a preface on Letter, A5 and
+// A6 upright: every number and heading word whole in the PDF's text, on
+// the page, in English and in Japanese.
+TEST(PastedTablesTest, NumbersAndHeadingsPrintWholeOnEveryPaper) {
+  App();
+  ASSERT_TRUE(HasTheFonts());
+  for (const LinksTable& table : {English(), Japanese()}) {
+    SCOPED_TRACE(table.name);
+    const RichText text = Pasted(table)->Rich();
+    ASSERT_GT(std::count_if(text.paragraphs.begin(), text.paragraphs.end(),
+                            [](const RichParagraph& p) { return p.cell && p.cell->autoWidth; }),
+              8);
+    for (const QPageSize::PageSizeId paper : {QPageSize::Letter, QPageSize::A5, QPageSize::A6}) {
+      SCOPED_TRACE(QPageSize::name(paper).toStdString());
+      Document doc;
+      LayOutAsPreface(doc, text, QPageSize(paper));
+      const testing_support::TempDir dir;
+      const QString pdf = QString::fromStdString((dir.path() / "table.pdf").string());
+      ASSERT_EQ(WritePdf(doc, pdf.toStdString(), {"Lumivar", "Table"}), platform::WriteResult::Written);
+      EXPECT_TRUE(PrintedWhole(pdf, doc.pageCount(), table.whole));
+    }
+  }
+}
+
+// The box lays the table out in its lines' width as the page does in a
+// text as wide: each cell's lines break at the same words, every number
+// and heading word whole (no "Regio|n", "0.|1%", "地|域"), and the table
+// within the box's lines.
+TEST(PastedTablesTest, TheBoxBreaksACellsLinesWhereThePageDoes) {
+  App();
+  ASSERT_TRUE(HasTheFonts());
+  for (const LinksTable& table : {English(), Japanese()}) {
+    SCOPED_TRACE(table.name);
+    const std::unique_ptr<RichTextBox> box = Pasted(table);
+    const RichText text = box->Rich();
+    const Twips width = box->TableWidth();
+    const auto shown = testing_support::BoxCellLines(*box);
+    ASSERT_EQ(shown.size(), 9u);
+    for (const auto& [cell, lines] : shown) {
+      // A word the cell holds (its lines run together) that no line holds whole.
+      for (const QString& word : table.whole) {
+        const bool whole = std::any_of(lines.begin(), lines.end(), [&word](const QString& l) { return l.contains(word); });
+        EXPECT_TRUE(whole || !lines.join(QString()).contains(word))
+            << "\"" << word.toStdString() << "\" broken in cell " << cell.first << "," << cell.second << ": "
+            << lines.join('|').toStdString();
+      }
+    }
+    Document doc;
+    const double inches = (width + 1440) / static_cast<double>(kTwipsPerInch);
+    LayOutAsPreface(doc, text, QPageSize(QSizeF(inches, 11), QPageSize::Inch, QString(), QPageSize::ExactMatch));
+    ASSERT_EQ(doc.textWidth(), width);
+    ASSERT_EQ(doc.pageCount(), 1);
+    const std::vector<ExpectedCell> cells = testing_support::PlacedCells(text, width);
+    const auto printed = testing_support::LinesOf(
+        testing_support::GivenToCells(testing_support::PreviewWordsPlaced(doc, 1), cells, table.after));
+    EXPECT_EQ(printed, shown);
+    EXPECT_GT(shown.at({2, 2}).size(), 1);  // the sentence wraps
+    EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0);  // within the box's lines
+  }
+}
+
+// A pasted table's columns stay columns that follow their texts through
+// Save Text to File and Get Text from File (RTF's \trautofit1 and
+// \clftsWidth1): the same table comes back.
+TEST(PastedTablesTest, TheirColumnsStaySoThroughSaveAndGet) {
+  App();
+  const std::unique_ptr<RichTextBox> box = Pasted(English());
+  const RichText held = box->Rich();
+  const std::string rtf = WriteRtf(held, 1252);
+  EXPECT_NE(rtf.find("\\trautofit1"), std::string::npos);
+  EXPECT_NE(rtf.find("\\clftsWidth1"), std::string::npos);
+  EXPECT_EQ(ReadRtf(rtf), held);
+  EXPECT_TRUE(document_fixture::SavedAndReadBackAsHeld(*box));
+}
+
+// The estimate measures the table's rows as the page lays them out, on A6
+// and on Letter.
+TEST(PastedTablesTest, TheEstimateMeasuresTheRowsAsTheyPrint) {
+  App();
+  ASSERT_TRUE(HasTheFonts());
+  for (const LinksTable& table : {English(), Japanese()}) {
+    SCOPED_TRACE(table.name);
+    const RichText text = Pasted(table)->Rich();
+    for (const QPageSize::PageSizeId paper : {QPageSize::Letter, QPageSize::A6}) {
+      SCOPED_TRACE(QPageSize::name(paper).toStdString());
+      Document doc;
+      LayOutAsPreface(doc, text, QPageSize(paper));
+      ASSERT_EQ(doc.pageCount(), 1);
+      Twips top = doc.pageHeight();
+      Twips bottom = 0;
+      for (const Item& item : doc.page(1).items) {
+        if (const auto* t = std::get_if<TextItem>(&item)) {
+          top = std::min(top, t->box.top());
+          bottom = std::max(bottom, t->box.bottom());
+        }
+      }
+      const double estimate = EstimateTextHeight(text, doc.textWidth());
+      EXPECT_GE(estimate, 0.9 * (bottom - top));
+      EXPECT_LE(estimate, 1.2 * (bottom - top));
+    }
+  }
+}
+
+}  // namespace

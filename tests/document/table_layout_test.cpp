@@ -1,0 +1,330 @@
+// A text's table laid out in its room, measured by a stand-in that reads
+// each cell's measures from its text ("word/line" in twips), so that the
+// rules are checked whatever fonts the machine has: a table that fits
+// stays where its edges are; a row left of the margin moves onto the text,
+// every row alike; a table too wide gives from the room beyond its words,
+// a column of numbers staying whole; columns that follow their texts take
+// their widest lines where they fit and share the room by what each needs
+// beyond its longest word; where the longest words do not fit, the widest
+// are narrowed first; rows join a table while their edges make 64 columns.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <span>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "document/table_layout.h"
+#include "document/twip_layout.h"
+
+namespace {
+
+using namespace doc;
+
+// A cell of a test table: its edges and gap, whether its width follows its
+// text, and its measures (longest word, widest line).
+struct TestCell {
+  Twips left = 0;
+  Twips right = 0;
+  double word = 0;
+  double line = 0;
+  bool autoWidth = false;
+  Twips gap = 0;
+};
+
+// A row of cells to the edges given, the first from `left`.
+std::vector<TestCell> Edges(Twips left, const std::vector<Twips>& rights, Twips gap = 108, bool autoWidth = false) {
+  std::vector<TestCell> row;
+  for (std::size_t i = 0; i < rights.size(); ++i) {
+    row.push_back({i == 0 ? left : rights[i - 1], rights[i], 0, 0, autoWidth, gap});
+  }
+  return row;
+}
+
+// The rows as a text's paragraphs, each cell's measures as its text.
+std::vector<RichParagraph> TableText(const std::vector<std::vector<TestCell>>& rows) {
+  std::vector<RichParagraph> paragraphs;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      const TestCell& t = rows[r][c];
+      RichParagraph p;
+      p.runs.push_back({QString::number(t.word) + "/" + QString::number(t.line), {}});
+      p.cell = TableCell{static_cast<int>(r), static_cast<int>(c), t.left, t.right, t.gap, {}, t.autoWidth};
+      paragraphs.push_back(p);
+    }
+  }
+  return paragraphs;
+}
+
+CellText FromText(std::span<const RichParagraph> cell) {
+  const QStringList measures = cell.front().PlainText().split('/');
+  return {measures.value(0).toDouble(), measures.value(1).toDouble()};
+}
+
+PlacedTable Place(const std::vector<std::vector<TestCell>>& rows, Twips width, TableRoom room = TableRoom::Page) {
+  return PlaceTable(TableText(rows), width, room, FromText);
+}
+
+// The cells' edges, row by row.
+std::vector<std::vector<std::pair<Twips, Twips>>> EdgesOf(const std::vector<std::vector<TableCell>>& rows) {
+  std::vector<std::vector<std::pair<Twips, Twips>>> edges;
+  for (const auto& row : rows) {
+    auto& out = edges.emplace_back();
+    for (const TableCell& c : row) out.emplace_back(c.left, c.right);
+  }
+  return edges;
+}
+std::vector<std::vector<std::pair<Twips, Twips>>> EdgesOf(const std::vector<std::vector<TestCell>>& rows) {
+  std::vector<std::vector<std::pair<Twips, Twips>>> edges;
+  for (const auto& row : rows) {
+    auto& out = edges.emplace_back();
+    for (const TestCell& c : row) out.emplace_back(c.left, c.right);
+  }
+  return edges;
+}
+
+Twips Width(const TableCell& c) { return c.right - c.left; }
+
+// A table that fits its room is left to the twip where its edges are, on
+// paper and in the box: Word's table (its first edge its gap left of the
+// margin), one as wide as the text, one indented, rows of other edges.
+TEST(TableLayoutTest, ATableThatFitsStaysWhereItsEdgesAre) {
+  const struct {
+    const char* name;
+    std::vector<std::vector<TestCell>> rows;
+  } cases[] = {
+      {"Word's table", {Edges(-108, {1800, 6000, 7800, 9360}), Edges(-108, {1800, 6000, 7800, 9360})}},
+      {"as wide as the text", {Edges(0, {5000, 10800})}},
+      {"indented", {Edges(3000, {5000, 7000})}},
+      {"rows of other edges", {Edges(0, {2000, 4000}), Edges(500, {3000, 3500, 9000}, 60)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const TableRoom room : {TableRoom::Page, TableRoom::Box}) {
+      const PlacedTable placed = Place(c.rows, 10800, room);
+      EXPECT_FALSE(placed.narrowed);
+      EXPECT_EQ(EdgesOf(placed.rows), EdgesOf(c.rows));
+      for (std::size_t r = 0; r < c.rows.size(); ++r) {
+        for (std::size_t k = 0; k < c.rows[r].size(); ++k) EXPECT_EQ(placed.rows[r][k].gap, c.rows[r][k].gap);
+      }
+    }
+  }
+}
+
+// A row dragged into the margin (Word's \trleft-1000, or a box's own
+// form's cells wholly left of it) is moved right just enough that no
+// cell's text begins left of the text's edge, in the box as on paper;
+// then fitted as any table too wide.
+TEST(TableLayoutTest, ARowLeftOfTheMarginMovesOntoTheText) {
+  const struct {
+    const char* name;
+    std::vector<std::vector<TestCell>> rows;
+    std::vector<std::vector<std::pair<Twips, Twips>>> moved;
+  } cases[] = {
+      {"\\trleft-1000", {Edges(-1000, {2000, 5000})}, {{{-108, 2892}, {2892, 5892}}}},
+      {"\\trleft-2880", {Edges(-2880, {2000, 5000})}, {{{-108, 4772}, {4772, 7772}}}},
+      {"cells wholly left of the margin", {Edges(-3000, {-2000, -1000})}, {{{-108, 892}, {892, 1892}}}},
+      {"without a gap", {Edges(-500, {1000}, 0)}, {{{0, 1500}}}},
+      {"each row just enough",
+       {Edges(-108, {1800, 6000}), Edges(-1000, {1800, 6000})},
+       {{{-108, 1800}, {1800, 6000}}, {{-108, 2692}, {2692, 6892}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const TableRoom room : {TableRoom::Page, TableRoom::Box}) {
+      EXPECT_EQ(EdgesOf(Place(c.rows, 10800, room).rows), c.moved);
+    }
+  }
+  // Moved, then too wide for A6's 4513 twips: fitted, no text left of the edge.
+  const std::vector<std::vector<TestCell>> wide = {Edges(-2880, {2000, 5000})};
+  const PlacedTable fitted = Place(wide, 4513);
+  EXPECT_EQ(fitted.rows[0].front().left, -108);
+  EXPECT_EQ(fitted.rows[0].back().right, 4513);
+  for (const TableCell& cell : fitted.rows[0]) EXPECT_GE(cell.left + cell.gap, 0);
+}
+
+// A table whose edges give its widths, wider than its room (a Word table
+// of 6.25 inches on A6): the columns with room beyond their longest words
+// give it, those of numbers and short headings keep their words whole, and
+// the column of sentences wraps more; the table ends at the text's edge.
+// A table indented too far for its words begins further left, no further
+// than the text's edge.
+TEST(TableLayoutTest, ANarrowedTableGivesFromTheRoomBeyondItsWords) {
+  // Link, Description, Loss %, Delay ms: their longest words and widest lines.
+  std::vector<TestCell> row = Edges(-108, {2000, 6000, 7500, 9000});
+  const double words[] = {700, 1300, 620, 600};
+  for (std::size_t k = 0; k < row.size(); ++k) row[k].word = words[k];
+  const PlacedTable placed = Place({row}, 4513);
+  EXPECT_FALSE(placed.narrowed);
+  const std::vector<TableCell>& cells = placed.rows[0];
+  EXPECT_EQ(cells.front().left, -108);
+  EXPECT_EQ(cells.back().right, 4513);
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_GE(cells[k].TextWidth(), words[k]);
+    EXPECT_LE(Width(cells[k]), row[k].right - row[k].left);
+    if (k > 0) {
+      EXPECT_EQ(cells[k].left, cells[k - 1].right);
+    }
+  }
+  // Given in proportion, the "Loss %" column (1500 of 9108) would have 744
+  // twips, less than its word and its gaps: the sentences gave more.
+  EXPECT_LT(Width(cells[1]), 4000 * 4621 / 9108);
+
+  // Indented by 3000 on A6: the words need more than the 1513 left.
+  std::vector<TestCell> indented = Edges(3000, {5000, 7000});
+  indented[0].word = indented[1].word = 600;
+  const PlacedTable moved = Place({indented}, 4513);
+  EXPECT_LT(moved.rows[0].front().left, 3000);
+  EXPECT_GE(moved.rows[0].front().left, 0);
+  EXPECT_EQ(moved.rows[0].back().right, 4513);
+  for (const TableCell& cell : moved.rows[0]) EXPECT_GE(cell.TextWidth(), 600);
+  EXPECT_FALSE(moved.narrowed);
+
+  // In the box such a table is shown as its edges give it.
+  EXPECT_EQ(EdgesOf(Place({row}, 4513, TableRoom::Box).rows), EdgesOf(std::vector<std::vector<TestCell>>{row}));
+}
+
+// Columns that follow their texts (a pasted table's) take their widest
+// lines where those fit, however their edges were; where they do not, each
+// its longest word and a share of the room left: a column that needs no
+// more than an even share all it needs (a number, a heading, 地域), the
+// others the rest in proportion to what each needs beyond its word. A
+// heading across the columns widens them where it needs more.
+TEST(TableLayoutTest, ColumnsThatFollowTheirTextsShareTheRoomByWhatTheyNeed) {
+  const auto row = [](std::vector<std::pair<double, double>> measures, Twips width = 1000) {
+    std::vector<Twips> rights;
+    for (std::size_t k = 0; k < measures.size(); ++k) rights.push_back(static_cast<Twips>(k + 1) * width);
+    std::vector<TestCell> cells = Edges(0, rights, 108, true);
+    for (std::size_t k = 0; k < cells.size(); ++k) std::tie(cells[k].word, cells[k].line) = measures[k];
+    return cells;
+  };
+  // Link | Loss % | Delay ms over Boston | 64 | 12.5 and a row of 25 words.
+  const std::vector<std::vector<TestCell>> links = {row({{500, 500}, {480, 760}, {560, 1000}, {1200, 1200}}),
+                                                     row({{800, 800}, {250, 250}, {420, 420}, {1100, 14000}})};
+  // Where every widest line fits: each column as wide as it, the table no wider.
+  const PlacedTable wide = Place(links, 30000);
+  EXPECT_FALSE(wide.narrowed);
+  const double lines[] = {800, 760, 1000, 14000};
+  for (std::size_t k = 0; k < 4; ++k) {
+    EXPECT_GE(wide.rows[1][k].TextWidth(), lines[k]);
+    EXPECT_LE(wide.rows[1][k].TextWidth(), lines[k] * 1.02 + 10);
+  }
+  // On A6's 4513: every word whole, the columns in line, the table as wide as the text.
+  const PlacedTable a6 = Place(links, 4513);
+  EXPECT_FALSE(a6.narrowed);
+  EXPECT_EQ(a6.rows[0].front().left, 0);
+  EXPECT_EQ(a6.rows[1].back().right, 4513);
+  for (std::size_t r = 0; r < 2; ++r) {
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_GE(a6.rows[r][k].TextWidth(), links[r][k].word) << r << "," << k;
+  }
+  EXPECT_EQ(EdgesOf(a6.rows)[0], EdgesOf(a6.rows)[1]);
+  // The same layout in the box at the same width: box and paper agree.
+  EXPECT_EQ(EdgesOf(Place(links, 4513, TableRoom::Box).rows), EdgesOf(a6.rows));
+  // With 6000: the short columns whole on one line, the sentences take the rest.
+  const PlacedTable roomier = Place(links, 6000);
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_GE(roomier.rows[1][k].TextWidth(), lines[k]) << k;
+  EXPECT_EQ(roomier.rows[1].back().right, 6000);
+
+  // Two long columns share what the short one leaves in proportion to
+  // what each needs beyond its word (9000 and 3000).
+  const PlacedTable shared = Place({row({{400, 400}, {1000, 10000}, {1000, 4000}})}, 6000);
+  const double first = shared.rows[0][1].TextWidth() - 1000;
+  const double second = shared.rows[0][2].TextWidth() - 1000;
+  EXPECT_NEAR(first / second, 3.0, 0.1);
+
+  // A heading across three columns wider than they need together.
+  std::vector<TestCell> heading = {{0, 3000, 900, 9000, true, 108}};
+  const PlacedTable spanned = Place({heading, row({{300, 300}, {300, 300}, {300, 300}})}, 20000);
+  EXPECT_GE(spanned.rows[0][0].TextWidth(), 9000);
+  EXPECT_EQ(spanned.rows[0][0].right, spanned.rows[1][2].right);
+}
+
+// Where even the longest words do not fit, the widest columns are
+// narrowed first, each to one level, and the narrower keep their words
+// whole; the table is said narrowed (words broken, letters perhaps drawn
+// smaller).
+TEST(TableLayoutTest, WhereTheWordsDoNotFitTheWidestAreNarrowedFirst) {
+  std::vector<TestCell> row = Edges(0, {1000, 2000, 3000}, 0, true);
+  const double words[] = {3000, 1000, 500};
+  for (std::size_t k = 0; k < 3; ++k) row[k].word = row[k].line = words[k];
+  const PlacedTable placed = Place({row}, 3000);
+  EXPECT_TRUE(placed.narrowed);
+  const std::vector<TableCell>& cells = placed.rows[0];
+  EXPECT_EQ(cells.back().right, 3000);
+  EXPECT_GE(Width(cells[1]), 1000);
+  EXPECT_GE(Width(cells[2]), 500);
+  EXPECT_LT(Width(cells[0]), 3000);
+  EXPECT_GT(Width(cells[0]), Width(cells[1]));
+}
+
+// 64 columns of 400 twips on A6 are each about 70 twips wide, with a gap
+// of an eighth; edges that go back, lie far out or leave no room still
+// give cells within the room, never a crash.
+TEST(TableLayoutTest, SixtyFourColumnsAndOddEdgesStayWithinTheRoom) {
+  std::vector<Twips> rights;
+  for (int k = 1; k <= 64; ++k) rights.push_back(400 * k);
+  std::vector<TestCell> many = Edges(0, rights, 100);
+  for (TestCell& c : many) c.word = c.line = 500;
+  const PlacedTable placed = Place({many}, 4513);
+  EXPECT_TRUE(placed.narrowed);
+  const std::vector<TableCell>& cells = placed.rows[0];
+  ASSERT_EQ(cells.size(), 64u);
+  EXPECT_EQ(cells.front().left, 0);
+  EXPECT_EQ(cells.back().right, 4513);
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    if (k > 0) {
+      EXPECT_EQ(cells[k].left, cells[k - 1].right);
+    }
+    EXPECT_GE(Width(cells[k]), 70);
+    EXPECT_EQ(cells[k].gap, Width(cells[k]) / 8);
+    EXPECT_GT(cells[k].TextWidth(), 0);
+  }
+  const std::vector<std::vector<TestCell>> odds = {
+      {{30000, 31680, 0, 0, false, 0}, {-31680, 5, 0, 0, false, 1440}}, {{-31680, 31680, 0, 0, false, 0}}, many};
+  for (const std::vector<TestCell>& odd : odds) {
+    for (const Twips width : {4513, 1, 0, -500}) {
+      for (const std::vector<TableCell>& row : Place({odd}, width).rows) {
+        for (const TableCell& cell : row) {
+          EXPECT_LT(cell.left, cell.right);
+          EXPECT_GE(cell.gap, 0);
+          EXPECT_GT(cell.TextWidth(), 0);
+          if (width > static_cast<Twips>(odd.size())) {
+            EXPECT_LE(cell.right, width);
+          }
+        }
+      }
+    }
+  }
+}
+
+// Rows one after another are one table while their edges together make at
+// most 64 columns, as they stand once moved onto the text (rows of the same
+// edges and other gaps left of the margin stand apart); the row that would
+// make more begins the next table.
+TEST(TableLayoutTest, RowsJoinATableWhileTheirEdgesMakeSixtyFourColumns) {
+  std::vector<Twips> rights;
+  for (int k = 1; k <= 40; ++k) rights.push_back(300 * k);
+  std::vector<Twips> others;
+  for (int k = 1; k <= 40; ++k) others.push_back(300 * k + 150);
+  const std::vector<RichParagraph> text =
+      TableText({Edges(0, rights), Edges(0, {6000, 12000}), Edges(0, others), Edges(0, rights)});
+  EXPECT_EQ(TableEnd(text, 0), 42u);
+  EXPECT_EQ(TableEnd(text, 42), 82u);
+  EXPECT_EQ(TableEnd(text, 82), 122u);
+  TableGrid grid;
+  EXPECT_TRUE(grid.Join(RowCells(std::span(text).subspan(0, 40))));
+  EXPECT_EQ(grid.edges().size(), 41u);
+  EXPECT_FALSE(grid.Join(RowCells(std::span(text).subspan(42, 40))));
+  EXPECT_EQ(grid.edges().size(), 41u);
+
+  const std::vector<RichParagraph> moved = TableText({Edges(-1000, {1000}, 0), Edges(-1000, {1000}, 500)});
+  TableGrid onTheText;
+  EXPECT_TRUE(onTheText.Join(RowCells(std::span(moved).subspan(0, 1))));
+  EXPECT_TRUE(onTheText.Join(RowCells(std::span(moved).subspan(1, 1))));
+  EXPECT_EQ(onTheText.edges(), (std::vector<Twips>{-500, 0, 1500, 2000}));
+}
+
+}  // namespace
