@@ -240,9 +240,8 @@ QTextTable* OutermostTable(const QTextBlock& block) {
 // table out). A width the table gives a column is kept, at least its
 // longest word. At least the narrowest a cell may be, and no wider
 // together than a text may be.
-std::vector<Twips> PastedColumnEdges(const QTextTable& table, const CharFormat& fallback) {
+std::vector<Twips> PastedColumnEdges(const QTextTable& table, int columns, const CharFormat& fallback) {
   const QTextDocument& document = *table.document();
-  const int columns = std::max(table.columns(), 0);
   // Each font's measures taken once.
   std::map<FontKey, TwipMetrics> fonts;
   const auto advance = [&fonts](const CharFormat& format, const QString& text) {
@@ -318,23 +317,54 @@ CellBorders PastedBorders(const QTextTable& table, const QTextTableCell& cell) {
           twips(cf.rightBorder(), cf.rightBorderStyle()), twips(cf.bottomBorder(), cf.bottomBorderStyle())};
 }
 
+// True when the table's HTML gives the cell that begins at row `r`, column
+// `c`: one that holds text, or whose paragraph has a format of its own (Qt's
+// reader aligns a cell's paragraph). The cells Qt adds to fill a row
+// shorter than the widest have neither.
+bool GivenCell(const QTextTable& table, const QTextTableCell& cell, int r, int c) {
+  if (!cell.isValid() || cell.row() != r || cell.column() != c) return false;
+  if (cell.lastPosition() > cell.firstPosition()) return true;
+  return !table.document()->findBlock(cell.firstPosition()).blockFormat().properties().isEmpty();
+}
+
+// The columns a pasted table's rows fill: up to the last cell any row
+// gives, a cell that spans columns counted by its first. Qt makes a table
+// as wide as its widest row with its spans ("colspan=100" on a heading,
+// meant as the whole width, made 100 columns): a span past the last column
+// a row fills ends there.
+int FilledColumns(const QTextTable& table) {
+  int filled = 0;
+  for (int r = 0; r < table.rows(); ++r) {
+    for (int c = table.columns() - 1; c >= filled; --c) {
+      if (GivenCell(table, table.cellAt(r, c), r, c)) {
+        filled = c + 1;
+        break;
+      }
+    }
+  }
+  return filled;
+}
+
 // The rows `firstRow` to `lastRow` of a table as RichText's rows, numbered
 // from `row` on: each cell's paragraphs (those of tables within it too),
 // a cell that a span from above covers empty, a cell that spans columns as
-// wide as they are together.
+// wide as they are together. A pasted table is as wide as its rows fill.
 void AppendRows(const QTextTable& table, int firstRow, int lastRow, const CharFormat& fallback, double pixelsPerTwip,
                 RichText& text, int& row) {
   const QTextDocument& document = *table.document();
+  // A table a box made keeps every cell's place (KeptCell).
+  const bool pasted = !KeptCell(table.cellAt(0, 0));
+  const int columns = pasted ? FilledColumns(table) : table.columns();
   std::vector<Twips> edges;  // a pasted table's, measured when first needed
   for (int r = firstRow; r <= lastRow; ++r, ++row) {
     int column = 0;
-    for (int c = 0; c < table.columns(); ++c) {
+    for (int c = 0; c < columns; ++c) {
       const QTextTableCell cell = table.cellAt(r, c);
       if (!cell.isValid() || cell.column() != c) continue;  // covered from the left
       std::optional<TableCell> place = KeptCell(cell);
       if (!place) {
-        if (edges.empty()) edges = PastedColumnEdges(table, fallback);
-        const auto to = static_cast<std::size_t>(std::min(c + std::max(cell.columnSpan(), 1), table.columns()));
+        if (edges.empty()) edges = PastedColumnEdges(table, columns, fallback);
+        const auto to = static_cast<std::size_t>(std::min(c + std::max(cell.columnSpan(), 1), columns));
         place = TableCell{0, 0, edges[static_cast<std::size_t>(c)], edges[to], kPastedCellGap, PastedBorders(table, cell)};
       }
       place->row = row;

@@ -295,7 +295,7 @@ class Reader {
 
   // The row read so far ends (`defined`: at \row, with the definition in
   // force; else cut short): a row of cells where its definition gives each
-  // cell its edges in order, else its paragraphs are text.
+  // cell its edges in order, else one line of text (RowAsText).
   void EndRow(bool defined) {
     if (defined && !paragraph_.runs.empty()) EndCell();  // text after the last cell's end is a cell
     if (row_.empty() || exceeded_ != TextLimit::None) {
@@ -312,11 +312,9 @@ class Reader {
     RichText row;
     row.paragraphs = std::move(row_);
     row_.clear();
+    if (!table) row.paragraphs = RowAsText(std::move(row.paragraphs));
     for (RichParagraph& p : row.paragraphs) {
-      if (!table) {
-        p.cell.reset();
-        continue;
-      }
+      if (!p.cell) continue;
       const auto c = static_cast<std::size_t>(p.cell->column);
       p.cell->left = c == 0 ? rowLeft_ : cellBounds_[c - 1];
       p.cell->right = cellBounds_[c];

@@ -395,6 +395,84 @@ TEST(TablesTest, APastedHtmlTableComesInAsATable) {
   EXPECT_TRUE(document_fixture::SavedAndReadBackAsHeld(box));
 }
 
+// A heading cell that spans "the whole width" (colspan=100, or as many as
+// Qt's reader takes) ends at the table's last column: the table is as wide
+// as its rows fill, three columns, its rows its own, never a paragraph for
+// each empty cell of a grid a hundred columns wide.
+TEST(TablesTest, AHeadingSpanningThePageEndsAtTheTablesLastColumn) {
+  App();
+  for (const char* span : {"100", "1000", "4"}) {
+    SCOPED_TRACE(span);
+    std::string html = std::string("<table border=1><tr><th colspan=") + span + ">Links of the region</th></tr>";
+    for (int r = 0; r < 20; ++r) {
+      html += "<tr><td>Link " + std::to_string(r) + "</td><td>" + std::to_string(r) + " %</td><td>12.5</td></tr>";
+    }
+    html += "<tr><td>Last</td><td></td></tr></table>";
+    RichTextBox box;
+    auto data = std::make_unique<QMimeData>();
+    data->setHtml(QString::fromStdString(html));
+    testing_support::Paste(box, std::move(data));
+    const RichText held = box.Rich();
+    EXPECT_TRUE(TablesWellFormed(held));
+    const std::vector<ExpectedCell> cells = testing_support::ExpectedCells(held);
+    ASSERT_EQ(cells.size(), 1u + 20 * 3 + 3);
+    EXPECT_EQ(held.paragraphs.size(), cells.size());
+    EXPECT_EQ(cells[0].text, "Links of the region");
+    EXPECT_NEAR(cells[0].left, cells[1].left, 1e-9);
+    EXPECT_NEAR(cells[0].right, cells[3].right, 1e-9);  // the heading spans the three columns
+    EXPECT_EQ(cells[5].text, "1 %");
+    EXPECT_EQ(cells.back().row, 21);
+    EXPECT_TRUE(document_fixture::SavedAndReadBackAsHeld(box));
+  }
+}
+
+// A row that is read as text (here more columns than a row may hold, most
+// of them empty; from RTF a row without its definition, a row without its
+// end) is one line, its cells apart by tabs: never a paragraph for each
+// cell, none for the empty ones at its end.
+TEST(TablesTest, ARowReadAsTextIsOneLine) {
+  App();
+  std::string wide = "<table><tr>";
+  for (int c = 0; c < 100; ++c) wide += c % 10 == 0 ? "<td>w" + std::to_string(c) + "</td>" : "<td></td>";
+  wide += "</tr><tr><td>a</td><td>b</td></tr></table>";
+  RichTextBox box;
+  auto data = std::make_unique<QMimeData>();
+  data->setHtml(QString::fromStdString(wide));
+  testing_support::Paste(box, std::move(data));
+  const RichText pasted = box.Rich();
+  EXPECT_EQ(CellParagraphs(pasted), 0u);
+  ASSERT_EQ(pasted.paragraphs.size(), 2u);
+  QString first = "w0";
+  for (int c = 10; c < 100; c += 10) first += QString(10, QLatin1Char('\t')) + "w" + QString::number(c);
+  EXPECT_EQ(pasted.paragraphs[0].PlainText(), first);
+  EXPECT_EQ(pasted.paragraphs[1].PlainText(), "a\tb");
+
+  std::string edges65;
+  for (int i = 1; i <= 65; ++i) edges65 += "\\cellx" + std::to_string(i * 300);
+  const struct {
+    const char* name;
+    std::string rtf;
+    QStringList lines;
+  } cases[] = {
+      {"a cell without a row's definition", PrefaceRtf("\\pard\\intbl a\\cell b\\cell\\cell\\row\\pard after\\par "),
+       {"a\tb", "after"}},
+      {"a row without its end", PrefaceRtf("\\trowd\\cellx3000\\pard\\intbl a\\cell b\\par\\pard after\\par "),
+       {"a\tb", "after"}},
+      {"a cell of two paragraphs, an empty cell",
+       PrefaceRtf("\\pard\\intbl a\\par c\\cell\\cell b\\cell\\row\\pard after\\par "), {"a", "c\t\tb", "after"}},
+      {"65 cells", PrefaceRtf(RtfTable({std::vector<std::string>(65, "x")}, edges65)),
+       {QStringList(QList<QString>(65, "x")).join(QLatin1Char('\t')), ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RichText text = ReadRtf(c.rtf);
+    QStringList lines;
+    for (const RichParagraph& p : text.paragraphs) lines << p.PlainText();
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(CellParagraphs(text), 0u);
+  }
+}
+
 // Tab stops stay for what is written with tabs: a paragraph's \tx stops
 // are kept, and a tab in a cell goes to the default stops from the cell's
 // text's edge, in the box as on paper.
