@@ -386,6 +386,27 @@ void AppendRows(const QTextTable& table, int firstRow, int lastRow, const CharFo
   }
 }
 
+// Qt keeps a paragraph of its own before and after every table, and hides
+// it (lays it out in no room) where it is empty: a box shows nothing of
+// such a paragraph, and it is no part of its text. (An empty paragraph of a
+// text beside a table has a paragraph of its own, apart from these:
+// InsertParagraphs.) As Qt's layout finds it: empty, just before a table
+// and not a rule or of a background of its own, or just after one.
+bool HiddenBesideTable(const QTextBlock& block) {
+  if (block.length() != 1) return false;
+  const QTextBlock next = block.next();
+  const QTextTable* before = next.isValid() ? QTextCursor(next).currentTable() : nullptr;
+  const QTextBlockFormat format = block.blockFormat();
+  if (before && before->firstPosition() == block.position() + 1 &&
+      !format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth) &&
+      !format.hasProperty(QTextFormat::BackgroundBrush)) {
+    return true;
+  }
+  const QTextBlock previous = block.previous();
+  const QTextTable* after = previous.isValid() ? QTextCursor(previous).currentTable() : nullptr;
+  return after && after->lastPosition() == block.position() - 1;
+}
+
 // True when the stretch from `from` to `to` lies in one cell of the table.
 bool WithinOneCell(const QTextTable& table, int from, int to) {
   const QTextTableCell a = table.cellAt(from);
@@ -477,15 +498,7 @@ RichText RichOf(const QTextDocument& document, const CharFormat& fallback, doubl
       while (block.next().isValid() && block.next().position() <= table->lastPosition()) block = block.next();
       continue;
     }
-    if (frames && !table && block.length() == 1) {
-      // The empty paragraph just before a table, and the last one after
-      // a table, take no room in a box (Qt keeps them round the table):
-      // they are no part of its text.
-      const QTextBlock next = block.next();
-      const QTextBlock previous = block.previous();
-      if (next.isValid() && OutermostTable(next)) continue;
-      if (!next.isValid() && previous.isValid() && OutermostTable(previous)) continue;
-    }
+    if (frames && HiddenBesideTable(block)) continue;
     RichParagraph p = doc::FromQt(block.blockFormat(), pixelsPerTwip);
     AppendRuns(block, fallback, p.runs, from, to);
     text.paragraphs.push_back(std::move(p));
@@ -504,15 +517,21 @@ void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstForma
   bool afterTable = false;  // the cursor begins the paragraph after a table
   for (std::size_t i = 0; i < paragraphs.size(); ++i) {
     const RichParagraph& p = paragraphs[i];
+    // An empty paragraph of the text beside a table has a paragraph of its
+    // own, apart from the one Qt keeps (and hides, HiddenBesideTable)
+    // between it and the table, so that the box shows it and holds it.
+    const bool empty = p.runs.empty();
     if (tables && p.cell) {
+      const bool emptyBefore = i > 0 && !paragraphs[i - 1].cell && paragraphs[i - 1].runs.empty();
+      if (emptyBefore && cursor.block().length() == 1) cursor.insertBlock(QTextBlockFormat());
       i = InsertTable(cursor, paragraphs, i, pixelsPerTwip) - 1;
       first = false;
       afterTable = true;
       continue;
     }
-    if (afterTable) {
+    if (afterTable && !empty) {
       cursor.setBlockFormat(ToQt(p, pixelsPerTwip));
-    } else if (!first) {
+    } else if (afterTable || !first) {
       cursor.insertBlock(ToQt(p, pixelsPerTwip));
     } else if (firstFormatToo) {
       cursor.setBlockFormat(ToQt(p, pixelsPerTwip));

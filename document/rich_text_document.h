@@ -45,8 +45,8 @@ RichParagraph FromQt(const QTextBlockFormat& bf, double pixelsPerTwip);
 // the stretch reaches into more than one cell; a table of another's making
 // (pasted HTML or Markdown) has its columns as wide as its texts where it
 // fits the width a text is measured in, and its border round every cell. The empty
-// paragraph a box keeps before a table and after one that ends its text
-// take no room: they are no part of the text.
+// paragraphs Qt keeps before and after a table, which a box shows nothing
+// of, are no part of the text.
 RichText RichOf(const QTextDocument& document, const CharFormat& fallback, double pixelsPerTwip, int from = 0,
                 int to = std::numeric_limits<int>::max());
 
@@ -54,7 +54,9 @@ RichText RichOf(const QTextDocument& document, const CharFormat& fallback, doubl
 // cursor, in one edit: the first one's runs join the cursor's paragraph,
 // which keeps its format unless `firstFormatToo`; each other one begins a
 // paragraph of its own. A table's rows become QTextTables (see the .cpp),
-// but in a table's cell, where tables do not nest, paragraphs.
+// but in a table's cell, where tables do not nest, paragraphs. An empty
+// paragraph beside a table stays a paragraph the box shows: RichOf gives
+// back the text put in.
 void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo, double pixelsPerTwip);
 
 // A document that fetches nothing: a style sheet or picture that pasted

@@ -434,14 +434,14 @@ TEST(TablesTest, ARowReadAsTextIsOneLine) {
   App();
   std::string wide = "<table><tr>";
   for (int c = 0; c < 100; ++c) wide += c % 10 == 0 ? "<td>w" + std::to_string(c) + "</td>" : "<td></td>";
-  wide += "</tr><tr><td>a</td><td>b</td></tr></table>";
+  wide += "</tr><tr><td>a</td><td>b</td></tr></table><p>After</p>";
   RichTextBox box;
   auto data = std::make_unique<QMimeData>();
   data->setHtml(QString::fromStdString(wide));
   testing_support::Paste(box, std::move(data));
   const RichText pasted = box.Rich();
   EXPECT_EQ(CellParagraphs(pasted), 0u);
-  ASSERT_EQ(pasted.paragraphs.size(), 2u);
+  ASSERT_EQ(pasted.paragraphs.size(), 3u);
   QString first = "w0";
   for (int c = 10; c < 100; c += 10) first += QString(10, QLatin1Char('\t')) + "w" + QString::number(c);
   EXPECT_EQ(pasted.paragraphs[0].PlainText(), first);
@@ -471,6 +471,85 @@ TEST(TablesTest, ARowReadAsTextIsOneLine) {
     EXPECT_EQ(lines, c.lines);
     EXPECT_EQ(CellParagraphs(text), 0u);
   }
+}
+
+// The top of the first line whose text is `text` in the box's layout, and
+// on the first printed page, in inches from the top of the text.
+struct Tops {
+  double box = -1;
+  double page = -1;
+};
+Tops TopsOf(RichTextBox& box, const QString& text) {
+  Tops tops;
+  box.show();
+  QApplication::processEvents();
+  QAbstractTextDocumentLayout* layout = box.document()->documentLayout();
+  for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+    if (block.text() != text) continue;
+    // (A cell's paragraph is laid out from its table's corner.)
+    const QTextTable* table = QTextCursor(block).currentTable();
+    const double corner = table ? layout->frameBoundingRect(const_cast<QTextTable*>(table)).top() : 0;
+    tops.box = (corner + layout->blockBoundingRect(block).top()) / box.logicalDpiY();
+    break;
+  }
+  Document doc;
+  testing_support::PrintInto(doc, box.Rich());
+  const Twips top = doc.settings().marginTop + 720;
+  for (const Item& item : doc.page(1).items) {
+    const auto* t = std::get_if<TextItem>(&item);
+    if (t && t->text == text) {
+      tops.page = (t->box.top() - top) / static_cast<double>(kTwipsPerInch);
+      break;
+    }
+  }
+  return tops;
+}
+
+// An empty paragraph beside a table (before it, after one that ends the
+// text, between two tables) is a paragraph of the text like any other: the
+// box holds it as the file gives it, shows it a line high as the page
+// prints it, and Save Text to File writes it.
+TEST(TablesTest, AnEmptyParagraphBesideATableIsKept) {
+  App();
+  const std::string row = "\\trowd\\trgaph108\\cellx3000\\cellx6000\\pard\\intbl Cell\\cell Next\\cell\\row ";
+  const struct {
+    const char* name;
+    std::string body;
+    std::size_t paragraphs;
+  } cases[] = {
+      {"before a table", "\\pard Before\\par\\par " + row + "\\pard After\\par ", 5},
+      {"first in the text, before a table", "\\pard\\par " + row + "\\pard After\\par ", 4},
+      {"after a table that ends the text", "\\pard Before\\par " + row + "\\pard\\par ", 4},
+      {"two after a table", "\\pard Before\\par " + row + "\\pard\\par\\par After\\par ", 6},
+      {"between two tables", row + "\\pard\\par " + row, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string rtf = PrefaceRtf(c.body);
+    RichTextBox box;
+    box.SetDefaultFormat(CharFormat{"Arial", 11});
+    box.resize(1000, 600);
+    ASSERT_FALSE(box.TakeFileBytes(rtf, 1252));
+    const RichText held = box.Rich();
+    EXPECT_EQ(held.paragraphs.size(), c.paragraphs);
+    EXPECT_EQ(held, ReadRtf(rtf));
+    EXPECT_TRUE(document_fixture::SavedAndReadBackAsHeld(box));
+  }
+  // A line high in the box and on paper: the table's row a line lower than
+  // without it.
+  RichTextBox with;
+  RichTextBox without;
+  for (RichTextBox* box : {&with, &without}) {
+    box->SetDefaultFormat(CharFormat{"Arial", 11});
+    box->resize(1000, 600);
+  }
+  ASSERT_FALSE(with.TakeFileBytes(PrefaceRtf("\\pard Before\\par\\par " + row), 1252));
+  ASSERT_FALSE(without.TakeFileBytes(PrefaceRtf("\\pard Before\\par " + row), 1252));
+  const Tops lower = TopsOf(with, "Cell");
+  const Tops higher = TopsOf(without, "Cell");
+  const double line = 11.0 / 72;  // at least the font's size
+  EXPECT_GT(lower.box - higher.box, line);
+  EXPECT_GT(lower.page - higher.page, line);
 }
 
 // Tab stops stay for what is written with tabs: a paragraph's \tx stops
