@@ -77,10 +77,11 @@ LayoutProbeProgram Child(const std::string& misbehaviour = {}, bool generous = f
   program.arguments = {kLayoutProbeArgument};
   if (!misbehaviour.empty()) program.arguments << QString::fromStdString(misbehaviour);
   if (generous) program.processorTime = std::chrono::seconds(120);
-  // A child that sleeps is stopped at its deadline; every other child ends
-  // by itself or at its processor time, which a loaded machine gives it
-  // slowly, long before a deadline this far away.
-  program.deadline = std::chrono::seconds(misbehaviour == "sleep" ? 6 : 240);
+  // A child that sleeps is stopped at its deadline, a short one: it would
+  // sleep through any (it is refused as too slow however soon, started or
+  // not). Every other child ends by itself or at its processor time, which
+  // a loaded machine gives it slowly, long before a deadline this far away.
+  program.deadline = misbehaviour == "sleep" ? std::chrono::milliseconds(500) : std::chrono::milliseconds(240'000);
   return program;
 }
 
