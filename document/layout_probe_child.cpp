@@ -30,6 +30,7 @@
 #include "document/document.h"
 #include "document/render.h"
 #include "document/rich_text_box.h"
+#include "document/rich_text_document.h"
 #include "document/text_extent.h"
 
 namespace doc {
@@ -438,15 +439,15 @@ int ServeLayoutProbe(int argc, char** argv, const std::function<void()>& setUp) 
     LayoutVerdict verdict;
     if (request.mime) {
       box.SetRich(request.content);
-      const int end = std::max(box.document()->characterCount() - 1, 0);
+      const QTextDocument& content = *box.document();
       QTextCursor cursor(box.document());
-      cursor.setPosition(std::clamp(request.anchor, 0, end));
-      cursor.setPosition(std::clamp(request.position, 0, end), QTextCursor::KeepAnchor);
+      cursor.setPosition(PositionOf(content, request.anchor));
+      cursor.setPosition(PositionOf(content, request.position), QTextCursor::KeepAnchor);
       box.setTextCursor(cursor);
       std::optional<std::pair<int, int>> move;
       if (request.moveFrom) {
-        const int from = std::clamp(request.moveFrom->first, 0, end);
-        move = std::pair(from, std::clamp(request.moveFrom->second, from, end));
+        const int from = PositionOf(content, request.moveFrom->first);
+        move = std::pair(from, std::max(PositionOf(content, request.moveFrom->second), from));
       }
       verdict.error = box.TakeMime(*request.mime, move, &verdict.taken);
     } else {

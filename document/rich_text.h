@@ -169,6 +169,16 @@ struct RichText {
   friend bool operator==(const RichText&, const RichText&) = default;
 };
 
+// A place in a text: its paragraph's index and the offset in the
+// paragraph's characters; offset -1 is the place just before the paragraph,
+// outside it (where Qt keeps a paragraph of its own before a table).
+struct TextPlace {
+  int paragraph = 0;
+  int offset = 0;
+
+  friend bool operator==(const TextPlace&, const TextPlace&) = default;
+};
+
 // The paragraphs [first, end) of the row that begins at `first` (a
 // paragraph in a table): those after it in the same row.
 std::size_t RowEnd(const std::vector<RichParagraph>& paragraphs, std::size_t first);

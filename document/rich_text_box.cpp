@@ -460,9 +460,10 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
     LayoutRequest request;
     request.mime = mime;
     request.content = Rich();
-    request.anchor = textCursor().anchor();
-    request.position = textCursor().position();
-    request.moveFrom = moveFrom;
+    const QTextDocument& content = *document();
+    request.anchor = PlaceOf(content, textCursor().anchor());
+    request.position = PlaceOf(content, textCursor().position());
+    if (moveFrom) request.moveFrom = std::pair(PlaceOf(content, moveFrom->first), PlaceOf(content, moveFrom->second));
     LayoutVerdict verdict = Probe(std::move(request));
     if (verdict.error) return verdict.error;
     text = std::move(verdict.taken);

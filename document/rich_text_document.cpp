@@ -508,6 +508,49 @@ RichText RichOf(const QTextDocument& document, const CharFormat& fallback, doubl
   return text;
 }
 
+namespace {
+
+// True when the block is a paragraph of the document's text as RichOf
+// gives it (a block of a table's cell, or outside a table one Qt does not
+// hide).
+bool HeldBlock(const QTextBlock& block, bool frames) {
+  return !frames || QTextCursor(block).currentTable() || !HiddenBesideTable(block);
+}
+
+}  // namespace
+
+TextPlace PlaceOf(const QTextDocument& document, int position) {
+  const bool frames = !document.rootFrame()->childFrames().isEmpty();
+  int paragraph = 0;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const bool held = HeldBlock(block, frames);
+    if (position < block.position() + block.length()) {
+      return held ? TextPlace{paragraph, std::max(position - block.position(), 0)} : TextPlace{paragraph, -1};
+    }
+    if (held) ++paragraph;
+  }
+  return {paragraph, 0};
+}
+
+int PositionOf(const QTextDocument& document, const TextPlace& place) {
+  const bool frames = !document.rootFrame()->childFrames().isEmpty();
+  int paragraph = 0;
+  QTextBlock hidden;  // the hidden paragraph just before the block, if any
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    if (!HeldBlock(block, frames)) {
+      hidden = block;
+      continue;
+    }
+    if (paragraph++ < place.paragraph) {
+      hidden = {};
+      continue;
+    }
+    if (place.offset >= 0) return block.position() + std::min(place.offset, block.length() - 1);
+    return hidden.isValid() ? hidden.position() : std::max(block.position() - 1, 0);
+  }
+  return std::max(document.characterCount() - 1, 0);
+}
+
 void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo, double pixelsPerTwip) {
   cursor.beginEditBlock();
   // Tables do not nest: in a table's cell, a table's paragraphs are paragraphs.

@@ -59,6 +59,17 @@ RichText RichOf(const QTextDocument& document, const CharFormat& fallback, doubl
 // back the text put in.
 void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo, double pixelsPerTwip);
 
+// A position of a box's document as a place in its text as RichOf gives
+// it, and back: so a place means the same in two documents that hold one
+// text, whatever empty paragraphs Qt keeps (and hides) round the tables of
+// either (a box the person edited, and one the text was put into whole,
+// the layout check's). A position in such a hidden paragraph is the place
+// just before the paragraph that follows it; that place is the hidden
+// paragraph's position where there is one, else the end of the paragraph
+// before. A place past the text is its end.
+TextPlace PlaceOf(const QTextDocument& document, int position);
+int PositionOf(const QTextDocument& document, const TextPlace& place);
+
 // A document that fetches nothing: a style sheet or picture that pasted
 // HTML names (a device, a pipe, a huge file) is never read.
 class InertDocument final : public QTextDocument {

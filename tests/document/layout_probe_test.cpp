@@ -7,6 +7,7 @@
 // The child is this test program, started again with the layout check's
 // argument (main() below serves it); a word after the argument makes the
 // child misbehave in one way.
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -391,6 +393,81 @@ TEST_F(LayoutProbeTest, TheBoxHoldsExactlyWhatItWouldReadItself) {
     Paste(box, paste.data());
     EXPECT_EQ(box.Rich(), itself.Rich());
     EXPECT_NE(box.Rich(), RichTextBox().Rich());
+  }
+}
+
+// Sections of a preface, each a heading, a paragraph of words and a table
+// of five rows; `emptyBefore`: an empty paragraph between the words and
+// the table.
+std::string SectionsWithTables(bool emptyBefore) {
+  std::string body;
+  for (int s = 0; s < 30; ++s) {
+    body += "\\pard Section " + std::to_string(s) + "\\par\\pard " + Repeat("Words of a line of a preface. ", 12) + "\\par ";
+    if (emptyBefore) body += "\\par ";
+    for (int r = 0; r < 5; ++r) {
+      body += "\\trowd\\trgaph108\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl Link " + std::to_string(r) +
+              "\\cell 12 %\\cell " + Repeat("a note ", 20) + "\\cell\\row ";
+    }
+  }
+  return document_fixture::PrefaceRtf(body + "\\pard After\\par ");
+}
+
+// A box's length in pages of the measure, as the child measures it.
+double BoxPages(const RichTextBox& box) {
+  return box.document()->documentLayout()->documentSize().height() / box.logicalDpiY() * kTwipsPerInch /
+         kMeasurePageHeight;
+}
+
+// Text dragged within a box of tables is measured where the box puts it:
+// the child, which puts the box's text into a box of its own whole, takes
+// away and puts in the same stretch as the box, so the box is as long as
+// the child measured it. (The box sent its positions, which the empty
+// paragraphs it keeps and hides before a table shifted in the child's
+// copy: a move ending before a table took the table away there too, and
+// the box was 14 % longer than measured.) Both where the file gives an
+// empty paragraph before each table and where the box hides one the file
+// does not give (the text of the paragraph before each table taken away).
+TEST_F(LayoutProbeTest, AMoveWithinATextOfTablesIsMeasuredAsTheBoxHoldsIt) {
+  LayoutProbeProgram program = Child({}, true);
+  LayoutCost measured;
+  program.onVerdict = [&measured](const LayoutVerdict& verdict) { measured = verdict.cost; };
+  const ScopedLayoutProbe probe(program);
+  for (const bool emptyBefore : {true, false}) {
+    SCOPED_TRACE(emptyBefore ? "an empty paragraph before each table" : "one hidden before each table");
+    RichTextBox box;
+    box.SetDefaultFormat(CharFormat{"Arial", 11});
+    box.resize(1000, 400);
+    box.show();
+    QApplication::processEvents();
+    ASSERT_FALSE(box.TakeFileBytes(SectionsWithTables(emptyBefore), 1252));
+    if (!emptyBefore) {
+      for (QTextCursor words = box.document()->find("Words"); !words.isNull(); words = box.document()->find("Words", words)) {
+        words.movePosition(QTextCursor::StartOfBlock);
+        words.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        words.removeSelectedText();
+      }
+    }
+    // From within section 3's heading to the end of section 7's words,
+    // just before its table, dropped on section 20's heading.
+    const QTextCursor from = box.document()->find("Section 3");
+    QTextCursor to = box.document()->find("Section 7");
+    to.movePosition(QTextCursor::NextBlock);
+    to.movePosition(QTextCursor::EndOfBlock);
+    QTextCursor target = box.document()->find("Section 20");
+    target.clearSelection();
+    box.setTextCursor(target);
+    box.ensureCursorVisible();
+    QApplication::processEvents();
+    const QPoint at = box.cursorRect(target).center();
+    QTextCursor selection(box.document());
+    selection.setPosition(from.selectionStart() + 4);
+    selection.setPosition(to.position(), QTextCursor::KeepAnchor);
+    box.setTextCursor(selection);
+    box.copy();
+    ASSERT_TRUE(box.MoveSelection(QGuiApplication::clipboard()->mimeData(), at));
+    QApplication::processEvents();
+    EXPECT_EQ(box.Rich().PlainText().count("Link 0"), 30);
+    EXPECT_NEAR(BoxPages(box), measured.boxPages, 0.005 * BoxPages(box));
   }
 }
 
