@@ -6,6 +6,7 @@
 // measured as any text is, and the layout check's wire form carries it.
 #include <QApplication>
 #include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -550,6 +551,97 @@ TEST(TablesTest, AnEmptyParagraphBesideATableIsKept) {
   const double line = 11.0 / 72;  // at least the font's size
   EXPECT_GT(lower.box - higher.box, line);
   EXPECT_GT(lower.page - higher.page, line);
+}
+
+// A key pressed in the box, as the window delivers it.
+void Press(QWidget& box, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(&box, &press);
+}
+
+// The box's cursor in the paragraph holding `text`, after it.
+void PlaceAfter(RichTextBox& box, const QString& text) {
+  QTextCursor at = box.document()->find(text);
+  ASSERT_FALSE(at.isNull()) << text.toStdString();
+  at.clearSelection();
+  box.setTextCursor(at);
+}
+
+// Tab in a table's cell goes to the next cell and selects its text, as in
+// a word processor, across the QTextTables a long table is shown as, and
+// Shift+Tab to the one before; neither goes past the table's first or last
+// cell. Ctrl+Tab types a tab in the cell; outside a table Tab types one.
+TEST(TablesTest, TabGoesToTheNextCell) {
+  App();
+  std::string rows;
+  for (int r = 0; r < 130; ++r) {  // 260 cells: shown as two QTextTables
+    const std::string n = std::to_string(r);
+    rows += "\\trowd\\cellx2000\\cellx4000\\pard\\intbl r" + n + "a\\cell r" + n + "b\\cell\\row ";
+  }
+  RichTextBox box;
+  box.resize(1000, 400);
+  box.show();
+  QApplication::processEvents();
+  ASSERT_FALSE(box.TakeFileBytes(PrefaceRtf("\\pard Before\\par " + rows + "\\pard After\\par "), 1252));
+  const auto selected = [&box] { return box.textCursor().selectedText(); };
+  PlaceAfter(box, "r0a");
+  Press(box, Qt::Key_Tab, Qt::NoModifier, "\t");
+  EXPECT_EQ(selected(), "r0b");
+  Press(box, Qt::Key_Tab, Qt::NoModifier, "\t");
+  EXPECT_EQ(selected(), "r1a");
+  Press(box, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(selected(), "r0b");
+  PlaceAfter(box, "r127b");
+  Press(box, Qt::Key_Tab, Qt::NoModifier, "\t");
+  EXPECT_EQ(selected(), "r128a");
+  Press(box, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(selected(), "r127b");
+  PlaceAfter(box, "r129b");
+  Press(box, Qt::Key_Tab, Qt::NoModifier, "\t");
+  EXPECT_EQ(box.textCursor().block().text(), "r129b");
+  PlaceAfter(box, "r0a");
+  Press(box, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(box.textCursor().block().text(), "r0a");
+  EXPECT_TRUE(box.hasFocus() || !QApplication::focusWidget());
+
+  PlaceAfter(box, "r5a");
+  Press(box, Qt::Key_Tab, Qt::ControlModifier, "\t");
+  EXPECT_EQ(box.textCursor().block().text(), "r5a\t");
+  PlaceAfter(box, "After");
+  Press(box, Qt::Key_Tab, Qt::NoModifier, "\t");
+  EXPECT_EQ(box.textCursor().block().text(), "After\t");
+  EXPECT_EQ(box.Rich().PlainText().count(QLatin1Char('\t')), 2);
+}
+
+// Tab moves and types nothing, so nothing is counted for it: in a box as
+// full as a text may be, Tab still goes to the next cell, where Ctrl+Tab,
+// a tab typed, is refused as a letter would be.
+TEST(TablesTest, TabInAFullBoxStillGoesToTheNextCell) {
+  App();
+  RichText text;
+  RichParagraph words;
+  words.runs.push_back({Repeat("abcd ", 59'999).append(".").c_str(), CharFormat{}});
+  text.paragraphs.push_back(words);
+  int k = 0;
+  for (const char* cell : {"x", "y", "z", "w"}) {  // two rows of two cells
+    RichParagraph p;
+    p.runs.push_back({cell, CharFormat{}});
+    p.cell = TableCell{k / 2, k % 2, k % 2 * 2000, k % 2 * 2000 + 2000, 108, {}};
+    text.paragraphs.push_back(p);
+    ++k;
+  }
+  RichTextBox box;
+  box.SetRich(text);
+  ASSERT_EQ(box.Rich(), text);
+  ASSERT_FALSE(RichTextBox::CheckText(text));
+  PlaceAfter(box, "x");
+  Press(box, Qt::Key_Tab, Qt::ControlModifier, "\t");
+  EXPECT_EQ(box.Rich(), text);
+  Press(box, Qt::Key_Tab, Qt::NoModifier, "\t");
+  EXPECT_EQ(box.textCursor().selectedText(), "y");
+  Press(box, Qt::Key_Tab, Qt::NoModifier, "\t");
+  EXPECT_EQ(box.textCursor().selectedText(), "z");
+  EXPECT_EQ(box.Rich(), text);
 }
 
 // Tab stops stay for what is written with tabs: a paragraph's \tx stops
