@@ -59,6 +59,7 @@ std::error_code ErrorOf(TextLimit limit, LayoutLimit layout = LayoutLimit::Lengt
     case TextLimit::Length: return ErrorOf(layout);
     case TextLimit::Glyphs: return RichTextError::TooManyGlyphs;
     case TextLimit::FallbackFonts: return RichTextError::TooManyFallbackFonts;
+    case TextLimit::TableParagraphs: return RichTextError::TooManyTableParagraphs;
     case TextLimit::None: break;
   }
   return {};
@@ -500,6 +501,10 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
   // of what a box does not hold.
   HoldText(text);
   if (text.paragraphs.empty() || (text.paragraphs.size() == 1 && text.paragraphs.front().runs.empty())) return {};
+  // What passes a limit by itself passes it in the box too: refused by its
+  // count before a table of it is built (the gate builds the content after
+  // the edit first).
+  if (const TextLimit exceeded = ExceededLimit(text); exceeded != TextLimit::None) return ErrorOf(exceeded);
   const auto insert = [this, &text, &moveFrom](QTextCursor& cursor) {
     cursor.beginEditBlock();
     if (moveFrom) {
@@ -635,6 +640,7 @@ bool RichTextBox::AdmitTyping(const QString& text, bool paragraph) {
     // Typed in the format of the text before it, the text joins its run.
     const bool joins = !paragraph && cursor.positionInBlock() > 0 && cursor.charFormat() == currentCharFormat();
     TextTally next = counted_->tally;
+    if (paragraph && cursor.currentTable()) next.AddTableParagraph();  // a cell's paragraph
     const TextLimit limit =
         paragraph ? next.AddTypedParagraph(format, FromQt(cursor.blockFormat(), PixelsPerTwip())) : next.AddTyped(text, format, joins);
     if (limit == TextLimit::None) {

@@ -273,9 +273,10 @@ class Reader {
     Emit(std::move(p));
   }
 
-  // A paragraph of the text, judged by the length check.
+  // A paragraph of the text, judged by the length check (and counted among
+  // the tables' paragraphs in a table's cell).
   void Emit(RichParagraph p) {
-    if (exceeded_ != TextLimit::None) return;
+    if (exceeded_ != TextLimit::None || (p.cell && !Within(tally_.AddTableParagraph()))) return;
     out_.paragraphs.push_back(std::move(p));
     if (length_ && !length_(out_.paragraphs.back())) exceeded_ = TextLimit::Length;
   }

@@ -471,6 +471,70 @@ TEST_F(LayoutProbeTest, AMoveWithinATextOfTablesIsMeasuredAsTheBoxHoldsIt) {
   }
 }
 
+// A table of `rows` rows of `columns` empty cells, in the box's own form.
+std::unique_ptr<QMimeData> OwnFormTable(int rows, int columns) {
+  RichText text;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      RichParagraph p;
+      p.cell = TableCell{r, c, c * 2000, c * 2000 + 2000, 108, {}};
+      text.paragraphs.push_back(std::move(p));
+    }
+  }
+  auto data = std::make_unique<QMimeData>();
+  data->setData(QStringLiteral("application/x-lumivar-rich-text"), QByteArray::fromStdString(wire::WriteForm(text)));
+  return data;
+}
+
+// A table is taken or refused by the count of its paragraphs, never by the
+// time it happens to take (8000 rows of three empty cells were taken two
+// times in five, when the child's processor time sufficed): past the most
+// a text's tables may hold, pasted in the box's own form it is refused by
+// its count in the window, no child asked, every time; from a file, by the
+// child's count as it reads, before anything is built. As many as tables
+// may hold come in.
+TEST_F(LayoutProbeTest, ATableIsTakenOrRefusedByItsCount) {
+  int children = 0;
+  LayoutProbeProgram program = Child({}, true);
+  program.onVerdict = [&children](const LayoutVerdict&) { ++children; };
+  const ScopedLayoutProbe probe(program);
+  RichTextBox box;
+  box.show();
+  std::vector<std::error_code> said;
+  box.onInsertRefused = [&said](std::error_code e, RichTextBox::Road) { said.push_back(e); };
+  for (const int rows : {8000, 9999}) {
+    SCOPED_TRACE(rows);
+    for (int run = 0; run < 3; ++run) {
+      said.clear();
+      Paste(box, OwnFormTable(rows, 3));
+      EXPECT_EQ(said, std::vector<std::error_code>{RichTextError::TooManyTableParagraphs});
+      EXPECT_TRUE(box.toPlainText().isEmpty());
+    }
+  }
+  EXPECT_EQ(children, 0);
+
+  const std::string row = "\\trowd\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl a\\cell b\\cell c\\cell\\row ";
+  const std::string lines = Repeat("a line\\par ", 2999) + "a line";
+  for (const std::string& body : {Repeat(row, 4000), Repeat("\\trowd\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl " + lines +
+                                                             "\\cell " + lines + "\\cell " + lines + "\\cell\\row ",
+                                                         3)}) {
+    const std::filesystem::path file = dir_ / "table.rtf";
+    WriteFile(file, document_fixture::PrefaceRtf(body));
+    for (int run = 0; run < 2; ++run) {
+      std::error_code error;
+      EXPECT_FALSE(box.LoadFile(QString::fromStdString(file.string()), 1252, error));
+      EXPECT_EQ(error, std::error_code(RichTextError::TooManyTableParagraphs)) << error.message();
+    }
+  }
+
+  said.clear();
+  Paste(box, OwnFormTable(static_cast<int>(kMaxTableParagraphs / 4), 4));
+  EXPECT_TRUE(said.empty());
+  const RichText taken = box.Rich();
+  EXPECT_EQ(std::count_if(taken.paragraphs.begin(), taken.paragraphs.end(), [](const RichParagraph& p) { return p.cell; }),
+            static_cast<std::ptrdiff_t>(kMaxTableParagraphs));
+}
+
 // The child reads a plain-text file as the box reads it: marked or UTF-8
 // as written on a machine of either code page, bytes of a code page in the
 // machine's, each line a paragraph in the box's own format.

@@ -240,16 +240,45 @@ TEST(TablesTest, MalformedTablesAreReadAsText) {
 }
 
 // A table's cells are paragraphs, counted against the limits as they are
-// read (30 003 cells are more paragraphs than a text may hold), and its
-// rows measured as the page lays them out: as tall as their tallest cell,
-// each cell wrapped in its column, within the box's and the page's heights.
-// (Rows too tall to lay out: text_extent_test.cpp.)
+// read, and the paragraphs of a text's tables too: as many as a text's
+// tables may hold are taken, one row more is refused as soon as it is
+// read, whatever shape the tables have (rows of four cells; nine cells of
+// 3000 lines; rows of three cells, 4000 or 10 001 of them, the second more
+// paragraphs than any text may hold); paragraphs outside a table count as
+// before. Its rows measured as the page lays them out: as tall as their
+// tallest cell, each cell wrapped in its column, within the box's and the
+// page's heights. (Rows too tall to lay out: text_extent_test.cpp.)
 TEST(TablesTest, TablesAreCountedAndMeasuredAsText) {
   App();
-  const std::string cells = PrefaceRtf(Repeat("\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl a\\cell b\\cell c\\cell\\row ", 10'001));
-  TextLimit exceeded = TextLimit::None;
-  EXPECT_FALSE(ReadRichTextFile(cells, 1252, {}, DefaultAnsiCodec(), &exceeded));
-  EXPECT_EQ(exceeded, TextLimit::Paragraphs);
+  const std::string row4 = "\\trowd\\cellx1000\\cellx2000\\cellx3000\\cellx4000\\pard\\intbl a\\cell b\\cell c\\cell d\\cell\\row ";
+  const std::string row3 = "\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl a\\cell b\\cell c\\cell\\row ";
+  const std::string lines = Repeat("a line\\par ", 2999) + "a line";
+  const std::string tallRow =
+      "\\trowd\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl " + lines + "\\cell " + lines + "\\cell " + lines + "\\cell\\row ";
+  const struct {
+    const char* name;
+    std::string rtf;
+    TextLimit exceeded;
+  } cases[] = {
+      {"as many cells as tables may hold", Repeat(row4, kMaxTableParagraphs / 4), TextLimit::None},
+      {"a row more", Repeat(row4, kMaxTableParagraphs / 4 + 1), TextLimit::TableParagraphs},
+      {"nine cells of 3000 lines", Repeat(tallRow, 3), TextLimit::TableParagraphs},
+      {"4000 rows of three cells", Repeat(row3, 4000), TextLimit::TableParagraphs},
+      {"10 001 rows of three cells", Repeat(row3, 10'001), TextLimit::TableParagraphs},
+      {"the most paragraphs besides the most cells",
+       Repeat("a\\par ", kMaxFileParagraphs - kMaxTableParagraphs - 1) + Repeat(row4, kMaxTableParagraphs / 4),
+       TextLimit::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextLimit exceeded = TextLimit::None;
+    const std::optional<RichText> read = ReadRichTextFile(PrefaceRtf(c.rtf), 1252, {}, DefaultAnsiCodec(), &exceeded);
+    EXPECT_EQ(exceeded, c.exceeded);
+    EXPECT_EQ(read.has_value(), c.exceeded == TextLimit::None);
+    if (read) {
+      EXPECT_EQ(ExceededLimit(*read), TextLimit::None);
+    }
+  }
 
   // A row's cells side by side: as tall as the tallest, not all of them.
   const RichText wrapped = WrappedRows();
@@ -561,7 +590,7 @@ void Press(QWidget& box, Qt::Key key, Qt::KeyboardModifiers modifiers, const QSt
 
 // The box's cursor in the paragraph holding `text`, after it.
 void PlaceAfter(RichTextBox& box, const QString& text) {
-  QTextCursor at = box.document()->find(text);
+  QTextCursor at = box.document()->find(text, 0, QTextDocument::FindCaseSensitively);
   ASSERT_FALSE(at.isNull()) << text.toStdString();
   at.clearSelection();
   box.setTextCursor(at);
@@ -642,6 +671,37 @@ TEST(TablesTest, TabInAFullBoxStillGoesToTheNextCell) {
   Press(box, Qt::Key_Tab, Qt::NoModifier, "\t");
   EXPECT_EQ(box.textCursor().selectedText(), "z");
   EXPECT_EQ(box.Rich(), text);
+}
+
+// A key that begins a paragraph in a table's cell adds one to the tables'
+// paragraphs: in a box whose tables hold as many as they may, Enter in a
+// cell is refused (the box keeps its text), Enter after the table taken.
+TEST(TablesTest, EnterInACellCountsAParagraphOfTheTables) {
+  App();
+  RichTextBox box;
+  box.resize(1000, 400);
+  box.show();
+  ASSERT_FALSE(box.TakeFileBytes(
+      PrefaceRtf("\\pard Before\\par " +
+                 Repeat("\\trowd\\cellx1000\\cellx2000\\cellx3000\\cellx4000\\pard\\intbl a\\cell b\\cell c\\cell d\\cell\\row ",
+                        kMaxTableParagraphs / 4) +
+                 "\\pard After\\par "),
+      1252));
+  // A letter typed first: the box keeps a count of the keys since.
+  PlaceAfter(box, "After");
+  Press(box, Qt::Key_S, Qt::NoModifier, "s");
+  const RichText held = box.Rich();
+  ASSERT_EQ(held.paragraphs.back().PlainText(), "Afters");
+  ASSERT_EQ(CellParagraphs(held), kMaxTableParagraphs);
+  QTextCursor cell = box.document()->find("b", 0, QTextDocument::FindCaseSensitively | QTextDocument::FindWholeWords);
+  ASSERT_TRUE(cell.currentTable());
+  cell.clearSelection();
+  box.setTextCursor(cell);
+  Press(box, Qt::Key_Return, Qt::NoModifier, "\r");
+  EXPECT_EQ(box.Rich(), held);
+  PlaceAfter(box, "Afters");
+  Press(box, Qt::Key_Return, Qt::NoModifier, "\r");
+  EXPECT_EQ(box.Rich().paragraphs.size(), held.paragraphs.size() + 1);
 }
 
 // Tab stops stay for what is written with tabs: a paragraph's \tx stops
