@@ -22,6 +22,7 @@
 
 #include "document_fixture.h"
 #include "document/document.h"
+#include "document/layout_probe_child.h"
 #include "document/pdf/pdf.h"
 #include "document/rich_text_box.h"
 #include "document/rich_text_wire.h"
@@ -702,6 +703,60 @@ TEST(TablesTest, EnterInACellCountsAParagraphOfTheTables) {
   PlaceAfter(box, "Afters");
   Press(box, Qt::Key_Return, Qt::NoModifier, "\r");
   EXPECT_EQ(box.Rich().paragraphs.size(), held.paragraphs.size() + 1);
+}
+
+// A table of `rows` rows of `columns` cells holding a word each, between
+// two paragraphs.
+RichText TableOf(int rows, int columns) {
+  RichText text = PlainToRich(QStringLiteral("Before"));
+  const Twips width = std::min<Twips>(2000, kMaxIndent / columns);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      RichParagraph p;
+      p.runs.push_back({QStringLiteral("w%1").arg(r), CharFormat{}});
+      p.cell = TableCell{r, c, c * width, c * width + width, 60, {}};
+      text.paragraphs.push_back(p);
+    }
+  }
+  text.paragraphs.push_back(PlainToRich(QStringLiteral("After")).paragraphs.front());
+  return text;
+}
+
+// A long table is shown as QTextTables of at most 256 cells each, as many
+// whole rows as that holds (Qt lays every cell of a table out again for
+// each key typed into one), and the layout check's child paints it a row at
+// a time to learn what each row costs, not a cell at a time: held by their
+// counts.
+TEST(TablesTest, ALongTableIsShownInPiecesAndPaintedARowAtATime) {
+  App();
+  const struct {
+    int rows;
+    int columns;
+    std::vector<int> pieces;  // the rows of each QTextTable
+  } cases[] = {
+      {200, 3, {85, 85, 30}},
+      {10, 64, {4, 4, 2}},
+      {1, 2, {1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rows << " rows of " << c.columns);
+    RichTextBox box;
+    box.resize(1000, 400);
+    box.show();
+    box.SetRich(TableOf(c.rows, c.columns));
+    QApplication::processEvents();
+    std::vector<int> pieces;
+    for (QTextFrame* frame : box.document()->rootFrame()->childFrames()) {
+      const auto* table = qobject_cast<QTextTable*>(frame);
+      ASSERT_TRUE(table);
+      EXPECT_EQ(table->columns(), c.columns);
+      pieces.push_back(table->rows());
+    }
+    EXPECT_EQ(pieces, c.pieces);
+    // Each row, the paragraphs before and after the table, and the empty
+    // one Qt keeps between two of its pieces.
+    EXPECT_EQ(ParagraphPaints(box), static_cast<std::size_t>(c.rows) + 2 + (c.pieces.size() - 1));
+  }
 }
 
 // Tab stops stay for what is written with tabs: a paragraph's \tx stops
