@@ -45,8 +45,7 @@ class ErrorCategory final : public std::error_category {
         return "its HTML nests more than " + std::to_string(kMaxHtmlDepth) + " elements deep";
       case RichTextError::Unreadable: return "it could not be read";
       case RichTextError::TooManyTableParagraphs:
-        return "its tables hold more than " + std::to_string(kMaxTableParagraphs) +
-               " paragraphs in their cells (each cell holds one at least)";
+        return "its tables hold more than " + std::to_string(kMaxTableParagraphs) + " paragraphs in their cells";
     }
     return "unreadable text";
   }
