@@ -41,12 +41,13 @@ inline constexpr std::size_t kMaxBidiControls = 1000;
 // The paragraphs a text's tables may hold in their cells (each cell holds
 // one at least): a box builds a cell in Qt's table and lays it out, and
 // the layout check's child paints each row, several times what a paragraph
-// costs outside a table. As many as this cost the child 0.3 to 0.7 s, and
-// the box 0.2 to 0.3 s more to open them, the costliest shape 64 columns
-// of a word in each cell (BM_ProbeTable, BM_PasteTable): far within the
-// child's processor time on a busy machine too. Five times as many (8000
-// rows of three empty cells) took it 1.7 to 2 s, and were taken or refused
-// by chance; they are refused by this count now, before anything is built.
+// costs outside a table. As many as this cost the child 0.3 to 0.65 s, the
+// box 0.15 to 0.5 s more to open them, the costliest shape 64 columns of a
+// word in each cell, and at most 1.3 s on a busy machine (BM_ProbeTable,
+// BM_PasteTable): well within the child's processor time. Six times as many
+// (8000 rows of three empty cells) took it 1.7 to 2 s, and were taken or
+// refused by chance; they are refused by this count now, before anything is
+// built.
 inline constexpr std::size_t kMaxTableParagraphs = 4000;
 
 // The largest text file a box reads.
