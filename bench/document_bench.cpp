@@ -128,9 +128,9 @@ BENCHMARK(BM_HundredChartsToPdf)->Unit(benchmark::kMillisecond);
 //      their consonants the PDF marks with their text, bold and plain by
 //      turns; kMaxFileRuns runs
 //  16  table: a table of kMaxTableColumns framed columns, a word in each of
-//      its cells, as many rows as kMaxFileParagraphs cells allow
+//      its cells, as many rows as kMaxTableParagraphs cells allow
 //  17  table rows: a table of four framed columns, two words in each cell, as
-//      many rows as kMaxFileParagraphs cells allow
+//      many rows as kMaxTableParagraphs cells allow
 // Shapes 4, 5, 8 and 9 are the texts that once froze the box, as long as a
 // text may be.
 constexpr std::int64_t kShapes = 18;
@@ -235,7 +235,7 @@ std::string LargestRtf(std::int64_t shape) {
       const std::size_t columns = shape == 16 ? kMaxTableColumns : 4;
       const std::string row =
           bench::FramedTableRow(columns, shape == 16 ? 480 : 2500, shape == 16 ? "w" : "WAN link");
-      for (std::size_t r = 0; r < kMaxFileParagraphs / columns; ++r) rtf += row;
+      for (std::size_t r = 0; r < kMaxTableParagraphs / columns; ++r) rtf += row;
       break;
     }
     case 12:

@@ -30,6 +30,7 @@
 #include "document/layout_probe_child.h"
 #include "document/rich_text_box.h"
 #include "document/rtf.h"
+#include "document/rich_text_wire.h"
 #include "settings/locale_fonts.h"
 #include "support/clipboard_forms.h"
 #include "support/ordinary_preface.h"
@@ -136,8 +137,8 @@ const Shape& LargestShape(std::int64_t i) {
       {"words", "{\\rtf1 ", "word ", 60'000},
       {"one_word", "{\\rtf1 ", "w", 300'000},
       {"runs", "{\\rtf1 ", "{\\b a}{\\i b}", 14'999},
-      {"table", "{\\rtf1 ", bench::FramedTableRow(64, 480, "w"), 468},
-      {"table_rows", "{\\rtf1 ", bench::FramedTableRow(4, 2500, "WAN link"), 7'499},
+      {"table", "{\\rtf1 ", bench::FramedTableRow(64, 480, "w"), kMaxTableParagraphs / 64},
+      {"table_rows", "{\\rtf1 ", bench::FramedTableRow(4, 2500, "WAN link"), kMaxTableParagraphs / 4},
       {"table_500", "{\\rtf1 ", bench::FramedTableRow(5, 1800, "Link 12"), 100},
       {"table_2000", "{\\rtf1 ", bench::FramedTableRow(5, 1800, "Link 12"), 400},
   };
@@ -224,6 +225,103 @@ void BM_OpenLargestText(benchmark::State& state) {
   cost.Report(state);
 }
 BENCHMARK(BM_OpenLargestText)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A table in the box's own form: `rows` rows of `columns` cells (an inch
+// and a half wide, narrower where 22 inches do not hold them), each cell
+// `lines` paragraphs of a word and a number (none: one empty paragraph).
+QByteArray OwnTable(std::int64_t rows, std::int64_t columns, std::int64_t lines) {
+  RichText text;
+  const Twips width = static_cast<Twips>(std::min<std::int64_t>(2160, kMaxIndent / std::max<std::int64_t>(columns, 1)));
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      for (std::int64_t l = 0; l < std::max<std::int64_t>(lines, 1); ++l) {
+        RichParagraph p;
+        if (lines > 0) p.runs.push_back({QStringLiteral("Line %1").arg(l), CharFormat{}});
+        p.cell = TableCell{r, c, c * width, c * width + width, 60, {}};
+        text.paragraphs.push_back(std::move(p));
+      }
+    }
+  }
+  return QByteArray::fromStdString(wire::WriteForm(text));
+}
+
+// The tables: the largest of several shapes a text's tables may hold
+// (kMaxTableParagraphs), and two past it. Arguments rows, columns, lines
+// (OwnTable).
+void TableShapes(benchmark::internal::Benchmark* b) {
+  b->Args({1333, 3, 0});   // rows of three empty cells
+  b->Args({1333, 3, 1});   // rows of three cells of a word
+  b->Args({62, 64, 1});    // rows of 64 cells of a word
+  b->Args({3, 3, 444});    // nine cells of 444 paragraphs
+  b->Args({1, 4, 1000});   // a row of four cells of 1000 paragraphs
+  b->Args({8000, 3, 0});   // past it: refused by count
+  b->Args({9999, 3, 0});
+}
+
+// Each table pasted into a shown empty box the program's way: the child
+// with the program's caps, then the box. The time is what the paste takes,
+// the CPU time the window's own share (it waits while the child works);
+// `refused` the share refused, `children` how many children were asked a
+// paste (none for a table refused by its count).
+void BM_PasteTable(benchmark::State& state) {
+  App();
+  const QByteArray bytes = OwnTable(state.range(0), state.range(1), state.range(2));
+  LayoutProbeProgram program{.executable = QCoreApplication::applicationFilePath(), .arguments = {kLayoutProbeArgument}};
+  const ChildCost cost(program);
+  int children = 0;
+  const auto told = program.onVerdict;
+  program.onVerdict = [&children, told](const LayoutVerdict& verdict) {
+    ++children;
+    told(verdict);
+  };
+  const ScopedLayoutProbe probe(program);
+  RichTextBox box;
+  box.resize(900, 300);
+  box.show();
+  QCoreApplication::processEvents();
+  int refused = 0;
+  box.onInsertRefused = [&refused](std::error_code, RichTextBox::Road) { ++refused; };
+  for (auto _ : state) {
+    box.clear();
+    auto* data = new QMimeData;  // the clipboard's
+    data->setData(QStringLiteral("application/x-lumivar-rich-text"), bytes);
+    QGuiApplication::clipboard()->setMimeData(data);
+    box.paste();
+    benchmark::DoNotOptimize(box.document()->documentLayout()->documentSize());
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["refused"] = static_cast<double>(refused) / iterations;
+  state.counters["children"] = static_cast<double>(children) / iterations;
+  cost.Report(state);
+}
+BENCHMARK(BM_PasteTable)->Apply(TableShapes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same tables laid out in the child with time to finish: `child_cpu_s`
+// is what each costs it against its cap (2 s).
+void BM_ProbeTable(benchmark::State& state) {
+  App();
+  LayoutProbeProgram program{.executable = QCoreApplication::applicationFilePath(),
+                             .arguments = {kLayoutProbeArgument},
+                             .processorTime = std::chrono::seconds(30),
+                             .keyTime = std::chrono::seconds(30),
+                             .deadline = std::chrono::seconds(60)};
+  const ChildCost cost(program);
+  const ScopedLayoutProbe probe(program);
+  LayoutRequest request;
+  request.mime = MimeText{MimeText::Kind::Rich, {}, OwnTable(state.range(0), state.range(1), state.range(2)).toStdString()};
+  request.boxWidthInches = 9.5;
+  request.scrollBarInches = 0.15;
+  request.boxHeightInches = 1.5;
+  request.defaultFormat = CharFormat{QStringLiteral("Arial"), 11};
+  for (auto _ : state) {
+    if (const std::error_code error = ProbeLayout(request).error) {
+      state.SkipWithError(error.message().c_str());
+      return;
+    }
+  }
+  cost.Report(state);
+}
+BENCHMARK(BM_ProbeTable)->Apply(TableShapes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A box's own form on the clipboard as large as a paste may be (32 MB),
 // past a limit of a text (the shapes of tests/support/clipboard_forms.h:

@@ -681,9 +681,6 @@ void Document::PrintLines(const std::vector<RichParagraph>& paragraphs, const Se
       afterTable = true;
       continue;
     }
-    // An empty paragraph just before a table takes no room, as in a text box.
-    const bool empty = std::all_of(p.runs.begin(), p.runs.end(), [](const TextRun& r) { return r.text.isEmpty(); });
-    if (empty && i + 1 < paragraphs.size() && paragraphs[i + 1].cell) continue;
     // Between two paragraphs the larger of the spaces the two ask for, as
     // a text box (and HTML) lays them out.
     if (previous) {

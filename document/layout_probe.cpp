@@ -159,10 +159,15 @@ std::string EncodeRequest(const LayoutRequest& request, const QPageSize& paper, 
       out.Str(request.mime->text);
     }
     out.Text(request.content);
-    out.I32(request.anchor);
-    out.I32(request.position);
-    out.I32(request.moveFrom ? request.moveFrom->first : -1);
-    out.I32(request.moveFrom ? request.moveFrom->second : -1);
+    const auto place = [&out](const TextPlace& at) {
+      out.I32(at.paragraph);
+      out.I32(at.offset);
+    };
+    place(request.anchor);
+    place(request.position);
+    out.U8(request.moveFrom ? 1 : 0);
+    place(request.moveFrom ? request.moveFrom->first : TextPlace{});
+    place(request.moveFrom ? request.moveFrom->second : TextPlace{});
   } else {
     out.I32(request.plainCodePage);
     out.Bytes(request.fileBytes);
@@ -195,14 +200,17 @@ std::optional<layout_message::Request> DecodeRequest(std::string_view bytes) {
   if (kind != 0) {
     MimeText mime;
     mime.kind = static_cast<MimeText::Kind>(kind);
-    std::int32_t from = -1;
-    std::int32_t to = -1;
+    const auto place = [&in](TextPlace& at) { return in.I32(at.paragraph) && in.I32(at.offset); };
+    std::uint8_t moves = 0;
+    TextPlace from;
+    TextPlace to;
     const bool read = mime.kind == MimeText::Kind::Rich ? in.Bytes(mime.bytes) : in.Str(mime.text);
-    if (!read || !in.Text(r.content) || !in.I32(r.anchor) || !in.I32(r.position) || !in.I32(from) || !in.I32(to)) {
+    if (!read || !in.Text(r.content) || !place(r.anchor) || !place(r.position) || !in.U8(moves) || moves > 1 ||
+        !place(from) || !place(to)) {
       return std::nullopt;
     }
     r.mime = std::move(mime);
-    if (from >= 0 && to >= from) r.moveFrom = std::pair(from, to);
+    if (moves == 1) r.moveFrom = std::pair(from, to);
   } else if (!in.I32(r.plainCodePage) || !in.Bytes(r.fileBytes)) {
     return std::nullopt;
   }

@@ -143,15 +143,17 @@ struct LayoutRequest {
   // what its vertical scroll bar takes of the width when the text is taller
   // than the box, the format typed text takes, its content exactly
   // (RichTextBox::Rich), its cursor, and for text moved within the box the
-  // stretch taken away.
+  // stretch taken away, as places in that text (PlaceOf): the child puts
+  // the text into a box whole, which keeps no empty paragraph the person's
+  // may hide beside a table, so a position would point elsewhere there.
   double boxWidthInches = 7;
   double scrollBarInches = 0;
   double boxHeightInches = 2;
   CharFormat defaultFormat;
   RichText content;
-  int anchor = 0;
-  int position = 0;
-  std::optional<std::pair<int, int>> moveFrom;
+  TextPlace anchor;
+  TextPlace position;
+  std::optional<std::pair<TextPlace, TextPlace>> moveFrom;
 
   // A file's bytes for an empty box 7 inches wide (tests, benchmarks).
   static LayoutRequest OfFile(std::string bytes, int plainCodePage = 1252) {

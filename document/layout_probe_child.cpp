@@ -30,6 +30,7 @@
 #include "document/document.h"
 #include "document/render.h"
 #include "document/rich_text_box.h"
+#include "document/rich_text_document.h"
 #include "document/text_extent.h"
 
 namespace doc {
@@ -201,15 +202,10 @@ int CostliestCaret(const QTextBlock& block) {
   return block.position() + static_cast<int>(at);
 }
 
-// The paragraphs of the box, each painted once as a screen shows it (onto
-// `canvas`, the size of the box) with the caret at its costliest place:
-// what each costs a repaint. A paragraph's text is shaped again for every
-// paint (the box keeps no shapes), and the caret's place for every paint
-// that draws it.
-std::vector<Paragraph> PaintEachParagraph(const RichTextBox& box, QImage& canvas) {
+// The paragraphs of the box, where each is and where its caret costs most.
+std::vector<Paragraph> ParagraphsOf(const RichTextBox& box) {
   std::vector<Paragraph> paragraphs;
   QAbstractTextDocumentLayout* layout = box.document()->documentLayout();
-  QPainter painter(&canvas);
   for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
     const QRectF where = layout->blockBoundingRect(block);
     Paragraph p{where.top(), where.bottom(), block.position(), block.length(), CostliestCaret(block), where.top()};
@@ -224,24 +220,49 @@ std::vector<Paragraph> PaintEachParagraph(const RichTextBox& box, QImage& canvas
     }
     paragraphs.push_back(p);
   }
-  // One paragraph is the costliest without a paint.
-  if (paragraphs.size() < 2) return paragraphs;
+  return paragraphs;
+}
+
+// The stretches [first, end) of the paragraphs painted once each: a
+// paragraph, or a table's row (a paint of a paragraph in a table draws its
+// row's cells, so the row is painted once, its cost shared by its
+// paragraphs).
+std::vector<std::pair<std::size_t, std::size_t>> PaintStretches(const std::vector<Paragraph>& paragraphs) {
+  std::vector<std::pair<std::size_t, std::size_t>> stretches;
   for (std::size_t i = 0; i < paragraphs.size();) {
-    // A paint of a paragraph in a table draws its row's cells: a table's
-    // row is painted once, its cost shared by its paragraphs.
     std::size_t end = i + 1;
-    qreal top = paragraphs[i].top;
-    qreal bottom = paragraphs[i].bottom;
     while (paragraphs[i].table && end < paragraphs.size() && paragraphs[end].table == paragraphs[i].table &&
            paragraphs[end].row == paragraphs[i].row) {
-      top = std::min(top, paragraphs[end].top);
-      bottom = std::max(bottom, paragraphs[end].bottom);
       ++end;
+    }
+    stretches.emplace_back(i, end);
+    i = end;
+  }
+  return stretches;
+}
+
+// The paragraphs of the box, each painted once as a screen shows it (onto
+// `canvas`, the size of the box) with the caret at its costliest place:
+// what each costs a repaint. A paragraph's text is shaped again for every
+// paint (the box keeps no shapes), and the caret's place for every paint
+// that draws it.
+std::vector<Paragraph> PaintEachParagraph(const RichTextBox& box, QImage& canvas) {
+  std::vector<Paragraph> paragraphs = ParagraphsOf(box);
+  // One paragraph is the costliest without a paint.
+  if (paragraphs.size() < 2) return paragraphs;
+  QAbstractTextDocumentLayout* layout = box.document()->documentLayout();
+  QPainter painter(&canvas);
+  for (const auto& [first, end] : PaintStretches(paragraphs)) {
+    qreal top = paragraphs[first].top;
+    qreal bottom = paragraphs[first].bottom;
+    for (std::size_t k = first; k < end; ++k) {
+      top = std::min(top, paragraphs[k].top);
+      bottom = std::max(bottom, paragraphs[k].bottom);
     }
     const QRectF where(0, top, canvas.width(), bottom - top);
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = where;
-    context.cursorPosition = paragraphs[i].caret;
+    context.cursorPosition = paragraphs[first].caret;
     context.palette = box.palette();
     const double seconds = Spent([&] {
       painter.save();
@@ -249,8 +270,7 @@ std::vector<Paragraph> PaintEachParagraph(const RichTextBox& box, QImage& canvas
       layout->draw(&painter, context);
       painter.restore();
     });
-    for (std::size_t k = i; k < end; ++k) paragraphs[k].seconds = seconds / static_cast<double>(end - i);
-    i = end;
+    for (std::size_t k = first; k < end; ++k) paragraphs[k].seconds = seconds / static_cast<double>(end - first);
   }
   return paragraphs;
 }
@@ -397,6 +417,8 @@ void MeasureKeys(RichTextBox& box, int height, double budget, LayoutCost& cost) 
 
 }  // namespace
 
+std::size_t ParagraphPaints(const RichTextBox& box) { return PaintStretches(ParagraphsOf(box)).size(); }
+
 LayoutCost MeasureLayout(const RichText& text, double boxWidthInches, const QPageSize& paper) {
   RichTextBox box;
   SetBoxWidth(box, boxWidthInches);
@@ -438,15 +460,15 @@ int ServeLayoutProbe(int argc, char** argv, const std::function<void()>& setUp) 
     LayoutVerdict verdict;
     if (request.mime) {
       box.SetRich(request.content);
-      const int end = std::max(box.document()->characterCount() - 1, 0);
+      const QTextDocument& content = *box.document();
       QTextCursor cursor(box.document());
-      cursor.setPosition(std::clamp(request.anchor, 0, end));
-      cursor.setPosition(std::clamp(request.position, 0, end), QTextCursor::KeepAnchor);
+      cursor.setPosition(PositionOf(content, request.anchor));
+      cursor.setPosition(PositionOf(content, request.position), QTextCursor::KeepAnchor);
       box.setTextCursor(cursor);
       std::optional<std::pair<int, int>> move;
       if (request.moveFrom) {
-        const int from = std::clamp(request.moveFrom->first, 0, end);
-        move = std::pair(from, std::clamp(request.moveFrom->second, from, end));
+        const int from = PositionOf(content, request.moveFrom->first);
+        move = std::pair(from, std::max(PositionOf(content, request.moveFrom->second), from));
       }
       verdict.error = box.TakeMime(*request.mime, move, &verdict.taken);
     } else {

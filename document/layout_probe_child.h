@@ -6,12 +6,15 @@
 
 #include <QPageSize>
 
+#include <cstddef>
 #include <functional>
 
 #include "document/layout_probe.h"
 #include "document/rich_text.h"
 
 namespace doc {
+
+class RichTextBox;
 
 // Lays the text out in this process, in a RichTextBox whose lines are
 // `boxWidthInches` wide (never narrower than kMeasureWidth) and in a Document on `paper` as
@@ -20,6 +23,12 @@ namespace doc {
 // QApplication.
 LayoutCost MeasureLayout(const RichText& text, double boxWidthInches,
                          const QPageSize& paper = QPageSize(QPageSize::Letter));
+
+// How many paints the child makes to learn what each paragraph of the box
+// costs a repaint: one for each paragraph outside a table, and one for
+// each row of a table (a paint of a cell's paragraph draws its row, whose
+// cost its paragraphs share).
+std::size_t ParagraphPaints(const RichTextBox& box);
 
 // True when the program was started as the layout check.
 bool IsLayoutProbe(int argc, char** argv);

@@ -110,7 +110,71 @@ bool RowWellFormed(const std::vector<RichParagraph>& paragraphs, std::size_t fir
   return true;
 }
 
+// The cells of the row [first, end) as a table holds them: a cell's
+// paragraphs in its first one's place, gaps and frames within range.
+void HoldRowCells(std::vector<RichParagraph>& ps, std::size_t first, std::size_t end) {
+  for (std::size_t k = first; k < end; ++k) {
+    TableCell& cell = *ps[k].cell;
+    if (k > first && cell.column == ps[k - 1].cell->column) {
+      cell = *ps[k - 1].cell;
+      continue;
+    }
+    const long long width = static_cast<long long>(cell.right) - cell.left;
+    const long long roomy = std::max<long long>((width - kMinCellTextWidth) / 2, 0);
+    cell.gap = static_cast<Twips>(std::clamp<long long>(cell.gap, 0, std::min<long long>(kMaxCellGap, roomy)));
+    for (Twips* side : {&cell.borders.left, &cell.borders.top, &cell.borders.right, &cell.borders.bottom}) {
+      *side = std::clamp<Twips>(*side, 0, kMaxCellBorder);
+    }
+  }
+}
+
+// Appends the runs to the paragraph's, joining its last run where they
+// are of one format.
+void AppendJoined(RichParagraph& p, std::vector<TextRun> runs) {
+  for (TextRun& run : runs) {
+    if (!p.runs.empty() && p.runs.back().format == run.format) {
+      p.runs.back().text += run.text;
+    } else {
+      p.runs.push_back(std::move(run));
+    }
+  }
+}
+
 }  // namespace
+
+std::vector<RichParagraph> RowAsText(std::vector<RichParagraph> row) {
+  // Where each cell's paragraphs begin.
+  std::vector<std::size_t> cells;
+  for (std::size_t k = 0; k < row.size(); ++k) {
+    const auto& cell = row[k].cell;
+    if (k == 0 || !cell || !row[k - 1].cell || cell->column != row[k - 1].cell->column) cells.push_back(k);
+  }
+  // Empty cells at the row's end add nothing.
+  std::size_t end = row.size();
+  while (cells.size() > 1 && std::all_of(row.begin() + static_cast<std::ptrdiff_t>(cells.back()),
+                                         row.begin() + static_cast<std::ptrdiff_t>(end),
+                                         [](const RichParagraph& p) { return p.runs.empty(); })) {
+    end = cells.back();
+    cells.pop_back();
+  }
+  std::vector<RichParagraph> text;
+  for (std::size_t k = 0, cell = 0; k < end; ++k) {
+    RichParagraph& p = row[k];
+    p.cell.reset();
+    const bool nextCell = cell + 1 < cells.size() && cells[cell + 1] == k;
+    if (!nextCell) {
+      text.push_back(std::move(p));
+      continue;
+    }
+    ++cell;
+    // A tab in the format of the text before it, else of the text after it.
+    RichParagraph& line = text.back();
+    const TextRun* beside = !line.runs.empty() ? &line.runs.back() : !p.runs.empty() ? &p.runs.front() : nullptr;
+    if (beside) AppendJoined(line, {{QStringLiteral("\t"), beside->format}});
+    AppendJoined(line, std::move(p.runs));
+  }
+  return text;
+}
 
 bool TablesWellFormed(const RichText& text) {
   const std::vector<RichParagraph>& ps = text.paragraphs;
@@ -124,35 +188,38 @@ bool TablesWellFormed(const RichText& text) {
 
 void KeepTables(RichText& text) {
   std::vector<RichParagraph>& ps = text.paragraphs;
+  // Made only once a row is read as text.
+  std::vector<RichParagraph> kept;
+  bool rebuilt = false;
   int rows = 0;
   for (std::size_t i = 0; i < ps.size();) {
     const std::size_t end = RowEnd(ps, i);
-    if (!ps[i].cell) {
-      i = end;
-      continue;
-    }
-    // A cell's paragraphs in its first one's place; gaps and frames within range.
-    for (std::size_t k = i; k < end; ++k) {
-      TableCell& cell = *ps[k].cell;
-      if (k > i && cell.column == ps[k - 1].cell->column) {
-        cell = *ps[k - 1].cell;
-        continue;
-      }
-      const long long width = static_cast<long long>(cell.right) - cell.left;
-      const long long roomy = std::max<long long>((width - kMinCellTextWidth) / 2, 0);
-      cell.gap = static_cast<Twips>(std::clamp<long long>(cell.gap, 0, std::min<long long>(kMaxCellGap, roomy)));
-      for (Twips* side : {&cell.borders.left, &cell.borders.top, &cell.borders.right, &cell.borders.bottom}) {
-        *side = std::clamp<Twips>(*side, 0, kMaxCellBorder);
+    const auto from = ps.begin() + static_cast<std::ptrdiff_t>(i);
+    const auto to = ps.begin() + static_cast<std::ptrdiff_t>(end);
+    bool asText = false;
+    if (ps[i].cell) {
+      HoldRowCells(ps, i, end);
+      asText = !RowWellFormed(ps, i, end);
+      if (!asText) {
+        for (std::size_t k = i; k < end; ++k) ps[k].cell->row = rows;
+        ++rows;
       }
     }
-    if (!RowWellFormed(ps, i, end)) {
-      for (std::size_t k = i; k < end; ++k) ps[k].cell.reset();
-    } else {
-      for (std::size_t k = i; k < end; ++k) ps[k].cell->row = rows;
-      ++rows;
+    if (asText && !rebuilt) {
+      rebuilt = true;
+      kept.reserve(ps.size());
+      kept.insert(kept.end(), std::make_move_iterator(ps.begin()), std::make_move_iterator(from));
+    }
+    if (asText) {
+      for (RichParagraph& p : RowAsText({std::make_move_iterator(from), std::make_move_iterator(to)})) {
+        kept.push_back(std::move(p));
+      }
+    } else if (rebuilt) {
+      kept.insert(kept.end(), std::make_move_iterator(from), std::make_move_iterator(to));
     }
     i = end;
   }
+  if (rebuilt) ps = std::move(kept);
 }
 
 qsizetype ParagraphEndAt(QStringView text, qsizetype i) {

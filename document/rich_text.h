@@ -172,6 +172,16 @@ struct RichText {
   friend bool operator==(const RichText&, const RichText&) = default;
 };
 
+// A place in a text: its paragraph's index and the offset in the
+// paragraph's characters; offset -1 is the place just before the paragraph,
+// outside it (where Qt keeps a paragraph of its own before a table).
+struct TextPlace {
+  int paragraph = 0;
+  int offset = 0;
+
+  friend bool operator==(const TextPlace&, const TextPlace&) = default;
+};
+
 // The paragraphs [first, end) of the row that begins at `first` (a
 // paragraph in a table): those after it in the same row.
 std::size_t RowEnd(const std::vector<RichParagraph>& paragraphs, std::size_t first);
@@ -180,11 +190,18 @@ std::size_t RowEnd(const std::vector<RichParagraph>& paragraphs, std::size_t fir
 // a table always does).
 bool TablesWellFormed(const RichText& text);
 // The text's tables as the rules above keep them: a row that breaks one
-// (its cells out of order, too many, an edge out of range) is read as text,
-// its paragraphs taken out of the table; a cell's paragraphs take the first
-// one's edges, gap and frame, and a gap or a frame too wide is narrowed.
-// Rows are numbered from 0 in order.
+// (its cells out of order, too many, an edge out of range) is read as text
+// (RowAsText); a cell's paragraphs take the first one's edges, gap and
+// frame, and a gap or a frame too wide is narrowed. Rows are numbered from
+// 0 in order.
 void KeepTables(RichText& text);
+// A table's row read as text, out of the table: its cells side by side on
+// one line, apart by tabs (a tab in the format of the text before it), each
+// in the first paragraph's format; the paragraphs of a cell of more than
+// one stay paragraphs, and empty cells at the row's end add nothing. So a
+// row of a hundred cells, most of them empty, is one line, never a
+// paragraph for each cell.
+std::vector<RichParagraph> RowAsText(std::vector<RichParagraph> row);
 
 // A text box ends a paragraph at each line feed, carriage return ("\r\n"
 // ends one), paragraph separator (U+2029) and each of the two marks Qt

@@ -18,6 +18,7 @@
 #include <QTextDocumentFragment>
 #include <QTextDocumentWriter>
 #include <QTextLayout>
+#include <QTextTable>
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +59,7 @@ std::error_code ErrorOf(TextLimit limit, LayoutLimit layout = LayoutLimit::Lengt
     case TextLimit::Length: return ErrorOf(layout);
     case TextLimit::Glyphs: return RichTextError::TooManyGlyphs;
     case TextLimit::FallbackFonts: return RichTextError::TooManyFallbackFonts;
+    case TextLimit::TableParagraphs: return RichTextError::TooManyTableParagraphs;
     case TextLimit::None: break;
   }
   return {};
@@ -119,6 +121,29 @@ class SelectionData : public QMimeData {
 };
 
 bool HasLineEnd(const QString& text) { return HasParagraphEnd(text) || text.contains(QChar::LineSeparator); }
+
+// The table that goes on from `table` after the empty paragraph Qt keeps
+// between two tables (a table's rows are shown as several QTextTables):
+// the next (`forward`) or the one before; none where a paragraph of the
+// text stands between.
+QTextTable* AdjoiningTable(const QTextTable& table, bool forward) {
+  const QTextDocument& document = *table.document();
+  const QTextBlock between = forward ? document.findBlock(table.lastPosition() + 1)
+                                     : document.findBlock(table.firstPosition()).previous();
+  if (!between.isValid() || between.length() != 1) return nullptr;
+  const QTextBlock beyond = forward ? between.next() : between.previous();
+  return beyond.isValid() ? QTextCursor(beyond).currentTable() : nullptr;
+}
+
+// The cell after `cell` of a table's rows, or the one before it, across
+// the QTextTables that show them; invalid at the table's end.
+QTextTableCell NeighbourCell(const QTextTable& table, const QTextTableCell& cell, bool forward) {
+  const int at = cell.row() * table.columns() + cell.column() + (forward ? 1 : -1);
+  if (at >= 0 && at < table.rows() * table.columns()) return table.cellAt(at / table.columns(), at % table.columns());
+  const QTextTable* next = AdjoiningTable(table, forward);
+  if (!next) return {};
+  return forward ? next->cellAt(0, 0) : next->cellAt(next->rows() - 1, next->columns() - 1);
+}
 
 }  // namespace
 
@@ -474,9 +499,10 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
     LayoutRequest request;
     request.mime = mime;
     request.content = Rich();
-    request.anchor = textCursor().anchor();
-    request.position = textCursor().position();
-    request.moveFrom = moveFrom;
+    const QTextDocument& content = *document();
+    request.anchor = PlaceOf(content, textCursor().anchor());
+    request.position = PlaceOf(content, textCursor().position());
+    if (moveFrom) request.moveFrom = std::pair(PlaceOf(content, moveFrom->first), PlaceOf(content, moveFrom->second));
     LayoutVerdict verdict = Probe(std::move(request));
     if (verdict.error) return verdict.error;
     text = std::move(verdict.taken);
@@ -489,6 +515,10 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
   // of what a box does not hold.
   HoldText(text);
   if (text.paragraphs.empty() || (text.paragraphs.size() == 1 && text.paragraphs.front().runs.empty())) return {};
+  // What passes a limit by itself passes it in the box too: refused by its
+  // count before a table of it is built (the gate builds the content after
+  // the edit first).
+  if (const TextLimit exceeded = ExceededLimit(text); exceeded != TextLimit::None) return ErrorOf(exceeded);
   const auto insert = [this, &text, &moveFrom](QTextCursor& cursor) {
     cursor.beginEditBlock();
     if (moveFrom) {
@@ -624,6 +654,7 @@ bool RichTextBox::AdmitTyping(const QString& text, bool paragraph) {
     // Typed in the format of the text before it, the text joins its run.
     const bool joins = !paragraph && cursor.positionInBlock() > 0 && cursor.charFormat() == currentCharFormat();
     TextTally next = counted_->tally;
+    if (paragraph && cursor.currentTable()) next.AddTableParagraph();  // a cell's paragraph
     const TextLimit limit =
         paragraph ? next.AddTypedParagraph(format, FromQt(cursor.blockFormat(), PixelsPerTwip())) : next.AddTyped(text, format, joins);
     if (limit == TextLimit::None) {
@@ -729,6 +760,7 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
     event->setAccepted(held.isAccepted());
     return;
   }
+  if (TableKey(event)) return;
   const Gate gate = GateKey(event);
   if (gate == Gate::Refused) {
     QApplication::beep();
@@ -746,6 +778,37 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
   JudgeMade([this, event] { QTextEdit::keyPressEvent(event); },
             [this, undo] { undo ? document()->redo() : document()->undo(); },
             undo || event->matches(QKeySequence::Redo));
+}
+
+bool RichTextBox::TableKey(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const bool tab = event->key() == Qt::Key_Tab;
+  const bool typed = tab && modifiers == Qt::ControlModifier;
+  const bool back = (event->key() == Qt::Key_Backtab || tab) && modifiers == Qt::ShiftModifier;
+  const bool forward = tab && modifiers == Qt::NoModifier;
+  QTextCursor cursor = textCursor();
+  const QTextTable* table = cursor.currentTable();
+  if (!table || isReadOnly() || !(typed || back || forward)) return false;
+  event->accept();
+  if (typed) {
+    // A tab typed, judged as any letter is.
+    if (!AdmitTyping(QStringLiteral("\t"), false)) {
+      QApplication::beep();
+      return true;
+    }
+    const QScopedValueRollback<bool> gated(gated_, true);
+    cursor.insertText(QStringLiteral("\t"), currentCharFormat());
+    setTextCursor(cursor);
+    return true;
+  }
+  // To the next cell or the one before, its text selected (typing takes
+  // its place); nothing past the table's first and last cells.
+  const QTextTableCell cell = NeighbourCell(*table, table->cellAt(cursor.position()), forward);
+  if (!cell.isValid()) return true;
+  cursor.setPosition(cell.firstPosition());
+  cursor.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
+  return true;
 }
 
 void RichTextBox::JudgeMade(const std::function<void()>& make, const std::function<void()>& reverse, bool history) {

@@ -174,6 +174,11 @@ class RichTextBox final : public QTextEdit {
   // from the count known so far (TextTally::AddTyped) when that stays
   // within the limits, else through Admit. False (a beep) when refused.
   bool AdmitTyping(const QString& text, bool paragraph);
+  // Tab in a table's cell goes to the next cell and Shift+Tab to the one
+  // before, as in a word processor (a move: nothing is typed or counted);
+  // Ctrl+Tab types a tab there, judged as any letter. True when the key was
+  // such a key, and taken.
+  bool TableKey(QKeyEvent* event);
   // The gate for a key: typing, Enter and deletes are judged before they
   // are made; other keys once made.
   enum class Gate { Refused, Admitted, Unjudged };

@@ -370,9 +370,10 @@ std::vector<RichParagraph> CellParagraphs(const QTextTableCell& cell, const Char
 // widths follow its text (PlaceTable), in the width a text is measured in,
 // else (its longest words wider together) each column as wide as its
 // longest word at least. A width the table gives a column is kept, at
-// least its longest word. No wider together than a text may be.
-std::vector<Twips> PastedColumnEdges(const QTextTable& table, const CharFormat& fallback, double pixelsPerTwip) {
-  const int columns = std::max(table.columns(), 0);
+// least its longest word. No wider together than a text may be. Its
+// `columns` are those its rows fill.
+std::vector<Twips> PastedColumnEdges(const QTextTable& table, int columns, const CharFormat& fallback,
+                                     double pixelsPerTwip) {
   // Each column's cells of that column alone, and the widths before the layout.
   std::vector<std::vector<std::vector<RichParagraph>>> alone(static_cast<std::size_t>(columns));
   RichText laid;
@@ -446,23 +447,54 @@ CellBorders PastedBorders(const QTextTable& table, const QTextTableCell& cell) {
           twips(cf.rightBorder(), cf.rightBorderStyle()), twips(cf.bottomBorder(), cf.bottomBorderStyle())};
 }
 
+// True when the table's HTML gives the cell that begins at row `r`, column
+// `c`: one that holds text, or whose paragraph has a format of its own (Qt's
+// reader aligns a cell's paragraph). The cells Qt adds to fill a row
+// shorter than the widest have neither.
+bool GivenCell(const QTextTable& table, const QTextTableCell& cell, int r, int c) {
+  if (!cell.isValid() || cell.row() != r || cell.column() != c) return false;
+  if (cell.lastPosition() > cell.firstPosition()) return true;
+  return !table.document()->findBlock(cell.firstPosition()).blockFormat().properties().isEmpty();
+}
+
+// The columns a pasted table's rows fill: up to the last cell any row
+// gives, a cell that spans columns counted by its first. Qt makes a table
+// as wide as its widest row with its spans ("colspan=100" on a heading,
+// meant as the whole width, made 100 columns): a span past the last column
+// a row fills ends there.
+int FilledColumns(const QTextTable& table) {
+  int filled = 0;
+  for (int r = 0; r < table.rows(); ++r) {
+    for (int c = table.columns() - 1; c >= filled; --c) {
+      if (GivenCell(table, table.cellAt(r, c), r, c)) {
+        filled = c + 1;
+        break;
+      }
+    }
+  }
+  return filled;
+}
+
 // The rows `firstRow` to `lastRow` of a table as RichText's rows, numbered
 // from `row` on: each cell's paragraphs (those of tables within it too),
 // a cell that a span from above covers empty, a cell that spans columns as
-// wide as they are together.
+// wide as they are together. A pasted table is as wide as its rows fill.
 void AppendRows(const QTextTable& table, int firstRow, int lastRow, const CharFormat& fallback, double pixelsPerTwip,
                 RichText& text, int& row) {
   const QTextDocument& document = *table.document();
+  // A table a box made keeps every cell's place (KeptCell).
+  const bool pasted = !KeptCell(table.cellAt(0, 0));
+  const int columns = pasted ? FilledColumns(table) : table.columns();
   std::vector<Twips> edges;  // a pasted table's, measured when first needed
   for (int r = firstRow; r <= lastRow; ++r, ++row) {
     int column = 0;
-    for (int c = 0; c < table.columns(); ++c) {
+    for (int c = 0; c < columns; ++c) {
       const QTextTableCell cell = table.cellAt(r, c);
       if (!cell.isValid() || cell.column() != c) continue;  // covered from the left
       std::optional<TableCell> place = KeptCell(cell);
       if (!place) {
-        if (edges.empty()) edges = PastedColumnEdges(table, fallback, pixelsPerTwip);
-        const auto to = static_cast<std::size_t>(std::min(c + std::max(cell.columnSpan(), 1), table.columns()));
+        if (edges.empty()) edges = PastedColumnEdges(table, columns, fallback, pixelsPerTwip);
+        const auto to = static_cast<std::size_t>(std::min(c + std::max(cell.columnSpan(), 1), columns));
         place = TableCell{0, 0, edges[static_cast<std::size_t>(c)], edges[to], kPastedCellGap, PastedBorders(table, cell),
                           FollowsText(table, c, static_cast<int>(to))};
       }
@@ -483,6 +515,27 @@ void AppendRows(const QTextTable& table, int firstRow, int lastRow, const CharFo
       }
     }
   }
+}
+
+// Qt keeps a paragraph of its own before and after every table, and hides
+// it (lays it out in no room) where it is empty: a box shows nothing of
+// such a paragraph, and it is no part of its text. (An empty paragraph of a
+// text beside a table has a paragraph of its own, apart from these:
+// InsertParagraphs.) As Qt's layout finds it: empty, just before a table
+// and not a rule or of a background of its own, or just after one.
+bool HiddenBesideTable(const QTextBlock& block) {
+  if (block.length() != 1) return false;
+  const QTextBlock next = block.next();
+  const QTextTable* before = next.isValid() ? QTextCursor(next).currentTable() : nullptr;
+  const QTextBlockFormat format = block.blockFormat();
+  if (before && before->firstPosition() == block.position() + 1 &&
+      !format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth) &&
+      !format.hasProperty(QTextFormat::BackgroundBrush)) {
+    return true;
+  }
+  const QTextBlock previous = block.previous();
+  const QTextTable* after = previous.isValid() ? QTextCursor(previous).currentTable() : nullptr;
+  return after && after->lastPosition() == block.position() - 1;
 }
 
 // True when the stretch from `from` to `to` lies in one cell of the table.
@@ -590,15 +643,7 @@ RichText RichOf(const QTextDocument& document, const CharFormat& fallback, doubl
       while (block.next().isValid() && block.next().position() <= table->lastPosition()) block = block.next();
       continue;
     }
-    if (frames && !table && block.length() == 1) {
-      // The empty paragraph just before a table, and the last one after
-      // a table, take no room in a box (Qt keeps them round the table):
-      // they are no part of its text.
-      const QTextBlock next = block.next();
-      const QTextBlock previous = block.previous();
-      if (next.isValid() && OutermostTable(next)) continue;
-      if (!next.isValid() && previous.isValid() && OutermostTable(previous)) continue;
-    }
+    if (frames && HiddenBesideTable(block)) continue;
     RichParagraph p = doc::FromQt(block.blockFormat(), pixelsPerTwip);
     AppendRuns(block, fallback, p.runs, from, to);
     text.paragraphs.push_back(std::move(p));
@@ -606,6 +651,49 @@ RichText RichOf(const QTextDocument& document, const CharFormat& fallback, doubl
   text.Normalize();
   KeepTables(text);
   return text;
+}
+
+namespace {
+
+// True when the block is a paragraph of the document's text as RichOf
+// gives it (a block of a table's cell, or outside a table one Qt does not
+// hide).
+bool HeldBlock(const QTextBlock& block, bool frames) {
+  return !frames || QTextCursor(block).currentTable() || !HiddenBesideTable(block);
+}
+
+}  // namespace
+
+TextPlace PlaceOf(const QTextDocument& document, int position) {
+  const bool frames = !document.rootFrame()->childFrames().isEmpty();
+  int paragraph = 0;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const bool held = HeldBlock(block, frames);
+    if (position < block.position() + block.length()) {
+      return held ? TextPlace{paragraph, std::max(position - block.position(), 0)} : TextPlace{paragraph, -1};
+    }
+    if (held) ++paragraph;
+  }
+  return {paragraph, 0};
+}
+
+int PositionOf(const QTextDocument& document, const TextPlace& place) {
+  const bool frames = !document.rootFrame()->childFrames().isEmpty();
+  int paragraph = 0;
+  QTextBlock hidden;  // the hidden paragraph just before the block, if any
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    if (!HeldBlock(block, frames)) {
+      hidden = block;
+      continue;
+    }
+    if (paragraph++ < place.paragraph) {
+      hidden = {};
+      continue;
+    }
+    if (place.offset >= 0) return block.position() + std::min(place.offset, block.length() - 1);
+    return hidden.isValid() ? hidden.position() : std::max(block.position() - 1, 0);
+  }
+  return std::max(document.characterCount() - 1, 0);
 }
 
 void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo, double pixelsPerTwip,
@@ -618,15 +706,21 @@ void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstForma
   bool afterTable = false;  // the cursor begins the paragraph after a table
   for (std::size_t i = 0; i < paragraphs.size(); ++i) {
     const RichParagraph& p = paragraphs[i];
+    // An empty paragraph of the text beside a table has a paragraph of its
+    // own, apart from the one Qt keeps (and hides, HiddenBesideTable)
+    // between it and the table, so that the box shows it and holds it.
+    const bool empty = p.runs.empty();
     if (tables && p.cell) {
+      const bool emptyBefore = i > 0 && !paragraphs[i - 1].cell && paragraphs[i - 1].runs.empty();
+      if (emptyBefore && cursor.block().length() == 1) cursor.insertBlock(QTextBlockFormat());
       i = InsertTables(cursor, paragraphs, i, tableWidth, pixelsPerTwip) - 1;
       first = false;
       afterTable = true;
       continue;
     }
-    if (afterTable) {
+    if (afterTable && !empty) {
       cursor.setBlockFormat(ToQt(p, pixelsPerTwip));
-    } else if (!first) {
+    } else if (afterTable || !first) {
       cursor.insertBlock(ToQt(p, pixelsPerTwip));
     } else if (firstFormatToo) {
       cursor.setBlockFormat(ToQt(p, pixelsPerTwip));

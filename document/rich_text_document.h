@@ -55,8 +55,8 @@ RichParagraph FromQt(const QTextBlockFormat& bf, double pixelsPerTwip);
 // the stretch reaches into more than one cell; a table of another's making
 // (pasted HTML or Markdown) has its columns as wide as its texts where it
 // fits the width a text is measured in, and its border round every cell. The empty
-// paragraph a box keeps before a table and after one that ends its text
-// take no room: they are no part of the text.
+// paragraphs Qt keeps before and after a table, which a box shows nothing
+// of, are no part of the text.
 RichText RichOf(const QTextDocument& document, const CharFormat& fallback, double pixelsPerTwip, int from = 0,
                 int to = std::numeric_limits<int>::max());
 
@@ -65,9 +65,21 @@ RichText RichOf(const QTextDocument& document, const CharFormat& fallback, doubl
 // which keeps its format unless `firstFormatToo`; each other one begins a
 // paragraph of its own. A table's rows become QTextTables (see the .cpp),
 // laid out in lines `tableWidth` twips wide (PlaceTable), but in a table's
-// cell, where tables do not nest, paragraphs.
+// cell, where tables do not nest, paragraphs. An empty paragraph beside a
+// table stays a paragraph the box shows: RichOf gives back the text put in.
 void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo, double pixelsPerTwip,
                       Twips tableWidth = kMeasureWidth);
+
+// A position of a box's document as a place in its text as RichOf gives
+// it, and back: so a place means the same in two documents that hold one
+// text, whatever empty paragraphs Qt keeps (and hides) round the tables of
+// either (a box the person edited, and one the text was put into whole,
+// the layout check's). A position in such a hidden paragraph is the place
+// just before the paragraph that follows it; that place is the hidden
+// paragraph's position where there is one, else the end of the paragraph
+// before. A place past the text is its end.
+TextPlace PlaceOf(const QTextDocument& document, int position);
+int PositionOf(const QTextDocument& document, const TextPlace& place);
 
 // A document that fetches nothing: a style sheet or picture that pasted
 // HTML names (a device, a pipe, a huge file) is never read.

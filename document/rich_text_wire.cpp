@@ -275,7 +275,7 @@ bool Reader::ReadText(RichText& t, Within* within) {
     if (!ReadParagraph(p, within)) return false;
     read.paragraphs.push_back(std::move(p));
   }
-  if (!ReadCells(read)) return false;
+  if (!ReadCells(read, within)) return false;
   t = std::move(read);
   return true;
 }
@@ -295,10 +295,12 @@ std::optional<RichText> ReadForm(std::string_view bytes, TextLimit& exceeded) {
   return text;
 }
 
-bool Reader::ReadCells(RichText& t) {
+bool Reader::ReadCells(RichText& t, Within* within) {
   std::uint64_t n = 0;
   if (!U64(n)) return false;
   if (n > t.paragraphs.size() || n > remaining() / kCellBytes) return Fail();
+  // Within the limits: the tables' paragraphs before a cell is made.
+  if (within && n > kMaxTableParagraphs) return Past(*within, TextLimit::TableParagraphs);
   std::uint64_t next = 0;  // the least index the next cell may have
   for (std::uint64_t k = 0; k < n; ++k) {
     std::uint64_t index = 0;

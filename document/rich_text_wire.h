@@ -78,9 +78,9 @@ class Reader {
   bool Paragraph(RichParagraph& p);
   bool Text(RichText& t);
   // A text that keeps within the limits of a text as a box holds it
-  // (TextTally's paragraphs, runs, characters, fonts, font names and marks
-  // of direction; a paragraph's end or a line break within a run is a
-  // paragraph too): each count judged as it is read, before what it counts
+  // (TextTally's paragraphs, runs, characters, fonts, font names, marks of
+  // direction and the tables' paragraphs; a paragraph's end or a line break
+  // within a run is a paragraph too): each count judged as it is read, before what it counts
   // is made, so that nothing past a limit is built. False when it passes
   // one (said in `exceeded`, when given) or does not read (`exceeded` left
   // None).
@@ -111,8 +111,9 @@ class Reader {
   bool ReadText(RichText& t, Within* within);
   bool ReadParagraph(RichParagraph& p, Within* within);
   // The cells of the text's paragraphs (Writer::Cells), which must keep to
-  // the rules of a table (TablesWellFormed).
-  bool ReadCells(RichText& t);
+  // the rules of a table (TablesWellFormed); within the limits, no more
+  // than the tables of a text may hold.
+  bool ReadCells(RichText& t, Within* within);
 
   std::string_view bytes_;
   std::size_t pos_ = 0;

@@ -274,9 +274,10 @@ class Reader {
     Emit(std::move(p));
   }
 
-  // A paragraph of the text, judged by the length check.
+  // A paragraph of the text, judged by the length check (and counted among
+  // the tables' paragraphs in a table's cell).
   void Emit(RichParagraph p) {
-    if (exceeded_ != TextLimit::None) return;
+    if (exceeded_ != TextLimit::None || (p.cell && !Within(tally_.AddTableParagraph()))) return;
     out_.paragraphs.push_back(std::move(p));
     if (length_ && !length_(out_.paragraphs.back())) exceeded_ = TextLimit::Length;
   }
@@ -296,7 +297,7 @@ class Reader {
 
   // The row read so far ends (`defined`: at \row, with the definition in
   // force; else cut short): a row of cells where its definition gives each
-  // cell its edges in order, else its paragraphs are text.
+  // cell its edges in order, else one line of text (RowAsText).
   void EndRow(bool defined) {
     if (defined && !paragraph_.runs.empty()) EndCell();  // text after the last cell's end is a cell
     if (row_.empty() || exceeded_ != TextLimit::None) {
@@ -313,11 +314,9 @@ class Reader {
     RichText row;
     row.paragraphs = std::move(row_);
     row_.clear();
+    if (!table) row.paragraphs = RowAsText(std::move(row.paragraphs));
     for (RichParagraph& p : row.paragraphs) {
-      if (!table) {
-        p.cell.reset();
-        continue;
-      }
+      if (!p.cell) continue;
       const auto c = static_cast<std::size_t>(p.cell->column);
       p.cell->left = c == 0 ? rowLeft_ : cellBounds_[c - 1];
       p.cell->right = cellBounds_[c];

@@ -44,6 +44,8 @@ class ErrorCategory final : public std::error_category {
       case RichTextError::HtmlTooDeep:
         return "its HTML nests more than " + std::to_string(kMaxHtmlDepth) + " elements deep";
       case RichTextError::Unreadable: return "it could not be read";
+      case RichTextError::TooManyTableParagraphs:
+        return "its tables hold more than " + std::to_string(kMaxTableParagraphs) + " paragraphs in their cells";
     }
     return "unreadable text";
   }
@@ -117,11 +119,17 @@ TextLimit TextTally::AddCharacters(QStringView text) {
   return exceeded_;
 }
 
+TextLimit TextTally::AddTableParagraph() {
+  if (++tableParagraphs_ > kMaxTableParagraphs) return Past(TextLimit::TableParagraphs);
+  return exceeded_;
+}
+
 TextLimit TextTally::Add(const RichParagraph& paragraph) {
   for (const TextRun& run : paragraph.runs) {
     AddRun(run.format);
     AddCharacters(run.text);
   }
+  if (paragraph.cell) AddTableParagraph();
   return AddParagraph();
 }
 

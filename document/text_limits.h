@@ -38,6 +38,17 @@ inline constexpr qsizetype kMaxFontNameLength = 128;
 // Marks that embed, override or isolate a direction (and the marks that
 // set one), counted together.
 inline constexpr std::size_t kMaxBidiControls = 1000;
+// The paragraphs a text's tables may hold in their cells (each cell holds
+// one at least): a box builds a cell in Qt's table and lays it out, and
+// the layout check's child paints each row, several times what a paragraph
+// costs outside a table. As many as this cost the child 0.3 to 0.65 s, the
+// box 0.15 to 0.5 s more to open them, the costliest shape 64 columns of a
+// word in each cell, and at most 1.3 s on a busy machine (BM_ProbeTable,
+// BM_PasteTable): well within the child's processor time. Six times as many
+// (8000 rows of three empty cells) took it 1.7 to 2 s, and were taken or
+// refused by chance; they are refused by this count now, before anything is
+// built.
+inline constexpr std::size_t kMaxTableParagraphs = 4000;
 
 // The largest text file a box reads.
 inline constexpr qint64 kMaxTextFileBytes = 32 * 1024 * 1024;
@@ -66,7 +77,8 @@ enum class RichTextError {
   TooManyFallbackFonts,
   HtmlTooLarge,
   HtmlTooDeep,
-  Unreadable
+  Unreadable,
+  TooManyTableParagraphs
 };
 const std::error_category& RichTextErrorCategory();
 std::error_code make_error_code(RichTextError e);
@@ -74,7 +86,19 @@ std::error_code make_error_code(RichTextError e);
 // The limit a refused text went past. Length, Glyphs and FallbackFonts are
 // what it lays out (text_extent.h): the caller of ReadRichTextFile judges
 // them, and says Length for each.
-enum class TextLimit { None, Paragraphs, Runs, Characters, Fonts, FontName, BidiControls, Length, Glyphs, FallbackFonts };
+enum class TextLimit {
+  None,
+  Paragraphs,
+  Runs,
+  Characters,
+  Fonts,
+  FontName,
+  BidiControls,
+  Length,
+  Glyphs,
+  FallbackFonts,
+  TableParagraphs
+};
 
 // What counts as one font: a name at a size, bold or not, italic or not
 // (colour and underline need no font of their own).
@@ -109,7 +133,10 @@ class TextTally {
   // its paragraphs as a box holds them (HeldText: a form feed ends one) and
   // every character given counted.
   TextLimit AddCharacters(QStringView text);
-  // A whole paragraph: its runs (as they stand), characters and its end.
+  // A paragraph in a table's cell.
+  TextLimit AddTableParagraph();
+  // A whole paragraph: its runs (as they stand), characters and its end,
+  // and, in a table's cell, as one of the tables' paragraphs.
   TextLimit Add(const RichParagraph& paragraph);
   // What the text lays out, as `height` has measured it so far: its length,
   // its characters in their fonts, the fonts that fall back for one script
@@ -140,6 +167,7 @@ class TextTally {
   std::size_t characters() const { return characters_; }
   std::size_t fonts() const { return fonts_.size(); }
   std::size_t bidiControls() const { return bidi_; }
+  std::size_t tableParagraphs() const { return tableParagraphs_; }
   std::size_t glyphs() const { return glyphs_; }
   std::size_t fallbackFonts() const { return fallbackFonts_; }
   double length() const { return length_; }  // in twips, laid out kMeasureWidth wide
@@ -155,6 +183,7 @@ class TextTally {
   std::size_t runs_ = 0;
   std::size_t characters_ = 0;
   std::size_t bidi_ = 0;
+  std::size_t tableParagraphs_ = 0;
   std::set<FontKey> fonts_;
   std::size_t glyphs_ = 0;
   std::size_t fallbackFonts_ = 0;
@@ -164,8 +193,8 @@ class TextTally {
 };
 
 // The limit the text goes past (paragraphs first, then runs, characters,
-// fonts, font names and bidirectional controls); None when it keeps within
-// all. Runs are counted as they stand: Normalize first to count neighbours
+// fonts, font names, bidirectional controls and the tables' paragraphs);
+// None when it keeps within all. Runs are counted as they stand: Normalize first to count neighbours
 // of one format once.
 TextLimit ExceededLimit(const RichText& text);
 

@@ -7,6 +7,7 @@
 // The child is this test program, started again with the layout check's
 // argument (main() below serves it); a word after the argument makes the
 // child misbehave in one way.
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -77,10 +79,11 @@ LayoutProbeProgram Child(const std::string& misbehaviour = {}, bool generous = f
   program.arguments = {kLayoutProbeArgument};
   if (!misbehaviour.empty()) program.arguments << QString::fromStdString(misbehaviour);
   if (generous) program.processorTime = std::chrono::seconds(120);
-  // A child that sleeps is stopped at its deadline; every other child ends
-  // by itself or at its processor time, which a loaded machine gives it
-  // slowly, long before a deadline this far away.
-  program.deadline = std::chrono::seconds(misbehaviour == "sleep" ? 6 : 240);
+  // A child that sleeps is stopped at its deadline, a short one: it would
+  // sleep through any (it is refused as too slow however soon, started or
+  // not). Every other child ends by itself or at its processor time, which
+  // a loaded machine gives it slowly, long before a deadline this far away.
+  program.deadline = misbehaviour == "sleep" ? std::chrono::milliseconds(500) : std::chrono::milliseconds(240'000);
   return program;
 }
 
@@ -391,6 +394,145 @@ TEST_F(LayoutProbeTest, TheBoxHoldsExactlyWhatItWouldReadItself) {
     EXPECT_EQ(box.Rich(), itself.Rich());
     EXPECT_NE(box.Rich(), RichTextBox().Rich());
   }
+}
+
+// Sections of a preface, each a heading, a paragraph of words and a table
+// of five rows; `emptyBefore`: an empty paragraph between the words and
+// the table.
+std::string SectionsWithTables(bool emptyBefore) {
+  std::string body;
+  for (int s = 0; s < 30; ++s) {
+    body += "\\pard Section " + std::to_string(s) + "\\par\\pard " + Repeat("Words of a line of a preface. ", 12) + "\\par ";
+    if (emptyBefore) body += "\\par ";
+    for (int r = 0; r < 5; ++r) {
+      body += "\\trowd\\trgaph108\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl Link " + std::to_string(r) +
+              "\\cell 12 %\\cell " + Repeat("a note ", 20) + "\\cell\\row ";
+    }
+  }
+  return document_fixture::PrefaceRtf(body + "\\pard After\\par ");
+}
+
+// A box's length in pages of the measure, as the child measures it.
+double BoxPages(const RichTextBox& box) {
+  return box.document()->documentLayout()->documentSize().height() / box.logicalDpiY() * kTwipsPerInch /
+         kMeasurePageHeight;
+}
+
+// Text dragged within a box of tables is measured where the box puts it:
+// the child, which puts the box's text into a box of its own whole, takes
+// away and puts in the same stretch as the box, so the box is as long as
+// the child measured it. (The box sent its positions, which the empty
+// paragraphs it keeps and hides before a table shifted in the child's
+// copy: a move ending before a table took the table away there too, and
+// the box was 14 % longer than measured.) Both where the file gives an
+// empty paragraph before each table and where the box hides one the file
+// does not give (the text of the paragraph before each table taken away).
+TEST_F(LayoutProbeTest, AMoveWithinATextOfTablesIsMeasuredAsTheBoxHoldsIt) {
+  LayoutProbeProgram program = Child({}, true);
+  LayoutCost measured;
+  program.onVerdict = [&measured](const LayoutVerdict& verdict) { measured = verdict.cost; };
+  const ScopedLayoutProbe probe(program);
+  for (const bool emptyBefore : {true, false}) {
+    SCOPED_TRACE(emptyBefore ? "an empty paragraph before each table" : "one hidden before each table");
+    RichTextBox box;
+    box.SetDefaultFormat(CharFormat{"Arial", 11});
+    box.resize(1000, 400);
+    box.show();
+    QApplication::processEvents();
+    ASSERT_FALSE(box.TakeFileBytes(SectionsWithTables(emptyBefore), 1252));
+    if (!emptyBefore) {
+      for (QTextCursor words = box.document()->find("Words"); !words.isNull(); words = box.document()->find("Words", words)) {
+        words.movePosition(QTextCursor::StartOfBlock);
+        words.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        words.removeSelectedText();
+      }
+    }
+    // From within section 3's heading to the end of section 7's words,
+    // just before its table, dropped on section 20's heading.
+    const QTextCursor from = box.document()->find("Section 3");
+    QTextCursor to = box.document()->find("Section 7");
+    to.movePosition(QTextCursor::NextBlock);
+    to.movePosition(QTextCursor::EndOfBlock);
+    QTextCursor target = box.document()->find("Section 20");
+    target.clearSelection();
+    box.setTextCursor(target);
+    box.ensureCursorVisible();
+    QApplication::processEvents();
+    const QPoint at = box.cursorRect(target).center();
+    QTextCursor selection(box.document());
+    selection.setPosition(from.selectionStart() + 4);
+    selection.setPosition(to.position(), QTextCursor::KeepAnchor);
+    box.setTextCursor(selection);
+    box.copy();
+    ASSERT_TRUE(box.MoveSelection(QGuiApplication::clipboard()->mimeData(), at));
+    QApplication::processEvents();
+    EXPECT_EQ(box.Rich().PlainText().count("Link 0"), 30);
+    EXPECT_NEAR(BoxPages(box), measured.boxPages, 0.005 * BoxPages(box));
+  }
+}
+
+// A table of `rows` rows of `columns` empty cells, in the box's own form.
+std::unique_ptr<QMimeData> OwnFormTable(int rows, int columns) {
+  RichText text;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      RichParagraph p;
+      p.cell = TableCell{r, c, c * 2000, c * 2000 + 2000, 108, {}};
+      text.paragraphs.push_back(std::move(p));
+    }
+  }
+  auto data = std::make_unique<QMimeData>();
+  data->setData(QStringLiteral("application/x-lumivar-rich-text"), QByteArray::fromStdString(wire::WriteForm(text)));
+  return data;
+}
+
+// A table is taken or refused by the count of its paragraphs, never by the
+// time it happens to take (8000 rows of three empty cells were taken two
+// times in five, when the child's processor time sufficed): past the most
+// a text's tables may hold, pasted in the box's own form it is refused by
+// its count in the window, no child asked, every time; from a file, by the
+// child's count as it reads, before anything is built. As many as tables
+// may hold come in.
+TEST_F(LayoutProbeTest, ATableIsTakenOrRefusedByItsCount) {
+  int children = 0;
+  LayoutProbeProgram program = Child({}, true);
+  program.onVerdict = [&children](const LayoutVerdict&) { ++children; };
+  const ScopedLayoutProbe probe(program);
+  RichTextBox box;
+  box.show();
+  std::vector<std::error_code> said;
+  box.onInsertRefused = [&said](std::error_code e, RichTextBox::Road) { said.push_back(e); };
+  for (const int rows : {8000, 9999}) {
+    SCOPED_TRACE(rows);
+    for (int run = 0; run < 3; ++run) {
+      said.clear();
+      Paste(box, OwnFormTable(rows, 3));
+      EXPECT_EQ(said, std::vector<std::error_code>{RichTextError::TooManyTableParagraphs});
+      EXPECT_TRUE(box.toPlainText().isEmpty());
+    }
+  }
+  EXPECT_EQ(children, 0);
+
+  const std::string row = "\\trowd\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl a\\cell b\\cell c\\cell\\row ";
+  const std::string lines = Repeat("a line\\par ", 2999) + "a line";
+  for (const std::string& body : {Repeat(row, 4000), Repeat("\\trowd\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl " + lines +
+                                                             "\\cell " + lines + "\\cell " + lines + "\\cell\\row ",
+                                                         3)}) {
+    const std::filesystem::path file = dir_ / "table.rtf";
+    WriteFile(file, document_fixture::PrefaceRtf(body));
+    for (int run = 0; run < 2; ++run) {
+      std::error_code error;
+      EXPECT_FALSE(box.LoadFile(QString::fromStdString(file.string()), 1252, error));
+      EXPECT_EQ(error, std::error_code(RichTextError::TooManyTableParagraphs)) << error.message();
+    }
+  }
+
+  said.clear();
+  Paste(box, OwnFormTable(static_cast<int>(kMaxTableParagraphs / 4), 4));
+  EXPECT_TRUE(said.empty());
+  const RichText taken = box.Rich();
+  EXPECT_EQ(std::count_if(taken.paragraphs.begin(), taken.paragraphs.end(), [](const RichParagraph& p) { return p.cell; }),
+            static_cast<std::ptrdiff_t>(kMaxTableParagraphs));
 }
 
 // The child reads a plain-text file as the box reads it: marked or UTF-8

@@ -6,6 +6,7 @@
 // measured as any text is, and the layout check's wire form carries it.
 #include <QApplication>
 #include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -23,6 +24,7 @@
 
 #include "document_fixture.h"
 #include "document/document.h"
+#include "document/layout_probe_child.h"
 #include "document/pdf/pdf.h"
 #include "document/rich_text_box.h"
 #include "document/rich_text_wire.h"
@@ -280,16 +282,45 @@ TEST(TablesTest, MalformedTablesAreReadAsText) {
 }
 
 // A table's cells are paragraphs, counted against the limits as they are
-// read (30 003 cells are more paragraphs than a text may hold), and its
-// rows measured as the page lays them out: as tall as their tallest cell,
-// each cell wrapped in its column, within the box's and the page's heights.
-// (Rows too tall to lay out: text_extent_test.cpp.)
+// read, and the paragraphs of a text's tables too: as many as a text's
+// tables may hold are taken, one row more is refused as soon as it is
+// read, whatever shape the tables have (rows of four cells; nine cells of
+// 3000 lines; rows of three cells, 4000 or 10 001 of them, the second more
+// paragraphs than any text may hold); paragraphs outside a table count as
+// before. Its rows measured as the page lays them out: as tall as their
+// tallest cell, each cell wrapped in its column, within the box's and the
+// page's heights. (Rows too tall to lay out: text_extent_test.cpp.)
 TEST(TablesTest, TablesAreCountedAndMeasuredAsText) {
   App();
-  const std::string cells = PrefaceRtf(Repeat("\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl a\\cell b\\cell c\\cell\\row ", 10'001));
-  TextLimit exceeded = TextLimit::None;
-  EXPECT_FALSE(ReadRichTextFile(cells, 1252, {}, DefaultAnsiCodec(), &exceeded));
-  EXPECT_EQ(exceeded, TextLimit::Paragraphs);
+  const std::string row4 = "\\trowd\\cellx1000\\cellx2000\\cellx3000\\cellx4000\\pard\\intbl a\\cell b\\cell c\\cell d\\cell\\row ";
+  const std::string row3 = "\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl a\\cell b\\cell c\\cell\\row ";
+  const std::string lines = Repeat("a line\\par ", 2999) + "a line";
+  const std::string tallRow =
+      "\\trowd\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl " + lines + "\\cell " + lines + "\\cell " + lines + "\\cell\\row ";
+  const struct {
+    const char* name;
+    std::string rtf;
+    TextLimit exceeded;
+  } cases[] = {
+      {"as many cells as tables may hold", Repeat(row4, kMaxTableParagraphs / 4), TextLimit::None},
+      {"a row more", Repeat(row4, kMaxTableParagraphs / 4 + 1), TextLimit::TableParagraphs},
+      {"nine cells of 3000 lines", Repeat(tallRow, 3), TextLimit::TableParagraphs},
+      {"4000 rows of three cells", Repeat(row3, 4000), TextLimit::TableParagraphs},
+      {"10 001 rows of three cells", Repeat(row3, 10'001), TextLimit::TableParagraphs},
+      {"the most paragraphs besides the most cells",
+       Repeat("a\\par ", kMaxFileParagraphs - kMaxTableParagraphs - 1) + Repeat(row4, kMaxTableParagraphs / 4),
+       TextLimit::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextLimit exceeded = TextLimit::None;
+    const std::optional<RichText> read = ReadRichTextFile(PrefaceRtf(c.rtf), 1252, {}, DefaultAnsiCodec(), &exceeded);
+    EXPECT_EQ(exceeded, c.exceeded);
+    EXPECT_EQ(read.has_value(), c.exceeded == TextLimit::None);
+    if (read) {
+      EXPECT_EQ(ExceededLimit(*read), TextLimit::None);
+    }
+  }
 
   // A row's cells side by side: as tall as the tallest, not all of them.
   const RichText wrapped = WrappedRows();
@@ -453,6 +484,339 @@ TEST(TablesTest, APastedHtmlTableComesInAsATable) {
   EXPECT_TRUE(CellsInTheirColumns(shown, cells, {})) << "the box";
   EXPECT_TRUE(CellsInTheirColumns(previewed, printedCells, {})) << "the preview";
   EXPECT_TRUE(document_fixture::SavedAndReadBackAsHeld(box));
+}
+
+// A heading cell that spans "the whole width" (colspan=100, or as many as
+// Qt's reader takes) ends at the table's last column: the table is as wide
+// as its rows fill, three columns, its rows its own, never a paragraph for
+// each empty cell of a grid a hundred columns wide.
+TEST(TablesTest, AHeadingSpanningThePageEndsAtTheTablesLastColumn) {
+  App();
+  for (const char* span : {"100", "1000", "4"}) {
+    SCOPED_TRACE(span);
+    std::string html = std::string("<table border=1><tr><th colspan=") + span + ">Links of the region</th></tr>";
+    for (int r = 0; r < 20; ++r) {
+      html += "<tr><td>Link " + std::to_string(r) + "</td><td>" + std::to_string(r) + " %</td><td>12.5</td></tr>";
+    }
+    html += "<tr><td>Last</td><td></td></tr></table>";
+    RichTextBox box;
+    auto data = std::make_unique<QMimeData>();
+    data->setHtml(QString::fromStdString(html));
+    testing_support::Paste(box, std::move(data));
+    const RichText held = box.Rich();
+    EXPECT_TRUE(TablesWellFormed(held));
+    const std::vector<ExpectedCell> cells = testing_support::ExpectedCells(held);
+    ASSERT_EQ(cells.size(), 1u + 20 * 3 + 3);
+    EXPECT_EQ(held.paragraphs.size(), cells.size());
+    EXPECT_EQ(cells[0].text, "Links of the region");
+    EXPECT_NEAR(cells[0].left, cells[1].left, 1e-9);
+    EXPECT_NEAR(cells[0].right, cells[3].right, 1e-9);  // the heading spans the three columns
+    EXPECT_EQ(cells[5].text, "1 %");
+    EXPECT_EQ(cells.back().row, 21);
+    EXPECT_TRUE(document_fixture::SavedAndReadBackAsHeld(box));
+  }
+}
+
+// A row that is read as text (here more columns than a row may hold, most
+// of them empty; from RTF a row without its definition, a row without its
+// end) is one line, its cells apart by tabs: never a paragraph for each
+// cell, none for the empty ones at its end.
+TEST(TablesTest, ARowReadAsTextIsOneLine) {
+  App();
+  std::string wide = "<table><tr>";
+  for (int c = 0; c < 100; ++c) wide += c % 10 == 0 ? "<td>w" + std::to_string(c) + "</td>" : "<td></td>";
+  wide += "</tr><tr><td>a</td><td>b</td></tr></table><p>After</p>";
+  RichTextBox box;
+  auto data = std::make_unique<QMimeData>();
+  data->setHtml(QString::fromStdString(wide));
+  testing_support::Paste(box, std::move(data));
+  const RichText pasted = box.Rich();
+  EXPECT_EQ(CellParagraphs(pasted), 0u);
+  ASSERT_EQ(pasted.paragraphs.size(), 3u);
+  QString first = "w0";
+  for (int c = 10; c < 100; c += 10) first += QString(10, QLatin1Char('\t')) + "w" + QString::number(c);
+  EXPECT_EQ(pasted.paragraphs[0].PlainText(), first);
+  EXPECT_EQ(pasted.paragraphs[1].PlainText(), "a\tb");
+
+  std::string edges65;
+  for (int i = 1; i <= 65; ++i) edges65 += "\\cellx" + std::to_string(i * 300);
+  const struct {
+    const char* name;
+    std::string rtf;
+    QStringList lines;
+  } cases[] = {
+      {"a cell without a row's definition", PrefaceRtf("\\pard\\intbl a\\cell b\\cell\\cell\\row\\pard after\\par "),
+       {"a\tb", "after"}},
+      {"a row without its end", PrefaceRtf("\\trowd\\cellx3000\\pard\\intbl a\\cell b\\par\\pard after\\par "),
+       {"a\tb", "after"}},
+      {"a cell of two paragraphs, an empty cell",
+       PrefaceRtf("\\pard\\intbl a\\par c\\cell\\cell b\\cell\\row\\pard after\\par "), {"a", "c\t\tb", "after"}},
+      {"65 cells", PrefaceRtf(RtfTable({std::vector<std::string>(65, "x")}, edges65)),
+       {QStringList(QList<QString>(65, "x")).join(QLatin1Char('\t')), ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RichText text = ReadRtf(c.rtf);
+    QStringList lines;
+    for (const RichParagraph& p : text.paragraphs) lines << p.PlainText();
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(CellParagraphs(text), 0u);
+  }
+}
+
+// The top of the first line whose text is `text` in the box's layout, and
+// on the first printed page, in inches from the top of the text.
+struct Tops {
+  double box = -1;
+  double page = -1;
+};
+Tops TopsOf(RichTextBox& box, const QString& text) {
+  Tops tops;
+  box.show();
+  QApplication::processEvents();
+  QAbstractTextDocumentLayout* layout = box.document()->documentLayout();
+  for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+    if (block.text() != text) continue;
+    // (A cell's paragraph is laid out from its table's corner.)
+    const QTextTable* table = QTextCursor(block).currentTable();
+    const double corner = table ? layout->frameBoundingRect(const_cast<QTextTable*>(table)).top() : 0;
+    tops.box = (corner + layout->blockBoundingRect(block).top()) / box.logicalDpiY();
+    break;
+  }
+  Document doc;
+  testing_support::PrintInto(doc, box.Rich());
+  const Twips top = doc.settings().marginTop + 720;
+  for (const Item& item : doc.page(1).items) {
+    const auto* t = std::get_if<TextItem>(&item);
+    if (t && t->text == text) {
+      tops.page = (t->box.top() - top) / static_cast<double>(kTwipsPerInch);
+      break;
+    }
+  }
+  return tops;
+}
+
+// An empty paragraph beside a table (before it, after one that ends the
+// text, between two tables) is a paragraph of the text like any other: the
+// box holds it as the file gives it, shows it a line high as the page
+// prints it, and Save Text to File writes it.
+TEST(TablesTest, AnEmptyParagraphBesideATableIsKept) {
+  App();
+  const std::string row = "\\trowd\\trgaph108\\cellx3000\\cellx6000\\pard\\intbl Cell\\cell Next\\cell\\row ";
+  const struct {
+    const char* name;
+    std::string body;
+    std::size_t paragraphs;
+  } cases[] = {
+      {"before a table", "\\pard Before\\par\\par " + row + "\\pard After\\par ", 5},
+      {"first in the text, before a table", "\\pard\\par " + row + "\\pard After\\par ", 4},
+      {"after a table that ends the text", "\\pard Before\\par " + row + "\\pard\\par ", 4},
+      {"two after a table", "\\pard Before\\par " + row + "\\pard\\par\\par After\\par ", 6},
+      {"between two tables", row + "\\pard\\par " + row, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string rtf = PrefaceRtf(c.body);
+    RichTextBox box;
+    box.SetDefaultFormat(CharFormat{"Arial", 11});
+    box.resize(1000, 600);
+    ASSERT_FALSE(box.TakeFileBytes(rtf, 1252));
+    const RichText held = box.Rich();
+    EXPECT_EQ(held.paragraphs.size(), c.paragraphs);
+    EXPECT_EQ(held, ReadRtf(rtf));
+    EXPECT_TRUE(document_fixture::SavedAndReadBackAsHeld(box));
+  }
+  // A line high in the box and on paper: the table's row a line lower than
+  // without it.
+  RichTextBox with;
+  RichTextBox without;
+  for (RichTextBox* box : {&with, &without}) {
+    box->SetDefaultFormat(CharFormat{"Arial", 11});
+    box->resize(1000, 600);
+  }
+  ASSERT_FALSE(with.TakeFileBytes(PrefaceRtf("\\pard Before\\par\\par " + row), 1252));
+  ASSERT_FALSE(without.TakeFileBytes(PrefaceRtf("\\pard Before\\par " + row), 1252));
+  const Tops lower = TopsOf(with, "Cell");
+  const Tops higher = TopsOf(without, "Cell");
+  const double line = 11.0 / 72;  // at least the font's size
+  EXPECT_GT(lower.box - higher.box, line);
+  EXPECT_GT(lower.page - higher.page, line);
+}
+
+// A key pressed in the box, as the window delivers it.
+void Press(QWidget& box, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(&box, &press);
+}
+
+// The box's cursor in the paragraph holding `text`, after it.
+void PlaceAfter(RichTextBox& box, const QString& text) {
+  QTextCursor at = box.document()->find(text, 0, QTextDocument::FindCaseSensitively);
+  ASSERT_FALSE(at.isNull()) << text.toStdString();
+  at.clearSelection();
+  box.setTextCursor(at);
+}
+
+// Tab in a table's cell goes to the next cell and selects its text, as in
+// a word processor, across the QTextTables a long table is shown as, and
+// Shift+Tab to the one before; neither goes past the table's first or last
+// cell. Ctrl+Tab types a tab in the cell; outside a table Tab types one.
+TEST(TablesTest, TabGoesToTheNextCell) {
+  App();
+  std::string rows;
+  for (int r = 0; r < 130; ++r) {  // 260 cells: shown as two QTextTables
+    const std::string n = std::to_string(r);
+    rows += "\\trowd\\cellx2000\\cellx4000\\pard\\intbl r" + n + "a\\cell r" + n + "b\\cell\\row ";
+  }
+  RichTextBox box;
+  box.resize(1000, 400);
+  box.show();
+  QApplication::processEvents();
+  ASSERT_FALSE(box.TakeFileBytes(PrefaceRtf("\\pard Before\\par " + rows + "\\pard After\\par "), 1252));
+  const auto selected = [&box] { return box.textCursor().selectedText(); };
+  PlaceAfter(box, "r0a");
+  Press(box, Qt::Key_Tab, Qt::NoModifier, "\t");
+  EXPECT_EQ(selected(), "r0b");
+  Press(box, Qt::Key_Tab, Qt::NoModifier, "\t");
+  EXPECT_EQ(selected(), "r1a");
+  Press(box, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(selected(), "r0b");
+  PlaceAfter(box, "r127b");
+  Press(box, Qt::Key_Tab, Qt::NoModifier, "\t");
+  EXPECT_EQ(selected(), "r128a");
+  Press(box, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(selected(), "r127b");
+  PlaceAfter(box, "r129b");
+  Press(box, Qt::Key_Tab, Qt::NoModifier, "\t");
+  EXPECT_EQ(box.textCursor().block().text(), "r129b");
+  PlaceAfter(box, "r0a");
+  Press(box, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(box.textCursor().block().text(), "r0a");
+  EXPECT_TRUE(box.hasFocus() || !QApplication::focusWidget());
+
+  PlaceAfter(box, "r5a");
+  Press(box, Qt::Key_Tab, Qt::ControlModifier, "\t");
+  EXPECT_EQ(box.textCursor().block().text(), "r5a\t");
+  PlaceAfter(box, "After");
+  Press(box, Qt::Key_Tab, Qt::NoModifier, "\t");
+  EXPECT_EQ(box.textCursor().block().text(), "After\t");
+  EXPECT_EQ(box.Rich().PlainText().count(QLatin1Char('\t')), 2);
+}
+
+// Tab moves and types nothing, so nothing is counted for it: in a box as
+// full as a text may be, Tab still goes to the next cell, where Ctrl+Tab,
+// a tab typed, is refused as a letter would be.
+TEST(TablesTest, TabInAFullBoxStillGoesToTheNextCell) {
+  App();
+  RichText text;
+  RichParagraph words;
+  words.runs.push_back({Repeat("abcd ", 59'999).append(".").c_str(), CharFormat{}});
+  text.paragraphs.push_back(words);
+  int k = 0;
+  for (const char* cell : {"x", "y", "z", "w"}) {  // two rows of two cells
+    RichParagraph p;
+    p.runs.push_back({cell, CharFormat{}});
+    p.cell = TableCell{k / 2, k % 2, k % 2 * 2000, k % 2 * 2000 + 2000, 108, {}};
+    text.paragraphs.push_back(p);
+    ++k;
+  }
+  RichTextBox box;
+  box.SetRich(text);
+  ASSERT_EQ(box.Rich(), text);
+  ASSERT_FALSE(RichTextBox::CheckText(text));
+  PlaceAfter(box, "x");
+  Press(box, Qt::Key_Tab, Qt::ControlModifier, "\t");
+  EXPECT_EQ(box.Rich(), text);
+  Press(box, Qt::Key_Tab, Qt::NoModifier, "\t");
+  EXPECT_EQ(box.textCursor().selectedText(), "y");
+  Press(box, Qt::Key_Tab, Qt::NoModifier, "\t");
+  EXPECT_EQ(box.textCursor().selectedText(), "z");
+  EXPECT_EQ(box.Rich(), text);
+}
+
+// A key that begins a paragraph in a table's cell adds one to the tables'
+// paragraphs: in a box whose tables hold as many as they may, Enter in a
+// cell is refused (the box keeps its text), Enter after the table taken.
+TEST(TablesTest, EnterInACellCountsAParagraphOfTheTables) {
+  App();
+  RichTextBox box;
+  box.resize(1000, 400);
+  box.show();
+  ASSERT_FALSE(box.TakeFileBytes(
+      PrefaceRtf("\\pard Before\\par " +
+                 Repeat("\\trowd\\cellx1000\\cellx2000\\cellx3000\\cellx4000\\pard\\intbl a\\cell b\\cell c\\cell d\\cell\\row ",
+                        kMaxTableParagraphs / 4) +
+                 "\\pard After\\par "),
+      1252));
+  // A letter typed first: the box keeps a count of the keys since.
+  PlaceAfter(box, "After");
+  Press(box, Qt::Key_S, Qt::NoModifier, "s");
+  const RichText held = box.Rich();
+  ASSERT_EQ(held.paragraphs.back().PlainText(), "Afters");
+  ASSERT_EQ(CellParagraphs(held), kMaxTableParagraphs);
+  QTextCursor cell = box.document()->find("b", 0, QTextDocument::FindCaseSensitively | QTextDocument::FindWholeWords);
+  ASSERT_TRUE(cell.currentTable());
+  cell.clearSelection();
+  box.setTextCursor(cell);
+  Press(box, Qt::Key_Return, Qt::NoModifier, "\r");
+  EXPECT_EQ(box.Rich(), held);
+  PlaceAfter(box, "Afters");
+  Press(box, Qt::Key_Return, Qt::NoModifier, "\r");
+  EXPECT_EQ(box.Rich().paragraphs.size(), held.paragraphs.size() + 1);
+}
+
+// A table of `rows` rows of `columns` cells holding a word each, between
+// two paragraphs.
+RichText TableOf(int rows, int columns) {
+  RichText text = PlainToRich(QStringLiteral("Before"));
+  const Twips width = std::min<Twips>(2000, kMaxIndent / columns);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      RichParagraph p;
+      p.runs.push_back({QStringLiteral("w%1").arg(r), CharFormat{}});
+      p.cell = TableCell{r, c, c * width, c * width + width, 60, {}};
+      text.paragraphs.push_back(p);
+    }
+  }
+  text.paragraphs.push_back(PlainToRich(QStringLiteral("After")).paragraphs.front());
+  return text;
+}
+
+// A long table is shown as QTextTables of at most 256 cells each, as many
+// whole rows as that holds (Qt lays every cell of a table out again for
+// each key typed into one), and the layout check's child paints it a row at
+// a time to learn what each row costs, not a cell at a time: held by their
+// counts.
+TEST(TablesTest, ALongTableIsShownInPiecesAndPaintedARowAtATime) {
+  App();
+  const struct {
+    int rows;
+    int columns;
+    std::vector<int> pieces;  // the rows of each QTextTable
+  } cases[] = {
+      {200, 3, {85, 85, 30}},
+      {10, 64, {4, 4, 2}},
+      {1, 2, {1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rows << " rows of " << c.columns);
+    RichTextBox box;
+    box.resize(1000, 400);
+    box.show();
+    box.SetRich(TableOf(c.rows, c.columns));
+    QApplication::processEvents();
+    std::vector<int> pieces;
+    for (QTextFrame* frame : box.document()->rootFrame()->childFrames()) {
+      const auto* table = qobject_cast<QTextTable*>(frame);
+      ASSERT_TRUE(table);
+      EXPECT_EQ(table->columns(), c.columns);
+      pieces.push_back(table->rows());
+    }
+    EXPECT_EQ(pieces, c.pieces);
+    // Each row, the paragraphs before and after the table, and the empty
+    // one Qt keeps between two of its pieces.
+    EXPECT_EQ(ParagraphPaints(box), static_cast<std::size_t>(c.rows) + 2 + (c.pieces.size() - 1));
+  }
 }
 
 // Tab stops stay for what is written with tabs: a paragraph's \tx stops
