@@ -24,7 +24,6 @@
 #include <cmath>
 #include <string>
 
-#include "peak_memory.h"
 #include "document/document.h"
 #include "document/pdf/pdf.h"
 #include "document/rich_text_box.h"
@@ -32,6 +31,7 @@
 #include "document/text_encoding.h"
 #include "document/text_extent.h"
 #include "document/text_limits.h"
+#include "peak_memory.h"
 #include "support/unheld_script.h"
 #include "table_rtf.h"
 

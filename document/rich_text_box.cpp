@@ -25,13 +25,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/atomic_file.h"
 #include "document/layout_probe.h"
 #include "document/rich_text_document.h"
 #include "document/rich_text_wire.h"
 #include "document/rtf.h"
 #include "document/text_extent.h"
 #include "document/text_limits.h"
+#include "platform/atomic_file.h"
 #include "platform/output_file.h"
 
 namespace doc {

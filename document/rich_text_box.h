@@ -25,10 +25,10 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/atomic_file.h"
 #include "document/layout_probe.h"
 #include "document/rich_text.h"
 #include "document/text_limits.h"
+#include "platform/atomic_file.h"
 
 namespace doc {
 

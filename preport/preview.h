@@ -17,8 +17,8 @@
 
 #include <array>
 
-#include "platform/atomic_file.h"
 #include "document/document.h"
+#include "platform/atomic_file.h"
 #include "preport/report_page.h"
 
 class QLabel;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/text_lookup.h"
-#include "platform/atomic_file.h"
 #include "document/program_printer.h"
+#include "platform/atomic_file.h"
 #include "platform/registry.h"
 #include "platform/ui_seam.h"
 #include "preport/report_document.h"

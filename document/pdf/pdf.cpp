@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/atomic_file.h"
 #include "document/pdf/pdf_fonts.h"
 #include "document/render.h"
+#include "platform/atomic_file.h"
 #include "platform/output_file.h"
 
 namespace doc {

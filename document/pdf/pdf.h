@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/atomic_file.h"
 #include "document/document.h"
 #include "document/pdf/pdf_fonts.h"
+#include "platform/atomic_file.h"
 
 namespace doc {
 

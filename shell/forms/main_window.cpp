@@ -12,8 +12,8 @@
 
 #include "core/report_road.h"
 #include "core/text_lookup.h"
-#include "ireport/window/frm_ireport.h"
 #include "document/program_printer.h"
+#include "ireport/window/frm_ireport.h"
 #include "platform/ui_seam.h"
 #include "platform/window_screen.h"
 #include "preport/paper_check.h"

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "document_fixture.h"
 #include "document/rich_text_box.h"
+#include "document_fixture.h"
 #include "support/mime_into_box.h"
 #include "support/tab_columns.h"
 

@@ -25,12 +25,12 @@
 #include <system_error>
 #include <vector>
 
-#include "document_fixture.h"
 #include "document/layout_probe.h"
 #include "document/layout_probe_child.h"
 #include "document/rich_text_box.h"
 #include "document/rich_text_wire.h"
 #include "document/text_limits.h"
+#include "document_fixture.h"
 #include "settings/locale_fonts.h"
 #include "support/clipboard_forms.h"
 #include "support/mime_into_box.h"

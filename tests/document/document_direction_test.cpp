@@ -17,12 +17,12 @@
 #include <string>
 #include <map>
 
-#include "document_fixture.h"
 #include "document/document.h"
 #include "document/pdf/pdf.h"
 #include "document/render.h"
 #include "document/rich_text_box.h"
 #include "document/rtf.h"
+#include "document_fixture.h"
 #include "support/pdf_info.h"
 #include "support/script_samples.h"
 #include "support/temp_dir.h"

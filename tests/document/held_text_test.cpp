@@ -15,10 +15,10 @@
 #include <system_error>
 #include <vector>
 
-#include "document_fixture.h"
 #include "document/rich_text_box.h"
 #include "document/rtf.h"
 #include "document/text_limits.h"
+#include "document_fixture.h"
 #include "support/mime_into_box.h"
 
 namespace {

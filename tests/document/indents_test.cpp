@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "document_fixture.h"
 #include "document/document.h"
 #include "document/rich_text_box.h"
 #include "document/rtf.h"
+#include "document_fixture.h"
 #include "support/mime_into_box.h"
 #include "support/needed_fonts.h"
 #include "support/tab_columns.h"

@@ -7,9 +7,9 @@
 
 #include <map>
 
-#include "document_fixture.h"
 #include "document/pdf/pdf.h"
 #include "document/rich_text_box.h"
+#include "document_fixture.h"
 #include "platform/graph_export.h"
 #include "platform/output_file.h"
 #include "support/output_targets.h"

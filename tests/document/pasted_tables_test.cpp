@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "document_fixture.h"
 #include "document/document.h"
 #include "document/pdf/pdf.h"
 #include "document/rich_text_box.h"
 #include "document/rtf.h"
 #include "document/table_layout.h"
 #include "document/text_extent.h"
+#include "document_fixture.h"
 #include "support/mime_into_box.h"
 #include "support/needed_fonts.h"
 #include "support/pdf_info.h"

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "document_fixture.h"
 #include "document/program_printer.h"
+#include "document_fixture.h"
 #include "platform/ui_seam_scripted.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"

@@ -31,11 +31,11 @@
 #include <string>
 #include <vector>
 
-#include "document_fixture.h"
 #include "document/rich_text_box.h"
 #include "document/rtf.h"
 #include "document/text_extent.h"
 #include "document/text_limits.h"
+#include "document_fixture.h"
 #include "support/encoded_texts.h"
 #include "support/fault_injection.h"
 #include "support/mime_into_box.h"

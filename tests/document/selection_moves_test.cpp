@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "document_fixture.h"
 #include "document/rich_text_box.h"
 #include "document/rtf.h"
+#include "document_fixture.h"
 #include "support/mime_into_box.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "document_fixture.h"
 #include "document/document.h"
 #include "document/rich_text_box.h"
 #include "document/rich_text_wire.h"
 #include "document/rtf.h"
+#include "document_fixture.h"
 #include "support/script_samples.h"
 #include "support/tab_columns.h"
 

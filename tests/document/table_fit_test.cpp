@@ -12,9 +12,9 @@
 #include <numeric>
 #include <optional>
 
-#include "document_fixture.h"
 #include "document/document.h"
 #include "document/table_fit.h"
+#include "document_fixture.h"
 #include "support/needed_fonts.h"
 
 namespace {

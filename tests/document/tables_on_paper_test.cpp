@@ -17,7 +17,6 @@
 #include <variant>
 #include <vector>
 
-#include "document_fixture.h"
 #include "document/document.h"
 #include "document/pdf/pdf.h"
 #include "document/program_printer.h"
@@ -27,6 +26,7 @@
 #include "document/table_layout.h"
 #include "document/text_extent.h"
 #include "document/twip_layout.h"
+#include "document_fixture.h"
 #include "support/needed_fonts.h"
 #include "support/pdf_info.h"
 #include "support/table_cells.h"

@@ -22,7 +22,6 @@
 #include <variant>
 #include <vector>
 
-#include "document_fixture.h"
 #include "document/document.h"
 #include "document/layout_probe_child.h"
 #include "document/pdf/pdf.h"
@@ -32,6 +31,7 @@
 #include "document/table_layout.h"
 #include "document/text_extent.h"
 #include "document/text_limits.h"
+#include "document_fixture.h"
 #include "support/mime_into_box.h"
 #include "support/needed_fonts.h"
 #include "support/tab_columns.h"

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "document_fixture.h"
 #include "document/rich_text.h"
 #include "document/text_extent.h"
 #include "document/text_limits.h"
+#include "document_fixture.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 
 #include "core/report_road.h"
 #include "core/text_lookup.h"
-#include "platform/class_object.h"
 #include "document/program_printer.h"
+#include "platform/class_object.h"
 #include "platform/ui_seam_scripted.h"
 #include "platform/window_screen.h"
 #include "preport/printer_dialog.h"
