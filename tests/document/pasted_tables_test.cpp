@@ -207,17 +207,10 @@ TEST(PastedTablesTest, TheEstimateMeasuresTheRowsAsTheyPrint) {
       Document doc;
       LayOutAsPreface(doc, text, QPageSize(paper));
       ASSERT_EQ(doc.pageCount(), 1);
-      Twips top = doc.pageHeight();
-      Twips bottom = 0;
-      for (const Item& item : doc.page(1).items) {
-        if (const auto* t = std::get_if<TextItem>(&item)) {
-          top = std::min(top, t->box.top());
-          bottom = std::max(bottom, t->box.bottom());
-        }
-      }
+      const double printed = testing_support::PrintedTextHeight(doc.page(1));
       const double estimate = EstimateTextHeight(text, doc.textWidth());
-      EXPECT_GE(estimate, 0.9 * (bottom - top));
-      EXPECT_LE(estimate, 1.2 * (bottom - top));
+      EXPECT_GE(estimate, 0.9 * printed);
+      EXPECT_LE(estimate, 1.2 * printed);
     }
   }
 }

@@ -230,15 +230,7 @@ std::pair<double, Twips> PrintedHeight(const RichText& text, double width) {
   Document doc;
   LayOutAsPreface(doc, text, QPageSize(QSizeF(width, 40), QPageSize::Inch, QString(), QPageSize::ExactMatch));
   EXPECT_EQ(doc.pageCount(), 1);
-  Twips top = doc.pageHeight();
-  Twips bottom = 0;
-  for (const Item& item : doc.page(1).items) {
-    if (const auto* t = std::get_if<TextItem>(&item)) {
-      top = std::min(top, t->box.top());
-      bottom = std::max(bottom, t->box.bottom());
-    }
-  }
-  return {bottom - top, doc.textWidth()};
+  return {testing_support::PrintedTextHeight(doc.page(1)), doc.textWidth()};
 }
 
 // The estimate of a text's length measures a table's rows as the page fits

@@ -328,15 +328,7 @@ TEST(TablesTest, TablesAreCountedAndMeasuredAsText) {
   Document doc;
   testing_support::PrintInto(doc, wrapped);
   ASSERT_EQ(doc.pageCount(), 1);
-  Twips bottom = 0;
-  Twips top = doc.pageHeight();
-  for (const Item& item : doc.page(1).items) {
-    if (const auto* t = std::get_if<TextItem>(&item)) {
-      bottom = std::max(bottom, t->box.bottom());
-      top = std::min(top, t->box.top());
-    }
-  }
-  const double printed = bottom - top;
+  const double printed = testing_support::PrintedTextHeight(doc.page(1));
   EXPECT_GE(estimate, 0.9 * printed);
   EXPECT_LE(estimate, 1.5 * printed);
 }
@@ -860,15 +852,7 @@ TEST(TablesTest, ARowThatDoesNotFitBelowTheTextBeginsTheNextPage) {
   const auto rowHeight = [](const RichText& text) {
     Document doc;
     testing_support::PrintInto(doc, RichText{{text.paragraphs.begin(), text.paragraphs.begin() + 2}});
-    Twips top = doc.pageHeight();
-    Twips bottom = 0;
-    for (const Item& item : doc.page(1).items) {
-      if (const auto* t = std::get_if<TextItem>(&item)) {
-        top = std::min(top, t->box.top());
-        bottom = std::max(bottom, t->box.bottom());
-      }
-    }
-    return bottom - top + 2 * kCellTextPadding;
+    return testing_support::PrintedTextHeight(doc.page(1)) + 2 * kCellTextPadding;
   };
   const struct {
     const char* name;

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <span>
 #include <string>
@@ -142,18 +143,30 @@ void ForEachWord(const QString& text, Each each) {
   }
 }
 
-// The words of each cell of the box's tables, as its layout places them,
-// keyed by (row, column) counted over the box's tables in order.
-inline std::map<std::pair<int, int>, std::vector<PlacedWord>> BoxCellWords(doc::RichTextBox& box) {
+// How tall the texts printed on a page stand: from the top of the highest
+// to the bottom of the lowest (0 where none is printed).
+inline doc::Twips PrintedTextHeight(const doc::Page& page) {
+  doc::Twips top = std::numeric_limits<doc::Twips>::max();
+  doc::Twips bottom = std::numeric_limits<doc::Twips>::min();
+  for (const doc::Item& item : page.items) {
+    if (const auto* t = std::get_if<doc::TextItem>(&item)) {
+      top = std::min(top, t->box.top());
+      bottom = std::max(bottom, t->box.bottom());
+    }
+  }
+  return bottom < top ? 0 : bottom - top;
+}
+
+// Shows the box, lays it out and hands each paragraph of its tables' cells
+// to `each` with its cell's (row, column), rows counted over the box's
+// tables in order.
+template <typename Each>
+void ForEachBoxCellBlock(doc::RichTextBox& box, Each each) {
   box.window()->show();
   box.show();
   QApplication::processEvents();
   QTextDocument& document = *box.document();
   document.documentLayout()->documentSize();
-  const double dpi = box.logicalDpiX();
-  const double dpiY = box.logicalDpiY();
-  const double scrolled = box.horizontalScrollBar()->value();
-  std::map<std::pair<int, int>, std::vector<PlacedWord>> words;
   int rowsBefore = 0;
   const QTextTable* current = nullptr;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -164,7 +177,19 @@ inline std::map<std::pair<int, int>, std::vector<PlacedWord>> BoxCellWords(doc::
       current = table;
     }
     const QTextTableCell cell = table->cellAt(block.position());
-    const std::pair<int, int> key(rowsBefore + cell.row(), cell.column());
+    each(block, std::pair<int, int>(rowsBefore + cell.row(), cell.column()));
+  }
+}
+
+// The words of each cell of the box's tables, as its layout places them,
+// keyed by (row, column) counted over the box's tables in order.
+inline std::map<std::pair<int, int>, std::vector<PlacedWord>> BoxCellWords(doc::RichTextBox& box) {
+  std::map<std::pair<int, int>, std::vector<PlacedWord>> words;
+  ForEachBoxCellBlock(box, [&](const QTextBlock& block, std::pair<int, int> key) {
+    const double dpi = box.logicalDpiX();
+    const double dpiY = box.logicalDpiY();
+    const double scrolled = box.horizontalScrollBar()->value();
+    const double margin = box.document()->documentMargin();
     const QString text = block.text();
     ForEachWord(text, [&](int i, int end) {
       QTextCursor at(block);
@@ -172,10 +197,10 @@ inline std::map<std::pair<int, int>, std::vector<PlacedWord>> BoxCellWords(doc::
       const QRect start = box.cursorRect(at);
       at.setPosition(block.position() + end);
       const QRect stop = box.cursorRect(at);
-      const auto inches = [&](int x) { return (x + scrolled - document.documentMargin()) / dpi; };
+      const auto inches = [&](int x) { return (x + scrolled - margin) / dpi; };
       words[key].push_back({text.mid(i, end - i), inches(start.left()), inches(stop.left()), start.top() / dpiY});
     });
-  }
+  });
   return words;
 }
 
@@ -183,29 +208,15 @@ inline std::map<std::pair<int, int>, std::vector<PlacedWord>> BoxCellWords(doc::
 // each line's text with its white space simplified, keyed by (row,
 // column) counted over the box's tables in order.
 inline std::map<std::pair<int, int>, QStringList> BoxCellLines(doc::RichTextBox& box) {
-  box.window()->show();
-  box.show();
-  QApplication::processEvents();
-  QTextDocument& document = *box.document();
-  document.documentLayout()->documentSize();
   std::map<std::pair<int, int>, QStringList> lines;
-  int rowsBefore = 0;
-  const QTextTable* current = nullptr;
-  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    const QTextTable* table = QTextCursor(block).currentTable();
-    if (!table) continue;
-    if (table != current) {
-      if (current) rowsBefore += current->rows();
-      current = table;
-    }
-    const QTextTableCell cell = table->cellAt(block.position());
+  ForEachBoxCellBlock(box, [&](const QTextBlock& block, std::pair<int, int> key) {
     const QTextLayout* layout = block.layout();
     for (int i = 0; layout && i < layout->lineCount(); ++i) {
       const QTextLine line = layout->lineAt(i);
       const QString text = block.text().mid(line.textStart(), line.textLength()).simplified();
-      if (!text.isEmpty()) lines[{rowsBefore + cell.row(), cell.column()}] << text;
+      if (!text.isEmpty()) lines[key] << text;
     }
-  }
+  });
   return lines;
 }
 
