@@ -60,6 +60,8 @@ std::error_code ErrorOf(TextLimit limit, LayoutLimit layout = LayoutLimit::Lengt
     case TextLimit::Glyphs: return RichTextError::TooManyGlyphs;
     case TextLimit::FallbackFonts: return RichTextError::TooManyFallbackFonts;
     case TextLimit::TableParagraphs: return RichTextError::TooManyTableParagraphs;
+    case TextLimit::Tabs: return RichTextError::TooManyTabs;
+    case TextLimit::ParagraphTabs: return RichTextError::TooManyParagraphTabs;
     case TextLimit::None: break;
   }
   return {};

@@ -235,7 +235,8 @@ TEST(TablesTest, CellsLeftOfTheMarginComeBackThroughSaveAndGet) {
 
 // A table from outside that does not keep to a table's shape is read as
 // text (every word of it kept), never a crash or a hang: each row of a
-// well-formed table stays a table.
+// well-formed table stays a table. (A row of 10 000 cells is more
+// paragraphs, read as they come, than a file may give.)
 TEST(TablesTest, MalformedTablesAreReadAsText) {
   App();
   std::string manyEdges;
@@ -244,6 +245,7 @@ TEST(TablesTest, MalformedTablesAreReadAsText) {
     const char* name;
     std::string rtf;
     std::size_t cells;  // paragraphs read into a table
+    TextLimit file = TextLimit::None;  // the limit it passes as a file
   } cases[] = {
       {"a cell without a row's definition", PrefaceRtf("\\pard\\intbl a\\cell b\\cell\\row\\pard after\\par "), 0},
       {"a cell without \\intbl or \\trowd", PrefaceRtf("a\\cell b\\cell\\row after\\par "), 0},
@@ -252,7 +254,8 @@ TEST(TablesTest, MalformedTablesAreReadAsText) {
       {"more cells than edges", PrefaceRtf(RtfTable({{"a", "b", "c"}}, "\\cellx3000\\cellx6000")), 0},
       {"a row without its end", PrefaceRtf("\\trowd\\cellx3000\\pard\\intbl a\\cell b\\par\\pard after\\par "), 0},
       {"a row without its end, last in the file", PrefaceRtf("\\trowd\\cellx3000\\cellx6000\\pard\\intbl a\\cell b"), 0},
-      {"10 000 cells in a row", PrefaceRtf("a b " + RtfTable({std::vector<std::string>(10'000, "x")}, manyEdges)), 0},
+      {"10 000 cells in a row", PrefaceRtf("a b " + RtfTable({std::vector<std::string>(10'000, "x")}, manyEdges)), 0,
+       TextLimit::Paragraphs},
       {"a table within a cell",
        PrefaceRtf("\\trowd\\cellx4000\\cellx8000\\pard\\intbl a\\cell\\pard\\intbl\\itap2 b\\nestcell c\\nestcell"
                   "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}"
@@ -273,8 +276,10 @@ TEST(TablesTest, MalformedTablesAreReadAsText) {
     // Read as a file too, within the limits, and printed.
     TextLimit exceeded = TextLimit::None;
     const std::optional<RichText> file = ReadRichTextFile(c.rtf, 1252, {}, DefaultAnsiCodec(), &exceeded);
-    ASSERT_TRUE(file) << static_cast<int>(exceeded);
-    EXPECT_EQ(*file, text);
+    EXPECT_EQ(exceeded, c.file);
+    if (file) {
+      EXPECT_EQ(*file, text);
+    }
     Document doc;
     testing_support::PrintInto(doc, text);
     EXPECT_GE(doc.pageCount(), 1);
@@ -285,7 +290,7 @@ TEST(TablesTest, MalformedTablesAreReadAsText) {
 // read, and the paragraphs of a text's tables too: as many as a text's
 // tables may hold are taken, one row more is refused as soon as it is
 // read, whatever shape the tables have (rows of four cells; nine cells of
-// 3000 lines; rows of three cells, 4000 or 10 001 of them, the second more
+// 1500 lines; rows of three cells, 4000 or 10 001 of them, both more
 // paragraphs than any text may hold); paragraphs outside a table count as
 // before. Its rows measured as the page lays them out: as tall as their
 // tallest cell, each cell wrapped in its column, within the box's and the
@@ -294,7 +299,7 @@ TEST(TablesTest, TablesAreCountedAndMeasuredAsText) {
   App();
   const std::string row4 = "\\trowd\\cellx1000\\cellx2000\\cellx3000\\cellx4000\\pard\\intbl a\\cell b\\cell c\\cell d\\cell\\row ";
   const std::string row3 = "\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl a\\cell b\\cell c\\cell\\row ";
-  const std::string lines = Repeat("a line\\par ", 2999) + "a line";
+  const std::string lines = Repeat("a line\\par ", 1499) + "a line";
   const std::string tallRow =
       "\\trowd\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl " + lines + "\\cell " + lines + "\\cell " + lines + "\\cell\\row ";
   const struct {
@@ -304,7 +309,7 @@ TEST(TablesTest, TablesAreCountedAndMeasuredAsText) {
   } cases[] = {
       {"as many cells as tables may hold", Repeat(row4, kMaxTableParagraphs / 4), TextLimit::None},
       {"a row more", Repeat(row4, kMaxTableParagraphs / 4 + 1), TextLimit::TableParagraphs},
-      {"nine cells of 3000 lines", Repeat(tallRow, 3), TextLimit::TableParagraphs},
+      {"nine cells of 1500 lines", Repeat(tallRow, 3), TextLimit::TableParagraphs},
       {"4000 rows of three cells", Repeat(row3, 4000), TextLimit::TableParagraphs},
       {"10 001 rows of three cells", Repeat(row3, 10'001), TextLimit::TableParagraphs},
       {"the most paragraphs besides the most cells",
@@ -710,7 +715,7 @@ TEST(TablesTest, TabInAFullBoxStillGoesToTheNextCell) {
   App();
   RichText text;
   RichParagraph words;
-  words.runs.push_back({Repeat("abcd ", 59'999).append(".").c_str(), CharFormat{}});
+  words.runs.push_back({Repeat("abcd ", kMaxFileCharacters / 5 - 1).append(".").c_str(), CharFormat{}});
   text.paragraphs.push_back(words);
   int k = 0;
   for (const char* cell : {"x", "y", "z", "w"}) {  // two rows of two cells
