@@ -6,6 +6,7 @@
 // measured as any text is, and the layout check's wire form carries it.
 #include <QApplication>
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -660,6 +661,77 @@ void PlaceAfter(RichTextBox& box, const QString& text) {
   ASSERT_FALSE(at.isNull()) << text.toStdString();
   at.clearSelection();
   box.setTextCursor(at);
+}
+
+// The top of the first paragraph holding `text` after the first holding
+// `from` (from the start where it is empty), in the box's layout.
+qreal TopInBox(const RichTextBox& box, const QString& text, const QString& from = {}) {
+  const QTextDocument& document = *box.document();
+  const int start = from.isEmpty() ? 0 : document.find(from, 0, QTextDocument::FindCaseSensitively).position();
+  const QTextCursor at = document.find(text, start, QTextDocument::FindCaseSensitively);
+  return at.isNull() ? -1 : document.documentLayout()->blockBoundingRect(at.block()).top();
+}
+
+// Enter at the end of the paragraph just before a table, or at the start of
+// the one just after a table (between two tables too), begins a paragraph a
+// line high at once, as in a word processor, and the box holds it: what
+// follows moves down a line, the cursor stands in the new paragraph (after
+// a table, still at the start of its own), and a letter typed goes there.
+// (Qt's own Enter began it in the empty paragraph Qt keeps beside a table
+// and hides: nothing showed, and the box held nothing new, until a letter
+// was typed.) Undone, the box is as it was.
+TEST(TablesTest, EnterBesideATableBeginsAParagraphThatShows) {
+  App();
+  const std::string row = "\\trowd\\trgaph108\\cellx3000\\cellx6000\\pard\\intbl Cell\\cell Next\\cell\\row ";
+  const std::string around = "\\pard Before\\par " + row + "\\pard After\\par ";
+  const std::string between = row + "\\pard Mid\\par " + row;
+  const struct {
+    const char* name;
+    std::string body;
+    QString at;         // the paragraph the cursor is in
+    bool atEnd;         // at its end, else at its start
+    QString moved;      // the first paragraph holding it after `from` moves down a line
+    QString from;
+    std::size_t begun;  // the paragraph of the text begun
+  } cases[] = {
+      {"before a table", around, "Before", true, "Cell", {}, 1},
+      {"after a table", around, "After", false, "After", {}, 3},
+      {"between two tables, before the second", between, "Mid", true, "Cell", "Mid", 3},
+      {"between two tables, after the first", between, "Mid", false, "Mid", {}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RichTextBox box;
+    box.SetDefaultFormat(CharFormat{"Arial", 11});
+    box.resize(1000, 600);
+    box.show();
+    ASSERT_FALSE(box.TakeFileBytes(PrefaceRtf(c.body), 1252));
+    QApplication::processEvents();
+    const RichText before = box.Rich();
+    const qreal top = TopInBox(box, c.moved, c.from);
+    QTextCursor at = box.document()->find(c.at, 0, QTextDocument::FindCaseSensitively);
+    ASSERT_FALSE(at.isNull());
+    at.setPosition(c.atEnd ? at.block().position() + at.block().length() - 1 : at.block().position());
+    box.setTextCursor(at);
+    Press(box, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::processEvents();
+    EXPECT_GT(TopInBox(box, c.moved, c.from) - top, QFontMetricsF(box.document()->defaultFont()).height() / 2);
+    const RichText after = box.Rich();
+    ASSERT_EQ(after.paragraphs.size(), before.paragraphs.size() + 1);
+    EXPECT_TRUE(after.paragraphs[c.begun].runs.empty());
+    EXPECT_FALSE(after.paragraphs[c.begun].cell);
+    if (c.atEnd) {
+      Press(box, Qt::Key_X, Qt::NoModifier, "x");
+      EXPECT_EQ(box.Rich().paragraphs[c.begun].PlainText(), "x");
+      box.undo();
+    } else {
+      EXPECT_EQ(box.textCursor().block().text(), c.at);
+      EXPECT_TRUE(box.textCursor().atBlockStart());
+    }
+    EXPECT_EQ(box.Rich(), after);
+    box.undo();
+    EXPECT_EQ(box.Rich(), before);
+  }
 }
 
 // Tab in a table's cell goes to the next cell and selects its text, as in
