@@ -62,6 +62,7 @@ std::error_code ErrorOf(TextLimit limit, LayoutLimit layout = LayoutLimit::Lengt
     case TextLimit::TableParagraphs: return RichTextError::TooManyTableParagraphs;
     case TextLimit::Tabs: return RichTextError::TooManyTabs;
     case TextLimit::ParagraphTabs: return RichTextError::TooManyParagraphTabs;
+    case TextLimit::TabSquares: return RichTextError::TooManyTabsTogether;
     case TextLimit::None: break;
   }
   return {};

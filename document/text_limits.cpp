@@ -49,6 +49,8 @@ class ErrorCategory final : public std::error_category {
       case RichTextError::TooManyTabs: return "it has more than " + std::to_string(kMaxTabs) + " tabs";
       case RichTextError::TooManyParagraphTabs:
         return "a paragraph of it holds more than " + std::to_string(kMaxParagraphTabs) + " tabs";
+      case RichTextError::TooManyTabsTogether:
+        return "its paragraphs hold too many tabs each to be laid out in time";
     }
     return "unreadable text";
   }
@@ -88,6 +90,7 @@ TextLimit TextTally::PastTabs() {
   // A paragraph's first: it is passed first wherever a text is read in order.
   if (mostParagraphTabs_ > kMaxParagraphTabs) return Past(TextLimit::ParagraphTabs);
   if (tabs_ > kMaxTabs) return Past(TextLimit::Tabs);
+  if (tabSquares_ > kMaxTabSquares) return Past(TextLimit::TabSquares);
   return exceeded_;
 }
 
@@ -127,6 +130,7 @@ TextLimit TextTally::AddCharacters(QStringView text) {
     } else if (c == QLatin1Char('\t')) {
       ++tabs_;
       mostParagraphTabs_ = std::max(mostParagraphTabs_, ++paragraphTabs_);
+      tabSquares_ += 2 * paragraphTabs_ - 1;  // n squared is (n - 1) squared and 2n - 1
     }
   }
   if (paragraphs_ > kMaxFileParagraphs) return Past(TextLimit::Paragraphs);
@@ -180,8 +184,11 @@ TextLimit TextTally::AddTyped(QStringView text, const CharFormat& format, bool j
   }
   // The paragraph typed into may be the one holding the most tabs.
   const std::size_t most = mostParagraphTabs_;
+  const std::size_t squares = tabSquares_;
   AddCharacters(text);
-  mostParagraphTabs_ = std::max(mostParagraphTabs_, most + static_cast<std::size_t>(text.count(QLatin1Char('\t'))));
+  const auto typedTabs = static_cast<std::size_t>(text.count(QLatin1Char('\t')));
+  mostParagraphTabs_ = std::max(mostParagraphTabs_, most + typedTabs);
+  if (typedTabs > 0) tabSquares_ = squares + (most + typedTabs) * (most + typedTabs) - most * most;
   PastTabs();
   const auto n = static_cast<std::size_t>(text.size());
   glyphs_ += n;

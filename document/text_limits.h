@@ -41,15 +41,20 @@ namespace doc {
 inline constexpr std::size_t kMaxFileParagraphs = 6'000;
 inline constexpr std::size_t kMaxFileRuns = 10'000;
 inline constexpr std::size_t kMaxFileCharacters = 150'000;
-// Tabs: each begins a stretch the layout places on its own, as a run does,
-// and Qt works out the place of a paragraph's tab from every item after it
-// where the paragraph has stops of its own, so that a paragraph's tabs cost
-// the square of their number a layout, a repaint and a key (2000 took the
-// child 2 s and a typed letter 0.36 s). A text holds at most kMaxTabs, a
-// paragraph at most kMaxParagraphTabs (256 with stops cost the child 0.2 s,
-// a typed letter 15 ms).
-inline constexpr std::size_t kMaxTabs = 10'000;
+// Tabs: each begins a stretch the layout places on its own, as a run does
+// (about 35 microseconds a tab in the child), and Qt works out the place of
+// a paragraph's tab from the items around it, so that a paragraph's tabs
+// cost also the square of their number a layout, a repaint and a key (2000
+// took the child 2 s and a typed letter 0.36 s). A text holds at most
+// kMaxTabs, a paragraph at most kMaxParagraphTabs (256 cost the child about
+// 30 ms, a typed letter 15 ms), and the squares of its paragraphs' tabs add
+// up to at most kMaxTabSquares, two such paragraphs' worth: 10 000 tabs in
+// paragraphs of 256 (39 of them) beside 6000 short lines took the child
+// 1.8 s of its 2, and were taken or refused by chance; the most these allow
+// takes about 1 s.
+inline constexpr std::size_t kMaxTabs = 6'000;
 inline constexpr std::size_t kMaxParagraphTabs = 256;
+inline constexpr std::size_t kMaxTabSquares = 2 * kMaxParagraphTabs * kMaxParagraphTabs;
 inline constexpr std::size_t kMaxFileFonts = 200;
 // A real face name is a few dozen characters.
 inline constexpr qsizetype kMaxFontNameLength = 128;
@@ -98,7 +103,8 @@ enum class RichTextError {
   Unreadable,
   TooManyTableParagraphs,
   TooManyTabs,
-  TooManyParagraphTabs
+  TooManyParagraphTabs,
+  TooManyTabsTogether
 };
 const std::error_category& RichTextErrorCategory();
 std::error_code make_error_code(RichTextError e);
@@ -119,7 +125,8 @@ enum class TextLimit {
   FallbackFonts,
   TableParagraphs,
   Tabs,
-  ParagraphTabs
+  ParagraphTabs,
+  TabSquares
 };
 
 // What counts as one font: a name at a size, bold or not, italic or not
@@ -194,6 +201,8 @@ class TextTally {
   std::size_t tabs() const { return tabs_; }
   // The most tabs a paragraph holds (or, after keys, may hold).
   std::size_t paragraphTabs() const { return mostParagraphTabs_; }
+  // The squares of its paragraphs' tabs, added up (or, after keys, at most).
+  std::size_t tabSquares() const { return tabSquares_; }
   std::size_t glyphs() const { return glyphs_; }
   std::size_t fallbackFonts() const { return fallbackFonts_; }
   double length() const { return length_; }  // in twips, laid out kMeasureWidth wide
@@ -215,6 +224,7 @@ class TextTally {
   std::size_t tabs_ = 0;
   std::size_t paragraphTabs_ = 0;  // of the paragraph being counted
   std::size_t mostParagraphTabs_ = 0;
+  std::size_t tabSquares_ = 0;
   std::set<FontKey> fonts_;
   std::size_t glyphs_ = 0;
   std::size_t fallbackFonts_ = 0;

@@ -87,6 +87,25 @@ LayoutProbeProgram Child(const std::string& misbehaviour = {}, bool generous = f
   return program;
 }
 
+// A shown box with a generous child installed that counts the times it is
+// asked, and what the box said of each insert it refused.
+struct WatchedBox {
+  WatchedBox() : probe(Counting()) {
+    box.show();
+    box.onInsertRefused = [this](std::error_code e, RichTextBox::Road) { said.push_back(e); };
+  }
+  LayoutProbeProgram Counting() {
+    LayoutProbeProgram program = Child({}, true);
+    program.onVerdict = [this](const LayoutVerdict&) { ++children; };
+    return program;
+  }
+
+  int children = 0;
+  std::vector<std::error_code> said;
+  ScopedLayoutProbe probe;  // outlives the box
+  RichTextBox box;
+};
+
 // The processor time of this program's children that it has waited for, in
 // seconds.
 double ChildrenSeconds() {
@@ -495,14 +514,9 @@ std::unique_ptr<QMimeData> OwnFormTable(int rows, int columns) {
 // from a file, by the child's count as it reads, before anything is built.
 // As many as tables may hold come in.
 TEST_F(LayoutProbeTest, ATableIsTakenOrRefusedByItsCount) {
-  int children = 0;
-  LayoutProbeProgram program = Child({}, true);
-  program.onVerdict = [&children](const LayoutVerdict&) { ++children; };
-  const ScopedLayoutProbe probe(program);
-  RichTextBox box;
-  box.show();
-  std::vector<std::error_code> said;
-  box.onInsertRefused = [&said](std::error_code e, RichTextBox::Road) { said.push_back(e); };
+  WatchedBox watched;
+  RichTextBox& box = watched.box;
+  std::vector<std::error_code>& said = watched.said;
   const struct {
     int rows;
     RichTextError refused;
@@ -521,7 +535,7 @@ TEST_F(LayoutProbeTest, ATableIsTakenOrRefusedByItsCount) {
       EXPECT_TRUE(box.toPlainText().isEmpty());
     }
   }
-  EXPECT_EQ(children, 0);
+  EXPECT_EQ(watched.children, 0);
 
   const std::string row = "\\trowd\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl a\\cell b\\cell c\\cell\\row ";
   const std::string lines = Repeat("a line\\par ", 1499) + "a line";
@@ -581,10 +595,12 @@ TEST_F(LayoutProbeTest, TextsOfManyPartsAreTakenOrRefusedByTheirCounts) {
       {"as many short lines as a text may have", lines(kMaxFileParagraphs - 1), {}},
       {"a paragraph of a run more than a text may have", "{\\rtf1 " + Repeat("{\\b a}{\\i b}", kMaxFileRuns / 2) + "c}",
        RichTextError::TooManyRuns},
-      {"a tab more than a text may hold", tabs(kMaxTabs / kMaxParagraphTabs + 1, kMaxParagraphTabs),
-       RichTextError::TooManyTabs},
+      {"a tab more than a text may hold", tabs(kMaxTabs / 4 + 1, 4), RichTextError::TooManyTabs},
       {"a paragraph of 2000 tabs", tabs(1, 2000), RichTextError::TooManyParagraphTabs},
-      {"as many tabs as a paragraph may hold", tabs(1, kMaxParagraphTabs), {}},
+      {"three paragraphs of as many tabs as a paragraph may hold", tabs(3, kMaxParagraphTabs),
+       RichTextError::TooManyTabsTogether},
+      {"two paragraphs of as many tabs as a paragraph may hold", tabs(2, kMaxParagraphTabs), {}},
+      {"as many tabs as a text may hold, four a line", tabs(kMaxTabs / 4, 4), {}},
   };
   const std::filesystem::path file = dir_ / "parts.rtf";
   for (const auto& c : cases) {
@@ -605,21 +621,16 @@ TEST_F(LayoutProbeTest, TextsOfManyPartsAreTakenOrRefusedByTheirCounts) {
     }
   }
 
-  int children = 0;
-  LayoutProbeProgram program = Child({}, true);
-  program.onVerdict = [&children](const LayoutVerdict&) { ++children; };
-  const ScopedLayoutProbe probe(program);
-  RichTextBox box;
-  box.show();
-  std::vector<std::error_code> said;
-  box.onInsertRefused = [&said](std::error_code e, RichTextBox::Road) { said.push_back(e); };
+  WatchedBox watched;
+  RichTextBox& box = watched.box;
+  std::vector<std::error_code>& said = watched.said;
   for (int run = 0; run < 3; ++run) {
     said.clear();
     Paste(box, OwnFormLines(15'000));
     EXPECT_EQ(said, std::vector<std::error_code>{RichTextError::TooManyParagraphs});
     EXPECT_TRUE(box.toPlainText().isEmpty());
   }
-  EXPECT_EQ(children, 0);
+  EXPECT_EQ(watched.children, 0);
 }
 
 // The child reads a plain-text file as the box reads it: marked or UTF-8

@@ -135,7 +135,7 @@ TEST(RichTextBoxTest, PastesAndDropsPastALimitAreRefusedWithTheLimit) {
        RichTextError::TooLong},
       {"tabs at 1638 points",
        [] {
-         return HtmlData(Html(Repeat("<p style=\"font-size:1638pt;white-space:pre\">" + Repeat("\t", 200) + "</p>", 20)));
+         return HtmlData(Html(Repeat("<p style=\"font-size:1638pt;white-space:pre\">" + Repeat("\t", 20) + "</p>", 300)));
        },
        RichTextError::TooLong},
       {"a font name of 100 000 characters",

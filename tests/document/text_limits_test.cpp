@@ -107,10 +107,15 @@ TEST(TextLimitsTest, TypingPastALimitSaysWhich) {
   TextTally row = near(QString("\t").repeated(kMaxParagraphTabs) + "\nA paragraph after it.");
   EXPECT_EQ(row.paragraphTabs(), kMaxParagraphTabs);
   EXPECT_EQ(row.AddTyped(QStringLiteral("\t"), {}, true), TextLimit::ParagraphTabs);
-  const QString rows = (QString("\t").repeated(kMaxParagraphTabs - 6) + "\n").repeated(kMaxTabs / (kMaxParagraphTabs - 6));
-  TextTally tabs = near(rows + QString("\t").repeated(kMaxTabs % (kMaxParagraphTabs - 6)));
+  TextTally tabs = near(QString("\t\t\t\t\n").repeated(kMaxTabs / 4));
   ASSERT_EQ(tabs.tabs(), kMaxTabs);
   EXPECT_EQ(tabs.AddTyped(QStringLiteral("\t"), {}, true), TextLimit::Tabs);
+  // Typed into the paragraph of the most tabs, as far as the tally knows:
+  // 255 squared twice and 31 squared is 131 011, a 256th tab 511 more.
+  const QString full = QString("\t").repeated(kMaxParagraphTabs - 1) + "\n";
+  TextTally squares = near(full + full + QString("\t").repeated(31));
+  ASSERT_LE(squares.tabSquares(), kMaxTabSquares);
+  EXPECT_EQ(squares.AddTyped(QStringLiteral("\t"), {}, true), TextLimit::TabSquares);
 
   // Lines at 1638 points, each of which may take a line of its own, soon
   // pass the length a text may have.

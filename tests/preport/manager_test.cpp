@@ -668,10 +668,12 @@ TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
     ideographs += "\\fs" + std::to_string(size) + " ";
     for (int i = 0; i < 20'000; ++i) ideographs += "\\u" + std::to_string(0x4E00 + i) + "?";
   }
-  // Lines of a word and as many tabs as a paragraph may hold, one more than
-  // a text may hold in all.
+  // Lines of a word and four tabs, one tab more than a text may hold in all;
+  // three lines of as many tabs as a paragraph may hold.
   std::string tabs;
-  for (std::size_t i = 0; i <= kMaxTabs; ++i) tabs += i % kMaxParagraphTabs == 0 ? "\nw\t" : "w\t";
+  for (std::size_t i = 0; i <= kMaxTabs; ++i) tabs += i % 4 == 0 ? "\nw\t" : "w\t";
+  std::string rows;
+  for (int i = 0; i < 3; ++i) rows += std::string(kMaxParagraphTabs, '\t') + "\n";
   const struct {
     const char* file;
     std::string bytes;
@@ -680,10 +682,11 @@ TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
       {"breaks.txt", std::string(kMaxFileParagraphs, '\n'), "it has more than 6000 paragraphs"},
       {"switches.rtf", switches(kMaxFileRuns + 2), "it changes format more than 10000 times"},
       {"word.rtf", "{\\rtf1 " + std::string(kMaxFileCharacters + 1, 'w') + "}", "it has more than 150000 characters"},
-      {"tabs.txt", tabs, "it has more than 10000 tabs"},
+      {"tabs.txt", tabs, "it has more than 6000 tabs"},
       {"row.txt", std::string(kMaxParagraphTabs + 1, '\t'), "a paragraph of it holds more than 256 tabs"},
+      {"rows.txt", rows, "its paragraphs hold too many tabs each to be laid out in time"},
       {"sizes.rtf", sizes + "}", "it uses more than 200 fonts and sizes"},
-      {"ideographs.rtf", ideographs + "}", "it has more than 50000 different characters in its fonts and sizes"},
+      {"ideographs.rtf", ideographs + "}", "it has more than 20000 different characters in its fonts and sizes"},
       {"large.rtf", "{\\rtf1 {\\*\\blob " + std::string(32 << 20, 'x') + "}}", "it is larger than 32 MB"},
   };
   FrmPReportManager manager;
