@@ -32,8 +32,8 @@
 #include "document/text_extent.h"
 #include "document/text_limits.h"
 #include "peak_memory.h"
+#include "largest_texts.h"
 #include "support/unheld_script.h"
-#include "table_rtf.h"
 
 namespace {
 
@@ -97,175 +97,6 @@ void BM_HundredChartsToPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_HundredChartsToPdf)->Unit(benchmark::kMillisecond);
 
-// The largest texts a note, preface or summary may be (rtf.h, text_extent.h),
-// in the shapes that cost most:
-//   0  switches: one paragraph of kMaxFileRuns runs, bold and plain by
-//      turns, one character each (one long word: `\b a\b0 b` repeated)
-//   1  words: one paragraph of kMaxFileCharacters characters in words,
-//      kMaxFileRuns runs
-//   2  paragraphs: kMaxFileParagraphs paragraphs of one run each, bold and
-//      plain by turns, kMaxFileCharacters characters
-//   3  one word: kMaxFileCharacters characters without a space
-//   4  tall: lines at the largest size (1638 points), as many as the
-//      length a text may have allows
-//   5  spaced: paragraphs 22 inches apart, as many as that length allows
-//   6  fonts: kMaxFileFonts fonts and sizes by turns in words,
-//      kMaxFileRuns runs
-//   7  glyphs: kMaxTextGlyphs different ideographs and sizes (four sizes)
-//   8  no-break spaces at 1638 points, as many as the length allows
-//   9  tabs at 1638 points, as many as the length allows
-//  10  joined: words joined by no-break spaces at 43 points, as many as the
-//      length allows
-//  11  directions: kMaxBidiControls marks of direction, in pairs round words
-//  12  fallback: a script no installed font holds (support/unheld_script.h) in
-//      kMaxFallbackFonts sizes
-//  13  font names: kMaxFileRuns runs in fonts with names kMaxFontNameLength long
-//  14  right to left: Hebrew and Latin words by turns, bold and plain by
-//      turns, so that each bold Latin word stands between a plain run's
-//      Hebrew and Latin words; kMaxFileRuns runs, kMaxFileCharacters
-//      characters
-//  15  shaped: Devanagari words, whose reph and vowel signs drawn before
-//      their consonants the PDF marks with their text, bold and plain by
-//      turns; kMaxFileRuns runs
-//  16  table: a table of kMaxTableColumns framed columns, a word in each of
-//      its cells, as many rows as kMaxTableParagraphs cells allow
-//  17  table rows: a table of four framed columns, two words in each cell, as
-//      many rows as kMaxTableParagraphs cells allow
-// Shapes 4, 5, 8 and 9 are the texts that once froze the box, as long as a
-// text may be.
-constexpr std::int64_t kShapes = 18;
-
-// `count` ideographs from U+4E00 on, in `sizes` sizes from 10 points up.
-std::string Ideographs(int sizes, int count) {
-  std::string rtf;
-  for (int size = 0; size < sizes; ++size) {
-    rtf += "\\fs" + std::to_string(20 + 2 * size) + " ";
-    for (int i = 0; i < count; ++i) rtf += "\\u" + std::to_string(0x4E00 + i) + "?";
-  }
-  return rtf;
-}
-
-// `piece` repeated as often as the length a text may have allows.
-std::string Longest(const std::string& head, const std::string& piece) {
-  const auto fits = [&](std::size_t n) {
-    std::string rtf = head;
-    for (std::size_t i = 0; i < n; ++i) rtf += piece;
-    TextLimit exceeded = TextLimit::None;
-    TextHeight height;
-    return ReadRichTextFile(rtf + "}", 1252, {}, DefaultAnsiCodec(), &exceeded,
-                            [&height](const RichParagraph& p) { return height.Add(p) == LayoutLimit::None; })
-        .has_value();
-  };
-  std::size_t lo = 0;
-  std::size_t hi = 1;
-  while (hi < (1u << 20) && fits(hi)) hi *= 2;
-  while (hi - lo > 1) {
-    const std::size_t mid = (lo + hi) / 2;
-    (fits(mid) ? lo : hi) = mid;
-  }
-  std::string rtf = head;
-  for (std::size_t i = 0; i < lo; ++i) rtf += piece;
-  return rtf + "}";
-}
-
-std::string LargestRtf(std::int64_t shape) {
-  std::string rtf = "{\\rtf1 ";
-  switch (shape) {
-    case 0:
-      for (std::size_t i = 0; i < kMaxFileRuns / 2; ++i) rtf += "\\b a\\b0 b";
-      break;
-    case 1: {
-      const std::string word((kMaxFileCharacters / kMaxFileRuns) - 1, 'w');
-      for (std::size_t i = 0; i < kMaxFileRuns / 2; ++i) rtf += "\\b " + word + " \\b0 " + word + " ";
-      break;
-    }
-    case 2: {
-      const std::string line(kMaxFileCharacters / kMaxFileParagraphs - 1, 'w');
-      for (std::size_t i = 0; i < kMaxFileParagraphs; ++i) rtf += (i % 2 ? "\\b0 " : "\\b ") + line + " \\par ";
-      break;
-    }
-    case 3:
-      rtf += std::string(kMaxFileCharacters, 'w');
-      break;
-    case 4:
-      return Longest("{\\rtf1\\fs3276 ", "a ");
-    case 5:
-      return Longest("{\\rtf1 ", "\\pard\\sb31680\\sa31680 a\\par ");
-    case 6: {
-      // Fonts by name and size: kMaxFileFonts / 4 names at four sizes.
-      rtf = "{\\rtf1{\\fonttbl";
-      const std::size_t names = kMaxFileFonts / 4;
-      for (std::size_t f = 0; f < names; ++f) rtf += "{\\f" + std::to_string(f) + " Font " + std::to_string(f) + ";}";
-      rtf += "}";
-      const std::string word((kMaxFileCharacters / kMaxFileRuns) - 1, 'w');
-      for (std::size_t i = 0; i < kMaxFileRuns; ++i) {
-        const std::size_t font = i % kMaxFileFonts;
-        rtf += "\\f" + std::to_string(font % names) + "\\fs" + std::to_string(20 + 2 * (font / names)) + " " + word + " ";
-      }
-      break;
-    }
-    case 7:
-      rtf += Ideographs(4, static_cast<int>(kMaxTextGlyphs / 4) - 1);
-      break;
-    case 8:
-      return Longest("{\\rtf1\\fs3276 x", "\\~");
-    case 9:
-      return Longest("{\\rtf1\\fs3276 ", "\\tab ");
-    case 10:
-      return Longest("{\\rtf1\\fs86 ", "word\\~");
-    case 11:
-      for (std::size_t i = 0; i < kMaxBidiControls / 2; ++i) rtf += "\\u8235?word\\u8236? ";
-      break;
-    case 14: {
-      // "שלום abcd " plain, "fghiשלום " bold: the Latin words run on from
-      // one run into the next, which splits the plain run.
-      const std::string hebrew = "\\u1513?\\u1500?\\u1493?\\u1501?";
-      for (std::size_t i = 0; i < kMaxFileRuns / 2; ++i) rtf += "\\b0 " + hebrew + " abcd \\b fghi" + hebrew + " ";
-      break;
-    }
-    case 15: {
-      // नेटवर्क, रिपोर्ट
-      const std::string network = "\\u2344?\\u2375?\\u2335?\\u2357?\\u2352?\\u2381?\\u2325?";
-      const std::string report = "\\u2352?\\u2367?\\u2346?\\u2379?\\u2352?\\u2381?\\u2335?";
-      for (std::size_t i = 0; i < kMaxFileRuns / 2; ++i) rtf += "\\b0 " + network + " \\b " + report + " ";
-      break;
-    }
-    case 16:
-    case 17: {
-      const std::size_t columns = shape == 16 ? kMaxTableColumns : 4;
-      const std::string row =
-          bench::FramedTableRow(columns, shape == 16 ? 480 : 2500, shape == 16 ? "w" : "WAN link");
-      for (std::size_t r = 0; r < kMaxTableParagraphs / columns; ++r) rtf += row;
-      break;
-    }
-    case 12:
-      for (std::size_t size = 0; size < kMaxFallbackFonts; ++size) {
-        rtf += "\\fs" + std::to_string(20 + 2 * size) + " ";
-        for (int i = 0; i < 100; ++i) rtf += testing_support::UnheldRtf(3) + " ";
-      }
-      break;
-    default: {
-      rtf = "{\\rtf1{\\fonttbl";
-      for (int f = 0; f < 4; ++f) {
-        rtf += "{\\f" + std::to_string(f) + " " + std::string(static_cast<std::size_t>(kMaxFontNameLength - 1), 'n') +
-               std::to_string(f) + ";}";
-      }
-      rtf += "}";
-      for (std::size_t i = 0; i < kMaxFileRuns; ++i) rtf += "\\f" + std::to_string(i % 4) + " word ";
-      break;
-    }
-  }
-  return rtf + "}";
-}
-
-const char* ShapeName(std::int64_t shape) {
-  static const char* const kNames[] = {"switches", "words",  "paragraphs", "one_word",   "tall",
-                                       "spaced",   "fonts",  "glyphs",     "no_break",   "tabs",
-                                       "joined",   "directions", "fallback", "font_names", "right_to_left",
-                                       "shaped",   "table",  "table_rows"};
-  return kNames[std::clamp<std::int64_t>(shape, 0, kShapes - 1)];
-}
-
 // The text pane of the report manager: a shown text box beside its four
 // buttons, in a window of the manager's size.
 struct TextPane {
@@ -299,7 +130,7 @@ void BM_LoadLargestText(benchmark::State& state) {
   App();
   QTemporaryDir folder;
   const QString path = folder.filePath("preface.rtf");
-  if (!WriteText(path, LargestRtf(state.range(0)))) {
+  if (!WriteText(path, bench::LargestRtf(state.range(0)))) {
     state.SkipWithError("no file");
     return;
   }
@@ -317,19 +148,19 @@ void BM_LoadLargestText(benchmark::State& state) {
   const RichText text = pane.box->Rich();
   std::size_t runs = 0;
   for (const RichParagraph& p : text.paragraphs) runs += p.runs.size();
-  state.SetLabel(ShapeName(state.range(0)));
+  state.SetLabel(bench::LargestShapeName(state.range(0)));
   state.counters["runs"] = static_cast<double>(runs);
   state.counters["paragraphs"] = static_cast<double>(text.paragraphs.size());
   state.counters["box_px"] = pane.box->document()->documentLayout()->documentSize().height();
   state.counters["peak_MB"] = bench::PeakMegabytes();
 }
-BENCHMARK(BM_LoadLargestText)->DenseRange(0, kShapes - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLargestText)->DenseRange(0, bench::kLargestShapes - 1)->Unit(benchmark::kMillisecond);
 
 // The same texts printed: laid out into a document (they flow over pages)
 // and made into a PDF, as Create PDF does with a preface. Target: 3 s.
 void BM_PrintLargestText(benchmark::State& state) {
   App();
-  const std::optional<RichText> text = ReadRichTextFile(LargestRtf(state.range(0)), 1252);
+  const std::optional<RichText> text = ReadRichTextFile(bench::LargestRtf(state.range(0)), 1252);
   if (!text) {
     state.SkipWithError("refused");
     return;
@@ -344,12 +175,12 @@ void BM_PrintLargestText(benchmark::State& state) {
     pages = doc.pageCount();
     bytes = MakePdf(doc, PdfInfo{"Lumivar 4.6.4", "Benchmark"}).size();
   }
-  state.SetLabel(ShapeName(state.range(0)));
+  state.SetLabel(bench::LargestShapeName(state.range(0)));
   state.counters["pages"] = pages;
   state.counters["pdf_MB"] = static_cast<double>(bytes) / (1 << 20);
   state.counters["peak_MB"] = bench::PeakMegabytes();
 }
-BENCHMARK(BM_PrintLargestText)->DenseRange(0, kShapes - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintLargestText)->DenseRange(0, bench::kLargestShapes - 1)->Unit(benchmark::kMillisecond);
 
 // Files just past a limit, through Get Text from File into the shown box:
 // refused before anything is laid out, the box as it was. Target: 0.1 s.
@@ -393,7 +224,7 @@ std::string RefusedRtf(std::int64_t shape) {
       while (rtf.size() + 10 < static_cast<std::size_t>(doc::kMaxTextFileBytes)) rtf += "\\b a\\b0 b";
       break;
     case 6:
-      rtf += Ideographs(14, 20'992);
+      rtf += bench::Ideographs(14, 20'992);
       break;
     case 7:
       rtf += "\\fs3276 ";
@@ -511,7 +342,7 @@ BENCHMARK(BM_RefuseInsert)->DenseRange(0, kRefusedInserts - 1)->Unit(benchmark::
 // 30 000 runs (shapes 0, 1, 3, 6, 10, 13) takes 0.1 to 0.3 s itself.
 void BM_TypeIntoLargestText(benchmark::State& state) {
   App();
-  const std::optional<RichText> text = ReadRichTextFile(LargestRtf(state.range(0)), 1252);
+  const std::optional<RichText> text = ReadRichTextFile(bench::LargestRtf(state.range(0)), 1252);
   if (!text) {
     state.SkipWithError("refused");
     return;
@@ -534,9 +365,9 @@ void BM_TypeIntoLargestText(benchmark::State& state) {
   // types on, are measured.
   backspaceAndType();
   for (auto _ : state) backspaceAndType();
-  state.SetLabel(ShapeName(state.range(0)));
+  state.SetLabel(bench::LargestShapeName(state.range(0)));
 }
-BENCHMARK(BM_TypeIntoLargestText)->DenseRange(0, kShapes - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeIntoLargestText)->DenseRange(0, bench::kLargestShapes - 1)->Unit(benchmark::kMillisecond);
 
 // Plain text without a byte-order mark, as large as a file may be (32 MB):
 // the judge of its encoding looks at its start only, so each costs about

@@ -2,8 +2,9 @@
 // three pages loaded into a shown text box, read in the box itself (0) and
 // read and laid out first in a child process (1), the program's way.
 // Target: the child adds at most about half a second. And the largest texts
-// the estimate takes, read and laid out in the child, and opened the
-// program's way. Each says what the child measured a key to cost in the box
+// the limits of a text allow, read and laid out in the child, and opened the
+// program's way; texts of short lines across the count of paragraphs, read
+// again and again. Each says what the child measured a key to cost in the box
 // once the text is in (`screen_s`, `cursor_s`, `typing_s`: a repaint of the
 // costliest screen, a cursor move and a typed letter; the program refuses a
 // text past 0.3 s). The child is this program, started again with the
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "largest_texts.h"
 #include "peak_memory.h"
 #include "document/layout_probe.h"
 #include "document/layout_probe_child.h"
@@ -34,20 +36,15 @@
 #include "settings/locale_fonts.h"
 #include "support/clipboard_forms.h"
 #include "support/ordinary_preface.h"
-#include "table_rtf.h"
 
 namespace {
 
 using namespace doc;
 
+// The application main() holds, with the program's font substitutions.
 QApplication& App() {
-  static int argc = 1;
-  static char name[] = "layout_probe_bench";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
   settings::InstallFontSubstitutions();
-  return app;
+  return *qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
 double ChildrenSeconds() {
@@ -118,89 +115,124 @@ void BM_LoadOrdinaryPreface(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadOrdinaryPreface)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
-// The largest texts the estimate lets through, of seven shapes: 0 words at
-// 1638 points, 1 paragraphs 22 inches apart, 2 words of 10 points, 3 one
-// word, 4 one paragraph of 30 000 runs, 5 a table of 64 columns, a word
-// in each cell, 6 a table of four columns, two words in each cell, each as
-// many as the estimate and the file limits take.
-struct Shape {
-  const char* name;
-  std::string head;
-  std::string unit;
-  std::size_t count;
-};
+// The texts probed: the largest texts the limits allow, in every shape of
+// bench/largest_texts.h (each limit reached in the shapes that cost most),
+// and two tables smaller than the largest, of 500 and 2000 cells.
+constexpr std::int64_t kProbedShapes = bench::kLargestShapes + 2;
 
-const Shape& LargestShape(std::int64_t i) {
-  static const Shape shapes[] = {
-      {"tall", "{\\rtf1\\fs3276 ", "a ", 334},
-      {"spaced", "{\\rtf1 ", "\\pard\\sb31680\\sa31680 a\\par ", 198},
-      {"words", "{\\rtf1 ", "word ", 60'000},
-      {"one_word", "{\\rtf1 ", "w", 300'000},
-      {"runs", "{\\rtf1 ", "{\\b a}{\\i b}", 14'999},
-      {"table", "{\\rtf1 ", bench::FramedTableRow(64, 480, "w"), kMaxTableParagraphs / 64},
-      {"table_rows", "{\\rtf1 ", bench::FramedTableRow(4, 2500, "WAN link"), kMaxTableParagraphs / 4},
-      {"table_500", "{\\rtf1 ", bench::FramedTableRow(5, 1800, "Link 12"), 100},
-      {"table_2000", "{\\rtf1 ", bench::FramedTableRow(5, 1800, "Link 12"), 400},
-  };
-  return shapes[std::clamp<std::int64_t>(i, 0, 8)];
+std::string ProbedRtf(std::int64_t shape) {
+  if (shape < bench::kLargestShapes) return bench::LargestRtf(shape);
+  const std::size_t rows = shape == bench::kLargestShapes ? 100 : 400;
+  std::string rtf = "{\\rtf1 ";
+  for (std::size_t r = 0; r < rows; ++r) rtf += bench::FramedTableRow(5, 1800, "Link 12");
+  return rtf + "}";
 }
 
-std::string LargestRtf(const Shape& shape) {
-  std::string rtf = shape.head;
-  for (std::size_t i = 0; i < shape.count; ++i) rtf += shape.unit;
-  return rtf + "}";
+const char* ProbedName(std::int64_t shape) {
+  if (shape < bench::kLargestShapes) return bench::LargestShapeName(shape);
+  return shape == bench::kLargestShapes ? "table_500" : "table_2000";
+}
+
+// A request for a file's bytes into an empty box like the preface's (Arial
+// 11, 9.5 inches wide, 1.5 high).
+LayoutRequest PrefaceRequest(std::string bytes) {
+  LayoutRequest request = LayoutRequest::OfFile(std::move(bytes));
+  request.boxWidthInches = 9.5;
+  request.scrollBarInches = 0.15;
+  request.boxHeightInches = 1.5;
+  request.defaultFormat = CharFormat{QStringLiteral("Arial"), 11};
+  return request;
+}
+
+// A child with time to finish, to measure what a text costs against the
+// program's caps.
+LayoutProbeProgram GenerousChild() {
+  return {.executable = QCoreApplication::applicationFilePath(),
+          .arguments = {kLayoutProbeArgument},
+          .processorTime = std::chrono::seconds(30),
+          .keyTime = std::chrono::seconds(30),
+          .deadline = std::chrono::seconds(60)};
 }
 
 // Each largest text read and laid out in the child, given time to finish.
 // `child_cpu_s` is the processor time the child took: the program's cap
-// (LayoutProbeProgram::processorTime, 1.5 s) refuses a text whose child
-// takes longer.
+// (LayoutProbeProgram::processorTime, 2 s) refuses a text whose child takes
+// longer, so what the limits allow keeps well within it (target: at most
+// about 0.65 s on a quiet machine, as the largest tables).
 void BM_ProbeLargestText(benchmark::State& state) {
   App();
-  const Shape& shape = LargestShape(state.range(0));
-  const std::string rtf = LargestRtf(shape);
+  const std::string rtf = ProbedRtf(state.range(0));
   const std::optional<RichText> text = ReadRichTextFile(rtf, 1252);
   if (!text || RichTextBox::CheckText(*text)) {
     state.SkipWithError("not taken by the estimate");
     return;
   }
-  // With time to finish, to measure what each costs against the program's
-  // caps, in a box like the preface's (Arial 11, 9.5 inches wide, 1.5 high).
-  LayoutProbeProgram program{.executable = QCoreApplication::applicationFilePath(),
-                             .arguments = {kLayoutProbeArgument},
-                             .processorTime = std::chrono::seconds(30),
-                             .keyTime = std::chrono::seconds(30),
-                             .deadline = std::chrono::seconds(60)};
+  LayoutProbeProgram program = GenerousChild();
   const ChildCost cost(program);
   const ScopedLayoutProbe probe(program);
-  LayoutRequest request = LayoutRequest::OfFile(rtf);
-  request.boxWidthInches = 9.5;
-  request.scrollBarInches = 0.15;
-  request.boxHeightInches = 1.5;
-  request.defaultFormat = CharFormat{QStringLiteral("Arial"), 11};
+  const LayoutRequest request = PrefaceRequest(rtf);
   for (auto _ : state) {
-    const std::error_code error = ProbeLayout(request).error;
-    if (error) {
+    if (const std::error_code error = ProbeLayout(request).error) {
       state.SkipWithError(error.message().c_str());
       return;
     }
   }
-  state.SetLabel(shape.name);
+  state.SetLabel(ProbedName(state.range(0)));
   cost.Report(state);
 }
-BENCHMARK(BM_ProbeLargestText)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProbeLargestText)->DenseRange(0, kProbedShapes - 1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// `lines` paragraphs of a short line each, as a log file or a list gives
+// them: a text whose cost grows with its number of paragraphs.
+std::string ShortLines(std::int64_t lines) {
+  std::string rtf = "{\\rtf1 ";
+  for (std::int64_t i = 0; i < lines; ++i) rtf += "A short line\\par ";
+  return rtf + "}";
+}
+
+// Texts of short lines, up to as many as a text may have and past it (first
+// argument: the lines), read in the child again and again (second: 1 with
+// the program's caps, 0 with time to finish): `child_cpu_s` what each costs
+// it, `refused` the share refused, `by_count` the share refused by the
+// count of paragraphs. Past the count a text is refused by it as it is
+// read, every time; within it, the most costs the child far less than its
+// cap, and is taken every time.
+void BM_ProbeShortLines(benchmark::State& state) {
+  App();
+  LayoutProbeProgram program = GenerousChild();
+  if (state.range(1) == 1) program = {.executable = program.executable, .arguments = program.arguments};
+  const ChildCost cost(program);
+  const ScopedLayoutProbe probe(program);
+  const LayoutRequest request = PrefaceRequest(ShortLines(state.range(0)));
+  int refused = 0;
+  int byCount = 0;
+  for (auto _ : state) {
+    const std::error_code error = ProbeLayout(request).error;
+    refused += error ? 1 : 0;
+    byCount += error == std::error_code(RichTextError::TooManyParagraphs) ? 1 : 0;
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["refused"] = refused / iterations;
+  state.counters["by_count"] = byCount / iterations;
+  cost.Report(state);
+}
+BENCHMARK(BM_ProbeShortLines)
+    ->ArgsProduct({{2500, 5000, static_cast<std::int64_t>(kMaxFileParagraphs),
+                    static_cast<std::int64_t>(kMaxFileParagraphs) + 1, 15'000, 30'000},
+                   {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // Get Text from File of each largest text as the program does it: through
 // the child with the program's processor time, into a shown box laid out
-// whole. Target: open within about 2 s on a quiet machine, child and box
-// together, or refused as too slow within about as long.
+// whole. Target: taken every time (`refused` none), opening in about a
+// second on a quiet machine, child and box together.
 void BM_OpenLargestText(benchmark::State& state) {
   App();
-  const Shape& shape = LargestShape(state.range(0));
   QTemporaryDir folder;
   const QString path = folder.filePath("largest.rtf");
   QFile file(path);
-  const std::string rtf = LargestRtf(shape);
+  const std::string rtf = ProbedRtf(state.range(0));
   if (!file.open(QIODevice::WriteOnly) || file.write(rtf.data(), static_cast<qint64>(rtf.size())) < 0) {
     state.SkipWithError("no file");
     return;
@@ -220,11 +252,11 @@ void BM_OpenLargestText(benchmark::State& state) {
     if (!box.LoadFile(path, 1252, error)) ++refused;
     benchmark::DoNotOptimize(box.document()->documentLayout()->documentSize());
   }
-  state.SetLabel(shape.name);
+  state.SetLabel(ProbedName(state.range(0)));
   state.counters["refused"] = static_cast<double>(refused) / static_cast<double>(state.iterations());
   cost.Report(state);
 }
-BENCHMARK(BM_OpenLargestText)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenLargestText)->DenseRange(0, kProbedShapes - 1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A table in the box's own form: `rows` rows of `columns` cells (an inch
 // and a half wide, narrower where 22 inches do not hold them), each cell
@@ -300,11 +332,7 @@ BENCHMARK(BM_PasteTable)->Apply(TableShapes)->Unit(benchmark::kMillisecond)->Ite
 // is what each costs it against its cap (2 s).
 void BM_ProbeTable(benchmark::State& state) {
   App();
-  LayoutProbeProgram program{.executable = QCoreApplication::applicationFilePath(),
-                             .arguments = {kLayoutProbeArgument},
-                             .processorTime = std::chrono::seconds(30),
-                             .keyTime = std::chrono::seconds(30),
-                             .deadline = std::chrono::seconds(60)};
+  LayoutProbeProgram program = GenerousChild();
   const ChildCost cost(program);
   const ScopedLayoutProbe probe(program);
   LayoutRequest request;
@@ -374,6 +402,11 @@ int main(int argc, char** argv) {
   if (IsLayoutProbe(argc, argv)) return ServeLayoutProbe(argc, argv, settings::InstallFontSubstitutions);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Held here, not as a static: one destroyed among the static objects at
+  // exit, after a box was shown, crashed the program.
+  int qtArgc = 1;
+  const QApplication app(qtArgc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -1,5 +1,6 @@
 #include "document.h"
 
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <type_traits>
@@ -325,6 +327,88 @@ std::vector<std::pair<Stretch, const CharFormat*>> LineStretches(const QTextLayo
   return stretches;
 }
 
+// A stretch [start, end) of a line's text in one run, with no tab in it,
+// and where the layout puts it, in the layout's units.
+struct Placement {
+  qsizetype start;
+  qsizetype end;
+  std::size_t run;
+  qreal left;
+  qreal right;
+};
+
+// Where a tab that begins at `x` ends, as the layout puts it: at the first
+// of the stops past x, else at the next multiple of the default distance.
+qreal TabEnd(qreal x, const QList<QTextOption::Tab>& stops, qreal distance) {
+  for (const QTextOption::Tab& stop : stops) {
+    if (stop.position > x) return stop.position;
+  }
+  if (!(distance > 0)) return x;
+  return (std::floor(x / distance) + 1) * distance;
+}
+
+// The stretches between tabs of a line laid out left to right, each in its
+// run, [start, end) of the paragraph's text (the layout's own text begins
+// at `from`): the layout's cursor positions at each end. Each position
+// asked of Qt works out every tab of the line again, and each tab from
+// every item after it in the text laid out, so that a line of stops and
+// tabs costs the cube of its tabs this way (250 tabs at stops of their own
+// took 1.7 s to print): the placements below are the same, found in one
+// pass, and these are for the lines they do not match.
+std::vector<Placement> PlaceAtCursors(const QTextLine& line, const QString& text, qsizetype from, qsizetype start,
+                                      qsizetype end, const std::vector<ParagraphRun>& runs, std::size_t firstRun) {
+  std::vector<Placement> placed;
+  for (std::size_t r = firstRun; r < runs.size() && runs[r].start < end; ++r) {
+    const qsizetype s = std::max(start, runs[r].start);
+    qsizetype e = std::min(end, r + 1 < runs.size() ? runs[r + 1].start : text.size());
+    while (e > s && text[e - 1] == QChar(QChar::LineSeparator)) --e;
+    ForEachBetweenTabs(text, s, e, [&](qsizetype a, qsizetype b) {
+      placed.push_back({a, b, r, line.cursorToX(static_cast<int>(a - from)), line.cursorToX(static_cast<int>(b - from))});
+    });
+  }
+  return placed;
+}
+
+// The same stretches placed one after another from the line's start, in
+// one pass: each as wide as its glyphs in its run's font, each tab ending
+// where the layout ends it (TabEnd, with the layout's stops and default
+// distance). None where the line's width as laid out says otherwise.
+std::optional<std::vector<Placement>> PlaceInOnePass(const QTextLine& line, const QString& text, qsizetype start,
+                                                     qsizetype end, const std::vector<ParagraphRun>& runs,
+                                                     std::size_t firstRun, const QTextOption& option) {
+  // Within a twip (the layout's unit, or a fraction of it in fonts laid out smaller).
+  constexpr qreal kSamePlace = 1;
+  const QList<QTextOption::Tab> stops = option.tabs();
+  std::vector<Placement> placed;
+  qreal x = line.x();
+  qreal beforeTab = x;  // where the last tab begins
+  for (std::size_t r = firstRun; r < runs.size() && runs[r].start < end; ++r) {
+    const qsizetype s = std::max(start, runs[r].start);
+    qsizetype e = std::min(end, r + 1 < runs.size() ? runs[r + 1].start : text.size());
+    while (e > s && text[e - 1] == QChar(QChar::LineSeparator)) --e;
+    const QFontMetricsF metrics(runs[r].font);
+    qsizetype a = s;
+    for (qsizetype i = s; i <= e; ++i) {
+      if (i < e && text[i] != QLatin1Char('\t')) continue;
+      if (i > a) {
+        const qreal width = metrics.horizontalAdvance(text.mid(a, i - a));
+        placed.push_back({a, i, r, x, x + width});
+        x += width;
+      }
+      if (i < e) {
+        beforeTab = x;
+        x = TabEnd(x, stops, option.tabStopDistance());
+      }
+      a = i + 1;
+    }
+  }
+  // The line's width as laid out: to its end, or (where it breaks after a
+  // tab) to that tab's beginning.
+  const qreal width = line.x() + line.naturalTextWidth();
+  if (std::abs(x - width) > kSamePlace && std::abs(beforeTab - width) > kSamePlace) return std::nullopt;
+  return placed;
+}
+
 }  // namespace
 
 QRect ItemRect(const Item& item) {
@@ -607,17 +691,16 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
                                     stretch.rightToLeft});
         }
       } else {
-        for (std::size_t r = lineRun; r < runs.size() && runs[r].start < end; ++r) {
-          const qsizetype rs = runs[r].start;
-          const qsizetype re = r + 1 < runs.size() ? runs[r + 1].start : text.size();
-          const qsizetype s = std::max(start, rs);
-          qsizetype e = std::min(end, re);
-          while (e > s && text[e - 1] == QChar(QChar::LineSeparator)) --e;
-          ForEachBetweenTabs(text, s, e, [&](qsizetype a, qsizetype b) {
-            const qreal x0 = tl.cursorToX(static_cast<int>(a - from)) * scale;
-            const qreal x1 = tl.cursorToX(static_cast<int>(b - from)) * scale;
-            line.fragments.push_back({text.mid(a, b - a), *runs[r].format, Round(x0), Round(x1 - x0), false});
-          });
+        // A line without tabs is placed at the layout's cursor positions,
+        // a few a line; a line of tabs in one pass.
+        std::optional<std::vector<Placement>> placed;
+        if (text.mid(start, end - start).contains(QLatin1Char('\t'))) {
+          placed = PlaceInOnePass(tl, text, start, end, runs, lineRun, option);
+        }
+        if (!placed) placed = PlaceAtCursors(tl, text, from, start, end, runs, lineRun);
+        for (const Placement& p : *placed) {
+          line.fragments.push_back({text.mid(p.start, p.end - p.start), *runs[p.run].format, Round(p.left * scale),
+                                    Round((p.right - p.left) * scale), false});
         }
       }
       lines.push_back(std::move(line));

@@ -48,8 +48,8 @@ constexpr std::size_t kMaxRequestBytes = std::size_t{256} << 20;
 // pages, and five measures).
 constexpr std::size_t kAnswerHeadBytes = 1 + 4 + 4 + 5 * 8;
 // The largest answer: the head and a text within the limits of a text, as
-// large as the form makes one (about 18 MB: 30 000 paragraphs of 64 tab
-// stops, 30 000 runs in font names of 128 characters, 300 000 characters).
+// large as the form makes one (about 5 MB: 6000 paragraphs of 64 tab stops,
+// 10 000 runs in font names of 128 characters, 150 000 characters).
 // Anything longer is not read: a well-formed answer of 62 MB held 31
 // million paragraphs' ends.
 constexpr std::size_t kMaxAnswerBytes = kAnswerMagic.size() + kAnswerHeadBytes + wire::kLargestTextBytes;

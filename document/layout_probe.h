@@ -96,8 +96,10 @@ struct LayoutProbeProgram {
   // measuring its keys cost, however busy the machine is. A text is to open
   // within about two seconds, the child's time and the box's own layout of
   // the text (at most about half a second) together; an ordinary preface
-  // takes the child about a fifth of a second, the largest texts one to two
-  // seconds on a busy machine (bench/layout_probe_bench.cpp).
+  // takes the child about a fifth of a second, the largest texts the limits
+  // of a text allow (text_limits.h) at most about 0.65 s on a quiet machine
+  // and 1.3 s on a busy one (bench/layout_probe_bench.cpp), so that what
+  // passes the time is a text no limit counts.
   std::chrono::milliseconds processorTime{2000};
   // The processor time a key may cost once the text is in (see kKeyTime).
   std::chrono::milliseconds keyTime = kKeyTime;

@@ -223,12 +223,14 @@ std::vector<Paragraph> ParagraphsOf(const RichTextBox& box) {
   return paragraphs;
 }
 
-// The stretches [first, end) of the paragraphs painted once each: a
+// A stretch [first, end) of the box's paragraphs.
+using Stretch = std::pair<std::size_t, std::size_t>;
+
+// The stretches of the paragraphs that a paint draws together: a
 // paragraph, or a table's row (a paint of a paragraph in a table draws its
-// row's cells, so the row is painted once, its cost shared by its
-// paragraphs).
-std::vector<std::pair<std::size_t, std::size_t>> PaintStretches(const std::vector<Paragraph>& paragraphs) {
-  std::vector<std::pair<std::size_t, std::size_t>> stretches;
+// row's cells, whose cost its paragraphs share).
+std::vector<Stretch> PaintStretches(const std::vector<Paragraph>& paragraphs) {
+  std::vector<Stretch> stretches;
   for (std::size_t i = 0; i < paragraphs.size();) {
     std::size_t end = i + 1;
     while (paragraphs[i].table && end < paragraphs.size() && paragraphs[end].table == paragraphs[i].table &&
@@ -241,36 +243,100 @@ std::vector<std::pair<std::size_t, std::size_t>> PaintStretches(const std::vecto
   return stretches;
 }
 
-// The paragraphs of the box, each painted once as a screen shows it (onto
-// `canvas`, the size of the box) with the caret at its costliest place:
-// what each costs a repaint. A paragraph's text is shaped again for every
-// paint (the box keeps no shapes), and the caret's place for every paint
-// that draws it.
-std::vector<Paragraph> PaintEachParagraph(const RichTextBox& box, QImage& canvas) {
+// The top and bottom of a stretch of paragraphs.
+std::pair<qreal, qreal> Extent(const std::vector<Paragraph>& paragraphs, Stretch stretch) {
+  qreal top = paragraphs[stretch.first].top;
+  qreal bottom = paragraphs[stretch.first].bottom;
+  for (std::size_t k = stretch.first; k < stretch.second; ++k) {
+    top = std::min(top, paragraphs[k].top);
+    bottom = std::max(bottom, paragraphs[k].bottom);
+  }
+  return {top, bottom};
+}
+
+// The paint stretches gathered into bands, each of whole stretches no
+// taller together than `height` (a screen of the box), or of one stretch
+// taller than that.
+std::vector<Stretch> PaintBands(const std::vector<Paragraph>& paragraphs, qreal height) {
+  std::vector<Stretch> bands;
+  qreal bandTop = 0;
+  for (const Stretch& stretch : PaintStretches(paragraphs)) {
+    const auto [top, bottom] = Extent(paragraphs, stretch);
+    if (!bands.empty() && bottom - bandTop <= height && top >= bandTop) {
+      bands.back().second = stretch.second;
+    } else {
+      bands.push_back(stretch);
+      bandTop = top;
+    }
+  }
+  return bands;
+}
+
+// The paragraph of a stretch where the caret costs most to draw: its
+// longest.
+std::size_t LongestOf(const std::vector<Paragraph>& paragraphs, Stretch stretch) {
+  std::size_t longest = stretch.first;
+  for (std::size_t k = stretch.first; k < stretch.second; ++k) {
+    if (paragraphs[k].length > paragraphs[longest].length) longest = k;
+  }
+  return longest;
+}
+
+// Paints a stretch of the paragraphs once as a screen shows it (onto the
+// painter's canvas, as wide as the box), the caret at the costliest place
+// of its longest paragraph, and shares what that cost among its
+// paragraphs. A paragraph's text is shaped again for every paint (the box
+// keeps no shapes), and the caret's place for every paint that draws it.
+double PaintStretch(const RichTextBox& box, QPainter& painter, std::vector<Paragraph>& paragraphs, Stretch stretch) {
+  const auto [top, bottom] = Extent(paragraphs, stretch);
+  const QRectF where(0, top, painter.device()->width(), bottom - top);
+  QAbstractTextDocumentLayout::PaintContext context;
+  context.clip = where;
+  context.cursorPosition = paragraphs[LongestOf(paragraphs, stretch)].caret;
+  context.palette = box.palette();
+  const double seconds = Spent([&] {
+    painter.save();
+    painter.translate(0, -where.top());
+    box.document()->documentLayout()->draw(&painter, context);
+    painter.restore();
+  });
+  for (std::size_t k = stretch.first; k < stretch.second; ++k) {
+    paragraphs[k].seconds = seconds / static_cast<double>(stretch.second - stretch.first);
+  }
+  return seconds;
+}
+
+// A band of paragraphs that costs more than a key's time over this is
+// painted a stretch at a time as well.
+constexpr double kFinePaints = 20;
+
+// What each paragraph of the box costs a repaint, found by painting each
+// once onto `canvas` (the size of the box): a band of them a screen high
+// at a time (`height`), which costs what a repaint of them together does,
+// and then each stretch of a band on its own where the band costs more
+// than `fine` seconds, and of the costliest band, so that the costliest
+// paragraph is known where one may cost a key much. A paragraph of a
+// band left whole costs less than `fine`: its share of the band is its
+// cost.
+std::vector<Paragraph> PaintEachParagraph(const RichTextBox& box, QImage& canvas, int height, double fine) {
   std::vector<Paragraph> paragraphs = ParagraphsOf(box);
   // One paragraph is the costliest without a paint.
   if (paragraphs.size() < 2) return paragraphs;
-  QAbstractTextDocumentLayout* layout = box.document()->documentLayout();
   QPainter painter(&canvas);
-  for (const auto& [first, end] : PaintStretches(paragraphs)) {
-    qreal top = paragraphs[first].top;
-    qreal bottom = paragraphs[first].bottom;
-    for (std::size_t k = first; k < end; ++k) {
-      top = std::min(top, paragraphs[k].top);
-      bottom = std::max(bottom, paragraphs[k].bottom);
+  const std::vector<Stretch> bands = PaintBands(paragraphs, height);
+  std::vector<double> costs;
+  costs.reserve(bands.size());
+  for (const Stretch& band : bands) costs.push_back(PaintStretch(box, painter, paragraphs, band));
+  const auto costliest = static_cast<std::size_t>(std::max_element(costs.begin(), costs.end()) - costs.begin());
+  for (std::size_t b = 0; b < bands.size(); ++b) {
+    if (b != costliest && costs[b] <= fine) continue;
+    const std::vector<Paragraph> band(paragraphs.begin() + static_cast<std::ptrdiff_t>(bands[b].first),
+                                      paragraphs.begin() + static_cast<std::ptrdiff_t>(bands[b].second));
+    const std::vector<Stretch> stretches = PaintStretches(band);
+    if (stretches.size() < 2) continue;
+    for (const auto& [first, end] : stretches) {
+      PaintStretch(box, painter, paragraphs, {bands[b].first + first, bands[b].first + end});
     }
-    const QRectF where(0, top, canvas.width(), bottom - top);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = where;
-    context.cursorPosition = paragraphs[first].caret;
-    context.palette = box.palette();
-    const double seconds = Spent([&] {
-      painter.save();
-      painter.translate(0, -where.top());
-      layout->draw(&painter, context);
-      painter.restore();
-    });
-    for (std::size_t k = first; k < end; ++k) paragraphs[k].seconds = seconds / static_cast<double>(end - first);
   }
   return paragraphs;
 }
@@ -368,7 +434,7 @@ void ShowAt(RichTextBox& box, int position, qreal top) {
 // text is changed.
 void MeasureKeys(RichTextBox& box, int height, double budget, LayoutCost& cost) {
   QImage canvas(box.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-  const std::vector<Paragraph> paragraphs = PaintEachParagraph(box, canvas);
+  const std::vector<Paragraph> paragraphs = PaintEachParagraph(box, canvas, height, budget / kFinePaints);
   if (paragraphs.empty()) return;
   const auto repaint = [&box, &canvas] { box.viewport()->render(&canvas); };
   // The first paint of the box costs what no repaint does (some 20 ms of
@@ -417,7 +483,7 @@ void MeasureKeys(RichTextBox& box, int height, double budget, LayoutCost& cost) 
 
 }  // namespace
 
-std::size_t ParagraphPaints(const RichTextBox& box) { return PaintStretches(ParagraphsOf(box)).size(); }
+std::size_t ParagraphPaints(const RichTextBox& box, int height) { return PaintBands(ParagraphsOf(box), height).size(); }
 
 LayoutCost MeasureLayout(const RichText& text, double boxWidthInches, const QPageSize& paper) {
   RichTextBox box;

@@ -25,10 +25,12 @@ LayoutCost MeasureLayout(const RichText& text, double boxWidthInches,
                          const QPageSize& paper = QPageSize(QPageSize::Letter));
 
 // How many paints the child makes to learn what each paragraph of the box
-// costs a repaint: one for each paragraph outside a table, and one for
-// each row of a table (a paint of a cell's paragraph draws its row, whose
-// cost its paragraphs share).
-std::size_t ParagraphPaints(const RichTextBox& box);
+// costs a repaint, on a screen `height` pixels high: one for each band of
+// paragraphs a screen high, a table's rows whole in it (a paint of a cell's
+// paragraph draws its row, whose cost its paragraphs share), or of one
+// paragraph or row taller than the screen. (A band that costs much is
+// painted again a paragraph or a row at a time.)
+std::size_t ParagraphPaints(const RichTextBox& box, int height);
 
 // True when the program was started as the layout check.
 bool IsLayoutProbe(int argc, char** argv);

@@ -60,6 +60,9 @@ std::error_code ErrorOf(TextLimit limit, LayoutLimit layout = LayoutLimit::Lengt
     case TextLimit::Glyphs: return RichTextError::TooManyGlyphs;
     case TextLimit::FallbackFonts: return RichTextError::TooManyFallbackFonts;
     case TextLimit::TableParagraphs: return RichTextError::TooManyTableParagraphs;
+    case TextLimit::Tabs: return RichTextError::TooManyTabs;
+    case TextLimit::ParagraphTabs: return RichTextError::TooManyParagraphTabs;
+    case TextLimit::TabSquares: return RichTextError::TooManyTabsTogether;
     case TextLimit::None: break;
   }
   return {};
@@ -143,6 +146,39 @@ QTextTableCell NeighbourCell(const QTextTable& table, const QTextTableCell& cell
   const QTextTable* next = AdjoiningTable(table, forward);
   if (!next) return {};
   return forward ? next->cellAt(0, 0) : next->cellAt(next->rows() - 1, next->columns() - 1);
+}
+
+// Where a paragraph begun at the cursor (Enter) would stand beside a
+// table: at the end of a paragraph just before one, or at the start of one
+// just after one (of a paragraph of the text, not the empty one Qt keeps
+// there itself, nor a cell's).
+enum class BesideTable { No, Before, After };
+BesideTable WhereBesideTable(const QTextCursor& cursor) {
+  const QTextBlock block = cursor.block();
+  if (cursor.hasSelection() || cursor.currentTable() || block.length() == 1) return BesideTable::No;
+  const QTextBlock next = block.next();
+  const QTextTable* below = next.isValid() ? QTextCursor(next).currentTable() : nullptr;
+  if (cursor.atBlockEnd() && below && below->firstPosition() == next.position()) return BesideTable::Before;
+  const QTextBlock previous = block.previous();
+  const QTextTable* above = previous.isValid() ? QTextCursor(previous).currentTable() : nullptr;
+  if (cursor.atBlockStart() && above && above->lastPosition() == block.position() - 1) return BesideTable::After;
+  return BesideTable::No;
+}
+
+// Begins a paragraph at the cursor, as Enter does. Beside a table (above)
+// Qt's own would begin it in the empty paragraph Qt keeps between the text
+// and the table and hides (HiddenBesideTable): nothing would show, and the
+// box would hold nothing new, until a letter was typed. There it is begun
+// apart from that one, as an empty paragraph of a text beside a table is
+// put in (InsertParagraphs), shown a line high, the cursor in it or, after
+// a table, still at the start of the paragraph it was in.
+void BeginParagraph(QTextCursor& cursor) {
+  const BesideTable beside = WhereBesideTable(cursor);
+  cursor.beginEditBlock();
+  cursor.insertBlock();
+  if (beside != BesideTable::No) cursor.insertBlock();
+  if (beside == BesideTable::Before) cursor.movePosition(QTextCursor::PreviousBlock);
+  cursor.endEditBlock();
 }
 
 }  // namespace
@@ -643,7 +679,7 @@ bool RichTextBox::AdmitTyping(const QString& text, bool paragraph) {
   const QTextCursor cursor = textCursor();
   const auto type = [&](QTextCursor& c) {
     if (paragraph) {
-      c.insertBlock();
+      BeginParagraph(c);
     } else {
       c.insertText(text, currentCharFormat());
     }
@@ -760,7 +796,7 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
     event->setAccepted(held.isAccepted());
     return;
   }
-  if (TableKey(event)) return;
+  if (TableKey(event) || EnterBesideTable(event)) return;
   const Gate gate = GateKey(event);
   if (gate == Gate::Refused) {
     QApplication::beep();
@@ -778,6 +814,23 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
   JudgeMade([this, event] { QTextEdit::keyPressEvent(event); },
             [this, undo] { undo ? document()->redo() : document()->undo(); },
             undo || event->matches(QKeySequence::Redo));
+}
+
+bool RichTextBox::EnterBesideTable(QKeyEvent* event) {
+  if (isReadOnly() || !event->matches(QKeySequence::InsertParagraphSeparator) ||
+      WhereBesideTable(textCursor()) == BesideTable::No) {
+    return false;
+  }
+  event->accept();
+  if (!AdmitTyping({}, true)) {
+    QApplication::beep();
+    return true;
+  }
+  const QScopedValueRollback<bool> gated(gated_, true);
+  QTextCursor cursor = textCursor();
+  BeginParagraph(cursor);
+  setTextCursor(cursor);
+  return true;
 }
 
 bool RichTextBox::TableKey(QKeyEvent* event) {

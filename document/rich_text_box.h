@@ -179,6 +179,11 @@ class RichTextBox final : public QTextEdit {
   // Ctrl+Tab types a tab there, judged as any letter. True when the key was
   // such a key, and taken.
   bool TableKey(QKeyEvent* event);
+  // Enter at the end of a paragraph just before a table, or at the start of
+  // one just after a table, begins a paragraph the box shows (Qt's own
+  // begins it in the empty paragraph it keeps there and hides), judged as
+  // any Enter. True when the key was such an Enter, and taken.
+  bool EnterBesideTable(QKeyEvent* event);
   // The gate for a key: typing, Enter and deletes are judged before they
   // are made; other keys once made.
   enum class Gate { Refused, Admitted, Unjudged };

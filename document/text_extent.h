@@ -48,9 +48,11 @@ inline constexpr double kMaxTextLength = static_cast<double>(kMaxTextPages) * kM
 
 // The most different characters a text may draw in each of its fonts (a
 // character in two fonts or sizes counts twice). A box's layout takes each
-// one's glyph from its font, some ten microseconds: 300 000 ideographs, each
-// in one of a dozen sizes, took seconds.
-inline constexpr std::size_t kMaxTextGlyphs = 50'000;
+// one's glyph from its font, and the layout check's child paints each: some
+// 45 microseconds a character, so that 50 000 ideographs in four sizes took
+// the child 2.2 s of its 2 and were taken or refused by chance; as many as
+// this take it about 0.9 s.
+inline constexpr std::size_t kMaxTextGlyphs = 20'000;
 
 // The most fonts (a name at a size, bold or not, italic or not) that may
 // fall back for scripts that no installed face holds, a font counted once

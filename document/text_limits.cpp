@@ -46,6 +46,11 @@ class ErrorCategory final : public std::error_category {
       case RichTextError::Unreadable: return "it could not be read";
       case RichTextError::TooManyTableParagraphs:
         return "its tables hold more than " + std::to_string(kMaxTableParagraphs) + " paragraphs in their cells";
+      case RichTextError::TooManyTabs: return "it has more than " + std::to_string(kMaxTabs) + " tabs";
+      case RichTextError::TooManyParagraphTabs:
+        return "a paragraph of it holds more than " + std::to_string(kMaxParagraphTabs) + " tabs";
+      case RichTextError::TooManyTabsTogether:
+        return "its paragraphs hold too many tabs each to be laid out in time";
     }
     return "unreadable text";
   }
@@ -76,7 +81,16 @@ TextLimit TextTally::Past(TextLimit limit) {
 }
 
 TextLimit TextTally::AddParagraph() {
+  paragraphTabs_ = 0;
   if (++paragraphs_ > kMaxFileParagraphs) return Past(TextLimit::Paragraphs);
+  return exceeded_;
+}
+
+TextLimit TextTally::PastTabs() {
+  // A paragraph's first: it is passed first wherever a text is read in order.
+  if (mostParagraphTabs_ > kMaxParagraphTabs) return Past(TextLimit::ParagraphTabs);
+  if (tabs_ > kMaxTabs) return Past(TextLimit::Tabs);
+  if (tabSquares_ > kMaxTabSquares) return Past(TextLimit::TabSquares);
   return exceeded_;
 }
 
@@ -105,18 +119,24 @@ TextLimit TextTally::AddCharacters(QStringView text) {
     if (IsBidiControl(c.unicode())) ++bidi_;
     // Where a box ends a paragraph, it is one. A line break within a
     // paragraph is a paragraph of its own in a plain-text file: counted as
-    // one, a text saved either way reads back.
+    // one, a text saved either way reads back. (Its tabs stay the
+    // paragraph's: the box lays them out as one.)
     if (const qsizetype end = ParagraphEndAt(text, i); end > 0) {
       ++paragraphs_;
+      paragraphTabs_ = 0;
       i += end - 1;
     } else if (c == QChar::LineSeparator) {
       ++paragraphs_;
+    } else if (c == QLatin1Char('\t')) {
+      ++tabs_;
+      mostParagraphTabs_ = std::max(mostParagraphTabs_, ++paragraphTabs_);
+      tabSquares_ += 2 * paragraphTabs_ - 1;  // n squared is (n - 1) squared and 2n - 1
     }
   }
   if (paragraphs_ > kMaxFileParagraphs) return Past(TextLimit::Paragraphs);
   if (characters_ > kMaxFileCharacters) return Past(TextLimit::Characters);
   if (bidi_ > kMaxBidiControls) return Past(TextLimit::BidiControls);
-  return exceeded_;
+  return PastTabs();
 }
 
 TextLimit TextTally::AddTableParagraph() {
@@ -162,7 +182,14 @@ TextLimit TextTally::AddTyped(QStringView text, const CharFormat& format, bool j
     AddRun(format);
     AddRun(format);  // the other half of the run typed into, whose font is counted
   }
+  // The paragraph typed into may be the one holding the most tabs.
+  const std::size_t most = mostParagraphTabs_;
+  const std::size_t squares = tabSquares_;
   AddCharacters(text);
+  const auto typedTabs = static_cast<std::size_t>(text.count(QLatin1Char('\t')));
+  mostParagraphTabs_ = std::max(mostParagraphTabs_, most + typedTabs);
+  if (typedTabs > 0) tabSquares_ = squares + (most + typedTabs) * (most + typedTabs) - most * most;
+  PastTabs();
   const auto n = static_cast<std::size_t>(text.size());
   glyphs_ += n;
   // ASCII in a font the text uses is a script it draws; every other script

@@ -29,9 +29,32 @@
 
 namespace doc {
 
-inline constexpr std::size_t kMaxFileParagraphs = 30'000;
-inline constexpr std::size_t kMaxFileRuns = 30'000;
-inline constexpr std::size_t kMaxFileCharacters = 300'000;
+// A text's paragraphs, runs and characters, as many as the layout check's
+// child lays out, paints, measures the keys of and prints well within its
+// processor time (layout_probe.h): the largest text of each shape costs it
+// at most about 0.65 s on a quiet machine and 1.3 s at a load of twice its
+// cores (BM_ProbeLargestText), so that a text within them is taken every
+// time, and one past them refused by its count, every time. Five times as
+// many paragraphs (30 000 short lines) took the child 1.8 s quiet and 3.9 s
+// busy, and 15 000 were taken or refused by chance; a paragraph of 30 000
+// runs cost a typed letter 0.25 to 0.4 s, by chance past the key's time.
+inline constexpr std::size_t kMaxFileParagraphs = 6'000;
+inline constexpr std::size_t kMaxFileRuns = 10'000;
+inline constexpr std::size_t kMaxFileCharacters = 150'000;
+// Tabs: each begins a stretch the layout places on its own, as a run does
+// (about 35 microseconds a tab in the child), and Qt works out the place of
+// a paragraph's tab from the items around it, so that a paragraph's tabs
+// cost also the square of their number a layout, a repaint and a key (2000
+// took the child 2 s and a typed letter 0.36 s). A text holds at most
+// kMaxTabs, a paragraph at most kMaxParagraphTabs (256 cost the child about
+// 30 ms, a typed letter 15 ms), and the squares of its paragraphs' tabs add
+// up to at most kMaxTabSquares, two such paragraphs' worth: 10 000 tabs in
+// paragraphs of 256 (39 of them) beside 6000 short lines took the child
+// 1.8 s of its 2, and were taken or refused by chance; the most these allow
+// takes about 1 s.
+inline constexpr std::size_t kMaxTabs = 6'000;
+inline constexpr std::size_t kMaxParagraphTabs = 256;
+inline constexpr std::size_t kMaxTabSquares = 2 * kMaxParagraphTabs * kMaxParagraphTabs;
 inline constexpr std::size_t kMaxFileFonts = 200;
 // A real face name is a few dozen characters.
 inline constexpr qsizetype kMaxFontNameLength = 128;
@@ -78,7 +101,10 @@ enum class RichTextError {
   HtmlTooLarge,
   HtmlTooDeep,
   Unreadable,
-  TooManyTableParagraphs
+  TooManyTableParagraphs,
+  TooManyTabs,
+  TooManyParagraphTabs,
+  TooManyTabsTogether
 };
 const std::error_category& RichTextErrorCategory();
 std::error_code make_error_code(RichTextError e);
@@ -97,7 +123,10 @@ enum class TextLimit {
   Length,
   Glyphs,
   FallbackFonts,
-  TableParagraphs
+  TableParagraphs,
+  Tabs,
+  ParagraphTabs,
+  TabSquares
 };
 
 // What counts as one font: a name at a size, bold or not, italic or not
@@ -147,9 +176,10 @@ class TextTally {
   // each adds at most what it may, so that every count stays an upper bound.
   // Text typed in `format` (no line's end): its characters, a run of its own
   // and the run typed into split in two unless it `joinsRun` (the run
-  // before it, in its format), each character a glyph, a font falling back
-  // (none for ASCII joining its run), and two of the tallest lines a
-  // character may take for each character.
+  // before it, in its format), its tabs in the paragraph holding the most,
+  // each character a glyph, a font falling back (none for ASCII joining its
+  // run), and two of the tallest lines a character may take for each
+  // character.
   TextLimit AddTyped(QStringView text, const CharFormat& format, bool joinsRun);
   // A paragraph begun at a key, in `format` and spaced as `paragraph`: the
   // run it splits, two of the tallest lines and the paragraph's spacing.
@@ -168,12 +198,19 @@ class TextTally {
   std::size_t fonts() const { return fonts_.size(); }
   std::size_t bidiControls() const { return bidi_; }
   std::size_t tableParagraphs() const { return tableParagraphs_; }
+  std::size_t tabs() const { return tabs_; }
+  // The most tabs a paragraph holds (or, after keys, may hold).
+  std::size_t paragraphTabs() const { return mostParagraphTabs_; }
+  // The squares of its paragraphs' tabs, added up (or, after keys, at most).
+  std::size_t tabSquares() const { return tabSquares_; }
   std::size_t glyphs() const { return glyphs_; }
   std::size_t fallbackFonts() const { return fallbackFonts_; }
   double length() const { return length_; }  // in twips, laid out kMeasureWidth wide
 
  private:
   TextLimit Past(TextLimit limit);
+  // The limit of the tabs it has gone past.
+  TextLimit PastTabs();
   // The limit of what the text lays out that it has gone past.
   TextLimit PastLayout();
   // `lines` of the tallest a character in `format` may take, and `spacing`.
@@ -184,6 +221,10 @@ class TextTally {
   std::size_t characters_ = 0;
   std::size_t bidi_ = 0;
   std::size_t tableParagraphs_ = 0;
+  std::size_t tabs_ = 0;
+  std::size_t paragraphTabs_ = 0;  // of the paragraph being counted
+  std::size_t mostParagraphTabs_ = 0;
+  std::size_t tabSquares_ = 0;
   std::set<FontKey> fonts_;
   std::size_t glyphs_ = 0;
   std::size_t fallbackFonts_ = 0;
@@ -193,7 +234,8 @@ class TextTally {
 };
 
 // The limit the text goes past (paragraphs first, then runs, characters,
-// fonts, font names, bidirectional controls and the tables' paragraphs);
+// fonts, font names, bidirectional controls, the tables' paragraphs and
+// tabs);
 // None when it keeps within all. Runs are counted as they stand: Normalize first to count neighbours
 // of one format once.
 TextLimit ExceededLimit(const RichText& text);

@@ -145,7 +145,8 @@ TEST_F(ClipboardFormTest, AFormPastALimitIsRefusedByItsCount) {
   for (const testing_support::HostileForm& form : forms) {
     SCOPED_TRACE(form.name);
     std::string bytes = form.bytes();
-    EXPECT_GT(bytes.size(), static_cast<std::size_t>(kMaxTextFileBytes) - 4096);
+    // As large as a paste may be, within a paragraph of it.
+    EXPECT_GT(bytes.size(), static_cast<std::size_t>(kMaxTextFileBytes) - 8192);
     ASSERT_LE(bytes.size(), static_cast<std::size_t>(kMaxTextFileBytes));
     const std::error_code expected = form.error;
 

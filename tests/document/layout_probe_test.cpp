@@ -87,6 +87,25 @@ LayoutProbeProgram Child(const std::string& misbehaviour = {}, bool generous = f
   return program;
 }
 
+// A shown box with a generous child installed that counts the times it is
+// asked, and what the box said of each insert it refused.
+struct WatchedBox {
+  WatchedBox() : probe(Counting()) {
+    box.show();
+    box.onInsertRefused = [this](std::error_code e, RichTextBox::Road) { said.push_back(e); };
+  }
+  LayoutProbeProgram Counting() {
+    LayoutProbeProgram program = Child({}, true);
+    program.onVerdict = [this](const LayoutVerdict&) { ++children; };
+    return program;
+  }
+
+  int children = 0;
+  std::vector<std::error_code> said;
+  ScopedLayoutProbe probe;  // outlives the box
+  RichTextBox box;
+};
+
 // The processor time of this program's children that it has waited for, in
 // seconds.
 double ChildrenSeconds() {
@@ -490,31 +509,36 @@ std::unique_ptr<QMimeData> OwnFormTable(int rows, int columns) {
 // time it happens to take (8000 rows of three empty cells were taken two
 // times in five, when the child's processor time sufficed): past the most
 // a text's tables may hold, pasted in the box's own form it is refused by
-// its count in the window, no child asked, every time; from a file, by the
-// child's count as it reads, before anything is built. As many as tables
-// may hold come in.
+// its count in the window, no child asked, every time (by the tables'
+// paragraphs, or by the text's where there are more than a text may hold);
+// from a file, by the child's count as it reads, before anything is built.
+// As many as tables may hold come in.
 TEST_F(LayoutProbeTest, ATableIsTakenOrRefusedByItsCount) {
-  int children = 0;
-  LayoutProbeProgram program = Child({}, true);
-  program.onVerdict = [&children](const LayoutVerdict&) { ++children; };
-  const ScopedLayoutProbe probe(program);
-  RichTextBox box;
-  box.show();
-  std::vector<std::error_code> said;
-  box.onInsertRefused = [&said](std::error_code e, RichTextBox::Road) { said.push_back(e); };
-  for (const int rows : {8000, 9999}) {
+  WatchedBox watched;
+  RichTextBox& box = watched.box;
+  std::vector<std::error_code>& said = watched.said;
+  const struct {
+    int rows;
+    RichTextError refused;
+  } pasted[] = {
+      {static_cast<int>(kMaxTableParagraphs / 3) + 1, RichTextError::TooManyTableParagraphs},
+      {static_cast<int>(kMaxFileParagraphs / 3) - 1, RichTextError::TooManyTableParagraphs},
+      {8000, RichTextError::TooManyParagraphs},
+      {9999, RichTextError::TooManyParagraphs},
+  };
+  for (const auto& [rows, refused] : pasted) {
     SCOPED_TRACE(rows);
     for (int run = 0; run < 3; ++run) {
       said.clear();
       Paste(box, OwnFormTable(rows, 3));
-      EXPECT_EQ(said, std::vector<std::error_code>{RichTextError::TooManyTableParagraphs});
+      EXPECT_EQ(said, std::vector<std::error_code>{refused});
       EXPECT_TRUE(box.toPlainText().isEmpty());
     }
   }
-  EXPECT_EQ(children, 0);
+  EXPECT_EQ(watched.children, 0);
 
   const std::string row = "\\trowd\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl a\\cell b\\cell c\\cell\\row ";
-  const std::string lines = Repeat("a line\\par ", 2999) + "a line";
+  const std::string lines = Repeat("a line\\par ", 1499) + "a line";
   for (const std::string& body : {Repeat(row, 4000), Repeat("\\trowd\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl " + lines +
                                                              "\\cell " + lines + "\\cell " + lines + "\\cell\\row ",
                                                          3)}) {
@@ -533,6 +557,80 @@ TEST_F(LayoutProbeTest, ATableIsTakenOrRefusedByItsCount) {
   const RichText taken = box.Rich();
   EXPECT_EQ(std::count_if(taken.paragraphs.begin(), taken.paragraphs.end(), [](const RichParagraph& p) { return p.cell; }),
             static_cast<std::ptrdiff_t>(kMaxTableParagraphs));
+}
+
+// `lines` short lines, each a paragraph, in the box's own form.
+std::unique_ptr<QMimeData> OwnFormLines(std::size_t lines) {
+  RichText text;
+  text.paragraphs.assign(lines, PlainToRich(QStringLiteral("A short line")).paragraphs.front());
+  auto data = std::make_unique<QMimeData>();
+  data->setData(QStringLiteral("application/x-lumivar-rich-text"), QByteArray::fromStdString(wire::WriteForm(text)));
+  return data;
+}
+
+// Texts whose cost grows with their number of parts, cheap by the byte,
+// are taken or refused by their counts, never by the time the child
+// happens to take (15 000 short lines cost it 2 s, at its cap, and were
+// taken or refused by chance; a paragraph of 2000 tabs at stops of its own
+// cost a typed letter 0.36 s): past a count, a file is refused for it on
+// every run, by the program's child and by one whose every paint spins
+// (nothing is painted: the child refuses it as it reads), and pasted in the
+// box's own form in the window, no child asked. As many as the counts
+// allow come in. (What each costs the child: BM_ProbeLargestText,
+// BM_ProbeShortLines.)
+TEST_F(LayoutProbeTest, TextsOfManyPartsAreTakenOrRefusedByTheirCounts) {
+  const auto lines = [](std::size_t n) { return "{\\rtf1 " + Repeat("A short line\\par ", n) + "}"; };
+  std::string stops = "\\pard";
+  for (int t = 1; t <= 64; ++t) stops += "\\tx" + std::to_string(t * 150);
+  const auto tabs = [&stops](std::size_t paragraphs, std::size_t each) {
+    return "{\\rtf1 " + Repeat(stops + " " + Repeat("a\\tab ", each) + "\\par ", paragraphs) + "}";
+  };
+  const struct {
+    const char* name;
+    std::string rtf;
+    std::error_code refused;  // none: taken
+  } cases[] = {
+      {"15 000 short lines", lines(15'000), RichTextError::TooManyParagraphs},
+      {"a short line more than a text may have", lines(kMaxFileParagraphs + 1), RichTextError::TooManyParagraphs},
+      {"as many short lines as a text may have", lines(kMaxFileParagraphs - 1), {}},
+      {"a paragraph of a run more than a text may have", "{\\rtf1 " + Repeat("{\\b a}{\\i b}", kMaxFileRuns / 2) + "c}",
+       RichTextError::TooManyRuns},
+      {"a tab more than a text may hold", tabs(kMaxTabs / 4 + 1, 4), RichTextError::TooManyTabs},
+      {"a paragraph of 2000 tabs", tabs(1, 2000), RichTextError::TooManyParagraphTabs},
+      {"three paragraphs of as many tabs as a paragraph may hold", tabs(3, kMaxParagraphTabs),
+       RichTextError::TooManyTabsTogether},
+      {"two paragraphs of as many tabs as a paragraph may hold", tabs(2, kMaxParagraphTabs), {}},
+      {"as many tabs as a text may hold, four a line", tabs(kMaxTabs / 4, 4), {}},
+  };
+  const std::filesystem::path file = dir_ / "parts.rtf";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(file, c.rtf);
+    const std::vector<std::string> children =
+        c.refused ? std::vector<std::string>{"", "every paint spins"} : std::vector<std::string>{""};
+    for (const std::string& misbehaviour : children) {
+      SCOPED_TRACE(misbehaviour);
+      // Taken: with time to finish, whatever the machine's load.
+      const ScopedLayoutProbe probe(Child(misbehaviour, !c.refused));
+      for (int run = 0; run < (c.refused ? 3 : 1); ++run) {
+        RichTextBox box;
+        std::error_code error;
+        EXPECT_EQ(box.LoadFile(QString::fromStdString(file.string()), 1252, error), !c.refused);
+        EXPECT_EQ(error, c.refused) << error.message();
+      }
+    }
+  }
+
+  WatchedBox watched;
+  RichTextBox& box = watched.box;
+  std::vector<std::error_code>& said = watched.said;
+  for (int run = 0; run < 3; ++run) {
+    said.clear();
+    Paste(box, OwnFormLines(15'000));
+    EXPECT_EQ(said, std::vector<std::error_code>{RichTextError::TooManyParagraphs});
+    EXPECT_TRUE(box.toPlainText().isEmpty());
+  }
+  EXPECT_EQ(watched.children, 0);
 }
 
 // The child reads a plain-text file as the box reads it: marked or UTF-8
@@ -742,7 +840,7 @@ TEST_F(LayoutProbeTest, AChildThatFailsRefusesTheText) {
 }
 
 // The largest answer a text within the limits makes (every paragraph with
-// the most tab stops, every run in the longest font name: 18 MB) is read:
+// the most tab stops, every run in the longest font name: 4 MB) is read:
 // the most an answer may be is the sum of the largest parts of the form,
 // which the form's writer never passes.
 TEST_F(LayoutProbeTest, TheLargestTextTheLimitsAllowIsAnAnswer) {

@@ -74,7 +74,7 @@ using testing_support::Paste;
 // A text whose paragraph break, once taken away, joins a long paragraph to
 // one indented 22 inches: a longer text, though shorter.
 RichText JoinedByRemovingItsBreak() {
-  RichText joined = PlainToRich(QString("W ").repeated(2000) + "\n" + QString("W ").repeated(100'000));
+  RichText joined = PlainToRich(QString("W ").repeated(2000) + "\n" + QString("W ").repeated(70'000));
   joined.paragraphs[0].leftIndent = kMaxIndent;
   return joined;
 }
@@ -134,7 +134,9 @@ TEST(RichTextBoxTest, PastesAndDropsPastALimitAreRefusedWithTheLimit) {
        [] { return HtmlData(Html("<p style=\"font-size:1638pt\">" + Repeat("&nbsp;", 400) + "</p>")); },
        RichTextError::TooLong},
       {"tabs at 1638 points",
-       [] { return HtmlData(Html("<p style=\"font-size:1638pt;white-space:pre\">" + Repeat("\t", 4000) + "</p>")); },
+       [] {
+         return HtmlData(Html(Repeat("<p style=\"font-size:1638pt;white-space:pre\">" + Repeat("\t", 20) + "</p>", 300)));
+       },
        RichTextError::TooLong},
       {"a font name of 100 000 characters",
        [] { return HtmlData(Html("<span style=\"font-family:'" + std::string(100'000, 'n') + "'\">w</span>")); },
@@ -482,8 +484,8 @@ TEST(RichTextBoxTest, AnInputMethodsCommitKeepsWithinTheLimits) {
       {"as many paragraphs as a text may have", {}, QString("a\n").repeated(kMaxFileParagraphs - 1), true},
       {"lines at 1638 points just too long", tall, QString("\na").repeated(lines - 1), false},
       {"lines at 1638 points within", tall, QString("\na").repeated(lines / 2), true},
-      {"300 001 characters", {}, words(kMaxFileCharacters - 5), false},
-      {"300 000 characters", {}, words(kMaxFileCharacters - 6), true},
+      {"one character more than a text may have", {}, words(kMaxFileCharacters - 5), false},
+      {"as many characters as a text may have", {}, words(kMaxFileCharacters - 6), true},
       {"Japanese", {}, document_fixture::kJapanese, true},
   };
   for (const auto& c : cases) {
@@ -533,7 +535,7 @@ TEST(RichTextBoxTest, KeysKeepWithinEveryLimit) {
   EXPECT_EQ(box.Rich().PlainText().count('\n'), qsizetype(kMaxFileParagraphs - 1));
 
   // A paragraph indented 22 inches, where each word takes a line of its
-  // own, then 200 000 characters of words: joined, all of them are indented.
+  // own, then 140 000 characters of words: joined, all of them are indented.
   const RichText joined = JoinedByRemovingItsBreak();
   ASSERT_FALSE(RichTextBox::CheckText(joined));
   RichText merged = joined;
@@ -550,7 +552,7 @@ TEST(RichTextBoxTest, KeysKeepWithinEveryLimit) {
   box.moveCursor(QTextCursor::End);
   QTest::keyClick(&box, Qt::Key_Backspace);
   QTest::keyClick(&box, Qt::Key_Backspace);
-  EXPECT_EQ(box.Rich().paragraphs[1].PlainText().size(), 199'998);
+  EXPECT_EQ(box.Rich().paragraphs[1].PlainText().size(), 139'998);
 
   // Undo and redo of what was typed.
   box.clear();
@@ -1148,9 +1150,9 @@ TEST(RichTextBoxTest, UndoAndRedoLayALongWordOutOnlyBetweenWords) {
 // kept, and typing went past the limit).
 TEST(RichTextBoxTest, TypingAfterAnUndoOrRedoStopsAtTheLimits) {
   App();
-  // 299 999 characters in paragraphs of 14.
-  const QString line(14, 'w');
-  const QString full = (line + "\n").repeated(21'428) + QString(7, 'w');
+  // 149 999 characters in paragraphs of 29.
+  const QString line(29, 'w');
+  const QString full = (line + "\n").repeated(5'172) + QString(11, 'w');
   const QString end = full.right(1000);
   for (const UndoRoad& road : UndoRoads()) {
     for (const bool redo : {false, true}) {

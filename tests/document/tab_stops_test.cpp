@@ -66,6 +66,34 @@ TEST(TabStopsTest, ColumnsPrintWhereTheBoxShowsThem) {
   }
 }
 
+// Lines of many tabs at many stops of the paragraph's own, a few points
+// apart, or past its last stop print where the box shows them (in the PDF,
+// whose words pdftotext places exactly: the preview is read from its
+// painted page, which parts no pieces this close): the printed page places
+// a line's pieces between tabs in one pass, each tab at the stop the
+// layout takes, as Qt's own cursor positions do (asked for each piece,
+// they took a line of tabs the cube of its tabs).
+TEST(TabStopsTest, LinesOfManyTabsPrintWhereTheBoxShowsThem) {
+  App();
+  std::string dense = "\\pard";
+  for (int stop = 1; stop <= 64; ++stop) dense += "\\tx" + std::to_string(stop * 150 + stop % 3 * 40);
+  // Lines of eight pieces, one of them empty (two tabs together).
+  std::string lines;
+  for (int line = 0; line < 6; ++line) {
+    lines += "Link " + std::to_string(line) + "\\tab w\\tab 12.5 %\\tab\\tab x\\tab Link\\tab w\\tab 7 %\\par ";
+  }
+  for (const std::string& stops : {dense, std::string("\\pard\\tx300\\tx700")}) {
+    SCOPED_TRACE(stops);
+    RichTextBox box;
+    box.SetDefaultFormat(CharFormat{"Arial", 11});
+    ASSERT_FALSE(box.TakeFileBytes(PrefaceRtf(stops + " " + lines), 1252));
+    const testing_support::ColumnsShownAndPrinted shown = ShownAndPrinted(box);
+    ASSERT_EQ(shown.box.size(), 6u);
+    EXPECT_EQ(shown.box.front().columns.size(), 7u);
+    EXPECT_TRUE(testing_support::SameColumns(shown.box, shown.pdf));
+  }
+}
+
 // An RTF text in Arial 11 whose font 1 is Symbol, as Word writes bullets.
 std::string ListRtf(const std::string& body) {
   return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\ftech\\fcharset2 Symbol;}}\\f0\\fs22 " +

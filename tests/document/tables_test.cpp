@@ -6,6 +6,7 @@
 // measured as any text is, and the layout check's wire form carries it.
 #include <QApplication>
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -235,7 +236,8 @@ TEST(TablesTest, CellsLeftOfTheMarginComeBackThroughSaveAndGet) {
 
 // A table from outside that does not keep to a table's shape is read as
 // text (every word of it kept), never a crash or a hang: each row of a
-// well-formed table stays a table.
+// well-formed table stays a table. (A row of 10 000 cells is more
+// paragraphs, read as they come, than a file may give.)
 TEST(TablesTest, MalformedTablesAreReadAsText) {
   App();
   std::string manyEdges;
@@ -244,6 +246,7 @@ TEST(TablesTest, MalformedTablesAreReadAsText) {
     const char* name;
     std::string rtf;
     std::size_t cells;  // paragraphs read into a table
+    TextLimit file = TextLimit::None;  // the limit it passes as a file
   } cases[] = {
       {"a cell without a row's definition", PrefaceRtf("\\pard\\intbl a\\cell b\\cell\\row\\pard after\\par "), 0},
       {"a cell without \\intbl or \\trowd", PrefaceRtf("a\\cell b\\cell\\row after\\par "), 0},
@@ -252,7 +255,8 @@ TEST(TablesTest, MalformedTablesAreReadAsText) {
       {"more cells than edges", PrefaceRtf(RtfTable({{"a", "b", "c"}}, "\\cellx3000\\cellx6000")), 0},
       {"a row without its end", PrefaceRtf("\\trowd\\cellx3000\\pard\\intbl a\\cell b\\par\\pard after\\par "), 0},
       {"a row without its end, last in the file", PrefaceRtf("\\trowd\\cellx3000\\cellx6000\\pard\\intbl a\\cell b"), 0},
-      {"10 000 cells in a row", PrefaceRtf("a b " + RtfTable({std::vector<std::string>(10'000, "x")}, manyEdges)), 0},
+      {"10 000 cells in a row", PrefaceRtf("a b " + RtfTable({std::vector<std::string>(10'000, "x")}, manyEdges)), 0,
+       TextLimit::Paragraphs},
       {"a table within a cell",
        PrefaceRtf("\\trowd\\cellx4000\\cellx8000\\pard\\intbl a\\cell\\pard\\intbl\\itap2 b\\nestcell c\\nestcell"
                   "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}"
@@ -273,8 +277,10 @@ TEST(TablesTest, MalformedTablesAreReadAsText) {
     // Read as a file too, within the limits, and printed.
     TextLimit exceeded = TextLimit::None;
     const std::optional<RichText> file = ReadRichTextFile(c.rtf, 1252, {}, DefaultAnsiCodec(), &exceeded);
-    ASSERT_TRUE(file) << static_cast<int>(exceeded);
-    EXPECT_EQ(*file, text);
+    EXPECT_EQ(exceeded, c.file);
+    if (file) {
+      EXPECT_EQ(*file, text);
+    }
     Document doc;
     testing_support::PrintInto(doc, text);
     EXPECT_GE(doc.pageCount(), 1);
@@ -285,7 +291,7 @@ TEST(TablesTest, MalformedTablesAreReadAsText) {
 // read, and the paragraphs of a text's tables too: as many as a text's
 // tables may hold are taken, one row more is refused as soon as it is
 // read, whatever shape the tables have (rows of four cells; nine cells of
-// 3000 lines; rows of three cells, 4000 or 10 001 of them, the second more
+// 1500 lines; rows of three cells, 4000 or 10 001 of them, both more
 // paragraphs than any text may hold); paragraphs outside a table count as
 // before. Its rows measured as the page lays them out: as tall as their
 // tallest cell, each cell wrapped in its column, within the box's and the
@@ -294,7 +300,7 @@ TEST(TablesTest, TablesAreCountedAndMeasuredAsText) {
   App();
   const std::string row4 = "\\trowd\\cellx1000\\cellx2000\\cellx3000\\cellx4000\\pard\\intbl a\\cell b\\cell c\\cell d\\cell\\row ";
   const std::string row3 = "\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl a\\cell b\\cell c\\cell\\row ";
-  const std::string lines = Repeat("a line\\par ", 2999) + "a line";
+  const std::string lines = Repeat("a line\\par ", 1499) + "a line";
   const std::string tallRow =
       "\\trowd\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl " + lines + "\\cell " + lines + "\\cell " + lines + "\\cell\\row ";
   const struct {
@@ -304,7 +310,7 @@ TEST(TablesTest, TablesAreCountedAndMeasuredAsText) {
   } cases[] = {
       {"as many cells as tables may hold", Repeat(row4, kMaxTableParagraphs / 4), TextLimit::None},
       {"a row more", Repeat(row4, kMaxTableParagraphs / 4 + 1), TextLimit::TableParagraphs},
-      {"nine cells of 3000 lines", Repeat(tallRow, 3), TextLimit::TableParagraphs},
+      {"nine cells of 1500 lines", Repeat(tallRow, 3), TextLimit::TableParagraphs},
       {"4000 rows of three cells", Repeat(row3, 4000), TextLimit::TableParagraphs},
       {"10 001 rows of three cells", Repeat(row3, 10'001), TextLimit::TableParagraphs},
       {"the most paragraphs besides the most cells",
@@ -649,6 +655,77 @@ void PlaceAfter(RichTextBox& box, const QString& text) {
   box.setTextCursor(at);
 }
 
+// The top of the first paragraph holding `text` after the first holding
+// `from` (from the start where it is empty), in the box's layout.
+qreal TopInBox(const RichTextBox& box, const QString& text, const QString& from = {}) {
+  const QTextDocument& document = *box.document();
+  const int start = from.isEmpty() ? 0 : document.find(from, 0, QTextDocument::FindCaseSensitively).position();
+  const QTextCursor at = document.find(text, start, QTextDocument::FindCaseSensitively);
+  return at.isNull() ? -1 : document.documentLayout()->blockBoundingRect(at.block()).top();
+}
+
+// Enter at the end of the paragraph just before a table, or at the start of
+// the one just after a table (between two tables too), begins a paragraph a
+// line high at once, as in a word processor, and the box holds it: what
+// follows moves down a line, the cursor stands in the new paragraph (after
+// a table, still at the start of its own), and a letter typed goes there.
+// (Qt's own Enter began it in the empty paragraph Qt keeps beside a table
+// and hides: nothing showed, and the box held nothing new, until a letter
+// was typed.) Undone, the box is as it was.
+TEST(TablesTest, EnterBesideATableBeginsAParagraphThatShows) {
+  App();
+  const std::string row = "\\trowd\\trgaph108\\cellx3000\\cellx6000\\pard\\intbl Cell\\cell Next\\cell\\row ";
+  const std::string around = "\\pard Before\\par " + row + "\\pard After\\par ";
+  const std::string between = row + "\\pard Mid\\par " + row;
+  const struct {
+    const char* name;
+    std::string body;
+    QString at;         // the paragraph the cursor is in
+    bool atEnd;         // at its end, else at its start
+    QString moved;      // the first paragraph holding it after `from` moves down a line
+    QString from;
+    std::size_t begun;  // the paragraph of the text begun
+  } cases[] = {
+      {"before a table", around, "Before", true, "Cell", {}, 1},
+      {"after a table", around, "After", false, "After", {}, 3},
+      {"between two tables, before the second", between, "Mid", true, "Cell", "Mid", 3},
+      {"between two tables, after the first", between, "Mid", false, "Mid", {}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RichTextBox box;
+    box.SetDefaultFormat(CharFormat{"Arial", 11});
+    box.resize(1000, 600);
+    box.show();
+    ASSERT_FALSE(box.TakeFileBytes(PrefaceRtf(c.body), 1252));
+    QApplication::processEvents();
+    const RichText before = box.Rich();
+    const qreal top = TopInBox(box, c.moved, c.from);
+    QTextCursor at = box.document()->find(c.at, 0, QTextDocument::FindCaseSensitively);
+    ASSERT_FALSE(at.isNull());
+    at.setPosition(c.atEnd ? at.block().position() + at.block().length() - 1 : at.block().position());
+    box.setTextCursor(at);
+    Press(box, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::processEvents();
+    EXPECT_GT(TopInBox(box, c.moved, c.from) - top, QFontMetricsF(box.document()->defaultFont()).height() / 2);
+    const RichText after = box.Rich();
+    ASSERT_EQ(after.paragraphs.size(), before.paragraphs.size() + 1);
+    EXPECT_TRUE(after.paragraphs[c.begun].runs.empty());
+    EXPECT_FALSE(after.paragraphs[c.begun].cell);
+    if (c.atEnd) {
+      Press(box, Qt::Key_X, Qt::NoModifier, "x");
+      EXPECT_EQ(box.Rich().paragraphs[c.begun].PlainText(), "x");
+      box.undo();
+    } else {
+      EXPECT_EQ(box.textCursor().block().text(), c.at);
+      EXPECT_TRUE(box.textCursor().atBlockStart());
+    }
+    EXPECT_EQ(box.Rich(), after);
+    box.undo();
+    EXPECT_EQ(box.Rich(), before);
+  }
+}
+
 // Tab in a table's cell goes to the next cell and selects its text, as in
 // a word processor, across the QTextTables a long table is shown as, and
 // Shift+Tab to the one before; neither goes past the table's first or last
@@ -702,7 +779,7 @@ TEST(TablesTest, TabInAFullBoxStillGoesToTheNextCell) {
   App();
   RichText text;
   RichParagraph words;
-  words.runs.push_back({Repeat("abcd ", 59'999).append(".").c_str(), CharFormat{}});
+  words.runs.push_back({Repeat("abcd ", kMaxFileCharacters / 5 - 1).append(".").c_str(), CharFormat{}});
   text.paragraphs.push_back(words);
   int k = 0;
   for (const char* cell : {"x", "y", "z", "w"}) {  // two rows of two cells
@@ -776,10 +853,12 @@ RichText TableOf(int rows, int columns) {
 
 // A long table is shown as QTextTables of at most 256 cells each, as many
 // whole rows as that holds (Qt lays every cell of a table out again for
-// each key typed into one), and the layout check's child paints it a row at
-// a time to learn what each row costs, not a cell at a time: held by their
-// counts.
-TEST(TablesTest, ALongTableIsShownInPiecesAndPaintedARowAtATime) {
+// each key typed into one), and the layout check's child paints it a
+// screen's band of whole rows at a time to learn what they cost, never a
+// cell at a time, nor a paragraph at a time where a screen holds more: on
+// a screen a pixel high, a row at a time; on the box's, about a paint a
+// screen. Held by their counts.
+TEST(TablesTest, ALongTableIsShownInPiecesAndPaintedABandOfRowsAtATime) {
   App();
   const struct {
     int rows;
@@ -807,7 +886,15 @@ TEST(TablesTest, ALongTableIsShownInPiecesAndPaintedARowAtATime) {
     EXPECT_EQ(pieces, c.pieces);
     // Each row, the paragraphs before and after the table, and the empty
     // one Qt keeps between two of its pieces.
-    EXPECT_EQ(ParagraphPaints(box), static_cast<std::size_t>(c.rows) + 2 + (c.pieces.size() - 1));
+    const std::size_t rows = static_cast<std::size_t>(c.rows) + 2 + (c.pieces.size() - 1);
+    EXPECT_EQ(ParagraphPaints(box, 1), rows);
+    // Two bands side by side are taller than a screen.
+    const int screen = box.viewport()->height();
+    const double screens = box.document()->documentLayout()->documentSize().height() / screen;
+    EXPECT_LE(ParagraphPaints(box, screen), static_cast<std::size_t>(2 * screens) + 1);
+    if (c.rows == 200) {
+      EXPECT_LT(ParagraphPaints(box, screen), rows / 4);
+    }
   }
 }
 

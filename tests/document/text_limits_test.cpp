@@ -77,6 +77,8 @@ TEST(TextLimitsTest, TypingKeepsEveryCountAnUpperBound) {
     EXPECT_GE(kept.characters(), whole.characters());
     EXPECT_GE(kept.fonts(), whole.fonts());
     EXPECT_GE(kept.bidiControls(), whole.bidiControls());
+    EXPECT_GE(kept.tabs(), whole.tabs());
+    EXPECT_GE(kept.paragraphTabs(), whole.paragraphTabs());
     EXPECT_GE(kept.glyphs(), whole.glyphs());
     EXPECT_GE(kept.fallbackFonts(), whole.fallbackFonts());
     EXPECT_GE(kept.length(), whole.length());
@@ -84,7 +86,8 @@ TEST(TextLimitsTest, TypingKeepsEveryCountAnUpperBound) {
 }
 
 // Typing says the limit it would pass, as a whole count would: characters,
-// paragraphs, marks of direction and length.
+// paragraphs, marks of direction, tabs (in all, and in a paragraph: any
+// might be the one typed into) and length.
 TEST(TextLimitsTest, TypingPastALimitSaysWhich) {
   App();
   CharFormat tall;
@@ -100,6 +103,19 @@ TEST(TextLimitsTest, TypingPastALimitSaysWhich) {
 
   TextTally marks = near(QString(QChar(0x202B)).repeated(kMaxBidiControls));
   EXPECT_EQ(marks.AddTyped(QString(QChar(0x202C)), {}, true), TextLimit::BidiControls);
+
+  TextTally row = near(QString("\t").repeated(kMaxParagraphTabs) + "\nA paragraph after it.");
+  EXPECT_EQ(row.paragraphTabs(), kMaxParagraphTabs);
+  EXPECT_EQ(row.AddTyped(QStringLiteral("\t"), {}, true), TextLimit::ParagraphTabs);
+  TextTally tabs = near(QString("\t\t\t\t\n").repeated(kMaxTabs / 4));
+  ASSERT_EQ(tabs.tabs(), kMaxTabs);
+  EXPECT_EQ(tabs.AddTyped(QStringLiteral("\t"), {}, true), TextLimit::Tabs);
+  // Typed into the paragraph of the most tabs, as far as the tally knows:
+  // 255 squared twice and 31 squared is 131 011, a 256th tab 511 more.
+  const QString full = QString("\t").repeated(kMaxParagraphTabs - 1) + "\n";
+  TextTally squares = near(full + full + QString("\t").repeated(31));
+  ASSERT_LE(squares.tabSquares(), kMaxTabSquares);
+  EXPECT_EQ(squares.AddTyped(QStringLiteral("\t"), {}, true), TextLimit::TabSquares);
 
   // Lines at 1638 points, each of which may take a line of its own, soon
   // pass the length a text may have.

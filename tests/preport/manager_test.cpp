@@ -643,14 +643,17 @@ TEST_F(ManagerTest, TextFilesThatCannotBeReadOrConfirmedAreNamedWithTheReason) {
 // A text past what a note may cost (more paragraphs than a note may have
 // from a file of nothing but line breaks, format switches, a word of too
 // many characters, words in too many sizes, ideographs in several sizes
-// beyond the glyphs a text may draw, a file over the size limit) is
-// refused with a message naming the file and the limit, and the text stays
-// as it was; a text at every limit at once is read whole.
+// beyond the glyphs a text may draw, too many tabs in all or in one
+// paragraph, a file over the size limit) is refused with a message naming
+// the file and the limit, and the text stays as it was; a text at every
+// limit at once is read whole.
 TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
   using doc::kMaxFileCharacters;
   using doc::kMaxFileFonts;
   using doc::kMaxFileParagraphs;
   using doc::kMaxFileRuns;
+  using doc::kMaxParagraphTabs;
+  using doc::kMaxTabs;
   // `switches` runs alternately bold and plain, in one paragraph.
   const auto switches = [](std::size_t runs) {
     std::string rtf = "{\\rtf1 ";
@@ -665,16 +668,25 @@ TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
     ideographs += "\\fs" + std::to_string(size) + " ";
     for (int i = 0; i < 20'000; ++i) ideographs += "\\u" + std::to_string(0x4E00 + i) + "?";
   }
+  // Lines of a word and four tabs, one tab more than a text may hold in all;
+  // three lines of as many tabs as a paragraph may hold.
+  std::string tabs;
+  for (std::size_t i = 0; i <= kMaxTabs; ++i) tabs += i % 4 == 0 ? "\nw\t" : "w\t";
+  std::string rows;
+  for (int i = 0; i < 3; ++i) rows += std::string(kMaxParagraphTabs, '\t') + "\n";
   const struct {
     const char* file;
     std::string bytes;
     const char* reason;
   } cases[] = {
-      {"breaks.txt", std::string(kMaxFileParagraphs, '\n'), "it has more than 30000 paragraphs"},
-      {"switches.rtf", switches(kMaxFileRuns + 2), "it changes format more than 30000 times"},
-      {"word.rtf", "{\\rtf1 " + std::string(kMaxFileCharacters + 1, 'w') + "}", "it has more than 300000 characters"},
+      {"breaks.txt", std::string(kMaxFileParagraphs, '\n'), "it has more than 6000 paragraphs"},
+      {"switches.rtf", switches(kMaxFileRuns + 2), "it changes format more than 10000 times"},
+      {"word.rtf", "{\\rtf1 " + std::string(kMaxFileCharacters + 1, 'w') + "}", "it has more than 150000 characters"},
+      {"tabs.txt", tabs, "it has more than 6000 tabs"},
+      {"row.txt", std::string(kMaxParagraphTabs + 1, '\t'), "a paragraph of it holds more than 256 tabs"},
+      {"rows.txt", rows, "its paragraphs hold too many tabs each to be laid out in time"},
       {"sizes.rtf", sizes + "}", "it uses more than 200 fonts and sizes"},
-      {"ideographs.rtf", ideographs + "}", "it has more than 50000 different characters in its fonts and sizes"},
+      {"ideographs.rtf", ideographs + "}", "it has more than 20000 different characters in its fonts and sizes"},
       {"large.rtf", "{\\rtf1 {\\*\\blob " + std::string(32 << 20, 'x') + "}}", "it is larger than 32 MB"},
   };
   FrmPReportManager manager;
@@ -703,7 +715,7 @@ TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
   EXPECT_EQ(seam_.messageTexts().size(), std::size(cases));
   const doc::RichText read = manager.PrefaceSummary(1);
   ASSERT_EQ(read.paragraphs.size(), kMaxFileParagraphs);
-  static_assert(kMaxFileRuns == kMaxFileParagraphs);
+  static_assert(kMaxFileRuns >= kMaxFileParagraphs);
   EXPECT_TRUE(read.paragraphs.back().runs.size() == 1 && !read.paragraphs.back().runs.front().format.bold);
   EXPECT_EQ(read.PlainText().size(), qsizetype(kMaxFileCharacters + kMaxFileParagraphs - 1));
   EXPECT_EQ(seam_.pendingSteps(), 0u);
@@ -755,7 +767,7 @@ TEST_F(ManagerTest, HostileTextsAreRefusedOrLoadAndPrintBoundedPages) {
       {"tall-within.rtf", repeated(tallHead, tall, tallLines, "}"), "", tallLines},
       {"tall-past.rtf", repeated(tallHead, tall, tallLines + 1, "}"), tooLong, 0},
       {"tall-6.7kB.rtf", repeated(tallHead, tall, 3340, "}"), tooLong, 0},
-      {"tall-1MB.rtf", repeated(tallHead, tall, 500'000, "}"), "it has more than 300000 characters", 0},
+      {"tall-1MB.rtf", repeated(tallHead, tall, 500'000, "}"), "it has more than 150000 characters", 0},
       {"spaced-within.rtf", repeated(spacedHead, spaced, spacedParagraphs, "}"), "", spacedParagraphs},
       {"spaced-past.rtf", repeated(spacedHead, spaced, spacedParagraphs + 1, "}"), tooLong, 0},
       {"spaced-168kB.rtf", repeated(spacedHead, spaced, 5999, "a}"), tooLong, 0},
@@ -806,7 +818,7 @@ TEST_F(ManagerTest, HostileTextsAreRefusedOrLoadAndPrintBoundedPages) {
 // The shapes whose cost the length of a text missed, or that add no length
 // at all: no-break spaces, tabs and a table's rows at 1638 points, a font name
 // of 100 000 characters used by 15 000 runs, a script without a font in 199
-// sizes, and 149 000 pairs of embeddings. Through Get Text from File and
+// sizes, and 70 000 pairs of embeddings. Through Get Text from File and
 // through a paste, each is refused with its limit and the preface stays.
 // Pasted HTML nested 20 000 tables deep, or with a 15 MB attribute, is
 // refused unread.
@@ -827,13 +839,13 @@ TEST_F(ManagerTest, ShapesThatCostWithoutLengthAreRefusedOnEveryRoad) {
     std::string reason;
   } cases[] = {
       {"nbsp.rtf", "{\\rtf1\\fs3276 " + repeated("\\~", 3400) + "}", tooLong},
-      {"tabs.rtf", "{\\rtf1\\fs3276 " + repeated("\\tab ", 40'100) + "}", tooLong},
+      {"tabs.rtf", "{\\rtf1\\fs3276 " + repeated("\\tab ", 40'100) + "}", "a paragraph of it holds more than 256 tabs"},
       {"cells.rtf", "{\\rtf1\\fs3276 " + repeated("\\trowd\\cellx9000\\pard\\intbl a\\cell\\row ", 400) + "}", tooLong},
       {"font-name.rtf", "{\\rtf1{\\fonttbl{\\f1 " + name + ";}}" + repeated("\\f1 a\\f0 b", 7500) + "}",
        "it names a font longer than 128 characters"},
       {"unheld-script.rtf", "{\\rtf1 " + unheld + "}",
        "it writes scripts that no installed font holds in more than 4 fonts and sizes"},
-      {"embeddings.rtf", "{\\rtf1 " + repeated("\\u8235?\\u8236?", 149'000) + "}",
+      {"embeddings.rtf", "{\\rtf1 " + repeated("\\u8235?\\u8236?", 70'000) + "}",
        "it has more than 1000 marks of writing direction"},
   };
   FrmPReportManager manager;

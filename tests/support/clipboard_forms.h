@@ -116,7 +116,8 @@ inline std::string RunsFilling(std::size_t room, char16_t c) {
 
 // The shapes: 16 million letters in one run, 880 000 empty paragraphs,
 // 860 000 runs in one paragraph, runs, paragraphs' ends and letters spread
-// over 20 000 paragraphs, a font name of 16 million letters.
+// over 5700 paragraphs (fewer than a text may have), a font name of 16
+// million letters.
 inline std::vector<HostileForm> HostileForms() {
   using namespace hostile_form_detail;
   // Room for a header and a paragraph's head.
@@ -130,11 +131,11 @@ inline std::vector<HostileForm> HostileForms() {
        TextLimit::Runs, RichTextError::TooManyRuns},
       {"alternating bold runs of a control character in one paragraph", [=] { return RunsFilling(room, u'\1'); },
        TextLimit::Runs, RichTextError::TooManyRuns},
-      {"paragraphs of 40 runs of a letter", [=] { return Filling(room, 40, 1, u'a'); }, TextLimit::Runs,
+      {"paragraphs of 150 runs of a letter", [=] { return Filling(room, 150, 1, u'a'); }, TextLimit::Runs,
        RichTextError::TooManyRuns},
-      {"paragraphs of a run of 700 form feeds", [=] { return Filling(room, 1, 700, u'\f'); }, TextLimit::Paragraphs,
-       RichTextError::TooManyParagraphs},
-      {"paragraphs of a run of 790 letters", [=] { return Filling(room, 1, 790, u'a'); }, TextLimit::Characters,
+      {"paragraphs of a run of 2900 form feeds", [=] { return Filling(room, 1, 2900, u'\f'); },
+       TextLimit::Paragraphs, RichTextError::TooManyParagraphs},
+      {"paragraphs of a run of 2900 letters", [=] { return Filling(room, 1, 2900, u'a'); }, TextLimit::Characters,
        RichTextError::TooManyCharacters},
       {"a font name of all its letters",
        [=] {
