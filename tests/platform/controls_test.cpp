@@ -742,7 +742,8 @@ TEST(PanelTest, ResizeRunsTheHandlerOncePerChange) {
 
 // Renders a small form: pressed and released ribbons in the report window's
 // colours, a tab in its own colours beside tabs in the control's. Saved as
-// controls_form.png in the working folder for a person to look at.
+// controls_form.png in the working folder (the build folder, under ctest)
+// for a person to look at.
 TEST(ControlLooksTest, PressedRibbonsAndOwnTabColoursShow) {
   (void)App();
   QWidget window;
