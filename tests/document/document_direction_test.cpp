@@ -23,6 +23,7 @@
 #include "document/rich_text_box.h"
 #include "document/rtf.h"
 #include "document_fixture.h"
+#include "support/needed_fonts.h"
 #include "support/pdf_info.h"
 #include "support/script_samples.h"
 #include "support/temp_dir.h"
@@ -291,6 +292,8 @@ TEST(DocumentDirectionTest, ARunSplitByAnotherRunsTextIsPrintedInItsStretches) {
 // fraction of the line's width.
 TEST(DocumentDirectionTest, EachRunIsDrawnWhereTheBoxShowsIt) {
   App();
+  // Laid out in Arial's metrics: where its words and columns fall is set out for them.
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   testing_support::TempDir dir;
   const QString pdf = QString::fromStdString((dir / "runs.pdf").string());
   CharFormat plain{"Arial", 20};
@@ -368,6 +371,8 @@ TEST(DocumentDirectionTest, EachRunIsDrawnWhereTheBoxShowsIt) {
 // less the spaces where the lines break.
 TEST(DocumentDirectionTest, AWrappedRightToLeftParagraphBeginsEachLineAtTheRight) {
   App();
+  // Laid out in Arial's metrics: where its words and columns fall is set out for them.
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   for (const QString& words : {kHebrew, kArabic, kMixed}) {
     SCOPED_TRACE(words.toStdString());
     RichParagraph paragraph;

@@ -115,7 +115,7 @@ QStringList PdfWords(const QString& pdf, int pages) {
   return ::testing::AssertionSuccess();
 }
 
-bool HasTheFonts() {
+::testing::AssertionResult HasTheFonts() {
   return testing_support::HasFonts({testing_support::NeededFont::Liberation, testing_support::NeededFont::NotoCjk});
 }
 

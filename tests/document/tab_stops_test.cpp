@@ -18,6 +18,7 @@
 #include "document/rich_text_wire.h"
 #include "document/rtf.h"
 #include "document_fixture.h"
+#include "support/needed_fonts.h"
 #include "support/script_samples.h"
 #include "support/tab_columns.h"
 
@@ -41,6 +42,8 @@ const std::vector<std::vector<std::string>> kRows = {
 // preface's font, indented or not.
 TEST(TabStopsTest, ColumnsPrintWhereTheBoxShowsThem) {
   App();
+  // Laid out in Arial's metrics: where its words and columns fall is set out for them.
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   std::string tabbed;
   for (const auto& row : kRows) tabbed += row[0] + "\\tab " + row[1] + "\\tab " + row[2] + "\\par ";
   const struct {
@@ -109,6 +112,8 @@ std::string ListRtf(const std::string& body) {
 // box and from Save Text to File as the file gave them.
 TEST(TabStopsTest, ListItemsStandWhereWordShowsThem) {
   App();
+  // Laid out in Arial's metrics: where its words and columns fall is set out for them.
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   const struct {
     const char* name;
     std::string rtf;

@@ -88,6 +88,8 @@ std::size_t CellParagraphs(const RichText& text) {
 // file gives are drawn in the box and on paper.
 TEST(TablesTest, AWordTablePrintsAsATable) {
   App();
+  // Laid out in Arial's metrics: where its words and columns fall is set out for them.
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   RichTextBox box;
   box.SetDefaultFormat(CharFormat{"Arial", 11});
   box.resize(1000, 600);
@@ -431,6 +433,8 @@ TEST(TablesTest, TheWireFormCarriesCellsAndRefusesBadOnes) {
 // round every cell; and it stands in the box as on paper.
 TEST(TablesTest, APastedHtmlTableComesInAsATable) {
   App();
+  // Laid out in Arial's metrics: where its words and columns fall is set out for them.
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   std::string html = "<p>Before.</p><table border=1>";
   html += "<tr><td>Row 0</td><td>Link 0</td><td>0 %</td></tr>";
   html += "<tr><td>Row 1</td><td>Link 12 (backup)</td><td>100 %</td></tr>";
@@ -600,6 +604,8 @@ Tops TopsOf(RichTextBox& box, const QString& text) {
 // prints it, and Save Text to File writes it.
 TEST(TablesTest, AnEmptyParagraphBesideATableIsKept) {
   App();
+  // Laid out in Arial's metrics: where its words and columns fall is set out for them.
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   const std::string row = "\\trowd\\trgaph108\\cellx3000\\cellx6000\\pard\\intbl Cell\\cell Next\\cell\\row ";
   const struct {
     const char* name;

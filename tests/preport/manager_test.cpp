@@ -1004,6 +1004,8 @@ TEST_F(ManagerTest, OrdinaryPrefacesLoadAndATooLongPasteIsRefused) {
 // aligned, and each of the table's cells beginning where the box shows it,
 // its words inside its column.
 TEST_F(ManagerTest, APrefacesColumnsPrintWhereItsBoxShowsThem) {
+  // Laid out in Arial's metrics: where its words and columns fall is set out for them.
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   std::string rtf =
       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\fs22 Links measured this week:\\par "
       "\\pard\\tx2880\\tx5040 Interface\\tab Utilisation\\tab Errors\\par WAN 1 (primary)\\tab 35 %\\tab 0\\par "

@@ -582,6 +582,8 @@ TEST_F(BothRoadsTest, EveryScriptCopiesBackAsWrittenThroughBothRoads) {
 // column, its long description wrapped, the row's cells side by side, each
 // cell beginning where the preface's box shows it.
 TEST_F(BothRoadsTest, AWordTableInThePrefacePrintsAsATableThroughBothRoads) {
+  // Laid out in Arial's metrics: where its words and columns fall is set out for them.
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   doc::RichTextBox box;
   box.SetDefaultFormat(doc::CharFormat{"Arial", 11});
   box.resize(1000, 600);
