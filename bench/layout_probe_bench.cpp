@@ -54,6 +54,13 @@ double ChildrenSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// Shows a box at about the preface pane's size, laid out.
+void ShowAsThePreface(RichTextBox& box) {
+  box.resize(900, 300);
+  box.show();
+  QCoreApplication::processEvents();
+}
+
 // The child's processor time and what it measured the keys to cost, per
 // text, as counters.
 class ChildCost {
@@ -98,9 +105,7 @@ void BM_LoadOrdinaryPreface(benchmark::State& state) {
   std::optional<ScopedLayoutProbe> probe;
   if (state.range(0) == 1) probe.emplace(program);
   RichTextBox box;
-  box.resize(900, 300);
-  box.show();
-  QCoreApplication::processEvents();
+  ShowAsThePreface(box);
   for (auto _ : state) {
     std::error_code error;
     if (!box.LoadFile(path, 1252, error)) {
@@ -242,9 +247,7 @@ void BM_OpenLargestText(benchmark::State& state) {
   const ChildCost cost(program);
   const ScopedLayoutProbe probe(program);
   RichTextBox box;
-  box.resize(900, 300);
-  box.show();
-  QCoreApplication::processEvents();
+  ShowAsThePreface(box);
   int refused = 0;
   for (auto _ : state) {
     box.clear();
@@ -308,9 +311,7 @@ void BM_PasteTable(benchmark::State& state) {
   };
   const ScopedLayoutProbe probe(program);
   RichTextBox box;
-  box.resize(900, 300);
-  box.show();
-  QCoreApplication::processEvents();
+  ShowAsThePreface(box);
   int refused = 0;
   box.onInsertRefused = [&refused](std::error_code, RichTextBox::Road) { ++refused; };
   for (auto _ : state) {

@@ -88,6 +88,22 @@ class SmallPaperTest : public ReportFixture {
   }
   ~SmallPaperTest() override { doc::ResetProgramPrinter(); }
 
+  // The report built whole on a page `width` by `height` twips.
+  struct Built {
+    Built(Twips width, Twips height) {
+      document.SetPageSize(width, height);
+      BuildAll(report);
+    }
+    Document document;
+    ReportDocument report{document};
+  };
+  // ... on a paper, upright or across.
+  static Built BuiltOn(QPageSize::PageSizeId paper, bool landscape = false) {
+    QSizeF size = QPageSize(paper).size(QPageSize::Inch) * doc::kTwipsPerInch;
+    if (landscape) size.transpose();
+    return Built(qRound(size.width()), qRound(size.height()));
+  }
+
   // Every word the cover prints, each to come back whole.
   static QStringList CoverWords() {
     QStringList texts = {gPReportLayout.Title, "Interface", "Ports", "Source Logfile", "Report Type: Custom"};
@@ -146,12 +162,9 @@ TEST_F(SmallPaperTest, TheFurnitureKeepsItsWordsWholeOnEveryPaper) {
     ASSERT_EQ(platform::registry::SetValue(platform::registry::Hive::LocalMachine, "Software\\Velmora\\Lumivar",
                                            "LCID", platform::registry::DwordValue(paper.lcid)),
               platform::registry::kSuccess);
-    QSizeF size = QPageSize(paper.paper).size(QPageSize::Inch) * doc::kTwipsPerInch;
-    if (paper.landscape) size.transpose();
-    Document built;
-    built.SetPageSize(qRound(size.width()), qRound(size.height()));
-    ReportDocument report(built);
-    BuildAll(report);
+    Built made = BuiltOn(paper.paper, paper.landscape);
+    Document& built = made.document;
+    ReportDocument& report = made.report;
     const int front = report.frontPages();
     const int cover = front - gPReportFrontPages;
     const int content = built.pageCount() - front;
@@ -216,7 +229,6 @@ TEST_F(SmallPaperTest, TheFurnitureKeepsItsWordsWholeOnEveryPaper) {
 // before it.
 TEST_F(SmallPaperTest, ContentsOnA6TellEntriesApartAndKeepTheLastLineWithTheOneBefore) {
   ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
-  const QSizeF size = QPageSize(QPageSize::A6).size(QPageSize::Inch) * doc::kTwipsPerInch;
   const QStringList captions = {"Utilization of CIR", "Utilization of CIR+EIR",
                                 "Peak Line Utilization of the Frame Relay Link 1",
                                 "Peak Line Utilization of the Frame Relay Link 2"};
@@ -230,10 +242,8 @@ TEST_F(SmallPaperTest, ContentsOnA6TellEntriesApartAndKeepTheLastLineWithTheOneB
       gPReportSections.back().Elements.back().Tile = ++gPReportElementCount;
       gPReportSections.back().Elements.back().Index = gPReportSections.back().ElementCount();
     }
-    Document built;
-    built.SetPageSize(qRound(size.width()), qRound(size.height()));
-    ReportDocument report(built);
-    BuildAll(report);
+    Built made = BuiltOn(QPageSize::A6);
+    Document& built = made.document;
     const QStringList headings = Headings(built);
     const auto lines = built.TagsWithPrefix("TOC|");
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(headings.size()));
@@ -282,10 +292,9 @@ TEST_F(SmallPaperTest, WhereTheRoomAllowsTheFootersDateAndTimeStandOnOneLine) {
   // with a cell's padding: a second's change of the time keeps it between.
   const double column = (word + whole) / 2 + 2 * doc::kCellPadding;
   const auto width = static_cast<Twips>(std::ceil(column / 0.2)) + 1440;
-  Document built;
-  built.SetPageSize(width, 15840);
-  ReportDocument report(built);
-  BuildAll(report);
+  Built made(width, 15840);
+  Document& built = made.document;
+  ReportDocument& report = made.report;
   for (int n = 1; n <= built.pageCount(); ++n) {
     SCOPED_TRACE(n);
     const QStringList strings = Strings(TextsOf(built.page(n)));
@@ -312,10 +321,9 @@ TEST_F(SmallPaperTest, OnTheNarrowestPageTenThousandPagesKeepTheirNumbersWhole) 
     preface.paragraphs.push_back(paragraph);
   }
   manager.richPreface = preface;
-  Document built;
-  built.SetPageSize(width, height);
-  ReportDocument report(built);
-  BuildAll(report);
+  Built made(width, height);
+  Document& built = made.document;
+  ReportDocument& report = made.report;
   const int front = report.frontPages();
   const int content = built.pageCount() - front;
   ASSERT_GE(content, 10000);
@@ -387,12 +395,9 @@ TEST_F(SmallPaperTest, ACoverThatSomeSizeHoldsKeepsToOnePage) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(c.title.size(), c.landscape ? 23 : 37);
     gPReportLayout.Title = c.title;
-    QSizeF size = QPageSize(c.paper).size(QPageSize::Inch) * doc::kTwipsPerInch;
-    if (c.landscape) size.transpose();
-    Document built;
-    built.SetPageSize(qRound(size.width()), qRound(size.height()));
-    ReportDocument report(built);
-    BuildAll(report);
+    Built made = BuiltOn(c.paper, c.landscape);
+    Document& built = made.document;
+    ReportDocument& report = made.report;
     EXPECT_EQ(report.frontPages() - gPReportFrontPages, 1);
     const QStringList cover = Strings(TextsOf(built.page(1)));
     for (const core::ReportInterface& item : gReportInterfaces) {
@@ -414,14 +419,12 @@ TEST_F(SmallPaperTest, TheCoversTableKeepsItsHeaderWithItsFirstRows) {
     const std::string file = "port-" + std::to_string(i) + ".dat";
     gReportInterfaces.push_back(Interface(name.c_str(), "EQ", "LN", 2, file.c_str()));
   }
-  const QSizeF size = QPageSize(QPageSize::A6).size(QPageSize::Inch) * doc::kTwipsPerInch;
   for (int words = 1; words <= 40; ++words) {
     SCOPED_TRACE(words);
     gPReportLayout.Title = QStringList(words, "Network").join(u' ');
-    Document built;
-    built.SetPageSize(qRound(size.width()), qRound(size.height()));
-    ReportDocument report(built);
-    BuildAll(report);
+    Built made = BuiltOn(QPageSize::A6);
+    Document& built = made.document;
+    ReportDocument& report = made.report;
     const int cover = report.frontPages() - gPReportFrontPages;
     ASSERT_GT(cover, 1);
     int n = 1;
@@ -532,11 +535,9 @@ TEST_F(SmallPaperTest, WhereEverythingFitsTheFurnitureKeepsItsColumnsAndSizes) {
   ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   for (const QPageSize::PageSizeId paper : {QPageSize::Letter, QPageSize::A4}) {
     SCOPED_TRACE(QPageSize(paper).name().toStdString());
-    const QSizeF size = QPageSize(paper).size(QPageSize::Inch) * doc::kTwipsPerInch;
-    Document built;
-    built.SetPageSize(qRound(size.width()), qRound(size.height()));
-    ReportDocument report(built);
-    BuildAll(report);
+    Built made = BuiltOn(paper);
+    Document& built = made.document;
+    ReportDocument& report = made.report;
     ASSERT_EQ(report.frontPages(), 2);
     const Twips width = built.pageWidth();
     const Twips height = built.pageHeight();
