@@ -33,11 +33,13 @@
 #include "document/text_limits.h"
 #include "peak_memory.h"
 #include "largest_texts.h"
+#include "support/encoded_texts.h"
 #include "support/unheld_script.h"
 
 namespace {
 
 using namespace doc;
+using testing_support::Utf16Bytes;
 
 QApplication& App() {
   static int argc = 1;
@@ -378,19 +380,11 @@ BENCHMARK(BM_TypeIntoLargestText)->DenseRange(0, bench::kLargestShapes - 1)->Uni
 //   3  bytes of every value in turn, read in code page 932
 constexpr std::int64_t kPlainShapes = 4;
 std::string LargestPlainText(std::int64_t shape) {
-  const auto utf16 = [](const QString& line) {
-    std::string bytes;
-    for (const QChar c : line) {
-      bytes += static_cast<char>(c.unicode() & 0xFF);
-      bytes += static_cast<char>(c.unicode() >> 8);
-    }
-    return bytes;
-  };
   std::string line;
   switch (shape) {
     case 0: line = "Line utilization stayed below 40 percent, as planned.\r\n"; break;
-    case 1: line = utf16("Line utilization stayed below 40 percent, as planned.\r\n"); break;
-    case 2: line = utf16(QString::fromUtf8("東京と大阪の回線は昼の間ずっと混んでいました")); break;
+    case 1: line = Utf16Bytes("Line utilization stayed below 40 percent, as planned.\r\n", false, false); break;
+    case 2: line = Utf16Bytes(QString::fromUtf8("東京と大阪の回線は昼の間ずっと混んでいました"), false, false); break;
     default:
       for (int b = 0; b < 256; ++b) line += static_cast<char>(b);
       break;
