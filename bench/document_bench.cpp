@@ -339,9 +339,10 @@ BENCHMARK(BM_RefuseInsert)->DenseRange(0, kRefusedInserts - 1)->Unit(benchmark::
 // A Backspace and a key typed at the end of the largest texts (every
 // shape; a table's at the end of its last cell), each judged by the box's
 // gate before it is made: far within the limits from the count the box
-// keeps (TextTally::AddTyped), with no text counted again. Target: 50 ms for the gate; the box lays a paragraph out
-// again for each key, which for a single paragraph of 300 000 characters or
-// 30 000 runs (shapes 0, 1, 3, 6, 10, 13) takes 0.1 to 0.3 s itself.
+// keeps (TextTally::AddTyped), with no text counted again. Target: 50 ms
+// for the gate; the box lays a paragraph out again for each key, which for
+// a single paragraph of 10 000 runs, 150 000 characters or 20 000 glyphs
+// (shapes 0, 1, 3, 6, 7, 10 and 13 to 15) takes 55 to 175 ms itself.
 void BM_TypeIntoLargestText(benchmark::State& state) {
   App();
   const std::optional<RichText> text = ReadRichTextFile(bench::LargestRtf(state.range(0)), 1252);

@@ -160,8 +160,8 @@ LayoutProbeProgram GenerousChild() {
 // Each largest text read and laid out in the child, given time to finish.
 // `child_cpu_s` is the processor time the child took: the program's cap
 // (LayoutProbeProgram::processorTime, 2 s) refuses a text whose child takes
-// longer, so what the limits allow keeps well within it (target: at most
-// about 0.65 s on a quiet machine, as the largest tables).
+// longer, so what the limits allow keeps well within it (target: about a
+// second at most).
 void BM_ProbeLargestText(benchmark::State& state) {
   App();
   const std::string rtf = ProbedRtf(state.range(0));
@@ -343,11 +343,11 @@ BENCHMARK(BM_ProbeTable)->Apply(TableShapes)->Unit(benchmark::kMillisecond)->Ite
 // past a limit of a text (the shapes of tests/support/clipboard_forms.h:
 // 0 16 million letters in one run, 1 880 000 empty paragraphs, 2 and 3
 // 860 000 runs of a letter and of a control character in one paragraph,
-// 4 to 6 runs, paragraphs' ends and letters spread over 20 000 paragraphs,
-// 7 a font name of 16 million letters), pasted into a shown box holding a
-// preface with the layout check installed: refused by its count in the
-// window, no child asked (`children` is the number of children asked per
-// paste). Target: well within a second on one core (taskset -c 0); read
+// 4 to 6 runs, paragraphs' ends and letters spread over about 5700
+// paragraphs, 7 a font name of 16 million letters), pasted into a shown box
+// holding a preface with the layout check installed: refused by its count
+// in the window, no child asked (`children` is the number of children asked
+// per paste). Target: well within a second on one core (taskset -c 0); read
 // whole before it was counted, such a form took 2.6 to 6 s and 260 MB.
 void BM_RefuseOwnForm(benchmark::State& state) {
   App();
