@@ -33,11 +33,13 @@
 #include "document/text_limits.h"
 #include "peak_memory.h"
 #include "largest_texts.h"
+#include "support/encoded_texts.h"
 #include "support/unheld_script.h"
 
 namespace {
 
 using namespace doc;
+using testing_support::Utf16Bytes;
 
 QApplication& App() {
   static int argc = 1;
@@ -337,9 +339,10 @@ BENCHMARK(BM_RefuseInsert)->DenseRange(0, kRefusedInserts - 1)->Unit(benchmark::
 // A Backspace and a key typed at the end of the largest texts (every
 // shape; a table's at the end of its last cell), each judged by the box's
 // gate before it is made: far within the limits from the count the box
-// keeps (TextTally::AddTyped), with no text counted again. Target: 50 ms for the gate; the box lays a paragraph out
-// again for each key, which for a single paragraph of 300 000 characters or
-// 30 000 runs (shapes 0, 1, 3, 6, 10, 13) takes 0.1 to 0.3 s itself.
+// keeps (TextTally::AddTyped), with no text counted again. Target: 50 ms
+// for the gate; the box lays a paragraph out again for each key, which for
+// a single paragraph of 10 000 runs, 150 000 characters or 20 000 glyphs
+// (shapes 0, 1, 3, 6, 7, 10 and 13 to 15) takes 55 to 175 ms itself.
 void BM_TypeIntoLargestText(benchmark::State& state) {
   App();
   const std::optional<RichText> text = ReadRichTextFile(bench::LargestRtf(state.range(0)), 1252);
@@ -378,19 +381,11 @@ BENCHMARK(BM_TypeIntoLargestText)->DenseRange(0, bench::kLargestShapes - 1)->Uni
 //   3  bytes of every value in turn, read in code page 932
 constexpr std::int64_t kPlainShapes = 4;
 std::string LargestPlainText(std::int64_t shape) {
-  const auto utf16 = [](const QString& line) {
-    std::string bytes;
-    for (const QChar c : line) {
-      bytes += static_cast<char>(c.unicode() & 0xFF);
-      bytes += static_cast<char>(c.unicode() >> 8);
-    }
-    return bytes;
-  };
   std::string line;
   switch (shape) {
     case 0: line = "Line utilization stayed below 40 percent, as planned.\r\n"; break;
-    case 1: line = utf16("Line utilization stayed below 40 percent, as planned.\r\n"); break;
-    case 2: line = utf16(QString::fromUtf8("東京と大阪の回線は昼の間ずっと混んでいました")); break;
+    case 1: line = Utf16Bytes("Line utilization stayed below 40 percent, as planned.\r\n", false, false); break;
+    case 2: line = Utf16Bytes(QString::fromUtf8("東京と大阪の回線は昼の間ずっと混んでいました"), false, false); break;
     default:
       for (int b = 0; b < 256; ++b) line += static_cast<char>(b);
       break;

@@ -32,7 +32,6 @@
 #include "document/layout_probe_child.h"
 #include "document/rich_text_box.h"
 #include "document/rtf.h"
-#include "document/rich_text_wire.h"
 #include "settings/locale_fonts.h"
 #include "support/clipboard_forms.h"
 #include "support/ordinary_preface.h"
@@ -138,10 +137,9 @@ const char* ProbedName(std::int64_t shape) {
   return shape == bench::kLargestShapes ? "table_500" : "table_2000";
 }
 
-// A request for a file's bytes into an empty box like the preface's (Arial
-// 11, 9.5 inches wide, 1.5 high).
-LayoutRequest PrefaceRequest(std::string bytes) {
-  LayoutRequest request = LayoutRequest::OfFile(std::move(bytes));
+// The request into an empty box like the preface's (Arial 11, 9.5 inches
+// wide, 1.5 high).
+LayoutRequest AsPreface(LayoutRequest request) {
   request.boxWidthInches = 9.5;
   request.scrollBarInches = 0.15;
   request.boxHeightInches = 1.5;
@@ -162,8 +160,8 @@ LayoutProbeProgram GenerousChild() {
 // Each largest text read and laid out in the child, given time to finish.
 // `child_cpu_s` is the processor time the child took: the program's cap
 // (LayoutProbeProgram::processorTime, 2 s) refuses a text whose child takes
-// longer, so what the limits allow keeps well within it (target: at most
-// about 0.65 s on a quiet machine, as the largest tables).
+// longer, so what the limits allow keeps well within it (target: about a
+// second at most).
 void BM_ProbeLargestText(benchmark::State& state) {
   App();
   const std::string rtf = ProbedRtf(state.range(0));
@@ -175,7 +173,7 @@ void BM_ProbeLargestText(benchmark::State& state) {
   LayoutProbeProgram program = GenerousChild();
   const ChildCost cost(program);
   const ScopedLayoutProbe probe(program);
-  const LayoutRequest request = PrefaceRequest(rtf);
+  const LayoutRequest request = AsPreface(LayoutRequest::OfFile(rtf));
   for (auto _ : state) {
     if (const std::error_code error = ProbeLayout(request).error) {
       state.SkipWithError(error.message().c_str());
@@ -208,7 +206,7 @@ void BM_ProbeShortLines(benchmark::State& state) {
   if (state.range(1) == 1) program = {.executable = program.executable, .arguments = program.arguments};
   const ChildCost cost(program);
   const ScopedLayoutProbe probe(program);
-  const LayoutRequest request = PrefaceRequest(ShortLines(state.range(0)));
+  const LayoutRequest request = AsPreface(LayoutRequest::OfFile(ShortLines(state.range(0))));
   int refused = 0;
   int byCount = 0;
   for (auto _ : state) {
@@ -265,19 +263,11 @@ BENCHMARK(BM_OpenLargestText)->DenseRange(0, kProbedShapes - 1)->Unit(benchmark:
 // and a half wide, narrower where 22 inches do not hold them), each cell
 // `lines` paragraphs of a word and a number (none: one empty paragraph).
 QByteArray OwnTable(std::int64_t rows, std::int64_t columns, std::int64_t lines) {
-  RichText text;
-  const Twips width = static_cast<Twips>(std::min<std::int64_t>(2160, kMaxIndent / std::max<std::int64_t>(columns, 1)));
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) {
-      for (std::int64_t l = 0; l < std::max<std::int64_t>(lines, 1); ++l) {
-        RichParagraph p;
-        if (lines > 0) p.runs.push_back({QStringLiteral("Line %1").arg(l), CharFormat{}});
-        p.cell = TableCell{r, c, c * width, c * width + width, 60, {}};
-        text.paragraphs.push_back(std::move(p));
-      }
-    }
-  }
-  return QByteArray::fromStdString(wire::WriteForm(text));
+  const auto width = static_cast<Twips>(std::min<std::int64_t>(2160, kMaxIndent / std::max<std::int64_t>(columns, 1)));
+  return QByteArray::fromStdString(testing_support::OwnFormTable({.rows = static_cast<int>(rows),
+                                                                  .columns = static_cast<int>(columns),
+                                                                  .lines = static_cast<int>(lines),
+                                                                  .width = width}));
 }
 
 // The tables: the largest of several shapes a text's tables may hold
@@ -336,12 +326,9 @@ void BM_ProbeTable(benchmark::State& state) {
   LayoutProbeProgram program = GenerousChild();
   const ChildCost cost(program);
   const ScopedLayoutProbe probe(program);
-  LayoutRequest request;
-  request.mime = MimeText{MimeText::Kind::Rich, {}, OwnTable(state.range(0), state.range(1), state.range(2)).toStdString()};
-  request.boxWidthInches = 9.5;
-  request.scrollBarInches = 0.15;
-  request.boxHeightInches = 1.5;
-  request.defaultFormat = CharFormat{QStringLiteral("Arial"), 11};
+  LayoutRequest table;
+  table.mime = MimeText{MimeText::Kind::Rich, {}, OwnTable(state.range(0), state.range(1), state.range(2)).toStdString()};
+  const LayoutRequest request = AsPreface(std::move(table));
   for (auto _ : state) {
     if (const std::error_code error = ProbeLayout(request).error) {
       state.SkipWithError(error.message().c_str());
@@ -356,11 +343,11 @@ BENCHMARK(BM_ProbeTable)->Apply(TableShapes)->Unit(benchmark::kMillisecond)->Ite
 // past a limit of a text (the shapes of tests/support/clipboard_forms.h:
 // 0 16 million letters in one run, 1 880 000 empty paragraphs, 2 and 3
 // 860 000 runs of a letter and of a control character in one paragraph,
-// 4 to 6 runs, paragraphs' ends and letters spread over 20 000 paragraphs,
-// 7 a font name of 16 million letters), pasted into a shown box holding a
-// preface with the layout check installed: refused by its count in the
-// window, no child asked (`children` is the number of children asked per
-// paste). Target: well within a second on one core (taskset -c 0); read
+// 4 to 6 runs, paragraphs' ends and letters spread over about 5700
+// paragraphs, 7 a font name of 16 million letters), pasted into a shown box
+// holding a preface with the layout check installed: refused by its count
+// in the window, no child asked (`children` is the number of children asked
+// per paste). Target: well within a second on one core (taskset -c 0); read
 // whole before it was counted, such a form took 2.6 to 6 s and 260 MB.
 void BM_RefuseOwnForm(benchmark::State& state) {
   App();

@@ -254,22 +254,31 @@ std::pair<qreal, qreal> Extent(const std::vector<Paragraph>& paragraphs, Stretch
   return {top, bottom};
 }
 
+// A band [first, end) of a text's paint stretches.
+using Band = std::pair<std::size_t, std::size_t>;
+
 // The paint stretches gathered into bands, each of whole stretches no
 // taller together than `height` (a screen of the box), or of one stretch
 // taller than that.
-std::vector<Stretch> PaintBands(const std::vector<Paragraph>& paragraphs, qreal height) {
-  std::vector<Stretch> bands;
+std::vector<Band> PaintBands(const std::vector<Paragraph>& paragraphs, const std::vector<Stretch>& stretches,
+                             qreal height) {
+  std::vector<Band> bands;
   qreal bandTop = 0;
-  for (const Stretch& stretch : PaintStretches(paragraphs)) {
-    const auto [top, bottom] = Extent(paragraphs, stretch);
+  for (std::size_t s = 0; s < stretches.size(); ++s) {
+    const auto [top, bottom] = Extent(paragraphs, stretches[s]);
     if (!bands.empty() && bottom - bandTop <= height && top >= bandTop) {
-      bands.back().second = stretch.second;
+      bands.back().second = s + 1;
     } else {
-      bands.push_back(stretch);
+      bands.emplace_back(s, s + 1);
       bandTop = top;
     }
   }
   return bands;
+}
+
+// The paragraphs of a band of `stretches`.
+Stretch ParagraphsOf(const std::vector<Stretch>& stretches, Band band) {
+  return {stretches[band.first].first, stretches[band.second - 1].second};
 }
 
 // The paragraph of a stretch where the caret costs most to draw: its
@@ -323,20 +332,15 @@ std::vector<Paragraph> PaintEachParagraph(const RichTextBox& box, QImage& canvas
   // One paragraph is the costliest without a paint.
   if (paragraphs.size() < 2) return paragraphs;
   QPainter painter(&canvas);
-  const std::vector<Stretch> bands = PaintBands(paragraphs, height);
+  const std::vector<Stretch> stretches = PaintStretches(paragraphs);
+  const std::vector<Band> bands = PaintBands(paragraphs, stretches, height);
   std::vector<double> costs;
   costs.reserve(bands.size());
-  for (const Stretch& band : bands) costs.push_back(PaintStretch(box, painter, paragraphs, band));
+  for (const Band& band : bands) costs.push_back(PaintStretch(box, painter, paragraphs, ParagraphsOf(stretches, band)));
   const auto costliest = static_cast<std::size_t>(std::max_element(costs.begin(), costs.end()) - costs.begin());
   for (std::size_t b = 0; b < bands.size(); ++b) {
-    if (b != costliest && costs[b] <= fine) continue;
-    const std::vector<Paragraph> band(paragraphs.begin() + static_cast<std::ptrdiff_t>(bands[b].first),
-                                      paragraphs.begin() + static_cast<std::ptrdiff_t>(bands[b].second));
-    const std::vector<Stretch> stretches = PaintStretches(band);
-    if (stretches.size() < 2) continue;
-    for (const auto& [first, end] : stretches) {
-      PaintStretch(box, painter, paragraphs, {bands[b].first + first, bands[b].first + end});
-    }
+    if ((b != costliest && costs[b] <= fine) || bands[b].second - bands[b].first < 2) continue;
+    for (std::size_t s = bands[b].first; s < bands[b].second; ++s) PaintStretch(box, painter, paragraphs, stretches[s]);
   }
   return paragraphs;
 }
@@ -483,7 +487,10 @@ void MeasureKeys(RichTextBox& box, int height, double budget, LayoutCost& cost) 
 
 }  // namespace
 
-std::size_t ParagraphPaints(const RichTextBox& box, int height) { return PaintBands(ParagraphsOf(box), height).size(); }
+std::size_t ParagraphPaints(const RichTextBox& box, int height) {
+  const std::vector<Paragraph> paragraphs = ParagraphsOf(box);
+  return PaintBands(paragraphs, PaintStretches(paragraphs), height).size();
+}
 
 LayoutCost MeasureLayout(const RichText& text, double boxWidthInches, const QPageSize& paper) {
   RichTextBox box;

@@ -49,6 +49,7 @@
 #include "document/rtf.h"
 #include "document/text_extent.h"
 #include "settings/locale_fonts.h"
+#include "support/clipboard_forms.h"
 #include "support/encoded_texts.h"
 #include "support/mime_into_box.h"
 #include "support/ordinary_preface.h"
@@ -492,16 +493,10 @@ TEST_F(LayoutProbeTest, AMoveWithinATextOfTablesIsMeasuredAsTheBoxHoldsIt) {
 
 // A table of `rows` rows of `columns` empty cells, in the box's own form.
 std::unique_ptr<QMimeData> OwnFormTable(int rows, int columns) {
-  RichText text;
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) {
-      RichParagraph p;
-      p.cell = TableCell{r, c, c * 2000, c * 2000 + 2000, 108, {}};
-      text.paragraphs.push_back(std::move(p));
-    }
-  }
+  const std::string table =
+      testing_support::OwnFormTable({.rows = rows, .columns = columns, .width = 2000, .gap = 108});
   auto data = std::make_unique<QMimeData>();
-  data->setData(QStringLiteral("application/x-lumivar-rich-text"), QByteArray::fromStdString(wire::WriteForm(text)));
+  data->setData(QStringLiteral("application/x-lumivar-rich-text"), QByteArray::fromStdString(table));
   return data;
 }
 

@@ -3,15 +3,17 @@
 // under 32 MB), each shape past one limit of a text. Some pass a count the
 // form gives before what it counts (paragraphs, a paragraph's runs, a run's
 // characters, a font name's), others pass a limit only as they are read
-// (runs, paragraphs' ends, characters spread over many paragraphs).
-// Header-only.
+// (runs, paragraphs' ends, characters spread over many paragraphs). And
+// tables of a given shape in that form. Header-only.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "document/rich_text.h"
 #include "document/rich_text_wire.h"
 #include "document/text_limits.h"
 
@@ -145,6 +147,33 @@ inline std::vector<HostileForm> HostileForms() {
        },
        TextLimit::FontName, RichTextError::FontNameTooLong},
   };
+}
+
+// A table's shape: `rows` rows of `columns` cells `width` twips wide, their
+// text `gap` twips within each edge, each cell `lines` paragraphs ("Line 0",
+// "Line 1" ...; none: one empty paragraph).
+struct TableShape {
+  int rows = 1;
+  int columns = 1;
+  int lines = 0;
+  doc::Twips width = 2000;
+  doc::Twips gap = 60;
+};
+
+// The table alone in a box's own form.
+inline std::string OwnFormTable(const TableShape& shape) {
+  doc::RichText text;
+  for (int r = 0; r < shape.rows; ++r) {
+    for (int c = 0; c < shape.columns; ++c) {
+      for (int l = 0; l < std::max(shape.lines, 1); ++l) {
+        doc::RichParagraph p;
+        if (shape.lines > 0) p.runs.push_back({QStringLiteral("Line %1").arg(l), doc::CharFormat{}});
+        p.cell = doc::TableCell{r, c, c * shape.width, c * shape.width + shape.width, shape.gap, {}};
+        text.paragraphs.push_back(std::move(p));
+      }
+    }
+  }
+  return doc::wire::WriteForm(text);
 }
 
 }  // namespace testing_support
