@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <iostream>
 #include <optional>
-#include <variant>
 
 #include "charting/apply_selection.h"
 #include "charting/chart_builders.h"
@@ -270,9 +269,9 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   // The logfiles' names with their bytes, whatever their encoding.
-  const std::variant<lvreport::CommandLine, int> read = lvreport::ReadCommandLine(platform::ArgumentsFromBytes(argc, argv));
-  if (const int* status = std::get_if<int>(&read)) return *status;
-  const lvreport::CommandLine& line = std::get<lvreport::CommandLine>(read);
+  const std::optional<lvreport::CommandLine> read = lvreport::ReadCommandLine(platform::ArgumentsFromBytes(argc, argv));
+  if (!read) return lvreport::kExitWrongCommandLine;
+  const lvreport::CommandLine& line = *read;
   // The locale of the whole run: what the registry's LCID would say, without
   // writing it. Without the option, the registry's own value holds.
   std::optional<core::ScopedMachineLocale> runLocale;
