@@ -2,10 +2,11 @@
 
 #include <QCommandLineParser>
 
-#include <algorithm>
 #include <iostream>
+#include <unordered_set>
 
 #include "document/program_printer.h"
+#include "shell/road/file_importer.h"
 
 namespace lvreport {
 namespace {
@@ -16,7 +17,8 @@ constexpr const char* kUsage =
     "       lvreport --list\n"
     "       lvreport --help\n";
 
-constexpr qsizetype kMostLogfiles = 8;
+// As many logfiles as a report has file slots.
+constexpr auto kMostLogfiles = static_cast<qsizetype>(shell::kFileSlotCount);
 
 // Says a wrong command line: what is wrong, then the usage. False, the
 // reading's answer.
@@ -122,11 +124,12 @@ class Reader {
   // The numbers of a list, each once, in the order first named ("2,1,2" is 2, 1).
   bool ReadPages(std::vector<std::int32_t>& pages) const {
     bool ok = true;
+    std::unordered_set<std::int32_t> named;
     for (const QString& part : parser_.value(o_.pages).split(u',', Qt::SkipEmptyParts)) {
       bool good = false;
       const int n = part.trimmed().toInt(&good);
       ok = ok && good;
-      if (std::find(pages.begin(), pages.end(), n) == pages.end()) pages.push_back(n);
+      if (named.insert(n).second) pages.push_back(n);
     }
     return ok;
   }
