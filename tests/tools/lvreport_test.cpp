@@ -651,6 +651,28 @@ TEST(LvreportTest, APageIsRefusedBeforeAnyLogfileIsReadOrChartDrawn) {
   }
 }
 
+// Every page --pages names is looked for once the logfiles are read, before
+// any is charted: a page they lack is all that is said (status 2), where the
+// pages named before it would otherwise be charted and the charts they leave
+// out named first.
+TEST(LvreportTest, APageTheLogfilesLackIsSaidBeforeAnyChartIsDrawn) {
+  TempDir data;
+  const QString pdf = QString::fromStdString((data / "report.pdf").string());
+  const QString ports = Sample("wan-8port-t1-frame-relay.dat");
+  const struct {
+    const char* pages;
+    const char* lacked;
+  } cases[] = {{"2,999", "999"}, {"999,2", "999"}, {"2,0,999", "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pages);
+    const Result r = RunTool(Lvreport(), {"-o", pdf, "--pages", c.pages, "--stats", "12", ports}, data);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, QString("lvreport: no measurement page %1\n").arg(c.lacked));
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(data / "report.pdf"));
+  }
+}
+
 // The lowest word box pdftotext finds on any page of the PDF, in points:
 // the height of its smallest words.
 double SmallestWordHeight(const QString& pdf) {

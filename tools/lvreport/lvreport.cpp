@@ -213,36 +213,45 @@ int ListPages(const lvreport::CommandLine& line, platform::ui::DefaultSeam& seam
   return 0;
 }
 
+// Whether the logfiles have every page named; the first they lack is said.
+bool PagesThere(const lvreport::Picks& picks) {
+  for (std::int32_t p : picks.pages) {
+    if (p < 1 || p > Count(gMeasPages)) {
+      std::cerr << "lvreport: no measurement page " << p << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
 // Charts the pages asked for (every page when none was named); the count of
-// charts added, or nothing when a page named is not there (said).
-std::optional<int> ChartPages(const lvreport::Picks& picks) {
+// charts added.
+int ChartPages(const lvreport::Picks& picks) {
   std::vector<std::int32_t> chosen = picks.pages;
   if (chosen.empty()) {
     for (std::int32_t p = 1; p <= Count(gMeasPages); ++p) chosen.push_back(p);
   }
   int added = 0;
-  for (std::int32_t p : chosen) {
-    if (p < 1 || p > Count(gMeasPages)) {
-      std::cerr << "lvreport: no measurement page " << p << "\n";
-      return std::nullopt;
-    }
-    added += ChartPage(p, picks);
-  }
+  for (std::int32_t p : chosen) added += ChartPage(p, picks);
   return added;
 }
 
 // The picks road: the layout, the page judged against it before any logfile
-// is read, the charts, and the report built and saved as PDF.
+// is read, the pages named looked for before any is charted, the charts, and
+// the report built and saved as PDF.
 int MakeReport(const lvreport::CommandLine& line, platform::ui::DefaultSeam& seam) {
   ApplyLayout(line.layout);
   if (PageRefused()) return 1;
   if (!ImportLogfiles(line.logfiles, seam)) return 1;
+  if (!PagesThere(line.picks)) {
+    core::CloseAllDataFiles();
+    return lvreport::kExitWrongCommandLine;
+  }
   charting::CommitTimeAlignmentUnseen();
   charting::CreatePageGraphs(Count(gMeasPages));
-  const std::optional<int> added = ChartPages(line.picks);
-  if (!added) return 2;
+  const int added = ChartPages(line.picks);
   // A report without a single chart is no report: nothing is written.
-  if (*added == 0) {
+  if (added == 0) {
     SayMessages(seam);
     lvreport::SayNoChart();
     core::CloseAllDataFiles();
@@ -254,7 +263,7 @@ int MakeReport(const lvreport::CommandLine& line, platform::ui::DefaultSeam& sea
   SayMessages(seam);
   core::CloseAllDataFiles();
   if (!written) return 1;
-  std::cout << lvreport::Counted(*added, "chart", "charts") << " in "
+  std::cout << lvreport::Counted(added, "chart", "charts") << " in "
             << lvreport::Counted(Count(gPReportSections), "section", "sections") << ", "
             << lvreport::Counted(gPReportFrontPages, "contents page", "contents pages") << ": " << pdf.toStdString()
             << "\n";
