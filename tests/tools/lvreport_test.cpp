@@ -618,9 +618,9 @@ TEST(LvreportTest, APaperOfThePrintersOwnIsJudgedAsItIs) {
 }
 
 // A page the report cannot be laid out on is refused before any logfile is
-// read or chart drawn: the refusal is all that is said, where charts that the
-// run would leave out would otherwise be named first, and a logfile that
-// cannot be read is not come to.
+// read or chart drawn, on either road: the refusal is all that is said, where
+// charts that the run would leave out would otherwise be named first, and a
+// logfile that cannot be read is not come to.
 TEST(LvreportTest, APageIsRefusedBeforeAnyLogfileIsReadOrChartDrawn) {
   TempDir data;
   SetRegistryLocale(data, 1033);
@@ -641,6 +641,9 @@ TEST(LvreportTest, APageIsRefusedBeforeAnyLogfileIsReadOrChartDrawn) {
   } cases[] = {
       {"charts left out", {"-o", pdf, "--paper", "A9", "--pages", "2", "--stats", "12", ports}},
       {"a logfile that cannot be read", {"-o", pdf, "--paper", "A9", QString::fromStdString((data / "gone.dat").string())}},
+      {"AutoReport", {"--areport", "Line Vitals", "--pdf", pdf, "--paper", "A9", ports}},
+      {"AutoReport, a logfile that cannot be read",
+       {"--areport", "Line Vitals", "--pdf", pdf, "--paper", "A9", QString::fromStdString((data / "gone.dat").string())}},
   };
   for (const auto& c : cases) {
     const Result r = RunTool(Lvreport(), c.args, data);

@@ -18,7 +18,6 @@
 #include "core/report_model.h"
 #include "core/report_road.h"
 #include "core/text_lookup.h"
-#include "document/program_printer.h"
 #include "ireport/model_build.h"
 #include "platform/file_names.h"
 #include "platform/output_file.h"
@@ -26,7 +25,6 @@
 #include "platform/ui_seam.h"
 #include "preport/preport_main.h"
 #include "preport/preport_state.h"
-#include "preport/report_page.h"
 #include "settings/locale_fonts.h"
 #include "settings/profile_records.h"
 #include "settings/profiles_cs.h"
@@ -36,6 +34,7 @@
 #include "areport_road.h"
 #include "command_line.h"
 #include "left_out.h"
+#include "run_page.h"
 
 namespace {
 
@@ -155,19 +154,6 @@ void StartSettings() {
   settings::BuildSeriesPalette(0);
 }
 
-// The page of the run: the one Printer Setup keeps, as the program prints
-// on it, with the paper or orientation the command line names instead for
-// this run alone (nothing is stored). The report is judged against it where
-// its layout is known (PageRefused).
-void ChooseRunPage(const lvreport::CommandLine& line) {
-  preport::LoadPrinterSetup();
-  if (!line.paper && !line.orientation) return;
-  const QPageLayout page = preport::ReportPage();
-  doc::ChooseProgramPrinter(doc::ProgramPrinterName().value_or(QString()),
-                            doc::PageOf(line.paper.value_or(page.pageSize()),
-                                        line.orientation.value_or(page.orientation())));
-}
-
 // The built-in layout with what the command line changes.
 void ApplyLayout(const lvreport::LayoutChoice& layout) {
   preport::ClearPReport();
@@ -177,14 +163,6 @@ void ApplyLayout(const lvreport::LayoutChoice& layout) {
   if (layout.noContents) gPReportLayout.IncludeContents = 0;
   if (layout.noGlossary) gPReportLayout.IncludeGlossary = 0;
   settings::SetBackgroundLogo(gPReportLayout.Logo);
-}
-
-// Whether the report, with the layout in force, cannot be laid out on the
-// run's page: said on stderr, naming the paper and why.
-bool PageRefused() {
-  const std::optional<QString> refusal = preport::PageRefusal(preport::ReportPage());
-  if (refusal) std::cerr << "lvreport: " << refusal->toStdString() << "\n";
-  return refusal.has_value();
 }
 
 // The messages the road showed, on stderr as they come due.
@@ -241,7 +219,7 @@ int ChartPages(const lvreport::Picks& picks) {
 // the report built and saved as PDF.
 int MakeReport(const lvreport::CommandLine& line, platform::ui::DefaultSeam& seam) {
   ApplyLayout(line.layout);
-  if (PageRefused()) return 1;
+  if (lvreport::PageRefused()) return 1;
   if (!ImportLogfiles(line.logfiles, seam)) return 1;
   if (!PagesThere(line.picks)) {
     core::CloseAllDataFiles();
@@ -290,7 +268,7 @@ int main(int argc, char** argv) {
   platform::ui::DefaultSeam seam;
   platform::ui::ScopedSeam installed(seam);
   StartSettings();
-  ChooseRunPage(line);
+  lvreport::ChooseRunPage(line);
   switch (line.mode) {
     case lvreport::CommandLine::Mode::ListAReports: return lvreport::ListAReports();
     case lvreport::CommandLine::Mode::AReport: return lvreport::RunAReportToPdf(line.areport, *line.pdf, line.logfiles);
