@@ -1,6 +1,6 @@
 // The report's texts against the page they print on. A text comes into the
 // preface, the summary or a note only when it prints on at most
-// kMaxPrintedPages pages of the page in force (the layout check); Printer
+// kMaxPrintedPages pages of the page in force (TextsPage, the layout check); Printer
 // Setup may choose a smaller paper, or turn it, afterwards, on which the same text
 // prints on many more pages (15 000 words at 72 points: 715 Letter pages,
 // 5 004 on A6). So when the page changes, each text is laid out on the new

@@ -717,16 +717,10 @@ void ReportDocument::AddContents() {
     lines.push_back(ContentsLineOf(*hit, textWidth_, doc_.settings().Format()));
   }
   TellApart(doc_, lines);
-  const Twips bottom = doc_.pageHeight() - doc_.settings().marginBottom;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     // The last line never stands alone on a page: where it would, the one before goes over with it.
     if (i > 0 && i + 2 == lines.size()) {
-      const Twips before = doc_.LayOutTable(lines[i].table).height;
-      const Twips last = doc_.LayOutTable(lines[i + 1].table).height;
-      if (doc_.currentY() + before <= bottom && doc_.currentY() + before + last > bottom) {
-        doc_.NewPage();
-        doc_.SetCurrentY(doc_.settings().marginTop);
-      }
+      doc_.KeepTogether(doc_.MeasureTable(lines[i].table) + doc_.MeasureTable(lines[i + 1].table));
     }
     AddContentsLine(lines[i]);
   }

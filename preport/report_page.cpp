@@ -96,6 +96,12 @@ std::optional<Shortfall> ShortfallOn(const QPageLayout& page) {
 
 QPageLayout ReportPage() { return doc::ProgramPrinterPage(settings::LocalePaper()); }
 
+QPageLayout TextsPage() {
+  const QPageLayout page = ReportPage();
+  if (!ShortfallOn(page)) return page;
+  return doc::PageOf(settings::LocalePaper(), QPageLayout::Portrait);
+}
+
 QString PageName(const QPageLayout& page) {
   return doc::PaperName(page.pageSize()) + u' ' +
          GetUIString(page.orientation() == QPageLayout::Landscape ? 2724 : 2723);

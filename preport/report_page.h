@@ -20,6 +20,14 @@ namespace preport {
 // The report's page now.
 QPageLayout ReportPage();
 
+// The page a text that comes into the report (Get Text from File, a paste,
+// a drop) is judged on, by the pages it prints: the report's page, or,
+// where the report with the layout in force cannot be laid out on that one
+// (Printer Setup keeps such a page for the charts), the locale's paper
+// upright, the report's page when none is chosen. The report never prints
+// on a page it cannot be laid out on.
+QPageLayout TextsPage();
+
 // "A4 portrait", "Letter / ANSI A landscape".
 QString PageName(const QPageLayout& page);
 

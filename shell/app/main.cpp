@@ -37,11 +37,11 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   // Texts from files, pastes and drops are laid out first in this program, started again.
-  // They print on the page the printed report takes now.
+  // They are judged on the page the printed report would print them on now.
   const doc::ScopedLayoutProbe layoutProbe(
       {.executable = QCoreApplication::applicationFilePath(),
        .arguments = {doc::kLayoutProbeArgument},
-       .paper = [] { return doc::PageAsPaper(preport::ReportPage()); }});
+       .paper = [] { return doc::PageAsPaper(preport::TextsPage()); }});
   platform::ui::WidgetSeam seam;
   platform::ui::ScopedSeam installed(seam);
 

@@ -83,13 +83,13 @@ class ManagerLayoutCheckTest : public ::testing::Test {
   }
 
   // The child as the program installs it: its processor time, and the
-  // paper the printed report takes now; `generous` for a test of what the
-  // child decides, not of how soon.
+  // paper the printed report would print the text on now; `generous` for a
+  // test of what the child decides, not of how soon.
   static doc::LayoutProbeProgram Child(bool generous = false) {
     doc::LayoutProbeProgram program{
         .executable = QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
         .arguments = {doc::kLayoutProbeArgument},
-        .paper = [] { return doc::PageAsPaper(preport::ReportPage()); }};
+        .paper = [] { return doc::PageAsPaper(preport::TextsPage()); }};
     if (generous) program.processorTime = std::chrono::seconds(60);
     // Ended by itself or at its processor time, however loaded the machine.
     program.deadline = std::chrono::seconds(120);
@@ -371,7 +371,9 @@ TEST_F(ManagerLayoutCheckTest, APasteIntoATextTooSlowByItselfNamesThatText) {
 
 // The pages a text prints are counted on the paper Printer Setup chose: a
 // preface of 72-point words taken on Letter (some 240 pages) is refused on
-// A6, where it prints seven times as many.
+// A6, where it prints seven times as many. A page the report cannot be laid
+// out on (A9, kept by Printer Setup for the charts) is not the report's: the
+// text is counted on the locale's paper, as nothing chosen, and taken.
 TEST_F(ManagerLayoutCheckTest, PagesAreCountedOnThePaperInForce) {
   const doc::ScopedLayoutProbe probe(Child(true));
   WriteFile(dir_ / "words.rtf", "{\\rtf1\\fs144 " + Repeat("word ", 5'000) + "}");
@@ -386,11 +388,16 @@ TEST_F(ManagerLayoutCheckTest, PagesAreCountedOnThePaperInForce) {
   EXPECT_EQ(load(false), 25'000);
   EXPECT_TRUE(seam_.messageTexts().isEmpty());
 
+  const auto back = qScopeGuard([] { doc::ResetProgramPrinter(); });
+  doc::ChooseProgramPrinter(QString(), doc::PageOf(QPageSize(QPageSize::A9), QPageLayout::Portrait));
+  ASSERT_TRUE(preport::PageRefusal(preport::ReportPage()));
+  EXPECT_EQ(load(false), 25'000);
+  EXPECT_TRUE(seam_.messageTexts().isEmpty()) << seam_.messageTexts().join('\n').toStdString();
+
   QPrinter a6;
   a6.setOutputFormat(QPrinter::PdfFormat);
   a6.setPageSize(QPageSize(QPageSize::A6));
   doc::SetProgramPrinter(a6);
-  const auto back = qScopeGuard([] { doc::ResetProgramPrinter(); });
   EXPECT_EQ(load(true), 0);
   ASSERT_EQ(seam_.messageTexts().size(), 1);
   EXPECT_TRUE(seam_.messageTexts().front().contains(

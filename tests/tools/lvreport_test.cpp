@@ -618,9 +618,9 @@ TEST(LvreportTest, APaperOfThePrintersOwnIsJudgedAsItIs) {
 }
 
 // A page the report cannot be laid out on is refused before any logfile is
-// read or chart drawn: the refusal is all that is said, where charts that the
-// run would leave out would otherwise be named first, and a logfile that
-// cannot be read is not come to.
+// read or chart drawn, on either road: the refusal is all that is said, where
+// charts that the run would leave out would otherwise be named first, and a
+// logfile that cannot be read is not come to.
 TEST(LvreportTest, APageIsRefusedBeforeAnyLogfileIsReadOrChartDrawn) {
   TempDir data;
   SetRegistryLocale(data, 1033);
@@ -641,6 +641,9 @@ TEST(LvreportTest, APageIsRefusedBeforeAnyLogfileIsReadOrChartDrawn) {
   } cases[] = {
       {"charts left out", {"-o", pdf, "--paper", "A9", "--pages", "2", "--stats", "12", ports}},
       {"a logfile that cannot be read", {"-o", pdf, "--paper", "A9", QString::fromStdString((data / "gone.dat").string())}},
+      {"AutoReport", {"--areport", "Line Vitals", "--pdf", pdf, "--paper", "A9", ports}},
+      {"AutoReport, a logfile that cannot be read",
+       {"--areport", "Line Vitals", "--pdf", pdf, "--paper", "A9", QString::fromStdString((data / "gone.dat").string())}},
   };
   for (const auto& c : cases) {
     const Result r = RunTool(Lvreport(), c.args, data);
@@ -648,6 +651,28 @@ TEST(LvreportTest, APageIsRefusedBeforeAnyLogfileIsReadOrChartDrawn) {
     EXPECT_EQ(r.err, refusal) << c.what;
     EXPECT_EQ(r.out, "") << c.what;
     EXPECT_FALSE(std::filesystem::exists(data / "report.pdf")) << c.what;
+  }
+}
+
+// Every page --pages names is looked for once the logfiles are read, before
+// any is charted: a page they lack is all that is said (status 2), where the
+// pages named before it would otherwise be charted and the charts they leave
+// out named first.
+TEST(LvreportTest, APageTheLogfilesLackIsSaidBeforeAnyChartIsDrawn) {
+  TempDir data;
+  const QString pdf = QString::fromStdString((data / "report.pdf").string());
+  const QString ports = Sample("wan-8port-t1-frame-relay.dat");
+  const struct {
+    const char* pages;
+    const char* lacked;
+  } cases[] = {{"2,999", "999"}, {"999,2", "999"}, {"2,0,999", "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pages);
+    const Result r = RunTool(Lvreport(), {"-o", pdf, "--pages", c.pages, "--stats", "12", ports}, data);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, QString("lvreport: no measurement page %1\n").arg(c.lacked));
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(data / "report.pdf"));
   }
 }
 

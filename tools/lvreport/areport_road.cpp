@@ -9,6 +9,7 @@
 #include "autoreport/window/window_driver.h"
 #include "command_line.h"
 #include "left_out.h"
+#include "run_page.h"
 #include "charting/areport_state.h"
 #include "core/report_road.h"
 #include "ireport/window/frm_ireport.h"
@@ -136,6 +137,10 @@ int RunAReportToPdf(const QString& name, const QString& pdf, const QStringList& 
     std::cerr << "lvreport: no AutoReport definition is named " << Shown(name) << " (lvreport --list names them)\n";
     return 1;
   }
+  // The definition's layout is in force for the run, as the run puts it: the
+  // page is judged with it before any logfile is read.
+  gPReportLayout = found->Layout;
+  if (PageRefused()) return 1;
   PdfSeam seam(pdf);
   platform::ui::ScopedSeam installed(seam);
   ToolWindows windows(files, *found);

@@ -2,10 +2,11 @@
 
 #include <QCommandLineParser>
 
-#include <algorithm>
 #include <iostream>
+#include <unordered_set>
 
 #include "document/program_printer.h"
+#include "shell/road/file_importer.h"
 
 namespace lvreport {
 namespace {
@@ -16,13 +17,15 @@ constexpr const char* kUsage =
     "       lvreport --list\n"
     "       lvreport --help\n";
 
-constexpr qsizetype kMostLogfiles = 8;
+// As many logfiles as a report has file slots.
+constexpr auto kMostLogfiles = static_cast<qsizetype>(shell::kFileSlotCount);
 
-// A wrong command line: what is wrong, the usage, status 2.
-int WrongCommandLine(const std::string& what) {
+// Says a wrong command line: what is wrong, then the usage. False, the
+// reading's answer.
+bool WrongCommandLine(const std::string& what) {
   if (!what.empty()) std::cerr << "lvreport: " << what << "\n";
   std::cerr << kUsage;
-  return 2;
+  return false;
 }
 
 // One character as a message shows it: itself when it prints, else escaped.
@@ -84,51 +87,49 @@ struct Options {
   }
 };
 
-// Reads the values of the options; a wrong one is said, its status returned.
+// Reads the values of the options; a wrong one is said, and false returned.
 class Reader {
  public:
   Reader(const QCommandLineParser& parser, const Options& options) : parser_(parser), o_(options) {}
 
-  std::optional<int> Read(CommandLine& line) {
-    if (const auto wrong = ReadPicks(line.picks)) return wrong;
-    if (const auto wrong = ReadLocale(line.locale)) return wrong;
-    if (const auto wrong = ReadPage(line)) return wrong;
+  bool Read(CommandLine& line) {
+    if (!ReadPicks(line.picks) || !ReadLocale(line.locale) || !ReadPage(line)) return false;
     ReadLayout(line.layout);
     return ReadMode(line);
   }
 
  private:
-  int BadValue(const QCommandLineOption& option, const char* wanted) const {
+  bool BadValue(const QCommandLineOption& option, const char* wanted) const {
     return WrongCommandLine("bad value " + Shown(parser_.value(option)) + " of --" +
                             option.names().constLast().toStdString() + ": " + wanted);
   }
 
-  std::optional<int> ReadCount(const QCommandLineOption& option, int& count) const {
+  bool ReadCount(const QCommandLineOption& option, int& count) const {
     bool ok = false;
     count = parser_.value(option).toInt(&ok);
-    if (ok && count >= 0) return std::nullopt;
+    if (ok && count >= 0) return true;
     return BadValue(option, "a whole number, 0 or more");
   }
 
-  std::optional<int> ReadPicks(Picks& picks) const {
-    if (const auto wrong = ReadCount(o_.stats, picks.stats)) return wrong;
-    if (const auto wrong = ReadCount(o_.streams, picks.streams)) return wrong;
+  bool ReadPicks(Picks& picks) const {
+    if (!ReadCount(o_.stats, picks.stats) || !ReadCount(o_.streams, picks.streams)) return false;
     if (parser_.isSet(o_.pages) && !ReadPages(picks.pages)) {
       return BadValue(o_.pages, "page numbers separated by commas");
     }
     if (!ReadChartTypes(picks.chartTypes)) return BadValue(o_.types, "trend, summary or pie, separated by commas");
     picks.together = parser_.isSet(o_.together);
-    return std::nullopt;
+    return true;
   }
 
   // The numbers of a list, each once, in the order first named ("2,1,2" is 2, 1).
   bool ReadPages(std::vector<std::int32_t>& pages) const {
     bool ok = true;
+    std::unordered_set<std::int32_t> named;
     for (const QString& part : parser_.value(o_.pages).split(u',', Qt::SkipEmptyParts)) {
       bool good = false;
       const int n = part.trimmed().toInt(&good);
       ok = ok && good;
-      if (std::find(pages.begin(), pages.end(), n) == pages.end()) pages.push_back(n);
+      if (named.insert(n).second) pages.push_back(n);
     }
     return ok;
   }
@@ -144,15 +145,15 @@ class Reader {
     return !types.empty();
   }
 
-  std::optional<int> ReadLocale(std::optional<int>& locale) const {
-    if (!parser_.isSet(o_.locale)) return std::nullopt;
+  bool ReadLocale(std::optional<int>& locale) const {
+    if (!parser_.isSet(o_.locale)) return true;
     const QString id = parser_.value(o_.locale).trimmed();
     if (id != QStringLiteral("1033") && id != QStringLiteral("1041")) return BadValue(o_.locale, "1033 or 1041");
     locale = id.toInt();
-    return std::nullopt;
+    return true;
   }
 
-  std::optional<int> ReadPage(CommandLine& line) const {
+  bool ReadPage(CommandLine& line) const {
     if (parser_.isSet(o_.paper)) {
       line.paper = doc::PaperNamed(parser_.value(o_.paper));
       if (!line.paper) return BadValue(o_.paper, "a paper such as A4, A5, A6, Letter, Legal, B5 or ISO B5");
@@ -163,7 +164,7 @@ class Reader {
       else if (way == QStringLiteral("landscape")) line.orientation = QPageLayout::Landscape;
       else return BadValue(o_.orientation, "portrait or landscape");
     }
-    return std::nullopt;
+    return true;
   }
 
   void ReadLayout(LayoutChoice& layout) const {
@@ -174,7 +175,7 @@ class Reader {
   }
 
   // What the run does, and the files it needs for it.
-  std::optional<int> ReadMode(CommandLine& line) const {
+  bool ReadMode(CommandLine& line) const {
     line.logfiles = parser_.positionalArguments();
     const bool listing = parser_.isSet(o_.listAReports);
     if (!listing && (line.logfiles.isEmpty() || line.logfiles.size() > kMostLogfiles)) return WrongCommandLine({});
@@ -194,7 +195,7 @@ class Reader {
       line.mode = CommandLine::Mode::Report;
       line.pdf = parser_.value(o_.out);
     }
-    return std::nullopt;
+    return true;
   }
 
   const QCommandLineParser& parser_;
@@ -226,7 +227,7 @@ std::string Shown(const QString& value) {
   return out;
 }
 
-std::variant<CommandLine, int> ReadCommandLine(const QStringList& arguments) {
+std::optional<CommandLine> ReadCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Logfiles to a printed report in PDF.\n"
@@ -242,10 +243,13 @@ std::variant<CommandLine, int> ReadCommandLine(const QStringList& arguments) {
   const Options options;
   options.AddTo(parser);
   // An unknown option, or one without its value, is a wrong command line.
-  if (!parser.parse(arguments)) return WrongCommandLine(ParseError(parser));
+  if (!parser.parse(arguments)) {
+    WrongCommandLine(ParseError(parser));
+    return std::nullopt;
+  }
   if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
   CommandLine line;
-  if (const std::optional<int> wrong = Reader(parser, options).Read(line)) return *wrong;
+  if (!Reader(parser, options).Read(line)) return std::nullopt;
   return line;
 }
 

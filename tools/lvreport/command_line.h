@@ -1,6 +1,7 @@
 // lvreport's command line: what a run is asked to do, read and checked
 // before any work. A wrong command line is said on stderr, naming the option
-// and showing its value cut and escaped, with the usage (status 2).
+// and showing its value cut and escaped, with the usage
+// (kExitWrongCommandLine).
 #pragma once
 
 #include <QPageLayout>
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace lvreport {
@@ -52,10 +52,13 @@ struct CommandLine {
   std::optional<QPageLayout::Orientation> orientation;
 };
 
-// Reads `arguments` (argv[0] first). A wrong command line has been said when
-// the exit status comes back instead; --help shows the help and ends the
-// program with status 0.
-std::variant<CommandLine, int> ReadCommandLine(const QStringList& arguments);
+// The exit status of a run whose command line is wrong.
+inline constexpr int kExitWrongCommandLine = 2;
+
+// Reads `arguments` (argv[0] first). Nothing when the command line is wrong,
+// which has been said; --help shows the help and ends the program with
+// status 0.
+std::optional<CommandLine> ReadCommandLine(const QStringList& arguments);
 
 // A value from the command line as a message shows it: in double quotes, a
 // character that does not print (a control character, a byte that is no

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <iostream>
 #include <optional>
-#include <variant>
 
 #include "charting/apply_selection.h"
 #include "charting/chart_builders.h"
@@ -19,7 +18,6 @@
 #include "core/report_model.h"
 #include "core/report_road.h"
 #include "core/text_lookup.h"
-#include "document/program_printer.h"
 #include "ireport/model_build.h"
 #include "platform/file_names.h"
 #include "platform/output_file.h"
@@ -27,7 +25,6 @@
 #include "platform/ui_seam.h"
 #include "preport/preport_main.h"
 #include "preport/preport_state.h"
-#include "preport/report_page.h"
 #include "settings/locale_fonts.h"
 #include "settings/profile_records.h"
 #include "settings/profiles_cs.h"
@@ -37,6 +34,7 @@
 #include "areport_road.h"
 #include "command_line.h"
 #include "left_out.h"
+#include "run_page.h"
 
 namespace {
 
@@ -156,19 +154,6 @@ void StartSettings() {
   settings::BuildSeriesPalette(0);
 }
 
-// The page of the run: the one Printer Setup keeps, as the program prints
-// on it, with the paper or orientation the command line names instead for
-// this run alone (nothing is stored). The report is judged against it where
-// its layout is known (PageRefused).
-void ChooseRunPage(const lvreport::CommandLine& line) {
-  preport::LoadPrinterSetup();
-  if (!line.paper && !line.orientation) return;
-  const QPageLayout page = preport::ReportPage();
-  doc::ChooseProgramPrinter(doc::ProgramPrinterName().value_or(QString()),
-                            doc::PageOf(line.paper.value_or(page.pageSize()),
-                                        line.orientation.value_or(page.orientation())));
-}
-
 // The built-in layout with what the command line changes.
 void ApplyLayout(const lvreport::LayoutChoice& layout) {
   preport::ClearPReport();
@@ -178,14 +163,6 @@ void ApplyLayout(const lvreport::LayoutChoice& layout) {
   if (layout.noContents) gPReportLayout.IncludeContents = 0;
   if (layout.noGlossary) gPReportLayout.IncludeGlossary = 0;
   settings::SetBackgroundLogo(gPReportLayout.Logo);
-}
-
-// Whether the report, with the layout in force, cannot be laid out on the
-// run's page: said on stderr, naming the paper and why.
-bool PageRefused() {
-  const std::optional<QString> refusal = preport::PageRefusal(preport::ReportPage());
-  if (refusal) std::cerr << "lvreport: " << refusal->toStdString() << "\n";
-  return refusal.has_value();
 }
 
 // The messages the road showed, on stderr as they come due.
@@ -214,36 +191,45 @@ int ListPages(const lvreport::CommandLine& line, platform::ui::DefaultSeam& seam
   return 0;
 }
 
+// Whether the logfiles have every page named; the first they lack is said.
+bool PagesThere(const lvreport::Picks& picks) {
+  for (std::int32_t p : picks.pages) {
+    if (p < 1 || p > Count(gMeasPages)) {
+      std::cerr << "lvreport: no measurement page " << p << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
 // Charts the pages asked for (every page when none was named); the count of
-// charts added, or nothing when a page named is not there (said).
-std::optional<int> ChartPages(const lvreport::Picks& picks) {
+// charts added.
+int ChartPages(const lvreport::Picks& picks) {
   std::vector<std::int32_t> chosen = picks.pages;
   if (chosen.empty()) {
     for (std::int32_t p = 1; p <= Count(gMeasPages); ++p) chosen.push_back(p);
   }
   int added = 0;
-  for (std::int32_t p : chosen) {
-    if (p < 1 || p > Count(gMeasPages)) {
-      std::cerr << "lvreport: no measurement page " << p << "\n";
-      return std::nullopt;
-    }
-    added += ChartPage(p, picks);
-  }
+  for (std::int32_t p : chosen) added += ChartPage(p, picks);
   return added;
 }
 
 // The picks road: the layout, the page judged against it before any logfile
-// is read, the charts, and the report built and saved as PDF.
+// is read, the pages named looked for before any is charted, the charts, and
+// the report built and saved as PDF.
 int MakeReport(const lvreport::CommandLine& line, platform::ui::DefaultSeam& seam) {
   ApplyLayout(line.layout);
-  if (PageRefused()) return 1;
+  if (lvreport::PageRefused()) return 1;
   if (!ImportLogfiles(line.logfiles, seam)) return 1;
+  if (!PagesThere(line.picks)) {
+    core::CloseAllDataFiles();
+    return lvreport::kExitWrongCommandLine;
+  }
   charting::CommitTimeAlignmentUnseen();
   charting::CreatePageGraphs(Count(gMeasPages));
-  const std::optional<int> added = ChartPages(line.picks);
-  if (!added) return 2;
+  const int added = ChartPages(line.picks);
   // A report without a single chart is no report: nothing is written.
-  if (*added == 0) {
+  if (added == 0) {
     SayMessages(seam);
     lvreport::SayNoChart();
     core::CloseAllDataFiles();
@@ -255,7 +241,7 @@ int MakeReport(const lvreport::CommandLine& line, platform::ui::DefaultSeam& sea
   SayMessages(seam);
   core::CloseAllDataFiles();
   if (!written) return 1;
-  std::cout << lvreport::Counted(*added, "chart", "charts") << " in "
+  std::cout << lvreport::Counted(added, "chart", "charts") << " in "
             << lvreport::Counted(Count(gPReportSections), "section", "sections") << ", "
             << lvreport::Counted(gPReportFrontPages, "contents page", "contents pages") << ": " << pdf.toStdString()
             << "\n";
@@ -270,9 +256,9 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   // The logfiles' names with their bytes, whatever their encoding.
-  const std::variant<lvreport::CommandLine, int> read = lvreport::ReadCommandLine(platform::ArgumentsFromBytes(argc, argv));
-  if (const int* status = std::get_if<int>(&read)) return *status;
-  const lvreport::CommandLine& line = std::get<lvreport::CommandLine>(read);
+  const std::optional<lvreport::CommandLine> read = lvreport::ReadCommandLine(platform::ArgumentsFromBytes(argc, argv));
+  if (!read) return lvreport::kExitWrongCommandLine;
+  const lvreport::CommandLine& line = *read;
   // The locale of the whole run: what the registry's LCID would say, without
   // writing it. Without the option, the registry's own value holds.
   std::optional<core::ScopedMachineLocale> runLocale;
@@ -282,7 +268,7 @@ int main(int argc, char** argv) {
   platform::ui::DefaultSeam seam;
   platform::ui::ScopedSeam installed(seam);
   StartSettings();
-  ChooseRunPage(line);
+  lvreport::ChooseRunPage(line);
   switch (line.mode) {
     case lvreport::CommandLine::Mode::ListAReports: return lvreport::ListAReports();
     case lvreport::CommandLine::Mode::AReport: return lvreport::RunAReportToPdf(line.areport, *line.pdf, line.logfiles);
