@@ -314,6 +314,9 @@ class Reader {
     RichText row;
     row.paragraphs = std::move(row_);
     row_.clear();
+    // A row read as text joins its cells by tabs the file never wrote: they
+    // count as its lines' tabs before any line is kept.
+    const TabCount read = CountTabs(row.paragraphs);
     if (!table) row.paragraphs = RowAsText(std::move(row.paragraphs));
     for (RichParagraph& p : row.paragraphs) {
       if (!p.cell) continue;
@@ -327,6 +330,7 @@ class Reader {
     // Kept to the rules of a table (a cell too narrow, an edge too far: text).
     KeepTables(row);
     cellIndex_ = 0;
+    if (!row.paragraphs.front().cell && !Within(tally_.Rejoin(read, CountTabs(row.paragraphs)))) return;
     for (RichParagraph& p : row.paragraphs) {
       if (p.cell) p.cell->row = rowNumber_;
       Emit(std::move(p));

@@ -144,6 +144,29 @@ TextLimit TextTally::AddTableParagraph() {
   return exceeded_;
 }
 
+TabCount CountTabs(const std::vector<RichParagraph>& paragraphs) {
+  TabCount count;
+  for (const RichParagraph& p : paragraphs) {
+    std::size_t tabs = 0;
+    for (const TextRun& run : p.runs) tabs += static_cast<std::size_t>(run.text.count(QLatin1Char('\t')));
+    count.tabs += tabs;
+    count.most = std::max(count.most, tabs);
+    count.squares += tabs * tabs;
+  }
+  return count;
+}
+
+TextLimit TextTally::Rejoin(const TabCount& read, const TabCount& joined) {
+  // Joining only adds tabs: the read ones stay, each in one line.
+  const std::size_t added = joined.tabs > read.tabs ? joined.tabs - read.tabs : 0;
+  characters_ += added;
+  tabs_ += added;
+  mostParagraphTabs_ = std::max(mostParagraphTabs_, joined.most);
+  if (joined.squares > read.squares) tabSquares_ += joined.squares - read.squares;
+  if (characters_ > kMaxFileCharacters) return Past(TextLimit::Characters);
+  return PastTabs();
+}
+
 TextLimit TextTally::Add(const RichParagraph& paragraph) {
   for (const TextRun& run : paragraph.runs) {
     AddRun(run.format);
