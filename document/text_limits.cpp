@@ -205,14 +205,10 @@ TextLimit TextTally::AddTyped(QStringView text, const CharFormat& format, bool j
     AddRun(format);
     AddRun(format);  // the other half of the run typed into, whose font is counted
   }
-  // The paragraph typed into may be the one holding the most tabs.
-  const std::size_t most = mostParagraphTabs_;
-  const std::size_t squares = tabSquares_;
+  // The paragraph typed into may be the one holding the most tabs: its
+  // tabs go on from there.
+  paragraphTabs_ = mostParagraphTabs_;
   AddCharacters(text);
-  const auto typedTabs = static_cast<std::size_t>(text.count(QLatin1Char('\t')));
-  mostParagraphTabs_ = std::max(mostParagraphTabs_, most + typedTabs);
-  if (typedTabs > 0) tabSquares_ = squares + (most + typedTabs) * (most + typedTabs) - most * most;
-  PastTabs();
   const auto n = static_cast<std::size_t>(text.size());
   glyphs_ += n;
   // ASCII in a font the text uses is a script it draws; every other script
