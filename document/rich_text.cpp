@@ -320,7 +320,8 @@ Held HoldingOf(char32_t c, QChar& replacement) {
   return Held::AsItIs;
 }
 
-// The code point at text[i] (a pair of surrogates read as one) and its length.
+}  // namespace
+
 char32_t CodePointAt(QStringView text, qsizetype i, qsizetype& length) {
   length = 1;
   const QChar c = text[i];
@@ -330,8 +331,6 @@ char32_t CodePointAt(QStringView text, qsizetype i, qsizetype& length) {
   }
   return c.unicode();
 }
-
-}  // namespace
 
 bool IsHeldText(QStringView text) {
   QChar replacement;

@@ -30,6 +30,7 @@
 #include "document/rich_text_wire.h"
 #include "document/rtf.h"
 #include "document/text_extent.h"
+#include "document/text_encoding.h"
 #include "document/text_limits.h"
 #include "platform/atomic_file.h"
 #include "platform/output_file.h"
@@ -1000,7 +1001,7 @@ platform::WriteResult RichTextBox::SaveFile(const QString& path, int codePage, s
     // A line break within a paragraph is a line of a plain-text file.
     QString plain = Rich().PlainText();
     plain.replace(QChar::LineSeparator, QLatin1Char('\n')).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    bytes = "\xEF\xBB\xBF" + plain.toStdString();
+    bytes = std::string(kUtf8Mark) + plain.toStdString();
   } else {
     bytes = WriteRtf(Rich(), codePage);
   }

@@ -920,16 +920,13 @@ class Writer {
   static void ForEachStretch(QStringView text, Each&& each) {
     std::optional<int> current;  // the set of the stretch being gathered; none while it holds only neutrals
     qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size();) {
-      const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-      const std::optional<int> set =
-          ScriptCharset(pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode());
+    for (qsizetype i = 0, n = 0; i < text.size(); i += n) {
+      const std::optional<int> set = ScriptCharset(CodePointAt(text, i, n));
       if (set && current && *set != *current) {
         each(text.sliced(start, i - start), *current);
         start = i;
       }
       if (set) current = set;
-      i += pair ? 2 : 1;
     }
     each(text.sliced(start), current.value_or(0));
   }
@@ -1006,8 +1003,6 @@ class Writer {
   std::vector<Font> fonts_;
   std::vector<QColor> colors_;
 };
-
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 // A plain-text file: one paragraph per line in the given format. Counted
 // before the paragraphs are made: "\r\n", "\r" and "\n" each end a line.
