@@ -135,8 +135,7 @@ QTextTable* AdjoiningTable(const QTextTable& table, bool forward) {
   const QTextBlock between = forward ? document.findBlock(table.lastPosition() + 1)
                                      : document.findBlock(table.firstPosition()).previous();
   if (!between.isValid() || between.length() != 1) return nullptr;
-  const QTextBlock beyond = forward ? between.next() : between.previous();
-  return beyond.isValid() ? QTextCursor(beyond).currentTable() : nullptr;
+  return forward ? TableStartingAfter(between) : TableEndingBefore(between);
 }
 
 // The cell after `cell` of a table's rows, or the one before it, across
@@ -157,12 +156,8 @@ enum class BesideTable { No, Before, After };
 BesideTable WhereBesideTable(const QTextCursor& cursor) {
   const QTextBlock block = cursor.block();
   if (cursor.hasSelection() || cursor.currentTable() || block.length() == 1) return BesideTable::No;
-  const QTextBlock next = block.next();
-  const QTextTable* below = next.isValid() ? QTextCursor(next).currentTable() : nullptr;
-  if (cursor.atBlockEnd() && below && below->firstPosition() == next.position()) return BesideTable::Before;
-  const QTextBlock previous = block.previous();
-  const QTextTable* above = previous.isValid() ? QTextCursor(previous).currentTable() : nullptr;
-  if (cursor.atBlockStart() && above && above->lastPosition() == block.position() - 1) return BesideTable::After;
+  if (cursor.atBlockEnd() && TableStartingAfter(block)) return BesideTable::Before;
+  if (cursor.atBlockStart() && TableEndingBefore(block)) return BesideTable::After;
   return BesideTable::No;
 }
 
@@ -172,9 +167,9 @@ BesideTable WhereBesideTable(const QTextCursor& cursor) {
 // box would hold nothing new, until a letter was typed. There it is begun
 // apart from that one, as an empty paragraph of a text beside a table is
 // put in (InsertParagraphs), shown a line high, the cursor in it or, after
-// a table, still at the start of the paragraph it was in.
-void BeginParagraph(QTextCursor& cursor) {
-  const BesideTable beside = WhereBesideTable(cursor);
+// a table, still at the start of the paragraph it was in. `beside`: where
+// the cursor stands (WhereBesideTable).
+void BeginParagraph(QTextCursor& cursor, BesideTable beside) {
   cursor.beginEditBlock();
   cursor.insertBlock();
   if (beside != BesideTable::No) cursor.insertBlock();
@@ -680,7 +675,7 @@ bool RichTextBox::AdmitTyping(const QString& text, bool paragraph) {
   const QTextCursor cursor = textCursor();
   const auto type = [&](QTextCursor& c) {
     if (paragraph) {
-      BeginParagraph(c);
+      BeginParagraph(c, WhereBesideTable(c));
     } else {
       c.insertText(text, currentCharFormat());
     }
@@ -818,18 +813,17 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
 }
 
 bool RichTextBox::EnterBesideTable(QKeyEvent* event) {
-  if (isReadOnly() || !event->matches(QKeySequence::InsertParagraphSeparator) ||
-      WhereBesideTable(textCursor()) == BesideTable::No) {
-    return false;
-  }
+  if (isReadOnly() || !event->matches(QKeySequence::InsertParagraphSeparator)) return false;
+  QTextCursor cursor = textCursor();
+  const BesideTable beside = WhereBesideTable(cursor);
+  if (beside == BesideTable::No) return false;
   event->accept();
   if (!AdmitTyping({}, true)) {
     QApplication::beep();
     return true;
   }
   const QScopedValueRollback<bool> gated(gated_, true);
-  QTextCursor cursor = textCursor();
-  BeginParagraph(cursor);
+  BeginParagraph(cursor, beside);
   setTextCursor(cursor);
   return true;
 }
