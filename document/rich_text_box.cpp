@@ -527,7 +527,8 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
                                       RichText* taken) {
   if (taken) *taken = {};
   RichText text;
-  if (LayoutProbeInstalled()) {
+  const bool probed = LayoutProbeInstalled();
+  if (probed) {
     LayoutRequest request;
     request.mime = mime;
     request.content = Rich();
@@ -549,8 +550,11 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
   if (text.paragraphs.empty() || (text.paragraphs.size() == 1 && text.paragraphs.front().runs.empty())) return {};
   // What passes a limit by itself passes it in the box too: refused by its
   // count before a table of it is built (the gate builds the content after
-  // the edit first).
-  if (const TextLimit exceeded = ExceededLimit(text); exceeded != TextLimit::None) return ErrorOf(exceeded);
+  // the edit first). The layout check's child took it by this road, counted
+  // so, and its answer is read no further than the limits.
+  if (!probed) {
+    if (const TextLimit exceeded = ExceededLimit(text); exceeded != TextLimit::None) return ErrorOf(exceeded);
+  }
   const auto insert = [this, &text, &moveFrom](QTextCursor& cursor) {
     cursor.beginEditBlock();
     if (moveFrom) {
