@@ -838,9 +838,10 @@ bool RichTextBox::TableKey(QKeyEvent* event) {
   const bool typed = tab && modifiers == Qt::ControlModifier;
   const bool back = (event->key() == Qt::Key_Backtab || tab) && modifiers == Qt::ShiftModifier;
   const bool forward = tab && modifiers == Qt::NoModifier;
+  if (!(typed || back || forward) || isReadOnly()) return false;
   QTextCursor cursor = textCursor();
   const QTextTable* table = cursor.currentTable();
-  if (!table || isReadOnly() || !(typed || back || forward)) return false;
+  if (!table) return false;
   event->accept();
   if (typed) {
     // A tab typed, judged as any letter is.
