@@ -250,9 +250,8 @@ class TextTally {
 
 // The limit the text goes past (paragraphs first, then runs, characters,
 // fonts, font names, bidirectional controls, the tables' paragraphs and
-// tabs);
-// None when it keeps within all. Runs are counted as they stand: Normalize first to count neighbours
-// of one format once.
+// tabs); None when it keeps within all. Runs are counted as they stand:
+// Normalize first to count neighbours of one format once.
 TextLimit ExceededLimit(const RichText& text);
 
 // The limit plain text goes past, read as a box holds it (HeldText) one
