@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace doc {
 
@@ -60,18 +61,27 @@ bool RichText::IsBlank() const {
   return true;
 }
 
+namespace {
+
+// Appends the runs to the paragraph's, joining its last run where they
+// are of one format.
+void AppendJoined(RichParagraph& p, std::vector<TextRun> runs) {
+  for (TextRun& run : runs) {
+    if (!p.runs.empty() && p.runs.back().format == run.format) {
+      p.runs.back().text += run.text;
+    } else {
+      p.runs.push_back(std::move(run));
+    }
+  }
+}
+
+}  // namespace
+
 void RichText::Normalize() {
   for (RichParagraph& p : paragraphs) {
-    std::vector<TextRun> merged;
-    for (TextRun& run : p.runs) {
-      if (run.text.isEmpty()) continue;
-      if (!merged.empty() && merged.back().format == run.format) {
-        merged.back().text += run.text;
-      } else {
-        merged.push_back(std::move(run));
-      }
-    }
-    p.runs = std::move(merged);
+    std::vector<TextRun> runs = std::exchange(p.runs, {});
+    std::erase_if(runs, [](const TextRun& run) { return run.text.isEmpty(); });
+    AppendJoined(p, std::move(runs));
   }
 }
 
@@ -124,18 +134,6 @@ void HoldRowCells(std::vector<RichParagraph>& ps, std::size_t first, std::size_t
     cell.gap = static_cast<Twips>(std::clamp<long long>(cell.gap, 0, std::min<long long>(kMaxCellGap, roomy)));
     for (Twips* side : {&cell.borders.left, &cell.borders.top, &cell.borders.right, &cell.borders.bottom}) {
       *side = std::clamp<Twips>(*side, 0, kMaxCellBorder);
-    }
-  }
-}
-
-// Appends the runs to the paragraph's, joining its last run where they
-// are of one format.
-void AppendJoined(RichParagraph& p, std::vector<TextRun> runs) {
-  for (TextRun& run : runs) {
-    if (!p.runs.empty() && p.runs.back().format == run.format) {
-      p.runs.back().text += run.text;
-    } else {
-      p.runs.push_back(std::move(run));
     }
   }
 }
@@ -320,7 +318,8 @@ Held HoldingOf(char32_t c, QChar& replacement) {
   return Held::AsItIs;
 }
 
-// The code point at text[i] (a pair of surrogates read as one) and its length.
+}  // namespace
+
 char32_t CodePointAt(QStringView text, qsizetype i, qsizetype& length) {
   length = 1;
   const QChar c = text[i];
@@ -330,8 +329,6 @@ char32_t CodePointAt(QStringView text, qsizetype i, qsizetype& length) {
   }
   return c.unicode();
 }
-
-}  // namespace
 
 bool IsHeldText(QStringView text) {
   QChar replacement;

@@ -213,6 +213,10 @@ std::vector<RichParagraph> RowAsText(std::vector<RichParagraph> row);
 // The length of the paragraph end at text[i]: 0 where there is none, 2 for
 // "\r\n", else 1.
 qsizetype ParagraphEndAt(QStringView text, qsizetype i);
+
+// The code point at text[i] (a pair of surrogates read as one; a surrogate
+// without its partner as itself) and its `length` in the text, 1 or 2.
+char32_t CodePointAt(QStringView text, qsizetype i, qsizetype& length);
 bool HasParagraphEnd(QStringView text);
 // The stretches of the text between its paragraph ends: one more than the
 // ends (an end at either side gives an empty stretch there).

@@ -30,6 +30,7 @@
 #include "document/rich_text_wire.h"
 #include "document/rtf.h"
 #include "document/text_extent.h"
+#include "document/text_encoding.h"
 #include "document/text_limits.h"
 #include "platform/atomic_file.h"
 #include "platform/output_file.h"
@@ -134,8 +135,7 @@ QTextTable* AdjoiningTable(const QTextTable& table, bool forward) {
   const QTextBlock between = forward ? document.findBlock(table.lastPosition() + 1)
                                      : document.findBlock(table.firstPosition()).previous();
   if (!between.isValid() || between.length() != 1) return nullptr;
-  const QTextBlock beyond = forward ? between.next() : between.previous();
-  return beyond.isValid() ? QTextCursor(beyond).currentTable() : nullptr;
+  return forward ? TableStartingAfter(between) : TableEndingBefore(between);
 }
 
 // The cell after `cell` of a table's rows, or the one before it, across
@@ -156,12 +156,8 @@ enum class BesideTable { No, Before, After };
 BesideTable WhereBesideTable(const QTextCursor& cursor) {
   const QTextBlock block = cursor.block();
   if (cursor.hasSelection() || cursor.currentTable() || block.length() == 1) return BesideTable::No;
-  const QTextBlock next = block.next();
-  const QTextTable* below = next.isValid() ? QTextCursor(next).currentTable() : nullptr;
-  if (cursor.atBlockEnd() && below && below->firstPosition() == next.position()) return BesideTable::Before;
-  const QTextBlock previous = block.previous();
-  const QTextTable* above = previous.isValid() ? QTextCursor(previous).currentTable() : nullptr;
-  if (cursor.atBlockStart() && above && above->lastPosition() == block.position() - 1) return BesideTable::After;
+  if (cursor.atBlockEnd() && TableStartingAfter(block)) return BesideTable::Before;
+  if (cursor.atBlockStart() && TableEndingBefore(block)) return BesideTable::After;
   return BesideTable::No;
 }
 
@@ -171,9 +167,9 @@ BesideTable WhereBesideTable(const QTextCursor& cursor) {
 // box would hold nothing new, until a letter was typed. There it is begun
 // apart from that one, as an empty paragraph of a text beside a table is
 // put in (InsertParagraphs), shown a line high, the cursor in it or, after
-// a table, still at the start of the paragraph it was in.
-void BeginParagraph(QTextCursor& cursor) {
-  const BesideTable beside = WhereBesideTable(cursor);
+// a table, still at the start of the paragraph it was in. `beside`: where
+// the cursor stands (WhereBesideTable).
+void BeginParagraph(QTextCursor& cursor, BesideTable beside) {
   cursor.beginEditBlock();
   cursor.insertBlock();
   if (beside != BesideTable::No) cursor.insertBlock();
@@ -531,7 +527,8 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
                                       RichText* taken) {
   if (taken) *taken = {};
   RichText text;
-  if (LayoutProbeInstalled()) {
+  const bool probed = LayoutProbeInstalled();
+  if (probed) {
     LayoutRequest request;
     request.mime = mime;
     request.content = Rich();
@@ -553,8 +550,11 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
   if (text.paragraphs.empty() || (text.paragraphs.size() == 1 && text.paragraphs.front().runs.empty())) return {};
   // What passes a limit by itself passes it in the box too: refused by its
   // count before a table of it is built (the gate builds the content after
-  // the edit first).
-  if (const TextLimit exceeded = ExceededLimit(text); exceeded != TextLimit::None) return ErrorOf(exceeded);
+  // the edit first). The layout check's child took it by this road, counted
+  // so, and its answer is read no further than the limits.
+  if (!probed) {
+    if (const TextLimit exceeded = ExceededLimit(text); exceeded != TextLimit::None) return ErrorOf(exceeded);
+  }
   const auto insert = [this, &text, &moveFrom](QTextCursor& cursor) {
     cursor.beginEditBlock();
     if (moveFrom) {
@@ -679,7 +679,7 @@ bool RichTextBox::AdmitTyping(const QString& text, bool paragraph) {
   const QTextCursor cursor = textCursor();
   const auto type = [&](QTextCursor& c) {
     if (paragraph) {
-      BeginParagraph(c);
+      BeginParagraph(c, WhereBesideTable(c));
     } else {
       c.insertText(text, currentCharFormat());
     }
@@ -817,18 +817,17 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
 }
 
 bool RichTextBox::EnterBesideTable(QKeyEvent* event) {
-  if (isReadOnly() || !event->matches(QKeySequence::InsertParagraphSeparator) ||
-      WhereBesideTable(textCursor()) == BesideTable::No) {
-    return false;
-  }
+  if (isReadOnly() || !event->matches(QKeySequence::InsertParagraphSeparator)) return false;
+  QTextCursor cursor = textCursor();
+  const BesideTable beside = WhereBesideTable(cursor);
+  if (beside == BesideTable::No) return false;
   event->accept();
   if (!AdmitTyping({}, true)) {
     QApplication::beep();
     return true;
   }
   const QScopedValueRollback<bool> gated(gated_, true);
-  QTextCursor cursor = textCursor();
-  BeginParagraph(cursor);
+  BeginParagraph(cursor, beside);
   setTextCursor(cursor);
   return true;
 }
@@ -839,9 +838,10 @@ bool RichTextBox::TableKey(QKeyEvent* event) {
   const bool typed = tab && modifiers == Qt::ControlModifier;
   const bool back = (event->key() == Qt::Key_Backtab || tab) && modifiers == Qt::ShiftModifier;
   const bool forward = tab && modifiers == Qt::NoModifier;
+  if (!(typed || back || forward) || isReadOnly()) return false;
   QTextCursor cursor = textCursor();
   const QTextTable* table = cursor.currentTable();
-  if (!table || isReadOnly() || !(typed || back || forward)) return false;
+  if (!table) return false;
   event->accept();
   if (typed) {
     // A tab typed, judged as any letter is.
@@ -1000,7 +1000,7 @@ platform::WriteResult RichTextBox::SaveFile(const QString& path, int codePage, s
     // A line break within a paragraph is a line of a plain-text file.
     QString plain = Rich().PlainText();
     plain.replace(QChar::LineSeparator, QLatin1Char('\n')).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    bytes = "\xEF\xBB\xBF" + plain.toStdString();
+    bytes = std::string(kUtf8Mark) + plain.toStdString();
   } else {
     bytes = WriteRtf(Rich(), codePage);
   }

@@ -525,17 +525,12 @@ void AppendRows(const QTextTable& table, int firstRow, int lastRow, const CharFo
 // and not a rule or of a background of its own, or just after one.
 bool HiddenBesideTable(const QTextBlock& block) {
   if (block.length() != 1) return false;
-  const QTextBlock next = block.next();
-  const QTextTable* before = next.isValid() ? QTextCursor(next).currentTable() : nullptr;
   const QTextBlockFormat format = block.blockFormat();
-  if (before && before->firstPosition() == block.position() + 1 &&
-      !format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth) &&
+  if (TableStartingAfter(block) && !format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth) &&
       !format.hasProperty(QTextFormat::BackgroundBrush)) {
     return true;
   }
-  const QTextBlock previous = block.previous();
-  const QTextTable* after = previous.isValid() ? QTextCursor(previous).currentTable() : nullptr;
-  return after && after->lastPosition() == block.position() - 1;
+  return TableEndingBefore(block) != nullptr;
 }
 
 // True when the stretch from `from` to `to` lies in one cell of the table.
@@ -694,6 +689,18 @@ int PositionOf(const QTextDocument& document, const TextPlace& place) {
     return hidden.isValid() ? hidden.position() : std::max(block.position() - 1, 0);
   }
   return std::max(document.characterCount() - 1, 0);
+}
+
+QTextTable* TableStartingAfter(const QTextBlock& block) {
+  const QTextBlock next = block.next();
+  QTextTable* table = next.isValid() ? QTextCursor(next).currentTable() : nullptr;
+  return table && table->firstPosition() == next.position() ? table : nullptr;
+}
+
+QTextTable* TableEndingBefore(const QTextBlock& block) {
+  const QTextBlock previous = block.previous();
+  QTextTable* table = previous.isValid() ? QTextCursor(previous).currentTable() : nullptr;
+  return table && table->lastPosition() == block.position() - 1 ? table : nullptr;
 }
 
 void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo, double pixelsPerTwip,

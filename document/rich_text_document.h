@@ -13,6 +13,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QUrl>
 #include <QVariant>
 
@@ -80,6 +81,12 @@ void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstForma
 // before. A place past the text is its end.
 TextPlace PlaceOf(const QTextDocument& document, int position);
 int PositionOf(const QTextDocument& document, const TextPlace& place);
+
+// The table whose first paragraph comes right after `block`, and the one
+// whose last paragraph comes right before it; none where another paragraph
+// (or none) stands there.
+QTextTable* TableStartingAfter(const QTextBlock& block);
+QTextTable* TableEndingBefore(const QTextBlock& block);
 
 // A document that fetches nothing: a style sheet or picture that pasted
 // HTML names (a device, a pipe, a huge file) is never read.

@@ -314,6 +314,9 @@ class Reader {
     RichText row;
     row.paragraphs = std::move(row_);
     row_.clear();
+    // A row read as text joins its cells by tabs the file never wrote: they
+    // count as its lines' tabs before any line is kept.
+    const TabCount read = CountTabs(row.paragraphs);
     if (!table) row.paragraphs = RowAsText(std::move(row.paragraphs));
     for (RichParagraph& p : row.paragraphs) {
       if (!p.cell) continue;
@@ -327,6 +330,7 @@ class Reader {
     // Kept to the rules of a table (a cell too narrow, an edge too far: text).
     KeepTables(row);
     cellIndex_ = 0;
+    if (!row.paragraphs.front().cell && !Within(tally_.Rejoin(read, CountTabs(row.paragraphs)))) return;
     for (RichParagraph& p : row.paragraphs) {
       if (p.cell) p.cell->row = rowNumber_;
       Emit(std::move(p));
@@ -766,7 +770,7 @@ class Writer {
     SplitAtParagraphEnds(text);
     for (const RichParagraph& p : text.paragraphs) {
       for (const TextRun& run : p.runs) {
-        for (const Stretch& stretch : ScriptStretches(run.text)) FontIndex(run.format.fontName, stretch.charset);
+        ForEachStretch(run.text, [&](QStringView, int charset) { FontIndex(run.format.fontName, charset); });
         ColorIndex(run.format.color);
       }
     }
@@ -836,9 +840,9 @@ class Writer {
   // set, each in its font of that set, so that a reader reads each in its
   // own code page (ours merges them back into one run).
   void Run(std::string& out, const TextRun& run) {
-    for (const Stretch& stretch : ScriptStretches(run.text)) {
+    ForEachStretch(run.text, [&](QStringView stretch, int charset) {
       out += '{';
-      const int font = FontIndex(run.format.fontName, stretch.charset);
+      const int font = FontIndex(run.format.fontName, charset);
       AppendNumber(out, "f", font);
       AppendNumber(out, "fs", std::lround(run.format.pointSize * 2));
       if (run.format.bold) out += "\\b";
@@ -846,9 +850,9 @@ class Writer {
       if (run.format.underline) out += "\\ul";
       AppendNumber(out, "cf", ColorIndex(run.format.color) + 1);
       out += ' ';
-      AppendText(out, stretch.text, Bytes(fonts_[static_cast<std::size_t>(font)]));
+      AppendText(out, stretch, Bytes(fonts_[static_cast<std::size_t>(font)]));
       out += '}';
-    }
+    });
   }
 
   // The definition of the row [first, end): its left edge and gap (the
@@ -894,12 +898,6 @@ class Writer {
     int charset = 0;
   };
 
-  // A stretch of a run's text in one script's character set.
-  struct Stretch {
-    QString text;
-    int charset = 0;
-  };
-
   // The character set of a character's script: Hebrew's, Arabic's, 0 for
   // any other; none for a character of every script (spaces, digits,
   // punctuation, marks), which goes with the stretch it stands in.
@@ -913,28 +911,24 @@ class Writer {
     }
   }
 
-  // The text in stretches of one character set each: a character of every
-  // script joins the stretch before it (the first stretch, at the start),
-  // so "שלום, Link 64" is "שלום, " in Hebrew's set and "Link 64" in the
-  // document's.
-  static std::vector<Stretch> ScriptStretches(const QString& text) {
-    std::vector<Stretch> stretches;
+  // Calls `each(stretch, charset)` for the text's stretches of one
+  // character set each, in order (one, empty, for an empty text): a
+  // character of every script joins the stretch before it (the first
+  // stretch, at the start), so "שלום, Link 64" is "שלום, " in Hebrew's set
+  // and "Link 64" in the document's.
+  template <typename Each>
+  static void ForEachStretch(QStringView text, Each&& each) {
     std::optional<int> current;  // the set of the stretch being gathered; none while it holds only neutrals
-    QString gathered;
-    for (qsizetype i = 0; i < text.size();) {
-      const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-      const QStringView one = QStringView(text).mid(i, pair ? 2 : 1);
-      i += one.size();
-      const std::optional<int> set = ScriptCharset(pair ? QChar::surrogateToUcs4(one[0], one[1]) : one[0].unicode());
+    qsizetype start = 0;
+    for (qsizetype i = 0, n = 0; i < text.size(); i += n) {
+      const std::optional<int> set = ScriptCharset(CodePointAt(text, i, n));
       if (set && current && *set != *current) {
-        stretches.push_back({gathered, *current});
-        gathered.clear();
+        each(text.sliced(start, i - start), *current);
+        start = i;
       }
       if (set) current = set;
-      gathered += one;
     }
-    if (!gathered.isEmpty() || stretches.empty()) stretches.push_back({gathered, current.value_or(0)});
-    return stretches;
+    each(text.sliced(start), current.value_or(0));
   }
 
   // A reader reads the bytes of a font's text in the code page of its
@@ -963,7 +957,7 @@ class Writer {
   // the rest of a name is written as characters, never as control words.
   // Characters past ASCII are written as bytes of the code page where it
   // holds them and `bytes` allows, else as \uN.
-  void AppendText(std::string& out, const QString& text, bool bytes, bool fontName = false) {
+  void AppendText(std::string& out, QStringView text, bool bytes, bool fontName = false) {
     for (qsizetype i = 0; i < text.size(); ++i) {
       const QChar c = text[i];
       const char16_t u = c.unicode();
@@ -1009,8 +1003,6 @@ class Writer {
   std::vector<Font> fonts_;
   std::vector<QColor> colors_;
 };
-
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 // A plain-text file: one paragraph per line in the given format. Counted
 // before the paragraphs are made: "\r\n", "\r" and "\n" each end a line.

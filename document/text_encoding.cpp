@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "document/rich_text.h"
+
 namespace doc {
 namespace {
-
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 // What a character costs a reading's doubt: one that no text holds (a NUL
 // costs this for each zero byte it stands for); an ideograph no Japanese
@@ -168,15 +168,7 @@ class Judge {
   explicit Judge(int nulBytes) : nulBytes_(nulBytes) {}
 
   Doubt Of(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      const char16_t unit = text[i].unicode();
-      if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-        ++i;
-        Take(QChar::surrogateToUcs4(unit, text[i].unicode()));
-      } else {
-        Take(unit);
-      }
-    }
+    for (qsizetype i = 0, n = 0; i < text.size(); i += n) Take(CodePointAt(text, i, n));
     return doubt_;
   }
 

@@ -22,6 +22,9 @@ namespace doc {
 // file's size.
 inline constexpr std::size_t kJudgedBytes = 64 * 1024;
 
+// The byte-order mark of UTF-8, which a writer may put before any text.
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
 // The text of a plain-text file's bytes, `codePage` the machine's (1252, or
 // 932 under 1041). An odd last byte of UTF-16 and a surrogate without its
 // partner read as U+FFFD, a mark alone as an empty text. Read as UTF-8 or in

@@ -165,14 +165,7 @@ class FallbackWidths {
 // The characters of a paragraph's runs, each whole (a surrogate pair as one).
 template <typename Each>
 void ForEachCharacter(const QString& text, Each each) {
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    char32_t c = text[i].unicode();
-    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-      c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-      ++i;
-    }
-    each(c);
-  }
+  for (qsizetype i = 0, n = 0; i < text.size(); i += n) each(CodePointAt(text, i, n));
 }
 
 // A font's measures, as the document lays it out and draws it (TwipFont:

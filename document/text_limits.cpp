@@ -144,6 +144,29 @@ TextLimit TextTally::AddTableParagraph() {
   return exceeded_;
 }
 
+TabCount CountTabs(const std::vector<RichParagraph>& paragraphs) {
+  TabCount count;
+  for (const RichParagraph& p : paragraphs) {
+    std::size_t tabs = 0;
+    for (const TextRun& run : p.runs) tabs += static_cast<std::size_t>(run.text.count(QLatin1Char('\t')));
+    count.tabs += tabs;
+    count.most = std::max(count.most, tabs);
+    count.squares += tabs * tabs;
+  }
+  return count;
+}
+
+TextLimit TextTally::Rejoin(const TabCount& read, const TabCount& joined) {
+  // Joining only adds tabs: the read ones stay, each in one line.
+  const std::size_t added = joined.tabs > read.tabs ? joined.tabs - read.tabs : 0;
+  characters_ += added;
+  tabs_ += added;
+  mostParagraphTabs_ = std::max(mostParagraphTabs_, joined.most);
+  if (joined.squares > read.squares) tabSquares_ += joined.squares - read.squares;
+  if (characters_ > kMaxFileCharacters) return Past(TextLimit::Characters);
+  return PastTabs();
+}
+
 TextLimit TextTally::Add(const RichParagraph& paragraph) {
   for (const TextRun& run : paragraph.runs) {
     AddRun(run.format);
@@ -182,14 +205,10 @@ TextLimit TextTally::AddTyped(QStringView text, const CharFormat& format, bool j
     AddRun(format);
     AddRun(format);  // the other half of the run typed into, whose font is counted
   }
-  // The paragraph typed into may be the one holding the most tabs.
-  const std::size_t most = mostParagraphTabs_;
-  const std::size_t squares = tabSquares_;
+  // The paragraph typed into may be the one holding the most tabs: its
+  // tabs go on from there.
+  paragraphTabs_ = mostParagraphTabs_;
   AddCharacters(text);
-  const auto typedTabs = static_cast<std::size_t>(text.count(QLatin1Char('\t')));
-  mostParagraphTabs_ = std::max(mostParagraphTabs_, most + typedTabs);
-  if (typedTabs > 0) tabSquares_ = squares + (most + typedTabs) * (most + typedTabs) - most * most;
-  PastTabs();
   const auto n = static_cast<std::size_t>(text.size());
   glyphs_ += n;
   // ASCII in a font the text uses is a script it draws; every other script

@@ -24,6 +24,7 @@
 #include <set>
 #include <system_error>
 #include <tuple>
+#include <vector>
 
 #include "document/rich_text.h"
 
@@ -149,6 +150,15 @@ bool IsBidiControl(char16_t c);
 
 class TextHeight;
 
+// The tabs of paragraphs: in all, in the one holding the most, and each
+// paragraph's number squared, added up.
+struct TabCount {
+  std::size_t tabs = 0;
+  std::size_t most = 0;
+  std::size_t squares = 0;
+};
+TabCount CountTabs(const std::vector<RichParagraph>& paragraphs);
+
 // The paragraphs, runs, characters, fonts and bidirectional controls of a
 // text as it is read or built, and what it lays out. Each Add says the first
 // limit the text has gone past so far (and keeps saying it).
@@ -164,6 +174,11 @@ class TextTally {
   TextLimit AddCharacters(QStringView text);
   // A paragraph in a table's cell.
   TextLimit AddTableParagraph();
+  // Paragraphs counted as they were read, of the tabs `read`, joined into
+  // lines of the tabs `joined` (a table's row read as text, its cells apart
+  // by tabs): the tabs added count as characters and as tabs, and each
+  // line's as one paragraph's.
+  TextLimit Rejoin(const TabCount& read, const TabCount& joined);
   // A whole paragraph: its runs (as they stand), characters and its end,
   // and, in a table's cell, as one of the tables' paragraphs.
   TextLimit Add(const RichParagraph& paragraph);
@@ -235,9 +250,8 @@ class TextTally {
 
 // The limit the text goes past (paragraphs first, then runs, characters,
 // fonts, font names, bidirectional controls, the tables' paragraphs and
-// tabs);
-// None when it keeps within all. Runs are counted as they stand: Normalize first to count neighbours
-// of one format once.
+// tabs); None when it keeps within all. Runs are counted as they stand:
+// Normalize first to count neighbours of one format once.
 TextLimit ExceededLimit(const RichText& text);
 
 // The limit plain text goes past, read as a box holds it (HeldText) one

@@ -422,6 +422,13 @@ TEST(RtfTest, TextsPastALimitAreRefused) {
     for (int i = 0; i < 50; ++i) rtf += "\\f1 a\\f0 b";
     return rtf + "}";
   };
+  // `rows` rows without their cells' edges, each of `cells` one-word cells
+  // after a first cell of `tabs` tabs and a word (`cells` tabs and `tabs`
+  // more on each row's line).
+  const auto row = [&repeat](std::size_t rows, std::size_t cells, std::size_t tabs = 0) {
+    const std::string line = "\\trowd " + repeat("", "\\tab ", tabs, "w\\cell ") + repeat("", "w\\cell ", cells, "\\row ");
+    return repeat("{\\rtf1 ", line, rows, "}");
+  };
   struct Case {
     const char* name;
     std::string atMost;   // exactly at the limit
@@ -475,6 +482,15 @@ TEST(RtfTest, TextsPastALimitAreRefused) {
       {"isolates in plain text", repeat("\xEF\xBB\xBF", "\xE2\x81\xA7" "a" "\xE2\x81\xA9", kMaxBidiControls / 2, ""),
        repeat("\xEF\xBB\xBF", "\xE2\x81\xA7" "a" "\xE2\x81\xA9", kMaxBidiControls / 2, "\xE2\x80\x8E"),
        TextLimit::BidiControls},
+      // A row without its cells' edges is one line, its cells apart by tabs:
+      // the tabs between them count as the line's, and as characters.
+      {"a row as text of a tab a cell", row(1, kMaxParagraphTabs), row(1, kMaxParagraphTabs + 1),
+       TextLimit::ParagraphTabs},
+      {"rows as text of tabs between and within cells", row(2, 128, 128), row(3, 128, 128), TextLimit::TabSquares},
+      {"rows as text of many tabs in all", row(kMaxTabs / 20, 1, 19), row(kMaxTabs / 20 + 1, 1, 19),
+       TextLimit::Tabs},
+      {"a row as text of many characters", "{\\rtf1\\trowd " + std::string(kMaxFileCharacters - 2, 'w') + "\\cell w\\cell\\row}",
+       "{\\rtf1\\trowd " + std::string(kMaxFileCharacters - 1, 'w') + "\\cell w\\cell\\row}", TextLimit::Characters},
   };
   for (const Case& c : cases) {
     TextLimit exceeded = TextLimit::Paragraphs;
