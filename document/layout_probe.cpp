@@ -39,7 +39,7 @@ namespace {
 
 // The first bytes of a request and of an answer, each with its version.
 constexpr std::string_view kRequestMagic = "LUMIVAR-LAYOUT-REQUEST 5\n";
-constexpr std::string_view kAnswerMagic = "LUMIVAR-LAYOUT-ANSWER 3\n";
+constexpr std::string_view kAnswerMagic = "LUMIVAR-LAYOUT-ANSWER 4\n";
 // A request holds a file of at most 32 MB, or a paste (at most 32 MB of
 // plain text, two bytes a character, or a box's own form as its bytes) and
 // the box's content: far less.

@@ -1229,7 +1229,7 @@ int ServeAsChild(int argc, char** argv) {
                                       const std::string& after = {}) {
     wire::Writer out = head(cost);
     out.Text(text);
-    return answer("LUMIVAR-LAYOUT-ANSWER 3\n" + out.Take() + after);
+    return answer("LUMIVAR-LAYOUT-ANSWER 4\n" + out.Take() + after);
   };
   if (misbehaviour == "sleep") std::this_thread::sleep_for(std::chrono::seconds(60));
   if (misbehaviour == "sleep and tell") {
@@ -1272,7 +1272,7 @@ int ServeAsChild(int argc, char** argv) {
     // Claims 2^60 paragraphs in a few bytes.
     wire::Writer out = head(kCheap);
     out.U64(std::uint64_t{1} << 60);
-    return answer("LUMIVAR-LAYOUT-ANSWER 3\n" + out.Take());
+    return answer("LUMIVAR-LAYOUT-ANSWER 4\n" + out.Take());
   }
   if (misbehaviour == "answer its own") return taken(PlainToRich(QStringLiteral("From the child.")));
   // Answers that lie: a text past what a text may hold (40 000 paragraphs'
