@@ -404,7 +404,9 @@ std::vector<Twips> PastedColumnEdges(const QTextTable& table, int columns, const
         width = std::max(width, LeastCellWidth(cell, kPastedCellGap));
       }
     }
-    provisional.push_back(std::min(provisional.back() + width, 2 * kMaxIndent));
+    // Each column 22 inches at most, so that columns given more than a text
+    // may have together leave every column after them a width of its own.
+    provisional.push_back(provisional.back() + std::min(width, kMaxIndent));
   }
   for (RichParagraph& p : laid.paragraphs) {
     p.cell->left = provisional[static_cast<std::size_t>(p.cell->left)];

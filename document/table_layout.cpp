@@ -78,13 +78,16 @@ struct Columns {
   std::vector<double> most;
 };
 
-// Where a cell stands among the grid's columns: [first, end).
+// Where a cell stands among the grid's columns (of two edges at least):
+// [first, end), one column at least, within the grid. A cell of no width
+// on the grid's right edge takes its last column.
 std::pair<std::size_t, std::size_t> Span(const TableCell& c, const std::vector<Twips>& grid) {
   const auto at = [&grid](Twips edge) {
     return static_cast<std::size_t>(std::lower_bound(grid.begin(), grid.end(), edge) - grid.begin());
   };
-  const std::size_t first = at(c.left);
-  return {first, std::max(at(c.right), first + 1)};
+  const std::size_t n = grid.size() - 1;
+  const std::size_t first = std::min(at(c.left), n - 1);
+  return {first, std::clamp(at(c.right), first + 1, n)};
 }
 
 // The columns [first, end) of `values` given at least `needed` together:
@@ -219,7 +222,7 @@ void PlaceOnColumns(std::vector<Row>& rows, const std::vector<Twips>& grid, doub
     for (TableCell& c : row.cells) {
       const auto [first, end] = Span(c, grid);
       c.left = edges[first];
-      c.right = edges[std::min(end, edges.size() - 1)];
+      c.right = edges[end];
       const Twips cell = c.right - c.left;
       c.gap = std::clamp(c.gap, 0, std::max((cell - kMinCellTextWidth) / 2, cell / 8));
     }

@@ -215,4 +215,35 @@ TEST(PastedTablesTest, TheEstimateMeasuresTheRowsAsTheyPrint) {
   }
 }
 
+// A table whose HTML gives two columns together more than a text may
+// have (in pixels or in percent) and a further column nothing: still a
+// table of three columns side by side, each as wide as its longest word at
+// least, together no wider than the width a text is measured in.
+TEST(PastedTablesTest, ColumnsGivenTooMuchLeaveTheOthersTheirRoom) {
+  App();
+  for (const char* given : {"3000", "400%"}) {
+    SCOPED_TRACE(given);
+    auto box = std::make_unique<RichTextBox>();
+    box->SetDefaultFormat(CharFormat{"Arial", 11});
+    auto data = std::make_unique<QMimeData>();
+    data->setHtml(QString("<table border=1><tr><td width=%1>Given one</td><td width=%1>Given two</td><td>Third</td></tr>"
+                          "<tr><td>a</td><td>b</td><td>Unspoken</td></tr></table>")
+                      .arg(given));
+    testing_support::Paste(*box, std::move(data));
+    const RichText text = box->Rich();
+    EXPECT_EQ(text.paragraphs.size(), 6u);
+    for (std::size_t k = 0; k < text.paragraphs.size(); ++k) {
+      const RichParagraph& p = text.paragraphs[k];
+      if (!p.cell) {
+        ADD_FAILURE() << "\"" << p.PlainText().toStdString() << "\" is no table's";
+        continue;
+      }
+      EXPECT_EQ(p.cell->column, static_cast<int>(k % 3));
+      EXPECT_EQ(p.cell->left, k % 3 == 0 ? 0 : text.paragraphs[k - 1].cell->right);
+      EXPECT_GE(p.cell->right - p.cell->left, LeastCellWidth(std::span(&p, 1), p.cell->gap)) << p.PlainText().toStdString();
+      EXPECT_LE(p.cell->right, kMeasureWidth);
+    }
+  }
+}
+
 }  // namespace

@@ -300,6 +300,31 @@ TEST(TableLayoutTest, SixtyFourColumnsAndOddEdgesStayWithinTheRoom) {
   }
 }
 
+// A cell of no width on the table's right edge (a column a pasted table
+// gives no room, after columns given all a text may have) stands on the
+// last column with the cell before it, on paper and in the box: every cell
+// has width, none reaches past the room.
+TEST(TableLayoutTest, ACellOfNoWidthOnTheRightEdgeTakesTheLastColumn) {
+  const std::vector<TestCell> row = {
+      {0, 31680, 600, 600, false, 108}, {31680, 63360, 600, 600, false, 108}, {63360, 63360, 500, 500, true, 108}};
+  for (const TableRoom room : {TableRoom::Page, TableRoom::Box}) {
+    for (const Twips width : {10080, 4513}) {
+      SCOPED_TRACE(std::to_string(width) + (room == TableRoom::Page ? " on paper" : " in the box"));
+      const PlacedTable placed = Place({row, row}, width, room);
+      ASSERT_EQ(placed.rows.size(), 2u);
+      for (const std::vector<TableCell>& cells : placed.rows) {
+        ASSERT_EQ(cells.size(), 3u);
+        for (const TableCell& cell : cells) {
+          EXPECT_LT(cell.left, cell.right);
+          EXPECT_LE(cell.right, width);
+        }
+        EXPECT_EQ(cells[2].left, cells[1].left);
+        EXPECT_EQ(cells[2].right, cells[1].right);
+      }
+    }
+  }
+}
+
 // Rows one after another are one table while their edges together make at
 // most 64 columns, as they stand once moved onto the text (rows of the same
 // edges and other gaps left of the margin stand apart); the row that would
