@@ -250,12 +250,18 @@ Measured MeasureParagraph(const RichParagraph& p) {
     fonts.emplace_back(text.size(), TwipMetrics(run.format));
     text += run.text;
   }
-  // The width of [from, to), a run's piece at a time.
+  const auto runEnd = [&](std::size_t r) { return r + 1 < fonts.size() ? fonts[r + 1].first : text.size(); };
+  // The width of [from, to), a run's piece at a time. Asked from left to
+  // right, it goes on from the run it last began in (from the first again
+  // where `from` goes back).
+  std::size_t run = 0;
   const auto width = [&](qsizetype from, qsizetype to) {
+    if (run < fonts.size() && fonts[run].first > from) run = 0;
+    while (run + 1 < fonts.size() && runEnd(run) <= from) ++run;
     double w = 0;
-    for (std::size_t r = 0; r < fonts.size(); ++r) {
+    for (std::size_t r = run; r < fonts.size() && fonts[r].first < to; ++r) {
       const qsizetype s = std::max(from, fonts[r].first);
-      const qsizetype e = std::min(to, r + 1 < fonts.size() ? fonts[r + 1].first : text.size());
+      const qsizetype e = std::min(to, runEnd(r));
       if (s < e) w += fonts[r].second.horizontalAdvance(text.mid(s, e - s));
     }
     return w;
