@@ -332,24 +332,26 @@ QTextTable* OutermostTable(const QTextBlock& block) {
   return outermost;
 }
 
-// The width a pasted table gives its column `c` (HTML's width), its
-// cells' gaps taken; none where it gives none.
-std::optional<double> GivenWidth(const QTextTable& table, int c) {
+// The widths a pasted table gives its `columns` (HTML's width), its cells'
+// gaps taken: none for a column it gives none.
+using GivenWidths = std::vector<std::optional<double>>;
+GivenWidths GivenWidthsOf(const QTextTable& table, int columns) {
   const QList<QTextLength> given = table.format().columnWidthConstraints();
-  if (c < 0 || c >= given.size() || given[c].type() == QTextLength::VariableLength) return std::nullopt;
-  const double width = given[c].type() == QTextLength::FixedLength ? given[c].rawValue() / kCssPixelsPerTwip
-                                                                     : given[c].rawValue() / 100 * kMeasureWidth;
-  if (!std::isfinite(width)) return std::nullopt;
-  return std::clamp(width, 0.0, static_cast<double>(kMaxIndent));
+  GivenWidths widths(static_cast<std::size_t>(std::max(columns, 0)));
+  for (int c = 0; c < columns && c < given.size(); ++c) {
+    if (given[c].type() == QTextLength::VariableLength) continue;
+    const double width = given[c].type() == QTextLength::FixedLength ? given[c].rawValue() / kCssPixelsPerTwip
+                                                                       : given[c].rawValue() / 100 * kMeasureWidth;
+    if (std::isfinite(width)) widths[static_cast<std::size_t>(c)] = std::clamp(width, 0.0, static_cast<double>(kMaxIndent));
+  }
+  return widths;
 }
 
 // True when the pasted table gives none of the columns [first, end) a
 // width: a cell across them has a width that follows its text.
-bool FollowsText(const QTextTable& table, int first, int end) {
-  for (int c = first; c < end; ++c) {
-    if (GivenWidth(table, c)) return false;
-  }
-  return true;
+bool FollowsText(const GivenWidths& given, int first, int end) {
+  return std::none_of(given.begin() + first, given.begin() + end,
+                      [](const std::optional<double>& width) { return width.has_value(); });
 }
 
 // The cell's paragraphs, each in its own format (in no table yet).
@@ -365,64 +367,73 @@ std::vector<RichParagraph> CellParagraphs(const QTextTableCell& cell, const Char
   return paragraphs;
 }
 
+// A pasted table's cell laid out before its columns have edges: its
+// columns [first, end), and its paragraphs [at, at + count) of the layout's.
+struct LaidCell {
+  int first = 0;
+  int end = 0;
+  std::size_t at = 0;
+  std::size_t count = 0;
+};
+
 // The columns' edges of a table of another's making (pasted HTML or
 // Markdown), from its left edge: laid out as the box lays out a table whose
 // widths follow its text (PlaceTable), in the width a text is measured in,
 // else (its longest words wider together) each column as wide as its
-// longest word at least. A width the table gives a column is kept, at
-// least its longest word. No wider together than a text may be. Its
-// `columns` are those its rows fill.
-std::vector<Twips> PastedColumnEdges(const QTextTable& table, int columns, const CharFormat& fallback,
-                                     double pixelsPerTwip) {
-  // Each column's cells of that column alone, and the widths before the layout.
-  std::vector<std::vector<std::vector<RichParagraph>>> alone(static_cast<std::size_t>(columns));
-  RichText laid;
-  std::vector<std::pair<int, int>> spans;  // each cell's columns [first, end), in order
+// longest word at least. A width the table gives a column (`given`) is
+// kept, at least its longest word. No wider together than a text may be.
+// Its `columns` are those its rows fill.
+std::vector<Twips> PastedColumnEdges(const QTextTable& table, int columns, const GivenWidths& given,
+                                     const CharFormat& fallback, double pixelsPerTwip) {
+  // Each cell's paragraphs, each cell's columns standing for its edges until they are known.
+  std::vector<RichParagraph> laid;
+  std::vector<LaidCell> cells;  // in order
   for (int r = 0; r < table.rows(); ++r) {
     int column = 0;
     for (int c = 0; c < columns; ++c) {
       const QTextTableCell cell = table.cellAt(r, c);
       if (!cell.isValid() || cell.column() != c) continue;  // covered from the left
       const int to = std::min(c + std::max(cell.columnSpan(), 1), columns);
-      std::vector<RichParagraph> paragraphs = CellParagraphs(cell, fallback, pixelsPerTwip);
-      if (paragraphs.empty() || cell.row() != r) paragraphs = {RichParagraph{}};  // covered from above: empty
-      if (to == c + 1) alone[static_cast<std::size_t>(c)].push_back(paragraphs);
+      std::vector<RichParagraph> paragraphs;
+      if (cell.row() == r) paragraphs = CellParagraphs(cell, fallback, pixelsPerTwip);
+      if (paragraphs.empty()) paragraphs.emplace_back();  // covered from above: empty
+      cells.push_back({c, to, laid.size(), paragraphs.size()});
+      const TableCell place{r, column++, c, to, kPastedCellGap, {}, FollowsText(given, c, to)};
       for (RichParagraph& p : paragraphs) {
-        p.cell = TableCell{r, column, c, to, kPastedCellGap, {}, FollowsText(table, c, to)};
-        laid.paragraphs.push_back(std::move(p));
+        p.cell = place;
+        laid.push_back(std::move(p));
       }
-      spans.emplace_back(c, to);
-      ++column;
     }
+  }
+  // The widths before the layout: a given width, at least the longest word of each cell of its column alone.
+  std::vector<Twips> widths(static_cast<std::size_t>(columns), kMinCellTextWidth + 2 * kPastedCellGap);
+  for (std::size_t c = 0; c < widths.size(); ++c) {
+    if (given[c]) widths[c] = static_cast<Twips>(std::ceil(*given[c]));
+  }
+  for (const LaidCell& cell : cells) {
+    const auto c = static_cast<std::size_t>(cell.first);
+    if (cell.end != cell.first + 1 || !given[c]) continue;
+    widths[c] = std::max(widths[c], LeastCellWidth(std::span(laid).subspan(cell.at, cell.count), kPastedCellGap));
   }
   std::vector<Twips> provisional{0};
-  for (int c = 0; c < columns; ++c) {
-    Twips width = kMinCellTextWidth + 2 * kPastedCellGap;
-    if (const std::optional<double> given = GivenWidth(table, c)) {
-      width = static_cast<Twips>(std::ceil(*given));
-      for (const std::vector<RichParagraph>& cell : alone[static_cast<std::size_t>(c)]) {
-        width = std::max(width, LeastCellWidth(cell, kPastedCellGap));
-      }
-    }
-    // Each column 22 inches at most, so that columns given more than a text
-    // may have together leave every column after them a width of its own.
-    provisional.push_back(provisional.back() + std::min(width, kMaxIndent));
-  }
-  for (RichParagraph& p : laid.paragraphs) {
+  // Each column 22 inches at most, so that columns given more than a text
+  // may have together leave every column after them a width of its own.
+  for (const Twips width : widths) provisional.push_back(provisional.back() + std::min(width, kMaxIndent));
+  for (RichParagraph& p : laid) {
     p.cell->left = provisional[static_cast<std::size_t>(p.cell->left)];
     p.cell->right = provisional[static_cast<std::size_t>(p.cell->right)];
   }
-  PlacedTable placed = PlaceTable(laid.paragraphs, kMeasureWidth, TableRoom::Box);
-  if (placed.narrowed) placed = PlaceTable(laid.paragraphs, kMaxIndent, TableRoom::Box);
+  PlacedTable placed = PlaceTable(laid, kMeasureWidth, TableRoom::Box);
+  if (placed.narrowed) placed = PlaceTable(laid, kMaxIndent, TableRoom::Box);
   // Each column's edge where a cell of the layout has it (every edge a cell
   // of the table has), else as far from the one before as before.
   std::vector<std::optional<Twips>> placedEdges(static_cast<std::size_t>(columns) + 1);
   std::size_t k = 0;
   for (const std::vector<TableCell>& row : placed.rows) {
     for (const TableCell& cell : row) {
-      if (k >= spans.size()) break;
-      placedEdges[static_cast<std::size_t>(spans[k].first)] = cell.left;
-      placedEdges[static_cast<std::size_t>(spans[k].second)] = cell.right;
+      if (k >= cells.size()) break;
+      placedEdges[static_cast<std::size_t>(cells[k].first)] = cell.left;
+      placedEdges[static_cast<std::size_t>(cells[k].end)] = cell.right;
       ++k;
     }
   }
@@ -487,7 +498,9 @@ void AppendRows(const QTextTable& table, int firstRow, int lastRow, const CharFo
   // A table a box made keeps every cell's place (KeptCell).
   const bool pasted = !KeptCell(table.cellAt(0, 0));
   const int columns = pasted ? FilledColumns(table) : table.columns();
-  std::vector<Twips> edges;  // a pasted table's, measured when first needed
+  // A pasted table's widths and edges, measured when first needed.
+  GivenWidths given;
+  std::vector<Twips> edges;
   for (int r = firstRow; r <= lastRow; ++r, ++row) {
     int column = 0;
     for (int c = 0; c < columns; ++c) {
@@ -495,10 +508,13 @@ void AppendRows(const QTextTable& table, int firstRow, int lastRow, const CharFo
       if (!cell.isValid() || cell.column() != c) continue;  // covered from the left
       std::optional<TableCell> place = KeptCell(cell);
       if (!place) {
-        if (edges.empty()) edges = PastedColumnEdges(table, columns, fallback, pixelsPerTwip);
+        if (edges.empty()) {
+          given = GivenWidthsOf(table, columns);
+          edges = PastedColumnEdges(table, columns, given, fallback, pixelsPerTwip);
+        }
         const auto to = static_cast<std::size_t>(std::min(c + std::max(cell.columnSpan(), 1), columns));
         place = TableCell{0, 0, edges[static_cast<std::size_t>(c)], edges[to], kPastedCellGap, PastedBorders(table, cell),
-                          FollowsText(table, c, static_cast<int>(to))};
+                          FollowsText(given, c, static_cast<int>(to))};
       }
       place->row = row;
       place->column = column++;
