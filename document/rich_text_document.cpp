@@ -354,10 +354,11 @@ bool FollowsText(const GivenWidths& given, int first, int end) {
                       [](const std::optional<double>& width) { return width.has_value(); });
 }
 
-// The cell's paragraphs, each in its own format (in no table yet).
-std::vector<RichParagraph> CellParagraphs(const QTextTableCell& cell, const CharFormat& fallback, double pixelsPerTwip) {
+// The paragraphs of the table's cell, each in its own format (in no table yet).
+std::vector<RichParagraph> CellParagraphs(const QTextTable& table, const QTextTableCell& cell,
+                                          const CharFormat& fallback, double pixelsPerTwip) {
   std::vector<RichParagraph> paragraphs;
-  const QTextDocument& document = *cell.firstCursorPosition().document();
+  const QTextDocument& document = *table.document();
   for (QTextBlock block = document.findBlock(cell.firstPosition());
        block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
     RichParagraph p = doc::FromQt(block.blockFormat(), pixelsPerTwip);
@@ -395,7 +396,7 @@ std::vector<Twips> PastedColumnEdges(const QTextTable& table, int columns, const
       if (!cell.isValid() || cell.column() != c) continue;  // covered from the left
       const int to = std::min(c + std::max(cell.columnSpan(), 1), columns);
       std::vector<RichParagraph> paragraphs;
-      if (cell.row() == r) paragraphs = CellParagraphs(cell, fallback, pixelsPerTwip);
+      if (cell.row() == r) paragraphs = CellParagraphs(table, cell, fallback, pixelsPerTwip);
       if (paragraphs.empty()) paragraphs.emplace_back();  // covered from above: empty
       cells.push_back({c, to, laid.size(), paragraphs.size()});
       const TableCell place{r, column++, c, to, kPastedCellGap, {}, FollowsText(given, c, to)};
@@ -494,7 +495,6 @@ int FilledColumns(const QTextTable& table) {
 // wide as they are together. A pasted table is as wide as its rows fill.
 void AppendRows(const QTextTable& table, int firstRow, int lastRow, const CharFormat& fallback, double pixelsPerTwip,
                 RichText& text, int& row) {
-  const QTextDocument& document = *table.document();
   // A table a box made keeps every cell's place (KeptCell).
   const bool pasted = !KeptCell(table.cellAt(0, 0));
   const int columns = pasted ? FilledColumns(table) : table.columns();
@@ -524,10 +524,7 @@ void AppendRows(const QTextTable& table, int firstRow, int lastRow, const CharFo
         text.paragraphs.push_back(std::move(empty));
         continue;
       }
-      for (QTextBlock block = document.findBlock(cell.firstPosition());
-           block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
-        RichParagraph p = doc::FromQt(block.blockFormat(), pixelsPerTwip);
-        AppendRuns(block, fallback, p.runs);
+      for (RichParagraph& p : CellParagraphs(table, cell, fallback, pixelsPerTwip)) {
         p.cell = place;
         text.paragraphs.push_back(std::move(p));
       }
