@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -406,6 +407,13 @@ std::vector<Twips> PastedColumnEdges(const QTextTable& table, int columns, const
       }
     }
   }
+  // Each cell measured once, for its least width and each layout.
+  std::unordered_map<const RichParagraph*, CellText> measured;
+  const CellMeasure measure = [&measured](std::span<const RichParagraph> cell) {
+    const auto [at, added] = measured.try_emplace(cell.data());
+    if (added) at->second = MeasureCellText(cell);
+    return at->second;
+  };
   // The widths before the layout: a given width, at least the longest word of each cell of its column alone.
   std::vector<Twips> widths(static_cast<std::size_t>(columns), kMinCellTextWidth + 2 * kPastedCellGap);
   for (std::size_t c = 0; c < widths.size(); ++c) {
@@ -414,7 +422,8 @@ std::vector<Twips> PastedColumnEdges(const QTextTable& table, int columns, const
   for (const LaidCell& cell : cells) {
     const auto c = static_cast<std::size_t>(cell.first);
     if (cell.end != cell.first + 1 || !given[c]) continue;
-    widths[c] = std::max(widths[c], LeastCellWidth(std::span(laid).subspan(cell.at, cell.count), kPastedCellGap));
+    const CellText text = measure(std::span(laid).subspan(cell.at, cell.count));
+    widths[c] = std::max(widths[c], LeastCellWidth(text, kPastedCellGap));
   }
   std::vector<Twips> provisional{0};
   // Each column 22 inches at most, so that columns given more than a text
@@ -424,8 +433,8 @@ std::vector<Twips> PastedColumnEdges(const QTextTable& table, int columns, const
     p.cell->left = provisional[static_cast<std::size_t>(p.cell->left)];
     p.cell->right = provisional[static_cast<std::size_t>(p.cell->right)];
   }
-  PlacedTable placed = PlaceTable(laid, kMeasureWidth, TableRoom::Box);
-  if (placed.narrowed) placed = PlaceTable(laid, kMaxIndent, TableRoom::Box);
+  PlacedTable placed = PlaceTable(laid, kMeasureWidth, TableRoom::Box, measure);
+  if (placed.narrowed) placed = PlaceTable(laid, kMaxIndent, TableRoom::Box, measure);
   // Each column's edge where a cell of the layout has it (every edge a cell
   // of the table has), else as far from the one before as before.
   std::vector<std::optional<Twips>> placedEdges(static_cast<std::size_t>(columns) + 1);

@@ -336,9 +336,7 @@ CellText MeasureCellText(std::span<const RichParagraph> cell) {
   return text;
 }
 
-Twips LeastCellWidth(std::span<const RichParagraph> cell, Twips gap) {
-  return LeastWidth(MeasureCellText(cell).word, 2 * std::max(gap, 0));
-}
+Twips LeastCellWidth(const CellText& text, Twips gap) { return LeastWidth(text.word, 2 * std::max(gap, 0)); }
 
 PlacedTable PlaceTable(std::span<const RichParagraph> table, Twips width, TableRoom room, const CellMeasure& measure) {
   std::vector<Row> rows = RowsOf(table);

@@ -239,7 +239,7 @@ TEST(PastedTablesTest, AWidthTheHtmlGivesAColumnIsKeptAtLeastItsLongestWord) {
   }
   const auto width = [](const TableCell& c) { return c.right - c.left; };
   EXPECT_EQ(width(cells[0]), 144 * kTwipsPerInch / kCssDpi);
-  EXPECT_EQ(width(cells[1]), LeastCellWidth(std::span(&text.paragraphs[1], 1), cells[1].gap));
+  EXPECT_EQ(width(cells[1]), LeastCellWidth(MeasureCellText(std::span(&text.paragraphs[1], 1)), cells[1].gap));
   EXPECT_FALSE(cells[0].autoWidth);
   EXPECT_FALSE(cells[1].autoWidth);
   EXPECT_TRUE(cells[2].autoWidth);
@@ -275,7 +275,8 @@ TEST(PastedTablesTest, ColumnsGivenTooMuchLeaveTheOthersTheirRoom) {
       }
       EXPECT_EQ(p.cell->column, static_cast<int>(k % 3));
       EXPECT_EQ(p.cell->left, k % 3 == 0 ? 0 : text.paragraphs[k - 1].cell->right);
-      EXPECT_GE(p.cell->right - p.cell->left, LeastCellWidth(std::span(&p, 1), p.cell->gap)) << p.PlainText().toStdString();
+      EXPECT_GE(p.cell->right - p.cell->left, LeastCellWidth(MeasureCellText(std::span(&p, 1)), p.cell->gap))
+          << p.PlainText().toStdString();
       EXPECT_LE(p.cell->right, kMeasureWidth);
     }
   }
