@@ -694,7 +694,7 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
         // A line without tabs is placed at the layout's cursor positions,
         // a few a line; a line of tabs in one pass.
         std::optional<std::vector<Placement>> placed;
-        if (text.mid(start, end - start).contains(QLatin1Char('\t'))) {
+        if (QStringView(text).sliced(start, end - start).contains(QLatin1Char('\t'))) {
           placed = PlaceInOnePass(tl, text, start, end, runs, lineRun, option);
         }
         if (!placed) placed = PlaceAtCursors(tl, text, from, start, end, runs, lineRun);
