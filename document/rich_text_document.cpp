@@ -128,11 +128,32 @@ struct ShownCell {
   double scale = 1;
 };
 
+// The right side of a cell's frame that the box draws: Qt draws each
+// cell's sides inside it, so where the cell `next` to it on the right has
+// a side on their edge too, that one draws it (once, as the page draws it
+// on the edge).
+Twips DrawnRight(const TableCell& cell, const TableCell* next) {
+  return next && next->borders.left > 0 ? 0 : cell.borders.right;
+}
+
+// How much more room across than the page gives it (`place`, less its
+// gaps) a cell's text takes in the box, in the box's pixels, with the sides
+// of its frame `drawn` drawn inside it: as much as its text is wider
+// (`scale`, BoxTextScale) and a pixel, the side on its left where it is
+// wider than the gap (its text begins there), the side on its right,
+// less the gap on its right.
+double BoxNeeds(const TableCell& place, double scale, const CellBorders& drawn, double pixelsPerTwip) {
+  const double gap = place.gap * pixelsPerTwip;
+  const double text = std::max(place.TextWidth(), 0) * pixelsPerTwip;
+  return text * (scale - 1) + 1 + std::max(0.0, BorderPixels(drawn.left, pixelsPerTwip) - gap) +
+         BorderPixels(drawn.right, pixelsPerTwip) - gap;
+}
+
 // The format of the cell, shown as `shown`, the sides of its frame `drawn`
 // drawn. Its text begins where the page prints it, and has the room the
 // page gives it as wide as its text is in the box (and a pixel), from its
-// gap on the right and where its column was widened: so that its lines
-// break at the words the page breaks them.
+// gap on the right and where its column was widened (BoxNeeds): so that
+// its lines break at the words the page breaks them.
 QTextTableCellFormat ToQt(const TableCell& cell, const ShownCell& shown, const CellBorders& drawn,
                           double pixelsPerTwip) {
   QTextTableCellFormat f;
@@ -141,10 +162,9 @@ QTextTableCellFormat ToQt(const TableCell& cell, const ShownCell& shown, const C
   const double top = BorderPixels(drawn.top, pixelsPerTwip);
   const double right = BorderPixels(drawn.right, pixelsPerTwip);
   const double bottom = BorderPixels(drawn.bottom, pixelsPerTwip);
-  const double text = std::max(shown.place.TextWidth(), 0) * pixelsPerTwip;
   const double widened = shown.right - shown.left - (shown.place.right - shown.place.left) * pixelsPerTwip;
   f.setLeftPadding(std::max(0.0, gap - left));
-  f.setRightPadding(std::max(0.0, gap - right + widened - text * (shown.scale - 1) - 1));
+  f.setRightPadding(std::max(0.0, widened - BoxNeeds(shown.place, shown.scale, drawn, pixelsPerTwip)));
   const double padding = kCellTextPadding * pixelsPerTwip;
   f.setTopPadding(std::max(0.0, padding - top));
   f.setBottomPadding(std::max(0.0, padding - bottom));
@@ -237,7 +257,7 @@ std::size_t InsertTable(QTextCursor& cursor, const std::vector<RichParagraph>& p
   const std::span<const std::vector<ShownCell>> grid(shown.data() + row, rows.size());
   const auto drawn = [&grid](std::size_t r, std::size_t c) {
     CellBorders sides = grid[r][c].place.borders;
-    if (c + 1 < grid[r].size() && grid[r][c + 1].place.borders.left > 0) sides.right = 0;
+    sides.right = DrawnRight(grid[r][c].place, c + 1 < grid[r].size() ? &grid[r][c + 1].place : nullptr);
     if (r + 1 < grid.size() && grid[r + 1][c].place.borders.top > 0) sides.bottom = 0;
     return sides;
   };
@@ -266,7 +286,7 @@ std::size_t InsertTable(QTextCursor& cursor, const std::vector<RichParagraph>& p
 // The table [first, end) of `paragraphs` as the box shows it, laid out as
 // `placed`: each cell where it is placed, in pixels, and each column
 // widened by what the text of a cell that ends there needs beyond the gap
-// on its right (BoxTextScale), every edge right of it moved along.
+// on its right (BoxNeeds), every edge right of it moved along.
 std::vector<std::vector<ShownCell>> ShownCells(const std::vector<RichParagraph>& paragraphs, std::size_t first,
                                                std::size_t end, const PlacedTable& placed, double pixelsPerTwip) {
   std::vector<std::vector<ShownCell>> shown;
@@ -275,17 +295,18 @@ std::vector<std::vector<ShownCell>> ShownCells(const std::vector<RichParagraph>&
   std::size_t k = first;
   for (const std::vector<TableCell>& cells : placed.rows) {
     auto& out = shown.emplace_back();
-    for (const TableCell& place : cells) {
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      const TableCell& place = cells[c];
       std::size_t last = k + 1;
       while (last < end && paragraphs[last].cell->row == paragraphs[k].cell->row &&
              paragraphs[last].cell->column == paragraphs[k].cell->column) {
         ++last;
       }
       const double scale = BoxTextScale(std::span(paragraphs).subspan(k, last - k), pixelsPerTwip, measured);
-      const double needs = std::max(place.TextWidth(), 0) * pixelsPerTwip * (scale - 1) + 1 -
-                           (place.gap - place.borders.right) * pixelsPerTwip;
+      CellBorders drawn = place.borders;
+      drawn.right = DrawnRight(place, c + 1 < cells.size() ? &cells[c + 1] : nullptr);
       double& most = widened[place.right];
-      most = std::max(most, needs);
+      most = std::max(most, BoxNeeds(place, scale, drawn, pixelsPerTwip));
       out.push_back({place, place.left * pixelsPerTwip, place.right * pixelsPerTwip, scale});
       k = last;
     }
