@@ -702,9 +702,10 @@ namespace {
 
 // True when the block is a paragraph of the document's text as RichOf
 // gives it (a block of a table's cell, or outside a table one Qt does not
-// hide).
+// hide). Only an empty block may be hidden: the others are held without
+// looking for their table.
 bool HeldBlock(const QTextBlock& block, bool frames) {
-  return !frames || QTextCursor(block).currentTable() || !HiddenBesideTable(block);
+  return !frames || block.length() != 1 || QTextCursor(block).currentTable() || !HiddenBesideTable(block);
 }
 
 }  // namespace
