@@ -1,7 +1,5 @@
 #include "document/table_layout.h"
 
-#include <QTextBoundaryFinder>
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -236,11 +234,6 @@ struct Measured {
   double line = 0;
 };
 
-bool EndsLine(QChar c) {
-  return c == QChar(QChar::LineSeparator) || c == QChar(QChar::ParagraphSeparator) || c == QLatin1Char('\n') ||
-         c == QLatin1Char('\r');
-}
-
 // A paragraph's longest word and widest line, as the page measures them.
 Measured MeasureParagraph(const RichParagraph& p) {
   QString text;
@@ -267,21 +260,13 @@ Measured MeasureParagraph(const RichParagraph& p) {
     return w;
   };
   Measured m;
-  QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
-  for (qsizetype from = 0; from < text.size();) {
-    qsizetype to = breaks.toNextBoundary();
-    if (to <= from || to > text.size()) to = text.size();
-    qsizetype end = to;
-    while (end > from && (text[end - 1].isSpace() || text[end - 1] == QLatin1Char('\t'))) --end;
-    if (end > from) m.word = std::max(m.word, width(from, end));
-    from = to;
-  }
+  for (const auto& [from, end] : UnbreakableStretches(text)) m.word = std::max(m.word, width(from, end));
   // Lines: tabs at the stops a line puts them at.
   const std::vector<Twips> stops = LineTabStops(p);
   double x = 0;
   qsizetype piece = 0;
   for (qsizetype i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] != QLatin1Char('\t') && !EndsLine(text[i])) continue;
+    if (i < text.size() && text[i] != QLatin1Char('\t') && !IsLineEnd(text[i].unicode())) continue;
     x += width(piece, i);
     piece = i + 1;
     if (i < text.size() && text[i] == QLatin1Char('\t')) {
