@@ -694,7 +694,7 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
         // A line without tabs is placed at the layout's cursor positions,
         // a few a line; a line of tabs in one pass.
         std::optional<std::vector<Placement>> placed;
-        if (text.mid(start, end - start).contains(QLatin1Char('\t'))) {
+        if (QStringView(text).sliced(start, end - start).contains(QLatin1Char('\t'))) {
           placed = PlaceInOnePass(tl, text, start, end, runs, lineRun, option);
         }
         if (!placed) placed = PlaceAtCursors(tl, text, from, start, end, runs, lineRun);
@@ -1034,10 +1034,20 @@ Twips Document::MeasureTable(const Table& table) const {
 
 void Document::AddTable(const Table& table) {
   if (table.columns.empty()) return;
+  // Each row measured once: the settings it is laid out in stay through the
+  // table's page breaks. The header, printed again after each, when first needed.
+  std::vector<Twips> heights;
+  heights.reserve(table.body.size());
+  for (const auto& row : table.body) heights.push_back(RowHeight(table, row));
+  std::optional<Twips> measuredHeader;
+  const auto headerHeight = [&] {
+    if (!measuredHeader) measuredHeader = RowHeight(table, table.header);
+    return *measuredHeader;
+  };
   // The first row (the header, or the first of the body) kept with the next.
   const bool header = !table.append && !table.header.empty();
   if (!table.append && table.body.size() > (header ? 0 : 1)) {
-    KeepTogether(RowHeight(table, header ? table.header : table.body[0]) + RowHeight(table, table.body[header ? 0 : 1]));
+    KeepTogether(header ? headerHeight() + heights[0] : heights[0] + heights[1]);
   }
   Twips width = 0;
   for (const TableColumn& c : table.columns) width += c.width;
@@ -1048,24 +1058,24 @@ void Document::AddTable(const Table& table) {
     }
   };
   auto printHeader = [&] {
-    const Twips h = RowHeight(table, table.header);
+    const Twips h = headerHeight();
     PrintRow(table, table.header, table.headerShade, y_, h);
     y_ += h;
   };
   if (header) {
-    if (NeedsBreak(RowHeight(table, table.header))) BreakPage();
+    if (NeedsBreak(headerHeight())) BreakPage();
     segmentTop = y_;
     printHeader();
   }
-  for (const auto& row : table.body) {
-    const Twips h = RowHeight(table, row);
+  for (std::size_t i = 0; i < table.body.size(); ++i) {
+    const Twips h = heights[i];
     if (NeedsBreak(h)) {
       closeSegment();
       BreakPage();
       segmentTop = y_;
       if (!table.header.empty()) printHeader();
     }
-    PrintRow(table, row, table.bodyShade, y_, h);
+    PrintRow(table, table.body[i], table.bodyShade, y_, h);
     y_ += h;
   }
   closeSegment();

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -127,11 +128,32 @@ struct ShownCell {
   double scale = 1;
 };
 
+// The right side of a cell's frame that the box draws: Qt draws each
+// cell's sides inside it, so where the cell `next` to it on the right has
+// a side on their edge too, that one draws it (once, as the page draws it
+// on the edge).
+Twips DrawnRight(const TableCell& cell, const TableCell* next) {
+  return next && next->borders.left > 0 ? 0 : cell.borders.right;
+}
+
+// How much more room across than the page gives it (`place`, less its
+// gaps) a cell's text takes in the box, in the box's pixels, with the sides
+// of its frame `drawn` drawn inside it: as much as its text is wider
+// (`scale`, BoxTextScale) and a pixel, the side on its left where it is
+// wider than the gap (its text begins there), the side on its right,
+// less the gap on its right.
+double BoxNeeds(const TableCell& place, double scale, const CellBorders& drawn, double pixelsPerTwip) {
+  const double gap = place.gap * pixelsPerTwip;
+  const double text = std::max(place.TextWidth(), 0) * pixelsPerTwip;
+  return text * (scale - 1) + 1 + std::max(0.0, BorderPixels(drawn.left, pixelsPerTwip) - gap) +
+         BorderPixels(drawn.right, pixelsPerTwip) - gap;
+}
+
 // The format of the cell, shown as `shown`, the sides of its frame `drawn`
 // drawn. Its text begins where the page prints it, and has the room the
 // page gives it as wide as its text is in the box (and a pixel), from its
-// gap on the right and where its column was widened: so that its lines
-// break at the words the page breaks them.
+// gap on the right and where its column was widened (BoxNeeds): so that
+// its lines break at the words the page breaks them.
 QTextTableCellFormat ToQt(const TableCell& cell, const ShownCell& shown, const CellBorders& drawn,
                           double pixelsPerTwip) {
   QTextTableCellFormat f;
@@ -140,10 +162,9 @@ QTextTableCellFormat ToQt(const TableCell& cell, const ShownCell& shown, const C
   const double top = BorderPixels(drawn.top, pixelsPerTwip);
   const double right = BorderPixels(drawn.right, pixelsPerTwip);
   const double bottom = BorderPixels(drawn.bottom, pixelsPerTwip);
-  const double text = std::max(shown.place.TextWidth(), 0) * pixelsPerTwip;
   const double widened = shown.right - shown.left - (shown.place.right - shown.place.left) * pixelsPerTwip;
   f.setLeftPadding(std::max(0.0, gap - left));
-  f.setRightPadding(std::max(0.0, gap - right + widened - text * (shown.scale - 1) - 1));
+  f.setRightPadding(std::max(0.0, widened - BoxNeeds(shown.place, shown.scale, drawn, pixelsPerTwip)));
   const double padding = kCellTextPadding * pixelsPerTwip;
   f.setTopPadding(std::max(0.0, padding - top));
   f.setBottomPadding(std::max(0.0, padding - bottom));
@@ -236,7 +257,7 @@ std::size_t InsertTable(QTextCursor& cursor, const std::vector<RichParagraph>& p
   const std::span<const std::vector<ShownCell>> grid(shown.data() + row, rows.size());
   const auto drawn = [&grid](std::size_t r, std::size_t c) {
     CellBorders sides = grid[r][c].place.borders;
-    if (c + 1 < grid[r].size() && grid[r][c + 1].place.borders.left > 0) sides.right = 0;
+    sides.right = DrawnRight(grid[r][c].place, c + 1 < grid[r].size() ? &grid[r][c + 1].place : nullptr);
     if (r + 1 < grid.size() && grid[r + 1][c].place.borders.top > 0) sides.bottom = 0;
     return sides;
   };
@@ -265,7 +286,7 @@ std::size_t InsertTable(QTextCursor& cursor, const std::vector<RichParagraph>& p
 // The table [first, end) of `paragraphs` as the box shows it, laid out as
 // `placed`: each cell where it is placed, in pixels, and each column
 // widened by what the text of a cell that ends there needs beyond the gap
-// on its right (BoxTextScale), every edge right of it moved along.
+// on its right (BoxNeeds), every edge right of it moved along.
 std::vector<std::vector<ShownCell>> ShownCells(const std::vector<RichParagraph>& paragraphs, std::size_t first,
                                                std::size_t end, const PlacedTable& placed, double pixelsPerTwip) {
   std::vector<std::vector<ShownCell>> shown;
@@ -274,17 +295,18 @@ std::vector<std::vector<ShownCell>> ShownCells(const std::vector<RichParagraph>&
   std::size_t k = first;
   for (const std::vector<TableCell>& cells : placed.rows) {
     auto& out = shown.emplace_back();
-    for (const TableCell& place : cells) {
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      const TableCell& place = cells[c];
       std::size_t last = k + 1;
       while (last < end && paragraphs[last].cell->row == paragraphs[k].cell->row &&
              paragraphs[last].cell->column == paragraphs[k].cell->column) {
         ++last;
       }
       const double scale = BoxTextScale(std::span(paragraphs).subspan(k, last - k), pixelsPerTwip, measured);
-      const double needs = std::max(place.TextWidth(), 0) * pixelsPerTwip * (scale - 1) + 1 -
-                           (place.gap - place.borders.right) * pixelsPerTwip;
+      CellBorders drawn = place.borders;
+      drawn.right = DrawnRight(place, c + 1 < cells.size() ? &cells[c + 1] : nullptr);
       double& most = widened[place.right];
-      most = std::max(most, needs);
+      most = std::max(most, BoxNeeds(place, scale, drawn, pixelsPerTwip));
       out.push_back({place, place.left * pixelsPerTwip, place.right * pixelsPerTwip, scale});
       k = last;
     }
@@ -332,30 +354,33 @@ QTextTable* OutermostTable(const QTextBlock& block) {
   return outermost;
 }
 
-// The width a pasted table gives its column `c` (HTML's width), its
-// cells' gaps taken; none where it gives none.
-std::optional<double> GivenWidth(const QTextTable& table, int c) {
+// The widths a pasted table gives its `columns` (HTML's width), its cells'
+// gaps taken: none for a column it gives none.
+using GivenWidths = std::vector<std::optional<double>>;
+GivenWidths GivenWidthsOf(const QTextTable& table, int columns) {
   const QList<QTextLength> given = table.format().columnWidthConstraints();
-  if (c < 0 || c >= given.size() || given[c].type() == QTextLength::VariableLength) return std::nullopt;
-  const double width = given[c].type() == QTextLength::FixedLength ? given[c].rawValue() / kCssPixelsPerTwip
-                                                                     : given[c].rawValue() / 100 * kMeasureWidth;
-  if (!std::isfinite(width)) return std::nullopt;
-  return std::clamp(width, 0.0, static_cast<double>(kMaxIndent));
+  GivenWidths widths(static_cast<std::size_t>(std::max(columns, 0)));
+  for (int c = 0; c < columns && c < given.size(); ++c) {
+    if (given[c].type() == QTextLength::VariableLength) continue;
+    const double width = given[c].type() == QTextLength::FixedLength ? given[c].rawValue() / kCssPixelsPerTwip
+                                                                       : given[c].rawValue() / 100 * kMeasureWidth;
+    if (std::isfinite(width)) widths[static_cast<std::size_t>(c)] = std::clamp(width, 0.0, static_cast<double>(kMaxIndent));
+  }
+  return widths;
 }
 
 // True when the pasted table gives none of the columns [first, end) a
 // width: a cell across them has a width that follows its text.
-bool FollowsText(const QTextTable& table, int first, int end) {
-  for (int c = first; c < end; ++c) {
-    if (GivenWidth(table, c)) return false;
-  }
-  return true;
+bool FollowsText(const GivenWidths& given, int first, int end) {
+  return std::none_of(given.begin() + first, given.begin() + end,
+                      [](const std::optional<double>& width) { return width.has_value(); });
 }
 
-// The cell's paragraphs, each in its own format (in no table yet).
-std::vector<RichParagraph> CellParagraphs(const QTextTableCell& cell, const CharFormat& fallback, double pixelsPerTwip) {
+// The paragraphs of the table's cell, each in its own format (in no table yet).
+std::vector<RichParagraph> CellParagraphs(const QTextTable& table, const QTextTableCell& cell,
+                                          const CharFormat& fallback, double pixelsPerTwip) {
   std::vector<RichParagraph> paragraphs;
-  const QTextDocument& document = *cell.firstCursorPosition().document();
+  const QTextDocument& document = *table.document();
   for (QTextBlock block = document.findBlock(cell.firstPosition());
        block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
     RichParagraph p = doc::FromQt(block.blockFormat(), pixelsPerTwip);
@@ -365,62 +390,81 @@ std::vector<RichParagraph> CellParagraphs(const QTextTableCell& cell, const Char
   return paragraphs;
 }
 
+// A pasted table's cell laid out before its columns have edges: its
+// columns [first, end), and its paragraphs [at, at + count) of the layout's.
+struct LaidCell {
+  int first = 0;
+  int end = 0;
+  std::size_t at = 0;
+  std::size_t count = 0;
+};
+
 // The columns' edges of a table of another's making (pasted HTML or
 // Markdown), from its left edge: laid out as the box lays out a table whose
 // widths follow its text (PlaceTable), in the width a text is measured in,
 // else (its longest words wider together) each column as wide as its
-// longest word at least. A width the table gives a column is kept, at
-// least its longest word. No wider together than a text may be. Its
-// `columns` are those its rows fill.
-std::vector<Twips> PastedColumnEdges(const QTextTable& table, int columns, const CharFormat& fallback,
-                                     double pixelsPerTwip) {
-  // Each column's cells of that column alone, and the widths before the layout.
-  std::vector<std::vector<std::vector<RichParagraph>>> alone(static_cast<std::size_t>(columns));
-  RichText laid;
-  std::vector<std::pair<int, int>> spans;  // each cell's columns [first, end), in order
+// longest word at least. A width the table gives a column (`given`) is
+// kept, at least its longest word. No wider together than a text may be.
+// Its `columns` are those its rows fill.
+std::vector<Twips> PastedColumnEdges(const QTextTable& table, int columns, const GivenWidths& given,
+                                     const CharFormat& fallback, double pixelsPerTwip) {
+  // Each cell's paragraphs, each cell's columns standing for its edges until they are known.
+  std::vector<RichParagraph> laid;
+  std::vector<LaidCell> cells;  // in order
   for (int r = 0; r < table.rows(); ++r) {
     int column = 0;
     for (int c = 0; c < columns; ++c) {
       const QTextTableCell cell = table.cellAt(r, c);
       if (!cell.isValid() || cell.column() != c) continue;  // covered from the left
       const int to = std::min(c + std::max(cell.columnSpan(), 1), columns);
-      std::vector<RichParagraph> paragraphs = CellParagraphs(cell, fallback, pixelsPerTwip);
-      if (paragraphs.empty() || cell.row() != r) paragraphs = {RichParagraph{}};  // covered from above: empty
-      if (to == c + 1) alone[static_cast<std::size_t>(c)].push_back(paragraphs);
+      std::vector<RichParagraph> paragraphs;
+      if (cell.row() == r) paragraphs = CellParagraphs(table, cell, fallback, pixelsPerTwip);
+      if (paragraphs.empty()) paragraphs.emplace_back();  // covered from above: empty
+      cells.push_back({c, to, laid.size(), paragraphs.size()});
+      const TableCell place{r, column++, c, to, kPastedCellGap, {}, FollowsText(given, c, to)};
       for (RichParagraph& p : paragraphs) {
-        p.cell = TableCell{r, column, c, to, kPastedCellGap, {}, FollowsText(table, c, to)};
-        laid.paragraphs.push_back(std::move(p));
+        p.cell = place;
+        laid.push_back(std::move(p));
       }
-      spans.emplace_back(c, to);
-      ++column;
     }
+  }
+  // Each cell measured once, for its least width and each layout.
+  std::unordered_map<const RichParagraph*, CellText> measured;
+  const CellMeasure measure = [&measured](std::span<const RichParagraph> cell) {
+    const auto [at, added] = measured.try_emplace(cell.data());
+    if (added) at->second = MeasureCellText(cell);
+    return at->second;
+  };
+  // The widths before the layout: a given width, at least the longest word of each cell of its column alone.
+  std::vector<Twips> widths(static_cast<std::size_t>(columns), kMinCellTextWidth + 2 * kPastedCellGap);
+  for (std::size_t c = 0; c < widths.size(); ++c) {
+    if (given[c]) widths[c] = static_cast<Twips>(std::ceil(*given[c]));
+  }
+  for (const LaidCell& cell : cells) {
+    const auto c = static_cast<std::size_t>(cell.first);
+    if (cell.end != cell.first + 1 || !given[c]) continue;
+    const CellText text = measure(std::span(laid).subspan(cell.at, cell.count));
+    widths[c] = std::max(widths[c], LeastCellWidth(text, kPastedCellGap));
   }
   std::vector<Twips> provisional{0};
-  for (int c = 0; c < columns; ++c) {
-    Twips width = kMinCellTextWidth + 2 * kPastedCellGap;
-    if (const std::optional<double> given = GivenWidth(table, c)) {
-      width = static_cast<Twips>(std::ceil(*given));
-      for (const std::vector<RichParagraph>& cell : alone[static_cast<std::size_t>(c)]) {
-        width = std::max(width, LeastCellWidth(cell, kPastedCellGap));
-      }
-    }
-    provisional.push_back(std::min(provisional.back() + width, 2 * kMaxIndent));
-  }
-  for (RichParagraph& p : laid.paragraphs) {
+  // Each column 22 inches at most, so that columns given more than a text
+  // may have together leave every column after them a width of its own.
+  for (const Twips width : widths) provisional.push_back(provisional.back() + std::min(width, kMaxIndent));
+  for (RichParagraph& p : laid) {
     p.cell->left = provisional[static_cast<std::size_t>(p.cell->left)];
     p.cell->right = provisional[static_cast<std::size_t>(p.cell->right)];
   }
-  PlacedTable placed = PlaceTable(laid.paragraphs, kMeasureWidth, TableRoom::Box);
-  if (placed.narrowed) placed = PlaceTable(laid.paragraphs, kMaxIndent, TableRoom::Box);
+  PlacedTable placed = PlaceTable(laid, kMeasureWidth, TableRoom::Box, measure);
+  if (placed.narrowed) placed = PlaceTable(laid, kMaxIndent, TableRoom::Box, measure);
   // Each column's edge where a cell of the layout has it (every edge a cell
   // of the table has), else as far from the one before as before.
   std::vector<std::optional<Twips>> placedEdges(static_cast<std::size_t>(columns) + 1);
   std::size_t k = 0;
   for (const std::vector<TableCell>& row : placed.rows) {
     for (const TableCell& cell : row) {
-      if (k >= spans.size()) break;
-      placedEdges[static_cast<std::size_t>(spans[k].first)] = cell.left;
-      placedEdges[static_cast<std::size_t>(spans[k].second)] = cell.right;
+      if (k >= cells.size()) break;
+      placedEdges[static_cast<std::size_t>(cells[k].first)] = cell.left;
+      placedEdges[static_cast<std::size_t>(cells[k].end)] = cell.right;
       ++k;
     }
   }
@@ -481,11 +525,12 @@ int FilledColumns(const QTextTable& table) {
 // wide as they are together. A pasted table is as wide as its rows fill.
 void AppendRows(const QTextTable& table, int firstRow, int lastRow, const CharFormat& fallback, double pixelsPerTwip,
                 RichText& text, int& row) {
-  const QTextDocument& document = *table.document();
   // A table a box made keeps every cell's place (KeptCell).
   const bool pasted = !KeptCell(table.cellAt(0, 0));
   const int columns = pasted ? FilledColumns(table) : table.columns();
-  std::vector<Twips> edges;  // a pasted table's, measured when first needed
+  // A pasted table's widths and edges, measured when first needed.
+  GivenWidths given;
+  std::vector<Twips> edges;
   for (int r = firstRow; r <= lastRow; ++r, ++row) {
     int column = 0;
     for (int c = 0; c < columns; ++c) {
@@ -493,10 +538,13 @@ void AppendRows(const QTextTable& table, int firstRow, int lastRow, const CharFo
       if (!cell.isValid() || cell.column() != c) continue;  // covered from the left
       std::optional<TableCell> place = KeptCell(cell);
       if (!place) {
-        if (edges.empty()) edges = PastedColumnEdges(table, columns, fallback, pixelsPerTwip);
+        if (edges.empty()) {
+          given = GivenWidthsOf(table, columns);
+          edges = PastedColumnEdges(table, columns, given, fallback, pixelsPerTwip);
+        }
         const auto to = static_cast<std::size_t>(std::min(c + std::max(cell.columnSpan(), 1), columns));
         place = TableCell{0, 0, edges[static_cast<std::size_t>(c)], edges[to], kPastedCellGap, PastedBorders(table, cell),
-                          FollowsText(table, c, static_cast<int>(to))};
+                          FollowsText(given, c, static_cast<int>(to))};
       }
       place->row = row;
       place->column = column++;
@@ -506,10 +554,7 @@ void AppendRows(const QTextTable& table, int firstRow, int lastRow, const CharFo
         text.paragraphs.push_back(std::move(empty));
         continue;
       }
-      for (QTextBlock block = document.findBlock(cell.firstPosition());
-           block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
-        RichParagraph p = doc::FromQt(block.blockFormat(), pixelsPerTwip);
-        AppendRuns(block, fallback, p.runs);
+      for (RichParagraph& p : CellParagraphs(table, cell, fallback, pixelsPerTwip)) {
         p.cell = place;
         text.paragraphs.push_back(std::move(p));
       }
@@ -652,9 +697,10 @@ namespace {
 
 // True when the block is a paragraph of the document's text as RichOf
 // gives it (a block of a table's cell, or outside a table one Qt does not
-// hide).
+// hide). Only an empty block may be hidden: the others are held without
+// looking for their table.
 bool HeldBlock(const QTextBlock& block, bool frames) {
-  return !frames || QTextCursor(block).currentTable() || !HiddenBesideTable(block);
+  return !frames || block.length() != 1 || QTextCursor(block).currentTable() || !HiddenBesideTable(block);
 }
 
 }  // namespace

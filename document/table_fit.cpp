@@ -1,10 +1,10 @@
 #include "document/table_fit.h"
 
-#include <QTextBoundaryFinder>
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+
+#include "document/twip_layout.h"
 
 namespace doc {
 namespace {
@@ -27,35 +27,13 @@ QString CellText(QString text) {
   return text;
 }
 
-struct Span {
-  qsizetype start;
-  qsizetype end;
-};
-
-// The stretches of the text that no line may break (the white space after
-// each left out), in order.
-std::vector<Span> Words(const QString& text) {
-  std::vector<Span> words;
-  QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
-  qsizetype from = 0;
-  while (from < text.size()) {
-    qsizetype to = breaks.toNextBoundary();
-    if (to <= from || to > text.size()) to = text.size();
-    qsizetype end = to;
-    while (end > from && text[end - 1].isSpace()) --end;
-    if (end > from) words.push_back({from, end});
-    from = to;
-  }
-  return words;
-}
-
 Twips Width(const QString& text, const TwipMetrics& metrics) {
   return static_cast<Twips>(std::ceil(metrics.horizontalAdvance(text)));
 }
 
 Twips WidestWordIn(const QString& text, const TwipMetrics& metrics) {
   Twips widest = 0;
-  for (const Span& word : Words(text)) widest = std::max(widest, Width(text.mid(word.start, word.end - word.start), metrics));
+  for (const auto& [start, end] : UnbreakableStretches(text)) widest = std::max(widest, Width(text.mid(start, end - start), metrics));
   return widest;
 }
 
@@ -157,12 +135,12 @@ QString BrokenWords(const QString& cell, Twips width, const TwipMetrics& metrics
   const QString text = CellText(cell);
   QString out;
   qsizetype from = 0;
-  for (const Span& word : Words(text)) {
-    const QString stretch = text.mid(word.start, word.end - word.start);
+  for (const auto& [start, end] : UnbreakableStretches(text)) {
+    const QString stretch = text.mid(start, end - start);
     if (Width(stretch, metrics) + kSlack <= width) continue;
-    out += text.mid(from, word.start - from);
+    out += text.mid(from, start - from);
     out += Pieces(stretch, width - kSlack, metrics).join(QChar(QChar::LineSeparator));
-    from = word.end;
+    from = end;
   }
   if (from == 0) return cell;
   out += text.mid(from);

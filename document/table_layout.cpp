@@ -1,7 +1,5 @@
 #include "document/table_layout.h"
 
-#include <QTextBoundaryFinder>
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -78,13 +76,16 @@ struct Columns {
   std::vector<double> most;
 };
 
-// Where a cell stands among the grid's columns: [first, end).
+// Where a cell stands among the grid's columns (of two edges at least):
+// [first, end), one column at least, within the grid. A cell of no width
+// on the grid's right edge takes its last column.
 std::pair<std::size_t, std::size_t> Span(const TableCell& c, const std::vector<Twips>& grid) {
   const auto at = [&grid](Twips edge) {
     return static_cast<std::size_t>(std::lower_bound(grid.begin(), grid.end(), edge) - grid.begin());
   };
-  const std::size_t first = at(c.left);
-  return {first, std::max(at(c.right), first + 1)};
+  const std::size_t n = grid.size() - 1;
+  const std::size_t first = std::min(at(c.left), n - 1);
+  return {first, std::clamp(at(c.right), first + 1, n)};
 }
 
 // The columns [first, end) of `values` given at least `needed` together:
@@ -219,7 +220,7 @@ void PlaceOnColumns(std::vector<Row>& rows, const std::vector<Twips>& grid, doub
     for (TableCell& c : row.cells) {
       const auto [first, end] = Span(c, grid);
       c.left = edges[first];
-      c.right = edges[std::min(end, edges.size() - 1)];
+      c.right = edges[end];
       const Twips cell = c.right - c.left;
       c.gap = std::clamp(c.gap, 0, std::max((cell - kMinCellTextWidth) / 2, cell / 8));
     }
@@ -233,11 +234,6 @@ struct Measured {
   double line = 0;
 };
 
-bool EndsLine(QChar c) {
-  return c == QChar(QChar::LineSeparator) || c == QChar(QChar::ParagraphSeparator) || c == QLatin1Char('\n') ||
-         c == QLatin1Char('\r');
-}
-
 // A paragraph's longest word and widest line, as the page measures them.
 Measured MeasureParagraph(const RichParagraph& p) {
   QString text;
@@ -247,32 +243,30 @@ Measured MeasureParagraph(const RichParagraph& p) {
     fonts.emplace_back(text.size(), TwipMetrics(run.format));
     text += run.text;
   }
-  // The width of [from, to), a run's piece at a time.
+  const auto runEnd = [&](std::size_t r) { return r + 1 < fonts.size() ? fonts[r + 1].first : text.size(); };
+  // The width of [from, to), a run's piece at a time. Asked from left to
+  // right, it goes on from the run it last began in (from the first again
+  // where `from` goes back).
+  std::size_t run = 0;
   const auto width = [&](qsizetype from, qsizetype to) {
+    if (run < fonts.size() && fonts[run].first > from) run = 0;
+    while (run + 1 < fonts.size() && runEnd(run) <= from) ++run;
     double w = 0;
-    for (std::size_t r = 0; r < fonts.size(); ++r) {
+    for (std::size_t r = run; r < fonts.size() && fonts[r].first < to; ++r) {
       const qsizetype s = std::max(from, fonts[r].first);
-      const qsizetype e = std::min(to, r + 1 < fonts.size() ? fonts[r + 1].first : text.size());
+      const qsizetype e = std::min(to, runEnd(r));
       if (s < e) w += fonts[r].second.horizontalAdvance(text.mid(s, e - s));
     }
     return w;
   };
   Measured m;
-  QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
-  for (qsizetype from = 0; from < text.size();) {
-    qsizetype to = breaks.toNextBoundary();
-    if (to <= from || to > text.size()) to = text.size();
-    qsizetype end = to;
-    while (end > from && (text[end - 1].isSpace() || text[end - 1] == QLatin1Char('\t'))) --end;
-    if (end > from) m.word = std::max(m.word, width(from, end));
-    from = to;
-  }
+  for (const auto& [from, end] : UnbreakableStretches(text)) m.word = std::max(m.word, width(from, end));
   // Lines: tabs at the stops a line puts them at.
   const std::vector<Twips> stops = LineTabStops(p);
   double x = 0;
   qsizetype piece = 0;
   for (qsizetype i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] != QLatin1Char('\t') && !EndsLine(text[i])) continue;
+    if (i < text.size() && text[i] != QLatin1Char('\t') && !IsLineEnd(text[i].unicode())) continue;
     x += width(piece, i);
     piece = i + 1;
     if (i < text.size() && text[i] == QLatin1Char('\t')) {
@@ -327,9 +321,7 @@ CellText MeasureCellText(std::span<const RichParagraph> cell) {
   return text;
 }
 
-Twips LeastCellWidth(std::span<const RichParagraph> cell, Twips gap) {
-  return LeastWidth(MeasureCellText(cell).word, 2 * std::max(gap, 0));
-}
+Twips LeastCellWidth(const CellText& text, Twips gap) { return LeastWidth(text.word, 2 * std::max(gap, 0)); }
 
 PlacedTable PlaceTable(std::span<const RichParagraph> table, Twips width, TableRoom room, const CellMeasure& measure) {
   std::vector<Row> rows = RowsOf(table);

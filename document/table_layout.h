@@ -70,9 +70,9 @@ using CellMeasure = std::function<CellText(std::span<const RichParagraph>)>;
 // As the page measures a text (TwipMetrics; tabs at the stops a line puts
 // them at).
 CellText MeasureCellText(std::span<const RichParagraph> cell);
-// The least width a cell of these paragraphs, of this gap, takes with its
-// longest word whole: the least width of its column.
-Twips LeastCellWidth(std::span<const RichParagraph> cell, Twips gap);
+// The least width a cell of this text (as measured), of this gap, takes
+// with its longest word whole: the least width of its column.
+Twips LeastCellWidth(const CellText& text, Twips gap);
 
 // Where a table is laid out. Page: the room it prints in, fitted to it. Box:
 // the box's lines, where a table whose widths its edges give is shown as

@@ -260,9 +260,6 @@ class FontMeasure {
   std::set<QChar::Script> fallbackScripts_;
 };
 
-bool IsLineEnd(char32_t c) {
-  return c == '\n' || c == '\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-}
 // No line breaks at these spaces, and they are as wide as they are drawn.
 bool IsNoBreakSpace(char32_t c) { return c == 0x00A0 || c == 0x2007 || c == 0x202F; }
 // Other control characters and white space print as a space, which hangs
@@ -384,6 +381,16 @@ double WidestLetter(const RichParagraph& p, FontTable& fonts) {
   return widest;
 }
 
+// Counts the fallback fonts the paragraph's runs take; false once the text
+// has passed their bound: it is refused, and nothing more is measured.
+bool FallbacksCounted(const RichParagraph& p, FontTable& fonts) {
+  for (const TextRun& run : p.runs) {
+    if (fonts.counts().fallbackFonts > kMaxFallbackFonts) return false;
+    fonts.Of(run.format).CountFallbacks(run.text);
+  }
+  return fonts.counts().fallbackFonts <= kMaxFallbackFonts;
+}
+
 // The paragraph's height in lines `available` wide (its indents taken).
 // `fitLetters`: a paragraph of a narrowed table's cell, drawn smaller where
 // its widest letter does not fit (FitLetters). `empty`: the format an empty
@@ -391,12 +398,7 @@ double WidestLetter(const RichParagraph& p, FontTable& fonts) {
 // the text before it).
 double ParagraphHeight(const RichParagraph& p, Twips available, bool fitLetters, FontTable& fonts,
                        const CharFormat& empty) {
-  // Past the bound of fallback fonts, the text is refused: nothing is measured.
-  for (const TextRun& run : p.runs) {
-    if (fonts.counts().fallbackFonts > kMaxFallbackFonts) return 0;
-    fonts.Of(run.format).CountFallbacks(run.text);
-  }
-  if (fonts.counts().fallbackFonts > kMaxFallbackFonts) return 0;
+  if (!FallbacksCounted(p, fonts)) return 0;
   const LetterFit letters = fitLetters ? FitLetters(available, WidestLetter(p, fonts)) : LetterFit{1, available};
   const std::vector<Twips> tabStops = LineTabStops(p);
   Lines lines(std::max<Twips>(letters.width - p.firstLineIndent, kMinTextWidth), letters.width, tabStops);
@@ -446,11 +448,7 @@ double ParagraphHeight(const RichParagraph& p, Twips available, bool fitLetters,
 CellText EstimateCellText(std::span<const RichParagraph> cell, FontTable& fonts) {
   CellText text;
   for (const RichParagraph& p : cell) {
-    for (const TextRun& run : p.runs) {
-      if (fonts.counts().fallbackFonts > kMaxFallbackFonts) return {};
-      fonts.Of(run.format).CountFallbacks(run.text);
-    }
-    if (fonts.counts().fallbackFonts > kMaxFallbackFonts) return {};
+    if (!FallbacksCounted(p, fonts)) return {};
     const std::vector<Twips> stops = LineTabStops(p);
     double word = 0;
     double longest = 0;

@@ -55,6 +55,20 @@ qreal TwipMetrics::horizontalAdvance(const QString& text) const {
   return advance * scale_;
 }
 
+std::vector<std::pair<qsizetype, qsizetype>> UnbreakableStretches(const QString& text) {
+  std::vector<std::pair<qsizetype, qsizetype>> stretches;
+  QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+  for (qsizetype from = 0; from < text.size();) {
+    qsizetype to = breaks.toNextBoundary();
+    if (to <= from || to > text.size()) to = text.size();
+    qsizetype end = to;
+    while (end > from && text[end - 1].isSpace()) --end;
+    if (end > from) stretches.emplace_back(from, end);
+    from = to;
+  }
+  return stretches;
+}
+
 std::vector<std::pair<qsizetype, qreal>> LetterAdvances(const QString& text, const TwipMetrics& metrics) {
   std::vector<std::pair<qsizetype, qreal>> letters;
   QHash<QStringView, qreal> measured;

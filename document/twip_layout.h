@@ -63,6 +63,17 @@ class TwipMetrics {
   QFontMetricsF metrics_;
 };
 
+// The stretches of the text that no line may break, in order: from each
+// place a line may break to the next, the white space at its end left out
+// (none for a stretch of white space alone), each [first, second).
+std::vector<std::pair<qsizetype, qsizetype>> UnbreakableStretches(const QString& text);
+
+// True for a character that ends a line: a line or paragraph separator, a
+// line feed or a carriage return.
+inline bool IsLineEnd(char32_t c) {
+  return c == '\n' || c == '\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
 // The text's letters (each a character with its marks, never half a pair of
 // surrogates) in order: where each ends, and its advance in the metrics'
 // font, each different letter measured once.

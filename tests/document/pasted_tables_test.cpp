@@ -19,6 +19,7 @@
 #include "document/document.h"
 #include "document/pdf/pdf.h"
 #include "document/rich_text_box.h"
+#include "document/rich_text_document.h"
 #include "document/rtf.h"
 #include "document/table_layout.h"
 #include "document/text_extent.h"
@@ -211,6 +212,72 @@ TEST(PastedTablesTest, TheEstimateMeasuresTheRowsAsTheyPrint) {
       const double estimate = EstimateTextHeight(text, doc.textWidth());
       EXPECT_GE(estimate, 0.9 * printed);
       EXPECT_LE(estimate, 1.2 * printed);
+    }
+  }
+}
+
+// A width the HTML gives a column is kept, and widened to the longest
+// word of a cell of that column alone (not of a cell across it): such a
+// column's cells have their edges' width, a cell across columns given
+// none follows its text.
+TEST(PastedTablesTest, AWidthTheHtmlGivesAColumnIsKeptAtLeastItsLongestWord) {
+  App();
+  auto box = std::make_unique<RichTextBox>();
+  box->SetDefaultFormat(CharFormat{"Arial", 11});
+  auto data = std::make_unique<QMimeData>();
+  data->setHtml(
+      "<table border=1><tr><td width=144>Given</td><td width=10>Unbreakable</td><td>Free text</td><td>x</td></tr>"
+      "<tr><td colspan=2>A heading across both given columns, far wider than they are</td><td colspan=2>y</td></tr>"
+      "</table>");
+  testing_support::Paste(*box, std::move(data));
+  const RichText text = box->Rich();
+  ASSERT_EQ(text.paragraphs.size(), 6u);
+  std::vector<TableCell> cells;
+  for (const RichParagraph& p : text.paragraphs) {
+    ASSERT_TRUE(p.cell) << p.PlainText().toStdString();
+    cells.push_back(*p.cell);
+  }
+  const auto width = [](const TableCell& c) { return c.right - c.left; };
+  EXPECT_EQ(width(cells[0]), 144 * kTwipsPerInch / kCssDpi);
+  EXPECT_EQ(width(cells[1]), LeastCellWidth(MeasureCellText(std::span(&text.paragraphs[1], 1)), cells[1].gap));
+  EXPECT_FALSE(cells[0].autoWidth);
+  EXPECT_FALSE(cells[1].autoWidth);
+  EXPECT_TRUE(cells[2].autoWidth);
+  EXPECT_EQ(cells[4].left, cells[0].left);
+  EXPECT_EQ(cells[4].right, cells[1].right);
+  EXPECT_FALSE(cells[4].autoWidth);
+  EXPECT_TRUE(cells[5].autoWidth);
+  EXPECT_EQ(cells[5].right, cells[3].right);
+}
+
+// A table whose HTML gives two columns together more than a text may
+// have (in pixels or in percent) and a further column nothing: still a
+// table of three columns side by side, each as wide as its longest word at
+// least, together no wider than the width a text is measured in.
+TEST(PastedTablesTest, ColumnsGivenTooMuchLeaveTheOthersTheirRoom) {
+  App();
+  for (const char* given : {"3000", "400%"}) {
+    SCOPED_TRACE(given);
+    auto box = std::make_unique<RichTextBox>();
+    box->SetDefaultFormat(CharFormat{"Arial", 11});
+    auto data = std::make_unique<QMimeData>();
+    data->setHtml(QString("<table border=1><tr><td width=%1>Given one</td><td width=%1>Given two</td><td>Third</td></tr>"
+                          "<tr><td>a</td><td>b</td><td>Unspoken</td></tr></table>")
+                      .arg(given));
+    testing_support::Paste(*box, std::move(data));
+    const RichText text = box->Rich();
+    EXPECT_EQ(text.paragraphs.size(), 6u);
+    for (std::size_t k = 0; k < text.paragraphs.size(); ++k) {
+      const RichParagraph& p = text.paragraphs[k];
+      if (!p.cell) {
+        ADD_FAILURE() << "\"" << p.PlainText().toStdString() << "\" is no table's";
+        continue;
+      }
+      EXPECT_EQ(p.cell->column, static_cast<int>(k % 3));
+      EXPECT_EQ(p.cell->left, k % 3 == 0 ? 0 : text.paragraphs[k - 1].cell->right);
+      EXPECT_GE(p.cell->right - p.cell->left, LeastCellWidth(MeasureCellText(std::span(&p, 1)), p.cell->gap))
+          << p.PlainText().toStdString();
+      EXPECT_LE(p.cell->right, kMeasureWidth);
     }
   }
 }

@@ -18,6 +18,7 @@
 
 #include "document/table_layout.h"
 #include "document/twip_layout.h"
+#include "document_fixture.h"
 
 namespace {
 
@@ -297,6 +298,69 @@ TEST(TableLayoutTest, SixtyFourColumnsAndOddEdgesStayWithinTheRoom) {
         }
       }
     }
+  }
+}
+
+// A cell of no width on the table's right edge (a column a pasted table
+// gives no room, after columns given all a text may have) stands on the
+// last column with the cell before it, on paper and in the box: every cell
+// has width, none reaches past the room.
+TEST(TableLayoutTest, ACellOfNoWidthOnTheRightEdgeTakesTheLastColumn) {
+  const std::vector<TestCell> row = {
+      {0, 31680, 600, 600, false, 108}, {31680, 63360, 600, 600, false, 108}, {63360, 63360, 500, 500, true, 108}};
+  for (const TableRoom room : {TableRoom::Page, TableRoom::Box}) {
+    for (const Twips width : {10080, 4513}) {
+      SCOPED_TRACE(std::to_string(width) + (room == TableRoom::Page ? " on paper" : " in the box"));
+      const PlacedTable placed = Place({row, row}, width, room);
+      ASSERT_EQ(placed.rows.size(), 2u);
+      for (const std::vector<TableCell>& cells : placed.rows) {
+        ASSERT_EQ(cells.size(), 3u);
+        for (const TableCell& cell : cells) {
+          EXPECT_LT(cell.left, cell.right);
+          EXPECT_LE(cell.right, width);
+        }
+        EXPECT_EQ(cells[2].left, cells[1].left);
+        EXPECT_EQ(cells[2].right, cells[1].right);
+      }
+    }
+  }
+}
+
+// A cell's text measured as the page measures it, a run's piece at a time
+// in the run's own font: its longest word across runs, and its widest line
+// from the first run on, on the line after a break too (the measure goes
+// back to the first run for its lines after it has gone through the words).
+TEST(TableLayoutTest, ACellsWordsAndLinesAreMeasuredInTheirRunsFonts) {
+  document_fixture::App();
+  const CharFormat small{"Arial", 10};
+  const CharFormat large{"Arial", 20, true};
+  const auto advance = [](const CharFormat& f, const char* text) { return TwipMetrics(f).horizontalAdvance(text); };
+  const struct {
+    const char* name;
+    std::vector<TextRun> runs;
+    double word;
+    double line;
+  } cases[] = {
+      {"a word across two runs",
+       {{"Short ", small}, {"longest", large}, {"word next", small}},
+       advance(large, "longest") + advance(small, "word"),
+       advance(small, "Short ") + advance(large, "longest") + advance(small, "word next")},
+      {"the widest line first, of runs before the break",
+       {{"Wide ", large}, {"line", small}, {QString(QChar::LineSeparator) + "narrow", small}},
+       advance(large, "Wide"),
+       advance(large, "Wide ") + advance(small, "line")},
+      {"the widest line last",
+       {{"ab", small}, {QString(QChar::LineSeparator) + "x", small}, {" much wider", large}},
+       advance(large, "much"),
+       advance(small, "x") + advance(large, " much wider")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RichParagraph p;
+    p.runs = c.runs;
+    const CellText measured = MeasureCellText(std::span(&p, 1));
+    EXPECT_NEAR(measured.word, c.word, 1e-6);
+    EXPECT_NEAR(measured.line, c.line, 1e-6);
   }
 }
 

@@ -27,6 +27,7 @@
 #include "document/layout_probe_child.h"
 #include "document/pdf/pdf.h"
 #include "document/rich_text_box.h"
+#include "document/rich_text_document.h"
 #include "document/rich_text_wire.h"
 #include "document/rtf.h"
 #include "document/table_layout.h"
@@ -424,6 +425,59 @@ TEST(TablesTest, TheWireFormCarriesCellsAndRefusesBadOnes) {
   EXPECT_FALSE(read(neither, none));
   neither[count + 8 + wire::kCellBytes - 1] = 1;
   EXPECT_TRUE(read(neither, none));
+}
+
+// In the box a cell's text has the room the page gives it as wide as its
+// text is in the box, and a pixel, whatever frame the cell has, so that
+// its lines break where the page breaks them. Qt draws each side of a frame
+// inside its cell, a visible pixel however thin the side (a hairline,
+// \brdrw1, is a fifteenth of a pixel at 96 dots to the inch), and a side
+// wider than the gap pushes the text in that far: the column is widened by
+// what each takes. The text begins where the page prints it, or just
+// inside a side wider than its gap.
+TEST(TablesTest, ACellsTextHasThePagesRoomInTheBoxWhateverItsFrame) {
+  App();
+  constexpr double kPixelsPerTwip = 96.0 / kTwipsPerInch;
+  const CharFormat format{"Arial", 11};
+  const double scale = BoxTextScale(format, kPixelsPerTwip);
+  const struct {
+    const char* name;
+    Twips gap;
+    CellBorders borders;
+  } cases[] = {
+      {"hairlines, Word's gap", 108, {1, 1, 1, 1}},
+      {"hairlines, a gap of a pixel", 15, {1, 1, 1, 1}},
+      {"hairlines, no gap", 0, {1, 1, 1, 1}},
+      {"a hairline on the right alone", 20, {0, 0, 1, 0}},
+      {"the widest sides, a narrow gap", 30, {75, 75, 75, 75}},
+      {"no frame", 108, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RichText text;
+    for (int column = 0; column < 3; ++column) {
+      RichParagraph p;
+      p.runs.push_back({"Leased line between the head office and the data centre", format});
+      p.cell = TableCell{0, column, column * 2000, column * 2000 + 2000, c.gap, c.borders};
+      text.paragraphs.push_back(p);
+    }
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    InsertParagraphs(cursor, text, true, kPixelsPerTwip);
+    ASSERT_EQ(document.rootFrame()->childFrames().size(), 1);
+    const auto* table = qobject_cast<const QTextTable*>(document.rootFrame()->childFrames().front());
+    ASSERT_TRUE(table);
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    ASSERT_EQ(widths.size(), 3);
+    const double gap = c.gap * kPixelsPerTwip;
+    for (int column = 0; column < 3; ++column) {
+      SCOPED_TRACE(column);
+      const QTextTableCellFormat f = table->cellAt(0, column).format().toTableCellFormat();
+      const double room = widths[column].rawValue() - f.leftBorder() - f.leftPadding() - f.rightPadding() - f.rightBorder();
+      EXPECT_NEAR(room, (2000 - 2 * c.gap) * kPixelsPerTwip * scale + 1, 1e-6);
+      EXPECT_NEAR(f.leftBorder() + f.leftPadding(), std::max(gap, f.leftBorder()), 1e-6);
+    }
+  }
 }
 
 // A table pasted as HTML comes in as a table: a row of cells for each of
