@@ -351,7 +351,7 @@ TEST(TableLayoutTest, ACellsWordsAndLinesAreMeasuredInTheirRunsFonts) {
        advance(large, "Wide ") + advance(small, "line")},
       {"the widest line last",
        {{"ab", small}, {QString(QChar::LineSeparator) + "x", small}, {" much wider", large}},
-       advance(large, "much"),
+       std::max(advance(large, "much"), advance(large, "wider")),  // which is wider is the font's
        advance(small, "x") + advance(large, " much wider")},
   };
   for (const auto& c : cases) {
