@@ -155,6 +155,10 @@ std::vector<RichParagraph> RowAsText(std::vector<RichParagraph> row) {
     end = cells.back();
     cells.pop_back();
   }
+  // The first paragraph with text from each on (`end` where none): a tab
+  // between empty cells takes the format of the text after it.
+  std::vector<std::size_t> withText(end + 1, end);
+  for (std::size_t k = end; k-- > 0;) withText[k] = row[k].runs.empty() ? withText[k + 1] : k;
   std::vector<RichParagraph> text;
   for (std::size_t k = 0, cell = 0; k < end; ++k) {
     RichParagraph& p = row[k];
@@ -165,9 +169,13 @@ std::vector<RichParagraph> RowAsText(std::vector<RichParagraph> row) {
       continue;
     }
     ++cell;
-    // A tab in the format of the text before it, else of the text after it.
+    // A tab in the format of the text before it, else of the text after it
+    // (paragraphs after this one are not taken yet). Every tab is put in: a
+    // cell after empty ones keeps its place in the line.
     RichParagraph& line = text.back();
-    const TextRun* beside = !line.runs.empty() ? &line.runs.back() : !p.runs.empty() ? &p.runs.front() : nullptr;
+    const TextRun* beside = !line.runs.empty() ? &line.runs.back()
+                            : withText[k] < end ? &row[withText[k]].runs.front()
+                                                : nullptr;
     if (beside) AppendJoined(line, {{QStringLiteral("\t"), beside->format}});
     AppendJoined(line, std::move(p.runs));
   }
