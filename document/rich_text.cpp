@@ -182,6 +182,38 @@ std::vector<RichParagraph> RowAsText(std::vector<RichParagraph> row) {
   return text;
 }
 
+QString CopiedText(const RichText& text) {
+  const auto lineBreaks = [](QString line, QChar as) {
+    for (QChar& c : line) {
+      if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+        c = as;
+      } else if (c == QChar::Nbsp || (as == QLatin1Char(' ') && c == QLatin1Char('\t'))) {
+        c = QLatin1Char(' ');
+      }
+    }
+    return line;
+  };
+  QStringList lines;
+  const std::vector<RichParagraph>& ps = text.paragraphs;
+  for (std::size_t i = 0; i < ps.size();) {
+    const std::size_t end = RowEnd(ps, i);
+    if (!ps[i].cell) {
+      lines << lineBreaks(ps[i].PlainText(), QLatin1Char('\n'));
+      i = end;
+      continue;
+    }
+    QString row;
+    for (std::size_t k = i; k < end; ++k) {
+      const bool sameCell = k > i && ps[k].cell->column == ps[k - 1].cell->column;
+      if (k > i) row += sameCell ? QLatin1Char(' ') : QLatin1Char('\t');
+      row += lineBreaks(ps[k].PlainText(), QLatin1Char(' '));
+    }
+    lines << row;
+    i = end;
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
 bool TablesWellFormed(const RichText& text) {
   const std::vector<RichParagraph>& ps = text.paragraphs;
   for (std::size_t i = 0; i < ps.size();) {
