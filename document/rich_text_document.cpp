@@ -484,8 +484,10 @@ std::vector<Twips> PastedColumnEdges(const QTextTable& table, const TableColumns
   std::vector<Twips> edges;
   for (std::size_t c = 0; c < provisional.size(); ++c) {
     const auto at = std::lower_bound(placed.grid.begin(), placed.grid.end(), provisional[c]);
-    Twips edge = c == 0 ? 0 : edges.back() + provisional[c] - provisional[c - 1];
-    if (at != placed.grid.end() && *at == provisional[c]) edge = placed.edges[static_cast<std::size_t>(at - placed.grid.begin())];
+    const bool laidOut = at != placed.grid.end() && *at == provisional[c];
+    const Twips edge = laidOut ? placed.edges[static_cast<std::size_t>(at - placed.grid.begin())]
+                       : c == 0 ? 0
+                                : edges.back() + provisional[c] - provisional[c - 1];
     edges.push_back(std::min(edge, kMaxIndent + 1));
   }
   return edges;
