@@ -283,14 +283,15 @@ void TableShapes(benchmark::internal::Benchmark* b) {
   b->Args({9999, 3, 0});
 }
 
-// Each table pasted into a shown empty box the program's way: the child
-// with the program's caps, then the box. The time is what the paste takes,
-// the CPU time the window's own share (it waits while the child works);
-// `refused` the share refused, `children` how many children were asked a
-// paste (none for a table refused by its count).
-void BM_PasteTable(benchmark::State& state) {
+// The clipboard's data, as `make` gives it, pasted into a shown empty box
+// the program's way: the child with the program's caps, then the box. The
+// time is what the paste takes, the CPU time the window's own share (it
+// waits while the child works); `refused` the share refused, `children`
+// how many children were asked a paste (none for a text refused by its
+// count).
+template <typename MakeData>
+void PasteTheProgramsWay(benchmark::State& state, const MakeData& make) {
   App();
-  const QByteArray bytes = OwnTable(state.range(0), state.range(1), state.range(2));
   LayoutProbeProgram program{.executable = QCoreApplication::applicationFilePath(), .arguments = {kLayoutProbeArgument}};
   const ChildCost cost(program);
   int children = 0;
@@ -306,9 +307,7 @@ void BM_PasteTable(benchmark::State& state) {
   box.onInsertRefused = [&refused](std::error_code, RichTextBox::Road) { ++refused; };
   for (auto _ : state) {
     box.clear();
-    auto* data = new QMimeData;  // the clipboard's
-    data->setData(QStringLiteral("application/x-lumivar-rich-text"), bytes);
-    QGuiApplication::clipboard()->setMimeData(data);
+    QGuiApplication::clipboard()->setMimeData(make());  // the clipboard's
     box.paste();
     benchmark::DoNotOptimize(box.document()->documentLayout()->documentSize());
   }
@@ -317,7 +316,37 @@ void BM_PasteTable(benchmark::State& state) {
   state.counters["children"] = static_cast<double>(children) / iterations;
   cost.Report(state);
 }
+
+// Each table pasted in the box's own form.
+void BM_PasteTable(benchmark::State& state) {
+  const QByteArray bytes = OwnTable(state.range(0), state.range(1), state.range(2));
+  PasteTheProgramsWay(state, [&bytes] {
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("application/x-lumivar-rich-text"), bytes);
+    return data;
+  });
+}
 BENCHMARK(BM_PasteTable)->Apply(TableShapes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A table pasted as HTML whose first row is a heading spanning the given
+// columns with a note after it, over 30 rows of three cells (a table of
+// four columns). Qt made such a table as wide as the span, up to its most
+// of 20 480 columns, every row filled with empty cells: 5000 and 10^9 were
+// refused as too slow (2.1 s). Spans are bounded before Qt reads them:
+// every span pastes as 100 does.
+void BM_PasteSpanningHeading(benchmark::State& state) {
+  std::string html = "<table border=1><tr><td colspan=" + std::to_string(state.range(0)) + ">Title</td><td>note</td></tr>";
+  for (int r = 0; r < 30; ++r) {
+    html += "<tr><td>Link " + std::to_string(r) + "</td><td>" + std::to_string(r) + " %</td><td>12.5</td></tr>";
+  }
+  const QString table = QString::fromStdString(html + "</table>");
+  PasteTheProgramsWay(state, [&table] {
+    auto* data = new QMimeData;
+    data->setHtml(table);
+    return data;
+  });
+}
+BENCHMARK(BM_PasteSpanningHeading)->Arg(100)->Arg(5000)->Arg(1'000'000'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The same tables laid out in the child with time to finish: `child_cpu_s`
 // is what each costs it against its cap (2 s).

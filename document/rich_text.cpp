@@ -155,6 +155,10 @@ std::vector<RichParagraph> RowAsText(std::vector<RichParagraph> row) {
     end = cells.back();
     cells.pop_back();
   }
+  // The first paragraph with text from each on (`end` where none): a tab
+  // between empty cells takes the format of the text after it.
+  std::vector<std::size_t> withText(end + 1, end);
+  for (std::size_t k = end; k-- > 0;) withText[k] = row[k].runs.empty() ? withText[k + 1] : k;
   std::vector<RichParagraph> text;
   for (std::size_t k = 0, cell = 0; k < end; ++k) {
     RichParagraph& p = row[k];
@@ -165,13 +169,49 @@ std::vector<RichParagraph> RowAsText(std::vector<RichParagraph> row) {
       continue;
     }
     ++cell;
-    // A tab in the format of the text before it, else of the text after it.
+    // A tab in the format of the text before it, else of the text after it
+    // (paragraphs after this one are not taken yet). Every tab is put in: a
+    // cell after empty ones keeps its place in the line.
     RichParagraph& line = text.back();
-    const TextRun* beside = !line.runs.empty() ? &line.runs.back() : !p.runs.empty() ? &p.runs.front() : nullptr;
+    const TextRun* beside = !line.runs.empty() ? &line.runs.back()
+                            : withText[k] < end ? &row[withText[k]].runs.front()
+                                                : nullptr;
     if (beside) AppendJoined(line, {{QStringLiteral("\t"), beside->format}});
     AppendJoined(line, std::move(p.runs));
   }
   return text;
+}
+
+QString CopiedText(const RichText& text) {
+  const auto lineBreaks = [](QString line, QChar as) {
+    for (QChar& c : line) {
+      if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+        c = as;
+      } else if (c == QChar::Nbsp || (as == QLatin1Char(' ') && c == QLatin1Char('\t'))) {
+        c = QLatin1Char(' ');
+      }
+    }
+    return line;
+  };
+  QStringList lines;
+  const std::vector<RichParagraph>& ps = text.paragraphs;
+  for (std::size_t i = 0; i < ps.size();) {
+    const std::size_t end = RowEnd(ps, i);
+    if (!ps[i].cell) {
+      lines << lineBreaks(ps[i].PlainText(), QLatin1Char('\n'));
+      i = end;
+      continue;
+    }
+    QString row;
+    for (std::size_t k = i; k < end; ++k) {
+      const bool sameCell = k > i && ps[k].cell->column == ps[k - 1].cell->column;
+      if (k > i) row += sameCell ? QLatin1Char(' ') : QLatin1Char('\t');
+      row += lineBreaks(ps[k].PlainText(), QLatin1Char(' '));
+    }
+    lines << row;
+    i = end;
+  }
+  return lines.join(QLatin1Char('\n'));
 }
 
 bool TablesWellFormed(const RichText& text) {

@@ -203,6 +203,14 @@ void KeepTables(RichText& text);
 // paragraph for each cell.
 std::vector<RichParagraph> RowAsText(std::vector<RichParagraph> row);
 
+// The text as a copy gives it to another program (text/plain): each
+// paragraph a line, a line break within one a line too, a no-break space a
+// space (as Qt gives a text); each row of a table one line, its cells apart
+// by tabs, every cell of the row (so that its columns keep their places),
+// as word processors copy a table: an editor or a spreadsheet keeps the
+// rows. Within a cell, its paragraphs, lines and tabs are spaces.
+QString CopiedText(const RichText& text);
+
 // A text box ends a paragraph at each line feed, carriage return ("\r\n"
 // ends one), paragraph separator (U+2029) and each of the two marks Qt
 // keeps for frames (U+FDD0, U+FDD1), wherever it comes in; a line separator

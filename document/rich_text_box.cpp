@@ -116,7 +116,6 @@ class SelectionData : public QMimeData {
  protected:
   QVariant retrieveData(const QString& format, QMetaType type) const override {
     if (QMimeData::formats().contains(format)) return QMimeData::retrieveData(format, type);
-    if (format == QLatin1String("text/plain")) return qt_->text();
     return qt_->data(format);
   }
 
@@ -495,9 +494,9 @@ std::optional<RichText> RichTextBox::ReadMime(const MimeText& mime, std::error_c
   switch (mime.kind) {
     case MimeText::Kind::Markdown: rich.setMarkdown(mime.text); break;
     case MimeText::Kind::QRichText:
-      rich.setHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") + mime.text);
+      rich.setHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") + WithBoundedSpans(mime.text));
       break;
-    case MimeText::Kind::Html: rich.setHtml(mime.text); break;
+    case MimeText::Kind::Html: rich.setHtml(WithBoundedSpans(mime.text)); break;
     case MimeText::Kind::Rich: {
       // Counted as it is read, here too: the child trusts the form no more
       // than the clipboard's.
@@ -629,7 +628,6 @@ QMimeData* RichTextBox::createMimeDataFromSelection() const {
     at.select(QTextCursor::Document);
     const QTextDocumentFragment fragment(at);
     selection = new QMimeData;
-    selection->setText(fragment.toPlainText());
     selection->setHtml(fragment.toHtml());
     QBuffer odf;
     if (QTextDocumentWriter(&odf, "ODF").write(&css)) {
@@ -637,6 +635,8 @@ QMimeData* RichTextBox::createMimeDataFromSelection() const {
     }
   }
   if (!selection) return nullptr;
+  // A table's rows a line each, not Qt's cell a line.
+  selection->setText(CopiedText(selected));
   selection->setData(QString::fromLatin1(kSelectionFormat), SelectionMark());
   selection->setData(QString::fromLatin1(kRichTextFormat), QByteArray::fromStdString(wire::WriteForm(selected)));
   return selection;

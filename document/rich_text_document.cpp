@@ -354,17 +354,42 @@ QTextTable* OutermostTable(const QTextBlock& block) {
   return outermost;
 }
 
-// The widths a pasted table gives its `columns` (HTML's width), its cells'
+// The columns of a QTextTable that a text's table has (ColumnsOf): those
+// it keeps, and at each of their edges the table's edge.
+struct TableColumns {
+  std::vector<int> kept;  // Qt's columns, ascending
+  std::vector<int> edge;  // at each of Qt's edges to the last kept column's end, the table's
+  int count() const { return static_cast<int>(kept.size()); }
+  // The table's edge at Qt's edge `at`: a span past the last kept column ends there.
+  int EdgeAt(int at) const {
+    return edge[static_cast<std::size_t>(std::clamp(at, 0, static_cast<int>(edge.size()) - 1))];
+  }
+};
+
+// Calls `take(cell, first, end)` for each cell of the table's row `r` that
+// begins in a kept column (a cell that a span from above covers too), with
+// the table's columns it spans, [first, end).
+template <typename Take>
+void ForEachCell(const QTextTable& table, const TableColumns& columns, int r, const Take& take) {
+  for (const int c : columns.kept) {
+    const QTextTableCell cell = table.cellAt(r, c);
+    if (!cell.isValid() || cell.column() != c) continue;  // covered from the left
+    take(cell, columns.EdgeAt(c), columns.EdgeAt(c + std::max(cell.columnSpan(), 1)));
+  }
+}
+
+// The widths a pasted table gives its columns (HTML's width), its cells'
 // gaps taken: none for a column it gives none.
 using GivenWidths = std::vector<std::optional<double>>;
-GivenWidths GivenWidthsOf(const QTextTable& table, int columns) {
+GivenWidths GivenWidthsOf(const QTextTable& table, const TableColumns& columns) {
   const QList<QTextLength> given = table.format().columnWidthConstraints();
-  GivenWidths widths(static_cast<std::size_t>(std::max(columns, 0)));
-  for (int c = 0; c < columns && c < given.size(); ++c) {
-    if (given[c].type() == QTextLength::VariableLength) continue;
+  GivenWidths widths(columns.kept.size());
+  for (std::size_t k = 0; k < columns.kept.size(); ++k) {
+    const int c = columns.kept[k];
+    if (c >= given.size() || given[c].type() == QTextLength::VariableLength) continue;
     const double width = given[c].type() == QTextLength::FixedLength ? given[c].rawValue() / kCssPixelsPerTwip
                                                                        : given[c].rawValue() / 100 * kMeasureWidth;
-    if (std::isfinite(width)) widths[static_cast<std::size_t>(c)] = std::clamp(width, 0.0, static_cast<double>(kMaxIndent));
+    if (std::isfinite(width)) widths[k] = std::clamp(width, 0.0, static_cast<double>(kMaxIndent));
   }
   return widths;
 }
@@ -405,28 +430,25 @@ struct LaidCell {
 // else (its longest words wider together) each column as wide as its
 // longest word at least. A width the table gives a column (`given`) is
 // kept, at least its longest word. No wider together than a text may be.
-// Its `columns` are those its rows fill.
-std::vector<Twips> PastedColumnEdges(const QTextTable& table, int columns, const GivenWidths& given,
+// Its columns are those its rows fill (ColumnsOf).
+std::vector<Twips> PastedColumnEdges(const QTextTable& table, const TableColumns& columns, const GivenWidths& given,
                                      const CharFormat& fallback, double pixelsPerTwip) {
   // Each cell's paragraphs, each cell's columns standing for its edges until they are known.
   std::vector<RichParagraph> laid;
   std::vector<LaidCell> cells;  // in order
   for (int r = 0; r < table.rows(); ++r) {
     int column = 0;
-    for (int c = 0; c < columns; ++c) {
-      const QTextTableCell cell = table.cellAt(r, c);
-      if (!cell.isValid() || cell.column() != c) continue;  // covered from the left
-      const int to = std::min(c + std::max(cell.columnSpan(), 1), columns);
+    ForEachCell(table, columns, r, [&](const QTextTableCell& cell, int first, int end) {
       std::vector<RichParagraph> paragraphs;
       if (cell.row() == r) paragraphs = CellParagraphs(table, cell, fallback, pixelsPerTwip);
       if (paragraphs.empty()) paragraphs.emplace_back();  // covered from above: empty
-      cells.push_back({c, to, laid.size(), paragraphs.size()});
-      const TableCell place{r, column++, c, to, kPastedCellGap, {}, FollowsText(given, c, to)};
+      cells.push_back({first, end, laid.size(), paragraphs.size()});
+      const TableCell place{r, column++, first, end, kPastedCellGap, {}, FollowsText(given, first, end)};
       for (RichParagraph& p : paragraphs) {
         p.cell = place;
         laid.push_back(std::move(p));
       }
-    }
+    });
   }
   // Each cell measured once, for its least width and each layout.
   std::unordered_map<const RichParagraph*, CellText> measured;
@@ -436,7 +458,7 @@ std::vector<Twips> PastedColumnEdges(const QTextTable& table, int columns, const
     return at->second;
   };
   // The widths before the layout: a given width, at least the longest word of each cell of its column alone.
-  std::vector<Twips> widths(static_cast<std::size_t>(columns), kMinCellTextWidth + 2 * kPastedCellGap);
+  std::vector<Twips> widths(static_cast<std::size_t>(columns.count()), kMinCellTextWidth + 2 * kPastedCellGap);
   for (std::size_t c = 0; c < widths.size(); ++c) {
     if (given[c]) widths[c] = static_cast<Twips>(std::ceil(*given[c]));
   }
@@ -456,21 +478,16 @@ std::vector<Twips> PastedColumnEdges(const QTextTable& table, int columns, const
   }
   PlacedTable placed = PlaceTable(laid, kMeasureWidth, TableRoom::Box, measure);
   if (placed.narrowed) placed = PlaceTable(laid, kMaxIndent, TableRoom::Box, measure);
-  // Each column's edge where a cell of the layout has it (every edge a cell
-  // of the table has), else as far from the one before as before.
-  std::vector<std::optional<Twips>> placedEdges(static_cast<std::size_t>(columns) + 1);
-  std::size_t k = 0;
-  for (const std::vector<TableCell>& row : placed.rows) {
-    for (const TableCell& cell : row) {
-      if (k >= cells.size()) break;
-      placedEdges[static_cast<std::size_t>(cells[k].first)] = cell.left;
-      placedEdges[static_cast<std::size_t>(cells[k].end)] = cell.right;
-      ++k;
-    }
-  }
-  std::vector<Twips> edges{placedEdges.front().value_or(0)};
-  for (std::size_t c = 1; c < placedEdges.size(); ++c) {
-    const Twips edge = placedEdges[c].value_or(edges.back() + provisional[c] - provisional[c - 1]);
+  // Each column's edge where the layout placed it (every edge a cell of the
+  // table has: its rows begin at the text's left edge, so the layout's grid
+  // holds them as they are), else as far from the one before as before.
+  std::vector<Twips> edges;
+  for (std::size_t c = 0; c < provisional.size(); ++c) {
+    const auto at = std::lower_bound(placed.grid.begin(), placed.grid.end(), provisional[c]);
+    const bool laidOut = at != placed.grid.end() && *at == provisional[c];
+    const Twips edge = laidOut ? placed.edges[static_cast<std::size_t>(at - placed.grid.begin())]
+                       : c == 0 ? 0
+                                : edges.back() + provisional[c] - provisional[c - 1];
     edges.push_back(std::min(edge, kMaxIndent + 1));
   }
   return edges;
@@ -501,22 +518,46 @@ bool GivenCell(const QTextTable& table, const QTextTableCell& cell, int r, int c
   return !table.document()->findBlock(cell.firstPosition()).blockFormat().properties().isEmpty();
 }
 
-// The columns a pasted table's rows fill: up to the last cell any row
-// gives, a cell that spans columns counted by its first. Qt makes a table
-// as wide as its widest row with its spans ("colspan=100" on a heading,
-// meant as the whole width, made 100 columns): a span past the last column
-// a row fills ends there.
-int FilledColumns(const QTextTable& table) {
-  int filled = 0;
-  for (int r = 0; r < table.rows(); ++r) {
-    for (int c = table.columns() - 1; c >= filled; --c) {
-      if (GivenCell(table, table.cellAt(r, c), r, c)) {
-        filled = c + 1;
-        break;
+// The columns of a table: a box's own, all of Qt's; a pasted one's, those
+// its rows fill. Qt makes a table as wide as its widest row with its spans
+// ("colspan=100" on a heading, meant as the whole width, made 100 columns,
+// and a cell after it the 101st). A pasted table keeps Qt's columns up to
+// the last cell any row gives (a cell that spans columns counted by its
+// first), less those in which no row gives a cell and a span covers from
+// the left: so a span past the last column a row fills ends there, and one
+// with a cell after it ends where that cell begins, next to the columns
+// the other rows fill. (A browser gives the columns no cell begins in no
+// width.)
+TableColumns ColumnsOf(const QTextTable& table, bool pasted) {
+  const int all = std::max(table.columns(), 0);
+  std::vector<bool> given(static_cast<std::size_t>(all), !pasted);
+  std::vector<bool> spanned(static_cast<std::size_t>(all), false);
+  int filled = pasted ? 0 : all;
+  for (int r = 0; pasted && r < table.rows(); ++r) {
+    // Each cell of the row once: a span is stepped over, its columns but the first marked.
+    for (int c = 0; c < all;) {
+      const QTextTableCell cell = table.cellAt(r, c);
+      if (!cell.isValid()) {
+        ++c;
+        continue;
       }
+      const int end = std::min(std::max(cell.column() + std::max(cell.columnSpan(), 1), c + 1), all);
+      if (GivenCell(table, cell, r, c)) {
+        given[static_cast<std::size_t>(c)] = true;
+        filled = std::max(filled, c + 1);
+      }
+      for (int k = std::max(cell.column() + 1, c); k < end; ++k) spanned[static_cast<std::size_t>(k)] = true;
+      c = end;
     }
   }
-  return filled;
+  TableColumns columns;
+  columns.edge.push_back(0);
+  for (int c = 0; c < filled; ++c) {
+    const auto at = static_cast<std::size_t>(c);
+    if (given[at] || !spanned[at]) columns.kept.push_back(c);
+    columns.edge.push_back(columns.count());
+  }
+  return columns;
 }
 
 // The rows `firstRow` to `lastRow` of a table as RichText's rows, numbered
@@ -527,24 +568,26 @@ void AppendRows(const QTextTable& table, int firstRow, int lastRow, const CharFo
                 RichText& text, int& row) {
   // A table a box made keeps every cell's place (KeptCell).
   const bool pasted = !KeptCell(table.cellAt(0, 0));
-  const int columns = pasted ? FilledColumns(table) : table.columns();
+  const TableColumns columns = ColumnsOf(table, pasted);
   // A pasted table's widths and edges, measured when first needed.
   GivenWidths given;
   std::vector<Twips> edges;
   for (int r = firstRow; r <= lastRow; ++r, ++row) {
     int column = 0;
-    for (int c = 0; c < columns; ++c) {
-      const QTextTableCell cell = table.cellAt(r, c);
-      if (!cell.isValid() || cell.column() != c) continue;  // covered from the left
+    ForEachCell(table, columns, r, [&](const QTextTableCell& cell, int first, int end) {
       std::optional<TableCell> place = KeptCell(cell);
       if (!place) {
         if (edges.empty()) {
           given = GivenWidthsOf(table, columns);
           edges = PastedColumnEdges(table, columns, given, fallback, pixelsPerTwip);
         }
-        const auto to = static_cast<std::size_t>(std::min(c + std::max(cell.columnSpan(), 1), columns));
-        place = TableCell{0, 0, edges[static_cast<std::size_t>(c)], edges[to], kPastedCellGap, PastedBorders(table, cell),
-                          FollowsText(given, c, static_cast<int>(to))};
+        place = TableCell{0,
+                          0,
+                          edges[static_cast<std::size_t>(first)],
+                          edges[static_cast<std::size_t>(end)],
+                          kPastedCellGap,
+                          PastedBorders(table, cell),
+                          FollowsText(given, first, end)};
       }
       place->row = row;
       place->column = column++;
@@ -552,13 +595,13 @@ void AppendRows(const QTextTable& table, int firstRow, int lastRow, const CharFo
         RichParagraph empty;
         empty.cell = place;
         text.paragraphs.push_back(std::move(empty));
-        continue;
+        return;
       }
       for (RichParagraph& p : CellParagraphs(table, cell, fallback, pixelsPerTwip)) {
         p.cell = place;
         text.paragraphs.push_back(std::move(p));
       }
-    }
+    });
   }
 }
 
@@ -586,6 +629,53 @@ bool WithinOneCell(const QTextTable& table, int from, int to) {
 }
 
 }  // namespace
+
+QString WithBoundedSpans(const QString& html) {
+  constexpr int kMost = static_cast<int>(kMaxTableColumns) + 1;
+  const QStringView all(html);
+  const qsizetype n = all.size();
+  const auto skipSpaces = [&all, n](qsizetype at) {
+    while (at < n && all[at].isSpace()) ++at;
+    return at;
+  };
+  QString out;
+  qsizetype copied = 0;  // what of the HTML is in `out`
+  // Each tag once, from its '<' to its '>' (a quoted value may hold one);
+  // where a tag is not closed, the rest is in it.
+  for (qsizetype at = all.indexOf(u'<'); at >= 0 && at + 1 < n; at = all.indexOf(u'<', at + 1)) {
+    if (!all[at + 1].isLetter()) continue;
+    qsizetype end = at + 1;
+    for (QChar quote; end < n && (!quote.isNull() || all[end] != u'>'); ++end) {
+      if (!quote.isNull() && all[end] == quote) {
+        quote = QChar();
+      } else if (quote.isNull() && (all[end] == u'"' || all[end] == u'\'')) {
+        quote = all[end];
+      }
+    }
+    // Each "colspan=N" in the tag, N a number Qt reads (one past an int it reads as none, a span of 1).
+    const QStringView tag = all.mid(at, end - at);
+    for (qsizetype found = tag.indexOf(u"colspan", 0, Qt::CaseInsensitive); found >= 0;
+         found = tag.indexOf(u"colspan", found + 1, Qt::CaseInsensitive)) {
+      const qsizetype name = at + found;
+      qsizetype value = skipSpaces(name + 7);
+      if (value >= end || all[value] != u'=') continue;
+      value = skipSpaces(value + 1);
+      if (value < end && (all[value] == u'"' || all[value] == u'\'')) value = skipSpaces(value + 1);
+      if (value < end && all[value] == u'+') ++value;
+      qsizetype digits = value;
+      while (digits < end && all[digits].isDigit()) ++digits;
+      bool number = false;
+      if (all.mid(value, digits - value).toInt(&number) <= kMost || !number) continue;
+      out += all.mid(copied, value - copied);
+      out += QString::number(kMost);
+      copied = digits;
+    }
+    at = end;
+  }
+  if (copied == 0) return html;
+  out += all.mid(copied);
+  return out;
+}
 
 double BoxTextScale(const CharFormat& format, double pixelsPerTwip, const QString& text) {
   // A text's beginning says as much as the whole of it.

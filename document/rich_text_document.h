@@ -88,6 +88,17 @@ int PositionOf(const QTextDocument& document, const TextPlace& place);
 QTextTable* TableStartingAfter(const QTextBlock& block);
 QTextTable* TableEndingBefore(const QTextBlock& block);
 
+// The HTML with every cell's column span at most kMaxTableColumns + 1 (a
+// span given as a number past that, within what Qt's reader reads as a
+// number, written as that many). Qt makes a table as wide as its widest
+// row with its spans, up to 20 480 columns, and fills every row with
+// empty cells: "colspan=5000" over 30 rows took a second to read and
+// another to go through, 10^9 three seconds each. A table is never wider
+// than kMaxTableColumns, and the columns past a table's last or before a
+// cell after such a span are no columns of it (only a span covers them),
+// so the text read is the same.
+QString WithBoundedSpans(const QString& html);
+
 // A document that fetches nothing: a style sheet or picture that pasted
 // HTML names (a device, a pipe, a huge file) is never read.
 class InertDocument final : public QTextDocument {

@@ -288,17 +288,21 @@ std::string WriteForm(const RichText& text) {
 
 std::optional<RichText> ReadForm(std::string_view bytes, TextLimit& exceeded) {
   exceeded = TextLimit::None;
-  if (!bytes.starts_with(kFormHeader)) return std::nullopt;
-  Reader in(bytes.substr(kFormHeader.size()));
+  const bool version1 = bytes.starts_with(kFormHeaderVersion1);
+  if (!version1 && !bytes.starts_with(kFormHeader)) return std::nullopt;
+  Reader in(bytes.substr(version1 ? kFormHeaderVersion1.size() : kFormHeader.size()),
+            version1 ? Reader::Cells::Version1 : Reader::Cells::WithWidth);
   RichText text;
   if (!in.TextWithin(text, &exceeded) || !in.AtEnd()) return std::nullopt;
   return text;
 }
 
 bool Reader::ReadCells(RichText& t, Within* within) {
+  const bool version1 = cells_ == Cells::Version1;
+  if (version1 && AtEnd()) return true;  // written before texts had tables
   std::uint64_t n = 0;
   if (!U64(n)) return false;
-  if (n > t.paragraphs.size() || n > remaining() / kCellBytes) return Fail();
+  if (n > t.paragraphs.size() || n > remaining() / (version1 ? kCellBytes - 1 : kCellBytes)) return Fail();
   // Within the limits: the tables' paragraphs before a cell is made.
   if (within && n > kMaxTableParagraphs) return Past(*within, TextLimit::TableParagraphs);
   std::uint64_t next = 0;  // the least index the next cell may have
@@ -311,7 +315,7 @@ bool Reader::ReadCells(RichText& t, Within* within) {
       return false;
     }
     std::uint8_t autoWidth = 0;
-    if (!U8(autoWidth)) return false;
+    if (!version1 && !U8(autoWidth)) return false;
     if (autoWidth > 1) return Fail();
     cell.autoWidth = autoWidth == 1;
     if (index < next || index >= t.paragraphs.size()) return Fail();

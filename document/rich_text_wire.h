@@ -67,7 +67,11 @@ class Writer {
 // hold a value out of range; the value read is then left as it was.
 class Reader {
  public:
-  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+  // The cells of the form of version 1 (a box's copy from an earlier build)
+  // do not say whether their widths follow their texts (none does), and a
+  // text without tables may end before its cells' count.
+  enum class Cells { WithWidth, Version1 };
+  explicit Reader(std::string_view bytes, Cells cells = Cells::WithWidth) : bytes_(bytes), cells_(cells) {}
   bool U8(std::uint8_t& v);
   bool I32(std::int32_t& v);
   bool U64(std::uint64_t& v);
@@ -116,6 +120,7 @@ class Reader {
   bool ReadCells(RichText& t, Within* within);
 
   std::string_view bytes_;
+  Cells cells_;
   std::size_t pos_ = 0;
   bool ok_ = true;
 };
@@ -125,11 +130,13 @@ class Reader {
 // Outside input like any other (any program may put such bytes there):
 // read within the limits of a text.
 inline constexpr std::string_view kFormHeader = "Lumivar rich text 2\n";
+// The form an earlier build put there (Reader::Cells::Version1).
+inline constexpr std::string_view kFormHeaderVersion1 = "Lumivar rich text 1\n";
 std::string WriteForm(const RichText& text);
-// The text of a form: none when it passes a limit of a text (`exceeded`
-// says which; nothing past it is built) or does not read (`exceeded`
-// None): no header of this version, cut short, counts that lie, a value out
-// of range, bytes after the text.
+// The text of a form, of this version or the one before: none when it
+// passes a limit of a text (`exceeded` says which; nothing past it is
+// built) or does not read (`exceeded` None): no header of either version,
+// cut short, counts that lie, a value out of range, bytes after the text.
 std::optional<RichText> ReadForm(std::string_view bytes, TextLimit& exceeded);
 
 }  // namespace doc::wire

@@ -70,9 +70,11 @@ Twips WithSlack(double measured) { return static_cast<Twips>(std::ceil(measured 
 // kMinCellTextWidth at least.
 Twips LeastWidth(double text, Twips gaps) { return std::max(WithSlack(text), kMinCellTextWidth) + gaps; }
 
-// What each of the table's columns needs across, and would like.
+// What each of the table's columns needs across (its longest word), takes
+// for its widest line (no more than its most), and would like.
 struct Columns {
   std::vector<double> least;
+  std::vector<double> line;
   std::vector<double> most;
 };
 
@@ -106,17 +108,19 @@ void Spread(std::vector<double>& values, std::size_t first, std::size_t end, dou
   }
 }
 
-// Each column's least and most width, from its cells: a cell of one column
-// gives it its own; a cell across several gives them what they lack
-// together, narrower spans first. A column any cell whose width its edges
-// give covers would like its width in the grid.
+// Each column's least, line's and most width, from its cells: a cell of
+// one column gives it its own; a cell across several gives them what they
+// lack together, narrower spans first. A column any cell whose width its
+// edges give covers would like its width in the grid, and its widest line
+// no wider than the cell.
 Columns MeasureColumns(const std::vector<Row>& rows, const std::vector<Twips>& grid, const CellMeasure& measure) {
   const std::size_t n = grid.size() - 1;
-  Columns columns{std::vector<double>(n, 0), std::vector<double>(n, 0)};
+  Columns columns{std::vector<double>(n, 0), std::vector<double>(n, 0), std::vector<double>(n, 0)};
   struct Wide {
     std::size_t first;
     std::size_t end;
     double least;
+    double line;
     double most;
   };
   std::vector<Wide> wide;
@@ -127,9 +131,12 @@ Columns MeasureColumns(const std::vector<Row>& rows, const std::vector<Twips>& g
       const CellText text = measure(row.paragraphs[k]);
       const Twips gaps = 2 * std::max(c.gap, 0);
       double least = LeastWidth(text.word, gaps);
-      double most = LeastWidth(text.line, gaps);
+      double line = LeastWidth(text.line, gaps);
+      double most = line;
       if (!c.autoWidth) {
-        least = std::min<double>(least, static_cast<double>(c.right) - c.left);
+        const auto width = static_cast<double>(c.right) - c.left;
+        least = std::min(least, width);
+        line = std::min(line, width);
         most = 0;
         for (std::size_t j = first; j < end; ++j) {
           columns.most[j] = std::max(columns.most[j], static_cast<double>(grid[j + 1] - grid[j]));
@@ -137,32 +144,37 @@ Columns MeasureColumns(const std::vector<Row>& rows, const std::vector<Twips>& g
       }
       if (end - first == 1) {
         columns.least[first] = std::max(columns.least[first], least);
+        columns.line[first] = std::max(columns.line[first], line);
         columns.most[first] = std::max(columns.most[first], most);
       } else {
-        wide.push_back({first, end, least, most});
+        wide.push_back({first, end, least, line, most});
       }
     }
   }
   std::stable_sort(wide.begin(), wide.end(),
                    [](const Wide& a, const Wide& b) { return a.end - a.first < b.end - b.first; });
   for (const Wide& w : wide) Spread(columns.most, w.first, w.end, w.most, columns.most);
+  for (const Wide& w : wide) Spread(columns.line, w.first, w.end, w.line, columns.most);
   for (const Wide& w : wide) Spread(columns.least, w.first, w.end, w.least, columns.most);
-  for (std::size_t j = 0; j < n; ++j) columns.most[j] = std::max(columns.most[j], columns.least[j]);
+  for (std::size_t j = 0; j < n; ++j) {
+    columns.most[j] = std::max(columns.most[j], columns.least[j]);
+    columns.line[j] = std::clamp(columns.line[j], columns.least[j], columns.most[j]);
+  }
   return columns;
 }
 
-// Each column its least width and a share of `room` beyond it: a column
-// that needs (`most` less `least`) no more than an even share of what is
-// left takes all it needs, the others share the rest in proportion to what
-// each needs.
-std::vector<double> ShareBeyondWords(const Columns& columns, double room) {
-  const std::size_t n = columns.least.size();
-  std::vector<double> widths = columns.least;
+// Each column its width in `from` and a share of `room` beyond it, towards
+// its width in `to`: a column that needs (`to` less `from`) no more than an
+// even share of what is left takes all it needs, the others share the rest
+// in proportion to what each needs.
+std::vector<double> ShareBeyond(const std::vector<double>& from, const std::vector<double>& to, double room) {
+  const std::size_t n = from.size();
+  std::vector<double> widths = from;
   std::vector<std::size_t> open;
   for (std::size_t j = 0; j < n; ++j) {
-    if (columns.most[j] > columns.least[j]) open.push_back(j);
+    if (to[j] > from[j]) open.push_back(j);
   }
-  const auto need = [&columns](std::size_t j) { return columns.most[j] - columns.least[j]; };
+  const auto need = [&](std::size_t j) { return to[j] - from[j]; };
   for (bool settled = true; settled && !open.empty();) {
     settled = false;
     const double even = room / static_cast<double>(open.size());
@@ -181,6 +193,20 @@ std::vector<double> ShareBeyondWords(const Columns& columns, double room) {
   for (const std::size_t j : open) total += need(j);
   for (const std::size_t j : open) widths[j] += total > 0 ? std::max(room, 0.0) * need(j) / total : 0;
   return widths;
+}
+
+double Sum(const std::vector<double>& values) { return std::accumulate(values.begin(), values.end(), 0.0); }
+
+// Where the longest words fit `room` but not every column's most: the
+// columns give first the room beyond their widest lines (a column of
+// numbers its width its edges give), each column keeping its widest line
+// where those fit together; only then the room beyond their longest words
+// (the lines wrap), so that a short heading is broken only where the
+// lines of all do not fit.
+std::vector<double> ShareBeyondWords(const Columns& columns, double room) {
+  const double lines = Sum(columns.line);
+  if (lines <= room) return ShareBeyond(columns.line, columns.most, room - lines);
+  return ShareBeyond(columns.least, columns.line, room - Sum(columns.least));
 }
 
 // Where the least widths do not fit `room`: the widest narrowed first,
@@ -206,9 +232,9 @@ std::vector<double> NarrowWidestFirst(const std::vector<double>& least, double r
 
 // The rows' cells placed on the columns, from `start`, each column as wide
 // as given; each cell's gap narrowed where it would leave its text too
-// little.
-void PlaceOnColumns(std::vector<Row>& rows, const std::vector<Twips>& grid, double start,
-                    const std::vector<double>& widths) {
+// little. The columns' edges.
+std::vector<Twips> PlaceOnColumns(std::vector<Row>& rows, const std::vector<Twips>& grid, double start,
+                                  const std::vector<double>& widths) {
   std::vector<Twips> edges(grid.size());
   double at = start;
   for (std::size_t j = 0; j < edges.size(); ++j) {
@@ -225,6 +251,7 @@ void PlaceOnColumns(std::vector<Row>& rows, const std::vector<Twips>& grid, doub
       c.gap = std::clamp(c.gap, 0, std::max((cell - kMinCellTextWidth) / 2, cell / 8));
     }
   }
+  return edges;
 }
 
 // ---- measuring a cell's text ----
@@ -338,10 +365,11 @@ PlacedTable PlaceTable(std::span<const RichParagraph> table, Twips width, TableR
   std::sort(grid.begin(), grid.end());
   grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
   PlacedTable placed;
+  placed.edges = grid;
   if (grid.size() >= 2 && (automatic || (room == TableRoom::Page && grid.back() > width))) {
     const Columns columns = MeasureColumns(rows, grid, measure);
-    const double least = std::accumulate(columns.least.begin(), columns.least.end(), 0.0);
-    const double most = std::accumulate(columns.most.begin(), columns.most.end(), 0.0);
+    const double least = Sum(columns.least);
+    const double most = Sum(columns.most);
     double start = grid.front();
     std::vector<double> widths = columns.most;
     if (start + most > width) {
@@ -350,10 +378,11 @@ PlacedTable PlaceTable(std::span<const RichParagraph> table, Twips width, TableR
       // A twip for each column at least, on a page narrower than any paper.
       const double space = std::max(width - start, static_cast<double>(columns.least.size()));
       placed.narrowed = space < least;
-      widths = placed.narrowed ? NarrowWidestFirst(columns.least, space) : ShareBeyondWords(columns, space - least);
+      widths = placed.narrowed ? NarrowWidestFirst(columns.least, space) : ShareBeyondWords(columns, space);
     }
-    PlaceOnColumns(rows, grid, start, widths);
+    placed.edges = PlaceOnColumns(rows, grid, start, widths);
   }
+  placed.grid = std::move(grid);
   for (Row& row : rows) placed.rows.push_back(std::move(row.cells));
   return placed;
 }

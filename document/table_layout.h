@@ -19,11 +19,16 @@
 // for: its widest line in a cell whose width follows its text
 // (TableCell::autoWidth, a pasted table's), the width its edges give in
 // another. A table whose columns all have their most fits as it is (a
-// table whose edges fit is left to the twip where they are). Otherwise,
-// where the least widths fit, no word is broken: each column has its least
-// width and a share of the room left, a column that needs no more than an
-// even share all it needs, the others the rest in proportion to what each
-// needs beyond its longest word (so a column of numbers stays whole and the
+// table whose edges fit is left to the twip where they are). Otherwise the
+// columns give first the room beyond their widest lines: where those fit
+// together, each column has its widest line (no wider than its cell) and a
+// share of the room left towards its most (so a column of numbers that its
+// edges make wide gives up what it does not need before a short heading,
+// 回線品質, is broken). Where they do not, no word is broken while the
+// least widths fit: each column has its least width and a share of the
+// room left, a column that needs no more than an even share all it needs,
+// the others the rest in proportion to what each needs beyond its longest
+// word, up to its widest line (so a column of numbers stays whole and the
 // column of sentences wraps more). Where even the least widths do not fit,
 // the widest are narrowed first, each column to the least of its own least
 // width and one level, the longest words broken inside (and the table
@@ -83,6 +88,10 @@ enum class TableRoom { Page, Box };
 struct PlacedTable {
   // Each row's cells where they stand, in order.
   std::vector<std::vector<TableCell>> rows;
+  // The edges of the table's columns as its cells give them (moved onto
+  // the text), ascending, and where each of them stands once laid out.
+  std::vector<Twips> grid;
+  std::vector<Twips> edges;
   // The longest words did not fit: cells may be narrower than their words
   // (broken inside) or than a letter (drawn smaller, FitLetters).
   bool narrowed = false;

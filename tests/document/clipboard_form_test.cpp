@@ -12,9 +12,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -80,6 +83,13 @@ struct Road {
 };
 constexpr Road kRoads[] = {{"read in the box", false}, {"read in the child", true}};
 
+// Pastes the form, plain text beside it, into the box: nothing is said against it.
+void PasteUnrefused(RichTextBox& box, const std::string& form) {
+  const Told told(box);
+  Paste(box, Data(form, QStringLiteral("Plain beside.")));
+  EXPECT_TRUE(told.said.empty());
+}
+
 class ClipboardFormTest : public ::testing::Test {
  protected:
   void SetUp() override { App(); }
@@ -127,6 +137,117 @@ TEST_F(ClipboardFormTest, ACopyOffersItsFormToOtherPrograms) {
   RichTextBox box;
   Paste(box, std::move(seen));
   EXPECT_EQ(box.Rich(), source.Rich());
+}
+
+// A table copied from a box gives other programs (text/plain) one row a
+// line, its cells apart by tabs, every cell of the row (an empty one too),
+// as word processors copy a table, so that an editor or a spreadsheet keeps
+// the rows; a cell's paragraphs and lines are spaces in it; the paragraphs
+// beside it are lines of their own. Copied from within one cell, its text.
+TEST_F(ClipboardFormTest, ACopiedTableGivesOtherProgramsARowALine) {
+  RichText text = PlainToRich(QStringLiteral("Before"));
+  const auto cell = [&text](int row, int column, const QString& words) {
+    RichParagraph p;
+    if (!words.isEmpty()) p.runs.push_back({words, CharFormat{}});
+    p.cell = TableCell{row, column, column * 2000, (column + 1) * 2000, 108, {}, false};
+    text.paragraphs.push_back(std::move(p));
+  };
+  cell(0, 0, QStringLiteral("Link"));
+  cell(0, 1, QStringLiteral("Loss %"));
+  cell(0, 2, QStringLiteral("Delay ms"));
+  cell(1, 0, QStringLiteral("WAN1"));
+  cell(1, 1, QStringLiteral("First paragraph"));
+  cell(1, 1, QStringLiteral("second") + QChar(QChar::LineSeparator) + "line\tand a tab");
+  cell(1, 2, QStringLiteral("12.5"));
+  cell(2, 0, {});
+  cell(2, 1, QStringLiteral("0.5"));
+  cell(2, 2, {});
+  text.paragraphs.push_back(PlainToRich(QStringLiteral("After") + QChar(QChar::Nbsp) + "it").paragraphs.front());
+  RichTextBox source;
+  source.SetRich(text);
+  const QString expected = QStringLiteral(
+      "Before\nLink\tLoss %\tDelay ms\nWAN1\tFirst paragraph second line and a tab\t12.5\n\t0.5\t\nAfter it");
+  EXPECT_EQ(CopiedText(source.Rich()), expected);
+  source.selectAll();
+  source.copy();
+  const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->text(), expected);
+  EXPECT_EQ(QString::fromUtf8(copied->data(QStringLiteral("text/plain"))), expected);
+
+  // Within one cell: its text, its paragraphs lines of their own.
+  QTextCursor within(source.document());
+  within.setPosition(source.document()->find(QStringLiteral("First")).selectionStart());
+  within.setPosition(source.document()->find(QStringLiteral("line")).selectionEnd(), QTextCursor::KeepAnchor);
+  source.setTextCursor(within);
+  source.copy();
+  EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->text(), QStringLiteral("First paragraph\nsecond\nline"));
+}
+
+// The form an earlier build put on the clipboard (version 1: its cells
+// without the byte that says whether a cell's width follows its text, or,
+// older still, no cells at all) is read, on either road: its table pasted
+// as it was copied, its cells' widths given by their edges. A form of
+// version 1 whose cells carry that byte does not read.
+TEST_F(ClipboardFormTest, AFormOfVersionOneIsRead) {
+  RichText table = PlainToRich(QStringLiteral("Before"));
+  for (int column = 0; column < 2; ++column) {
+    RichParagraph p = PlainToRich(column == 0 ? QStringLiteral("Link") : QStringLiteral("12.5")).paragraphs.front();
+    p.cell = TableCell{0, column, column * 3000, (column + 1) * 3000, 108, {10, 10, 10, 10}, false};
+    table.paragraphs.push_back(std::move(p));
+  }
+  table.paragraphs.push_back(PlainToRich(QStringLiteral("After")).paragraphs.front());
+  // Written field by field: the paragraphs, then each cell's index and nine numbers.
+  const auto version1 = [](const RichText& text, bool cells, bool widthByte) {
+    wire::Writer out;
+    out.U64(text.paragraphs.size());
+    for (const RichParagraph& p : text.paragraphs) out.Paragraph(p);
+    if (cells) {
+      out.U64(static_cast<std::uint64_t>(
+          std::count_if(text.paragraphs.begin(), text.paragraphs.end(), [](const RichParagraph& p) { return p.cell; })));
+      for (std::size_t i = 0; i < text.paragraphs.size(); ++i) {
+        const std::optional<TableCell>& c = text.paragraphs[i].cell;
+        if (!c) continue;
+        out.U64(i);
+        for (const std::int32_t v : {c->row, c->column, c->left, c->right, c->gap, c->borders.left, c->borders.top,
+                                     c->borders.right, c->borders.bottom}) {
+          out.I32(v);
+        }
+        if (widthByte) out.U8(0);
+      }
+    }
+    return "Lumivar rich text 1\n" + out.Take();
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::optional<RichText> read;
+  } cases[] = {
+      {"a table's cells of nine numbers", version1(table, true, false), table},
+      {"no table, no cells", version1(PlainToRich(QStringLiteral("Own form.")), false, false),
+       PlainToRich(QStringLiteral("Own form."))},
+      {"no table, no cells counted", version1(PlainToRich(QStringLiteral("Own form.")), true, false),
+       PlainToRich(QStringLiteral("Own form."))},
+      {"cells of this version's bytes", version1(table, true, true), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextLimit exceeded = TextLimit::None;
+    const std::optional<RichText> read = wire::ReadForm(c.bytes, exceeded);
+    EXPECT_EQ(exceeded, TextLimit::None);
+    EXPECT_EQ(read, c.read);
+    if (!c.read) continue;
+    RichTextBox copied;
+    copied.SetRich(*c.read);
+    for (const Road& road : kRoads) {
+      SCOPED_TRACE(road.name);
+      std::optional<ScopedLayoutProbe> probe;
+      if (road.child) probe.emplace(Child());
+      RichTextBox box;
+      PasteUnrefused(box, c.bytes);
+      EXPECT_EQ(box.Rich(), copied.Rich());
+    }
+  }
 }
 
 // Forms as large as a paste may be (32 MB), each past a limit: 16 million
@@ -232,7 +353,7 @@ TEST_F(ClipboardFormTest, AFormThatDoesNotReadGivesWayToTheKindsBesideIt) {
   };
   const Fields unread[] = {
       {.name = "no header", .header = ""},
-      {.name = "another version's header", .header = "Lumivar rich text 1\n"},
+      {.name = "a later version's header", .header = "Lumivar rich text 3\n"},
       {.name = "cut short", .cut = 1},
       {.name = "more paragraphs than it holds", .paragraphs = 2},
       {.name = "fewer paragraphs than it holds", .paragraphs = 0},
@@ -301,9 +422,7 @@ TEST_F(ClipboardFormTest, AFormsTextFontNamesAndColoursAreHeldLikeAnyText) {
     std::optional<ScopedLayoutProbe> probe;
     if (road.child) probe.emplace(Child());
     RichTextBox box;
-    const Told told(box);
-    Paste(box, Data(wire::WriteForm(pasted), QStringLiteral("Plain beside.")));
-    EXPECT_TRUE(told.said.empty());
+    PasteUnrefused(box, wire::WriteForm(pasted));
     const RichText text = box.Rich();
     std::vector<TextRun> runs;
     for (const RichParagraph& p : text.paragraphs) runs.insert(runs.end(), p.runs.begin(), p.runs.end());

@@ -188,6 +188,52 @@ TEST(TableLayoutTest, ANarrowedTableGivesFromTheRoomBeyondItsWords) {
   EXPECT_EQ(EdgesOf(Place({row}, 4513, TableRoom::Box).rows), EdgesOf(std::vector<std::vector<TestCell>>{row}));
 }
 
+// A table whose edges give its widths, narrowed: the columns give first
+// the room beyond their widest lines, each keeping its widest line where
+// those fit together (a short heading whose longest stretch is a letter,
+// 回線品質, whole, while the column of "12.5" gives up the room its edges
+// gave it), and only then the room beyond their longest words. Measured
+// as a Japanese Word table on A6: heading, description, loss, delay.
+TEST(TableLayoutTest, ANarrowedTableGivesTheRoomBeyondItsLinesFirst) {
+  // Each column's longest word and widest line (a letter of a CJK text).
+  struct Measures {
+    double word[4];
+    double line[4];
+  };
+  const struct {
+    const char* name;
+    Twips width;
+    Measures measures;
+    bool linesWhole[4];  // which columns keep their widest lines
+  } cases[] = {
+      {"on A6: the short columns' lines whole", 4513, {{220, 220, 400, 420}, {880, 9000, 400, 420}}, {true, false, true, true}},
+      {"wider: the sentences take the rest", 6000, {{220, 220, 400, 420}, {880, 9000, 400, 420}},
+       {true, false, true, true}},
+      {"every line fits: the rest beyond them", 9000, {{220, 220, 400, 420}, {880, 3000, 400, 420}}, {true, true, true, true}},
+      {"the short lines do not fit: beyond the words", 2600, {{220, 220, 400, 420}, {880, 9000, 400, 420}},
+       {false, false, true, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TestCell> row = Edges(-108, {1800, 6000, 7800, 9360});
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      row[k].word = c.measures.word[k];
+      row[k].line = c.measures.line[k];
+    }
+    const PlacedTable placed = Place({row, row}, c.width);
+    EXPECT_FALSE(placed.narrowed);
+    const std::vector<TableCell>& cells = placed.rows[0];
+    EXPECT_EQ(cells.back().right, std::min<Twips>(c.width, 9360));
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_GE(cells[k].TextWidth(), c.measures.word[k]);
+      EXPECT_LE(Width(cells[k]), row[k].right - row[k].left);
+      const double line = std::min<double>(c.measures.line[k], row[k].right - row[k].left - 216);
+      EXPECT_EQ(cells[k].TextWidth() >= line, c.linesWhole[k]);
+    }
+  }
+}
+
 // Columns that follow their texts (a pasted table's) take their widest
 // lines where those fit, however their edges were; where they do not, each
 // its longest word and a share of the room left: a column that needs no
@@ -383,6 +429,20 @@ TEST(TableLayoutTest, RowsJoinATableWhileTheirEdgesMakeSixtyFourColumns) {
   EXPECT_EQ(grid.edges().size(), 41u);
   EXPECT_FALSE(grid.Join(RowCells(std::span(text).subspan(42, 40))));
   EXPECT_EQ(grid.edges().size(), 41u);
+
+  // 40 columns and a row of 24 edges more make 64: it joins; of 25, 65: it begins the next table.
+  for (const int more : {24, 25}) {
+    SCOPED_TRACE(more);
+    std::vector<Twips> between;
+    for (int k = 1; k <= more; ++k) between.push_back(300 * k + 150);
+    between.push_back(12000);
+    const std::vector<RichParagraph> joining = TableText({Edges(0, rights), Edges(0, between)});
+    TableGrid sixtyFour;
+    ASSERT_TRUE(sixtyFour.Join(RowCells(std::span(joining).subspan(0, 40))));
+    EXPECT_EQ(sixtyFour.Join(RowCells(std::span(joining).subspan(40))), more == 24);
+    EXPECT_EQ(sixtyFour.edges().size(), more == 24 ? 65u : 41u);
+    EXPECT_EQ(TableEnd(joining, 0), more == 24 ? joining.size() : 40u);
+  }
 
   const std::vector<RichParagraph> moved = TableText({Edges(-1000, {1000}, 0), Edges(-1000, {1000}, 500)});
   TableGrid onTheText;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <span>
 #include <string>
@@ -56,6 +57,39 @@ std::string SixtyFourColumnsRtf() {
   rtf += "\\pard\\intbl ";
   for (int k = 1; k <= 64; ++k) rtf += "W" + std::to_string(k) + " iiiiiiii\\cell ";
   return rtf + "\\row \\pard After\\par}";
+}
+
+// A Japanese Word table (MS Gothic 11, edges 1800, 6000, 7800 and 9360 as
+// Word gives a table of 6.5 inches): "回線品質" and two lines of links, a
+// long description, the loss and the delay ("12.5" in a column of 78 pt).
+std::string JapaneseWordTableRtf() {
+  const auto escaped = [](const QString& text) {
+    std::string out;
+    for (const QChar c : text) {
+      out += c.unicode() < 0x80 ? std::string(1, static_cast<char>(c.unicode()))
+                                : "\\u" + std::to_string(static_cast<std::int16_t>(c.unicode())) + "?";
+    }
+    return out;
+  };
+  const std::string frame =
+      "\\clbrdrt\\brdrs\\brdrw10 \\clbrdrl\\brdrs\\brdrw10 \\clbrdrb\\brdrs\\brdrw10 \\clbrdrr\\brdrs\\brdrw10 ";
+  std::string row = "\\trowd\\trgaph108\\trleft-108";
+  for (const int edge : {1800, 6000, 7800, 9360}) row += frame + "\\cellx" + std::to_string(edge);
+  const auto cells = [&](const QStringList& texts) {
+    std::string out = row + "\n";
+    for (const QString& t : texts) out += "\\pard\\intbl " + escaped(t) + "\\cell\n";
+    return out + "\\pard\\intbl " + row + "\\row\n";
+  };
+  return "{\\rtf1\\ansi\\ansicpg932\\uc1\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset128 MS Gothic;}}\n"
+         "\\pard\\f0\\fs22 " +
+         escaped(QString::fromUtf8("月曜日の回線。")) + "\\par\n" +
+         cells({QString::fromUtf8("回線品質"), QString::fromUtf8("説明"), QString::fromUtf8("損失 %"),
+                QString::fromUtf8("遅延 ms")}) +
+         cells({QString::fromUtf8("東京"),
+                QString::fromUtf8("本社とデータセンターを結ぶ専用線で、週末と祝日には二番目の回線が予備として使われます。"),
+                "64", "12.5"}) +
+         cells({QString::fromUtf8("大阪"), QString::fromUtf8("支社の回線。"), "0.5", "3"}) +
+         "\\pard " + escaped(QString::fromUtf8("表の後。")) + "\\par\n}";
 }
 
 RichText Read(const std::string& rtf) {
@@ -319,6 +353,36 @@ TEST(TablesOnPaperTest, SixtyFourColumnsOnA6KeepEveryLetterOnThePage) {
   std::sort(read.begin(), read.end());
   std::sort(letters.begin(), letters.end());
   EXPECT_EQ(read, letters);
+}
+
+// The Japanese Word table on A6: the columns give the room beyond their
+// widest lines before a line breaks where it need not, so "回線品質" stays
+// on one line (it broke as "回線品 / 質" while the column of "12.5" kept
+// 55 pt), every number whole, the description wrapping; in the PDF.
+TEST(TablesOnPaperTest, AJapaneseTableKeepsItsHeadingWholeOnA6) {
+  App();
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk}));
+  const RichText text = Read(JapaneseWordTableRtf());
+  Document doc;
+  LayOutAsPreface(doc, text, QPageSize(QPageSize::A6));
+  ASSERT_LT(doc.textWidth(), 9360);
+  const std::vector<ExpectedCell> cells = testing_support::PlacedCells(text, doc.textWidth());
+  ASSERT_EQ(cells.size(), 12u);
+  EXPECT_EQ(cells[0].text, QString::fromUtf8("回線品質"));
+  const testing_support::TempDir dir;
+  const QString pdf = QString::fromStdString((dir.path() / "table.pdf").string());
+  ASSERT_EQ(WritePdf(doc, pdf.toStdString(), {"Lumivar", "Table"}), platform::WriteResult::Written);
+  QStringList words;
+  for (int page = 1; page <= doc.pageCount(); ++page) {
+    for (const auto& [rect, word] : testing_support::PdfPageWords(pdf, page).words) words << word;
+  }
+  for (const char* whole : {"回線品質", "64", "12.5", "0.5", "ms"}) {
+    EXPECT_TRUE(words.contains(QString::fromUtf8(whole))) << whole << " not whole in: " << words.join(' ').toStdString();
+  }
+  // The column of "12.5" no wider than its widest line needs, give or take a gap.
+  EXPECT_LT((cells[3].right - cells[3].left) * 72, 45);
+  const double textRight = doc.textWidth() / static_cast<double>(kTwipsPerInch);
+  EXPECT_LE(cells.back().right, textRight + 1e-9);
 }
 
 }  // namespace

@@ -542,6 +542,21 @@ TEST(TablesTest, APastedHtmlTableComesInAsATable) {
   EXPECT_TRUE(document_fixture::SavedAndReadBackAsHeld(box));
 }
 
+// A table of links pasted as HTML into the box: its first row's cells
+// `first`, `rows` rows of three cells (a link, its loss, its delay) and
+// then `rest` (more rows, the table's end, what follows it). What the box
+// holds then.
+RichText PastedLinks(RichTextBox& box, const std::string& first, int rows, const std::string& rest) {
+  std::string html = "<table border=1><tr>" + first + "</tr>";
+  for (int r = 0; r < rows; ++r) {
+    html += "<tr><td>Link " + std::to_string(r) + "</td><td>" + std::to_string(r) + " %</td><td>12.5</td></tr>";
+  }
+  auto data = std::make_unique<QMimeData>();
+  data->setHtml(QString::fromStdString(html + rest));
+  testing_support::Paste(box, std::move(data));
+  return box.Rich();
+}
+
 // A heading cell that spans "the whole width" (colspan=100, or as many as
 // Qt's reader takes) ends at the table's last column: the table is as wide
 // as its rows fill, three columns, its rows its own, never a paragraph for
@@ -550,16 +565,9 @@ TEST(TablesTest, AHeadingSpanningThePageEndsAtTheTablesLastColumn) {
   App();
   for (const char* span : {"100", "1000", "4"}) {
     SCOPED_TRACE(span);
-    std::string html = std::string("<table border=1><tr><th colspan=") + span + ">Links of the region</th></tr>";
-    for (int r = 0; r < 20; ++r) {
-      html += "<tr><td>Link " + std::to_string(r) + "</td><td>" + std::to_string(r) + " %</td><td>12.5</td></tr>";
-    }
-    html += "<tr><td>Last</td><td></td></tr></table>";
     RichTextBox box;
-    auto data = std::make_unique<QMimeData>();
-    data->setHtml(QString::fromStdString(html));
-    testing_support::Paste(box, std::move(data));
-    const RichText held = box.Rich();
+    const RichText held = PastedLinks(box, std::string("<th colspan=") + span + ">Links of the region</th>", 20,
+                                      "<tr><td>Last</td><td></td></tr></table>");
     EXPECT_TRUE(TablesWellFormed(held));
     const std::vector<ExpectedCell> cells = testing_support::ExpectedCells(held);
     ASSERT_EQ(cells.size(), 1u + 20 * 3 + 3);
@@ -570,6 +578,61 @@ TEST(TablesTest, AHeadingSpanningThePageEndsAtTheTablesLastColumn) {
     EXPECT_EQ(cells[5].text, "1 %");
     EXPECT_EQ(cells.back().row, 21);
     EXPECT_TRUE(document_fixture::SavedAndReadBackAsHeld(box));
+  }
+}
+
+// A heading that spans "the whole width" with a note after it
+// (<td colspan=100>Title</td><td>note</td>, or a span of 5000, or more than
+// Qt's reader takes) over 30 rows of three cells stays a table, as the
+// same row with a span of 3 makes it: the heading across the three columns
+// the rows fill, the note in a fourth after them (a column the rows leave
+// empty), never rows read as lines of tabs.
+TEST(TablesTest, ASpanFollowedByACellStaysATable) {
+  App();
+  for (const char* span : {"3", "100", "5000", "1000000000"}) {
+    SCOPED_TRACE(span);
+    RichTextBox box;
+    const RichText held =
+        PastedLinks(box, std::string("<td colspan=") + span + ">Title</td><td>note</td>", 30, "</table><p>After</p>");
+    EXPECT_TRUE(TablesWellFormed(held));
+    const std::vector<ExpectedCell> cells = testing_support::ExpectedCells(held);
+    ASSERT_EQ(cells.size(), 2u + 30 * 4);
+    EXPECT_EQ(held.paragraphs.size(), cells.size() + 1);
+    EXPECT_EQ(held.paragraphs.back().PlainText(), "After");
+    EXPECT_EQ(cells[0].text, "Title");
+    EXPECT_EQ(cells[1].text, "note");
+    // The heading across the three columns, the note after them, each row's last cell empty.
+    EXPECT_NEAR(cells[0].left, cells[2].left, 1e-9);
+    EXPECT_NEAR(cells[0].right, cells[4].right, 1e-9);
+    EXPECT_NEAR(cells[1].left, cells[5].left, 1e-9);
+    EXPECT_EQ(cells[4].text, "12.5");
+    EXPECT_EQ(cells[5].text, "");
+    EXPECT_EQ(cells.back().row, 30);
+    EXPECT_TRUE(document_fixture::SavedAndReadBackAsHeld(box));
+  }
+}
+
+// Before Qt reads pasted HTML, a cell's column span past 65 is written as
+// 65 (Qt would make the table as wide as the span, up to 20 480 columns,
+// each row filled with empty cells: seconds to read): in a tag only, however
+// its attribute is written; a number Qt reads as none is left as it is.
+TEST(TablesTest, ColumnSpansAreBoundedBeforeQtReadsThem) {
+  const struct {
+    const char* html;
+    const char* bounded;
+  } cases[] = {
+      {"<td colspan=5000>a</td>", "<td colspan=65>a</td>"},
+      {"<TD COLSPAN = \"+1000000000\">a</TD>", "<TD COLSPAN = \"+65\">a</TD>"},
+      {"<td title='a>b' colspan='100' rowspan=2>", "<td title='a>b' colspan='65' rowspan=2>"},
+      {"<th colspan=64><td colspan=65><td colspan=66>", "<th colspan=64><td colspan=65><td colspan=65>"},
+      {"<td colspan=99999999999>", "<td colspan=99999999999>"},
+      {"<p>colspan=5000 in the text</p>", "<p>colspan=5000 in the text</p>"},
+      {"a < b, <td colspan=300", "a < b, <td colspan=65"},
+      {"<td class=\"x\" colspan=\"300", "<td class=\"x\" colspan=\"65"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.html);
+    EXPECT_EQ(WithBoundedSpans(QString::fromUtf8(c.html)), QString::fromUtf8(c.bounded));
   }
 }
 
@@ -607,6 +670,8 @@ TEST(TablesTest, ARowReadAsTextIsOneLine) {
        {"a\tb", "after"}},
       {"a cell of two paragraphs, an empty cell",
        PrefaceRtf("\\pard\\intbl a\\par c\\cell\\cell b\\cell\\row\\pard after\\par "), {"a", "c\t\tb", "after"}},
+      {"two empty cells before a cell", PrefaceRtf("\\pard\\intbl\\cell\\cell C\\cell\\row\\pard after\\par "),
+       {"\t\tC", "after"}},
       {"65 cells", PrefaceRtf(RtfTable({std::vector<std::string>(65, "x")}, edges65)),
        {QStringList(QList<QString>(65, "x")).join(QLatin1Char('\t')), ""}},
   };
