@@ -686,7 +686,8 @@ TEST_F(SmallPaperTest, ACoverNoSizeHoldsTakesTheFewestPages) {
 // The report's PDF prints on its paper at the paper's own size, within a
 // tenth of a point: ISO B5 at 498.9 x 708.7 pt (176 x 250 mm), not the
 // 497 x 706 of its size in inches rounded; so do papers defined in
-// millimetres or inches, upright or across.
+// millimetres or inches, upright or across. What is drawn stays where the
+// page puts it: the footer's "Page" as far above the page's foot on each.
 TEST_F(SmallPaperTest, ThePdfsPagesAreTheirPapersSize) {
   const struct {
     QPageSize::PageSizeId paper;
@@ -699,6 +700,7 @@ TEST_F(SmallPaperTest, ThePdfsPagesAreTheirPapersSize) {
       {QPageSize::Letter, false, 612, 792},
   };
   const QRegularExpression points("^([\\d.]+) x ([\\d.]+) pts");
+  std::optional<double> footerAboveFoot;
   for (const auto& c : cases) {
     SCOPED_TRACE(doc::PaperName(QPageSize(c.paper)).toStdString());
     doc::ChooseProgramPrinter(QString(),
@@ -713,6 +715,12 @@ TEST_F(SmallPaperTest, ThePdfsPagesAreTheirPapersSize) {
       EXPECT_NEAR(m.captured(1).toDouble(), c.width, 0.1) << size.toStdString();
       EXPECT_NEAR(m.captured(2).toDouble(), c.height, 0.1) << size.toStdString();
     }
+    const testing_support::PdfWords last = testing_support::PdfPageWords(path, static_cast<int>(sizes.size()));
+    const auto page = std::find_if(last.words.begin(), last.words.end(), [](const auto& w) { return w.second == "Page"; });
+    ASSERT_NE(page, last.words.end());
+    const double above = last.page.height() - page->first.top();
+    if (!footerAboveFoot) footerAboveFoot = above;
+    EXPECT_NEAR(above, *footerAboveFoot, 0.05);
   }
 }
 
