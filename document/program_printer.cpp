@@ -162,8 +162,33 @@ std::optional<QPageSize> PaperNamed(const QString& name) {
   return std::nullopt;
 }
 
+namespace {
+
+// Twips to one unit a paper is defined in. Qt's own conversions round (its
+// inches to a hundredth, its points to whole ones), which puts ISO B5 off
+// its 176 x 250 mm by up to 2 pt; these are exact (a Didot point, as Qt
+// takes it, is 0.376 mm, a Cicero twelve of them).
+double TwipsPerUnit(QPageSize::Unit unit) {
+  switch (unit) {
+    case QPageSize::Millimeter: return kTwipsPerInch / 25.4;
+    case QPageSize::Point: return kTwipsPerPoint;
+    case QPageSize::Inch: return kTwipsPerInch;
+    case QPageSize::Pica: return 12.0 * kTwipsPerPoint;
+    case QPageSize::Didot: return 0.376 * kTwipsPerInch / 25.4;
+    case QPageSize::Cicero: return 12 * 0.376 * kTwipsPerInch / 25.4;
+  }
+  return kTwipsPerPoint;
+}
+
+// The paper upright in twips, from the size it is defined by.
+QSizeF UprightTwips(const QPageSize& paper) {
+  return paper.definitionSize() * TwipsPerUnit(paper.definitionUnits());
+}
+
+}  // namespace
+
 QSize PageTwips(const QPageLayout& page) {
-  const QSizeF paper = page.pageSize().size(QPageSize::Inch) * kTwipsPerInch;
+  const QSizeF paper = UprightTwips(page.pageSize());
   const QSize upright(qRound(paper.width()), qRound(paper.height()));
   return page.orientation() == QPageLayout::Landscape ? upright.transposed() : upright;
 }
@@ -174,8 +199,8 @@ QPageLayout PageOf(const QPageSize& paper, QPageLayout::Orientation orientation)
 
 QPageSize PageAsPaper(const QPageLayout& page) {
   if (page.orientation() != QPageLayout::Landscape) return page.pageSize();
-  const QSizeF inches = page.pageSize().size(QPageSize::Inch);
-  return QPageSize(inches.transposed(), QPageSize::Inch, page.pageSize().name(), QPageSize::ExactMatch);
+  const QPageSize& paper = page.pageSize();
+  return QPageSize(paper.definitionSize().transposed(), paper.definitionUnits(), paper.name(), QPageSize::ExactMatch);
 }
 
 QString PrintedWhere(const QPrinter& printer) {
@@ -228,12 +253,14 @@ std::filesystem::path PrintedFile(const QPrinter& printer) {
 void FinishPdfPrint(const QPrinter& printer, int pages, const PagePainting& paint) {
   if (!PrintsIntoPdfFile(printer)) return;
   MendPrintedPdf(PrintedFile(printer),
-                 RecordShownText(pages, QSize(printer.width(), printer.height()), printer.resolution(), paint));
+                 RecordShownText(pages, QSize(printer.width(), printer.height()), printer.resolution(), paint), nullptr,
+                 PageTwips(printer.pageLayout()));
 }
 
 void FinishPdfPrint(const QPrinter& printer, const Document& document) {
   if (!PrintsIntoPdfFile(printer)) return;
-  MendPrintedPdf(PrintedFile(printer), RecordShownText(document, printer.resolution()));
+  MendPrintedPdf(PrintedFile(printer), RecordShownText(document, printer.resolution()), nullptr,
+                 PageTwips(printer.pageLayout()));
 }
 
 QString PrintFailedText(const QString& what, const QPrinter& printer) {

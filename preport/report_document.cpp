@@ -364,6 +364,13 @@ PageFit ReportDocument::FitOnPage(Twips width, Twips height) {
   return {PageFit::Fault::TooLowToRead, height, need};
 }
 
+bool ReportDocument::NoChartFollows(const PReportSection& section, std::size_t from) {
+  for (std::size_t k = from; k < section.Elements.size(); ++k) {
+    if (section.Elements[k].Excluded == 0) return section.Elements[k].HasNote == -1;
+  }
+  return true;
+}
+
 bool ReportDocument::BeginPReport() {
   tagCount_ = 0;
   DefineStyles();
@@ -384,6 +391,8 @@ bool ReportDocument::BeginPReport() {
     return false;
   }
   const PReportChartSlot first = *FirstChartSlot(doc_.pageWidth(), doc_.pageHeight(), s, chartsPerPage_);
+  // One to a page is no smaller than two: there is room for it.
+  aloneSlot_ = *FirstChartSlot(doc_.pageWidth(), doc_.pageHeight(), s, 1);
   slots_[1] = first;
   slots_[2] = first;
   if (ChartsPerPage() == 2) slots_[2].Top = first.Top + first.Height + kSlotGap;
@@ -454,8 +463,27 @@ void ReportDocument::AddPReportChart(std::int32_t m, std::int32_t e) {
       p = 1;
     }
   }
-  const PReportChartSlot& slot = slots_[static_cast<std::size_t>(p)];
-  const Twips h = heightIn(p);
+  PReportChartSlot slot = slots_[static_cast<std::size_t>(p)];
+  Twips h = heightIn(p);
+  if (p == 1) {
+    // A chart at the top of a page of two that no other will join (the
+    // last of its section, one before a chart with a note, which begins a
+    // page, or one too tall to leave room below it for another) has the
+    // page to itself: it takes the room of a page of one chart.
+    const bool roomBelow = slot.Top + h - 1 + kSlotGap + slots_[2].Height <= bottomLimit;
+    if (twoPerPage && (!roomBelow || NoChartFollows(section, static_cast<std::size_t>(e)))) {
+      slot = aloneSlot_;
+      h = standard ? slot.Height : RoundEven(static_cast<double>(element.Aspect) * slot.Width);
+      secondSlotFree_ = true;  // turned below: no second position follows on this page
+    }
+    // A chart taller than the page's room for it keeps its proportions
+    // within that room, narrower.
+    const Twips room = bottomLimit - slot.Top;
+    if (!standard && h > room && room > 0) {
+      slot.Width = std::min(slot.Width, Whole(room / static_cast<double>(element.Aspect)));
+      h = room;
+    }
+  }
   // QRect's bottom is top + height - 1; the rectangle below is top + h.
   doc_.SetDrawRect(QRect(slot.Left, slot.Top, slot.Width, h));
   doc_.SetPosition(slot.Left, slot.Top);
@@ -489,6 +517,20 @@ void ReportDocument::AddPReportGlossary(std::int32_t m) {
     doc_.NewPage();
   }
   Heading(2, GetUIString(1711));
+  // The heights of a statistic's name and explanation as they print here,
+  // measured on a page of this width and no end.
+  doc::Document scratch;
+  scratch.SetPageSize(doc_.pageWidth(), kEndlessHeight);
+  ReportDocument measure(scratch);
+  measure.DefineStyles();
+  scratch.StartDoc();
+  const auto printedHeight = [&scratch](const QString& style, const QString& text) {
+    scratch.ApplyStyle(style);
+    const Twips top = scratch.settings().marginTop;
+    scratch.SetCurrentY(top);
+    scratch.PrintParagraph(text);
+    return scratch.currentY() - top;
+  };
   std::set<std::int32_t> explained;
   for (const PReportElement& element : section.Elements) {
     if (element.Excluded != 0) continue;
@@ -503,7 +545,15 @@ void ReportDocument::AddPReportGlossary(std::int32_t m) {
       if (name.trimmed().isEmpty() || name == QString::number(shownId)) continue;
       const std::optional<QString> text = core::GlossaryExplanation(glossaryId);
       if (!text) continue;
+      // The name begins a page with the first lines of its explanation
+      // where they do not fit below the text: never alone at a page's foot.
+      const QString body = QStringLiteral("GlossaryBody");
+      scratch.ApplyStyle(body);
+      const auto twoLines = static_cast<Twips>(2 * std::lround(doc::TwipMetrics(scratch.settings().Format()).height()));
+      const Twips kept = printedHeight(QStringLiteral("GlossaryLabel"), name) +
+                         std::min(printedHeight(body, *text), twoLines);
       doc_.ApplyStyle(QStringLiteral("GlossaryLabel"));
+      doc_.KeepTogether(kept);
       doc_.PrintParagraph(name);
       doc_.ApplyStyle(QStringLiteral("GlossaryBody"));
       doc_.PrintParagraph(*text);

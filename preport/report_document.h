@@ -20,6 +20,8 @@
 
 namespace preport {
 
+struct PReportSection;
+
 struct PReportChartSlot {
   std::int32_t Left = 0;
   std::int32_t Top = 0;
@@ -122,6 +124,10 @@ class ReportDocument {
   QString NextTagNumber();
   void Heading(int level, const QString& text);
   void FitFont(const QString& text);
+  // Whether no chart joins one at the top of its page from element `from`
+  // (0-based) of the section on: none is left, or the next begins a page
+  // with its note.
+  static bool NoChartFollows(const PReportSection& section, std::size_t from);
   // The cover at the scale; coverPages_ and coverWordsWhole_ say how it went.
   void AddCover(const CoverData& cover, const CoverScale& scale);
   // The largest scale at which the cover keeps to one page with its words whole.
@@ -144,6 +150,8 @@ class ReportDocument {
 
   doc::Document& doc_;
   std::array<PReportChartSlot, 3> slots_{};
+  // The position of a chart that has its page to itself: that of one chart a page.
+  PReportChartSlot aloneSlot_{};
   doc::Twips textWidth_ = 0;
   QString created_;
   std::int32_t tagCount_ = 0;

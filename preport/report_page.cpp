@@ -71,25 +71,52 @@ std::optional<QPageSize> StoredPaper(const QString& key, std::int32_t width, std
   return paper;
 }
 
-// What the report lacks on `page`: the page's size and why it cannot be
-// laid out on it; nothing when it can.
+// What the report lacks on `page`: the page's size, why it cannot be laid
+// out on it, and what will do instead: the same paper turned where the
+// report can be laid out on that ("A6 portrait" for A6 landscape), and a
+// page more than `need` high (or wide: `low` false); nothing when it can.
 struct Shortfall {
   QString size;
   QString why;
+  std::optional<QString> turned;
+  bool low = false;
+  QString need;
 };
 
-std::optional<Shortfall> ShortfallOn(const QPageLayout& page) {
+std::optional<PageFit> FaultOn(const QPageLayout& page) {
   const QSize size = doc::PageTwips(page);
   const PageFit fit = ReportDocument::FitOnPage(size.width(), size.height());
+  if (fit.fault == PageFit::Fault::None) return std::nullopt;
+  return fit;
+}
+
+std::optional<Shortfall> ShortfallOn(const QPageLayout& page) {
+  const std::optional<PageFit> fit = FaultOn(page);
+  if (!fit) return std::nullopt;
   QString why;
-  switch (fit.fault) {
-    case PageFit::Fault::None: return std::nullopt;
+  switch (fit->fault) {
+    case PageFit::Fault::None: break;
     case PageFit::Fault::TooNarrow: why = GetUIString(2721); break;
     case PageFit::Fault::TooLow: why = GetUIString(2722); break;
     case PageFit::Fault::TooNarrowToRead: why = GetUIString(2770); break;
     case PageFit::Fault::TooLowToRead: why = GetUIString(2771); break;
   }
-  return Shortfall{SizeText(size), why.arg(Length(fit.have), Length(fit.need))};
+  Shortfall shortfall{SizeText(doc::PageTwips(page)), why.arg(Length(fit->have), Length(fit->need)), std::nullopt,
+                      fit->fault == PageFit::Fault::TooLow || fit->fault == PageFit::Fault::TooLowToRead,
+                      Length(fit->need)};
+  const QPageLayout turned = doc::PageOf(
+      page.pageSize(), page.orientation() == QPageLayout::Landscape ? QPageLayout::Portrait : QPageLayout::Landscape);
+  if (!FaultOn(turned)) shortfall.turned = PageName(turned);
+  return shortfall;
+}
+
+// The refusal's text `plain` ("... choose a larger paper"), or where the
+// paper turned will do, `turnedLow` or `turnedNarrow`, which name it.
+QString Refusal(const QPageLayout& page, const Shortfall& shortfall, std::int32_t plain, std::int32_t turnedLow,
+                std::int32_t turnedNarrow) {
+  if (!shortfall.turned) return GetUIString(plain).arg(PageName(page), shortfall.size, shortfall.why);
+  return GetUIString(shortfall.low ? turnedLow : turnedNarrow)
+      .arg(PageName(page), shortfall.size, shortfall.why, *shortfall.turned, shortfall.need);
 }
 
 }  // namespace
@@ -110,7 +137,7 @@ QString PageName(const QPageLayout& page) {
 std::optional<QString> PageRefusal(const QPageLayout& page) {
   const std::optional<Shortfall> shortfall = ShortfallOn(page);
   if (!shortfall) return std::nullopt;
-  return GetUIString(2720).arg(PageName(page), shortfall->size, shortfall->why);
+  return Refusal(page, *shortfall, 2720, 2800, 2801);
 }
 
 bool SayPageRefused(const QPageLayout& page, QWidget* parent) {
@@ -123,8 +150,7 @@ bool SayPageRefused(const QPageLayout& page, QWidget* parent) {
 bool SayPageOnlyForCharts(const QPageLayout& page, QWidget* parent) {
   const std::optional<Shortfall> shortfall = ShortfallOn(page);
   if (!shortfall) return false;
-  platform::ui::MsgBox(GetUIString(2732).arg(PageName(page), shortfall->size, shortfall->why),
-                       platform::ui::kOkOnly | platform::ui::kExclamation, {}, parent);
+  platform::ui::MsgBox(Refusal(page, *shortfall, 2732, 2802, 2803), platform::ui::kOkOnly | platform::ui::kExclamation, {}, parent);
   return true;
 }
 

@@ -96,6 +96,26 @@ void AddOutline(QPDF& pdf, const std::vector<OutlineEntry>& entries) {
   root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
 }
 
+// Qt's writer gives a page whole points (ISO B5's 498.9 x 708.65 as 499 x
+// 709) and draws down from the top of that box: each page's box is made
+// the document's page, to the twip, from the same top, so that what is
+// drawn stays where it was on the page and the page is its paper's size.
+void ExactPageBoxes(QPDF& pdf, Twips width, Twips height) {
+  const double points = kTwipsPerPoint;
+  for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+    QPDFObjectHandle object = page.getObjectHandle();
+    QPDFObjectHandle box = object.getKey("/MediaBox");
+    if (!box.isArray() || box.getArrayNItems() != 4 || !box.getArrayItem(3).isNumber()) continue;
+    const double top = box.getArrayItem(3).getNumericValue();
+    QPDFObjectHandle exact = QPDFObjectHandle::newArray();
+    exact.appendItem(QPDFObjectHandle::newInteger(0));
+    exact.appendItem(QPDFObjectHandle::newReal(top - height / points, 2));
+    exact.appendItem(QPDFObjectHandle::newReal(width / points, 2));
+    exact.appendItem(QPDFObjectHandle::newReal(top, 2));
+    object.replaceKey("/MediaBox", exact);
+  }
+}
+
 // The document as qpdf holds it, as bytes.
 QByteArray WrittenBytes(QPDF& pdf) {
   QPDFWriter writer(pdf);
@@ -159,6 +179,7 @@ QByteArray MakePdf(const Document& document, const PdfInfo& info, QString* error
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.processMemoryFile("document", drawn.constData(), static_cast<std::size_t>(drawn.size()));
+    ExactPageBoxes(pdf, document.pageWidth(), document.pageHeight());
     AddOutline(pdf, OutlineOf(document, info.outlinePrefix));
     MendFonts(pdf, RecordShownText(document, kTwipsPerInch));
     return WrittenBytes(pdf);
@@ -168,13 +189,15 @@ QByteArray MakePdf(const Document& document, const PdfInfo& info, QString* error
   }
 }
 
-platform::WriteResult MendPrintedPdf(const std::filesystem::path& path, const ShownTexts& shown, QString* error) {
+platform::WriteResult MendPrintedPdf(const std::filesystem::path& path, const ShownTexts& shown, QString* error,
+                                     const QSize& pageTwips) {
   if (platform::CheckOutputFile(path)) return platform::WriteResult::Written;
   QByteArray mended;
   try {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.processFile(path.string().c_str());
+    if (!pageTwips.isEmpty()) ExactPageBoxes(pdf, pageTwips.width(), pageTwips.height());
     MendFonts(pdf, shown);
     mended = WrittenBytes(pdf);
   } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 #include <filesystem>
@@ -55,7 +56,10 @@ platform::WriteResult WritePdf(const Document& document, const std::filesystem::
 // WritePdf writes (see atomic_file.h); a path that is no regular file is
 // left as the printer wrote it. Failed (with a reason in *error) when the
 // file cannot be read as a PDF or not rewritten: the printed file is then as
-// it was.
-platform::WriteResult MendPrintedPdf(const std::filesystem::path& path, const ShownTexts& shown, QString* error = nullptr);
+// it was. Given the page's size (`pageTwips`, not empty), each page is made
+// that size to the twip, as MakePdf makes its pages, where Qt's printer
+// gave it whole points.
+platform::WriteResult MendPrintedPdf(const std::filesystem::path& path, const ShownTexts& shown, QString* error = nullptr,
+                                     const QSize& pageTwips = QSize());
 
 }  // namespace doc

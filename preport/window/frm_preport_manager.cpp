@@ -32,6 +32,7 @@
 #include "preport/window/frm_preport_layout.h"
 #include "settings/locale_fonts.h"
 #include "settings/profiles.h"
+#include "settings/registry_calls.h"
 #include "settings/report_logo.h"
 #include "settings/settings_globals.h"
 
@@ -47,12 +48,23 @@ constexpr int kCaptionAbove = 600;
 constexpr int kButtonHeight = 300;
 constexpr int kTextPaneOpen = 1000;
 constexpr int kTextPaneLines = 6;  // lines of the open text the pane shows at least
+// The text pane's height as it was last left, kept in the user's Config
+// key from one run to the next (pixels; 0 or none: the first height). A
+// value from the hive is outside input: one no screen could show is none.
+constexpr std::string_view kTextPaneValue = "PReportTextPane";
+constexpr int kTallestTextPane = 16384;
 constexpr double kCaptionPoints = 9.75;  // the caption's designed size
 constexpr double kCaptionSmallest = 6;   // the smallest it shrinks to
 const QColor kIncluded(0, 255, 0);
 const QColor kExcluded(255, 0, 0);
 
 int Px(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
+
+int StoredTextPaneHeight() {
+  const std::int32_t height = settings::RegistryNumber(
+      settings::GetRegistryValue(settings::kConfigKey, platform::registry::Hive::CurrentUser, kTextPaneValue));
+  return height > 0 && height <= kTallestTextPane ? height : 0;
+}
 QRect Px(const QRect& twips) { return {Px(twips.left()), Px(twips.top()), Px(twips.width()), Px(twips.height())}; }
 
 // The file dialogs of the text pane.
@@ -256,6 +268,8 @@ FrmPReportManager::FrmPReportManager(QWidget* parent) : QWidget(parent, Qt::Tool
     rtf_.push_back(box);
   }
   for (QPushButton* b : textButtons_) b->hide();
+  textPaneLeftAt_ = StoredTextPaneHeight();
+  textPaneKept_ = textPaneLeftAt_;
   SetTextPane(false);
   mnEditTile = 0;
   resize(900, 600);
@@ -267,6 +281,7 @@ FrmPReportManager::FrmPReportManager(QWidget* parent) : QWidget(parent, Qt::Tool
 }
 
 FrmPReportManager::~FrmPReportManager() {
+  if (isVisible()) KeepTextPaneHeight();
   // What was said of the report's output no longer holds once it is emptied.
   UnsayOutput();
   // A manager set aside (its report collected while an AutoReport built
@@ -285,6 +300,12 @@ void FrmPReportManager::changeEvent(QEvent* event) {
 void FrmPReportManager::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   RefreshScrollRange();
+}
+
+void FrmPReportManager::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Closed, or the program ending, with a text open: its pane's height is kept.
+  KeepTextPaneHeight();
 }
 
 // --- Tiles ----------------------------------------------------------------------
@@ -431,11 +452,26 @@ doc::RichTextBox* FrmPReportManager::OpenText() const {
   return nullptr;
 }
 
+void FrmPReportManager::NoteTextPaneHeight() {
+  // The height the pane is left at, for the next text opened, in this run
+  // and the next; one folded away by its handle opens at the first height again.
+  const QList<int> sizes = splitter_->sizes();
+  if (textPaneHeight_ > 0 && textPane_->isVisibleTo(this) && sizes.size() == 3) textPaneLeftAt_ = sizes[2];
+}
+
+void FrmPReportManager::KeepTextPaneHeight() {
+  NoteTextPaneHeight();
+  if (textPaneLeftAt_ == textPaneKept_) return;
+  // A height that cannot be written is a size lost, nothing more: the pane
+  // opens at its first height in the next run.
+  settings::SetRegistryValues(settings::kConfigKey, platform::registry::Hive::CurrentUser,
+                              {{kTextPaneValue, textPaneLeftAt_, settings::kRegDword}});
+  textPaneKept_ = textPaneLeftAt_;
+}
+
 void FrmPReportManager::SetTextPane(bool open) {
+  if (!open) KeepTextPaneHeight();
   QList<int> sizes = splitter_->sizes();
-  // The height the pane is left at, for the next text opened; one folded
-  // away by its handle opens at the first height again.
-  if (!open && textPaneHeight_ > 0 && textPane_->isVisibleTo(this) && sizes.size() == 3) textPaneLeftAt_ = sizes[2];
   textPaneHeight_ = open ? kTextPaneOpen : 0;
   textPane_->setVisible(open);
   if (!open || sizes.size() != 3) return;

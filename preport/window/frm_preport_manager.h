@@ -126,6 +126,7 @@ class FrmPReportManager final : public QWidget, public ReportManager {
  protected:
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   struct TileWidgets {
@@ -153,6 +154,10 @@ class FrmPReportManager final : public QWidget, public ReportManager {
   // Opens the text pane at the height it was left at (the first time, at
   // FirstTextPaneHeight), or closes it, keeping its height.
   void SetTextPane(bool open);
+  // Takes the open pane's height as the one it is left at.
+  void NoteTextPaneHeight();
+  // ... and keeps that height for the next run, where it changed.
+  void KeepTextPaneHeight();
   // Some lines of the open text, and a third of `room`, the tiles' and the
   // text's together (pixels).
   int FirstTextPaneHeight(int room) const;
@@ -170,6 +175,7 @@ class FrmPReportManager final : public QWidget, public ReportManager {
   std::int32_t mnEditTile = 0;
   int textPaneHeight_ = 0;
   int textPaneLeftAt_ = 0;  // the pane's height when last closed (pixels); 0 before
+  int textPaneKept_ = 0;    // the height the user's hive holds
   QSize extent_{0, 0};
   std::vector<TileWidgets> tiles_;
   std::vector<doc::RichTextBox*> rtf_;

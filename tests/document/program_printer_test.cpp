@@ -2,13 +2,15 @@
 // into PDF proposes (the one Printer Setup's "Print to File (PDF)" proposes,
 // print.pdf in the working folder when that lies in the home folder, else in
 // the home folder), and what a print with nowhere to go says. The program's
-// one list of papers: a name for each, by which it is found again.
+// one list of papers: a name for each, by which it is found again, and
+// each page at its paper's exact size.
 #include <QDir>
 #include <QPrinter>
 #include <QSet>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
 
@@ -124,6 +126,40 @@ TEST(ProgramPrinterTest, EveryPaperHasANameOfItsOwnAndIsFoundByItOrByItsKey) {
     EXPECT_TRUE(byName && byName->id() == paper.id()) << name.toStdString();
     EXPECT_TRUE(byKey && byKey->id() == paper.id()) << paper.key().toStdString();
   }
+}
+
+// A page is as large as its paper is defined, to the twip, upright and
+// across: papers defined in millimetres are not taken through inches
+// rounded to a hundredth (ISO B5 would print 497 x 706 pt for its
+// 498.9 x 708.7), nor through whole points. A paper of a printer's own
+// keeps the size it was given, and a page across as a paper of its own
+// (the layout check's paper) is the page's size turned.
+TEST(ProgramPrinterTest, EveryPageIsItsPapersExactSize) {
+  constexpr double kMm = 1440 / 25.4;
+  constexpr double kInch = 1440;
+  const struct {
+    const char* name;
+    double width, height;  // in the unit
+    double twipsPerUnit;
+  } cases[] = {
+      {"ISO B5", 176, 250, kMm},       {"JIS B5", 182, 257, kMm},
+      {"ISO B5 Extra", 201, 276, kMm}, {"Envelope Kaku 2", 240, 332, kMm},
+      {"PRC 16K", 146, 215, kMm},      {"A4", 210, 297, kMm},
+      {"A6", 105, 148, kMm},           {"Letter / ANSI A", 8.5, 11, kInch},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<QPageSize> paper = doc::PaperNamed(c.name);
+    ASSERT_TRUE(paper);
+    const QSize exact(static_cast<int>(std::lround(c.width * c.twipsPerUnit)),
+                      static_cast<int>(std::lround(c.height * c.twipsPerUnit)));
+    EXPECT_EQ(doc::PageTwips(doc::PageOf(*paper, QPageLayout::Portrait)), exact);
+    const QPageLayout across = doc::PageOf(*paper, QPageLayout::Landscape);
+    EXPECT_EQ(doc::PageTwips(across), exact.transposed());
+    EXPECT_EQ(doc::PageTwips(doc::PageOf(doc::PageAsPaper(across), QPageLayout::Portrait)), exact.transposed());
+  }
+  const QPageSize own(QSizeF(176.4, 250.2), QPageSize::Millimeter, "Own", QPageSize::ExactMatch);
+  EXPECT_EQ(doc::PageTwips(doc::PageOf(own, QPageLayout::Portrait)), QSize(10001, 14185));  // 10000.6 x 14184.6
 }
 
 }  // namespace

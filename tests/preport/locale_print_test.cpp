@@ -45,8 +45,8 @@ TEST_F(LocalePrintTest, ThePaperIsPrinterSetupsChoiceElseTheLocalesAndTheSameEve
     const char* pdfSize;
   } cases[] = {
       {1033, std::nullopt, QPageSize::Letter, "612 x 792 pts (letter)"},
-      {1041, std::nullopt, QPageSize::A4, "595 x 842 pts (A4)"},
-      {1033, QPageSize::A4, QPageSize::A4, "595 x 842 pts (A4)"},
+      {1041, std::nullopt, QPageSize::A4, "595.3 x 841.9 pts (A4)"},
+      {1033, QPageSize::A4, QPageSize::A4, "595.3 x 841.9 pts (A4)"},
       {1041, QPageSize::Letter, QPageSize::Letter, "612 x 792 pts (letter)"},
       {1041, QPageSize::Legal, QPageSize::Legal, "612 x 1008 pts"},
   };
@@ -56,7 +56,7 @@ TEST_F(LocalePrintTest, ThePaperIsPrinterSetupsChoiceElseTheLocalesAndTheSameEve
     doc::ResetProgramPrinter();
     if (c.chosen) ChooseInPrinterSetup(*c.chosen);
     EXPECT_EQ(preport::ReportPage().pageSize().id(), c.paper) << label;
-    const QSizeF twips = QPageSize(c.paper).size(QPageSize::Inch) * 1440;
+    const QSizeF twips = QPageSize(c.paper).size(QPageSize::Millimeter) * 1440 / 25.4;
 
     platform::ui::ScriptedSeam seam;
     platform::ui::ScopedSeam installed(seam);

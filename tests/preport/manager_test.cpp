@@ -31,6 +31,7 @@
 #include "document/rich_text_box.h"
 #include "document/rtf.h"
 #include "document/text_extent.h"
+#include "platform/registry.h"
 #include "platform/ui_seam_scripted.h"
 #include "preport/preport_main.h"
 #include "preport/preview.h"
@@ -311,6 +312,62 @@ TEST_F(ManagerTest, TheTextPaneOpensAtTheHeightItWasLeftAt) {
   EXPECT_NEAR(pane(), first, splitter.handleWidth());  // a third of the room, handle or not
   manager.cmdEditComplete_Click();
   manager.hide();
+}
+
+// The height the text pane is left at holds in the next run too: kept in
+// the user's hive when the pane closes, and when the window closes with a
+// text open, a new window opens its texts at it. A height in the hive that
+// no screen could show (or no number) is none: the pane opens at its first
+// height, a third of the room.
+TEST_F(ManagerTest, TheTextPaneKeepsItsHeightForTheNextRun) {
+  const auto pane = [](FrmPReportManager& manager) {
+    QApplication::processEvents();
+    return manager.SSSplitter1()->sizes().at(2);
+  };
+  const auto leave = [&](FrmPReportManager& manager, int height) {
+    QList<int> sizes = manager.SSSplitter1()->sizes();
+    sizes[1] += sizes[2] - height;
+    sizes[2] = height;
+    manager.SSSplitter1()->setSizes(sizes);
+    EXPECT_EQ(pane(manager), height);
+  };
+  int first = 0;
+  {
+    FrmPReportManager manager;
+    AddImage(1);
+    manager.show();
+    manager.cmdPreSum_Click(1);
+    first = pane(manager);
+    leave(manager, first + 90);
+    manager.cmdEditComplete_Click();
+  }
+  {
+    FrmPReportManager manager;
+    AddImage(1);
+    manager.show();
+    manager.cmdTile_Click(1);
+    EXPECT_EQ(pane(manager), first + 90);
+    leave(manager, first - 20);
+    manager.close();  // with the note open
+  }
+  {
+    FrmPReportManager manager;
+    manager.show();
+    manager.cmdPreSum_Click(2);
+    EXPECT_EQ(pane(manager), first - 20);
+    manager.cmdEditComplete_Click();
+  }
+  namespace reg = platform::registry;
+  for (const reg::Value& stored : {reg::DwordValue(0), reg::DwordValue(0xFFFFFFF6u), reg::DwordValue(1u << 30),
+                                   reg::StringValue("tall")}) {
+    ASSERT_EQ(reg::SetValue(reg::Hive::CurrentUser, "Software\\Velmora\\Lumivar\\Config", "PReportTextPane", stored),
+              reg::kSuccess);
+    FrmPReportManager manager;
+    manager.show();
+    manager.cmdPreSum_Click(1);
+    EXPECT_NEAR(pane(manager), first, manager.SSSplitter1()->handleWidth());
+    manager.cmdEditComplete_Click();
+  }
 }
 
 TEST_F(ManagerTest, CaptionsShowWholeAboveTheirThumbnails) {

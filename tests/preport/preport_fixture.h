@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "charting/areport_state.h"
@@ -186,8 +187,9 @@ class ReportFixture : public ::testing::Test {
     gPReportSections[1].Elements[1].Excluded = 1;
   }
 
-  // The report of the sections in force, built as BuildPReport builds it.
-  static void BuildAll(preport::ReportDocument& built) {
+  // The report of the sections in force, built as BuildPReport builds it,
+  // with the cover data in force or the one given.
+  static void BuildAll(preport::ReportDocument& built, const std::optional<preport::CoverData>& cover = std::nullopt) {
     ASSERT_TRUE(built.BeginPReport());
     built.AddPReportPreSum(1);
     for (std::size_t m = 1; m <= gPReportSections.size(); ++m) {
@@ -197,7 +199,7 @@ class ReportFixture : public ::testing::Test {
       built.AddPReportGlossary(index);
     }
     built.AddPReportPreSum(2);
-    built.EndPReport(preport::CurrentCoverData());
+    built.EndPReport(cover ? *cover : preport::CurrentCoverData());
   }
 
   // The text as the preface, the summary and the first chart's note, each

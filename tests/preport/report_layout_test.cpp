@@ -48,6 +48,20 @@ class ReportLayoutTest : public ReportFixture {
   preport::PReportElement Plain(float aspect = preport::kStandardAspect) {
     return Chart("blue.svg", "Chart", {9200}, {9200}, aspect);
   }
+  // The report emptied and one section of charts of those aspects (0: the
+  // usual), each with the note given for it (none where empty or not given).
+  void ChartsOf(const std::vector<float>& aspects, const std::vector<QString>& notes) {
+    preport::ClearPReport();
+    manager.notes.clear();
+    std::vector<preport::PReportElement> elements;
+    for (float aspect : aspects) elements.push_back(Plain(aspect == 0 ? preport::kStandardAspect : aspect));
+    for (std::size_t i = 0; i < notes.size() && i < elements.size(); ++i) {
+      if (notes[i].isEmpty()) continue;
+      elements[i].HasNote = -1;
+      manager.notes[static_cast<std::int32_t>(i + 1)] = notes[i];
+    }
+    Section("Vitals", 1, elements);
+  }
   Document doc;
   ReportDocument report{doc};
 };
@@ -81,15 +95,7 @@ TEST_F(ReportLayoutTest, SlotTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    preport::ClearPReport();
-    manager.notes.clear();
-    std::vector<preport::PReportElement> elements;
-    for (float aspect : c.aspects) elements.push_back(Plain(aspect == 0 ? preport::kStandardAspect : aspect));
-    for (std::size_t i = 0; i < c.notes.size(); ++i) {
-      elements[i].HasNote = -1;
-      manager.notes[static_cast<std::int32_t>(i + 1)] = c.notes[i];
-    }
-    Section("Vitals", 1, elements);
+    ChartsOf(c.aspects, c.notes);
     ASSERT_TRUE(report.BeginPReport());
     const std::vector<Placed> placed = Place();
     ASSERT_EQ(placed.size(), c.expected.size());
@@ -225,6 +231,52 @@ TEST_F(ReportLayoutTest, ChartPositionsFollowThePageAndAPageWithoutRoomIsNamed) 
     EXPECT_EQ(onPage.Slot(1).Height, c.first.Height);
     if (c.charts == 2) {
       EXPECT_EQ(onPage.Slot(2).Top, c.secondTop);
+    }
+  }
+}
+
+// With two charts to a page, a chart that has its page to itself takes the
+// room of one chart to a page, where the two-a-page position would leave
+// most of the page blank (A5 across: 4488 x 1496 of a text area of
+// 10466 x 3711): the last of its section, one before a chart with a note,
+// and a tall chart, which leaves no room below it for another; a tall
+// chart keeps its proportions within the room, narrower, never reaching
+// into the footer. Two charts that share a page keep the two-a-page size.
+TEST_F(ReportLayoutTest, AChartWithAPageToItselfTakesThePagesRoom) {
+  const float tall = 10440.0f / 10800.0f;
+  const QRect pair(720, 2880, 4488, 1496);       // two to a page of A5 across
+  const QRect alone(720, 2880, 10466, 3711);     // one to a page
+  const QRect tallAlone(720, 2880, 3838, 3711);  // 3711 / 0.9667 wide
+  struct Case {
+    const char* name;
+    std::vector<float> aspects;  // 0: the usual size
+    std::vector<QString> notes;  // per chart; empty: none
+    std::vector<std::pair<int, QRect>> expected;  // each chart's page and rectangle
+  };
+  const std::vector<Case> cases = {
+      {"three plain charts", {0, 0, 0}, {}, {{1, pair}, {1, pair.translated(0, 1496 + 360)}, {2, alone}}},
+      {"a plain chart alone", {0}, {}, {{1, alone}}},
+      {"before a chart with a note", {0, 0}, {"", "A short note."}, {{1, alone}, {2, {}}}},
+      {"a tall chart", {tall, 0, 0}, {}, {{1, tallAlone}, {2, pair}, {2, pair.translated(0, 1496 + 360)}}},
+      {"a tall chart last", {0, 0, tall}, {}, {{1, pair}, {1, pair.translated(0, 1496 + 360)}, {2, tallAlone}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChartsOf(c.aspects, c.notes);
+    Document a5;
+    a5.SetPageSize(11906, 8391);
+    ReportDocument onA5(a5);
+    ASSERT_TRUE(onA5.BeginPReport());
+    ASSERT_EQ(onA5.ChartsPerPage(), 2);
+    onA5.AddPReportMeas(1);
+    for (std::size_t e = 0; e < c.expected.size(); ++e) {
+      onA5.AddPReportChart(1, static_cast<std::int32_t>(e + 1));
+      EXPECT_EQ(a5.pageCount(), c.expected[e].first) << e;
+      const QRect drawn = a5.drawRect();
+      if (!c.expected[e].second.isNull()) {
+        EXPECT_EQ(drawn, c.expected[e].second) << e;
+      }
+      EXPECT_LE(drawn.top() + drawn.height(), a5.pageHeight() - 1800) << e;
     }
   }
 }

@@ -88,6 +88,15 @@ class SmallPaperTest : public ReportFixture {
   }
   ~SmallPaperTest() override { doc::ResetProgramPrinter(); }
 
+  // `count` more interfaces, "Port 1" of "port-1.dat" on.
+  static void AddPorts(int count) {
+    for (int i = 1; i <= count; ++i) {
+      const std::string name = "Port " + std::to_string(i);
+      const std::string file = "port-" + std::to_string(i) + ".dat";
+      gReportInterfaces.push_back(Interface(name.c_str(), "EQ", "LN", 2, file.c_str()));
+    }
+  }
+
   // The report built whole on a page `width` by `height` twips.
   struct Built {
     Built(Twips width, Twips height) {
@@ -99,9 +108,9 @@ class SmallPaperTest : public ReportFixture {
   };
   // ... on a paper, upright or across.
   static Built BuiltOn(QPageSize::PageSizeId paper, bool landscape = false) {
-    QSizeF size = QPageSize(paper).size(QPageSize::Inch) * doc::kTwipsPerInch;
-    if (landscape) size.transpose();
-    return Built(qRound(size.width()), qRound(size.height()));
+    const QSize size =
+        doc::PageTwips(doc::PageOf(QPageSize(paper), landscape ? QPageLayout::Landscape : QPageLayout::Portrait));
+    return Built(size.width(), size.height());
   }
 
   // Every word the cover prints, each to come back whole.
@@ -414,11 +423,7 @@ TEST_F(SmallPaperTest, ACoverThatSomeSizeHoldsKeepsToOnePage) {
 // header: never the header and one row alone at the foot of a page.
 TEST_F(SmallPaperTest, TheCoversTableKeepsItsHeaderWithItsFirstRows) {
   ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
-  for (int i = 1; i <= 30; ++i) {
-    const std::string name = "Port " + std::to_string(i);
-    const std::string file = "port-" + std::to_string(i) + ".dat";
-    gReportInterfaces.push_back(Interface(name.c_str(), "EQ", "LN", 2, file.c_str()));
-  }
+  AddPorts(30);
   for (int words = 1; words <= 40; ++words) {
     SCOPED_TRACE(words);
     gPReportLayout.Title = QStringList(words, "Network").join(u' ');
@@ -596,6 +601,126 @@ TEST_F(SmallPaperTest, WhereEverythingFitsTheFurnitureKeepsItsColumnsAndSizes) {
       }
       EXPECT_NE(std::find(pictures.begin(), pictures.end(), QRect(720, height - 1800 + 200, text, 720)), pictures.end());
     }
+  }
+}
+
+// A statistic's name in the glossary begins a page with the first lines
+// of its explanation where they do not fit below the text: on A6 and pages
+// a little higher, wherever the explanations before it leave it, no name
+// is the last line of its page.
+TEST_F(SmallPaperTest, AGlossaryNameIsKeptWithItsExplanation) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
+  std::vector<std::int32_t> stats;
+  for (std::int32_t id = 9200; id <= 9216; ++id) stats.push_back(id);
+  gPReportSections.clear();
+  gPReportElementCount = 0;
+  Section("Vitals", 1, {Chart("blue.svg", "Line Utilization", stats, stats)});
+  const QSize a6 = doc::PageTwips(doc::PageOf(QPageSize(QPageSize::A6), QPageLayout::Portrait));
+  int names = 0;
+  for (Twips height = a6.height(); height < a6.height() + 1000; height += 75) {
+    SCOPED_TRACE(height);
+    Built made(a6.width(), height);
+    const Document& built = made.document;
+    for (int n = 1; n <= built.pageCount(); ++n) {
+      const std::vector<TextItem> texts = TextsOf(built.page(n));
+      for (const TextItem& name : texts) {
+        // The names print bold in 14 points at the margin, their explanations in 11 below.
+        if (!name.format.bold || name.format.pointSize != 14 || name.box.left() != 720) continue;
+        ++names;
+        const bool followed = std::any_of(texts.begin(), texts.end(), [&](const TextItem& text) {
+          return text.format.pointSize == 11 && text.box.top() > name.box.top();
+        });
+        EXPECT_TRUE(followed) << name.text.toStdString() << " alone at the foot of page " << n;
+      }
+    }
+  }
+  EXPECT_GT(names, 14 * 10);
+}
+
+// The cover keeps to one page by making its logo smaller where the gaps
+// and the fonts made smaller are not enough: a tall logo on A6 with twelve
+// interfaces is drawn at most half as high as the fonts' 60 % leave it of
+// the third of the page it may take, and the cover is one page.
+TEST_F(SmallPaperTest, ATallLogoIsMadeSmallerToKeepTheCoverToOnePage) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
+  AddPorts(5);
+  QImage logo(200, 600, QImage::Format_RGB32);
+  logo.fill(Qt::darkBlue);
+  preport::CoverData cover = preport::CurrentCoverData();
+  cover.Logo = logo;
+  const QSize a6 = doc::PageTwips(doc::PageOf(QPageSize(QPageSize::A6), QPageLayout::Portrait));
+  Document built;
+  built.SetPageSize(a6.width(), a6.height());
+  ReportDocument report(built);
+  BuildAll(report, cover);
+  EXPECT_EQ(report.frontPages() - gPReportFrontPages, 1);
+  std::optional<QRect> drawn;
+  for (const auto& item : built.page(1).items) {
+    const auto* picture = std::get_if<doc::PictureItem>(&item);
+    if (picture && picture->rect.top() < a6.height() / 2) drawn = picture->rect;
+  }
+  ASSERT_TRUE(drawn);
+  EXPECT_LE(drawn->height(), a6.height() / 3.0 * 0.6 / 2);
+  EXPECT_NEAR(drawn->width() * 3.0, drawn->height(), 3);  // its proportions kept
+}
+
+// Where no size keeps the cover to one page (thirty interfaces on A6), it
+// takes the size that prints it on the fewest pages: smaller than its
+// own, and on fewer pages than at its own size.
+TEST_F(SmallPaperTest, ACoverNoSizeHoldsTakesTheFewestPages) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
+  AddPorts(30);
+  Built made = BuiltOn(QPageSize::A6);
+  const int cover = made.report.frontPages() - gPReportFrontPages;
+  double tableSize = 0;
+  for (int n = 1; n <= cover; ++n) {
+    for (const TextItem& text : TextsOf(made.document.page(n))) {
+      if (text.text == "port-30.dat") tableSize = text.format.pointSize;
+    }
+  }
+  EXPECT_GT(tableSize, 0);
+  EXPECT_LT(tableSize, 10);
+  EXPECT_EQ(cover, 2);
+}
+
+// The report's PDF prints on its paper at the paper's own size, within a
+// tenth of a point: ISO B5 at 498.9 x 708.7 pt (176 x 250 mm), not the
+// 497 x 706 of its size in inches rounded; so do papers defined in
+// millimetres or inches, upright or across. What is drawn stays where the
+// page puts it: the footer's "Page" as far above the page's foot on each.
+TEST_F(SmallPaperTest, ThePdfsPagesAreTheirPapersSize) {
+  const struct {
+    QPageSize::PageSizeId paper;
+    bool landscape;
+    double width, height;  // points
+  } cases[] = {
+      {QPageSize::B5, false, 176 * 72 / 25.4, 250 * 72 / 25.4},
+      {QPageSize::EnvelopeKaku2, false, 240 * 72 / 25.4, 332 * 72 / 25.4},
+      {QPageSize::Prc16K, true, 215 * 72 / 25.4, 146 * 72 / 25.4},
+      {QPageSize::Letter, false, 612, 792},
+  };
+  const QRegularExpression points("^([\\d.]+) x ([\\d.]+) pts");
+  std::optional<double> footerAboveFoot;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(doc::PaperName(QPageSize(c.paper)).toStdString());
+    doc::ChooseProgramPrinter(QString(),
+                              doc::PageOf(QPageSize(c.paper), c.landscape ? QPageLayout::Landscape : QPageLayout::Portrait));
+    const QString path = File("sized.pdf");
+    ASSERT_TRUE(preport::BuildPReport(preport::Output::Pdf, path));
+    const QStringList sizes = testing_support::PdfPageSizes(path);
+    ASSERT_GT(sizes.size(), 2);
+    for (const QString& size : sizes) {
+      const QRegularExpressionMatch m = points.match(size);
+      ASSERT_TRUE(m.hasMatch()) << size.toStdString();
+      EXPECT_NEAR(m.captured(1).toDouble(), c.width, 0.1) << size.toStdString();
+      EXPECT_NEAR(m.captured(2).toDouble(), c.height, 0.1) << size.toStdString();
+    }
+    const testing_support::PdfWords last = testing_support::PdfPageWords(path, static_cast<int>(sizes.size()));
+    const auto page = std::find_if(last.words.begin(), last.words.end(), [](const auto& w) { return w.second == "Page"; });
+    ASSERT_NE(page, last.words.end());
+    const double above = last.page.height() - page->first.top();
+    if (!footerAboveFoot) footerAboveFoot = above;
+    EXPECT_NEAR(above, *footerAboveFoot, 0.05);
   }
 }
 

@@ -137,7 +137,7 @@ TEST_F(PrinterPaperTest, WithoutAChoiceTheLocalesPaper) {
     std::uint32_t lcid;
     QPageSize::PageSizeId paper;
     const char* pdfSize;
-  } cases[] = {{1041, QPageSize::A4, "595 x 842 pts (A4)"}, {1033, QPageSize::Letter, "612 x 792 pts (letter)"}};
+  } cases[] = {{1041, QPageSize::A4, "595.3 x 841.9 pts (A4)"}, {1033, QPageSize::Letter, "612 x 792 pts (letter)"}};
   for (const auto& c : cases) {
     SetLocale(c.lcid);
     shell::MainWindow w;
@@ -164,7 +164,7 @@ TEST_F(PrinterPaperTest, APaperChosenInPrinterSetupIsThePaperOfTheNextPdf) {
   EXPECT_EQ(CreatePdf(), "612 x 792 pts (letter)");
   // A4 picked and OK: the report is on A4, upright, and the dialog shows A4 next time.
   Choose(w, QPageSize::A4);
-  EXPECT_EQ(CreatePdf(), "595 x 842 pts (A4)");
+  EXPECT_EQ(CreatePdf(), "595.3 x 841.9 pts (A4)");
   PrinterSetup(w, [](preport::PrinterDialog& dialog) {
     EXPECT_EQ(dialog.chosenPage().pageSize().id(), QPageSize::A4);
     EXPECT_EQ(dialog.chosenPage().orientation(), QPageLayout::Portrait);
@@ -259,9 +259,9 @@ TEST_F(PrinterPaperTest, ThePageChosenIsThePageOfEveryPageOnEveryRoad) {
     QPageLayout::Orientation orientation;
     const char* pdfSize;
   } cases[] = {
-      {QPageSize::A4, QPageLayout::Landscape, "842 x 595 pts (A4)"},
+      {QPageSize::A4, QPageLayout::Landscape, "841.9 x 595.3 pts (A4)"},
       {QPageSize::Letter, QPageLayout::Landscape, "792 x 612 pts (letter)"},
-      {QPageSize::A6, QPageLayout::Portrait, "297 x 420 pts"},
+      {QPageSize::A6, QPageLayout::Portrait, "297.65 x 419.55 pts"},
   };
   for (const auto& c : cases) {
     const QPageLayout page = doc::PageOf(QPageSize(c.paper), c.orientation);
@@ -338,14 +338,14 @@ TEST_F(PrinterPaperTest, ThePrintDialogsPageIsThePageThatPrints) {
   ASSERT_TRUE(preport::BuildPReport(preport::Output::Print));
   const QStringList sizes = testing_support::PdfPageSizes(printed);
   ASSERT_FALSE(sizes.isEmpty());
-  EXPECT_EQ(sizes.filter("595 x 420 pts").size(), sizes.size()) << sizes.join(", ").toStdString();
+  EXPECT_EQ(sizes.filter("595.3 x 419.55 pts").size(), sizes.size()) << sizes.join(", ").toStdString();
   EXPECT_EQ(preport::ReportPage().pageSize().id(), QPageSize::Letter);
   EXPECT_EQ(CreatePdf(), "612 x 792 pts (letter)");
 
   // The same report made by Create PDF on A5 landscape reads the same, page for page.
   Choose(w, QPageSize::A5, QPageLayout::Landscape);
   const QString created = QString::fromStdString((dir / "report.pdf").string());
-  EXPECT_EQ(CreatePdf(), "595 x 420 pts (A5)");
+  EXPECT_EQ(CreatePdf(), "595.3 x 419.55 pts");
   EXPECT_EQ(testing_support::PdfPageSizes(created).size(), sizes.size());
   EXPECT_TRUE(testing_support::PdfPageText(printed, static_cast<int>(sizes.size())).contains("Page "));
   for (int p = 1; p <= sizes.size(); ++p) {
@@ -361,8 +361,9 @@ TEST_F(PrinterPaperTest, ThePrintDialogsPageIsThePageThatPrints) {
 // the preview and Create PDF make nothing, and the report's Print dialog,
 // which opens on it, refuses it at OK and prints on a page chosen there
 // instead. A6 across prints its charts too small to read and is among
-// them; A6, the smallest paper the report takes upright, and A5 across are
-// kept and nothing is said.
+// them: the words name A6 upright, which will do, where the others can
+// only ask for a larger paper; A6, the smallest paper the report takes
+// upright, and A5 across are kept and nothing is said.
 TEST_F(PrinterPaperTest, APageTheReportCannotTakeIsKeptForChartsAndRefusedWhereTheReportPrints) {
   SetLocale(1033);
   shell::MainWindow w;
@@ -376,6 +377,7 @@ TEST_F(PrinterPaperTest, APageTheReportCannotTakeIsKeptForChartsAndRefusedWhereT
     QPageLayout::Orientation orientation;
     QString size;  // empty: taken
     QString why;
+    QString turned = {};  // what will do instead of a larger paper, where one page will
   } cases[] = {
       {QPageSize::A9, QPageLayout::Portrait, "1.46 x 2.05 in", QString(narrow).arg("1.46", "37")},
       {QPageSize::A7, QPageLayout::Portrait, "2.91 x 4.13 in", QString(narrow).arg("2.91", "74")},
@@ -384,7 +386,8 @@ TEST_F(PrinterPaperTest, APageTheReportCannotTakeIsKeptForChartsAndRefusedWhereT
        "page more than 4.29 in (109 mm) high."},
       {QPageSize::A6, QPageLayout::Landscape, "5.83 x 4.13 in",
        "a page 4.13 in (105 mm) high prints its charts too small to read, even one to a page: smaller than on A6 "
-       "upright, the smallest paper the report takes; the report needs a page more than 4.29 in (109 mm) high."},
+       "upright, the smallest paper the report takes; the report needs a page more than 4.29 in (109 mm) high.",
+       "A6 portrait%1, or a page more than 4.29 in (109 mm) high"},
       {QPageSize::A6, QPageLayout::Portrait, {}, {}},
       {QPageSize::A5, QPageLayout::Landscape, {}, {}},
   };
@@ -408,13 +411,14 @@ TEST_F(PrinterPaperTest, APageTheReportCannotTakeIsKeptForChartsAndRefusedWhereT
       continue;
     }
     ASSERT_EQ(seam.messageTexts().size(), said + 1);
+    const QString choice = c.turned.isEmpty() ? QStringLiteral("a larger paper%1") : c.turned;
     EXPECT_EQ(seam.messageTexts().back(),
               "Charts print on " + name + " (" + c.size + "), but the report cannot be laid out on it: " + c.why +
-                  "\r\n\r\nThe page is kept for Chart > Print. For the report's Print Preview and Create PDF, choose "
-                  "a larger paper here; its Print lets you choose one for each print.");
+                  "\r\n\r\nThe page is kept for Chart > Print. For the report's Print Preview and Create PDF, choose " +
+                  choice.arg(" here") + "; its Print lets you choose one for each print.");
     EXPECT_EQ(seam.calls().back().message.style, platform::ui::kOkOnly | platform::ui::kExclamation);
     const QString refusal =
-        "The report cannot be laid out on " + name + " (" + c.size + "): " + c.why + " Choose a larger paper.";
+        "The report cannot be laid out on " + name + " (" + c.size + "): " + c.why + " Choose " + choice.arg("") + ".";
 
     // The preview and Create PDF say so and make nothing.
     const QString pdf = QString::fromStdString((dir / "refused.pdf").string());
@@ -442,7 +446,7 @@ TEST_F(PrinterPaperTest, APageTheReportCannotTakeIsKeptForChartsAndRefusedWhereT
     ASSERT_TRUE(preport::BuildPReport(preport::Output::Print));
     const QStringList sizes = testing_support::PdfPageSizes(printed);
     EXPECT_FALSE(sizes.isEmpty());
-    EXPECT_EQ(sizes.filter("420 x 595 pts (A5)").size(), sizes.size()) << sizes.join(", ").toStdString();
+    EXPECT_EQ(sizes.filter("419.55 x 595.3 pts").size(), sizes.size()) << sizes.join(", ").toStdString();
     EXPECT_EQ(doc::PageTwips(preport::ReportPage()), doc::PageTwips(page));
   }
   EXPECT_EQ(seam.pendingSteps(), 0u);
@@ -481,7 +485,7 @@ TEST_F(PrinterPaperTest, PrintOpensItsDialogFirstAndLaysTheReportOutOnce) {
   EXPECT_TRUE(unscripted.empty()) << unscripted.front();
   const QStringList sizes = testing_support::PdfPageSizes(printed);
   EXPECT_FALSE(sizes.isEmpty());
-  EXPECT_EQ(sizes.filter("595 x 420 pts (A5)").size(), sizes.size()) << sizes.join(", ").toStdString();
+  EXPECT_EQ(sizes.filter("595.3 x 419.55 pts").size(), sizes.size()) << sizes.join(", ").toStdString();
   EXPECT_EQ(seam.pendingSteps(), 0u);
 }
 
@@ -523,8 +527,8 @@ TEST_F(PrinterPaperTest, TheChoiceLastsAfterARestartAndWhatTheHiveHoldsIsChecked
   EXPECT_EQ(Stored("Paper"), reg::StringValue("A4"));
   EXPECT_EQ(Stored("Orientation"), reg::DwordValue(2));
   // Its size upright, in twips, whichever way it prints.
-  EXPECT_EQ(Stored("PaperWidth"), reg::DwordValue(11909));
-  EXPECT_EQ(Stored("PaperHeight"), reg::DwordValue(16834));
+  EXPECT_EQ(Stored("PaperWidth"), reg::DwordValue(11906));
+  EXPECT_EQ(Stored("PaperHeight"), reg::DwordValue(16838));
   EXPECT_EQ(Stored("Printer"), reg::StringValue(""));  // "Print to File (PDF)"
   // The restart.
   doc::ResetProgramPrinter();
@@ -537,7 +541,7 @@ TEST_F(PrinterPaperTest, TheChoiceLastsAfterARestartAndWhatTheHiveHoldsIsChecked
       EXPECT_EQ(dialog.cboPrinter()->currentText(), "Print to File (PDF)");
       return 0;
     });
-    EXPECT_EQ(CreatePdf(), "842 x 595 pts (A4)");
+    EXPECT_EQ(CreatePdf(), "841.9 x 595.3 pts (A4)");
   }
 
   const auto text = [](const char* t) { return std::optional<reg::Value>(reg::StringValue(t)); };

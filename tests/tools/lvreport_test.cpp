@@ -472,7 +472,7 @@ TEST(LvreportTest, ChartsAndPagesFollowTheRegistrysLocale) {
     const char* font;  // every font embedded is of this family
     const char* pageSize;
   } locales[] = {
-      {1041, "NotoSansCJKjp", "595 x 842 pts (A4)"},
+      {1041, "NotoSansCJKjp", "595.3 x 841.9 pts (A4)"},
       {1033, "LiberationSans", "612 x 792 pts (letter)"},
   };
   const QStringList logfiles = {Sample("wan-t1-hdlc.dat"), Sample("lan-ip-protocols.dat")};
@@ -524,19 +524,19 @@ TEST(LvreportTest, EveryPageIsOnThePrinterSetupsPageOrTheOneTheCommandLineNames)
     const char* pageSize;
   } cases[] = {
       {nullptr, 0, {}, "612 x 792 pts (letter)"},
-      {"A4", 2, {}, "842 x 595 pts (A4)"},
+      {"A4", 2, {}, "841.9 x 595.3 pts (A4)"},
       {"Letter", 2, {}, "792 x 612 pts (letter)"},
-      {"A6", 1, {}, "297 x 420 pts"},
-      {"A4", 2, {"--paper", "a6", "--orientation", "portrait"}, "297 x 420 pts"},
-      {"A4", 2, {"--orientation", "Portrait"}, "595 x 842 pts (A4)"},
+      {"A6", 1, {}, "297.65 x 419.55 pts"},
+      {"A4", 2, {"--paper", "a6", "--orientation", "portrait"}, "297.65 x 419.55 pts"},
+      {"A4", 2, {"--orientation", "Portrait"}, "595.3 x 841.9 pts (A4)"},
       {"A4", 2, {"--paper", "Letter"}, "792 x 612 pts (letter)"},
       {nullptr, 0, {"--paper", "legal"}, "612 x 1008 pts"},
       // One list of papers: B5 is JIS B5 as Printer Setup keeps it and as
       // --paper names it; the ISO size is "ISO B5".
-      {"B5", 1, {}, "516 x 729 pts"},
-      {nullptr, 0, {"--paper", "B5"}, "516 x 729 pts"},
-      {nullptr, 0, {"--paper", "JIS B5"}, "516 x 729 pts"},
-      {nullptr, 0, {"--paper", "ISO B5"}, "497 x 706 pts"},
+      {"B5", 1, {}, "515.9 x 728.5 pts"},
+      {nullptr, 0, {"--paper", "B5"}, "515.9 x 728.5 pts"},
+      {nullptr, 0, {"--paper", "JIS B5"}, "515.9 x 728.5 pts"},
+      {nullptr, 0, {"--paper", "ISO B5"}, "498.9 x 708.65 pts"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.paper ? c.paper : "nothing stored");
