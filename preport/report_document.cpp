@@ -469,9 +469,13 @@ void ReportDocument::AddPReportChart(std::int32_t m, std::int32_t e) {
     // A chart at the top of a page of two that no other will join (the
     // last of its section, one before a chart with a note, which begins a
     // page, or one too tall to leave room below it for another) has the
-    // page to itself: it takes the room of a page of one chart.
+    // page to itself. On a page low and across, where two to a page are
+    // narrower than the text (three times as wide as high at most), it
+    // takes the room of a page of one chart; elsewhere two to a page are
+    // as wide as the text already, and a chart keeps its place.
     const bool roomBelow = slot.Top + h - 1 + kSlotGap + slots_[2].Height <= bottomLimit;
-    if (twoPerPage && (!roomBelow || NoChartFollows(section, static_cast<std::size_t>(e)))) {
+    if (twoPerPage && slot.Width < aloneSlot_.Width &&
+        (!roomBelow || NoChartFollows(section, static_cast<std::size_t>(e)))) {
       slot = aloneSlot_;
       h = standard ? slot.Height : RoundEven(static_cast<double>(element.Aspect) * slot.Width);
       secondSlotFree_ = true;  // turned below: no second position follows on this page

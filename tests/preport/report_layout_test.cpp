@@ -279,6 +279,20 @@ TEST_F(ReportLayoutTest, AChartWithAPageToItselfTakesThePagesRoom) {
       EXPECT_LE(drawn.top() + drawn.height(), a5.pageHeight() - 1800) << e;
     }
   }
+  // On Letter upright two to a page are as wide as the text: the last
+  // chart of a section, alone on its page, keeps position 1 as the first
+  // chart of the section has it.
+  ChartsOf({0, 0, 0}, {});
+  Document letter;
+  ReportDocument onLetter(letter);
+  ASSERT_TRUE(onLetter.BeginPReport());
+  onLetter.AddPReportMeas(1);
+  onLetter.AddPReportChart(1, 1);
+  const QRect first = letter.drawRect();
+  onLetter.AddPReportChart(1, 2);
+  onLetter.AddPReportChart(1, 3);
+  EXPECT_EQ(letter.pageCount(), 2);
+  EXPECT_EQ(letter.drawRect(), first);
 }
 
 TEST_F(ReportLayoutTest, CoverLogoKeepsToTheTextWidthAndAThirdOfThePage) {
