@@ -20,6 +20,7 @@
 #include "document/document.h"
 #include "document/rich_text_box.h"
 #include "document/rtf.h"
+#include "document/text_extent.h"
 #include "document_fixture.h"
 #include "support/mime_into_box.h"
 #include "support/needed_fonts.h"
@@ -141,6 +142,8 @@ TEST(IndentsTest, IndentsAndSpacingComeBackAsWritten) {
       {"no whole pixels", "\\li357\\ri1\\fi-7\\sb7\\sa333", {357, 1, -7, 7, 333}},
       {"the widest", "\\li31680\\ri31680\\fi-31680\\sb31680\\sa31680", {31680, 31680, -31680, 31680, 31680}},
       {"past the widest", "\\li99999\\ri-99999\\fi-99999\\sb-5\\sa99999", {31680, -31680, -31680, 0, 31680}},
+      {"past the text's edges", "\\li-2000\\ri-1000\\fi-9000", {-2000, -1000, -9000, 0, 0}},
+      {"a first line past the right edge", "\\rtlpar\\ri360\\fi-5000", {0, 360, -5000, 0, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,6 +258,12 @@ TEST(IndentsTest, AParagraphIndentedPastTheTextPrintsOnThePaper) {
       Document doc;
       LayOutAsPreface(doc, text, QPageSize(paper));
       const double width = doc.textWidth() / static_cast<double>(kTwipsPerInch);
+      // Its length is estimated as it prints (it was measured in lines as
+      // wide as its indents made them, and seemed one line long).
+      if (doc.pageCount() == 1 && !inCell) {
+        const double printed = testing_support::PrintedTextHeight(doc.page(1));
+        EXPECT_GE(EstimateTextHeight(text, doc.textWidth()), 0.9 * printed);
+      }
       const testing_support::TempDir dir;
       const double textLeft = doc.settings().marginLeft / static_cast<double>(kTwipsPerInch);
       for (const QString& pdf : testing_support::CreatedAndPrintedPdfs(doc, dir.path())) {
