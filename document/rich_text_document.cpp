@@ -77,11 +77,6 @@ struct Indents {
   friend bool operator==(const Indents&, const Indents&) = default;
 };
 
-Indents ShownIndents(const RichParagraph& p) {
-  const ParagraphRoom room = IndentedRoom(p, kMeasureWidth, 0, kMinTextWidth);
-  return {room.offset, kMeasureWidth - room.offset - room.width, room.firstLine};
-}
-
 Indents BlockIndents(const QTextBlockFormat& bf, double pixelsPerTwip) {
   return {IndentTwips(bf.leftMargin(), pixelsPerTwip), IndentTwips(bf.rightMargin(), pixelsPerTwip),
           IndentTwips(bf.textIndent(), pixelsPerTwip)};
@@ -663,7 +658,8 @@ QTextBlockFormat ToQt(const RichParagraph& p, double pixelsPerTwip) {
     bf.setLayoutDirection(p.direction == Direction::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
   }
   const Indents given{p.leftIndent, p.rightIndent, p.firstLineIndent};
-  const Indents shown = ShownIndents(p);
+  const ParagraphRoom room = IndentedRoom(p, kMeasureWidth, 0, kMinTextWidth);
+  const Indents shown{room.offset, kMeasureWidth - room.offset - room.width, room.firstLine};
   bf.setLeftMargin(ToPixels(shown.left, pixelsPerTwip));
   bf.setRightMargin(ToPixels(shown.right, pixelsPerTwip));
   bf.setTextIndent(ToPixels(shown.firstLine, pixelsPerTwip));
@@ -674,7 +670,9 @@ QTextBlockFormat ToQt(const RichParagraph& p, double pixelsPerTwip) {
   bf.setTopMargin(ToPixels(p.spaceBefore, pixelsPerTwip));
   bf.setBottomMargin(ToPixels(p.spaceAfter, pixelsPerTwip));
   const std::vector<Twips> stops = KeptTabStops(p.tabStops);
-  bf.setTabPositions(TabPositions(p, pixelsPerTwip));
+  // Its stops where the text puts them, from where its lines begin as shown.
+  bf.setTabPositions(WithIndentsOf(room, kMeasureWidth, p,
+                                   [&](const RichParagraph& shownAs) { return TabPositions(shownAs, pixelsPerTwip); }));
   if (!stops.empty()) bf.setProperty(kTabStopsProperty, QVariant::fromValue(QList<int>(stops.begin(), stops.end())));
   return bf;
 }

@@ -72,6 +72,9 @@ TEST(IndentsTest, IndentsAndSpacingPrintWhereTheBoxShowsThem) {
        "\\pard\\sb150 Bigger after wins\\par "},
       {"indents and spacing in no whole pixels", "\\pard\\li333\\sa97 Top line\\par\\pard\\li1001\\fi-7\\sb211 Below\\par "},
       {"a larger font indented", "\\pard\\li2000\\fi-500\\sa200\\fs36\\b Heading\\par\\pard\\li500\\fs36 Body\\par "},
+      // At the text's edge, its tab stops where the text puts them.
+      {"left of the margin", "\\pard\\li-2000\\tx1440 Leftmost\\tab Tabbed\\line Below\\par\\pard Back\\par "},
+      {"hanging left of the margin", "\\pard\\li360\\fi-2360 Hanging\\tab at its stop\\line Below\\par "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
