@@ -202,8 +202,9 @@ std::string RtfEscaped(const QString& text) {
 // text's, as the box keeps it), its first words where the box shows them,
 // the side it begins at (the left, the right for \qr and for a paragraph
 // running right to left) at the text's edge. Its letters are all there.
-// The box shows each line within its text's edges too, and gives back the
-// indents the text gave.
+// The box shows each line within its text's edges too, and what Save Text
+// to File writes from it Get Text from File reads back as it was
+// (IndentsAndSpacingComeBackAsWritten: the twips the text gave).
 TEST(IndentsTest, AParagraphIndentedPastTheTextPrintsOnThePaper) {
   ASSERT_TRUE(testing_support::HasFonts(
       {testing_support::NeededFont::Liberation, testing_support::NeededFont::NotoHebrew}));
