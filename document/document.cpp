@@ -773,13 +773,19 @@ void Document::PrintLines(const std::vector<RichParagraph>& paragraphs, const Se
     }
     previous = &p;
     afterTable = false;
-    const Twips left = base.marginLeft + base.indent + p.leftIndent;
-    const Twips right = pageWidth_ - base.marginRight - p.rightIndent;
-    const Twips width = std::max<Twips>(right - left, kMinTextWidth);
-    for (Line& line : LayoutParagraph(p, width)) {
+    // Between the text's edges, its indents taken as far as them and no
+    // further: a paragraph indented into the margin (Word's, dragged
+    // there) or past the text's other edge prints at the text's edge, as
+    // the box shows it, every word on the paper.
+    const Twips textLeft = base.marginLeft + base.indent;
+    const Twips text = pageWidth_ - base.marginRight - textLeft;
+    const ParagraphRoom room = IndentedRoom(p, text, 0, kMinTextWidth);
+    std::vector<Line> lines =
+        WithIndentsOf(room, text, p, [&](const RichParagraph& laid) { return LayoutParagraph(laid, room.width); });
+    for (Line& line : lines) {
       const double scale = FitTextArea(line);
       if (NeedsBreak(line.height)) BreakPage();
-      PlaceLine(line, p, left, width, y_, scale);
+      PlaceLine(line, p, textLeft + room.offset, room.width, y_, scale);
       y_ += line.height;
     }
   }
@@ -847,11 +853,18 @@ Document::LaidOutRow Document::LayOutRow(const std::vector<RichParagraph>& parag
     }
     previous = &p;
     const TableCell& c = cell.place;
-    const CellRoom room = CellParagraphRoom(c, p);
+    const ParagraphRoom room = CellParagraphRoom(c, p);
     const Twips left = origin + c.left + c.gap + room.offset;
     // A narrowed cell's letters drawn smaller where the widest would not fit it.
     const LetterFit letters = narrowed ? FitLetters(room.width, WidestLetter(p)) : LetterFit{1, room.width};
-    for (Line& line : LayoutParagraph(p, letters.width)) {
+    std::vector<Line> lines = WithIndentsOf(room, std::max(c.TextWidth(), 1), p, [&](const RichParagraph& laid) {
+      if (letters.scale >= 1) return LayoutParagraph(laid, letters.width);
+      // Its first line's indent at the letters' own size.
+      RichParagraph scaled = laid;
+      scaled.firstLineIndent = Round(laid.firstLineIndent / letters.scale);
+      return LayoutParagraph(scaled, letters.width);
+    });
+    for (Line& line : lines) {
       if (letters.scale < 1) {
         ScaleLine(line, letters.scale);
         line.x = Round(line.x * letters.scale);

@@ -61,6 +61,27 @@ Align FromQt(Qt::Alignment a) {
 // beginning leaves them, so the stops themselves are kept beside them.
 constexpr int kTabStopsProperty = QTextFormat::UserProperty + 1;
 
+// A box shows a paragraph as the page prints it, between its text's edges
+// (IndentedRoom): Qt's layout keeps a negative left or right margin at the
+// edge, but takes a first line's indent past it, where it was cut off, and
+// an indent past the box's lines out of sight. Its lines are the width a
+// text is measured in at least: a paragraph indented further is shown
+// within them. The indents the text gives are kept beside those shown, and
+// are what the box gives back while the block shows what they show.
+constexpr int kIndentsProperty = QTextFormat::UserProperty + 2;
+
+struct Indents {
+  Twips left = 0;
+  Twips right = 0;
+  Twips firstLine = 0;
+  friend bool operator==(const Indents&, const Indents&) = default;
+};
+
+Indents BlockIndents(const QTextBlockFormat& bf, double pixelsPerTwip) {
+  return {IndentTwips(bf.leftMargin(), pixelsPerTwip), IndentTwips(bf.rightMargin(), pixelsPerTwip),
+          IndentTwips(bf.textIndent(), pixelsPerTwip)};
+}
+
 // The runs of a block's fragments, every character as the document holds
 // it (a box's count is of what it holds), or of their stretch from `from`
 // to `to`.
@@ -726,13 +747,22 @@ QTextBlockFormat ToQt(const RichParagraph& p, double pixelsPerTwip) {
   if (p.direction != Direction::Auto) {
     bf.setLayoutDirection(p.direction == Direction::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
   }
-  bf.setLeftMargin(ToPixels(p.leftIndent, pixelsPerTwip));
-  bf.setRightMargin(ToPixels(p.rightIndent, pixelsPerTwip));
-  bf.setTextIndent(ToPixels(p.firstLineIndent, pixelsPerTwip));
+  const Indents given{p.leftIndent, p.rightIndent, p.firstLineIndent};
+  const ParagraphRoom room = IndentedRoom(p, kMeasureWidth, 0, kMinTextWidth);
+  const Indents shown{room.offset, kMeasureWidth - room.offset - room.width, room.firstLine};
+  bf.setLeftMargin(ToPixels(shown.left, pixelsPerTwip));
+  bf.setRightMargin(ToPixels(shown.right, pixelsPerTwip));
+  bf.setTextIndent(ToPixels(shown.firstLine, pixelsPerTwip));
+  if (shown != given) {
+    bf.setProperty(kIndentsProperty, QVariant::fromValue(QList<int>{given.left, given.right, given.firstLine,
+                                                                    shown.left, shown.right, shown.firstLine}));
+  }
   bf.setTopMargin(ToPixels(p.spaceBefore, pixelsPerTwip));
   bf.setBottomMargin(ToPixels(p.spaceAfter, pixelsPerTwip));
   const std::vector<Twips> stops = KeptTabStops(p.tabStops);
-  bf.setTabPositions(TabPositions(p, pixelsPerTwip));
+  // Its stops where the text puts them, from where its lines begin as shown.
+  bf.setTabPositions(WithIndentsOf(room, kMeasureWidth, p,
+                                   [&](const RichParagraph& shownAs) { return TabPositions(shownAs, pixelsPerTwip); }));
   if (!stops.empty()) bf.setProperty(kTabStopsProperty, QVariant::fromValue(QList<int>(stops.begin(), stops.end())));
   return bf;
 }
@@ -747,9 +777,16 @@ RichParagraph FromQt(const QTextBlockFormat& bf, double pixelsPerTwip) {
       case Qt::LayoutDirectionAuto: break;
     }
   }
-  p.leftIndent = IndentTwips(bf.leftMargin(), pixelsPerTwip);
-  p.rightIndent = IndentTwips(bf.rightMargin(), pixelsPerTwip);
-  p.firstLineIndent = IndentTwips(bf.textIndent(), pixelsPerTwip);
+  Indents indents = BlockIndents(bf, pixelsPerTwip);
+  const QList<int> kept = bf.property(kIndentsProperty).value<QList<int>>();
+  if (kept.size() == 6 && indents == Indents{kept[3], kept[4], kept[5]}) {
+    // Still showing what the text's own indents show: those.
+    indents = {std::clamp(kept[0], -kMaxIndent, kMaxIndent), std::clamp(kept[1], -kMaxIndent, kMaxIndent),
+               std::clamp(kept[2], -kMaxIndent, kMaxIndent)};
+  }
+  p.leftIndent = indents.left;
+  p.rightIndent = indents.right;
+  p.firstLineIndent = indents.firstLine;
   p.spaceBefore = SpacingTwips(bf.topMargin(), pixelsPerTwip);
   p.spaceAfter = SpacingTwips(bf.bottomMargin(), pixelsPerTwip);
   const QList<int> stops = bf.property(kTabStopsProperty).value<QList<int>>();

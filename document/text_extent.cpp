@@ -513,8 +513,11 @@ LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
       return;
     }
     MeasureTable();
-    const Twips available = std::max<Twips>(width_ - p.leftIndent - p.rightIndent, kMinTextWidth);
-    height_ += ParagraphHeight(p, available, false, fonts_->table, fonts_->last);
+    // Between the text's edges, as the page and the box lay it out.
+    const ParagraphRoom room = IndentedRoom(p, width_, 0, kMinTextWidth);
+    height_ += WithIndentsOf(room, width_, p, [&](const RichParagraph& laid) {
+      return ParagraphHeight(laid, room.width, false, fonts_->table, fonts_->last);
+    });
     if (!p.runs.empty()) fonts_->last = p.runs.back().format;
   };
   // Measured as a text box holds it (HoldText), paragraphs ended where it ends them.
@@ -555,7 +558,7 @@ std::vector<double> TextHeight::RowHeights(const std::vector<std::vector<TableCe
     for (std::size_t k = first; k < end; ++k) {
       const RichParagraph& p = table_[k];
       if (k > first && p.cell->column != table_[k - 1].cell->column) ++cell;
-      const CellRoom room = CellParagraphRoom(cells[cell], p);
+      const ParagraphRoom room = CellParagraphRoom(cells[cell], p);
       tall[cell] += ParagraphHeight(p, room.width, narrowed, fonts_->table, fonts_->last);
       if (!p.runs.empty()) fonts_->last = p.runs.back().format;
     }

@@ -93,14 +93,38 @@ std::vector<TableCell> RowCells(std::span<const RichParagraph> row) {
   return cells;
 }
 
-CellRoom CellParagraphRoom(const TableCell& cell, const RichParagraph& paragraph) {
+bool RunsRightToLeft(const RichParagraph& paragraph) {
+  if (paragraph.direction != Direction::Auto) return paragraph.direction == Direction::RightToLeft;
+  return paragraph.PlainText().isRightToLeft();
+}
+
+ParagraphRoom IndentedRoom(const RichParagraph& paragraph, Twips text, Twips reach, Twips least) {
+  // Every edge within [lo, hi]: the room and `reach` round it.
+  const Twips lo = -std::max(reach, 0);
+  const Twips hi = std::max(text, 0) + std::max(reach, 0);
+  const Twips left = std::clamp(paragraph.leftIndent, lo, hi);
+  const Twips right = std::clamp(paragraph.rightIndent, lo, hi);
+  const Twips width = std::min(std::max(text - left - right, least), std::max(hi - lo, least));
+  const Twips offset = std::max(lo, std::min(left, hi - width));
+  // The first line begins at the side where the lines begin, `near` in
+  // from the bound there and `far` from the other; it keeps `least` of
+  // its width within the room.
+  const auto firstLine = [&](bool rightToLeft) {
+    const Twips near = rightToLeft ? hi - (offset + width) : offset - lo;
+    const Twips far = rightToLeft ? offset + width - lo : hi - offset;
+    return std::max(-near, std::min(paragraph.firstLineIndent, far - least));
+  };
+  // The way the paragraph runs is looked for only where it matters.
+  const Twips fromLeft = firstLine(false);
+  const Twips fromRight = firstLine(true);
+  const Twips first = fromLeft == fromRight || !RunsRightToLeft(paragraph) ? fromLeft : fromRight;
+  return {offset, width, first};
+}
+
+ParagraphRoom CellParagraphRoom(const TableCell& cell, const RichParagraph& paragraph) {
   // From the left edge of the cell's text; the cell's own edges a gap either side.
   const Twips text = std::max(cell.TextWidth(), 1);
-  const Twips gap = std::max(cell.gap, 0);
-  const Twips left = std::clamp(paragraph.leftIndent, -gap, text + gap);
-  const Twips right = std::clamp(paragraph.rightIndent, -gap, text + gap);
-  const Twips width = std::min(std::max(text - left - right, std::min(text, kMinTextWidth)), text + 2 * gap);
-  return {std::clamp(left, -gap, text + gap - width), width};
+  return IndentedRoom(paragraph, text, std::max(cell.gap, 0), std::min(text, kMinTextWidth));
 }
 
 LetterFit FitLetters(Twips width, double widestLetter) {

@@ -86,16 +86,47 @@ std::vector<std::pair<qsizetype, qreal>> LetterAdvances(const QString& text, con
 // paragraphs side by side), in order, one for each.
 std::vector<TableCell> RowCells(std::span<const RichParagraph> row);
 
-// Where a cell's paragraph wraps: `offset` from the left edge of the cell's
-// text, `width` wide: between its indents, its lines kMinTextWidth wide at
-// least (or as wide as the cell's text, where that is less: a narrowed
-// cell), never past the cell's edges (an indent that would take them there
-// gives way).
-struct CellRoom {
+// True for a paragraph that runs right to left: the way it says, else the
+// way its first letter of either direction runs, as a text box decides it.
+bool RunsRightToLeft(const RichParagraph& paragraph);
+
+// Where a paragraph's lines stand in a room `text` wide (a page's text, a
+// cell's): `offset` from the room's left edge, `width` wide, its first line
+// `firstLine` further in at the side where its lines begin (the right for
+// a paragraph running right to left; negative for a hanging one). Its
+// indents are taken as far as `reach` past either edge of the room and no
+// further, so that none of its lines leaves the room and what lies round it
+// (a paragraph dragged left of the page's margin, \li-2000, printed its
+// first words off the paper), and its lines are `least` wide at least.
+struct ParagraphRoom {
   Twips offset = 0;
   Twips width = 0;
+  Twips firstLine = 0;
 };
-CellRoom CellParagraphRoom(const TableCell& cell, const RichParagraph& paragraph);
+ParagraphRoom IndentedRoom(const RichParagraph& paragraph, Twips text, Twips reach, Twips least);
+
+// Calls `use` with the paragraph as it is laid out in `room` of a room
+// `text` wide: its indents those the room takes (its tab stops stay where
+// the text puts them); the paragraph itself where they are its own.
+template <typename Use>
+decltype(auto) WithIndentsOf(const ParagraphRoom& room, Twips text, const RichParagraph& paragraph, Use use) {
+  const Twips right = text - room.offset - room.width;
+  if (paragraph.leftIndent == room.offset && paragraph.firstLineIndent == room.firstLine &&
+      paragraph.rightIndent == right) {
+    return use(paragraph);
+  }
+  RichParagraph laid = paragraph;
+  laid.leftIndent = room.offset;
+  laid.rightIndent = right;
+  laid.firstLineIndent = room.firstLine;
+  return use(std::as_const(laid));
+}
+
+// Where a cell's paragraph wraps, from the left edge of the cell's text:
+// between its indents, its lines kMinTextWidth wide at least (or as wide as
+// the cell's text, where that is less: a narrowed cell), none past the
+// cell's edges (an indent that would take a line there gives way).
+ParagraphRoom CellParagraphRoom(const TableCell& cell, const RichParagraph& paragraph);
 
 // In a table narrowed past its longest words a cell may be narrower than a
 // letter (64 columns on A6): a paragraph of such a cell is drawn smaller, so that its widest

@@ -2,13 +2,17 @@
 // them: left, first-line and hanging indents, space before and after, in
 // the box, on the page the preview draws and in the PDF, the same in inches
 // from the text's left and top edges; kept exactly from RTF through the box
-// and back, and pasted HTML's margins taken in CSS pixels.
+// and back, and pasted HTML's margins taken in CSS pixels. A paragraph
+// indented past the text's edges prints every word on the paper, where the
+// box shows it.
 #include <QMimeData>
+#include <QPageSize>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +20,14 @@
 #include "document/document.h"
 #include "document/rich_text_box.h"
 #include "document/rtf.h"
+#include "document/text_extent.h"
 #include "document_fixture.h"
 #include "support/mime_into_box.h"
 #include "support/needed_fonts.h"
+#include "support/printed_pdfs.h"
 #include "support/tab_columns.h"
+#include "support/table_cells.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -64,6 +72,9 @@ TEST(IndentsTest, IndentsAndSpacingPrintWhereTheBoxShowsThem) {
        "\\pard\\sb150 Bigger after wins\\par "},
       {"indents and spacing in no whole pixels", "\\pard\\li333\\sa97 Top line\\par\\pard\\li1001\\fi-7\\sb211 Below\\par "},
       {"a larger font indented", "\\pard\\li2000\\fi-500\\sa200\\fs36\\b Heading\\par\\pard\\li500\\fs36 Body\\par "},
+      // At the text's edge, its tab stops where the text puts them.
+      {"left of the margin", "\\pard\\li-2000\\tx1440 Leftmost\\tab Tabbed\\line Below\\par\\pard Back\\par "},
+      {"hanging left of the margin", "\\pard\\li360\\fi-2360 Hanging\\tab at its stop\\line Below\\par "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,6 +145,8 @@ TEST(IndentsTest, IndentsAndSpacingComeBackAsWritten) {
       {"no whole pixels", "\\li357\\ri1\\fi-7\\sb7\\sa333", {357, 1, -7, 7, 333}},
       {"the widest", "\\li31680\\ri31680\\fi-31680\\sb31680\\sa31680", {31680, 31680, -31680, 31680, 31680}},
       {"past the widest", "\\li99999\\ri-99999\\fi-99999\\sb-5\\sa99999", {31680, -31680, -31680, 0, 31680}},
+      {"past the text's edges", "\\li-2000\\ri-1000\\fi-9000", {-2000, -1000, -9000, 0, 0}},
+      {"a first line past the right edge", "\\rtlpar\\ri360\\fi-5000", {0, 360, -5000, 0, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,6 +175,135 @@ TEST(IndentsTest, PastedHtmlMarginsAreCssPixels) {
   EXPECT_EQ(held.paragraphs[1].PlainText(), "In");
   EXPECT_EQ(MarginsOf(held.paragraphs[1]), (Margins{720, 360, -360, 240, 120}));
   EXPECT_EQ(MarginsOf(held.paragraphs[2]), (Margins{kMaxIndent, 0, -kMaxIndent, 180, kMaxIndent}));
+}
+
+// The text's letters, white space left out, in order of their code.
+QString SortedLetters(QString text) {
+  text.remove(QRegularExpression(QStringLiteral("\\s")));
+  std::sort(text.begin(), text.end());
+  return text;
+}
+
+// A text of letters beyond Latin-1 as RTF writes it (\uN?).
+std::string RtfEscaped(const QString& text) {
+  std::string out;
+  for (const QChar c : text) {
+    out += c.unicode() < 0x80 ? std::string(1, static_cast<char>(c.unicode()))
+                              : "\\u" + std::to_string(static_cast<std::int16_t>(c.unicode())) + "?";
+  }
+  return out;
+}
+
+// A paragraph indented past the text's edges (Word writes negative indents
+// for a paragraph dragged into its margin; the RTF reader and the box's own
+// form take them to 22 inches either way) prints every word on the paper,
+// on Letter and on A6, in Create PDF's PDF and in Print's (into a PDF
+// file): each inside the text's edges (the paragraph's edge kept at the
+// text's, as the box keeps it), its first words where the box shows them,
+// the side it begins at (the left, the right for \qr and for a paragraph
+// running right to left) at the text's edge. Its letters are all there.
+// The box shows each line within its text's edges too, and what Save Text
+// to File writes from it Get Text from File reads back as it was
+// (IndentsAndSpacingComeBackAsWritten: the twips the text gave).
+TEST(IndentsTest, AParagraphIndentedPastTheTextPrintsOnThePaper) {
+  ASSERT_TRUE(testing_support::HasFonts(
+      {testing_support::NeededFont::Liberation, testing_support::NeededFont::NotoHebrew}));
+  App();
+  const QString hebrew = QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd \u05d8\u05d5\u05d1 ");
+  const QString filling = QStringLiteral(
+      "words that run on across the whole width of the page until they wrap at its edge and carry on below ");
+  enum class Begins { Left, Right };
+  const struct {
+    const char* name;
+    std::string format;
+    QString text;
+    Begins begins;
+    std::string end = "\\par ";
+  } cases[] = {
+      {"left of the margin", "\\li-2000", "Leftmost " + filling, Begins::Left},
+      {"a first line left of the margin", "\\fi-2000", "Firstline " + filling + filling, Begins::Left},
+      {"a hanging first line left of the margin", "\\li360\\fi-2360", "Hanging " + filling, Begins::Left},
+      {"aligned right past the margin", "\\qr\\ri-2000", QStringLiteral("Rightmost words"), Begins::Right},
+      {"full lines past the right margin", "\\ri-2000", "Fullline " + filling + filling, Begins::Left},
+      {"right to left past the right margin", "\\rtlpar\\qr\\ri-2000", hebrew + hebrew + hebrew + hebrew, Begins::Right},
+      {"right to left, its first line past it", "\\rtlpar\\qr\\fi-2000", hebrew + hebrew + hebrew, Begins::Right},
+      {"22 inches out on both sides", "\\li-31680\\ri-31680\\fi-31680", "Widest " + filling + filling,
+       Begins::Left},
+      {"22 inches in from the left", "\\li31680", QStringLiteral("Far"), Begins::Right},
+      {"22 inches in, its first line back out", "\\li31680\\fi-31680", "Back " + filling, Begins::Left},
+      {"a cell's first line left of the margin", "\\trowd\\trgaph108\\cellx3000\\cellx6000\\pard\\intbl\\fi-3000",
+       "Cellfirst " + filling, Begins::Left, "\\cell \\cell\\row "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string rtf = PrefaceRtf("\\pard" + c.format + " " + RtfEscaped(c.text.trimmed()) + c.end);
+    RichTextBox box;
+    box.SetDefaultFormat(CharFormat{"Arial", 11});
+    ASSERT_FALSE(box.TakeFileBytes(rtf, 1252));
+    const RichText text = box.Rich();
+    ASSERT_FALSE(text.paragraphs.empty());
+    EXPECT_TRUE(document_fixture::SavedAndReadBackAsHeld(box));
+
+    // The box: every line within its text's edges (a table's lines are
+    // the table tests' to measure).
+    const bool inCell = text.paragraphs.front().cell.has_value();
+    box.resize(1000, 600);
+    const std::vector<testing_support::ColumnLine> shown = testing_support::BoxColumns(box, From::TextEdge);
+    ASSERT_FALSE(shown.empty());
+    const double boxWidth = (box.viewport()->width() - 2 * box.document()->documentMargin()) / box.logicalDpiX();
+    for (const testing_support::ColumnLine& line : shown) {
+      if (inCell) break;
+      EXPECT_GE(line.columns.front().inches, -0.5 / 72) << line.columns.front().word.toStdString();
+      EXPECT_LE(line.columns.front().inches, boxWidth);
+    }
+
+    for (const QPageSize::PageSizeId paper : {QPageSize::Letter, QPageSize::A6}) {
+      SCOPED_TRACE(QPageSize::name(paper).toStdString());
+      Document doc;
+      LayOutAsPreface(doc, text, QPageSize(paper));
+      const double width = doc.textWidth() / static_cast<double>(kTwipsPerInch);
+      // Its length is estimated as it prints (it was measured in lines as
+      // wide as its indents made them, and seemed one line long).
+      if (doc.pageCount() == 1 && !inCell) {
+        const double printed = testing_support::PrintedTextHeight(doc.page(1));
+        EXPECT_GE(EstimateTextHeight(text, doc.textWidth()), 0.9 * printed);
+      }
+      const testing_support::TempDir dir;
+      const double textLeft = doc.settings().marginLeft / static_cast<double>(kTwipsPerInch);
+      for (const QString& pdf : testing_support::CreatedAndPrintedPdfs(doc, dir.path())) {
+        SCOPED_TRACE(pdf.toStdString());
+        std::vector<testing_support::PlacedWord> words;
+        for (int page = 1; page <= doc.pageCount(); ++page) {
+          for (const testing_support::PlacedWord& w : testing_support::PdfWordsPlaced(pdf, page, textLeft)) {
+            words.push_back(w);
+          }
+        }
+        EXPECT_FALSE(words.empty());
+        QString letters;
+        double leftmost = width;
+        double rightmost = 0;
+        for (const testing_support::PlacedWord& w : words) {
+          EXPECT_GE(w.left, -0.5 / 72) << "\"" << w.text.toStdString() << "\" at " << w.left * 72 << "pt";
+          EXPECT_LE(w.right, width + 0.5 / 72) << "\"" << w.text.toStdString() << "\" to " << w.right * 72
+                                               << "pt of the text's " << width * 72;
+          letters += w.text;
+          leftmost = std::min(leftmost, w.left);
+          rightmost = std::max(rightmost, w.right);
+        }
+        EXPECT_EQ(SortedLetters(letters), SortedLetters(c.text));
+        if (c.begins == Begins::Left) {
+          EXPECT_NEAR(leftmost, 0, 1.0 / 72);
+          // Where the box shows the first line's first word (a cell's
+          // paragraph may stand in the cell's gap on paper, not in the box).
+          if (paper == QPageSize::Letter && !inCell) {
+            EXPECT_NEAR(leftmost, shown.front().columns.front().inches, 1.0 / 72);
+          }
+        } else {
+          EXPECT_NEAR(rightmost, width, 1.0 / 72);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 // smaller. A table that fits prints as it always did, and the estimate of
 // a text's length follows the rows as the page fits them.
 #include <QPageSize>
-#include <QPrinter>
 
 #include <gtest/gtest.h>
 
@@ -20,8 +19,6 @@
 
 #include "document/document.h"
 #include "document/pdf/pdf.h"
-#include "document/program_printer.h"
-#include "document/render.h"
 #include "document/rich_text_box.h"
 #include "document/rtf.h"
 #include "document/table_layout.h"
@@ -29,6 +26,7 @@
 #include "document/twip_layout.h"
 #include "document_fixture.h"
 #include "support/needed_fonts.h"
+#include "support/printed_pdfs.h"
 #include "support/pdf_info.h"
 #include "support/table_cells.h"
 #include "support/temp_dir.h"
@@ -198,18 +196,8 @@ TEST(TablesOnPaperTest, ARowLeftOfTheMarginPrintsOnThePaper) {
       LayOutAsPreface(doc, text, QPageSize(paper));
       const std::vector<ExpectedCell> cells = testing_support::PlacedCells(text, doc.textWidth());
       const testing_support::TempDir dir;
-      const QString created = QString::fromStdString((dir.path() / "created.pdf").string());
-      ASSERT_EQ(WritePdf(doc, created.toStdString(), {"Lumivar", "Table"}), platform::WriteResult::Written);
-      const QString printed = QString::fromStdString((dir.path() / "printed.pdf").string());
-      {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(printed);
-        ASSERT_TRUE(PrintDocument(doc, printer));
-        FinishPdfPrint(printer, doc);
-      }
       const double textLeft = doc.settings().marginLeft / static_cast<double>(kTwipsPerInch);
-      for (const QString& pdf : {created, printed}) {
+      for (const QString& pdf : testing_support::CreatedAndPrintedPdfs(doc, dir.path())) {
         SCOPED_TRACE(pdf.toStdString());
         const std::vector<PlacedWord> words = testing_support::PdfWordsPlaced(pdf, 1, textLeft);
         QStringList read;

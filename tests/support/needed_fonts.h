@@ -7,7 +7,8 @@
 // font shapes it (a Tibetan stack in Noto Serif Tibetan: where no font
 // holds a script its letters are drawn as cheap boxes, and the same text
 // is rightly taken in), or a PostScript Type 1 font (Nimbus Sans, which
-// holds no TrueType tables and leaves its missing glyph empty). Without them such a test fails at once,
+// holds no TrueType tables and leaves its missing glyph empty), or Hebrew
+// drawn and copied back (Noto Sans Hebrew). Without them such a test fails at once,
 // naming the fonts it needs and their Debian packages, instead of failing
 // later on a measure those fonts would have given.
 #pragma once
@@ -39,6 +40,8 @@ enum class NeededFont {
   // no TrueType tables (no character map table among them) whose missing
   // glyph is empty.
   NimbusSansType1,
+  // Noto Sans Hebrew: a font that holds Hebrew, a script that runs right to left.
+  NotoHebrew,
 };
 
 inline testing::AssertionResult HasFonts(std::initializer_list<NeededFont> needed) {
@@ -78,6 +81,11 @@ inline testing::AssertionResult HasFonts(std::initializer_list<NeededFont> neede
         }
         break;
       }
+      case NeededFont::NotoHebrew:
+        if (!has("Noto Sans Hebrew")) {
+          missing << QStringLiteral("Noto Sans Hebrew, a font that holds Hebrew (Debian package fonts-noto-core)");
+        }
+        break;
       case NeededFont::NotoTibetan:
         if (!has("Noto Serif Tibetan")) {
           missing << QStringLiteral("Noto Serif Tibetan, a font that stacks Tibetan letters (Debian package fonts-noto-core)");
