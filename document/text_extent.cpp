@@ -517,6 +517,9 @@ LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
     height_ += ParagraphHeight(p, available, false, fonts_->table, fonts_->last);
     if (!p.runs.empty()) fonts_->last = p.runs.back().format;
   };
+  for (const TextRun& run : paragraph.runs) {
+    ForEachCharacter(run.text, [this](char32_t c) { if (IsShaped(c)) ++shaped_; });
+  }
   // Measured as a text box holds it (HoldText), paragraphs ended where it ends them.
   if (std::any_of(paragraph.runs.begin(), paragraph.runs.end(),
                   [](const TextRun& run) { return !IsHeldText(run.text) || HasParagraphEnd(run.text); })) {
@@ -527,7 +530,7 @@ LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
     add(paragraph);
   }
   const FontCounts& counts = fonts_->table.counts();
-  return ExceededLayoutLimit(height_, counts.glyphs, counts.fallbackFonts);
+  return ExceededLayoutLimit(height_, counts.glyphs, counts.fallbackFonts, shaped_);
 }
 
 void TextHeight::EndRow() const {
@@ -635,11 +638,34 @@ qsizetype LongestWord(const RichParagraph& paragraph) {
   return longest;
 }
 
-LayoutLimit ExceededLayoutLimit(double length, std::size_t glyphs, std::size_t fallbackFonts) {
+LayoutLimit ExceededLayoutLimit(double length, std::size_t glyphs, std::size_t fallbackFonts,
+                                std::size_t shapedCharacters) {
   if (length > kMaxTextLength) return LayoutLimit::Length;
   if (glyphs > kMaxTextGlyphs) return LayoutLimit::Glyphs;
   if (fallbackFonts > kMaxFallbackFonts) return LayoutLimit::FallbackFonts;
+  if (shapedCharacters > kMaxShapedCharacters) return LayoutLimit::ShapedCharacters;
   return LayoutLimit::None;
+}
+
+bool IsShaped(char32_t c) {
+  switch (QChar::script(c)) {
+    case QChar::Script_Unknown:
+    case QChar::Script_Inherited:
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Armenian:
+    case QChar::Script_Georgian:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Hangul:
+    case QChar::Script_Bopomofo:
+      return false;
+    default:
+      return true;
+  }
 }
 
 LayoutLimit ExceededLayoutLimit(const RichText& text) {
@@ -648,7 +674,7 @@ LayoutLimit ExceededLayoutLimit(const RichText& text) {
     if (const LayoutLimit limit = height.Add(p); limit != LayoutLimit::None) return limit;
   }
   // With the last row measured.
-  return ExceededLayoutLimit(height.height(), height.glyphs(), height.fallbackFonts());
+  return ExceededLayoutLimit(height.height(), height.glyphs(), height.fallbackFonts(), height.shapedCharacters());
 }
 
 }  // namespace doc
