@@ -72,8 +72,9 @@ namespace bench {
 //      found by a dictionary), doc::kMaxShapedCharacters characters
 //  24  Arabic: joined words in one paragraph, doc::kMaxShapedCharacters
 //      characters
-//  25  unheld in one size: a script no installed font holds
-//      (support/unheld_script.h) in one size, as many words as shape 12
+//  25  unheld at length: words of a script no installed font holds
+//      (support/unheld_script.h, shaped) in one size,
+//      doc::kMaxShapedCharacters letters
 // Shapes 4, 5, 8 and 9 are the texts that once froze the box, as long as a
 // text may be.
 inline constexpr std::int64_t kLargestShapes = 26;
@@ -223,7 +224,7 @@ inline std::string LargestRtf(std::int64_t shape) {
       rtf += MostShaped(Escaped({0x0634, 0x0628, 0x0643, 0x0629}) + " " + Escaped({0x062A, 0x0642, 0x0631, 0x064A, 0x0631}) + " ");
       break;
     case 25:
-      for (int i = 0; i < 100; ++i) rtf += testing_support::UnheldRtf(3) + " ";
+      rtf += MostShaped(testing_support::UnheldRtf() + " ");
       break;
     case 18: {
       // doc::kMaxTabs tabs, "abc" between each, in paragraphs of as many as
@@ -285,7 +286,7 @@ inline const char* LargestShapeName(std::int64_t shape) {
                                        "joined",   "directions", "fallback", "font_names", "right_to_left",
                                        "shaped",   "table",  "table_rows", "tab_stops", "table_and_lines",
                                        "glyphs_one_size", "glyphs_paragraphs", "tibetan", "thai", "arabic",
-                                       "unheld_one_size"};
+                                       "unheld_long"};
   return kNames[std::clamp<std::int64_t>(shape, 0, kLargestShapes - 1)];
 }
 

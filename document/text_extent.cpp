@@ -162,6 +162,10 @@ class FallbackWidths {
   std::map<QChar::Script, std::size_t> unheld_;
 };
 
+// What a character that no installed face holds takes: the box the font
+// engines draw it as, as wide as an em and as high, on the baseline.
+constexpr FallbackWidths::Ems kUnheldBox{1, 1, 0};
+
 // The characters of a paragraph's runs, each whole (a surrogate pair as one).
 template <typename Each>
 void ForEachCharacter(const QString& text, Each each) {
@@ -219,12 +223,11 @@ class FontMeasure {
   Glyph Lookup(char32_t c) {
     ++counts_.glyphs;
     if (!primary_.supportsCharacter(static_cast<uint>(c))) {
-      // Past the bound, no more fonts are searched for characters no face
-      // holds (each search tries every installed face).
-      if (!CountFallback(c) && counts_.fallbackFonts > kMaxFallbackFonts) {
-        return {static_cast<double>(pixels_), ascent_, fallbackLine_ - ascent_};
-      }
-      const FallbackWidths::Ems ems = fallback_.Measure(format_, c);
+      // A character no installed face holds is drawn by the font engines'
+      // last resort, a box 1 em wide standing 1 em above the baseline: known
+      // without laying it out, which searches every installed face for it
+      // (half a second and more for each font, on a machine of 437 fonts).
+      const FallbackWidths::Ems ems = CountFallback(c) ? fallback_.Measure(format_, c) : kUnheldBox;
       Glyph g{ems.advance * pixels_, std::max(ascent_, ems.ascent * pixels_), std::max(line_ - ascent_, ems.descent * pixels_),
               true};
       g.descent += std::max(0.0, fallbackLine_ - g.ascent - g.descent);

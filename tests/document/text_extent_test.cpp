@@ -92,6 +92,10 @@ TEST(TextExtentTest, TheEstimateFollowsTheBoxAndThePrintedPage) {
       {"figure and narrow no-break spaces", Rtf("\\fs40 " + Repeat("12\\u8199?34\\u8239?", 200))},
       // Drawn by the fonts Arial falls back to, some far wider than an em.
       {"symbols Arial lacks", Rtf("\\fs40 " + Repeat(symbols, 20))},
+      // Drawn as boxes an em wide and high, found without laying them out.
+      {"a script no installed font holds", Rtf("\\fs40 " + Repeat(testing_support::UnheldRtf() + " ", 600))},
+      {"a script no font holds among words, in bold at 72 points",
+       Rtf("\\b\\fs144 " + Repeat("word " + testing_support::UnheldRtf() + " ", 40))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
