@@ -75,9 +75,14 @@ inline constexpr std::size_t kMaxShapedCharacters = 60'000;
 // fall back for scripts that no installed face holds, a font counted once
 // for each such script it writes. Each looks the script up among every
 // installed face again: a quarter of a second and more each, on the screen
-// and again in print. (A script some face holds is found at once.) A
-// paragraph's are counted before any of its characters is measured, and a
-// paragraph past the bound is not measured.
+// and again in print. On a machine of 437 fonts the layout check's child
+// takes 1.25 s of its 2 on a busy core for the first such font and about
+// 1.05 s more for each further one (BM_ProbeLargestText shape 12, four
+// sizes: 4.3 to 4.6 s): in more than two sizes such a text is refused by
+// the child's time rather than by this count, in two by chance. (A script
+// some face holds is found at once.) A paragraph's are counted before any
+// of its characters is measured, and a paragraph past the bound is not
+// measured.
 inline constexpr std::size_t kMaxFallbackFonts = 4;
 
 // The limit of what a text lays out that it goes past.
