@@ -341,7 +341,7 @@ BENCHMARK(BM_RefuseInsert)->DenseRange(0, kRefusedInserts - 1)->Unit(benchmark::
 // gate before it is made: far within the limits from the count the box
 // keeps (TextTally::AddTyped), with no text counted again. Target: 50 ms
 // for the gate; the box lays a paragraph out again for each key, which for
-// a single paragraph of 10 000 runs, 150 000 characters or 20 000 glyphs
+// a single paragraph of 10 000 runs, 150 000 characters or 8000 glyphs
 // (shapes 0, 1, 3, 6, 7, 10 and 13 to 15) takes 55 to 175 ms itself.
 void BM_TypeIntoLargestText(benchmark::State& state) {
   App();

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 #include "document/ansi_codec.h"
@@ -44,11 +46,12 @@ namespace bench {
 //  13  font names: doc::kMaxFileRuns runs in fonts with names doc::kMaxFontNameLength long
 //  14  right to left: Hebrew and Latin words by turns, bold and plain by
 //      turns, so that each bold Latin word stands between a plain run's
-//      Hebrew and Latin words; doc::kMaxFileRuns runs, doc::kMaxFileCharacters
-//      characters
+//      Hebrew and Latin words; doc::kMaxFileRuns runs, or as many as
+//      doc::kMaxShapedCharacters allows
 //  15  shaped: Devanagari words, whose reph and vowel signs drawn before
 //      their consonants the PDF marks with their text, bold and plain by
-//      turns; doc::kMaxFileRuns runs
+//      turns; doc::kMaxFileRuns runs, or as many as doc::kMaxShapedCharacters
+//      allows
 //  16  table: a table of doc::kMaxTableColumns framed columns, a word in each of
 //      its cells, as many rows as doc::kMaxTableParagraphs cells allow
 //  17  table rows: a table of four framed columns, two words in each cell, as
@@ -58,16 +61,58 @@ namespace bench {
 //      doc::kMaxTabSquares allows, doc::kMaxFileCharacters characters
 //  19  table and lines: the table of shape 16, then lines of words to
 //      doc::kMaxFileParagraphs paragraphs and doc::kMaxFileCharacters characters
+//  20  glyphs in one size: doc::kMaxTextGlyphs different ideographs in one
+//      paragraph, one size (each glyph printed as well as painted: more
+//      than shape 7 costs, whose sizes share their glyphs in print)
+//  21  glyphs in paragraphs: the same in paragraphs of 1000 (more than in
+//      one, or in paragraphs of 20 or 100)
+//  22  Tibetan: words of stacks (a letter, two joined below it and a vowel
+//      sign) in one paragraph, doc::kMaxShapedCharacters characters
+//  23  Thai: words without spaces in one paragraph (its line breaks are
+//      found by a dictionary), doc::kMaxShapedCharacters characters
+//  24  Arabic: joined words in one paragraph, doc::kMaxShapedCharacters
+//      characters
+//  25  unheld at length: words of a script no installed font holds
+//      (support/unheld_script.h, shaped) in one size,
+//      doc::kMaxShapedCharacters letters
 // Shapes 4, 5, 8 and 9 are the texts that once froze the box, as long as a
 // text may be.
-inline constexpr std::int64_t kLargestShapes = 20;
+inline constexpr std::int64_t kLargestShapes = 26;
 
-// `count` ideographs from U+4E00 on, in `sizes` sizes from 10 points up.
-inline std::string Ideographs(int sizes, int count) {
+// The characters of shaped scripts (doc::IsShaped) in `rtf`'s \uN escapes.
+inline std::size_t ShapedEscapes(const std::string& rtf) {
+  std::size_t shaped = 0;
+  for (std::size_t at = rtf.find("\\u"); at != std::string::npos; at = rtf.find("\\u", at + 2)) {
+    if (doc::IsShaped(static_cast<char32_t>(std::strtoul(rtf.c_str() + at + 2, nullptr, 10)))) ++shaped;
+  }
+  return shaped;
+}
+
+// `piece` (RTF) repeated as often as doc::kMaxShapedCharacters allows.
+inline std::string MostShaped(const std::string& piece) {
+  const std::size_t each = std::max<std::size_t>(ShapedEscapes(piece), 1);
+  std::string rtf;
+  for (std::size_t n = 0; n + each <= doc::kMaxShapedCharacters; n += each) rtf += piece;
+  return rtf;
+}
+
+// The code points as RTF escapes.
+inline std::string Escaped(std::initializer_list<char32_t> letters) {
+  std::string rtf;
+  for (const char32_t c : letters) rtf += "\\u" + std::to_string(c) + "?";
+  return rtf;
+}
+
+// `count` ideographs from U+4E00 on, in `sizes` sizes from 10 points up,
+// a paragraph ended after each `perParagraph` (0: none ended).
+inline std::string Ideographs(int sizes, int count, int perParagraph = 0) {
   std::string rtf;
   for (int size = 0; size < sizes; ++size) {
     rtf += "\\fs" + std::to_string(20 + 2 * size) + " ";
-    for (int i = 0; i < count; ++i) rtf += "\\u" + std::to_string(0x4E00 + i) + "?";
+    for (int i = 0; i < count; ++i) {
+      rtf += "\\u" + std::to_string(0x4E00 + i) + "?";
+      if (perParagraph > 0 && (i + 1) % perParagraph == 0) rtf += "\\par ";
+    }
   }
   return rtf;
 }
@@ -147,16 +192,40 @@ inline std::string LargestRtf(std::int64_t shape) {
       // "שלום abcd " plain, "fghiשלום " bold: the Latin words run on from
       // one run into the next, which splits the plain run.
       const std::string hebrew = "\\u1513?\\u1500?\\u1493?\\u1501?";
-      for (std::size_t i = 0; i < doc::kMaxFileRuns / 2; ++i) rtf += "\\b0 " + hebrew + " abcd \\b fghi" + hebrew + " ";
+      const std::size_t pairs = std::min(doc::kMaxFileRuns / 2, doc::kMaxShapedCharacters / 8);
+      for (std::size_t i = 0; i < pairs; ++i) rtf += "\\b0 " + hebrew + " abcd \\b fghi" + hebrew + " ";
       break;
     }
     case 15: {
       // नेटवर्क, रिपोर्ट
       const std::string network = "\\u2344?\\u2375?\\u2335?\\u2357?\\u2352?\\u2381?\\u2325?";
       const std::string report = "\\u2352?\\u2367?\\u2346?\\u2379?\\u2352?\\u2381?\\u2335?";
-      for (std::size_t i = 0; i < doc::kMaxFileRuns / 2; ++i) rtf += "\\b0 " + network + " \\b " + report + " ";
+      const std::size_t pairs = std::min(doc::kMaxFileRuns / 2, doc::kMaxShapedCharacters / 14);
+      for (std::size_t i = 0; i < pairs; ++i) rtf += "\\b0 " + network + " \\b " + report + " ";
       break;
     }
+    case 20:
+      rtf += Ideographs(1, static_cast<int>(doc::kMaxTextGlyphs) - 1);
+      break;
+    case 21:
+      rtf += Ideographs(1, static_cast<int>(doc::kMaxTextGlyphs) - 1, 1000);
+      break;
+    case 22:
+      // སྐྱེ་ repeated: a stack of three letters under a vowel sign, then a tsheg.
+      rtf += MostShaped(Escaped({0x0F66, 0x0F90, 0x0FB1, 0x0F7A, 0x0F0B}));
+      break;
+    case 23:
+      // รายงานเครือข่าย ("network report"), no spaces between words.
+      rtf += MostShaped(Escaped({0x0E23, 0x0E32, 0x0E22, 0x0E07, 0x0E32, 0x0E19, 0x0E40, 0x0E04, 0x0E23, 0x0E37,
+                                 0x0E2D, 0x0E02, 0x0E48, 0x0E32, 0x0E22}));
+      break;
+    case 24:
+      // شبكة تقرير ("network report")
+      rtf += MostShaped(Escaped({0x0634, 0x0628, 0x0643, 0x0629}) + " " + Escaped({0x062A, 0x0642, 0x0631, 0x064A, 0x0631}) + " ");
+      break;
+    case 25:
+      rtf += MostShaped(testing_support::UnheldRtf() + " ");
+      break;
     case 18: {
       // doc::kMaxTabs tabs, "abc" between each, in paragraphs of as many as
       // the squares of their tabs allow; the rest a word each.
@@ -215,7 +284,9 @@ inline const char* LargestShapeName(std::int64_t shape) {
   static const char* const kNames[] = {"switches", "words",  "paragraphs", "one_word",   "tall",
                                        "spaced",   "fonts",  "glyphs",     "no_break",   "tabs",
                                        "joined",   "directions", "fallback", "font_names", "right_to_left",
-                                       "shaped",   "table",  "table_rows", "tab_stops", "table_and_lines"};
+                                       "shaped",   "table",  "table_rows", "tab_stops", "table_and_lines",
+                                       "glyphs_one_size", "glyphs_paragraphs", "tibetan", "thai", "arabic",
+                                       "unheld_long"};
   return kNames[std::clamp<std::int64_t>(shape, 0, kLargestShapes - 1)];
 }
 

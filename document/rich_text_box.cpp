@@ -43,6 +43,7 @@ std::error_code ErrorOf(LayoutLimit limit) {
     case LayoutLimit::Length: return RichTextError::TooLong;
     case LayoutLimit::Glyphs: return RichTextError::TooManyGlyphs;
     case LayoutLimit::FallbackFonts: return RichTextError::TooManyFallbackFonts;
+    case LayoutLimit::ShapedCharacters: return RichTextError::TooManyShapedCharacters;
     case LayoutLimit::None: break;
   }
   return {};
@@ -60,6 +61,7 @@ std::error_code ErrorOf(TextLimit limit, LayoutLimit layout = LayoutLimit::Lengt
     case TextLimit::Length: return ErrorOf(layout);
     case TextLimit::Glyphs: return RichTextError::TooManyGlyphs;
     case TextLimit::FallbackFonts: return RichTextError::TooManyFallbackFonts;
+    case TextLimit::ShapedCharacters: return RichTextError::TooManyShapedCharacters;
     case TextLimit::TableParagraphs: return RichTextError::TooManyTableParagraphs;
     case TextLimit::Tabs: return RichTextError::TooManyTabs;
     case TextLimit::ParagraphTabs: return RichTextError::TooManyParagraphTabs;
@@ -397,7 +399,7 @@ std::error_code RichTextBox::TakeFileBytes(std::string_view bytes, int plainCode
         });
     if (!read) return ErrorOf(exceeded, layout);
     // With a table's row that ends the text, measured once it is whole.
-    layout = ExceededLayoutLimit(height.height(), height.glyphs(), height.fallbackFonts());
+    layout = ExceededLayoutLimit(height.height(), height.glyphs(), height.fallbackFonts(), height.shapedCharacters());
     if (layout != LayoutLimit::None) return ErrorOf(layout);
     text = std::move(*read);
   }

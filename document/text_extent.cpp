@@ -162,6 +162,10 @@ class FallbackWidths {
   std::map<QChar::Script, std::size_t> unheld_;
 };
 
+// What a character that no installed face holds takes: the box the font
+// engines draw it as, as wide as an em and as high, on the baseline.
+constexpr FallbackWidths::Ems kUnheldBox{1, 1, 0};
+
 // The characters of a paragraph's runs, each whole (a surrogate pair as one).
 template <typename Each>
 void ForEachCharacter(const QString& text, Each each) {
@@ -219,12 +223,11 @@ class FontMeasure {
   Glyph Lookup(char32_t c) {
     ++counts_.glyphs;
     if (!primary_.supportsCharacter(static_cast<uint>(c))) {
-      // Past the bound, no more fonts are searched for characters no face
-      // holds (each search tries every installed face).
-      if (!CountFallback(c) && counts_.fallbackFonts > kMaxFallbackFonts) {
-        return {static_cast<double>(pixels_), ascent_, fallbackLine_ - ascent_};
-      }
-      const FallbackWidths::Ems ems = fallback_.Measure(format_, c);
+      // A character no installed face holds is drawn by the font engines'
+      // last resort, a box 1 em wide standing 1 em above the baseline: known
+      // without laying it out, which searches every installed face for it
+      // (half a second and more for each font, on a machine of 437 fonts).
+      const FallbackWidths::Ems ems = CountFallback(c) ? fallback_.Measure(format_, c) : kUnheldBox;
       Glyph g{ems.advance * pixels_, std::max(ascent_, ems.ascent * pixels_), std::max(line_ - ascent_, ems.descent * pixels_),
               true};
       g.descent += std::max(0.0, fallbackLine_ - g.ascent - g.descent);
@@ -520,6 +523,9 @@ LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
     });
     if (!p.runs.empty()) fonts_->last = p.runs.back().format;
   };
+  for (const TextRun& run : paragraph.runs) {
+    ForEachCharacter(run.text, [this](char32_t c) { if (IsShaped(c)) ++shaped_; });
+  }
   // Measured as a text box holds it (HoldText), paragraphs ended where it ends them.
   if (std::any_of(paragraph.runs.begin(), paragraph.runs.end(),
                   [](const TextRun& run) { return !IsHeldText(run.text) || HasParagraphEnd(run.text); })) {
@@ -530,7 +536,7 @@ LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
     add(paragraph);
   }
   const FontCounts& counts = fonts_->table.counts();
-  return ExceededLayoutLimit(height_, counts.glyphs, counts.fallbackFonts);
+  return ExceededLayoutLimit(height_, counts.glyphs, counts.fallbackFonts, shaped_);
 }
 
 void TextHeight::EndRow() const {
@@ -638,11 +644,34 @@ qsizetype LongestWord(const RichParagraph& paragraph) {
   return longest;
 }
 
-LayoutLimit ExceededLayoutLimit(double length, std::size_t glyphs, std::size_t fallbackFonts) {
+LayoutLimit ExceededLayoutLimit(double length, std::size_t glyphs, std::size_t fallbackFonts,
+                                std::size_t shapedCharacters) {
   if (length > kMaxTextLength) return LayoutLimit::Length;
   if (glyphs > kMaxTextGlyphs) return LayoutLimit::Glyphs;
   if (fallbackFonts > kMaxFallbackFonts) return LayoutLimit::FallbackFonts;
+  if (shapedCharacters > kMaxShapedCharacters) return LayoutLimit::ShapedCharacters;
   return LayoutLimit::None;
+}
+
+bool IsShaped(char32_t c) {
+  switch (QChar::script(c)) {
+    case QChar::Script_Unknown:
+    case QChar::Script_Inherited:
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Armenian:
+    case QChar::Script_Georgian:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Hangul:
+    case QChar::Script_Bopomofo:
+      return false;
+    default:
+      return true;
+  }
 }
 
 LayoutLimit ExceededLayoutLimit(const RichText& text) {
@@ -651,7 +680,7 @@ LayoutLimit ExceededLayoutLimit(const RichText& text) {
     if (const LayoutLimit limit = height.Add(p); limit != LayoutLimit::None) return limit;
   }
   // With the last row measured.
-  return ExceededLayoutLimit(height.height(), height.glyphs(), height.fallbackFonts());
+  return ExceededLayoutLimit(height.height(), height.glyphs(), height.fallbackFonts(), height.shapedCharacters());
 }
 
 }  // namespace doc

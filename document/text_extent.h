@@ -48,28 +48,58 @@ inline constexpr double kMaxTextLength = static_cast<double>(kMaxTextPages) * kM
 
 // The most different characters a text may draw in each of its fonts (a
 // character in two fonts or sizes counts twice). A box's layout takes each
-// one's glyph from its font, and the layout check's child paints each: some
-// 45 microseconds a character, so that 50 000 ideographs in four sizes took
-// the child 2.2 s of its 2 and were taken or refused by chance; as many as
-// this take it about 0.9 s.
-inline constexpr std::size_t kMaxTextGlyphs = 20'000;
+// one's glyph from its font, and the layout check's child lays out, paints
+// and prints each: about 0.15 ms a character on a busy core (90 us on a
+// quiet one), more in paragraphs of a thousand than in one, or in four
+// sizes that share their glyphs in print. 20 000 different ideographs on
+// one line took the child 1.8 to 2 s of its 2 on a quiet machine (3.2 s on
+// a busy one) and were taken or refused by chance; as many as this, in
+// paragraphs of a thousand, the costliest shape, take it 1.6 to 1.8 s on a
+// busy core (about 0.9 s quiet), in one paragraph 1.2 s
+// (bench/layout_probe_bench.cpp, BM_ProbeLargestText shapes 20 and 21).
+inline constexpr std::size_t kMaxTextGlyphs = 8'000;
+
+// The most characters a text may hold of the scripts whose letters a font
+// shapes together (IsShaped: Arabic, Hebrew, the Indic scripts, Thai,
+// Tibetan and the like), counted in every font. The child shapes every
+// paragraph of them as it lays it out, paints it and prints it; Tibetan
+// stacks cost it most, some 20 us a character on a busy core (Thai and
+// Devanagari about two thirds of that, Arabic half). 82 000 characters of
+// Tibetan took the child up to 1.9 s of its 2 and were taken or refused by
+// chance; as many as this take it 1.2 to 1.4 s on a busy core, about 0.8 s
+// quiet (BM_ProbeLargestText shapes 15 and 22 to 24). A text past it is
+// refused by this count as it is read, every time.
+inline constexpr std::size_t kMaxShapedCharacters = 60'000;
 
 // The most fonts (a name at a size, bold or not, italic or not) that may
 // fall back for scripts that no installed face holds, a font counted once
 // for each such script it writes. Each looks the script up among every
 // installed face again: a quarter of a second and more each, on the screen
-// and again in print. (A script some face holds is found at once.) A
-// paragraph's are counted before any of its characters is measured, and a
-// paragraph past the bound is not measured.
+// and again in print. On a machine of 437 fonts the layout check's child
+// takes 1.25 s of its 2 on a busy core for the first such font and about
+// 1.05 s more for each further one (BM_ProbeLargestText shape 12, four
+// sizes: 4.3 to 4.6 s): in more than two sizes such a text is refused by
+// the child's time rather than by this count, in two by chance. (A script
+// some face holds is found at once.) A paragraph's are counted before any
+// of its characters is measured, and a paragraph past the bound is not
+// measured.
 inline constexpr std::size_t kMaxFallbackFonts = 4;
 
 // The limit of what a text lays out that it goes past.
-enum class LayoutLimit { None, Length, Glyphs, FallbackFonts };
+enum class LayoutLimit { None, Length, Glyphs, FallbackFonts, ShapedCharacters };
 
 // The limit a text of this length (in twips), these characters in their
-// fonts and these fonts falling back for one script goes past (TextHeight
-// and TextTally both judge by it).
-LayoutLimit ExceededLayoutLimit(double length, std::size_t glyphs, std::size_t fallbackFonts);
+// fonts, these fonts falling back for one script and these characters of
+// shaped scripts goes past (TextHeight and TextTally both judge by it).
+LayoutLimit ExceededLayoutLimit(double length, std::size_t glyphs, std::size_t fallbackFonts,
+                                std::size_t shapedCharacters);
+
+// True for a letter or mark of a script whose letters a font shapes together
+// into clusters (joined, reordered, stacked): every script but Latin, Greek,
+// Cyrillic, the ideographs, kana, hangul and bopomofo, and characters that
+// belong to no script of their own (digits, punctuation, spaces), whose
+// characters stand each for itself.
+bool IsShaped(char32_t c);
 
 // The height of a text laid out in lines `width` wide, in twips: its
 // paragraphs' spacing and lines (a table's row as tall as its tallest cell,
@@ -97,6 +127,9 @@ class TextHeight {
   // The fonts that fall back for scripts no face holds so far, each once
   // for each such script.
   std::size_t fallbackFonts() const;
+  // The characters of shaped scripts (IsShaped) added so far, each paragraph
+  // counted as it is added (a table's too, before the table is measured).
+  std::size_t shapedCharacters() const { return shaped_; }
   // The tallest line a character of the fonts so far may take.
   double tallestLine() const;
 
@@ -115,6 +148,7 @@ class TextHeight {
   std::unique_ptr<Fonts> fonts_;
   Twips width_;
   mutable double height_ = 0;
+  std::size_t shaped_ = 0;
   // The paragraphs of the table being added, not measured yet; those of
   // its rows from `rowStart_` on not yet joined to its grid.
   mutable std::vector<RichParagraph> table_;
@@ -141,8 +175,9 @@ qsizetype LongestWord(const RichParagraph& paragraph);
 
 // The limit the text goes past: longer than kMaxTextPages pages of
 // kMeasurePageHeight, laid out kMeasureWidth wide, more than
-// kMaxTextGlyphs characters in its fonts, or a script no installed face
-// holds in more than kMaxFallbackFonts fonts (each once for each script).
+// kMaxTextGlyphs characters in its fonts, a script no installed face
+// holds in more than kMaxFallbackFonts fonts (each once for each script),
+// or more than kMaxShapedCharacters characters of shaped scripts.
 LayoutLimit ExceededLayoutLimit(const RichText& text);
 
 }  // namespace doc

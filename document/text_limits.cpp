@@ -51,6 +51,9 @@ class ErrorCategory final : public std::error_category {
         return "a paragraph of it holds more than " + std::to_string(kMaxParagraphTabs) + " tabs";
       case RichTextError::TooManyTabsTogether:
         return "its paragraphs hold too many tabs each to be laid out in time";
+      case RichTextError::TooManyShapedCharacters:
+        return "it has more than " + std::to_string(kMaxShapedCharacters) +
+               " characters of scripts whose letters are shaped together (such as Arabic, Devanagari, Thai or Tibetan)";
     }
     return "unreadable text";
   }
@@ -177,10 +180,11 @@ TextLimit TextTally::Add(const RichParagraph& paragraph) {
 }
 
 TextLimit TextTally::PastLayout() {
-  switch (ExceededLayoutLimit(length_, glyphs_, fallbackFonts_)) {
+  switch (ExceededLayoutLimit(length_, glyphs_, fallbackFonts_, shaped_)) {
     case LayoutLimit::Length: return Past(TextLimit::Length);
     case LayoutLimit::Glyphs: return Past(TextLimit::Glyphs);
     case LayoutLimit::FallbackFonts: return Past(TextLimit::FallbackFonts);
+    case LayoutLimit::ShapedCharacters: return Past(TextLimit::ShapedCharacters);
     case LayoutLimit::None: break;
   }
   return exceeded_;
@@ -190,6 +194,7 @@ TextLimit TextTally::SetLayout(const TextHeight& height) {
   length_ = height.height();
   glyphs_ = height.glyphs();
   fallbackFonts_ = height.fallbackFonts();
+  shaped_ = height.shapedCharacters();
   tallestLine_ = height.tallestLine();
   return PastLayout();
 }
@@ -214,8 +219,10 @@ TextLimit TextTally::AddTyped(QStringView text, const CharFormat& format, bool j
   // ASCII in a font the text uses is a script it draws; every other script
   // typed may be one no face holds, each a font to fall back to.
   std::set<QChar::Script> scripts;
-  for (const QChar c : text) {
-    if (c.unicode() >= 0x80) scripts.insert(c.script());
+  for (qsizetype i = 0, length = 0; i < text.size(); i += length) {
+    const char32_t c = CodePointAt(text, i, length);
+    if (c >= 0x80) scripts.insert(QChar::script(c));
+    if (IsShaped(c)) ++shaped_;
   }
   if (!joinsRun || !scripts.empty()) fallbackFonts_ += std::max<std::size_t>(scripts.size(), 1);
   return AddLines(format, n, 0);

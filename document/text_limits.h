@@ -105,12 +105,14 @@ enum class RichTextError {
   TooManyTableParagraphs,
   TooManyTabs,
   TooManyParagraphTabs,
-  TooManyTabsTogether
+  TooManyTabsTogether,
+  TooManyShapedCharacters
 };
 const std::error_category& RichTextErrorCategory();
 std::error_code make_error_code(RichTextError e);
 
-// The limit a refused text went past. Length, Glyphs and FallbackFonts are
+// The limit a refused text went past. Length, Glyphs, FallbackFonts and
+// ShapedCharacters are
 // what it lays out (text_extent.h): the caller of ReadRichTextFile judges
 // them, and says Length for each.
 enum class TextLimit {
@@ -127,7 +129,8 @@ enum class TextLimit {
   TableParagraphs,
   Tabs,
   ParagraphTabs,
-  TabSquares
+  TabSquares,
+  ShapedCharacters
 };
 
 // What counts as one font: a name at a size, bold or not, italic or not
@@ -220,6 +223,7 @@ class TextTally {
   std::size_t tabSquares() const { return tabSquares_; }
   std::size_t glyphs() const { return glyphs_; }
   std::size_t fallbackFonts() const { return fallbackFonts_; }
+  std::size_t shapedCharacters() const { return shaped_; }
   double length() const { return length_; }  // in twips, laid out kMeasureWidth wide
 
  private:
@@ -243,6 +247,7 @@ class TextTally {
   std::set<FontKey> fonts_;
   std::size_t glyphs_ = 0;
   std::size_t fallbackFonts_ = 0;
+  std::size_t shaped_ = 0;  // characters of shaped scripts (IsShaped)
   double length_ = 0;
   double tallestLine_ = 0;
   TextLimit exceeded_ = TextLimit::None;

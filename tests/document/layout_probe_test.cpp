@@ -332,6 +332,85 @@ TEST_F(LayoutProbeTest, TheChildDecidesAsTheBoxItself) {
   EXPECT_EQ(ProbeLayout(LayoutRequest::OfFile(rtf(past))).error, std::error_code(RichTextError::TooLong));
 }
 
+// `count` different ideographs from U+4E00 on, in one paragraph of one size.
+std::string IdeographsRtf(std::size_t count) {
+  std::string rtf = "{\\rtf1 ";
+  for (std::size_t i = 0; i < count; ++i) rtf += "\\u" + std::to_string(0x4E00 + i) + "?";
+  return rtf + "}";
+}
+
+// `count` characters of Tibetan words (སྐྱེ་: a stack of three letters
+// under a vowel sign, then a tsheg), in one paragraph.
+QString TibetanWords(std::size_t count) {
+  const QString word = QString::fromUtf16(u"\u0F66\u0F90\u0FB1\u0F7A\u0F0B");
+  QString text;
+  for (std::size_t i = 0; i < count; ++i) text += word[static_cast<qsizetype>(i % 5)];
+  return text;
+}
+
+std::string TibetanRtf(std::size_t count) {
+  std::string rtf = "{\\rtf1 ";
+  for (const QChar c : TibetanWords(count)) rtf += "\\u" + std::to_string(c.unicode()) + "?";
+  return rtf + "}";
+}
+
+// Texts past what a text may lay out give one verdict every run: refused by
+// their count as the child reads them, long before its processor time (a
+// child that ran out of it would say so instead), however busy the
+// machine. The glyph limit's text (20 000 different ideographs on one
+// line) and a long Tibetan text (82 000 characters, in RTF and as a UTF-8
+// plain-text file) were taken or refused by chance when the child's time
+// was what decided. Texts at the limits are within them, and the child
+// takes them.
+TEST_F(LayoutProbeTest, TextsPastWhatATextLaysOutGetOneVerdictEveryRun) {
+  const ScopedLayoutProbe probe(Child());
+  const struct {
+    const char* name;
+    std::string bytes;
+    RichTextError refused;
+  } past[] = {
+      {"20 000 different ideographs on one line", IdeographsRtf(20'000), RichTextError::TooManyGlyphs},
+      {"one more ideograph than a text may draw", IdeographsRtf(kMaxTextGlyphs + 1), RichTextError::TooManyGlyphs},
+      {"82 000 characters of Tibetan", TibetanRtf(82'000), RichTextError::TooManyShapedCharacters},
+      {"82 000 characters of Tibetan in plain text", "\xEF\xBB\xBF" + TibetanWords(82'000).toStdString(),
+       RichTextError::TooManyShapedCharacters},
+      {"one more Tibetan letter than a text may hold", TibetanRtf(kMaxShapedCharacters + 1),
+       RichTextError::TooManyShapedCharacters},
+  };
+  for (const auto& c : past) {
+    SCOPED_TRACE(c.name);
+    for (int run = 0; run < 3; ++run) {
+      const std::error_code error = ProbeLayout(LayoutRequest::OfFile(c.bytes)).error;
+      EXPECT_EQ(error, std::error_code(c.refused)) << "run " << run << ": " << error.message();
+    }
+    RichTextBox box;
+    EXPECT_EQ(box.TakeFileBytes(c.bytes, 1252), std::error_code(c.refused));
+    EXPECT_EQ(box.toPlainText(), "");
+  }
+
+  // At the limits: within them by the count, and taken by a child given
+  // the time to finish on any machine.
+  LayoutProbeProgram generous = Child({}, true);
+  generous.keyTime = std::chrono::seconds(60);
+  const ScopedLayoutProbe patient(generous);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } within[] = {
+      {"as many ideographs as a text may draw", IdeographsRtf(kMaxTextGlyphs)},
+      {"as much Tibetan as a text may hold", TibetanRtf(kMaxShapedCharacters)},
+  };
+  for (const auto& c : within) {
+    SCOPED_TRACE(c.name);
+    const std::optional<RichText> read = ReadRichTextFile(c.bytes, 1252);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(ExceededLayoutLimit(*read), LayoutLimit::None);
+    const LayoutVerdict verdict = ProbeLayout(LayoutRequest::OfFile(c.bytes));
+    EXPECT_EQ(verdict.error, std::error_code()) << verdict.error.message();
+    EXPECT_EQ(verdict.taken, *read);
+  }
+}
+
 // Texts come into the box through the child exactly as the box reads them
 // itself: every character and every font name, in every road, and in the
 // box's own format (not the default one: a preface's is Arial 11) where

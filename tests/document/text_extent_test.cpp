@@ -92,6 +92,10 @@ TEST(TextExtentTest, TheEstimateFollowsTheBoxAndThePrintedPage) {
       {"figure and narrow no-break spaces", Rtf("\\fs40 " + Repeat("12\\u8199?34\\u8239?", 200))},
       // Drawn by the fonts Arial falls back to, some far wider than an em.
       {"symbols Arial lacks", Rtf("\\fs40 " + Repeat(symbols, 20))},
+      // Drawn as boxes an em wide and high, found without laying them out.
+      {"a script no installed font holds", Rtf("\\fs40 " + Repeat(testing_support::UnheldRtf() + " ", 600))},
+      {"a script no font holds among words, in bold at 72 points",
+       Rtf("\\b\\fs144 " + Repeat("word " + testing_support::UnheldRtf() + " ", 40))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -232,6 +236,72 @@ TEST(TextExtentTest, AScriptDrawnByFallbackIsBoundedInFontsAndSizes) {
   }
   EXPECT_EQ(ExceededLayoutLimit(Rtf(styled)), LayoutLimit::None);
   EXPECT_EQ(ExceededLayoutLimit(Rtf(styled + "\\i " + unheld)), LayoutLimit::FallbackFonts);
+}
+
+// `letters` written over and over, a space after each round of them, until
+// `count` letters are written, in paragraphs of `perParagraph` letters at
+// most (0: one paragraph).
+RichText Written(const std::u32string& letters, std::size_t count, std::size_t perParagraph = 0) {
+  RichText text;
+  QString paragraph;
+  for (std::size_t i = 0; i < count; ++i) {
+    const char32_t c = letters[i % letters.size()];
+    paragraph += QString::fromUcs4(&c, 1);
+    if ((i + 1) % letters.size() == 0) paragraph += u' ';
+    if (perParagraph > 0 && (i + 1) % perParagraph == 0) {
+      text.paragraphs.push_back(PlainToRich(paragraph, CharFormat{"Arial", 11}).paragraphs[0]);
+      paragraph.clear();
+    }
+  }
+  if (!paragraph.isEmpty() || text.paragraphs.empty()) {
+    text.paragraphs.push_back(PlainToRich(paragraph, CharFormat{"Arial", 11}).paragraphs[0]);
+  }
+  return text;
+}
+
+// A text may hold kMaxShapedCharacters letters of scripts a font shapes
+// together, in one paragraph or many, in any of them; one more is refused
+// by that count, whatever fonts the machine has. Scripts whose characters
+// stand each for itself (and digits, punctuation and spaces) are not
+// counted: as many of them and more are taken.
+TEST(TextExtentTest, ShapedScriptsAreBoundedInCharacters) {
+  App();
+  const struct {
+    const char* name;
+    std::u32string letters;
+    bool shaped;
+  } scripts[] = {
+      {"Tibetan stacks", U"\u0F66\u0F90\u0FB1\u0F7A\u0F0B", true},
+      {"Thai", U"\u0E23\u0E32\u0E22\u0E07\u0E32\u0E19\u0E40\u0E04\u0E23\u0E37\u0E2D", true},
+      {"Arabic", U"\u0634\u0628\u0643\u0629", true},
+      {"Devanagari", U"\u0928\u0947\u091F\u0935\u0930\u094D\u0915", true},
+      {"Hebrew", U"\u05E9\u05DC\u05D5\u05DD", true},
+      {"Latin", U"network", false},
+      {"Cyrillic", U"\u0441\u0435\u0442\u044C", false},
+      {"kana and ideographs", U"\u3042\u30A2\u4E00\u4E8C", false},
+      {"digits and punctuation", U"12,5.", false},
+  };
+  for (const auto& script : scripts) {
+    for (const std::size_t perParagraph : {std::size_t{0}, std::size_t{500}}) {
+      SCOPED_TRACE(std::string(script.name) + (perParagraph ? " in paragraphs" : " in one paragraph"));
+      EXPECT_EQ(ExceededLayoutLimit(Written(script.letters, kMaxShapedCharacters, perParagraph)), LayoutLimit::None);
+      TextHeight height;
+      for (const RichParagraph& p : Written(script.letters, kMaxShapedCharacters + 1, perParagraph).paragraphs) {
+        height.Add(p);
+      }
+      EXPECT_EQ(height.shapedCharacters(), script.shaped ? kMaxShapedCharacters + 1 : 0);
+      EXPECT_EQ(ExceededLayoutLimit(Written(script.letters, kMaxShapedCharacters + 1, perParagraph)),
+                script.shaped ? LayoutLimit::ShapedCharacters : LayoutLimit::None);
+    }
+  }
+  // Counted in a table's cells as well, once each, though a table is laid
+  // out twice where its columns are narrowed.
+  const RichText cell = Rtf("\\trowd\\cellx3000\\pard\\intbl " + Repeat("\\u3942?\\u3984?\\u4017? ", 1000) +
+                            "\\cell\\row ");
+  ASSERT_TRUE(cell.paragraphs.front().cell);
+  TextHeight height;
+  for (const RichParagraph& p : cell.paragraphs) height.Add(p);
+  EXPECT_EQ(height.height() > 0 ? height.shapedCharacters() : 0, 3000u);
 }
 
 }  // namespace

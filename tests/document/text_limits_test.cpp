@@ -49,6 +49,8 @@ TEST(TextLimitsTest, TypingKeepsEveryCountAnUpperBound) {
       {"letters joining their run", "abc", {}, true, {}},
       {"a word in bold", " bold", bold, false, {}},
       {"Japanese joining its run", document_fixture::kJapanese, {}, true, {}},
+      {"Tibetan in bold", QString::fromUtf16(u" \u0F66\u0F90\u0FB1\u0F7A\u0F0B"), bold, false, {}},
+      {"Devanagari joining its run", QString::fromUtf16(u"\u0928\u0947\u091F"), {}, true, {}},
       {"words at 1638 points", "W W W", tall, false, {}},
       {"marks of direction", QString(QChar(0x202B)).repeated(3), {}, true, {}},
       {"tabs", "\t\t\t", {}, true, {}},
@@ -81,13 +83,14 @@ TEST(TextLimitsTest, TypingKeepsEveryCountAnUpperBound) {
     EXPECT_GE(kept.paragraphTabs(), whole.paragraphTabs());
     EXPECT_GE(kept.glyphs(), whole.glyphs());
     EXPECT_GE(kept.fallbackFonts(), whole.fallbackFonts());
+    EXPECT_GE(kept.shapedCharacters(), whole.shapedCharacters());
     EXPECT_GE(kept.length(), whole.length());
   }
 }
 
 // Typing says the limit it would pass, as a whole count would: characters,
 // paragraphs, marks of direction, tabs (in all, and in a paragraph: any
-// might be the one typed into) and length.
+// might be the one typed into), characters of shaped scripts and length.
 TEST(TextLimitsTest, TypingPastALimitSaysWhich) {
   App();
   CharFormat tall;
@@ -116,6 +119,14 @@ TEST(TextLimitsTest, TypingPastALimitSaysWhich) {
   TextTally squares = near(full + full + QString("\t").repeated(31));
   ASSERT_LE(squares.tabSquares(), kMaxTabSquares);
   EXPECT_EQ(squares.AddTyped(QStringLiteral("\t"), {}, true), TextLimit::TabSquares);
+
+  // Letters of a shaped script count, Latin ones and spaces do not.
+  const QString stack = QString::fromUtf16(u"\u0F66\u0F90\u0FB1\u0F7A\u0F0B");
+  TextTally shaped = near(stack.repeated(kMaxShapedCharacters / 5 - 1) + stack.left(4));
+  ASSERT_EQ(shaped.shapedCharacters(), kMaxShapedCharacters - 1);
+  EXPECT_EQ(shaped.AddTyped(QStringLiteral(" ab "), {}, true), TextLimit::None);
+  EXPECT_EQ(shaped.AddTyped(stack.left(1), {}, true), TextLimit::None);
+  EXPECT_EQ(shaped.AddTyped(stack.left(1), {}, true), TextLimit::ShapedCharacters);
 
   // Lines at 1638 points, each of which may take a line of its own, soon
   // pass the length a text may have.

@@ -341,8 +341,10 @@ TEST_F(ManagerLayoutCheckTest, TheChildLaysTheTextOutAsThePrefaceBoxWill) {
 TEST_F(ManagerLayoutCheckTest, APasteIntoATextTooSlowByItselfNamesThatText) {
   ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoTibetan}));
   const doc::ScopedLayoutProbe probe(Child());
-  QString stack(QChar(0x0F40));  // a stack of Tibetan letters, one cluster
-  for (int i = 0; i < 100'000; ++i) stack += QChar(0x0F90 + i % 40);
+  // A stack of Tibetan letters, one cluster, of as many letters as a text
+  // may hold of a shaped script.
+  QString stack(QChar(0x0F40));
+  for (std::size_t i = 1; i < doc::kMaxShapedCharacters; ++i) stack += QChar(static_cast<char16_t>(0x0F90 + i % 40));
   FrmPReportManager manager;
   manager.cmdPreSum_Click(1);
   doc::RichTextBox& box = *manager.txtRTF(1);

@@ -743,7 +743,7 @@ TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
       {"row.txt", std::string(kMaxParagraphTabs + 1, '\t'), "a paragraph of it holds more than 256 tabs"},
       {"rows.txt", rows, "its paragraphs hold too many tabs each to be laid out in time"},
       {"sizes.rtf", sizes + "}", "it uses more than 200 fonts and sizes"},
-      {"ideographs.rtf", ideographs + "}", "it has more than 20000 different characters in its fonts and sizes"},
+      {"ideographs.rtf", ideographs + "}", "it has more than 8000 different characters in its fonts and sizes"},
       {"large.rtf", "{\\rtf1 {\\*\\blob " + std::string(32 << 20, 'x') + "}}", "it is larger than 32 MB"},
   };
   FrmPReportManager manager;
