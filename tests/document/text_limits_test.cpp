@@ -133,8 +133,8 @@ TEST(TextLimitsTest, TypingPastALimitSaysWhich) {
 // Plain text counted a piece at a time (a file as it is read) passes the
 // limit it passes counted whole, whatever the pieces' size: a line's end
 // ("\r\n" one end even where the pieces part its halves, "\r" alone one),
-// a long line's characters (a pair of surrogates split between pieces
-// counted as whole), characters a box leaves out (not counted), tabs, and
+// a long line's characters, characters a box leaves out (not counted; a
+// pair of surrogates is read whole wherever the pieces part it), tabs, and
 // line separators before a line long enough to pass a second limit.
 TEST(TextLimitsTest, PlainTextCountedInPiecesPassesTheLimitItPassesWhole) {
   const QString line = QStringLiteral("Line of text\r\n");
@@ -155,6 +155,8 @@ TEST(TextLimitsTest, PlainTextCountedInPiecesPassesTheLimitItPassesWhole) {
        TextLimit::Characters},
       {"NULs and U+FFFC", QString(kMaxFileCharacters, 'w') + QString(1000, QChar(0)) + QString(1000, QChar(0xFFFC)),
        TextLimit::None},
+      {"noncharacters past the first plane",
+       QString(kMaxFileCharacters, 'w') + QString::fromUtf8("\U0001FFFE").repeated(1000), TextLimit::None},
       {"a tab more than a paragraph may hold", QString(kMaxParagraphTabs + 1, '\t'), TextLimit::ParagraphTabs},
       {"line separators, then a long line",
        QString(kMaxFileParagraphs, QChar::LineSeparator) + QString(kMaxFileCharacters, 'w'), TextLimit::Paragraphs},
