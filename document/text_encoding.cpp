@@ -26,6 +26,11 @@ constexpr long long kNoText = 4;
 constexpr long long kRare = 2;
 constexpr long long kOdd = 1;
 
+// The characters of UTF-16 a text needs to be judged by its doubt alone: a
+// few characters of a code page (a label, a word) read as often as not as
+// UTF-16 of as little doubt, and UTF-16 without its mark is seldom written.
+constexpr long long kClearUnits = 8;
+
 // A UTF-16 unit of the bytes, at byte `at`.
 char16_t Utf16Unit(std::string_view bytes, std::size_t at, bool bigEndian) {
   const auto first = static_cast<unsigned char>(bytes[at]);
@@ -281,11 +286,7 @@ Doubt EightBitDoubt(std::string_view judged, bool cut, bool utf8, int codePage, 
 // UTF-16 only by a further character no text holds: ASCII with a stray NUL
 // is far likelier than ideographs whose every byte is ASCII. A text of
 // fewer than kClearUnits characters of UTF-16 needs one more for each
-// character it is short of them: a few characters of a code page (a label,
-// a word) read as often as not as UTF-16 of as little doubt, and UTF-16
-// without its mark is seldom written. True for big-endian; none for no
-// UTF-16.
-constexpr long long kClearUnits = 8;
+// character it is short of them. True for big-endian; none for no UTF-16.
 std::optional<bool> Utf16Order(std::string_view bytes, bool utf8, int codePage, const AnsiCodec& codec) {
   const std::string_view judged = bytes.substr(0, std::min(bytes.size(), kJudgedBytes) & ~std::size_t{1});
   const Doubt other = EightBitDoubt(judged, judged.size() < bytes.size(), utf8, codePage, codec);
