@@ -407,4 +407,24 @@ void BM_DecodePlainText(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodePlainText)->DenseRange(0, kPlainShapes - 1)->Unit(benchmark::kMillisecond);
 
+// The same files read as Get Text from File reads them, on a machine of
+// code page 1252 and of 932: each is refused by its count as it is read,
+// the rest of it unread, in a small part of what decoding it whole costs.
+void BM_RefuseLargestPlainFile(benchmark::State& state) {
+  static const char* const kNames[] = {"1252_with_a_NUL", "English_UTF-16", "Japanese_UTF-16", "noise"};
+  const std::int64_t shape = std::clamp<std::int64_t>(state.range(0), 0, kPlainShapes - 1);
+  const int codePage = state.range(1) == 932 ? 932 : 1252;
+  const std::string bytes = LargestPlainText(shape);
+  TextLimit exceeded = TextLimit::None;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ReadRichTextFile(bytes, codePage, {}, DefaultAnsiCodec(), &exceeded));
+  }
+  if (exceeded == TextLimit::None) state.SkipWithError("the file was taken");
+  state.SetLabel(std::string(kNames[shape]) + "_on_" + std::to_string(codePage));
+  state.counters["limit"] = static_cast<double>(exceeded);
+}
+BENCHMARK(BM_RefuseLargestPlainFile)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kPlainShapes - 1, 1), {1252, 932}})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -226,6 +226,38 @@ BENCHMARK(BM_ProbeShortLines)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// A plain-text file as large as a box reads (32 MB of lines, first
+// argument: 0 English in code page 1252, 1 Japanese in 932), read in the
+// child with the program's caps on a machine of code page 1252 and of 932
+// (second argument): refused by its count of characters as it is read,
+// every time and for the same reason on both (`by_count`), its child done
+// long before its cap (`child_cpu_s`).
+void BM_ProbeLargestPlainFile(benchmark::State& state) {
+  App();
+  std::string line = "Caf\xE9 line utilization stayed below 40 % all day.\r\n";
+  if (state.range(0) == 1) {
+    DefaultAnsiCodec().Encode(QString::fromUtf8("回線の使用率は昼の間ずっと高いままでしたが、夜には元に戻りました。\r\n"), 932,
+                              line);
+  }
+  std::string bytes;
+  while (bytes.size() + line.size() <= static_cast<std::size_t>(kMaxTextFileBytes)) bytes += line;
+  LayoutProbeProgram program{.executable = QCoreApplication::applicationFilePath(), .arguments = {kLayoutProbeArgument}};
+  const ChildCost cost(program);
+  const ScopedLayoutProbe probe(program);
+  LayoutRequest request = AsPreface(LayoutRequest::OfFile(bytes));
+  request.plainCodePage = static_cast<int>(state.range(1));
+  int byCount = 0;
+  for (auto _ : state) {
+    byCount += ProbeLayout(request).error == std::error_code(RichTextError::TooManyCharacters) ? 1 : 0;
+  }
+  state.counters["by_count"] = byCount / static_cast<double>(state.iterations());
+  cost.Report(state);
+}
+BENCHMARK(BM_ProbeLargestPlainFile)
+    ->ArgsProduct({{0, 1}, {1252, 932}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 // Get Text from File of each largest text as the program does it: through
 // the child with the program's processor time, into a shown box laid out
 // whole. Target: taken every time (`refused` none), opening in about a

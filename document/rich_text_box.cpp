@@ -127,6 +127,13 @@ class SelectionData : public QMimeData {
 
 bool HasLineEnd(const QString& text) { return HasParagraphEnd(text) || text.contains(QChar::LineSeparator); }
 
+// True when a text as a box holds it is nothing at all: no paragraph, or
+// one without a character outside a table.
+bool HoldsNothing(const RichText& text) {
+  return text.paragraphs.empty() ||
+         (text.paragraphs.size() == 1 && text.paragraphs.front().runs.empty() && !text.paragraphs.front().cell);
+}
+
 // The table that goes on from `table` after the empty paragraph Qt keeps
 // between two tables (a table's rows are shown as several QTextTables):
 // the next (`forward`) or the one before; none where a paragraph of the
@@ -404,6 +411,10 @@ std::error_code RichTextBox::TakeFileBytes(std::string_view bytes, int plainCode
     text = std::move(*read);
   }
   HoldText(text);
+  // A file of nothing a box holds (NULs, U+FFFC, nothing at all) says so
+  // and leaves the content as it was: taken, it would empty the box. (Its
+  // lines' ends, where it has them, are what it holds.)
+  if (HoldsNothing(text)) return RichTextError::NoText;
   // Counted once more as the box will hold it (a line feed in a run is a
   // paragraph of its own there), before anything is laid out.
   if (const std::error_code error = Admit([this, &text](QTextCursor& cursor) {
@@ -548,7 +559,7 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
   // Pictures and other objects its HTML brings are left out with the rest
   // of what a box does not hold.
   HoldText(text);
-  if (text.paragraphs.empty() || (text.paragraphs.size() == 1 && text.paragraphs.front().runs.empty())) return {};
+  if (HoldsNothing(text)) return {};
   // What passes a limit by itself passes it in the box too: refused by its
   // count before a table of it is built (the gate builds the content after
   // the edit first). The layout check's child took it by this road, counted

@@ -1005,11 +1005,18 @@ class Writer {
 };
 
 // A plain-text file: one paragraph per line in the given format. Counted
-// before the paragraphs are made: "\r\n", "\r" and "\n" each end a line.
+// as it is read, before the paragraphs are made: "\r\n", "\r" and "\n"
+// each end a line, and a file past a limit is refused by its count once
+// the part of it read so far passes the limit, the rest unread.
 std::optional<RichText> ReadPlainText(std::string_view bytes, int codePage, const CharFormat& format,
                                       const AnsiCodec& codec, const LengthCheck& length, TextLimit& exceeded) {
-  const QString text = DecodePlainText(bytes, codePage, codec);
-  exceeded = ExceededPlainLimit(text, format);
+  PlainTally tally(format);
+  QString text;
+  const bool whole = DecodePlainTextInPieces(bytes, codePage, codec, [&tally, &text](QStringView piece) {
+    text += piece;
+    return tally.Add(piece) == TextLimit::None;
+  });
+  exceeded = whole ? tally.End() : tally.exceeded();
   if (exceeded != TextLimit::None) return std::nullopt;
   RichText rich = PlainToRich(text, format);
   if (length) {

@@ -26,17 +26,25 @@ constexpr long long kNoText = 4;
 constexpr long long kRare = 2;
 constexpr long long kOdd = 1;
 
-// UTF-16 bytes as text. A surrogate without its partner, and an odd byte
-// at the end, are each read as U+FFFD.
-QString FromUtf16(std::string_view bytes, bool bigEndian) {
+// The characters of UTF-16 a text needs to be judged by its doubt alone: a
+// few characters of a code page (a label, a word) read as often as not as
+// UTF-16 of as little doubt, and UTF-16 without its mark is seldom written.
+constexpr long long kClearUnits = 8;
+
+// A UTF-16 unit of the bytes, at byte `at`.
+char16_t Utf16Unit(std::string_view bytes, std::size_t at, bool bigEndian) {
+  const auto first = static_cast<unsigned char>(bytes[at]);
+  const auto second = static_cast<unsigned char>(bytes[at + 1]);
+  return static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+}
+
+// UTF-16 bytes as text, an odd last byte left out. A surrogate without its
+// partner is read as U+FFFD.
+QString FromUtf16Units(std::string_view bytes, bool bigEndian) {
   const std::size_t units = bytes.size() / 2;
-  const auto unit = [&](std::size_t i) {
-    const auto first = static_cast<unsigned char>(bytes[2 * i]);
-    const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
-    return static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
-  };
+  const auto unit = [&](std::size_t i) { return Utf16Unit(bytes, 2 * i, bigEndian); };
   QString text;
-  text.reserve(static_cast<qsizetype>(units + 1));
+  text.reserve(static_cast<qsizetype>(units));
   for (std::size_t i = 0; i < units; ++i) {
     const char16_t u = unit(i);
     if (QChar::isHighSurrogate(u) && i + 1 < units && QChar::isLowSurrogate(unit(i + 1))) {
@@ -46,7 +54,6 @@ QString FromUtf16(std::string_view bytes, bool bigEndian) {
       text += QChar::isSurrogate(u) ? QChar(QChar::ReplacementCharacter) : QChar(u);
     }
   }
-  if (bytes.size() % 2 != 0) text += QChar(QChar::ReplacementCharacter);
   return text;
 }
 
@@ -106,9 +113,17 @@ int Family(QChar::Script script) {
 // the code page the others; an ideograph outside it is rare.
 enum class Ideograph : unsigned char { Rare, Held, Common };
 
+// What code page 932 writes: how common each BMP code point is as an
+// ideograph, and which double-byte codes (lead << 8 | trail) read as one
+// character.
+struct Page932 {
+  std::vector<Ideograph> ideographs = std::vector<Ideograph>(0x10000, Ideograph::Rare);
+  std::vector<bool> pairs = std::vector<bool>(0x10000, false);
+};
+
 // Each double-byte code of code page 932 read alone: a code the page leaves
 // undefined reads as more than one character, or as U+FFFD.
-std::vector<Ideograph> ReadIdeographs(const AnsiCodec& codec) {
+Page932 ReadPage932(const AnsiCodec& codec) {
   std::string codes;
   for (int lead = 0x81; lead <= 0xFC; ++lead) {
     if (lead > 0x9F && lead < 0xE0) continue;
@@ -120,22 +135,25 @@ std::vector<Ideograph> ReadIdeographs(const AnsiCodec& codec) {
     }
   }
   const QString read = codec.Decode(codes, 932);
-  std::vector<Ideograph> ideographs(0x10000, Ideograph::Rare);
+  Page932 page;
   std::size_t code = 0;
   for (const QStringView one : QStringView(read).split(u'\n')) {
+    if (code >= codes.size() / 3) break;
+    const auto lead = static_cast<unsigned char>(codes[3 * code]);
+    const auto trail = static_cast<unsigned char>(codes[3 * code + 1]);
+    if (one.size() == 1 && one[0] != QChar::ReplacementCharacter) page.pairs[lead << 8 | trail] = true;
     if (one.size() == 1 && one[0].script() == QChar::Script_Han) {
-      const auto lead = static_cast<unsigned char>(codes[3 * code]);
-      ideographs[one[0].unicode()] = lead >= 0x88 && lead <= 0x98 ? Ideograph::Common : Ideograph::Held;
+      page.ideographs[one[0].unicode()] = lead >= 0x88 && lead <= 0x98 ? Ideograph::Common : Ideograph::Held;
     }
     ++code;
   }
-  return ideographs;
+  return page;
 }
 
-// The table of every BMP code point, made once (a few milliseconds).
-const std::vector<Ideograph>& JapaneseIdeographs() {
-  static const std::vector<Ideograph> table = ReadIdeographs(DefaultAnsiCodec());
-  return table;
+// The tables, made once (a few milliseconds).
+const Page932& JapanesePage() {
+  static const Page932 page = ReadPage932(DefaultAnsiCodec());
+  return page;
 }
 
 // ASCII punctuation that a text puts between words, never inside one:
@@ -224,7 +242,7 @@ class Judge {
   // How common an ideograph is; Rare for any other character.
   static Ideograph Common(char32_t c) {
     if (c > 0xFFFF || QChar::script(c) != QChar::Script_Han) return Ideograph::Rare;
-    return JapaneseIdeographs()[c];
+    return JapanesePage().ideographs[c];
   }
 
   int nulBytes_;
@@ -263,39 +281,119 @@ Doubt EightBitDoubt(std::string_view judged, bool cut, bool utf8, int codePage, 
 // The order of UTF-16 written without its mark, when one reads clearly
 // better than the other reading (UTF-8 or the code page): its points less
 // than half the other's, NULs counted alike in both (a run of zero bytes
-// after a text is a NUL in each), an odd last byte a character no text
-// holds. Bytes that are ASCII but for zeros read as UTF-16 only by a
-// further character no text holds: ASCII with a stray NUL is far likelier
-// than ideographs whose every byte is ASCII. True for big-endian; none for
-// no UTF-16.
+// after a text is a NUL in each), an odd last byte the U+FFFD it reads as,
+// a character no text holds. Bytes that are ASCII but for zeros read as
+// UTF-16 only by a further character no text holds: ASCII with a stray NUL
+// is far likelier than ideographs whose every byte is ASCII. A text of
+// fewer than kClearUnits characters of UTF-16 needs one more for each
+// character it is short of them. True for big-endian; none for no UTF-16.
 std::optional<bool> Utf16Order(std::string_view bytes, bool utf8, int codePage, const AnsiCodec& codec) {
   const std::string_view judged = bytes.substr(0, std::min(bytes.size(), kJudgedBytes) & ~std::size_t{1});
   const Doubt other = EightBitDoubt(judged, judged.size() < bytes.size(), utf8, codePage, codec);
   const auto weight = [](const Doubt& d, long long factor) { return factor * d.points + kNoText * d.zeroBytes; };
   if (weight(other, 1) == 0) return std::nullopt;
-  const Doubt little = Judge(2).Of(FromUtf16(judged, false));
-  const Doubt big = Judge(2).Of(FromUtf16(judged, true));
+  Doubt little = Judge(2).Of(FromUtf16Units(judged, false));
+  Doubt big = Judge(2).Of(FromUtf16Units(judged, true));
+  if (bytes.size() % 2 != 0) {
+    little.points += kNoText;
+    big.points += kNoText;
+  }
   const bool bigEndian = weight(big, 1) < weight(little, 1);
   const bool ascii = std::all_of(judged.begin(), judged.end(), [](char b) { return (b & 0x80) == 0; });
-  const long long margin = (bytes.size() % 2 != 0 ? kNoText : 0) + (ascii ? kNoText : 0);
+  const auto units = static_cast<long long>(judged.size() / 2);
+  const long long margin = (ascii ? kNoText : 0) + kNoText * std::max(kClearUnits - units, 0LL);
   if (weight(bigEndian ? big : little, 2) + margin >= weight(other, 1)) return std::nullopt;
   return bigEndian;
 }
 
+// UTF-16 bytes as text, a piece of about `pieceBytes` at a time, each
+// ending before a unit that is not the low half of a pair begun in it; an
+// odd last byte reads as U+FFFD, a piece of its own.
+bool Utf16Pieces(std::string_view bytes, bool bigEndian, std::size_t pieceBytes, const TextPieceTaker& take) {
+  const std::size_t even = bytes.size() & ~std::size_t{1};
+  const std::size_t step = std::max<std::size_t>(pieceBytes & ~std::size_t{1}, 2);
+  for (std::size_t begin = 0; begin < even;) {
+    std::size_t end = even - begin <= step ? even : begin + step;
+    if (end < even && QChar::isHighSurrogate(Utf16Unit(bytes, end - 2, bigEndian)) &&
+        QChar::isLowSurrogate(Utf16Unit(bytes, end, bigEndian))) {
+      end += 2;
+    }
+    if (!take(FromUtf16Units(bytes.substr(begin, end - begin), bigEndian))) return false;
+    begin = end;
+  }
+  static constexpr char16_t kReplacement[] = {QChar::ReplacementCharacter};
+  return bytes.size() == even || take(QStringView(kReplacement, 1));
+}
+
+// Where a piece of 8-bit text that begins at `begin` ends, `target` or a
+// little after: after a byte that is a character of its own whatever comes
+// before or after it (ASCII in UTF-8, ASCII below "@" in code page 932,
+// whose second bytes begin there), or, with none near, at a character's
+// first byte found from its neighbours (in code page 932, read from
+// `begin` as the page reads it: the two bytes of a code it defines, else one).
+// Every byte of any other code page is a character.
+std::size_t EightBitCut(std::string_view bytes, std::size_t begin, std::size_t target, bool utf8, int codePage) {
+  if (!utf8 && codePage != 932) return target;
+  const auto byte = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned alone = utf8 ? 0x80 : 0x40;
+  const std::size_t near = std::min(bytes.size(), target + (target - begin));
+  for (std::size_t end = target; end <= near; ++end) {
+    if (byte(end - 1) < alone) return end;
+  }
+  std::size_t end = utf8 ? target : begin;
+  if (utf8) {
+    while (end < bytes.size() && (byte(end) & 0xC0) == 0x80) ++end;
+  } else {
+    // A code the page defines is read whole; any other byte alone.
+    const std::vector<bool>& pairs = JapanesePage().pairs;
+    while (end < target) {
+      end += end + 1 < bytes.size() && pairs[byte(end) << 8 | byte(end + 1)] ? std::size_t{2} : std::size_t{1};
+    }
+  }
+  return end;
+}
+
+// UTF-8 (`utf8`) or code-page bytes as text, a piece of about `pieceBytes`
+// at a time.
+bool EightBitPieces(std::string_view bytes, bool utf8, int codePage, const AnsiCodec& codec, std::size_t pieceBytes,
+                    const TextPieceTaker& take) {
+  const std::size_t step = std::max<std::size_t>(pieceBytes, 1);
+  for (std::size_t begin = 0; begin < bytes.size();) {
+    const std::size_t end =
+        bytes.size() - begin <= step ? bytes.size() : EightBitCut(bytes, begin, begin + step, utf8, codePage);
+    const std::string_view piece = bytes.substr(begin, end - begin);
+    if (!take(utf8 ? FromUtf8(piece) : codec.Decode(piece, codePage))) return false;
+    begin = end;
+  }
+  return true;
+}
+
 }  // namespace
 
-QString DecodePlainText(std::string_view bytes, int codePage, const AnsiCodec& codec) {
-  if (bytes.starts_with(kUtf8Mark)) return FromUtf8(bytes.substr(kUtf8Mark.size()));
-  if (bytes.starts_with("\xFF\xFE")) return FromUtf16(bytes.substr(2), false);
-  if (bytes.starts_with("\xFE\xFF")) return FromUtf16(bytes.substr(2), true);
+bool DecodePlainTextInPieces(std::string_view bytes, int codePage, const AnsiCodec& codec, const TextPieceTaker& take,
+                             std::size_t pieceBytes) {
+  if (bytes.starts_with(kUtf8Mark)) {
+    return EightBitPieces(bytes.substr(kUtf8Mark.size()), true, codePage, codec, pieceBytes, take);
+  }
+  if (bytes.starts_with("\xFF\xFE")) return Utf16Pieces(bytes.substr(2), false, pieceBytes, take);
+  if (bytes.starts_with("\xFE\xFF")) return Utf16Pieces(bytes.substr(2), true, pieceBytes, take);
   const bool zeros = bytes.find('\0') != std::string_view::npos;
   const std::string kept = zeros ? WithoutZeros(bytes) : std::string();
   const std::string_view eightBit = zeros ? std::string_view(kept) : bytes;
   const bool utf8 = IsUtf8(eightBit);
   if (const std::optional<bool> bigEndian = Utf16Order(bytes, utf8, codePage, codec)) {
-    return FromUtf16(bytes, *bigEndian);
+    return Utf16Pieces(bytes, *bigEndian, pieceBytes, take);
   }
-  return utf8 ? FromUtf8(eightBit) : codec.Decode(eightBit, codePage);
+  return EightBitPieces(eightBit, utf8, codePage, codec, pieceBytes, take);
+}
+
+QString DecodePlainText(std::string_view bytes, int codePage, const AnsiCodec& codec) {
+  QString text;
+  DecodePlainTextInPieces(bytes, codePage, codec, [&text](QStringView piece) {
+    text += piece;
+    return true;
+  });
+  return text;
 }
 
 }  // namespace doc

@@ -10,7 +10,10 @@
 
 #include <QString>
 
+#include <QStringView>
+
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 #include "document/ansi_codec.h"
@@ -39,8 +42,26 @@ inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 // small letter, a digit against a letter of an alphabet, punctuation such
 // as "," or "(" inside a word, a rare character one of whose bytes is zero).
 // UTF-16 is taken when twice its points are fewer than the 8-bit reading's,
-// NULs counted alike in both; bytes that are ASCII but for zeros, or of an
-// odd count, need a further character's worth.
+// NULs counted alike in both (an odd count of bytes: the U+FFFD the last
+// one reads as counts in UTF-16's points); bytes that are ASCII but for
+// zeros need a further character's worth, and a text of fewer than eight
+// characters of UTF-16 one more for each character it is short of eight,
+// so that a short label of a code page ("0.3RXñ") reads as written.
 QString DecodePlainText(std::string_view bytes, int codePage, const AnsiCodec& codec = DefaultAnsiCodec());
+
+// Takes a piece of a file's text as it is read: false stops the reading.
+using TextPieceTaker = std::function<bool(QStringView)>;
+
+// About how many bytes of a file each piece of its text is read from.
+inline constexpr std::size_t kPieceBytes = 64 * 1024;
+
+// The text DecodePlainText gives, read a piece at a time: each piece of
+// whole characters, read from about `pieceBytes` of the file, is given to
+// `take` before the next is read, so that a reader that counts the text as
+// it comes stops a file past its count without reading the rest. The
+// pieces joined are the text, however large they are. False when `take`
+// stopped the reading.
+bool DecodePlainTextInPieces(std::string_view bytes, int codePage, const AnsiCodec& codec,
+                             const TextPieceTaker& take, std::size_t pieceBytes = kPieceBytes);
 
 }  // namespace doc

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/text_extent.h"
@@ -54,6 +55,7 @@ class ErrorCategory final : public std::error_category {
       case RichTextError::TooManyShapedCharacters:
         return "it has more than " + std::to_string(kMaxShapedCharacters) +
                " characters of scripts whose letters are shaped together (such as Arabic, Devanagari, Thai or Tibetan)";
+      case RichTextError::NoText: return "it holds no text";
     }
     return "unreadable text";
   }
@@ -254,25 +256,75 @@ TextLimit ExceededLimit(const RichText& text) {
 }
 
 TextLimit ExceededPlainLimit(QStringView text, const CharFormat& format) {
-  // Counted as a box will hold it.
-  if (!IsHeldText(text)) return ExceededPlainLimit(HeldText(text.toString()), format);
-  TextTally tally;
-  // Line by line as they are found (a file of line ends is refused at the
-  // first line past the limit). Each line is counted as a paragraph where
-  // it begins, so that a text of too many lines is refused for its lines
-  // rather than for their runs.
-  qsizetype start = 0;
-  for (qsizetype i = 0; tally.AddParagraph() == TextLimit::None; start = i) {
-    qsizetype end = 0;
-    while (i < text.size() && (end = ParagraphEndAt(text, i)) == 0) ++i;
-    if (i > start) {
-      tally.AddRun(format);
-      tally.AddCharacters(text.sliced(start, i - start));
-    }
-    if (i == text.size()) break;
-    i += end;
+  PlainTally tally(format);
+  tally.Add(text);
+  return tally.End();
+}
+
+PlainTally::PlainTally(CharFormat format) : format_(std::move(format)) {
+  // Each line is counted as a paragraph where it begins, so that a text of
+  // too many lines is refused for its lines rather than for their runs.
+  tally_.AddParagraph();
+}
+
+TextLimit PlainTally::Add(QStringView piece) {
+  if (tally_.exceeded() != TextLimit::None) return tally_.exceeded();
+  // Counted as a box will hold it, each pair of surrogates whole.
+  QString text = std::exchange(highHalf_, {});
+  text += piece;
+  if (!text.isEmpty() && text.back().isHighSurrogate()) {
+    highHalf_ = text.back();
+    text.chop(1);
   }
-  return tally.exceeded();
+  rest_ += HeldText(std::move(text));
+  return Count(false);
+}
+
+TextLimit PlainTally::End() {
+  if (tally_.exceeded() != TextLimit::None) return tally_.exceeded();
+  rest_ += HeldText(std::exchange(highHalf_, {}));
+  return Count(true);
+}
+
+void PlainTally::AddLineCharacters(QStringView characters) {
+  if (characters.isEmpty()) return;
+  if (!lineRun_) tally_.AddRun(format_);
+  lineRun_ = true;
+  tally_.AddCharacters(characters);
+}
+
+TextLimit PlainTally::Count(bool ended) {
+  // Line by line as they are found (a file of line ends is refused at the
+  // first line past the limit), a long line a stretch at a time.
+  qsizetype start = 0;
+  qsizetype i = scanned_;
+  while (tally_.exceeded() == TextLimit::None) {
+    qsizetype end = 0;
+    for (; i < rest_.size() && (end = ParagraphEndAt(rest_, i)) == 0; ++i) {
+      if (i + 1 - start >= kCountedStretch && !rest_[i].isHighSurrogate()) {
+        AddLineCharacters(QStringView(rest_).sliced(start, i + 1 - start));
+        start = i + 1;
+        if (tally_.exceeded() != TextLimit::None) break;
+      }
+    }
+    if (i == rest_.size() || tally_.exceeded() != TextLimit::None) break;
+    // A carriage return that ends the piece may be the first half of "\r\n".
+    if (!ended && end == 1 && rest_[i] == QLatin1Char('\r') && i + 1 == rest_.size()) break;
+    AddLineCharacters(QStringView(rest_).sliced(start, i - start));
+    i += end;
+    start = i;
+    lineRun_ = false;
+    tally_.AddParagraph();
+  }
+  if (ended) {
+    AddLineCharacters(QStringView(rest_).sliced(start, i - start));
+    rest_.clear();
+    scanned_ = 0;
+  } else {
+    rest_.remove(0, start);
+    scanned_ = i - start;
+  }
+  return tally_.exceeded();
 }
 
 namespace {

@@ -87,7 +87,8 @@ inline constexpr int kMaxHtmlDepth = 64;
 // text past a limit of ReadRichTextFile or of what it lays out
 // (text_extent.h), pasted HTML too large or nested too deep, or a paste
 // that brought nothing a box reads but a box's own copy that does not read
-// (Unreadable).
+// (Unreadable), or a file that holds no text (NoText: nothing but
+// characters a box leaves out, such as NULs and U+FFFC, or nothing at all).
 enum class RichTextError {
   TooLarge = 1,
   TooManyParagraphs,
@@ -106,7 +107,8 @@ enum class RichTextError {
   TooManyTabs,
   TooManyParagraphTabs,
   TooManyTabsTogether,
-  TooManyShapedCharacters
+  TooManyShapedCharacters,
+  NoText
 };
 const std::error_category& RichTextErrorCategory();
 std::error_code make_error_code(RichTextError e);
@@ -264,6 +266,39 @@ TextLimit ExceededLimit(const RichText& text);
 // each line with a character one run in `format`; counted before any
 // paragraph is made.
 TextLimit ExceededPlainLimit(QStringView text, const CharFormat& format);
+
+// Plain text counted as ExceededPlainLimit counts it, given a piece at a
+// time (a file as it is read), so that a text past a limit is refused as
+// soon as its count passes it. The limit said is the same however the text
+// comes in pieces: a line is counted a stretch of kCountedStretch characters
+// at a time wherever its pieces end.
+class PlainTally {
+ public:
+  static constexpr qsizetype kCountedStretch = 16 * 1024;
+
+  explicit PlainTally(CharFormat format);
+  // The next piece of the text: the first limit the text has gone past so
+  // far (and that one from then on).
+  TextLimit Add(QStringView piece);
+  // The text has ended: the first limit it goes past.
+  TextLimit End();
+  // The first limit the text has gone past so far.
+  TextLimit exceeded() const { return tally_.exceeded(); }
+
+ private:
+  // Counts the lines `rest_` ends, and the stretches of the line it holds;
+  // `ended`: the text ends with it.
+  TextLimit Count(bool ended);
+  // Characters of the line being counted.
+  void AddLineCharacters(QStringView characters);
+
+  CharFormat format_;
+  TextTally tally_;
+  QString rest_;          // held, not yet counted: of the line being counted
+  qsizetype scanned_ = 0;  // of rest_, found to hold no line's end
+  QString highHalf_;      // a high surrogate that ended the last piece
+  bool lineRun_ = false;  // the line being counted has a run
+};
 
 // True when the HTML nests elements more than `most` deep, as Qt's HTML
 // reader would nest them: a quick scan of its tags before any parser sees

@@ -723,6 +723,40 @@ TEST_F(LayoutProbeTest, TheChildReadsAPlainTextFileAsItsEditorWroteIt) {
   }
 }
 
+// A file of nothing a box holds (nothing at all, zero bytes, U+FFFC in
+// any encoding and in RTF) is refused as holding no text, by the box itself
+// and through the child alike, and the box keeps what it held: taken, it
+// would have emptied the box unsaid. Empty lines are what a file holds.
+TEST_F(LayoutProbeTest, AFileThatHoldsNoTextIsRefusedAndTheBoxKeepsItsText) {
+  App();
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {
+      {"an empty file", ""},
+      {"zero bytes", std::string(1000, '\0')},
+      {"U+FFFC in UTF-8", "\xEF\xBF\xBC\xEF\xBF\xBC"},
+      {"U+FFFC after the UTF-8 mark", "\xEF\xBB\xBF\xEF\xBF\xBC"},
+      {"U+FFFC in UTF-16 LE", "\xFF\xFE\xFC\xFF\xFC\xFF"},
+      {"RTF of U+FFFC", "{\\rtf1 \\u-4?}"},
+  };
+  for (const bool child : {false, true}) {
+    std::optional<ScopedLayoutProbe> probe;
+    if (child) probe.emplace(Child({}, true));
+    for (const auto& f : files) {
+      SCOPED_TRACE(std::string(f.name) + (child ? " through the child" : " in the box"));
+      RichTextBox box;
+      box.setPlainText("Kept.");
+      EXPECT_EQ(box.TakeFileBytes(f.bytes, 1252), std::error_code(RichTextError::NoText));
+      EXPECT_EQ(box.toPlainText(), "Kept.");
+    }
+    RichTextBox box;
+    box.setPlainText("Replaced.");
+    EXPECT_FALSE(box.TakeFileBytes(std::string("\0\r\n\0", 4), 1252));
+    EXPECT_EQ(box.toPlainText(), "\n");
+  }
+}
+
 // What crosses between the box and its child keeps every character and font
 // name, and an answer cut short or holding counts larger than its bytes is
 // refused without reading past its end or allocating what it claims.

@@ -386,6 +386,66 @@ TEST(RtfTest, AFileWithoutAMarkReadsAsWritten) {
   }
 }
 
+// The converter of this library, counting the bytes it is given to read.
+class CountingCodec final : public AnsiCodec {
+ public:
+  QString Decode(std::string_view bytes, int codePage) const override {
+    read += bytes.size();
+    return DefaultAnsiCodec().Decode(bytes, codePage);
+  }
+  bool Encode(const QString& text, int codePage, std::string& out) const override {
+    return DefaultAnsiCodec().Encode(text, codePage, out);
+  }
+  mutable std::size_t read = 0;
+};
+
+// A plain-text file as large as a box reads, far past the characters or
+// the lines a text may have, is refused by its count as it is read, by
+// the limit its lines pass first (on a machine of either code page, the
+// same for the same characters), its bytes read no further than a little
+// past where the count passed the limit.
+TEST(RtfTest, ALargeFileIsRefusedByItsCountAsItIsRead) {
+  std::string japanese;
+  ASSERT_TRUE(DefaultAnsiCodec().Encode(
+      QString::fromUtf8("回線の使用率は昼の間ずっと高いままでしたが、夜には元の値に戻りました。"), 932, japanese));
+  const struct {
+    const char* name;
+    std::string line;  // repeated, each ended by CR LF, as far as the file's size allows
+  } cases[] = {
+      {"lines of code page 1252", "Caf\xE9 line utilization stayed below 40 %."},
+      {"lines of code page 932", japanese},
+      {"short lines", "\xE9"},
+  };
+  const auto size = static_cast<std::size_t>(kMaxTextFileBytes);
+  const auto refused = [](const std::string& bytes, int machine, TextLimit limit) {
+    const CountingCodec codec;
+    TextLimit exceeded = TextLimit::None;
+    EXPECT_FALSE(ReadRichTextFile(bytes, machine, {}, codec, &exceeded));
+    EXPECT_EQ(exceeded, limit);
+    EXPECT_GT(codec.read, 0u);
+    EXPECT_LT(codec.read, bytes.size() / 8);
+  };
+  for (const auto& c : cases) {
+    std::string bytes;
+    bytes.reserve(size);
+    while (bytes.size() + c.line.size() + 2 <= size) bytes += c.line + "\r\n";
+    for (const int machine : {1252, 932}) {
+      SCOPED_TRACE(std::string(c.name) + " on a machine of " + std::to_string(machine));
+      // The line in which the characters pass their limit, or the one past
+      // the lines a text may have, whichever comes first.
+      const auto characters = static_cast<std::size_t>(DefaultAnsiCodec().Decode(c.line, machine).size());
+      const std::size_t pastCharacters = kMaxFileCharacters / characters + 1;
+      refused(bytes, machine, pastCharacters <= kMaxFileParagraphs ? TextLimit::Characters : TextLimit::Paragraphs);
+    }
+  }
+  std::string line(size - 1, 'w');
+  line += '\xE9';
+  for (const int machine : {1252, 932}) {
+    SCOPED_TRACE("one line on a machine of " + std::to_string(machine));
+    refused(line, machine, TextLimit::Characters);
+  }
+}
+
 // A text past a limit is refused, whichever line ends, paragraph marks,
 // format switches, characters or fonts take it there, and says which limit;
 // one unit fewer is read whole.

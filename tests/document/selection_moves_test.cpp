@@ -298,7 +298,13 @@ TEST(SelectionMovesTest, MovesCutsCopiesAndPastesCarryExactlyTheSelection) {
     QApplication::processEvents();
     switch (n % 3) {
       case 0: box.SetRich(made); break;
-      case 1: ASSERT_FALSE(box.TakeFileBytes(WriteRtf(made, 1252), 1252)); break;
+      case 1: {
+        // A file of nothing at all holds no text, and leaves the box empty.
+        const bool nothing = made.paragraphs.size() == 1 && made.paragraphs.front().runs.empty();
+        ASSERT_EQ(box.TakeFileBytes(WriteRtf(made, 1252), 1252),
+                  nothing ? std::error_code(RichTextError::NoText) : std::error_code());
+        break;
+      }
       case 2: {
         auto data = std::make_unique<QMimeData>();
         data->setText(made.PlainText());

@@ -1,8 +1,12 @@
 // The one count of what a text may hold (TextTally): keys typed into a text
 // are judged from its count without counting it again, and the counts they
-// leave stay upper bounds of the text typed, counted whole.
+// leave stay upper bounds of the text typed, counted whole; plain text
+// counted a piece at a time as it is counted whole.
 #include <gtest/gtest.h>
 
+#include <QString>
+
+#include <algorithm>
 #include <string>
 
 #include "document/rich_text.h"
@@ -135,6 +139,52 @@ TEST(TextLimitsTest, TypingPastALimitSaysWhich) {
   for (int i = 0; i < 10'000 && limit == TextLimit::None; ++i) limit = length.AddTyped(QStringLiteral("W"), tall, true);
   EXPECT_EQ(limit, TextLimit::Length);
   EXPECT_GT(length.length(), kMaxTextLength);
+}
+
+// Plain text counted a piece at a time (a file as it is read) passes the
+// limit it passes counted whole, whatever the pieces' size: a line's end
+// ("\r\n" one end even where the pieces part its halves, "\r" alone one),
+// a long line's characters, characters a box leaves out (not counted; a
+// pair of surrogates is read whole wherever the pieces part it), tabs, and
+// line separators before a line long enough to pass a second limit.
+TEST(TextLimitsTest, PlainTextCountedInPiecesPassesTheLimitItPassesWhole) {
+  const QString line = QStringLiteral("Line of text\r\n");
+  const QString face = QString::fromUtf8("\U0001F600");
+  const struct {
+    const char* name;
+    QString text;
+    TextLimit limit;
+  } cases[] = {
+      {"as many lines as a text may have", line.repeated(kMaxFileParagraphs - 1) + "end", TextLimit::None},
+      {"a line more", line.repeated(kMaxFileParagraphs), TextLimit::Paragraphs},
+      {"lines ended by CR LF", QStringLiteral("a\r\n").repeated(kMaxFileParagraphs - 1), TextLimit::None},
+      {"lines ended by CR", QStringLiteral("a\r").repeated(kMaxFileParagraphs), TextLimit::Paragraphs},
+      {"a line of as many characters as a text may have", QString(kMaxFileCharacters, 'w'), TextLimit::None},
+      {"a character more", QString(kMaxFileCharacters + 1, 'w'), TextLimit::Characters},
+      {"pairs of surrogates", face.repeated(kMaxFileCharacters / 2), TextLimit::None},
+      {"pairs of surrogates and a character more", face.repeated(kMaxFileCharacters / 2) + "w",
+       TextLimit::Characters},
+      {"NULs and U+FFFC", QString(kMaxFileCharacters, 'w') + QString(1000, QChar(0)) + QString(1000, QChar(0xFFFC)),
+       TextLimit::None},
+      {"noncharacters past the first plane",
+       QString(kMaxFileCharacters, 'w') + QString::fromUtf8("\U0001FFFE").repeated(1000), TextLimit::None},
+      {"a tab more than a paragraph may hold", QString(kMaxParagraphTabs + 1, '\t'), TextLimit::ParagraphTabs},
+      {"line separators, then a long line",
+       QString(kMaxFileParagraphs, QChar::LineSeparator) + QString(kMaxFileCharacters, 'w'), TextLimit::Paragraphs},
+  };
+  const CharFormat format{"Arial", 10};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ExceededPlainLimit(c.text, format), c.limit);
+    for (const qsizetype size : {qsizetype{1}, qsizetype{2}, qsizetype{3}, qsizetype{4096}, qsizetype{40'000}}) {
+      SCOPED_TRACE(size);
+      PlainTally tally(format);
+      for (qsizetype at = 0; at < c.text.size() && tally.exceeded() == TextLimit::None; at += size) {
+        tally.Add(QStringView(c.text).sliced(at, std::min(size, c.text.size() - at)));
+      }
+      EXPECT_EQ(tally.End(), c.limit);
+    }
+  }
 }
 
 }  // namespace

@@ -697,6 +697,33 @@ TEST_F(ManagerTest, TextFilesThatCannotBeReadOrConfirmedAreNamedWithTheReason) {
   EXPECT_TRUE(doc::LooksLikeRtf(ReadFile(dir_ / "preface.rtf")));
 }
 
+// A text file that holds no text (zero bytes alone, U+FFFC alone, or
+// nothing) is named with that reason, and the open text stays.
+TEST_F(ManagerTest, ATextFileThatHoldsNoTextIsSaidSo) {
+  FrmPReportManager manager;
+  manager.cmdPreSum_Click(1);
+  manager.txtRTF(1)->setPlainText("Kept.");
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {
+      {"zeros.txt", std::string(64, '\0')},
+      {"object.txt", "\xEF\xBB\xBF\xEF\xBF\xBC"},
+      {"empty.txt", ""},
+  };
+  QStringList expected;
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    WriteFile(dir_ / f.name, f.bytes);
+    seam_.ChooseFilesAnswer(QStringList{File(f.name)});
+    seam_.AnswerMessage(platform::ui::kOk);
+    manager.cmdOpenRTF_Click();
+    expected << QString("The text could not be read from %1 (it holds no text).").arg(File(f.name));
+    EXPECT_EQ(seam_.messageTexts(), expected);
+    EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Kept.");
+  }
+}
+
 // A text past what a note may cost (more paragraphs than a note may have
 // from a file of nothing but line breaks, format switches, a word of too
 // many characters, words in too many sizes, ideographs in several sizes
