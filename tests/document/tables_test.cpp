@@ -913,12 +913,10 @@ RichText TableOf(int rows, int columns) {
 
 // A long table is shown as QTextTables of at most 256 cells each, as many
 // whole rows as that holds (Qt lays every cell of a table out again for
-// each key typed into one), and the layout check's child paints it a
-// screen's band of whole rows at a time to learn what they cost, never a
-// cell at a time, nor a paragraph at a time where a screen holds more: on
-// a screen a pixel high, a row at a time; on the box's, about a paint a
-// screen. Held by their counts.
-TEST(TablesTest, ALongTableIsShownInPiecesAndPaintedABandOfRowsAtATime) {
+// each key typed into one), and the layout check's child paints a row
+// whole to learn what it costs, never a cell at a time, and only the few
+// rows that hold most, however long the table. Held by their counts.
+TEST(TablesTest, ALongTableIsShownInPiecesAndPaintedARowAtATime) {
   App();
   const struct {
     int rows;
@@ -945,15 +943,14 @@ TEST(TablesTest, ALongTableIsShownInPiecesAndPaintedABandOfRowsAtATime) {
     }
     EXPECT_EQ(pieces, c.pieces);
     // Each row, the paragraphs before and after the table, and the empty
-    // one Qt keeps between two of its pieces.
+    // one Qt keeps between two of its pieces, each painted whole where it
+    // is among the few painted (all of them where they are few), however
+    // many rows there are.
     const std::size_t rows = static_cast<std::size_t>(c.rows) + 2 + (c.pieces.size() - 1);
-    EXPECT_EQ(ParagraphPaints(box, 1), rows);
-    // Two bands side by side are taller than a screen.
-    const int screen = box.viewport()->height();
-    const double screens = box.document()->documentLayout()->documentSize().height() / screen;
-    EXPECT_LE(ParagraphPaints(box, screen), static_cast<std::size_t>(2 * screens) + 1);
-    if (c.rows == 200) {
-      EXPECT_LT(ParagraphPaints(box, screen), rows / 4);
+    if (rows <= 4) {
+      EXPECT_EQ(ParagraphPaints(box), rows);
+    } else {
+      EXPECT_LE(ParagraphPaints(box), std::min<std::size_t>(rows, 24));
     }
   }
 }

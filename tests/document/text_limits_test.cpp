@@ -111,9 +111,14 @@ TEST(TextLimitsTest, TypingPastALimitSaysWhich) {
   ASSERT_EQ(tabs.tabs(), kMaxTabs);
   EXPECT_EQ(tabs.AddTyped(QStringLiteral("\t"), {}, true), TextLimit::Tabs);
   // Typed into the paragraph of the most tabs, as far as the tally knows:
-  // 255 squared twice and 31 squared is 131 011, a 256th tab 511 more.
-  const QString full = QString("\t").repeated(kMaxParagraphTabs - 1) + "\n";
-  TextTally squares = near(full + full + QString("\t").repeated(31));
+  // paragraphs of 255 tabs and one of the most the rest of the squares
+  // allow, within them; a 256th tab adds 511 more, past them.
+  const std::size_t most = kMaxParagraphTabs - 1;
+  const std::size_t fullParagraphs = kMaxTabSquares / (most * most);
+  std::size_t rest = 0;
+  while ((rest + 1) * (rest + 1) <= kMaxTabSquares - fullParagraphs * most * most) ++rest;
+  const QString full = QString("\t").repeated(static_cast<qsizetype>(most)) + "\n";
+  TextTally squares = near(full.repeated(static_cast<qsizetype>(fullParagraphs)) + QString("\t").repeated(static_cast<qsizetype>(rest)));
   ASSERT_LE(squares.tabSquares(), kMaxTabSquares);
   EXPECT_EQ(squares.AddTyped(QStringLiteral("\t"), {}, true), TextLimit::TabSquares);
 
