@@ -1342,6 +1342,26 @@ int ServeAsChild(int argc, char** argv) {
   if (misbehaviour == "too many printed pages") return taken(PlainToRich(QStringLiteral("Long.")), {5000, 1, 7, 0, 0, 0});
   if (misbehaviour == "too slow to edit") return taken(PlainToRich(QStringLiteral("Slow.")), {1, 1, 7, 0, 0, 5});
   if (misbehaviour == "fail") return 1;
+  // Failures as the child reads (before it makes its application, whose
+  // fonts cost each child a fifth of a second more).
+  if (misbehaviour == "crash") std::abort();
+  if (misbehaviour == "killed") std::raise(SIGKILL);  // as the system does when memory runs out
+  if (misbehaviour == "allocate where no exception may pass" || misbehaviour == "allocate") {
+    // The request read as the child reads it, and then: 8 GB, past the
+    // child's cap at once, where no exception may pass; or address space
+    // only (untouched), up to 64 GB: past the child's cap long before, and
+    // ends without a refusal should the cap be dropped.
+    return ServeLayoutProbe(argc, argv, [&misbehaviour] {
+      std::vector<std::unique_ptr<char[]>> blocks;
+      if (misbehaviour == "allocate where no exception may pass") {
+        [&blocks]() noexcept { blocks.emplace_back(new char[std::size_t{8} << 30]); }();
+      }
+      for (int i = 0; i < 1024; ++i) {
+        blocks.emplace_back(new char[std::size_t{64} << 20]);
+        blocks.back()[0] = 1;
+      }
+    });
+  }
   return ServeLayoutProbe(argc, argv, [&misbehaviour] {
     settings::InstallFontSubstitutions();
     // Paints that cost more than a key may, each or the first alone.
@@ -1354,22 +1374,6 @@ int ServeAsChild(int argc, char** argv) {
     }
     if (misbehaviour == "the first paint spins") {
       QCoreApplication::instance()->installEventFilter(new PaintCost(milliseconds(500), milliseconds(0), milliseconds(0)));
-    }
-    if (misbehaviour == "crash") std::abort();
-    if (misbehaviour == "killed") std::raise(SIGKILL);  // as the system does when memory runs out
-    if (misbehaviour == "allocate where no exception may pass") {
-      // 8 GB, past the child's cap at once.
-      std::vector<std::unique_ptr<char[]>> kept;
-      [&kept]() noexcept { kept.emplace_back(new char[std::size_t{8} << 30]); }();
-    }
-    if (misbehaviour == "allocate") {
-      // Address space only (untouched), up to 64 GB: past the child's cap
-      // long before, and ends without a refusal should the cap be dropped.
-      std::vector<std::unique_ptr<char[]>> blocks;
-      for (int i = 0; i < 1024; ++i) {
-        blocks.emplace_back(new char[std::size_t{64} << 20]);
-        blocks.back()[0] = 1;
-      }
     }
   });
 }

@@ -239,8 +239,8 @@ TEST(TablesTest, CellsLeftOfTheMarginComeBackThroughSaveAndGet) {
 
 // A table from outside that does not keep to a table's shape is read as
 // text (every word of it kept), never a crash or a hang: each row of a
-// well-formed table stays a table. (A row of 10 000 cells is more
-// paragraphs, read as they come, than a file may give.)
+// well-formed table stays a table. (A row of 10 000 cells, too wide to be
+// a table, is one line of 9999 tabs, more than a paragraph may hold.)
 TEST(TablesTest, MalformedTablesAreReadAsText) {
   App();
   std::string manyEdges;
@@ -259,7 +259,7 @@ TEST(TablesTest, MalformedTablesAreReadAsText) {
       {"a row without its end", PrefaceRtf("\\trowd\\cellx3000\\pard\\intbl a\\cell b\\par\\pard after\\par "), 0},
       {"a row without its end, last in the file", PrefaceRtf("\\trowd\\cellx3000\\cellx6000\\pard\\intbl a\\cell b"), 0},
       {"10 000 cells in a row", PrefaceRtf("a b " + RtfTable({std::vector<std::string>(10'000, "x")}, manyEdges)), 0,
-       TextLimit::Paragraphs},
+       TextLimit::ParagraphTabs},
       {"a table within a cell",
        PrefaceRtf("\\trowd\\cellx4000\\cellx8000\\pard\\intbl a\\cell\\pard\\intbl\\itap2 b\\nestcell c\\nestcell"
                   "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}"
