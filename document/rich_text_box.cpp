@@ -717,7 +717,8 @@ bool RichTextBox::AdmitTyping(const QString& text, bool paragraph) {
     TextTally next = counted_->tally;
     if (paragraph && cursor.currentTable()) next.AddTableParagraph();  // a cell's paragraph
     const TextLimit limit =
-        paragraph ? next.AddTypedParagraph(format, FromQt(cursor.blockFormat(), PixelsPerTwip())) : next.AddTyped(text, format, joins);
+        paragraph ? next.AddTypedParagraph(format, FromQt(cursor.blockFormat(), PixelsPerTwip()))
+                  : next.AddTyped(text, format, joins, cursor.positionInBlock() > 0 && !cursor.atBlockEnd());
     if (limit == TextLimit::None) {
       counted_->tally = std::move(next);
       // The word typed into may grow past the longest a line breaks, or a

@@ -215,14 +215,14 @@ TextLimit TextTally::AddLines(const CharFormat& format, std::size_t lines, doubl
   return PastLayout();
 }
 
-TextLimit TextTally::AddTyped(QStringView text, const CharFormat& format, bool joinsRun) {
+TextLimit TextTally::AddTyped(QStringView text, const CharFormat& format, bool joinsRun, bool splitsRun) {
   // The paragraph typed into may be the one holding the most runs and
   // tabs: they go on from there.
   paragraphRuns_ = mostParagraphRuns_;
   paragraphTabs_ = mostParagraphTabs_;
   if (!joinsRun) {
     AddRun(format);
-    AddRun(format);  // the other half of the run typed into, whose font is counted
+    if (splitsRun) AddRun(format);  // the other half of the run typed into
   }
   AddCharacters(text);
   const auto n = static_cast<std::size_t>(text.size());

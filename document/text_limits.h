@@ -205,7 +205,9 @@ class TextTally {
   // each character a glyph, a font falling back (none for ASCII joining its
   // run), and two of the tallest lines a character may take for each
   // character.
-  TextLimit AddTyped(QStringView text, const CharFormat& format, bool joinsRun);
+  // (Not joining a run, the text splits the run it is typed into only where
+  // it `splitsRun`: not in an empty paragraph, nor at a paragraph's ends.)
+  TextLimit AddTyped(QStringView text, const CharFormat& format, bool joinsRun, bool splitsRun = true);
   // A paragraph begun at a key, in `format` and spaced as `paragraph`: the
   // run it splits, two of the tallest lines and the paragraph's spacing.
   TextLimit AddTypedParagraph(const CharFormat& format, const RichParagraph& paragraph);

@@ -98,6 +98,15 @@ TEST(TextLimitsTest, TypingPastALimitSaysWhich) {
   EXPECT_EQ(characters.AddTyped(QStringLiteral("ab"), {}, true), TextLimit::None);
   EXPECT_EQ(characters.AddTyped(QStringLiteral("c"), {}, true), TextLimit::Characters);
 
+  // A run typed where none is split (in an empty paragraph, at a
+  // paragraph's ends) is one run more; typed within another, two (a letter
+  // typed into the empty paragraph before a table at the most runs was
+  // counted as two, and the text counted whole for it: 0.5 s).
+  TextTally runs = near(QString("r\n").repeated(kMaxFileRuns - 2) + "r");
+  TextTally split = runs;
+  EXPECT_EQ(runs.AddTyped(QStringLiteral("b"), CharFormat{"Arial", 10, true}, false, false), TextLimit::None);
+  EXPECT_EQ(split.AddTyped(QStringLiteral("b"), CharFormat{"Arial", 10, true}, false, true), TextLimit::Runs);
+
   TextTally paragraphs = near(QString("p\n").repeated(kMaxFileParagraphs - 1) + "p");
   EXPECT_EQ(paragraphs.AddTypedParagraph({}, {}), TextLimit::Paragraphs);
 
