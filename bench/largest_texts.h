@@ -23,10 +23,10 @@ namespace bench {
 
 // The largest texts a note, preface or summary may be (rtf.h, text_extent.h),
 // in the shapes that cost most:
-//   0  switches: one paragraph of doc::kMaxFileRuns runs, bold and plain by
+//   0  switches: one paragraph of doc::kMaxParagraphRuns runs, bold and plain by
 //      turns, one character each (one long word: `\b a\b0 b` repeated)
 //   1  words: one paragraph of doc::kMaxFileCharacters characters in words,
-//      doc::kMaxFileRuns runs
+//      doc::kMaxParagraphRuns runs
 //   2  paragraphs: doc::kMaxFileParagraphs paragraphs of one run each, bold and
 //      plain by turns, doc::kMaxFileCharacters characters
 //   3  one word: doc::kMaxFileCharacters characters without a space
@@ -34,7 +34,7 @@ namespace bench {
 //      length a text may have allows
 //   5  spaced: paragraphs 22 inches apart, as many as that length allows
 //   6  fonts: doc::kMaxFileFonts fonts and sizes by turns in words,
-//      doc::kMaxFileRuns runs
+//      doc::kMaxParagraphRuns runs
 //   7  glyphs: doc::kMaxTextGlyphs different ideographs and sizes (four sizes)
 //   8  no-break spaces at 1638 points, as many as the length allows
 //   9  tabs at 1638 points, as many as the length allows
@@ -43,15 +43,15 @@ namespace bench {
 //  11  directions: doc::kMaxBidiControls marks of direction, in pairs round words
 //  12  fallback: a script no installed font holds (support/unheld_script.h) in
 //      doc::kMaxFallbackFonts sizes
-//  13  font names: doc::kMaxFileRuns runs in fonts with names doc::kMaxFontNameLength long
+//  13  font names: doc::kMaxParagraphRuns runs in fonts with names doc::kMaxFontNameLength long
 //  14  right to left: Hebrew and Latin words by turns, bold and plain by
 //      turns, so that each bold Latin word stands between a plain run's
-//      Hebrew and Latin words; doc::kMaxFileRuns runs, or as many as
-//      doc::kMaxShapedCharacters allows
+//      Hebrew and Latin words; doc::kMaxParagraphRuns runs in one paragraph,
+//      or as many as doc::kMaxShapedCharacters allows
 //  15  shaped: Devanagari words, whose reph and vowel signs drawn before
 //      their consonants the PDF marks with their text, bold and plain by
-//      turns; doc::kMaxFileRuns runs, or as many as doc::kMaxShapedCharacters
-//      allows
+//      turns; doc::kMaxParagraphRuns runs in one paragraph, or as many as
+//      doc::kMaxShapedCharacters allows
 //  16  table: a table of doc::kMaxTableColumns framed columns, a word in each of
 //      its cells, as many rows as doc::kMaxTableParagraphs cells allow
 //  17  table rows: a table of four framed columns, two words in each cell, as
@@ -144,11 +144,11 @@ inline std::string LargestRtf(std::int64_t shape) {
   std::string rtf = "{\\rtf1 ";
   switch (shape) {
     case 0:
-      for (std::size_t i = 0; i < doc::kMaxFileRuns / 2; ++i) rtf += "\\b a\\b0 b";
+      for (std::size_t i = 0; i < doc::kMaxParagraphRuns / 2; ++i) rtf += "\\b a\\b0 b";
       break;
     case 1: {
-      const std::string word((doc::kMaxFileCharacters / doc::kMaxFileRuns) - 1, 'w');
-      for (std::size_t i = 0; i < doc::kMaxFileRuns / 2; ++i) rtf += "\\b " + word + " \\b0 " + word + " ";
+      const std::string word((doc::kMaxFileCharacters / doc::kMaxParagraphRuns) - 1, 'w');
+      for (std::size_t i = 0; i < doc::kMaxParagraphRuns / 2; ++i) rtf += "\\b " + word + " \\b0 " + word + " ";
       break;
     }
     case 2: {
@@ -169,8 +169,8 @@ inline std::string LargestRtf(std::int64_t shape) {
       const std::size_t names = doc::kMaxFileFonts / 4;
       for (std::size_t f = 0; f < names; ++f) rtf += "{\\f" + std::to_string(f) + " Font " + std::to_string(f) + ";}";
       rtf += "}";
-      const std::string word((doc::kMaxFileCharacters / doc::kMaxFileRuns) - 1, 'w');
-      for (std::size_t i = 0; i < doc::kMaxFileRuns; ++i) {
+      const std::string word((doc::kMaxFileCharacters / doc::kMaxParagraphRuns) - 1, 'w');
+      for (std::size_t i = 0; i < doc::kMaxParagraphRuns; ++i) {
         const std::size_t font = i % doc::kMaxFileFonts;
         rtf += "\\f" + std::to_string(font % names) + "\\fs" + std::to_string(20 + 2 * (font / names)) + " " + word + " ";
       }
@@ -192,7 +192,7 @@ inline std::string LargestRtf(std::int64_t shape) {
       // "שלום abcd " plain, "fghiשלום " bold: the Latin words run on from
       // one run into the next, which splits the plain run.
       const std::string hebrew = "\\u1513?\\u1500?\\u1493?\\u1501?";
-      const std::size_t pairs = std::min(doc::kMaxFileRuns / 2, doc::kMaxShapedCharacters / 8);
+      const std::size_t pairs = std::min(doc::kMaxParagraphRuns / 2, doc::kMaxShapedCharacters / 8);
       for (std::size_t i = 0; i < pairs; ++i) rtf += "\\b0 " + hebrew + " abcd \\b fghi" + hebrew + " ";
       break;
     }
@@ -200,7 +200,7 @@ inline std::string LargestRtf(std::int64_t shape) {
       // नेटवर्क, रिपोर्ट
       const std::string network = "\\u2344?\\u2375?\\u2335?\\u2357?\\u2352?\\u2381?\\u2325?";
       const std::string report = "\\u2352?\\u2367?\\u2346?\\u2379?\\u2352?\\u2381?\\u2335?";
-      const std::size_t pairs = std::min(doc::kMaxFileRuns / 2, doc::kMaxShapedCharacters / 14);
+      const std::size_t pairs = std::min(doc::kMaxParagraphRuns / 2, doc::kMaxShapedCharacters / 14);
       for (std::size_t i = 0; i < pairs; ++i) rtf += "\\b0 " + network + " \\b " + report + " ";
       break;
     }
@@ -273,7 +273,7 @@ inline std::string LargestRtf(std::int64_t shape) {
                std::to_string(f) + ";}";
       }
       rtf += "}";
-      for (std::size_t i = 0; i < doc::kMaxFileRuns; ++i) rtf += "\\f" + std::to_string(i % 4) + " word ";
+      for (std::size_t i = 0; i < doc::kMaxParagraphRuns; ++i) rtf += "\\f" + std::to_string(i % 4) + " word ";
       break;
     }
   }

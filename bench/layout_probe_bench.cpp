@@ -12,7 +12,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -51,6 +53,13 @@ double ChildrenSeconds() {
   ::getrusage(RUSAGE_CHILDREN, &usage);
   const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Writes `bytes` into the file at `path`; false when it could not.
+bool WriteBytes(const QString& path, const std::string& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) &&
+         file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
 }
 
 // Shows a box at about the preface pane's size, laid out.
@@ -92,13 +101,11 @@ void BM_LoadOrdinaryPreface(benchmark::State& state) {
   App();
   QTemporaryDir folder;
   const QString path = folder.filePath("preface.rtf");
-  QFile file(path);
   const std::string rtf = testing_support::OrdinaryPreface();
-  if (!file.open(QIODevice::WriteOnly) || file.write(rtf.data(), static_cast<qint64>(rtf.size())) < 0) {
+  if (!WriteBytes(path, rtf)) {
     state.SkipWithError("no file");
     return;
   }
-  file.close();
   LayoutProbeProgram program{.executable = QCoreApplication::applicationFilePath(), .arguments = {kLayoutProbeArgument}};
   const ChildCost cost(program);
   std::optional<ScopedLayoutProbe> probe;
@@ -189,7 +196,7 @@ BENCHMARK(BM_ProbeLargestText)->DenseRange(0, kProbedShapes - 1)->Unit(benchmark
 // them: a text whose cost grows with its number of paragraphs.
 std::string ShortLines(std::int64_t lines) {
   std::string rtf = "{\\rtf1 ";
-  for (std::int64_t i = 0; i < lines; ++i) rtf += "A short line\\par ";
+  for (std::int64_t i = 0; i < lines; ++i) rtf += "Short line\\par ";
   return rtf + "}";
 }
 
@@ -220,8 +227,8 @@ void BM_ProbeShortLines(benchmark::State& state) {
   cost.Report(state);
 }
 BENCHMARK(BM_ProbeShortLines)
-    ->ArgsProduct({{2500, 5000, static_cast<std::int64_t>(kMaxFileParagraphs),
-                    static_cast<std::int64_t>(kMaxFileParagraphs) + 1, 15'000, 30'000},
+    ->ArgsProduct({{5000, 15'000, static_cast<std::int64_t>(kMaxFileParagraphs),
+                    static_cast<std::int64_t>(kMaxFileParagraphs) + 1, 60'000},
                    {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
@@ -266,13 +273,11 @@ void BM_OpenLargestText(benchmark::State& state) {
   App();
   QTemporaryDir folder;
   const QString path = folder.filePath("largest.rtf");
-  QFile file(path);
   const std::string rtf = ProbedRtf(state.range(0));
-  if (!file.open(QIODevice::WriteOnly) || file.write(rtf.data(), static_cast<qint64>(rtf.size())) < 0) {
+  if (!WriteBytes(path, rtf)) {
     state.SkipWithError("no file");
     return;
   }
-  file.close();
   LayoutProbeProgram program{.executable = QCoreApplication::applicationFilePath(), .arguments = {kLayoutProbeArgument}};
   const ChildCost cost(program);
   const ScopedLayoutProbe probe(program);
@@ -291,6 +296,114 @@ void BM_OpenLargestText(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenLargestText)->DenseRange(0, kProbedShapes - 1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// What people bring at the capacity a text has: a log listing of 5000 lines
+// of 59 characters (90 printed pages), as many short lines as a text may
+// have, spreadsheet ranges of 8000 cells as tabbed text (400 x 20, and
+// 200 x 40) and 100 x 40, and the 400 x 20 range pasted as an HTML table.
+struct OrdinaryText {
+  const char* name;
+  bool html = false;  // pasted as HTML, else a plain-text file
+  std::string bytes;
+};
+
+std::string TabbedRange(int rows, int columns) {
+  std::string text;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) text += (c ? "\t" : "") + std::to_string(r * 37 + c * 11);
+    text += "\r\n";
+  }
+  return text;
+}
+
+OrdinaryText OrdinaryTextOf(std::int64_t shape) {
+  switch (shape) {
+    case 0: {
+      std::string listing;
+      for (int i = 0; i < 5000; ++i) {
+        std::string line = "2026-12-16 11:19:16 WAN1 rx 1234567 tx 7654321 err " + std::to_string(i);
+        line.resize(59, ' ');
+        listing += line + "\r\n";
+      }
+      return {"log listing 5000 x 59", false, listing};
+    }
+    case 1: {
+      std::string lines;
+      for (std::size_t i = 0; i < kMaxFileParagraphs; ++i) lines += i ? "\nShort line" : "Short line";
+      return {"short lines", false, lines};
+    }
+    case 2: return {"range 400 x 20", false, TabbedRange(400, 20)};
+    case 3: return {"range 200 x 40", false, TabbedRange(200, 40)};
+    case 4: return {"range 100 x 40", false, TabbedRange(100, 40)};
+    default: {
+      std::string html = "<html><body><table>";
+      for (int r = 0; r < 400; ++r) {
+        html += "<tr>";
+        for (int c = 0; c < 20; ++c) html += "<td>" + std::to_string(r * 37 + c * 11) + "</td>";
+        html += "</tr>";
+      }
+      return {"HTML table 400 x 20", true, html + "</table></body></html>"};
+    }
+  }
+}
+
+// Each ordinary text at the capacity opened the program's way (the child
+// with the program's caps, then the box), into a shown empty box, and a
+// letter typed at its end: the time is what the open takes (run on two
+// cores: taskset -c 0,1); `first_key_ms` what the first letter typed after
+// it takes, its repaint with it, and `recounts` how often that letter made
+// the box count the whole text again (none: it adds to the count the text
+// came in with). Target: taken every time (`refused` none), opened within
+// 2.5 s (3 s for the short lines), the first letter within 0.1 s.
+void BM_OpenOrdinaryText(benchmark::State& state) {
+  App();
+  const OrdinaryText text = OrdinaryTextOf(state.range(0));
+  QTemporaryDir folder;
+  const QString path = folder.filePath("ordinary.txt");
+  if (!WriteBytes(path, text.bytes)) {
+    state.SkipWithError("no file");
+    return;
+  }
+  LayoutProbeProgram program{.executable = QCoreApplication::applicationFilePath(), .arguments = {kLayoutProbeArgument}};
+  const ChildCost cost(program);
+  const ScopedLayoutProbe probe(program);
+  int refused = 0;
+  double firstKey = 0;
+  double recounts = 0;
+  for (auto _ : state) {
+    RichTextBox box;
+    ShowAsThePreface(box);
+    box.onInsertRefused = [&refused](std::error_code, RichTextBox::Road) { ++refused; };
+    if (text.html) {
+      auto* data = new QMimeData;  // the clipboard's
+      data->setHtml(QString::fromStdString(text.bytes));
+      QGuiApplication::clipboard()->setMimeData(data);
+      box.paste();
+    } else if (std::error_code error; !box.LoadFile(path, 1252, error)) {
+      ++refused;
+    }
+    QCoreApplication::processEvents();
+    state.PauseTiming();
+    box.moveCursor(QTextCursor::End);
+    const std::size_t counted = box.WholeCounts();
+    QElapsedTimer key;
+    key.start();
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(&box, &letter);
+    box.viewport()->repaint();
+    firstKey += static_cast<double>(key.nsecsElapsed()) / 1e6;
+    recounts += static_cast<double>(box.WholeCounts() - counted);
+    state.ResumeTiming();
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  state.SetLabel(text.name);
+  state.counters["refused"] = refused / iterations;
+  state.counters["first_key_ms"] = firstKey / iterations;
+  state.counters["recounts"] = recounts / iterations;
+  state.counters["peak_MB"] = bench::PeakMegabytes();
+  cost.Report(state);
+}
+BENCHMARK(BM_OpenOrdinaryText)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 // A table in the box's own form: `rows` rows of `columns` cells (an inch
 // and a half wide, narrower where 22 inches do not hold them), each cell
 // `lines` paragraphs of a word and a number (none: one empty paragraph).
@@ -306,11 +419,13 @@ QByteArray OwnTable(std::int64_t rows, std::int64_t columns, std::int64_t lines)
 // (kMaxTableParagraphs), and two past it. Arguments rows, columns, lines
 // (OwnTable).
 void TableShapes(benchmark::internal::Benchmark* b) {
-  b->Args({1333, 3, 0});   // rows of three empty cells
-  b->Args({1333, 3, 1});   // rows of three cells of a word
-  b->Args({62, 64, 1});    // rows of 64 cells of a word
-  b->Args({3, 3, 444});    // nine cells of 444 paragraphs
-  b->Args({1, 4, 1000});   // a row of four cells of 1000 paragraphs
+  constexpr auto most = static_cast<std::int64_t>(kMaxTableParagraphs);
+  b->Args({most / 3, 3, 0});   // rows of three empty cells
+  b->Args({most / 3, 3, 1});   // rows of three cells of a word
+  b->Args({400, 20, 1});       // a spreadsheet range of 8000 cells
+  b->Args({most / 64, 64, 1});  // rows of 64 cells of a word
+  b->Args({3, 3, most / 9});   // nine cells of many paragraphs
+  b->Args({1, 4, most / 4});   // a row of four cells of many paragraphs
   b->Args({8000, 3, 0});   // past it: refused by count
   b->Args({9999, 3, 0});
 }

@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -26,6 +27,7 @@
 #include <exception>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -322,9 +324,52 @@ class Waiting final : public QObject {
   bool cursor_ = false;
 };
 
+// The processor time a running process has taken, in seconds, from its
+// /proc/<pid>/stat; none where that cannot be read.
+std::optional<double> ProcessorSecondsOf(qint64 pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  char buffer[1024];
+  const ssize_t size = ::read(fd, buffer, sizeof buffer - 1);
+  ::close(fd);
+  if (size <= 0) return std::nullopt;
+  const std::string_view stat(buffer, static_cast<std::size_t>(size));
+  // After the program's name in parentheses (which may hold anything): the
+  // state (field 3), then on to utime and stime (fields 14 and 15), in
+  // clock ticks.
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string_view::npos) return std::nullopt;
+  std::size_t at = close + 1;
+  double ticks = 0;
+  for (int field = 3; field <= 15; ++field) {
+    while (at < stat.size() && stat[at] == ' ') ++at;
+    const std::size_t end = std::min(stat.find(' ', at), stat.size());
+    if (field >= 14) {
+      const std::string value(stat.substr(at, end - at));
+      char* parsed = nullptr;
+      const unsigned long long n = std::strtoull(value.c_str(), &parsed, 10);
+      if (value.empty() || parsed != value.c_str() + value.size()) return std::nullopt;
+      ticks += static_cast<double>(n);
+    }
+    at = end;
+  }
+  const long perSecond = ::sysconf(_SC_CLK_TCK);
+  return perSecond > 0 ? std::optional(ticks / static_cast<double>(perSecond)) : std::nullopt;
+}
+
+// How often the parent looks at a child's processor time, and how far past
+// its cap it lets a child go (one that ignores the signals that stop it)
+// before it kills it: the system's own limit on it, whole seconds past the
+// cap, kept a child that spun through the signals for three seconds.
+constexpr int kWatchMilliseconds = 50;
+constexpr double kPastTheCap = 0.25;
+
 // Runs the child until it ends or its deadline passes (then it is killed):
-// false past the deadline.
-bool RunChild(QProcess& child, const QDeadlineTimer& deadline) {
+// false past the deadline. A child that goes on past `processorSeconds`
+// (and the signals that should stop it there) is killed as the system
+// would kill it, sooner.
+bool RunChild(QProcess& child, const QDeadlineTimer& deadline, double processorSeconds) {
   if (!QCoreApplication::instance()) {
     // No event loop to wait in.
     return child.waitForFinished(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)));
@@ -333,6 +378,12 @@ bool RunChild(QProcess& child, const QDeadlineTimer& deadline) {
   QEventLoop loop;
   QTimer late;
   late.setSingleShot(true);
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, &child, [&child, processorSeconds] {
+    const std::optional<double> spent = ProcessorSecondsOf(child.processId());
+    if (spent && *spent > processorSeconds + kPastTheCap) child.kill();
+  });
+  watch.start(kWatchMilliseconds);
   bool inTime = true;
   QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
   QObject::connect(&late, &QTimer::timeout, &loop, [&loop, &inTime] {
@@ -419,7 +470,8 @@ LayoutVerdict AskChild(const LayoutProbeProgram* program, const LayoutRequest& r
   child.setStandardErrorFile(QProcess::nullDevice());
   const auto memory = static_cast<rlim_t>(program->memoryBytes);
   // Past its processor time the child is stopped (SIGPROF, from a timer
-  // that execve keeps); should it go on, RLIMIT_CPU stops it a second
+  // that execve keeps); should it go on, the parent kills it a quarter of
+  // a second later (RunChild), and behind that RLIMIT_CPU stops it a second
   // later (SIGXCPU) and kills it a second after that.
   const std::chrono::milliseconds::rep cap = std::max<std::chrono::milliseconds::rep>(program->processorTime.count(), 1);
   const itimerval timer{{0, 0}, {static_cast<time_t>(cap / 1000), static_cast<suseconds_t>(cap % 1000 * 1000)}};
@@ -445,7 +497,7 @@ LayoutVerdict AskChild(const LayoutProbeProgram* program, const LayoutRequest& r
   if (!child.waitForStarted(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)))) {
     return {LayoutProbeError::Failed, {}, {}};
   }
-  if (!RunChild(child, deadline)) return {LayoutProbeError::TooSlow, {}, {}};
+  if (!RunChild(child, deadline, static_cast<double>(cap) / 1000)) return {LayoutProbeError::TooSlow, {}, {}};
   if (child.exitStatus() == QProcess::CrashExit) {
     // Stopped for its processor time: too slow, whichever signal stopped
     // it (SIGPROF at the cap, SIGXCPU or SIGKILL later for a child that

@@ -94,13 +94,15 @@ struct LayoutProbeProgram {
   // The processor time the child may take (a profiling timer, with
   // RLIMIT_CPU behind it): what reading and laying the text out and
   // measuring its keys cost, however busy the machine is. A text is to open
-  // within about two seconds, the child's time and the box's own layout of
-  // the text (at most about half a second) together; an ordinary preface
-  // takes the child about a fifth of a second, the largest texts the limits
-  // of a text allow (text_limits.h) at most about 0.65 s on a quiet machine
-  // and 1.3 s on a busy one (bench/layout_probe_bench.cpp), so that what
-  // passes the time is a text no limit counts.
-  std::chrono::milliseconds processorTime{2000};
+  // within about two and a half seconds, three for the most short lines,
+  // the child's time and the box's own layout of the text (at most about
+  // 0.7 s) together; an ordinary preface takes the child about a fifth of a
+  // second, what people bring at the capacity of a text (30 000 short
+  // lines, a log listing of 300 000 characters, a spreadsheet range of 8000
+  // cells) 0.3 to 2 s at a load of eleven on eight cores
+  // (bench/layout_probe_bench.cpp), so that what passes the time is a text
+  // no limit counts, and nothing people bring is refused by chance.
+  std::chrono::milliseconds processorTime{3000};
   // The processor time a key may cost once the text is in (see kKeyTime).
   std::chrono::milliseconds keyTime = kKeyTime;
   // From its start to its answer, for a child that waits instead of working.

@@ -14,6 +14,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
 
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -48,7 +50,31 @@ class Discard final : public QIODevice {
   qint64 writeData(const char*, qint64 size) override { return size; }
 };
 
-void DrawIntoDiscardedPdf(const Document& document) {
+// The most printed pages drawn to learn what printing costs.
+constexpr std::size_t kDrawnPages = 3;
+
+// What drawing a printed page costs, by what it holds: its items, and the
+// letters of its text, each shaped and drawn.
+std::size_t PageWeight(const Page& page) {
+  std::size_t weight = 0;
+  for (const Item& item : page.items) {
+    weight += 8;
+    if (const auto* text = std::get_if<TextItem>(&item)) weight += static_cast<std::size_t>(text->text.size());
+  }
+  return weight;
+}
+
+// The pages of the document that hold most, drawn into a PDF that is thrown
+// away: what printing the text costs where it costs most, in the time of a
+// few pages, however many it prints on (drawing each page of 30 000 lines
+// cost more than laying them all out).
+void DrawCostliestPages(const Document& document) {
+  std::vector<int> pages(static_cast<std::size_t>(document.pageCount()));
+  for (std::size_t i = 0; i < pages.size(); ++i) pages[i] = static_cast<int>(i) + 1;
+  const std::size_t drawn = std::min(kDrawnPages, pages.size());
+  std::partial_sort(pages.begin(), pages.begin() + static_cast<std::ptrdiff_t>(drawn), pages.end(),
+                    [&document](int a, int b) { return PageWeight(document.page(a)) > PageWeight(document.page(b)); });
+  pages.resize(drawn);
   Discard sink;
   QPdfWriter writer(&sink);
   writer.setResolution(kTwipsPerInch);
@@ -56,7 +82,14 @@ void DrawIntoDiscardedPdf(const Document& document) {
                       document.pageHeight() / static_cast<qreal>(kTwipsPerPoint));
   writer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
                                    QPageLayout::Portrait, QMarginsF()));
-  RenderDocument(document, writer);
+  QPainter painter;
+  if (!painter.begin(&writer)) return;
+  painter.scale(writer.logicalDpiX() / static_cast<qreal>(kTwipsPerInch), writer.logicalDpiY() / static_cast<qreal>(kTwipsPerInch));
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    if (i > 0 && !writer.newPage()) break;
+    RenderPage(document, pages[i], painter);
+  }
+  painter.end();
 }
 
 // `inches` in pixels of the box, kept within `lowest` and 100 inches.
@@ -129,11 +162,12 @@ double BoxPages(const RichTextBox& box) {
 
 // The pages a text prints on `paper` as the printed report prints a
 // preface: below the heading of a page, flowing over as many pages as it
-// needs, drawn into a PDF thrown away unless they are too many.
+// needs, laid out whole; those that hold most are drawn into a PDF thrown
+// away, unless they are too many.
 int PrintedPages(const RichText& text, const QPageSize& paper) {
   Document document;
   LayOutAsPreface(document, text, paper);
-  if (document.pageCount() <= kMaxPrintedPages) DrawIntoDiscardedPdf(document);
+  if (document.pageCount() <= kMaxPrintedPages) DrawCostliestPages(document);
   return document.pageCount();
 }
 
@@ -163,7 +197,9 @@ double Spent(const Act& act) {
 }
 
 // A paragraph of the box: where it is, the place of the caret that costs
-// most in it, and what a paint of it costs.
+// most in it, what it holds that a paint and a key cost by, and what a paint
+// of it costs (measured where it was painted, else estimated from what it
+// holds).
 struct Paragraph {
   qreal top = 0;
   qreal bottom = 0;
@@ -171,6 +207,13 @@ struct Paragraph {
   int length = 0;
   int caret = 0;
   qreal caretY = 0;
+  // Its longest cluster's characters, its tabs, its stretches of one format
+  // and its letters of scripts beyond Latin (shaped, or drawn in a font
+  // that falls back).
+  int cluster = 0;
+  int tabs = 0;
+  int fragments = 0;
+  int shaped = 0;
   double seconds = 0;
   // In a table's cell: its table and row (a key there lays the table out
   // again, a paint draws the row).
@@ -178,14 +221,27 @@ struct Paragraph {
   int row = -1;
 };
 
-// Where the caret costs most in a paragraph: in the middle of its longest
-// cluster (a letter with its marks, a stack of letters), among whose
-// characters its place is sought at every paint and key (a typed letter
-// in a stack of 30 000 Tibetan letters cost 0.3 s, between words after it
-// 0.05 s); in the paragraph's middle where no cluster is longer than a
-// letter and a mark or two. Never between the halves of a surrogate pair.
-int CostliestCaret(const QTextBlock& block) {
-  const QString text = block.text();
+// What a paragraph costs a paint and a key, by what it holds, in letters
+// of a plain line: each line's text is shaped again for every paint, each
+// fragment on its own; Qt places each tab from the items around it, the
+// square of a paragraph's tabs; the caret's place is sought among a
+// cluster's characters, the square of its length.
+double Weight(const Paragraph& p) {
+  const auto square = [](int n) { return static_cast<double>(n) * n; };
+  return p.length + 16.0 * p.fragments + 4.0 * p.shaped + square(p.tabs) + square(p.cluster) / 64;
+}
+
+// The longest cluster of a paragraph's text (a letter with its marks, a
+// stack of letters): where it begins and its characters.
+std::pair<qsizetype, qsizetype> LongestCluster(const QString& text) {
+  // Letters before the combining marks (U+0300 on) make a cluster each (a
+  // carriage return and a line feed together one of two): found without a
+  // search, as in most lines.
+  if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x0300; })) {
+    const qsizetype pair = text.indexOf(QStringLiteral("\r\n"));
+    if (pair >= 0) return {pair, 2};
+    return {0, text.isEmpty() ? 0 : 1};
+  }
   QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
   qsizetype from = 0;
   qsizetype longestFrom = 0;
@@ -197,19 +253,42 @@ int CostliestCaret(const QTextBlock& block) {
     }
     from = to;
   }
-  qsizetype at = longest > 3 ? longestFrom + longest / 2 : text.size() / 2;
+  return {longestFrom, longest};
+}
+
+// Where the caret costs most in a paragraph: in the middle of its longest
+// cluster, among whose characters its place is sought at every paint and
+// key (a typed letter in a stack of 30 000 Tibetan letters cost 0.3 s,
+// between words after it 0.05 s); in the paragraph's middle where no
+// cluster is longer than a letter and a mark or two. Never between the
+// halves of a surrogate pair.
+int CostliestCaret(const QTextBlock& block, std::pair<qsizetype, qsizetype> cluster) {
+  const QString text = block.text();
+  qsizetype at = cluster.second > 3 ? cluster.first + cluster.second / 2 : text.size() / 2;
   if (at > 0 && at < text.size() && text[at].isLowSurrogate()) --at;
   return block.position() + static_cast<int>(at);
 }
 
-// The paragraphs of the box, where each is and where its caret costs most.
+// The paragraphs of the box, where each is, what it holds and where its
+// caret costs most.
 std::vector<Paragraph> ParagraphsOf(const RichTextBox& box) {
   std::vector<Paragraph> paragraphs;
+  paragraphs.reserve(static_cast<std::size_t>(box.document()->blockCount()));
   QAbstractTextDocumentLayout* layout = box.document()->documentLayout();
+  // (Asked of each paragraph only where the text holds a table.)
+  const bool tables = !box.document()->rootFrame()->childFrames().isEmpty();
   for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
     const QRectF where = layout->blockBoundingRect(block);
-    Paragraph p{where.top(), where.bottom(), block.position(), block.length(), CostliestCaret(block), where.top()};
-    if (const QTextTable* table = QTextCursor(block).currentTable()) {
+    const QString text = block.text();
+    const std::pair<qsizetype, qsizetype> cluster = LongestCluster(text);
+    Paragraph p{where.top(), where.bottom(), block.position(), block.length(), CostliestCaret(block, cluster), where.top()};
+    p.cluster = static_cast<int>(cluster.second);
+    for (const QChar c : text) {
+      if (c == QLatin1Char('\t')) ++p.tabs;
+      if (c.unicode() >= 0x0370) ++p.shaped;
+    }
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) ++p.fragments;
+    if (const QTextTable* table = tables ? QTextCursor(block).currentTable() : nullptr) {
       p.table = table;
       p.row = table->cellAt(block.position()).row();
     }
@@ -254,31 +333,41 @@ std::pair<qreal, qreal> Extent(const std::vector<Paragraph>& paragraphs, Stretch
   return {top, bottom};
 }
 
-// A band [first, end) of a text's paint stretches.
-using Band = std::pair<std::size_t, std::size_t>;
+// The paragraphs that lead by each thing a paint or a key costs by.
+constexpr std::size_t kLeadersOfEach = 4;
 
-// The paint stretches gathered into bands, each of whole stretches no
-// taller together than `height` (a screen of the box), or of one stretch
-// taller than that.
-std::vector<Band> PaintBands(const std::vector<Paragraph>& paragraphs, const std::vector<Stretch>& stretches,
-                             qreal height) {
-  std::vector<Band> bands;
-  qreal bandTop = 0;
+// The stretches worth painting to learn where a paint costs most: those of
+// the kLeadersOfEach paragraphs that hold the most letters, the longest
+// cluster, the most tabs, fragments, letters beyond Latin, and weigh most
+// together, in the order of the text. However long the text, a few
+// paragraphs are painted: what a paragraph costs follows from what it
+// holds (painting each of 30 000 short lines cost the child 0.6 s).
+std::vector<std::size_t> CandidateStretches(const std::vector<Paragraph>& paragraphs,
+                                            const std::vector<Stretch>& stretches) {
+  std::vector<std::size_t> stretchOf(paragraphs.size());
   for (std::size_t s = 0; s < stretches.size(); ++s) {
-    const auto [top, bottom] = Extent(paragraphs, stretches[s]);
-    if (!bands.empty() && bottom - bandTop <= height && top >= bandTop) {
-      bands.back().second = s + 1;
-    } else {
-      bands.emplace_back(s, s + 1);
-      bandTop = top;
-    }
+    for (std::size_t k = stretches[s].first; k < stretches[s].second; ++k) stretchOf[k] = s;
   }
-  return bands;
-}
-
-// The paragraphs of a band of `stretches`.
-Stretch ParagraphsOf(const std::vector<Stretch>& stretches, Band band) {
-  return {stretches[band.first].first, stretches[band.second - 1].second};
+  const std::function<double(const Paragraph&)> measures[] = {
+      [](const Paragraph& p) { return static_cast<double>(p.length); },
+      [](const Paragraph& p) { return static_cast<double>(p.cluster); },
+      [](const Paragraph& p) { return static_cast<double>(p.tabs); },
+      [](const Paragraph& p) { return static_cast<double>(p.fragments); },
+      [](const Paragraph& p) { return static_cast<double>(p.shaped); },
+      Weight,
+  };
+  std::vector<std::size_t> chosen;
+  std::vector<std::size_t> order(paragraphs.size());
+  for (const auto& measure : measures) {
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const std::size_t lead = std::min(kLeadersOfEach, order.size());
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(lead), order.end(),
+                      [&](std::size_t a, std::size_t b) { return measure(paragraphs[a]) > measure(paragraphs[b]); });
+    for (std::size_t i = 0; i < lead; ++i) chosen.push_back(stretchOf[order[i]]);
+  }
+  std::sort(chosen.begin(), chosen.end());
+  chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+  return chosen;
 }
 
 // The paragraph of a stretch where the caret costs most to draw: its
@@ -296,7 +385,7 @@ std::size_t LongestOf(const std::vector<Paragraph>& paragraphs, Stretch stretch)
 // of its longest paragraph, and shares what that cost among its
 // paragraphs. A paragraph's text is shaped again for every paint (the box
 // keeps no shapes), and the caret's place for every paint that draws it.
-double PaintStretch(const RichTextBox& box, QPainter& painter, std::vector<Paragraph>& paragraphs, Stretch stretch) {
+void PaintStretch(const RichTextBox& box, QPainter& painter, std::vector<Paragraph>& paragraphs, Stretch stretch) {
   const auto [top, bottom] = Extent(paragraphs, stretch);
   const QRectF where(0, top, painter.device()->width(), bottom - top);
   QAbstractTextDocumentLayout::PaintContext context;
@@ -312,35 +401,35 @@ double PaintStretch(const RichTextBox& box, QPainter& painter, std::vector<Parag
   for (std::size_t k = stretch.first; k < stretch.second; ++k) {
     paragraphs[k].seconds = seconds / static_cast<double>(stretch.second - stretch.first);
   }
-  return seconds;
 }
 
-// A band of paragraphs that costs more than a key's time over this is
-// painted a stretch at a time as well.
-constexpr double kFinePaints = 20;
-
-// What each paragraph of the box costs a repaint, found by painting each
-// once onto `canvas` (the size of the box): a band of them a screen high
-// at a time (`height`), which costs what a repaint of them together does,
-// and then each stretch of a band on its own where the band costs more
-// than `fine` seconds, and of the costliest band, so that the costliest
-// paragraph is known where one may cost a key much. A paragraph of a
-// band left whole costs less than `fine`: its share of the band is its
-// cost.
-std::vector<Paragraph> PaintEachParagraph(const RichTextBox& box, QImage& canvas, int height, double fine) {
+// What each paragraph of the box costs a repaint: the candidates
+// (CandidateStretches) painted once each onto `canvas` (the size of the
+// box), the others estimated from what they hold, at the lowest cost a
+// letter's weight had among those painted (so that none is thought dearer
+// than a painted one that holds as much).
+std::vector<Paragraph> CostOfEachParagraph(const RichTextBox& box, QImage& canvas) {
   std::vector<Paragraph> paragraphs = ParagraphsOf(box);
   // One paragraph is the costliest without a paint.
   if (paragraphs.size() < 2) return paragraphs;
   QPainter painter(&canvas);
   const std::vector<Stretch> stretches = PaintStretches(paragraphs);
-  const std::vector<Band> bands = PaintBands(paragraphs, stretches, height);
-  std::vector<double> costs;
-  costs.reserve(bands.size());
-  for (const Band& band : bands) costs.push_back(PaintStretch(box, painter, paragraphs, ParagraphsOf(stretches, band)));
-  const auto costliest = static_cast<std::size_t>(std::max_element(costs.begin(), costs.end()) - costs.begin());
-  for (std::size_t b = 0; b < bands.size(); ++b) {
-    if ((b != costliest && costs[b] <= fine) || bands[b].second - bands[b].first < 2) continue;
-    for (std::size_t s = bands[b].first; s < bands[b].second; ++s) PaintStretch(box, painter, paragraphs, stretches[s]);
+  std::vector<bool> painted(paragraphs.size(), false);
+  double perWeight = -1;
+  for (const std::size_t s : CandidateStretches(paragraphs, stretches)) {
+    const Stretch stretch = stretches[s];
+    PaintStretch(box, painter, paragraphs, stretch);
+    double weight = 0;
+    double seconds = 0;
+    for (std::size_t k = stretch.first; k < stretch.second; ++k) {
+      painted[k] = true;
+      weight += Weight(paragraphs[k]);
+      seconds += paragraphs[k].seconds;
+    }
+    if (weight > 0 && (perWeight < 0 || seconds / weight < perWeight)) perWeight = seconds / weight;
+  }
+  for (std::size_t k = 0; k < paragraphs.size(); ++k) {
+    if (!painted[k]) paragraphs[k].seconds = std::max(perWeight, 0.0) * Weight(paragraphs[k]);
   }
   return paragraphs;
 }
@@ -438,7 +527,7 @@ void ShowAt(RichTextBox& box, int position, qreal top) {
 // text is changed.
 void MeasureKeys(RichTextBox& box, int height, double budget, LayoutCost& cost) {
   QImage canvas(box.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-  const std::vector<Paragraph> paragraphs = PaintEachParagraph(box, canvas, height, budget / kFinePaints);
+  const std::vector<Paragraph> paragraphs = CostOfEachParagraph(box, canvas);
   if (paragraphs.empty()) return;
   const auto repaint = [&box, &canvas] { box.viewport()->render(&canvas); };
   // The first paint of the box costs what no repaint does (some 20 ms of
@@ -487,9 +576,10 @@ void MeasureKeys(RichTextBox& box, int height, double budget, LayoutCost& cost) 
 
 }  // namespace
 
-std::size_t ParagraphPaints(const RichTextBox& box, int height) {
+std::size_t ParagraphPaints(const RichTextBox& box) {
   const std::vector<Paragraph> paragraphs = ParagraphsOf(box);
-  return PaintBands(paragraphs, PaintStretches(paragraphs), height).size();
+  if (paragraphs.size() < 2) return 0;
+  return CandidateStretches(paragraphs, PaintStretches(paragraphs)).size();
 }
 
 LayoutCost MeasureLayout(const RichText& text, double boxWidthInches, const QPageSize& paper) {
@@ -521,7 +611,6 @@ int ServeLayoutProbe(int argc, char** argv, const std::function<void()>& setUp) 
     const std::optional<layout_message::Request> decoded = layout_message::ReadRequest(0);
     if (!decoded) return layout_message::kBadRequestExit;
     const LayoutRequest& request = decoded->request;
-
     QApplication app(argc, argv);
     if (setUp) setUp();
     // The box as the person's box is: its room, default format, content
@@ -559,7 +648,8 @@ int ServeLayoutProbe(int argc, char** argv, const std::function<void()>& setUp) 
       FitScrollBar(box, room);
       cost.boxPages = BoxPages(box);
       cost.lineInches = box.lineWrapColumnOrWidth() / static_cast<double>(box.logicalDpiX());
-      const RichText content = box.Rich();  // as it was before a key is measured
+      // As it was before a key is measured: a file's, the text taken.
+      const RichText content = request.mime ? box.Rich() : verdict.taken;
       if (judge()) MeasureKeys(box, room.height, decoded->keySeconds, cost);
       if (judge()) cost.printedPages = PrintedPages(content, decoded->paper);
       judge();

@@ -18,19 +18,19 @@ class RichTextBox;
 
 // Lays the text out in this process, in a RichTextBox whose lines are
 // `boxWidthInches` wide (never narrower than kMeasureWidth) and in a Document on `paper` as
-// the printed report prints a preface; draws the printed pages into a PDF
-// that is thrown away, unless they are already too many. Needs a
-// QApplication.
+// the printed report prints a preface; draws the printed pages that hold
+// most into a PDF that is thrown away, unless they are already too many.
+// Needs a QApplication.
 LayoutCost MeasureLayout(const RichText& text, double boxWidthInches,
                          const QPageSize& paper = QPageSize(QPageSize::Letter));
 
-// How many paints the child makes to learn what each paragraph of the box
-// costs a repaint, on a screen `height` pixels high: one for each band of
-// paragraphs a screen high, a table's rows whole in it (a paint of a cell's
-// paragraph draws its row, whose cost its paragraphs share), or of one
-// paragraph or row taller than the screen. (A band that costs much is
-// painted again a paragraph or a row at a time.)
-std::size_t ParagraphPaints(const RichTextBox& box, int height);
+// How many paints the child makes to learn where a repaint of the box
+// costs most: one for each of the few paragraphs that lead by what a paint
+// costs by (their letters, longest cluster, tabs, fragments, letters beyond
+// Latin), a table's row whole (a paint of a cell's paragraph draws its
+// row, whose cost its paragraphs share); none for one paragraph. However
+// long the text, at most 24.
+std::size_t ParagraphPaints(const RichTextBox& box);
 
 // True when the program was started as the layout check.
 bool IsLayoutProbe(int argc, char** argv);

@@ -49,10 +49,11 @@ std::error_code ErrorOf(LayoutLimit limit) {
   return {};
 }
 
-// A limit of the reading; Length: `layout`, the judge's.
-std::error_code ErrorOf(TextLimit limit, LayoutLimit layout = LayoutLimit::Length) {
+// A limit of the reading; Length: `layout`, the judge's. Of plain text
+// (`plain`), each paragraph is a line, and said so.
+std::error_code ErrorOf(TextLimit limit, LayoutLimit layout = LayoutLimit::Length, bool plain = false) {
   switch (limit) {
-    case TextLimit::Paragraphs: return RichTextError::TooManyParagraphs;
+    case TextLimit::Paragraphs: return plain ? RichTextError::TooManyLines : RichTextError::TooManyParagraphs;
     case TextLimit::Runs: return RichTextError::TooManyRuns;
     case TextLimit::Characters: return RichTextError::TooManyCharacters;
     case TextLimit::Fonts: return RichTextError::TooManyFonts;
@@ -64,8 +65,9 @@ std::error_code ErrorOf(TextLimit limit, LayoutLimit layout = LayoutLimit::Lengt
     case TextLimit::ShapedCharacters: return RichTextError::TooManyShapedCharacters;
     case TextLimit::TableParagraphs: return RichTextError::TooManyTableParagraphs;
     case TextLimit::Tabs: return RichTextError::TooManyTabs;
-    case TextLimit::ParagraphTabs: return RichTextError::TooManyParagraphTabs;
+    case TextLimit::ParagraphTabs: return plain ? RichTextError::TooManyLineTabs : RichTextError::TooManyParagraphTabs;
     case TextLimit::TabSquares: return RichTextError::TooManyTabsTogether;
+    case TextLimit::ParagraphRuns: return RichTextError::TooManyParagraphRuns;
     case TextLimit::None: break;
   }
   return {};
@@ -311,6 +313,7 @@ std::error_code RichTextBox::CheckEdit(const std::function<void(QTextCursor&)>& 
   cursor.setPosition(at.position(), QTextCursor::KeepAnchor);
   edit(cursor);
   after = RichOf(*copy, default_, PixelsPerTwip());
+  ++wholeCounts_;
   return Count(after, tally);
 }
 
@@ -404,7 +407,10 @@ std::error_code RichTextBox::TakeFileBytes(std::string_view bytes, int plainCode
           layout = height.Add(p);
           return layout == LayoutLimit::None;
         });
-    if (!read) return ErrorOf(exceeded, layout);
+    if (!read) {
+      const bool plain = !LooksLikeRtf(bytes.starts_with(kUtf8Mark) ? bytes.substr(kUtf8Mark.size()) : bytes);
+      return ErrorOf(exceeded, layout, plain);
+    }
     // With a table's row that ends the text, measured once it is whole.
     layout = ExceededLayoutLimit(height.height(), height.glyphs(), height.fallbackFonts(), height.shapedCharacters());
     if (layout != LayoutLimit::None) return ErrorOf(layout);
@@ -415,16 +421,33 @@ std::error_code RichTextBox::TakeFileBytes(std::string_view bytes, int plainCode
   // and leaves the content as it was: taken, it would empty the box. (Its
   // lines' ends, where it has them, are what it holds.)
   if (HoldsNothing(text)) return RichTextError::NoText;
-  // Counted once more as the box will hold it (a line feed in a run is a
-  // paragraph of its own there), before anything is laid out.
-  if (const std::error_code error = Admit([this, &text](QTextCursor& cursor) {
-        cursor.select(QTextCursor::Document);
-        cursor.removeSelectedText();
-        InsertParagraphs(cursor, text, true, PixelsPerTwip());
-      })) {
+  // Counted once more as the box will hold it, before anything is laid
+  // out: a text of no tables whose runs end no line is held as it is, and
+  // counted so; any other as the box holds it once put in (a line feed in
+  // a run is a paragraph of its own there, a table's cells are fitted to the
+  // box). (Put into a copy of the box and read back, 30 000 short lines
+  // took 0.4 s more.)
+  const bool heldAsItIs = std::none_of(text.paragraphs.begin(), text.paragraphs.end(), [](const RichParagraph& p) {
+    return p.cell || std::any_of(p.runs.begin(), p.runs.end(), [](const TextRun& run) { return HasLineEnd(run.text); });
+  });
+  if (heldAsItIs) {
+    TextTally tally;
+    ++wholeCounts_;
+    if (const std::error_code error = Count(text, tally)) return error;
+    Keep(text, std::move(tally));
+  } else if (const std::error_code error = Admit([this, &text](QTextCursor& cursor) {
+               cursor.select(QTextCursor::Document);
+               cursor.removeSelectedText();
+               InsertParagraphs(cursor, text, true, PixelsPerTwip());
+             })) {
     return error;
   }
+  // The count the text was taken with is kept: the first key typed into it
+  // adds to that count as every key after it does, and counts nothing again
+  // (counted again, it cost 46 ms at 5000 lines, growing with the text).
+  std::optional<Counted> counted = std::move(counted_);
   SetRich(text);
+  counted_ = std::move(counted);
   if (taken) *taken = std::move(text);
   return {};
 }
@@ -496,7 +519,7 @@ std::optional<MimeText> RichTextBox::MimeTextOf(const QMimeData* source, std::er
   if (tooLarge(plain.size())) return std::nullopt;
   if (const TextLimit limit = ExceededPlainLimit(plain, FromQt(textCursor().charFormat(), default_));
       limit != TextLimit::None) {
-    error = ErrorOf(limit);
+    error = ErrorOf(limit, LayoutLimit::Length, true);
     return std::nullopt;
   }
   return MimeText{MimeText::Kind::Plain, std::move(plain)};
@@ -700,12 +723,15 @@ bool RichTextBox::AdmitTyping(const QString& text, bool paragraph) {
   if (counted_ && !cursor.hasSelection() && !HasLineEnd(text) && text.size() <= kLongestBrokenWord) {
     // From the count known: far within the limits, nothing is counted again.
     const CharFormat format = FromQt(currentCharFormat(), default_);
-    // Typed in the format of the text before it, the text joins its run.
-    const bool joins = !paragraph && cursor.positionInBlock() > 0 && cursor.charFormat() == currentCharFormat();
+    // Typed in the format of the text before it (at a paragraph's start,
+    // after it: Qt's format at the cursor there), the text joins its run.
+    const bool joins = !paragraph && (cursor.positionInBlock() > 0 || cursor.block().length() > 1) &&
+                       cursor.charFormat() == currentCharFormat();
     TextTally next = counted_->tally;
     if (paragraph && cursor.currentTable()) next.AddTableParagraph();  // a cell's paragraph
     const TextLimit limit =
-        paragraph ? next.AddTypedParagraph(format, FromQt(cursor.blockFormat(), PixelsPerTwip())) : next.AddTyped(text, format, joins);
+        paragraph ? next.AddTypedParagraph(format, FromQt(cursor.blockFormat(), PixelsPerTwip()))
+                  : next.AddTyped(text, format, joins, cursor.positionInBlock() > 0 && !cursor.atBlockEnd());
     if (limit == TextLimit::None) {
       counted_->tally = std::move(next);
       // The word typed into may grow past the longest a line breaks, or a
@@ -716,6 +742,11 @@ bool RichTextBox::AdmitTyping(const QString& text, bool paragraph) {
                                         : QStringList{QString(block).insert(at, text)});
       return true;
     }
+    // Past the characters or paragraphs a text may have, which the count
+    // holds exactly and a key adds exactly: refused without counting the
+    // text again (a text at the most characters cost every letter typed
+    // into it 0.07 to 0.3 s, counted whole to be refused).
+    if (limit == TextLimit::Characters || limit == TextLimit::Paragraphs) return false;
   }
   // Near a limit: the content after the edit, counted whole.
   return !Admit(type);
@@ -889,6 +920,7 @@ void RichTextBox::JudgeMade(const std::function<void()>& make, const std::functi
     return;
   }
   const RichText now = Rich();
+  ++wholeCounts_;
   if (TextTally tally; !Count(now, tally)) {
     Keep(now, std::move(tally));
     return;

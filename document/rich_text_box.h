@@ -96,6 +96,11 @@ class RichTextBox final : public QTextEdit {
   // length. Such a word runs past the box's edge; the printed text breaks it.
   static constexpr qsizetype kLongestBrokenWord = 1000;
 
+  // How many times the box has counted its whole content against the
+  // limits (a text taken, an edit near a limit, an undo): a key typed far
+  // within them is judged from the count kept, and adds nothing here.
+  std::size_t WholeCounts() const { return wholeCounts_; }
+
   // The width, in twips, the box lays a table out in as it comes in
   // (PlaceTable): its lines' (the viewport's less what the vertical scroll
   // bar takes where it takes room, as most texts have it, or the width its
@@ -233,6 +238,7 @@ class RichTextBox final : public QTextEdit {
   bool longWordsHeld_ = false;  // the box held a long word since its history began
   bool dropping_ = false;  // a drop is being taken in
   int lastPosition_ = 0;  // where the cursor stood before it last moved
+  mutable std::size_t wholeCounts_ = 0;
 };
 
 }  // namespace doc

@@ -14,6 +14,9 @@
 namespace doc {
 namespace {
 
+// What to do with a text past a limit of its size.
+constexpr const char* kSplitIt = ": shorten it, or split it between the preface and the summary";
+
 class ErrorCategory final : public std::error_category {
  public:
   const char* name() const noexcept override { return "rich text"; }
@@ -22,11 +25,16 @@ class ErrorCategory final : public std::error_category {
       case RichTextError::TooLarge:
         return "it is larger than " + std::to_string(kMaxTextFileBytes >> 20) + " MB";
       case RichTextError::TooManyParagraphs:
-        return "it has more than " + std::to_string(kMaxFileParagraphs) + " paragraphs";
+        return "it has more than " + std::to_string(kMaxFileParagraphs) + " paragraphs" + kSplitIt;
+      case RichTextError::TooManyLines:
+        return "it has more than " + std::to_string(kMaxFileParagraphs) + " lines" + kSplitIt;
       case RichTextError::TooManyRuns:
-        return "it changes format more than " + std::to_string(kMaxFileRuns) + " times";
+        return "it changes format more than " + std::to_string(kMaxFileRuns) + " times" + kSplitIt;
+      case RichTextError::TooManyParagraphRuns:
+        return "a paragraph of it changes format more than " + std::to_string(kMaxParagraphRuns) +
+               " times: split it into paragraphs";
       case RichTextError::TooManyCharacters:
-        return "it has more than " + std::to_string(kMaxFileCharacters) + " characters";
+        return "it has more than " + std::to_string(kMaxFileCharacters) + " characters" + kSplitIt;
       case RichTextError::TooManyFonts:
         return "it uses more than " + std::to_string(kMaxFileFonts) + " fonts and sizes";
       case RichTextError::TooLong:
@@ -46,15 +54,19 @@ class ErrorCategory final : public std::error_category {
         return "its HTML nests more than " + std::to_string(kMaxHtmlDepth) + " elements deep";
       case RichTextError::Unreadable: return "it could not be read";
       case RichTextError::TooManyTableParagraphs:
-        return "its tables hold more than " + std::to_string(kMaxTableParagraphs) + " paragraphs in their cells";
-      case RichTextError::TooManyTabs: return "it has more than " + std::to_string(kMaxTabs) + " tabs";
+        return "its tables hold more than " + std::to_string(kMaxTableParagraphs) + " paragraphs in their cells" +
+               kSplitIt;
+      case RichTextError::TooManyTabs: return "it has more than " + std::to_string(kMaxTabs) + " tabs" + kSplitIt;
       case RichTextError::TooManyParagraphTabs:
         return "a paragraph of it holds more than " + std::to_string(kMaxParagraphTabs) + " tabs";
+      case RichTextError::TooManyLineTabs:
+        return "a line of it holds more than " + std::to_string(kMaxParagraphTabs) + " tabs";
       case RichTextError::TooManyTabsTogether:
-        return "its paragraphs hold too many tabs each to be laid out in time";
+        return "it has too many lines of many tabs to be laid out in time" + std::string(kSplitIt);
       case RichTextError::TooManyShapedCharacters:
         return "it has more than " + std::to_string(kMaxShapedCharacters) +
-               " characters of scripts whose letters are shaped together (such as Arabic, Devanagari, Thai or Tibetan)";
+               " characters of scripts whose letters are shaped together (such as Arabic, Devanagari, Thai or Tibetan)" +
+               kSplitIt;
       case RichTextError::NoText: return "it holds no text";
     }
     return "unreadable text";
@@ -87,6 +99,7 @@ TextLimit TextTally::Past(TextLimit limit) {
 
 TextLimit TextTally::AddParagraph() {
   paragraphTabs_ = 0;
+  paragraphRuns_ = 0;
   if (++paragraphs_ > kMaxFileParagraphs) return Past(TextLimit::Paragraphs);
   return exceeded_;
 }
@@ -101,6 +114,8 @@ TextLimit TextTally::PastTabs() {
 
 TextLimit TextTally::AddRun(const CharFormat& format) {
   if (++runs_ > kMaxFileRuns) return Past(TextLimit::Runs);
+  mostParagraphRuns_ = std::max(mostParagraphRuns_, ++paragraphRuns_);
+  if (mostParagraphRuns_ > kMaxParagraphRuns) return Past(TextLimit::ParagraphRuns);
   if (format.fontName.size() > kMaxFontNameLength) return Past(TextLimit::FontName);
   // Past the limit the set stops growing: a text of a million fonts costs no
   // more than one of a few hundred.
@@ -129,6 +144,7 @@ TextLimit TextTally::AddCharacters(QStringView text) {
     if (const qsizetype end = ParagraphEndAt(text, i); end > 0) {
       ++paragraphs_;
       paragraphTabs_ = 0;
+      paragraphRuns_ = 1;  // the run goes on in the next
       i += end - 1;
     } else if (c == QChar::LineSeparator) {
       ++paragraphs_;
@@ -207,14 +223,15 @@ TextLimit TextTally::AddLines(const CharFormat& format, std::size_t lines, doubl
   return PastLayout();
 }
 
-TextLimit TextTally::AddTyped(QStringView text, const CharFormat& format, bool joinsRun) {
+TextLimit TextTally::AddTyped(QStringView text, const CharFormat& format, bool joinsRun, bool splitsRun) {
+  // The paragraph typed into may be the one holding the most runs and
+  // tabs: they go on from there.
+  paragraphRuns_ = mostParagraphRuns_;
+  paragraphTabs_ = mostParagraphTabs_;
   if (!joinsRun) {
     AddRun(format);
-    AddRun(format);  // the other half of the run typed into, whose font is counted
+    if (splitsRun) AddRun(format);  // the other half of the run typed into
   }
-  // The paragraph typed into may be the one holding the most tabs: its
-  // tabs go on from there.
-  paragraphTabs_ = mostParagraphTabs_;
   AddCharacters(text);
   const auto n = static_cast<std::size_t>(text.size());
   glyphs_ += n;

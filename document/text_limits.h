@@ -30,32 +30,39 @@
 
 namespace doc {
 
-// A text's paragraphs, runs and characters, as many as the layout check's
-// child lays out, paints, measures the keys of and prints well within its
-// processor time (layout_probe.h): the largest text of each shape costs it
-// at most about 0.65 s on a quiet machine and 1.3 s at a load of twice its
-// cores (BM_ProbeLargestText), so that a text within them is taken every
-// time, and one past them refused by its count, every time. Five times as
-// many paragraphs (30 000 short lines) took the child 1.8 s quiet and 3.9 s
-// busy, and 15 000 were taken or refused by chance; a paragraph of 30 000
-// runs cost a typed letter 0.25 to 0.4 s, by chance past the key's time.
-inline constexpr std::size_t kMaxFileParagraphs = 6'000;
-inline constexpr std::size_t kMaxFileRuns = 10'000;
-inline constexpr std::size_t kMaxFileCharacters = 150'000;
-// Tabs: each begins a stretch the layout places on its own, as a run does
-// (about 35 microseconds a tab in the child), and Qt works out the place of
-// a paragraph's tab from the items around it, so that a paragraph's tabs
-// cost also the square of their number a layout, a repaint and a key (2000
-// took the child 2 s and a typed letter 0.36 s). A text holds at most
-// kMaxTabs, a paragraph at most kMaxParagraphTabs (256 cost the child about
-// 30 ms, a typed letter 15 ms), and the squares of its paragraphs' tabs add
-// up to at most kMaxTabSquares, two such paragraphs' worth: 10 000 tabs in
-// paragraphs of 256 (39 of them) beside 6000 short lines took the child
-// 1.8 s of its 2, and were taken or refused by chance; the most these allow
-// takes about 1 s.
-inline constexpr std::size_t kMaxTabs = 6'000;
+// A text's paragraphs, runs and characters. What they cost grows with
+// their number, each its share: 30 000 short lines cost the layout check's
+// child (layout_probe.h) 1.6 to 2 s of processor time and open in about
+// 2.5 s on two cores, a log listing of 5000 lines of 59 characters 0.5 to
+// 0.8 s and 0.7 to 1.1 s, at a load of eleven on eight cores
+// (BM_OpenOrdinaryText, BM_ProbeShortLines): within the child's 3 s, so a
+// text within them is taken every time, and one past them refused by its
+// count, every time. (A fifth as many once cost the child as much, when it
+// painted every paragraph, drew every printed page and counted the text
+// twice.)
+inline constexpr std::size_t kMaxFileParagraphs = 30'000;
+inline constexpr std::size_t kMaxFileRuns = 30'000;
+inline constexpr std::size_t kMaxFileCharacters = 300'000;
+// The runs of one paragraph: Qt lays a paragraph out again whole for every
+// key typed into it, each run a fragment of its own, so that what a key
+// costs grows with the paragraph's runs, not the text's: a typed letter in
+// a paragraph of 30 000 runs cost 0.18 s of the 0.3 s a key may take, in
+// one of 10 000 0.05 s (BM_ProbeLargestText, shape 0).
+inline constexpr std::size_t kMaxParagraphRuns = 10'000;
+// Tabs: each begins a stretch the layout places on its own, as a run does,
+// and Qt works out the place of a paragraph's tab from the items around it,
+// so that a paragraph's tabs cost also the square of their number a layout,
+// a repaint and a key (2000 took the child 2 s and a typed letter 0.36 s).
+// A text holds at most kMaxTabs, a paragraph at most kMaxParagraphTabs, and
+// the squares of its paragraphs' tabs add up to at most kMaxTabSquares,
+// sixteen such paragraphs' worth (256 tabs cost the child about 30 ms, a
+// typed letter 15 ms): a spreadsheet range of 8000 cells as tabbed text
+// (400 rows of 20 cells, 200 of 40: 7600 and 7800 tabs, their squares
+// adding up to 144 400 and 304 200) costs the child 0.23 to 0.38 s and opens
+// in 0.3 to 0.55 s at a load of eleven (BM_OpenOrdinaryText).
+inline constexpr std::size_t kMaxTabs = 12'000;
 inline constexpr std::size_t kMaxParagraphTabs = 256;
-inline constexpr std::size_t kMaxTabSquares = 2 * kMaxParagraphTabs * kMaxParagraphTabs;
+inline constexpr std::size_t kMaxTabSquares = 16 * kMaxParagraphTabs * kMaxParagraphTabs;
 inline constexpr std::size_t kMaxFileFonts = 200;
 // A real face name is a few dozen characters.
 inline constexpr qsizetype kMaxFontNameLength = 128;
@@ -63,16 +70,14 @@ inline constexpr qsizetype kMaxFontNameLength = 128;
 // set one), counted together.
 inline constexpr std::size_t kMaxBidiControls = 1000;
 // The paragraphs a text's tables may hold in their cells (each cell holds
-// one at least): a box builds a cell in Qt's table and lays it out, and
-// the layout check's child paints each row, several times what a paragraph
-// costs outside a table. As many as this cost the child 0.3 to 0.65 s, the
-// box 0.15 to 0.5 s more to open them, the costliest shape 64 columns of a
-// word in each cell, and at most 1.3 s on a busy machine (BM_ProbeTable,
-// BM_PasteTable): well within the child's processor time. Six times as many
-// (8000 rows of three empty cells) took it 1.7 to 2 s, and were taken or
-// refused by chance; they are refused by this count now, before anything is
-// built.
-inline constexpr std::size_t kMaxTableParagraphs = 4000;
+// one at least): a box builds a cell in Qt's table and lays it out, several
+// times what a paragraph costs outside a table: a spreadsheet range of 400
+// rows of 20 cells pasted as an HTML table costs the child 1.1 to 1.6 s and
+// opens in 1.8 to 2.4 s, 10 000 cells of a word in 64 columns cost it 1.5 s,
+// at a load of eleven (BM_OpenOrdinaryText, BM_ProbeLargestText). 24 000
+// cells took it 1.7 to 2 s when it painted every row: past this count a
+// table is refused by it, before anything is built.
+inline constexpr std::size_t kMaxTableParagraphs = 10'000;
 
 // The largest text file a box reads.
 inline constexpr qint64 kMaxTextFileBytes = 32 * 1024 * 1024;
@@ -108,15 +113,18 @@ enum class RichTextError {
   TooManyParagraphTabs,
   TooManyTabsTogether,
   TooManyShapedCharacters,
-  NoText
+  NoText,
+  // Of plain text, whose paragraphs are its lines.
+  TooManyLines,
+  TooManyLineTabs,
+  TooManyParagraphRuns
 };
 const std::error_category& RichTextErrorCategory();
 std::error_code make_error_code(RichTextError e);
 
 // The limit a refused text went past. Length, Glyphs, FallbackFonts and
-// ShapedCharacters are
-// what it lays out (text_extent.h): the caller of ReadRichTextFile judges
-// them, and says Length for each.
+// ShapedCharacters are what it lays out (text_extent.h): the caller of
+// ReadRichTextFile judges them, and says Length for each.
 enum class TextLimit {
   None,
   Paragraphs,
@@ -132,7 +140,8 @@ enum class TextLimit {
   Tabs,
   ParagraphTabs,
   TabSquares,
-  ShapedCharacters
+  ShapedCharacters,
+  ParagraphRuns
 };
 
 // What counts as one font: a name at a size, bold or not, italic or not
@@ -200,7 +209,9 @@ class TextTally {
   // each character a glyph, a font falling back (none for ASCII joining its
   // run), and two of the tallest lines a character may take for each
   // character.
-  TextLimit AddTyped(QStringView text, const CharFormat& format, bool joinsRun);
+  // (Not joining a run, the text splits the run it is typed into only where
+  // it `splitsRun`: not in an empty paragraph, nor at a paragraph's ends.)
+  TextLimit AddTyped(QStringView text, const CharFormat& format, bool joinsRun, bool splitsRun = true);
   // A paragraph begun at a key, in `format` and spaced as `paragraph`: the
   // run it splits, two of the tallest lines and the paragraph's spacing.
   TextLimit AddTypedParagraph(const CharFormat& format, const RichParagraph& paragraph);
@@ -219,6 +230,8 @@ class TextTally {
   std::size_t bidiControls() const { return bidi_; }
   std::size_t tableParagraphs() const { return tableParagraphs_; }
   std::size_t tabs() const { return tabs_; }
+  // The most runs a paragraph holds (or, after keys, may hold).
+  std::size_t paragraphRuns() const { return mostParagraphRuns_; }
   // The most tabs a paragraph holds (or, after keys, may hold).
   std::size_t paragraphTabs() const { return mostParagraphTabs_; }
   // The squares of its paragraphs' tabs, added up (or, after keys, at most).
@@ -244,6 +257,8 @@ class TextTally {
   std::size_t tableParagraphs_ = 0;
   std::size_t tabs_ = 0;
   std::size_t paragraphTabs_ = 0;  // of the paragraph being counted
+  std::size_t paragraphRuns_ = 0;  // of the paragraph being counted
+  std::size_t mostParagraphRuns_ = 0;
   std::size_t mostParagraphTabs_ = 0;
   std::size_t tabSquares_ = 0;
   std::set<FontKey> fonts_;

@@ -482,7 +482,7 @@ TEST_F(ClipboardFormTest, RandomFormsNeverCrashOrAreBuiltPastTheirCount) {
       t.paragraphs.resize(near(kMaxFileParagraphs));
     } else if (shape == 18) {
       t.paragraphs.resize(1);
-      const std::size_t runs = near(kMaxFileRuns);
+      const std::size_t runs = near(kMaxParagraphRuns);
       for (std::size_t i = 0; i < runs; ++i) t.paragraphs[0].runs.push_back({QStringLiteral("a"), CharFormat{"Arial", 10, i % 2 == 1}});
     } else if (shape == 19) {
       t.paragraphs.resize(1);

@@ -166,25 +166,29 @@ TEST(HeldTextTest, CharactersThatAreNotTextNeverEnterABox) {
 TEST(HeldTextTest, FormFeedsAndObjectMarksCostWhatABoxHolds) {
   App();
   const QString feeds(75'000, QChar(0x0C));
+  // Plain text says its lines.
   const struct {
     const char* name;
     std::function<std::error_code(RichTextBox&)> bring;
+    RichTextError refused;
   } roads[] = {
-      {"a text file", [&](RichTextBox& box) { return box.TakeFileBytes(feeds.toStdString(), 1252); }},
-      {"RTF", [&](RichTextBox& box) { return box.TakeFileBytes(RtfOf(feeds), 1252); }},
+      {"a text file", [&](RichTextBox& box) { return box.TakeFileBytes(feeds.toStdString(), 1252); },
+       RichTextError::TooManyLines},
+      {"RTF", [&](RichTextBox& box) { return box.TakeFileBytes(RtfOf(feeds), 1252); }, RichTextError::TooManyParagraphs},
       {"a paste",
        [&](RichTextBox& box) {
          std::error_code said;
          box.onInsertRefused = [&said](std::error_code error, RichTextBox::Road) { said = error; };
          Paste(box, PlainData(feeds));
          return said;
-       }},
+       },
+       RichTextError::TooManyLines},
   };
   for (const auto& road : roads) {
     SCOPED_TRACE(road.name);
     RichTextBox box;
     box.setPlainText("Kept.");
-    EXPECT_EQ(road.bring(box), std::error_code(RichTextError::TooManyParagraphs));
+    EXPECT_EQ(road.bring(box), std::error_code(road.refused));
     EXPECT_EQ(box.Rich().PlainText(), "Kept.");
   }
 

@@ -597,8 +597,8 @@ TEST_F(LayoutProbeTest, ATableIsTakenOrRefusedByItsCount) {
   } pasted[] = {
       {static_cast<int>(kMaxTableParagraphs / 3) + 1, RichTextError::TooManyTableParagraphs},
       {static_cast<int>(kMaxFileParagraphs / 3) - 1, RichTextError::TooManyTableParagraphs},
-      {8000, RichTextError::TooManyParagraphs},
-      {9999, RichTextError::TooManyParagraphs},
+      {static_cast<int>(kMaxFileParagraphs / 3) + 1, RichTextError::TooManyParagraphs},
+      {static_cast<int>(kMaxFileParagraphs / 2), RichTextError::TooManyParagraphs},
   };
   for (const auto& [rows, refused] : pasted) {
     SCOPED_TRACE(rows);
@@ -612,7 +612,7 @@ TEST_F(LayoutProbeTest, ATableIsTakenOrRefusedByItsCount) {
   EXPECT_EQ(watched.children, 0);
 
   const std::string row = "\\trowd\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl a\\cell b\\cell c\\cell\\row ";
-  const std::string lines = Repeat("a line\\par ", 1499) + "a line";
+  const std::string lines = Repeat("a line\\par ", kMaxTableParagraphs / 3) + "a line";
   for (const std::string& body : {Repeat(row, 4000), Repeat("\\trowd\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl " + lines +
                                                              "\\cell " + lines + "\\cell " + lines + "\\cell\\row ",
                                                          3)}) {
@@ -644,36 +644,64 @@ std::unique_ptr<QMimeData> OwnFormLines(std::size_t lines) {
 
 // Texts whose cost grows with their number of parts, cheap by the byte,
 // are taken or refused by their counts, never by the time the child
-// happens to take (15 000 short lines cost it 2 s, at its cap, and were
-// taken or refused by chance; a paragraph of 2000 tabs at stops of its own
-// cost a typed letter 0.36 s): past a count, a file is refused for it on
-// every run, by the program's child and by one whose every paint spins
-// (nothing is painted: the child refuses it as it reads), and pasted in the
-// box's own form in the window, no child asked. As many as the counts
-// allow come in. (What each costs the child: BM_ProbeLargestText,
-// BM_ProbeShortLines.)
+// happens to take (a paragraph of 2000 tabs at stops of its own cost a
+// typed letter 0.36 s): past a count, a file is refused for it on every
+// run, by the program's child and by one whose every paint spins (nothing
+// is painted: the child refuses it as it reads), and pasted in the box's
+// own form in the window, no child asked. As many as the counts allow come
+// in, and so do what people bring at that capacity: a log listing of 5000
+// lines of 59 characters, 30 000 short lines, spreadsheet ranges of 8000
+// cells as tabbed text (once refused for their tabs), and of 4000 in rows
+// of 40. (What each costs the child: BM_ProbeLargestText,
+// BM_ProbeShortLines, BM_OpenOrdinaryText.)
 TEST_F(LayoutProbeTest, TextsOfManyPartsAreTakenOrRefusedByTheirCounts) {
-  const auto lines = [](std::size_t n) { return "{\\rtf1 " + Repeat("A short line\\par ", n) + "}"; };
+  const auto lines = [](std::size_t n) { return "{\\rtf1 " + Repeat("Short line\\par ", n) + "}"; };
   std::string stops = "\\pard";
   for (int t = 1; t <= 64; ++t) stops += "\\tx" + std::to_string(t * 150);
   const auto tabs = [&stops](std::size_t paragraphs, std::size_t each) {
     return "{\\rtf1 " + Repeat(stops + " " + Repeat("a\\tab ", each) + "\\par ", paragraphs) + "}";
   };
+  const auto range = [](int rows, int columns) {
+    std::string text;
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < columns; ++c) text += (c ? "\t" : "") + std::to_string(r * 37 + c);
+      text += "\r\n";
+    }
+    return text;
+  };
+  std::string listing;
+  for (int i = 0; i < 5000; ++i) {
+    std::string line = "2026-12-16 11:19:16 WAN1 rx 1234567 tx 7654321 err " + std::to_string(i);
+    line.resize(59, ' ');
+    listing += line + "\r\n";
+  }
+  const std::size_t squares = kMaxTabSquares / (kMaxParagraphTabs * kMaxParagraphTabs);
   const struct {
     const char* name;
     std::string rtf;
     std::error_code refused;  // none: taken
   } cases[] = {
-      {"15 000 short lines", lines(15'000), RichTextError::TooManyParagraphs},
+      {"60 000 short lines", lines(60'000), RichTextError::TooManyParagraphs},
       {"a short line more than a text may have", lines(kMaxFileParagraphs + 1), RichTextError::TooManyParagraphs},
+      {"a plain line more than a text may have", Repeat("Short line\n", kMaxFileParagraphs + 1),
+       RichTextError::TooManyLines},
       {"as many short lines as a text may have", lines(kMaxFileParagraphs - 1), {}},
-      {"a paragraph of a run more than a text may have", "{\\rtf1 " + Repeat("{\\b a}{\\i b}", kMaxFileRuns / 2) + "c}",
+      {"as many plain lines as a text may have", Repeat("Short line\n", kMaxFileParagraphs - 1), {}},
+      {"a log listing of 5000 lines of 59 characters", listing, {}},
+      {"a range of 400 rows of 20 cells as tabbed text", range(400, 20), {}},
+      {"a range of 200 rows of 40 cells as tabbed text", range(200, 40), {}},
+      {"a range of 100 rows of 40 cells as tabbed text", range(100, 40), {}},
+      {"a paragraph of a run more than a paragraph may have",
+       "{\\rtf1 " + Repeat("{\\b a}{\\i b}", kMaxParagraphRuns / 2) + "c}", RichTextError::TooManyParagraphRuns},
+      {"a run more than a text may have, in paragraphs",
+       "{\\rtf1 " + Repeat(Repeat("{\\b a}{\\i b}", 500) + "\\par ", kMaxFileRuns / 1000) + "c}",
        RichTextError::TooManyRuns},
       {"a tab more than a text may hold", tabs(kMaxTabs / 4 + 1, 4), RichTextError::TooManyTabs},
       {"a paragraph of 2000 tabs", tabs(1, 2000), RichTextError::TooManyParagraphTabs},
-      {"three paragraphs of as many tabs as a paragraph may hold", tabs(3, kMaxParagraphTabs),
-       RichTextError::TooManyTabsTogether},
-      {"two paragraphs of as many tabs as a paragraph may hold", tabs(2, kMaxParagraphTabs), {}},
+      {"a paragraph more of as many tabs as a paragraph may hold than their squares allow",
+       tabs(squares + 1, kMaxParagraphTabs), RichTextError::TooManyTabsTogether},
+      {"as many paragraphs of as many tabs as a paragraph may hold as their squares allow",
+       tabs(squares, kMaxParagraphTabs), {}},
       {"as many tabs as a text may hold, four a line", tabs(kMaxTabs / 4, 4), {}},
   };
   const std::filesystem::path file = dir_ / "parts.rtf";
@@ -700,11 +728,27 @@ TEST_F(LayoutProbeTest, TextsOfManyPartsAreTakenOrRefusedByTheirCounts) {
   std::vector<std::error_code>& said = watched.said;
   for (int run = 0; run < 3; ++run) {
     said.clear();
-    Paste(box, OwnFormLines(15'000));
+    Paste(box, OwnFormLines(60'000));
     EXPECT_EQ(said, std::vector<std::error_code>{RichTextError::TooManyParagraphs});
     EXPECT_TRUE(box.toPlainText().isEmpty());
   }
   EXPECT_EQ(watched.children, 0);
+
+  // The range of 400 rows of 20 cells pasted as an HTML table comes in
+  // through the child, every cell a cell.
+  std::string table = "<table>";
+  for (int r = 0; r < 400; ++r) {
+    table += "<tr>";
+    for (int c = 0; c < 20; ++c) table += "<td>" + std::to_string(r * 37 + c) + "</td>";
+    table += "</tr>";
+  }
+  said.clear();
+  Paste(box, HtmlData(table + "</table>"));
+  EXPECT_TRUE(said.empty()) << (said.empty() ? "" : said.front().message());
+  EXPECT_EQ(watched.children, 1);
+  const RichText taken = box.Rich();
+  EXPECT_EQ(std::count_if(taken.paragraphs.begin(), taken.paragraphs.end(), [](const RichParagraph& p) { return p.cell; }),
+            8000);
 }
 
 // The child reads a plain-text file as the box reads it: marked or UTF-8
@@ -1411,6 +1455,26 @@ int ServeAsChild(int argc, char** argv) {
   if (misbehaviour == "too many printed pages") return taken(PlainToRich(QStringLiteral("Long.")), {5000, 1, 7, 0, 0, 0});
   if (misbehaviour == "too slow to edit") return taken(PlainToRich(QStringLiteral("Slow.")), {1, 1, 7, 0, 0, 5});
   if (misbehaviour == "fail") return 1;
+  // Failures as the child reads (before it makes its application, whose
+  // fonts cost each child a fifth of a second more).
+  if (misbehaviour == "crash") std::abort();
+  if (misbehaviour == "killed") std::raise(SIGKILL);  // as the system does when memory runs out
+  if (misbehaviour == "allocate where no exception may pass" || misbehaviour == "allocate") {
+    // The request read as the child reads it, and then: 8 GB, past the
+    // child's cap at once, where no exception may pass; or address space
+    // only (untouched), up to 64 GB: past the child's cap long before, and
+    // ends without a refusal should the cap be dropped.
+    return ServeLayoutProbe(argc, argv, [&misbehaviour] {
+      std::vector<std::unique_ptr<char[]>> blocks;
+      if (misbehaviour == "allocate where no exception may pass") {
+        [&blocks]() noexcept { blocks.emplace_back(new char[std::size_t{8} << 30]); }();
+      }
+      for (int i = 0; i < 1024; ++i) {
+        blocks.emplace_back(new char[std::size_t{64} << 20]);
+        blocks.back()[0] = 1;
+      }
+    });
+  }
   return ServeLayoutProbe(argc, argv, [&misbehaviour] {
     settings::InstallFontSubstitutions();
     // Paints that cost more than a key may, each or the first alone.
@@ -1423,22 +1487,6 @@ int ServeAsChild(int argc, char** argv) {
     }
     if (misbehaviour == "the first paint spins") {
       QCoreApplication::instance()->installEventFilter(new PaintCost(milliseconds(500), milliseconds(0), milliseconds(0)));
-    }
-    if (misbehaviour == "crash") std::abort();
-    if (misbehaviour == "killed") std::raise(SIGKILL);  // as the system does when memory runs out
-    if (misbehaviour == "allocate where no exception may pass") {
-      // 8 GB, past the child's cap at once.
-      std::vector<std::unique_ptr<char[]>> kept;
-      [&kept]() noexcept { kept.emplace_back(new char[std::size_t{8} << 30]); }();
-    }
-    if (misbehaviour == "allocate") {
-      // Address space only (untouched), up to 64 GB: past the child's cap
-      // long before, and ends without a refusal should the cap be dropped.
-      std::vector<std::unique_ptr<char[]>> blocks;
-      for (int i = 0; i < 1024; ++i) {
-        blocks.emplace_back(new char[std::size_t{64} << 20]);
-        blocks.back()[0] = 1;
-      }
     }
   });
 }

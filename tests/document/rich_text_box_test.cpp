@@ -120,7 +120,13 @@ TEST(RichTextBoxTest, PastesAndDropsPastALimitAreRefusedWithTheLimit) {
       {"paragraphs 200 inches apart (as 22)",
        [] { return HtmlData(Html(Repeat("<p style=\"margin-top:19200px\">a</p>", 500))); }, RichTextError::TooLong},
       {"lines of plain text", [] { return PlainData(QString("line\n").repeated(kMaxFileParagraphs)); },
-       RichTextError::TooManyParagraphs},
+       RichTextError::TooManyLines},
+      {"a table of a cell more than tables may hold",
+       [] {
+         return HtmlData(Html("<table>" + Repeat("<tr><td>a</td><td>b</td></tr>", kMaxTableParagraphs / 2) +
+                              "<tr><td>c</td></tr></table>"));
+       },
+       RichTextError::TooManyTableParagraphs},
       {"font names", [] {
          std::string html;
          for (std::size_t i = 0; i <= kMaxFileFonts; ++i) {
@@ -149,7 +155,7 @@ TEST(RichTextBoxTest, PastesAndDropsPastALimitAreRefusedWithTheLimit) {
       {"a style attribute of 15 MB",
        [] { return HtmlData(Html("<p style=\"" + std::string(15 << 20, ' ') + "\">a</p>")); },
        RichTextError::HtmlTooLarge},
-      {"a million empty lines", [] { return PlainData(QString(1'000'000, '\n')); }, RichTextError::TooManyParagraphs},
+      {"a million empty lines", [] { return PlainData(QString(1'000'000, '\n')); }, RichTextError::TooManyLines},
       {"a bold 14-point word", [] { return HtmlData(Html("<b style=\"font-size:14pt\">bold</b>")); }, {}},
   };
   for (const auto& c : cases) {
@@ -206,6 +212,59 @@ TEST(RichTextBoxTest, APasteFetchesNothingItNames) {
   EXPECT_TRUE(box.Rich().PlainText().startsWith("Text")) << box.Rich().PlainText().toStdString();
   EXPECT_FALSE(box.Rich().PlainText().contains(QChar::ObjectReplacementCharacter));
   EXPECT_TRUE(pipes.blocked().empty()) << "opened " << pipes.blocked().front();
+}
+
+// A text that comes in is counted once, as it is taken; the letters typed
+// after it, the first too, add to that count and count nothing again,
+// whatever road the text came by (counted again, the first letter after
+// 5000 lines cost 46 ms, growing with the text). At the most characters
+// a text may have, which a key adds exactly, a letter is refused by the
+// count, not counted whole again.
+TEST(RichTextBoxTest, TheFirstLetterAfterATextComesInCountsNothingAgain) {
+  App();
+  const std::string lines = Repeat("A line of a log listing\r\n", 2000);
+  const struct {
+    const char* name;
+    std::function<std::error_code(RichTextBox&)> bring;
+  } roads[] = {
+      {"an RTF file", [](RichTextBox& box) { return box.TakeFileBytes("{\\rtf1 " + Repeat("A line\\par ", 2000) + "}", 1252); }},
+      {"a plain-text file", [&](RichTextBox& box) { return box.TakeFileBytes(lines, 1252); }},
+      {"a plain paste",
+       [&](RichTextBox& box) {
+         Paste(box, PlainData(QString::fromStdString(lines)));
+         return std::error_code();
+       }},
+      {"an HTML paste",
+       [](RichTextBox& box) {
+         Paste(box, HtmlData(Html("<table><tr><td>a</td><td>b</td></tr></table>" + Repeat("<p>A line</p>", 2000))));
+         return std::error_code();
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    RichTextBox box;
+    box.show();
+    QApplication::processEvents();
+    ASSERT_FALSE(road.bring(box));
+    ASSERT_GE(box.document()->blockCount(), 2000);
+    box.moveCursor(QTextCursor::End);
+    const std::size_t counted = box.WholeCounts();
+    EXPECT_GE(counted, 1u);
+    QTest::keyClicks(&box, "ab");
+    QTest::keyClick(&box, Qt::Key_Return);
+    QTest::keyClicks(&box, "c");
+    EXPECT_EQ(box.WholeCounts(), counted);
+    EXPECT_TRUE(box.toPlainText().endsWith("ab\nc")) << box.toPlainText().right(10).toStdString();
+  }
+
+  RichTextBox box;
+  box.show();
+  ASSERT_FALSE(box.TakeFileBytes(Repeat("w ", kMaxFileCharacters / 2), 1252));
+  box.moveCursor(QTextCursor::End);
+  const std::size_t counted = box.WholeCounts();
+  QTest::keyClicks(&box, "ab");
+  EXPECT_EQ(box.WholeCounts(), counted);
+  EXPECT_EQ(box.document()->characterCount(), static_cast<int>(kMaxFileCharacters) + 1);
 }
 
 // Typing stops at the length a text may have: at the end of a text that
@@ -1150,9 +1209,10 @@ TEST(RichTextBoxTest, UndoAndRedoLayALongWordOutOnlyBetweenWords) {
 // kept, and typing went past the limit).
 TEST(RichTextBoxTest, TypingAfterAnUndoOrRedoStopsAtTheLimits) {
   App();
-  // 149 999 characters in paragraphs of 29.
+  // One character fewer than a text may have, in paragraphs of 29.
   const QString line(29, 'w');
-  const QString full = (line + "\n").repeated(5'172) + QString(11, 'w');
+  const auto most = static_cast<qsizetype>(kMaxFileCharacters) - 1;
+  const QString full = (line + "\n").repeated(most / 29) + QString(most % 29, 'w');
   const QString end = full.right(1000);
   for (const UndoRoad& road : UndoRoads()) {
     for (const bool redo : {false, true}) {

@@ -518,8 +518,8 @@ TEST(RtfTest, TextsPastALimitAreRefused) {
       {"plain frame marks", repeat("\xEF\xBB\xBF", "x\xEF\xB7\x90", paragraphs - 1, "x"),
        repeat("\xEF\xBB\xBF", "x\xEF\xB7\x91", paragraphs, "x"), TextLimit::Paragraphs},
       // One paragraph of runs bold and plain by turns.
-      {"format switches", repeat("{\\rtf1 ", "\\b a\\b0 b", kMaxFileRuns / 2, "}"),
-       repeat("{\\rtf1 ", "\\b a\\b0 b", kMaxFileRuns / 2, "\\b c}"), TextLimit::Runs},
+      {"format switches", repeat("{\\rtf1 ", "\\b a\\b0 b", kMaxParagraphRuns / 2, "}"),
+       repeat("{\\rtf1 ", "\\b a\\b0 b", kMaxParagraphRuns / 2, "\\b c}"), TextLimit::ParagraphRuns},
       // Runs of paragraphs count together.
       {"runs over paragraphs", repeat("{\\rtf1 ", "\\b a\\b0 b\\par ", kMaxFileRuns / 2, "}"),
        repeat("{\\rtf1 ", "\\b a\\b0 b\\par ", kMaxFileRuns / 2, "\\b c}"), TextLimit::Runs},
@@ -546,7 +546,8 @@ TEST(RtfTest, TextsPastALimitAreRefused) {
       // the tabs between them count as the line's, and as characters.
       {"a row as text of a tab a cell", row(1, kMaxParagraphTabs), row(1, kMaxParagraphTabs + 1),
        TextLimit::ParagraphTabs},
-      {"rows as text of tabs between and within cells", row(2, 128, 128), row(3, 128, 128), TextLimit::TabSquares},
+      {"rows as text of tabs between and within cells", row(kMaxTabSquares / (256 * 256), 128, 128),
+       row(kMaxTabSquares / (256 * 256) + 1, 128, 128), TextLimit::TabSquares},
       {"rows as text of many tabs in all", row(kMaxTabs / 20, 1, 19), row(kMaxTabs / 20 + 1, 1, 19),
        TextLimit::Tabs},
       {"a row as text of many characters", "{\\rtf1\\trowd " + std::string(kMaxFileCharacters - 2, 'w') + "\\cell w\\cell\\row}",

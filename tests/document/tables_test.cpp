@@ -239,8 +239,8 @@ TEST(TablesTest, CellsLeftOfTheMarginComeBackThroughSaveAndGet) {
 
 // A table from outside that does not keep to a table's shape is read as
 // text (every word of it kept), never a crash or a hang: each row of a
-// well-formed table stays a table. (A row of 10 000 cells is more
-// paragraphs, read as they come, than a file may give.)
+// well-formed table stays a table. (A row of 10 000 cells, too wide to be
+// a table, is one line of 9999 tabs, more than a paragraph may hold.)
 TEST(TablesTest, MalformedTablesAreReadAsText) {
   App();
   std::string manyEdges;
@@ -259,7 +259,7 @@ TEST(TablesTest, MalformedTablesAreReadAsText) {
       {"a row without its end", PrefaceRtf("\\trowd\\cellx3000\\pard\\intbl a\\cell b\\par\\pard after\\par "), 0},
       {"a row without its end, last in the file", PrefaceRtf("\\trowd\\cellx3000\\cellx6000\\pard\\intbl a\\cell b"), 0},
       {"10 000 cells in a row", PrefaceRtf("a b " + RtfTable({std::vector<std::string>(10'000, "x")}, manyEdges)), 0,
-       TextLimit::Paragraphs},
+       TextLimit::ParagraphTabs},
       {"a table within a cell",
        PrefaceRtf("\\trowd\\cellx4000\\cellx8000\\pard\\intbl a\\cell\\pard\\intbl\\itap2 b\\nestcell c\\nestcell"
                   "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}"
@@ -978,12 +978,10 @@ RichText TableOf(int rows, int columns) {
 
 // A long table is shown as QTextTables of at most 256 cells each, as many
 // whole rows as that holds (Qt lays every cell of a table out again for
-// each key typed into one), and the layout check's child paints it a
-// screen's band of whole rows at a time to learn what they cost, never a
-// cell at a time, nor a paragraph at a time where a screen holds more: on
-// a screen a pixel high, a row at a time; on the box's, about a paint a
-// screen. Held by their counts.
-TEST(TablesTest, ALongTableIsShownInPiecesAndPaintedABandOfRowsAtATime) {
+// each key typed into one), and the layout check's child paints a row
+// whole to learn what it costs, never a cell at a time, and only the few
+// rows that hold most, however long the table. Held by their counts.
+TEST(TablesTest, ALongTableIsShownInPiecesAndPaintedARowAtATime) {
   App();
   const struct {
     int rows;
@@ -1010,15 +1008,14 @@ TEST(TablesTest, ALongTableIsShownInPiecesAndPaintedABandOfRowsAtATime) {
     }
     EXPECT_EQ(pieces, c.pieces);
     // Each row, the paragraphs before and after the table, and the empty
-    // one Qt keeps between two of its pieces.
+    // one Qt keeps between two of its pieces, each painted whole where it
+    // is among the few painted (all of them where they are few), however
+    // many rows there are.
     const std::size_t rows = static_cast<std::size_t>(c.rows) + 2 + (c.pieces.size() - 1);
-    EXPECT_EQ(ParagraphPaints(box, 1), rows);
-    // Two bands side by side are taller than a screen.
-    const int screen = box.viewport()->height();
-    const double screens = box.document()->documentLayout()->documentSize().height() / screen;
-    EXPECT_LE(ParagraphPaints(box, screen), static_cast<std::size_t>(2 * screens) + 1);
-    if (c.rows == 200) {
-      EXPECT_LT(ParagraphPaints(box, screen), rows / 4);
+    if (rows <= 4) {
+      EXPECT_EQ(ParagraphPaints(box), rows);
+    } else {
+      EXPECT_LE(ParagraphPaints(box), std::min<std::size_t>(rows, 24));
     }
   }
 }

@@ -105,6 +105,15 @@ TEST(TextLimitsTest, TypingPastALimitSaysWhich) {
   EXPECT_EQ(characters.AddTyped(QStringLiteral("ab"), {}, true), TextLimit::None);
   EXPECT_EQ(characters.AddTyped(QStringLiteral("c"), {}, true), TextLimit::Characters);
 
+  // A run typed where none is split (in an empty paragraph, at a
+  // paragraph's ends) is one run more; typed within another, two (a letter
+  // typed into the empty paragraph before a table at the most runs was
+  // counted as two, and the text counted whole for it: 0.5 s).
+  TextTally runs = near(QString("r\n").repeated(kMaxFileRuns - 2) + "r");
+  TextTally split = runs;
+  EXPECT_EQ(runs.AddTyped(QStringLiteral("b"), CharFormat{"Arial", 10, true}, false, false), TextLimit::None);
+  EXPECT_EQ(split.AddTyped(QStringLiteral("b"), CharFormat{"Arial", 10, true}, false, true), TextLimit::Runs);
+
   TextTally paragraphs = near(QString("p\n").repeated(kMaxFileParagraphs - 1) + "p");
   EXPECT_EQ(paragraphs.AddTypedParagraph({}, {}), TextLimit::Paragraphs);
 
@@ -118,9 +127,14 @@ TEST(TextLimitsTest, TypingPastALimitSaysWhich) {
   ASSERT_EQ(tabs.tabs(), kMaxTabs);
   EXPECT_EQ(tabs.AddTyped(QStringLiteral("\t"), {}, true), TextLimit::Tabs);
   // Typed into the paragraph of the most tabs, as far as the tally knows:
-  // 255 squared twice and 31 squared is 131 011, a 256th tab 511 more.
-  const QString full = QString("\t").repeated(kMaxParagraphTabs - 1) + "\n";
-  TextTally squares = near(full + full + QString("\t").repeated(31));
+  // paragraphs of 255 tabs and one of the most the rest of the squares
+  // allow, within them; a 256th tab adds 511 more, past them.
+  const std::size_t most = kMaxParagraphTabs - 1;
+  const std::size_t fullParagraphs = kMaxTabSquares / (most * most);
+  std::size_t rest = 0;
+  while ((rest + 1) * (rest + 1) <= kMaxTabSquares - fullParagraphs * most * most) ++rest;
+  const QString full = QString("\t").repeated(static_cast<qsizetype>(most)) + "\n";
+  TextTally squares = near(full.repeated(static_cast<qsizetype>(fullParagraphs)) + QString("\t").repeated(static_cast<qsizetype>(rest)));
   ASSERT_LE(squares.tabSquares(), kMaxTabSquares);
   EXPECT_EQ(squares.AddTyped(QStringLiteral("\t"), {}, true), TextLimit::TabSquares);
 

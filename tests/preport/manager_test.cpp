@@ -753,22 +753,43 @@ TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
     for (int i = 0; i < 20'000; ++i) ideographs += "\\u" + std::to_string(0x4E00 + i) + "?";
   }
   // Lines of a word and four tabs, one tab more than a text may hold in all;
-  // three lines of as many tabs as a paragraph may hold.
+  // one line more of as many tabs as a paragraph may hold than their
+  // squares allow together.
   std::string tabs;
   for (std::size_t i = 0; i <= kMaxTabs; ++i) tabs += i % 4 == 0 ? "\nw\t" : "w\t";
+  std::string pars = "{\\rtf1 ";
+  for (std::size_t i = 0; i <= kMaxFileParagraphs; ++i) pars += "a\\par ";
+  pars += "}";
   std::string rows;
-  for (int i = 0; i < 3; ++i) rows += std::string(kMaxParagraphTabs, '\t') + "\n";
+  for (std::size_t i = 0; i <= doc::kMaxTabSquares / (kMaxParagraphTabs * kMaxParagraphTabs); ++i) {
+    rows += std::string(kMaxParagraphTabs, '\t') + "\n";
+  }
   const struct {
     const char* file;
     std::string bytes;
     const char* reason;
   } cases[] = {
-      {"breaks.txt", std::string(kMaxFileParagraphs, '\n'), "it has more than 6000 paragraphs"},
-      {"switches.rtf", switches(kMaxFileRuns + 2), "it changes format more than 10000 times"},
-      {"word.rtf", "{\\rtf1 " + std::string(kMaxFileCharacters + 1, 'w') + "}", "it has more than 150000 characters"},
-      {"tabs.txt", tabs, "it has more than 6000 tabs"},
-      {"row.txt", std::string(kMaxParagraphTabs + 1, '\t'), "a paragraph of it holds more than 256 tabs"},
-      {"rows.txt", rows, "its paragraphs hold too many tabs each to be laid out in time"},
+      {"breaks.txt", std::string(kMaxFileParagraphs, '\n'),
+       "it has more than 30000 lines: shorten it, or split it between the preface and the summary"},
+      {"breaks.rtf", pars,
+       "it has more than 30000 paragraphs: shorten it, or split it between the preface and the summary"},
+      {"switches.rtf", switches(doc::kMaxParagraphRuns + 2),
+       "a paragraph of it changes format more than 10000 times: split it into paragraphs"},
+      {"switches over paragraphs.rtf", [&switches] {
+         std::string rtf = switches(kMaxFileRuns + 2);
+         for (std::size_t at = rtf.find("\\b a", 4000); at != std::string::npos; at = rtf.find("\\b a", at + 4000)) {
+           rtf.insert(at, "\\par ");
+         }
+         return rtf;
+       }(),
+       "it changes format more than 30000 times: shorten it, or split it between the preface and the summary"},
+      {"word.rtf", "{\\rtf1 " + std::string(kMaxFileCharacters + 1, 'w') + "}",
+       "it has more than 300000 characters: shorten it, or split it between the preface and the summary"},
+      {"tabs.txt", tabs, "it has more than 12000 tabs: shorten it, or split it between the preface and the summary"},
+      {"row.txt", std::string(kMaxParagraphTabs + 1, '\t'), "a line of it holds more than 256 tabs"},
+      {"rows.txt", rows,
+       "it has too many lines of many tabs to be laid out in time: shorten it, or split it between the preface and "
+       "the summary"},
       {"sizes.rtf", sizes + "}", "it uses more than 200 fonts and sizes"},
       {"ideographs.rtf", ideographs + "}", "it has more than 8000 different characters in its fonts and sizes"},
       {"large.rtf", "{\\rtf1 {\\*\\blob " + std::string(32 << 20, 'x') + "}}", "it is larger than 32 MB"},
@@ -851,7 +872,7 @@ TEST_F(ManagerTest, HostileTextsAreRefusedOrLoadAndPrintBoundedPages) {
       {"tall-within.rtf", repeated(tallHead, tall, tallLines, "}"), "", tallLines},
       {"tall-past.rtf", repeated(tallHead, tall, tallLines + 1, "}"), tooLong, 0},
       {"tall-6.7kB.rtf", repeated(tallHead, tall, 3340, "}"), tooLong, 0},
-      {"tall-1MB.rtf", repeated(tallHead, tall, 500'000, "}"), "it has more than 150000 characters", 0},
+      {"tall-1MB.rtf", repeated(tallHead, tall, 500'000, "}"), "it has more than 300000 characters: shorten it, or split it between the preface and the summary", 0},
       {"spaced-within.rtf", repeated(spacedHead, spaced, spacedParagraphs, "}"), "", spacedParagraphs},
       {"spaced-past.rtf", repeated(spacedHead, spaced, spacedParagraphs + 1, "}"), tooLong, 0},
       {"spaced-168kB.rtf", repeated(spacedHead, spaced, 5999, "a}"), tooLong, 0},
