@@ -547,18 +547,27 @@ void MeasureKeys(RichTextBox& box, int height, double budget, LayoutCost& cost) 
   };
   // The places, taken before a letter is typed: a letter typed at one
   // moves the places after it on by one.
-  const Paragraph& costliest = Costliest(paragraphs);
-  const Paragraph& longest = *std::max_element(paragraphs.begin(), paragraphs.end(),
-                                               [](const Paragraph& a, const Paragraph& b) { return a.length < b.length; });
-  std::vector<int> places{costliest.caret};
-  if (&longest != &costliest) places.push_back(longest.caret);
-  // A key in a table's cell lays its table out again: the longest cell's
-  // paragraph too.
+  // The costliest paragraph as painted, the one that holds most by its
+  // weight (a paint's time on a busy machine may put a paragraph of words
+  // above a stack of letters that costs a key far more: what a paragraph
+  // holds says so every time) and the longest; a key in a table's cell lays
+  // its table out again: the longest cell's paragraph too.
   const Paragraph* cell = nullptr;
   for (const Paragraph& p : paragraphs) {
     if (p.table && (!cell || p.length > cell->length)) cell = &p;
   }
-  if (cell && cell != &costliest && cell != &longest) places.push_back(cell->caret);
+  const auto most = [&paragraphs](const auto& less) { return &*std::max_element(paragraphs.begin(), paragraphs.end(), less); };
+  std::vector<const Paragraph*> measured{
+      &Costliest(paragraphs),
+      most([](const Paragraph& a, const Paragraph& b) { return Weight(a) < Weight(b); }),
+      most([](const Paragraph& a, const Paragraph& b) { return a.length < b.length; }), cell};
+  std::vector<int> places;
+  for (std::size_t i = 0; i < measured.size(); ++i) {
+    if (measured[i] && std::find(measured.begin(), measured.begin() + static_cast<std::ptrdiff_t>(i), measured[i]) ==
+                           measured.begin() + static_cast<std::ptrdiff_t>(i)) {
+      places.push_back(measured[i]->caret);
+    }
+  }
   for (std::size_t i = 0; i < places.size(); ++i) {
     // Moved on by the letters typed before it at the places before it.
     const int at = places[i] + static_cast<int>(std::count_if(places.begin(), places.begin() + static_cast<std::ptrdiff_t>(i),

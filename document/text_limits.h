@@ -39,9 +39,14 @@ namespace doc {
 // text within them is taken every time, and one past them refused by its
 // count, every time. (A fifth as many once cost the child as much, when it
 // painted every paragraph, drew every printed page and counted the text
-// twice.)
-inline constexpr std::size_t kMaxFileParagraphs = 30'000;
-inline constexpr std::size_t kMaxFileRuns = 30'000;
+// twice.) A file of 30 000 lines whose last line ends with a line's end
+// holds an empty paragraph after it, and a table's rows and headings add
+// paragraphs of their own: 32 000 leaves room for them, each a line's
+// share (0.78 s of the child for 30 000 lines on two quiet cores).
+inline constexpr std::size_t kMaxFileParagraphs = 32'000;
+// As many as the lines, each line of plain text a run: a text of too many
+// lines is refused for its lines.
+inline constexpr std::size_t kMaxFileRuns = 32'000;
 inline constexpr std::size_t kMaxFileCharacters = 300'000;
 // The runs of one paragraph: Qt lays a paragraph out again whole for every
 // key typed into it, each run a fragment of its own, so that what a key

@@ -655,7 +655,7 @@ std::unique_ptr<QMimeData> OwnFormLines(std::size_t lines) {
 // of 40. (What each costs the child: BM_ProbeLargestText,
 // BM_ProbeShortLines, BM_OpenOrdinaryText.)
 TEST_F(LayoutProbeTest, TextsOfManyPartsAreTakenOrRefusedByTheirCounts) {
-  const auto lines = [](std::size_t n) { return "{\\rtf1 " + Repeat("Short line\\par ", n) + "}"; };
+  const auto lines = [](std::size_t n) { return "{\\rtf1 " + Repeat("A line\\par ", n) + "}"; };
   std::string stops = "\\pard";
   for (int t = 1; t <= 64; ++t) stops += "\\tx" + std::to_string(t * 150);
   const auto tabs = [&stops](std::size_t paragraphs, std::size_t each) {
@@ -683,10 +683,12 @@ TEST_F(LayoutProbeTest, TextsOfManyPartsAreTakenOrRefusedByTheirCounts) {
   } cases[] = {
       {"60 000 short lines", lines(60'000), RichTextError::TooManyParagraphs},
       {"a short line more than a text may have", lines(kMaxFileParagraphs + 1), RichTextError::TooManyParagraphs},
-      {"a plain line more than a text may have", Repeat("Short line\n", kMaxFileParagraphs + 1),
+      {"a plain line more than a text may have", Repeat("A line\n", kMaxFileParagraphs + 1),
        RichTextError::TooManyLines},
       {"as many short lines as a text may have", lines(kMaxFileParagraphs - 1), {}},
-      {"as many plain lines as a text may have", Repeat("Short line\n", kMaxFileParagraphs - 1), {}},
+      {"as many plain lines as a text may have", Repeat("A line\n", kMaxFileParagraphs - 1), {}},
+      {"30 000 short lines, each ended as a file's lines are", Repeat("Short line\n", 30'000), {}},
+      {"30 000 short lines of RTF", "{\\rtf1 " + Repeat("Short line\\par ", 30'000) + "}", {}},
       {"a log listing of 5000 lines of 59 characters", listing, {}},
       {"a range of 400 rows of 20 cells as tabbed text", range(400, 20), {}},
       {"a range of 200 rows of 40 cells as tabbed text", range(200, 40), {}},

@@ -493,7 +493,7 @@ TEST(RichTextBoxTest, ABoxHoldsTheParagraphsATextWasCountedIn) {
        "{\\rtf1\\ansi\\uc1\\pard\\sb31680\\sa31680\\fs2 Preface" + Repeat("x\\u10?", 29'000) + "end\\par}",
        RichTextError::TooLong},
       {"carriage returns", "{\\rtf1\\ansi\\uc1\\fs2 " + Repeat("\\u13?", 299'000) + "}", RichTextError::TooManyParagraphs},
-      {"paragraph separators", "{\\rtf1\\ansi\\uc1\\fs2 " + Repeat("\\u8233?", 30'001) + "}",
+      {"paragraph separators", "{\\rtf1\\ansi\\uc1\\fs2 " + Repeat("\\u8233?", kMaxFileParagraphs + 1) + "}",
        RichTextError::TooManyParagraphs},
   };
   for (const auto& f : files) {

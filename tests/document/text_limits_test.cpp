@@ -162,7 +162,7 @@ TEST(TextLimitsTest, TypingPastALimitSaysWhich) {
 // pair of surrogates is read whole wherever the pieces part it), tabs, and
 // line separators before a line long enough to pass a second limit.
 TEST(TextLimitsTest, PlainTextCountedInPiecesPassesTheLimitItPassesWhole) {
-  const QString line = QStringLiteral("Line of text\r\n");
+  const QString line = QStringLiteral("A line\r\n");
   const QString face = QString::fromUtf8("\U0001F600");
   const struct {
     const char* name;

@@ -770,9 +770,9 @@ TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
     const char* reason;
   } cases[] = {
       {"breaks.txt", std::string(kMaxFileParagraphs, '\n'),
-       "it has more than 30000 lines: shorten it, or split it between the preface and the summary"},
+       "it has more than 32000 lines: shorten it, or split it between the preface and the summary"},
       {"breaks.rtf", pars,
-       "it has more than 30000 paragraphs: shorten it, or split it between the preface and the summary"},
+       "it has more than 32000 paragraphs: shorten it, or split it between the preface and the summary"},
       {"switches.rtf", switches(doc::kMaxParagraphRuns + 2),
        "a paragraph of it changes format more than 10000 times: split it into paragraphs"},
       {"switches over paragraphs.rtf", [&switches] {
@@ -782,7 +782,7 @@ TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
          }
          return rtf;
        }(),
-       "it changes format more than 30000 times: shorten it, or split it between the preface and the summary"},
+       "it changes format more than 32000 times: shorten it, or split it between the preface and the summary"},
       {"word.rtf", "{\\rtf1 " + std::string(kMaxFileCharacters + 1, 'w') + "}",
        "it has more than 300000 characters: shorten it, or split it between the preface and the summary"},
       {"tabs.txt", tabs, "it has more than 12000 tabs: shorten it, or split it between the preface and the summary"},
@@ -812,8 +812,12 @@ TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
   // At the limits: as many paragraphs, runs and characters as a text may
   // have, one run to a paragraph, bold and plain by turns.
   std::string full = "{\\rtf1 ";
-  const std::string line(kMaxFileCharacters / kMaxFileParagraphs, 'a');
-  for (std::size_t i = 0; i < kMaxFileParagraphs; ++i) full += (i % 2 ? "\\b0 " : "\\b ") + line + "\\par ";
+  // (The first line takes what is left over of the characters.)
+  const std::size_t each = kMaxFileCharacters / kMaxFileParagraphs;
+  for (std::size_t i = 0; i < kMaxFileParagraphs; ++i) {
+    const std::string line(each + (i == 0 ? kMaxFileCharacters % kMaxFileParagraphs : 0), 'a');
+    full += (i % 2 ? "\\b0 " : "\\b ") + line + "\\par ";
+  }
   WriteFile(dir_ / "full.rtf", full + "}");
   seam_.ChooseFilesAnswer(QStringList{File("full.rtf")});
   manager.cmdOpenRTF_Click();
