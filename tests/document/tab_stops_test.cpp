@@ -78,6 +78,8 @@ TEST(TabStopsTest, ColumnsPrintWhereTheBoxShowsThem) {
 // they took a line of tabs the cube of its tabs).
 TEST(TabStopsTest, LinesOfManyTabsPrintWhereTheBoxShowsThem) {
   App();
+  // The stops are a few points apart, set against Arial's widths.
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
   std::string dense = "\\pard";
   for (int stop = 1; stop <= 64; ++stop) dense += "\\tx" + std::to_string(stop * 150 + stop % 3 * 40);
   // Lines of eight pieces, one of them empty (two tabs together).

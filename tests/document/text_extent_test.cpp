@@ -61,6 +61,11 @@ std::string Repeat(const std::string& piece, int n) {
 // above what the page prints (an ordinary text would be refused).
 TEST(TextExtentTest, TheEstimateFollowsTheBoxAndThePrintedPage) {
   App();
+  // Japanese and the dingbats as Noto draws them: where no face holds a
+  // letter, the estimate takes it as the em-wide box of the last resort,
+  // which some machines' fonts draw narrower (more than the page, never
+  // less).
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk, testing_support::NeededFont::NotoSymbols}));
   const std::string words = Repeat("Lorem ipsum dolor sit amet, consectetur adipiscing elit. ", 60);
   std::string symbols;
   for (int c = 0x2700; c < 0x27C0; ++c) symbols += "\\u" + std::to_string(c) + "? ";

@@ -42,6 +42,8 @@ enum class NeededFont {
   NimbusSansType1,
   // Noto Sans Hebrew: a font that holds Hebrew, a script that runs right to left.
   NotoHebrew,
+  // Noto Sans Symbols2: a font that holds the dingbats Arial lacks.
+  NotoSymbols,
 };
 
 inline testing::AssertionResult HasFonts(std::initializer_list<NeededFont> needed) {
@@ -84,6 +86,11 @@ inline testing::AssertionResult HasFonts(std::initializer_list<NeededFont> neede
       case NeededFont::NotoHebrew:
         if (!has("Noto Sans Hebrew")) {
           missing << QStringLiteral("Noto Sans Hebrew, a font that holds Hebrew (Debian package fonts-noto-core)");
+        }
+        break;
+      case NeededFont::NotoSymbols:
+        if (!has("Noto Sans Symbols2")) {
+          missing << QStringLiteral("Noto Sans Symbols2, a font that holds dingbats (Debian package fonts-noto-core)");
         }
         break;
       case NeededFont::NotoTibetan:
