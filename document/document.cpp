@@ -1229,7 +1229,7 @@ void Document::BeginOverlay(int pageNumber) {
 void Document::EndOverlay() { overlay_ = nullptr; }
 
 void LayOutAsPreface(Document& document, const RichText& text, const QPageSize& paper) {
-  const QSizeF size = paper.size(QPageSize::Inch) * kTwipsPerInch;
+  const QSizeF size = PaperTwips(paper);
   document.SetPageSize(qRound(size.width()), qRound(size.height()));
   document.StartDoc();
   // Where a heading leaves the text, as on the preface's first page.

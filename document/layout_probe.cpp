@@ -35,6 +35,7 @@
 #include "document/rich_text_wire.h"
 #include "document/text_extent.h"
 #include "document/text_limits.h"
+#include "document/twip_layout.h"
 
 namespace doc {
 namespace {
@@ -145,7 +146,7 @@ double Inches(double inches, double otherwise) { return std::isfinite(inches) ? 
 
 std::string EncodeRequest(const LayoutRequest& request, const QPageSize& paper, std::chrono::milliseconds keyTime) {
   wire::Writer out;
-  const QSizeF size = paper.size(QPageSize::Inch) * kTwipsPerInch;
+  const QSizeF size = PaperTwips(paper);
   out.U8(request.mime ? static_cast<std::uint8_t>(request.mime->kind) : 0);
   out.F64(Inches(request.boxWidthInches, 7));
   out.F64(Inches(request.scrollBarInches, 0));
@@ -198,7 +199,8 @@ std::optional<layout_message::Request> DecodeRequest(std::string_view bytes) {
     return std::nullopt;
   }
   decoded.keySeconds = keyTime / 1000.0;
-  decoded.paper = QPageSize(QSizeF(width, height) / kTwipsPerInch, QPageSize::Inch, QString(), QPageSize::ExactMatch);
+  decoded.paper =
+      QPageSize(QSizeF(width, height) / kTwipsPerPoint, QPageSize::Point, QString(), QPageSize::ExactMatch);
   if (kind != 0) {
     MimeText mime;
     mime.kind = static_cast<MimeText::Kind>(kind);

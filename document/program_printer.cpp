@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "document/pdf/pdf.h"
+#include "document/twip_layout.h"
 #include "platform/ui_seam.h"
 
 namespace doc {
@@ -162,33 +163,9 @@ std::optional<QPageSize> PaperNamed(const QString& name) {
   return std::nullopt;
 }
 
-namespace {
-
-// Twips to one unit a paper is defined in. Qt's own conversions round (its
-// inches to a hundredth, its points to whole ones), which puts ISO B5 off
-// its 176 x 250 mm by up to 2 pt; these are exact (a Didot point, as Qt
-// takes it, is 0.376 mm, a Cicero twelve of them).
-double TwipsPerUnit(QPageSize::Unit unit) {
-  switch (unit) {
-    case QPageSize::Millimeter: return kTwipsPerInch / 25.4;
-    case QPageSize::Point: return kTwipsPerPoint;
-    case QPageSize::Inch: return kTwipsPerInch;
-    case QPageSize::Pica: return 12.0 * kTwipsPerPoint;
-    case QPageSize::Didot: return 0.376 * kTwipsPerInch / 25.4;
-    case QPageSize::Cicero: return 12 * 0.376 * kTwipsPerInch / 25.4;
-  }
-  return kTwipsPerPoint;
-}
-
-// The paper upright in twips, from the size it is defined by.
-QSizeF UprightTwips(const QPageSize& paper) {
-  return paper.definitionSize() * TwipsPerUnit(paper.definitionUnits());
-}
-
-}  // namespace
 
 QSize PageTwips(const QPageLayout& page) {
-  const QSizeF paper = UprightTwips(page.pageSize());
+  const QSizeF paper = PaperTwips(page.pageSize());
   const QSize upright(qRound(paper.width()), qRound(paper.height()));
   return page.orientation() == QPageLayout::Landscape ? upright.transposed() : upright;
 }

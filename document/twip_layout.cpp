@@ -8,6 +8,28 @@
 
 namespace doc {
 
+namespace {
+
+// Twips to one unit a paper is defined in. Qt's own conversions round (its
+// inches to a hundredth, its points to whole ones), which puts ISO B5 off
+// its 176 x 250 mm by up to 2 pt; these are exact (a Didot point, as Qt
+// takes it, is 0.376 mm, a Cicero twelve of them).
+double TwipsPerUnit(QPageSize::Unit unit) {
+  switch (unit) {
+    case QPageSize::Millimeter: return kTwipsPerInch / 25.4;
+    case QPageSize::Point: return kTwipsPerPoint;
+    case QPageSize::Inch: return kTwipsPerInch;
+    case QPageSize::Pica: return 12.0 * kTwipsPerPoint;
+    case QPageSize::Didot: return 0.376 * kTwipsPerInch / 25.4;
+    case QPageSize::Cicero: return 12 * 0.376 * kTwipsPerInch / 25.4;
+  }
+  return kTwipsPerPoint;
+}
+
+}  // namespace
+
+QSizeF PaperTwips(const QPageSize& paper) { return paper.definitionSize() * TwipsPerUnit(paper.definitionUnits()); }
+
 int TwipPixels(const CharFormat& format) {
   const double size = std::clamp(format.pointSize, kMinPointSize, kMaxPointSize);
   return std::max(1, static_cast<int>(std::lround(size * kTwipsPerPoint)));

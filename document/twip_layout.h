@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QList>
+#include <QPageSize>
+#include <QSizeF>
 #include <QTextOption>
 
 #include <span>
@@ -35,6 +37,10 @@ inline constexpr Twips kCellTextPadding = 30;
 // drawn above them.
 inline constexpr int kLargestTwipFontPixels = 8000;
 inline constexpr int kLargeFontScale = 5;
+
+// A paper upright in twips, from the size it is defined by: exact, where
+// Qt's own conversions round (ISO B5 came 2 pt short).
+QSizeF PaperTwips(const QPageSize& paper);
 
 // The pixel size of the format's font at twips: the size in twips.
 int TwipPixels(const CharFormat& format);
