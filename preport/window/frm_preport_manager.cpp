@@ -475,7 +475,10 @@ void FrmPReportManager::SetTextPane(bool open) {
   textPaneHeight_ = open ? kTextPaneOpen : 0;
   textPane_->setVisible(open);
   if (!open || sizes.size() != 3) return;
-  const int pane = textPaneLeftAt_ > 0 ? textPaneLeftAt_ : FirstTextPaneHeight(sizes[1] + sizes[2]);
+  // A height kept from another run (a larger window, another screen) leaves
+  // the tiles a third of the room at least.
+  const int room = sizes[1] + sizes[2];
+  const int pane = textPaneLeftAt_ > 0 ? std::min(textPaneLeftAt_, room * 2 / 3) : FirstTextPaneHeight(room);
   sizes[1] = std::max(0, sizes[1] + sizes[2] - pane);
   sizes[2] = pane;
   splitter_->setSizes(sizes);

@@ -368,6 +368,15 @@ TEST_F(ManagerTest, TheTextPaneKeepsItsHeightForTheNextRun) {
     EXPECT_NEAR(pane(manager), first, manager.SSSplitter1()->handleWidth());
     manager.cmdEditComplete_Click();
   }
+  // A height kept from a larger window leaves the tiles a third of the room.
+  ASSERT_EQ(reg::SetValue(reg::Hive::CurrentUser, "Software\\Velmora\\Lumivar\\Config", "PReportTextPane",
+                          reg::DwordValue(5000)),
+            reg::kSuccess);
+  FrmPReportManager manager;
+  manager.show();
+  manager.cmdPreSum_Click(1);
+  const QList<int> sizes = manager.SSSplitter1()->sizes();
+  EXPECT_GE(sizes.at(1), (sizes.at(1) + sizes.at(2)) / 3 - 1);
 }
 
 TEST_F(ManagerTest, CaptionsShowWholeAboveTheirThumbnails) {
