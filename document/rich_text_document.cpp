@@ -661,16 +661,23 @@ QString WithBoundedSpans(const QString& html) {
   };
   QString out;
   qsizetype copied = 0;  // what of the HTML is in `out`
-  // Each tag once, from its '<' to its '>' (a quoted value may hold one);
-  // where a tag is not closed, the rest is in it.
+  // Each tag once, from its '<' to its '>' (a quoted value may hold one: a
+  // quote opens a value only where it is the value's first character, as
+  // Qt's reader takes it; within an unquoted value, as in title=don't, it is
+  // a letter); where a tag is not closed, the rest is in it.
   for (qsizetype at = all.indexOf(u'<'); at >= 0 && at + 1 < n; at = all.indexOf(u'<', at + 1)) {
     if (!all[at + 1].isLetter()) continue;
     qsizetype end = at + 1;
+    bool valueNext = false;  // after a '=', before the value's first character
     for (QChar quote; end < n && (!quote.isNull() || all[end] != u'>'); ++end) {
-      if (!quote.isNull() && all[end] == quote) {
-        quote = QChar();
-      } else if (quote.isNull() && (all[end] == u'"' || all[end] == u'\'')) {
-        quote = all[end];
+      const QChar c = all[end];
+      if (!quote.isNull()) {
+        if (c == quote) quote = QChar();
+      } else if (c == u'=') {
+        valueNext = true;
+      } else if (valueNext && !c.isSpace()) {
+        if (c == u'"' || c == u'\'') quote = c;
+        valueNext = false;
       }
     }
     // Each "colspan=N" in the tag, N a number Qt reads (one past an int it reads as none, a span of 1).

@@ -629,6 +629,8 @@ TEST(TablesTest, ColumnSpansAreBoundedBeforeQtReadsThem) {
       {"<p>colspan=5000 in the text</p>", "<p>colspan=5000 in the text</p>"},
       {"a < b, <td colspan=300", "a < b, <td colspan=65"},
       {"<td class=\"x\" colspan=\"300", "<td class=\"x\" colspan=\"65"},
+      // A quote within an unquoted value opens nothing.
+      {"<p title=don't>a</p><td colspan=5000>", "<p title=don't>a</p><td colspan=65>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.html);
