@@ -70,10 +70,15 @@ std::size_t PageWeight(const Page& page) {
 // cost more than laying them all out).
 void DrawCostliestPages(const Document& document) {
   std::vector<int> pages(static_cast<std::size_t>(document.pageCount()));
-  for (std::size_t i = 0; i < pages.size(); ++i) pages[i] = static_cast<int>(i) + 1;
+  std::vector<std::size_t> weights(pages.size());
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    pages[i] = static_cast<int>(i) + 1;
+    weights[i] = PageWeight(document.page(pages[i]));
+  }
   const std::size_t drawn = std::min(kDrawnPages, pages.size());
-  std::partial_sort(pages.begin(), pages.begin() + static_cast<std::ptrdiff_t>(drawn), pages.end(),
-                    [&document](int a, int b) { return PageWeight(document.page(a)) > PageWeight(document.page(b)); });
+  std::partial_sort(pages.begin(), pages.begin() + static_cast<std::ptrdiff_t>(drawn), pages.end(), [&weights](int a, int b) {
+    return weights[static_cast<std::size_t>(a - 1)] > weights[static_cast<std::size_t>(b - 1)];
+  });
   pages.resize(drawn);
   Discard sink;
   QPdfWriter writer(&sink);

@@ -321,7 +321,10 @@ TextLimit PlainTally::Count(bool ended) {
       if (i + 1 - start >= kCountedStretch && !rest_[i].isHighSurrogate()) {
         AddLineCharacters(QStringView(rest_).sliced(start, i + 1 - start));
         start = i + 1;
-        if (tally_.exceeded() != TextLimit::None) break;
+        if (tally_.exceeded() != TextLimit::None) {
+          i = start;  // what follows takes nothing more of the stretch
+          break;
+        }
       }
     }
     if (i == rest_.size() || tally_.exceeded() != TextLimit::None) break;

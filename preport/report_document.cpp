@@ -535,6 +535,10 @@ void ReportDocument::AddPReportGlossary(std::int32_t m) {
     scratch.PrintParagraph(text);
     return scratch.currentY() - top;
   };
+  const QString label = QStringLiteral("GlossaryLabel");
+  const QString body = QStringLiteral("GlossaryBody");
+  scratch.ApplyStyle(body);
+  const auto twoLines = static_cast<Twips>(2 * std::lround(doc::TwipMetrics(scratch.settings().Format()).height()));
   std::set<std::int32_t> explained;
   for (const PReportElement& element : section.Elements) {
     if (element.Excluded != 0) continue;
@@ -551,15 +555,11 @@ void ReportDocument::AddPReportGlossary(std::int32_t m) {
       if (!text) continue;
       // The name begins a page with the first lines of its explanation
       // where they do not fit below the text: never alone at a page's foot.
-      const QString body = QStringLiteral("GlossaryBody");
-      scratch.ApplyStyle(body);
-      const auto twoLines = static_cast<Twips>(2 * std::lround(doc::TwipMetrics(scratch.settings().Format()).height()));
-      const Twips kept = printedHeight(QStringLiteral("GlossaryLabel"), name) +
-                         std::min(printedHeight(body, *text), twoLines);
-      doc_.ApplyStyle(QStringLiteral("GlossaryLabel"));
+      const Twips kept = printedHeight(label, name) + std::min(printedHeight(body, *text), twoLines);
+      doc_.ApplyStyle(label);
       doc_.KeepTogether(kept);
       doc_.PrintParagraph(name);
-      doc_.ApplyStyle(QStringLiteral("GlossaryBody"));
+      doc_.ApplyStyle(body);
       doc_.PrintParagraph(*text);
       explained.insert(nameId);
     }
