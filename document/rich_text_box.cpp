@@ -530,9 +530,10 @@ std::optional<RichText> RichTextBox::ReadMime(const MimeText& mime, std::error_c
   switch (mime.kind) {
     case MimeText::Kind::Markdown: rich.setMarkdown(mime.text); break;
     case MimeText::Kind::QRichText:
-      rich.setHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") + WithBoundedSpans(mime.text));
+      rich.setHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") +
+                   WithJustifiedBlocks(WithBoundedSpans(mime.text)));
       break;
-    case MimeText::Kind::Html: rich.setHtml(WithBoundedSpans(mime.text)); break;
+    case MimeText::Kind::Html: rich.setHtml(WithJustifiedBlocks(WithBoundedSpans(mime.text))); break;
     case MimeText::Kind::Rich: {
       // Counted as it is read, here too: the child trusts the form no more
       // than the clipboard's.

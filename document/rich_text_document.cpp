@@ -43,12 +43,14 @@ Qt::Alignment ToQt(Align a) {
   switch (a) {
     case Align::Center: return Qt::AlignHCenter;
     case Align::Right: return Qt::AlignRight;
+    case Align::Justify: return Qt::AlignJustify;
     case Align::Left: break;
   }
   return Qt::AlignLeft;
 }
 
 Align FromQt(Qt::Alignment a) {
+  if (a & Qt::AlignJustify) return Align::Justify;
   if (a & Qt::AlignHCenter) return Align::Center;
   if (a & Qt::AlignRight) return Align::Right;
   return Align::Left;
@@ -651,20 +653,16 @@ bool WithinOneCell(const QTextTable& table, int from, int to) {
 
 }  // namespace
 
-QString WithBoundedSpans(const QString& html) {
-  constexpr int kMost = static_cast<int>(kMaxTableColumns) + 1;
-  const QStringView all(html);
+namespace {
+
+// Calls `each(at, end)` for each tag of the HTML, from its '<' to its '>',
+// once: a quoted value may hold a '>' (a quote opens a value only where it
+// is the value's first character, as Qt's reader takes it; within an
+// unquoted value, as in title=don't, it is a letter); where a tag is not
+// closed, the rest is in it.
+template <typename Each>
+void ForEachTag(QStringView all, Each each) {
   const qsizetype n = all.size();
-  const auto skipSpaces = [&all, n](qsizetype at) {
-    while (at < n && all[at].isSpace()) ++at;
-    return at;
-  };
-  QString out;
-  qsizetype copied = 0;  // what of the HTML is in `out`
-  // Each tag once, from its '<' to its '>' (a quoted value may hold one: a
-  // quote opens a value only where it is the value's first character, as
-  // Qt's reader takes it; within an unquoted value, as in title=don't, it is
-  // a letter); where a tag is not closed, the rest is in it.
   for (qsizetype at = all.indexOf(u'<'); at >= 0 && at + 1 < n; at = all.indexOf(u'<', at + 1)) {
     if (!all[at + 1].isLetter()) continue;
     qsizetype end = at + 1;
@@ -680,15 +678,33 @@ QString WithBoundedSpans(const QString& html) {
         valueNext = false;
       }
     }
+    each(at, end);
+    at = end;
+  }
+}
+
+qsizetype SkipSpaces(QStringView all, qsizetype at) {
+  while (at < all.size() && all[at].isSpace()) ++at;
+  return at;
+}
+
+}  // namespace
+
+QString WithBoundedSpans(const QString& html) {
+  constexpr int kMost = static_cast<int>(kMaxTableColumns) + 1;
+  const QStringView all(html);
+  QString out;
+  qsizetype copied = 0;  // what of the HTML is in `out`
+  ForEachTag(all, [&](qsizetype at, qsizetype end) {
     // Each "colspan=N" in the tag, N a number Qt reads (one past an int it reads as none, a span of 1).
     const QStringView tag = all.mid(at, end - at);
     for (qsizetype found = tag.indexOf(u"colspan", 0, Qt::CaseInsensitive); found >= 0;
          found = tag.indexOf(u"colspan", found + 1, Qt::CaseInsensitive)) {
       const qsizetype name = at + found;
-      qsizetype value = skipSpaces(name + 7);
+      qsizetype value = SkipSpaces(all, name + 7);
       if (value >= end || all[value] != u'=') continue;
-      value = skipSpaces(value + 1);
-      if (value < end && (all[value] == u'"' || all[value] == u'\'')) value = skipSpaces(value + 1);
+      value = SkipSpaces(all, value + 1);
+      if (value < end && (all[value] == u'"' || all[value] == u'\'')) value = SkipSpaces(all, value + 1);
       if (value < end && all[value] == u'+') ++value;
       qsizetype digits = value;
       while (digits < end && all[digits].isDigit()) ++digits;
@@ -698,8 +714,38 @@ QString WithBoundedSpans(const QString& html) {
       out += QString::number(kMost);
       copied = digits;
     }
-    at = end;
-  }
+  });
+  if (copied == 0) return html;
+  out += all.mid(copied);
+  return out;
+}
+
+QString WithJustifiedBlocks(const QString& html) {
+  static const QStringList kBlocks = {QStringLiteral("p"),  QStringLiteral("div"), QStringLiteral("li"),
+                                      QStringLiteral("td"), QStringLiteral("th"),  QStringLiteral("blockquote"),
+                                      QStringLiteral("h1"), QStringLiteral("h2"),  QStringLiteral("h3"),
+                                      QStringLiteral("h4"), QStringLiteral("h5"),  QStringLiteral("h6")};
+  const QStringView all(html);
+  QString out;
+  qsizetype copied = 0;  // what of the HTML is in `out`
+  ForEachTag(all, [&](qsizetype at, qsizetype end) {
+    qsizetype name = at + 1;
+    while (name < end && all[name].isLetterOrNumber()) ++name;
+    if (!kBlocks.contains(all.mid(at + 1, name - at - 1).toString(), Qt::CaseInsensitive)) return;
+    // "text-align" then ':' and "justify", in its style.
+    const QStringView tag = all.mid(at, end - at);
+    for (qsizetype found = tag.indexOf(u"text-align", 0, Qt::CaseInsensitive); found >= 0;
+         found = tag.indexOf(u"text-align", found + 1, Qt::CaseInsensitive)) {
+      qsizetype value = SkipSpaces(all, at + found + 10);
+      if (value >= end || all[value] != u':') continue;
+      value = SkipSpaces(all, value + 1);
+      if (!all.mid(value, std::min<qsizetype>(7, end - value)).startsWith(u"justify", Qt::CaseInsensitive)) continue;
+      out += all.mid(copied, name - copied);
+      out += QStringLiteral(" align=\"justify\"");
+      copied = name;
+      return;
+    }
+  });
   if (copied == 0) return html;
   out += all.mid(copied);
   return out;

@@ -99,6 +99,13 @@ QTextTable* TableEndingBefore(const QTextBlock& block);
 // so the text read is the same.
 QString WithBoundedSpans(const QString& html);
 
+// The HTML with every paragraph, division, list item, heading, quotation
+// and table cell whose own style says "text-align: justify" saying so as
+// Qt's reader takes it (align="justify"): Qt reads that alignment only
+// from the attribute, so a paragraph justified by its style, as word
+// processors and browsers copy it, came in aligned left.
+QString WithJustifiedBlocks(const QString& html);
+
 // A document that fetches nothing: a style sheet or picture that pasted
 // HTML names (a device, a pipe, a huge file) is never read.
 class InertDocument final : public QTextDocument {
