@@ -904,7 +904,7 @@ void Document::PrintLines(const std::vector<RichParagraph>& paragraphs, const Se
     // the box shows it, every word on the paper.
     const Twips textLeft = base.marginLeft + base.indent;
     const Twips text = pageWidth_ - base.marginRight - textLeft;
-    const ParagraphRoom room = IndentedRoom(p, text, 0, kMinTextWidth);
+    const ParagraphRoom room = IndentedRoom(p, text, 0);
     std::vector<Line> lines =
         WithIndentsOf(room, text, p, [&](const RichParagraph& laid) { return LayoutParagraph(laid, room.width); });
     for (Line& line : lines) {

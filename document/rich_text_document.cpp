@@ -99,6 +99,35 @@ void AppendRuns(const QTextBlock& block, const CharFormat& fallback, std::vector
   }
 }
 
+// The paragraph's format shown in `room` of a room `text` wide: its
+// indents those the room takes, the text's own kept beside them.
+QTextBlockFormat ShownFormat(const RichParagraph& p, double pixelsPerTwip, const ParagraphRoom& room, Twips text) {
+  QTextBlockFormat bf;
+  bf.setAlignment(ToQt(p.align));
+  // Said only where the text says it: otherwise the box takes the way the
+  // first letter runs, as it does for what is typed.
+  if (p.direction != Direction::Auto) {
+    bf.setLayoutDirection(p.direction == Direction::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+  }
+  const Indents given{p.leftIndent, p.rightIndent, p.firstLineIndent};
+  const Indents shown{room.offset, text - room.offset - room.width, room.firstLine};
+  bf.setLeftMargin(ToPixels(shown.left, pixelsPerTwip));
+  bf.setRightMargin(ToPixels(shown.right, pixelsPerTwip));
+  bf.setTextIndent(ToPixels(shown.firstLine, pixelsPerTwip));
+  if (shown != given) {
+    bf.setProperty(kIndentsProperty, QVariant::fromValue(QList<int>{given.left, given.right, given.firstLine,
+                                                                    shown.left, shown.right, shown.firstLine}));
+  }
+  bf.setTopMargin(ToPixels(p.spaceBefore, pixelsPerTwip));
+  bf.setBottomMargin(ToPixels(p.spaceAfter, pixelsPerTwip));
+  const std::vector<Twips> stops = KeptTabStops(p.tabStops);
+  // Its stops where the text puts them, from where its lines begin as shown.
+  bf.setTabPositions(WithIndentsOf(room, text, p,
+                                   [&](const RichParagraph& shownAs) { return TabPositions(shownAs, pixelsPerTwip); }));
+  if (!stops.empty()) bf.setProperty(kTabStopsProperty, QVariant::fromValue(QList<int>(stops.begin(), stops.end())));
+  return bf;
+}
+
 // ---- tables ----
 //
 // A box shows a table's rows of cells as a QTextTable: one for each stretch
@@ -286,16 +315,22 @@ std::size_t InsertTable(QTextCursor& cursor, const std::vector<RichParagraph>& p
   };
   for (std::size_t r = 0; r < rows.size(); ++r) {
     QTextCursor in;
+    const TableCell* place = nullptr;
     for (std::size_t k = rows[r].first; k < rows[r].second; ++k) {
       const RichParagraph& p = paragraphs[k];
-      if (k == rows[r].first || p.cell->column != paragraphs[k - 1].cell->column) {
-        const auto c = static_cast<std::size_t>(p.cell->column);
+      const bool begins = k == rows[r].first || p.cell->column != paragraphs[k - 1].cell->column;
+      const auto c = static_cast<std::size_t>(p.cell->column);
+      if (begins) place = &grid[r][c].place;
+      // Its indents as the page takes them in the cell.
+      const QTextBlockFormat shownAs =
+          ShownFormat(p, pixelsPerTwip, CellParagraphRoom(*place, p), std::max(place->TextWidth(), 1));
+      if (begins) {
         QTextTableCell cell = table->cellAt(static_cast<int>(r), p.cell->column);
         cell.setFormat(ToQt(*p.cell, grid[r][c], drawn(r, c), pixelsPerTwip));
         in = cell.firstCursorPosition();
-        in.setBlockFormat(doc::ToQt(p, pixelsPerTwip));
+        in.setBlockFormat(shownAs);
       } else {
-        in.insertBlock(doc::ToQt(p, pixelsPerTwip));
+        in.insertBlock(shownAs);
       }
       for (const TextRun& run : p.runs) in.insertText(run.text, ToQt(run.format));
     }
@@ -792,32 +827,8 @@ CharFormat FromQt(const QTextCharFormat& q, const CharFormat& fallback) {
   return f;
 }
 
-QTextBlockFormat ToQt(const RichParagraph& p, double pixelsPerTwip) {
-  QTextBlockFormat bf;
-  bf.setAlignment(ToQt(p.align));
-  // Said only where the text says it: otherwise the box takes the way the
-  // first letter runs, as it does for what is typed.
-  if (p.direction != Direction::Auto) {
-    bf.setLayoutDirection(p.direction == Direction::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-  }
-  const Indents given{p.leftIndent, p.rightIndent, p.firstLineIndent};
-  const ParagraphRoom room = IndentedRoom(p, kMeasureWidth, 0, kMinTextWidth);
-  const Indents shown{room.offset, kMeasureWidth - room.offset - room.width, room.firstLine};
-  bf.setLeftMargin(ToPixels(shown.left, pixelsPerTwip));
-  bf.setRightMargin(ToPixels(shown.right, pixelsPerTwip));
-  bf.setTextIndent(ToPixels(shown.firstLine, pixelsPerTwip));
-  if (shown != given) {
-    bf.setProperty(kIndentsProperty, QVariant::fromValue(QList<int>{given.left, given.right, given.firstLine,
-                                                                    shown.left, shown.right, shown.firstLine}));
-  }
-  bf.setTopMargin(ToPixels(p.spaceBefore, pixelsPerTwip));
-  bf.setBottomMargin(ToPixels(p.spaceAfter, pixelsPerTwip));
-  const std::vector<Twips> stops = KeptTabStops(p.tabStops);
-  // Its stops where the text puts them, from where its lines begin as shown.
-  bf.setTabPositions(WithIndentsOf(room, kMeasureWidth, p,
-                                   [&](const RichParagraph& shownAs) { return TabPositions(shownAs, pixelsPerTwip); }));
-  if (!stops.empty()) bf.setProperty(kTabStopsProperty, QVariant::fromValue(QList<int>(stops.begin(), stops.end())));
-  return bf;
+QTextBlockFormat ToQt(const RichParagraph& p, double pixelsPerTwip, Twips text) {
+  return ShownFormat(p, pixelsPerTwip, IndentedRoom(p, text, 0), text);
 }
 
 RichParagraph FromQt(const QTextBlockFormat& bf, double pixelsPerTwip) {
@@ -930,7 +941,7 @@ QTextTable* TableEndingBefore(const QTextBlock& block) {
 }
 
 void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo, double pixelsPerTwip,
-                      Twips tableWidth) {
+                      ShownWidths widths) {
   cursor.beginEditBlock();
   // Tables do not nest: in a table's cell, a table's paragraphs are paragraphs.
   const bool tables = cursor.currentTable() == nullptr;
@@ -946,17 +957,17 @@ void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstForma
     if (tables && p.cell) {
       const bool emptyBefore = i > 0 && !paragraphs[i - 1].cell && paragraphs[i - 1].runs.empty();
       if (emptyBefore && cursor.block().length() == 1) cursor.insertBlock(QTextBlockFormat());
-      i = InsertTables(cursor, paragraphs, i, tableWidth, pixelsPerTwip) - 1;
+      i = InsertTables(cursor, paragraphs, i, widths.tables, pixelsPerTwip) - 1;
       first = false;
       afterTable = true;
       continue;
     }
     if (afterTable && !empty) {
-      cursor.setBlockFormat(ToQt(p, pixelsPerTwip));
+      cursor.setBlockFormat(ToQt(p, pixelsPerTwip, widths.text));
     } else if (afterTable || !first) {
-      cursor.insertBlock(ToQt(p, pixelsPerTwip));
+      cursor.insertBlock(ToQt(p, pixelsPerTwip, widths.text));
     } else if (firstFormatToo) {
-      cursor.setBlockFormat(ToQt(p, pixelsPerTwip));
+      cursor.setBlockFormat(ToQt(p, pixelsPerTwip, widths.text));
     }
     first = false;
     afterTable = false;

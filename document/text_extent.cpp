@@ -517,7 +517,7 @@ LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
     }
     MeasureTable();
     // Between the text's edges, as the page and the box lay it out.
-    const ParagraphRoom room = IndentedRoom(p, width_, 0, kMinTextWidth);
+    const ParagraphRoom room = IndentedRoom(p, width_, 0);
     height_ += WithIndentsOf(room, width_, p, [&](const RichParagraph& laid) {
       return ParagraphHeight(laid, room.width, false, fonts_->table, fonts_->last);
     });
@@ -565,7 +565,9 @@ std::vector<double> TextHeight::RowHeights(const std::vector<std::vector<TableCe
       const RichParagraph& p = table_[k];
       if (k > first && p.cell->column != table_[k - 1].cell->column) ++cell;
       const ParagraphRoom room = CellParagraphRoom(cells[cell], p);
-      tall[cell] += ParagraphHeight(p, room.width, narrowed, fonts_->table, fonts_->last);
+      tall[cell] += WithIndentsOf(room, std::max(cells[cell].TextWidth(), 1), p, [&](const RichParagraph& laid) {
+        return ParagraphHeight(laid, room.width, narrowed, fonts_->table, fonts_->last);
+      });
       if (!p.runs.empty()) fonts_->last = p.runs.back().format;
     }
     double tallest = 0;
