@@ -60,8 +60,9 @@ class ErrorCategory final : public std::error_category {
         return "its HTML nests more than " + std::to_string(kMaxHtmlDepth) + " elements deep";
       case RichTextError::Unreadable: return "it could not be read";
       case RichTextError::TooManyTableParagraphs:
-        return "its tables hold more than " + CountText(kMaxTableParagraphs) + " paragraphs in their cells" +
-               kSplitIt;
+        // What is counted is the paragraphs in the cells, one at least in each.
+        return "its tables have more than " + CountText(kMaxTableParagraphs) +
+               " cells (a cell of several paragraphs counts as several)" + kSplitIt;
       case RichTextError::TooManyTabs: return "it has more than " + CountText(kMaxTabs) + " tabs" + kSplitIt;
       case RichTextError::TooManyParagraphTabs:
         return "a paragraph of it holds more than " + CountText(kMaxParagraphTabs) + " tabs";

@@ -768,6 +768,21 @@ TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
   for (std::size_t i = 0; i <= kMaxTabs; ++i) tabs += i % 4 == 0 ? "\nw\t" : "w\t";
   std::string pars = "{\\rtf1 ";
   for (std::size_t i = 0; i <= kMaxFileParagraphs; ++i) pars += "a\\par ";
+  // Tables in rows of ten cells, each cell `cell`.
+  const auto table = [](std::size_t cells, const std::string& cell) {
+    std::string rtf = "{\\rtf1 ";
+    for (std::size_t i = 0; i < cells; i += 10) {
+      rtf += "\\trowd";
+      for (int c = 1; c <= 10; ++c) rtf += "\\cellx" + std::to_string(c * 800);
+      for (int c = 0; c < 10; ++c) rtf += "\\pard\\intbl " + cell + "\\cell ";
+      rtf += "\\row ";
+    }
+    return rtf + "}";
+  };
+  // Said in cells, as a person counts them; a cell of two paragraphs counts twice.
+  const char* const tooManyCells =
+      "its tables have more than 10,000 cells (a cell of several paragraphs counts as several): shorten it, or split "
+      "it between the preface and the summary";
   pars += "}";
   std::string rows;
   for (std::size_t i = 0; i <= doc::kMaxTabSquares / (kMaxParagraphTabs * kMaxParagraphTabs); ++i) {
@@ -795,6 +810,8 @@ TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
       {"word.rtf", "{\\rtf1 " + std::string(kMaxFileCharacters + 1, 'w') + "}",
        "it has more than 300,000 characters: shorten it, or split it between the preface and the summary"},
       {"tabs.txt", tabs, "it has more than 12,000 tabs: shorten it, or split it between the preface and the summary"},
+      {"cells.rtf", table(doc::kMaxTableParagraphs + 10, "a"), tooManyCells},
+      {"cells of two paragraphs.rtf", table(doc::kMaxTableParagraphs / 2 + 10, "a\\par b"), tooManyCells},
       {"row.txt", std::string(kMaxParagraphTabs + 1, '\t'), "a line of it holds more than 256 tabs"},
       {"rows.txt", rows,
        "it has too many lines of many tabs to be laid out in time: shorten it, or split it between the preface and "
