@@ -123,7 +123,7 @@ void PrinterDialog::accept() {
   if (!page.pageSize().isValid()) return;
   // Printer Setup's page is every print's, a chart's too: one the report
   // cannot take is the caller's to speak of.
-  if (purpose_ == Purpose::Print && SayPageRefused(page, this)) return;
+  if (purpose_ == Purpose::Print && SayPageRefused(page, ChooseIn::PrintDialog, this)) return;
   const QString name = chosenPrinter();
   if (name.isEmpty()) {
     // Its file, where one was named already, else the one the print asks for.

@@ -360,10 +360,12 @@ TEST_F(PrinterPaperTest, ThePrintDialogsPageIsThePageThatPrints) {
 // it. Where the report would print on it, it is refused with the same words:
 // the preview and Create PDF make nothing, and the report's Print dialog,
 // which opens on it, refuses it at OK and prints on a page chosen there
-// instead. A6 across prints its charts too small to read and is among
-// them: the words name A6 upright, which will do, where the others can
-// only ask for a larger paper; A6, the smallest paper the report takes
-// upright, and A5 across are kept and nothing is said.
+// instead. Each says where to choose another page: File > Printer Setup,
+// or, in the Print dialog, there. A6 across prints its charts too small to
+// read and is among them: the words name A6 portrait, which will do, where
+// the others can only ask for a larger paper, and say the height the report
+// needs once; A6, the smallest paper the report takes portrait, and A5
+// across are kept and nothing is said.
 TEST_F(PrinterPaperTest, APageTheReportCannotTakeIsKeptForChartsAndRefusedWhereTheReportPrints) {
   SetLocale(1033);
   shell::MainWindow w;
@@ -377,7 +379,10 @@ TEST_F(PrinterPaperTest, APageTheReportCannotTakeIsKeptForChartsAndRefusedWhereT
     QPageLayout::Orientation orientation;
     QString size;  // empty: taken
     QString why;
-    QString turned = {};  // what will do instead of a larger paper, where one page will
+    // What to choose, in File > Printer Setup and in the Print dialog:
+    // the paper turned, where it will do, else a larger paper.
+    QString choose = "a larger paper in File > Printer Setup";
+    QString chooseHere = "a larger paper here";
   } cases[] = {
       {QPageSize::A9, QPageLayout::Portrait, "1.46 x 2.05 in", QString(narrow).arg("1.46", "37")},
       {QPageSize::A7, QPageLayout::Portrait, "2.91 x 4.13 in", QString(narrow).arg("2.91", "74")},
@@ -386,8 +391,9 @@ TEST_F(PrinterPaperTest, APageTheReportCannotTakeIsKeptForChartsAndRefusedWhereT
        "page more than 4.29 in (109 mm) high."},
       {QPageSize::A6, QPageLayout::Landscape, "5.83 x 4.13 in",
        "a page 4.13 in (105 mm) high prints its charts too small to read, even one to a page: smaller than on A6 "
-       "upright, the smallest paper the report takes; the report needs a page more than 4.29 in (109 mm) high.",
-       "A6 portrait%1, or a page more than 4.29 in (109 mm) high"},
+       "portrait, the smallest paper the report takes; the report needs a page more than 4.29 in (109 mm) high.",
+       "A6 portrait, or another paper high enough, in File > Printer Setup",
+       "A6 portrait here, or another paper high enough"},
       {QPageSize::A6, QPageLayout::Portrait, {}, {}},
       {QPageSize::A5, QPageLayout::Landscape, {}, {}},
   };
@@ -411,14 +417,13 @@ TEST_F(PrinterPaperTest, APageTheReportCannotTakeIsKeptForChartsAndRefusedWhereT
       continue;
     }
     ASSERT_EQ(seam.messageTexts().size(), said + 1);
-    const QString choice = c.turned.isEmpty() ? QStringLiteral("a larger paper%1") : c.turned;
     EXPECT_EQ(seam.messageTexts().back(),
               "Charts print on " + name + " (" + c.size + "), but the report cannot be laid out on it: " + c.why +
                   "\r\n\r\nThe page is kept for Chart > Print. For the report's Print Preview and Create PDF, choose " +
-                  choice.arg(" here") + "; its Print lets you choose one for each print.");
+                  c.choose + "; its Print lets you choose one for each print.");
     EXPECT_EQ(seam.calls().back().message.style, platform::ui::kOkOnly | platform::ui::kExclamation);
-    const QString refusal =
-        "The report cannot be laid out on " + name + " (" + c.size + "): " + c.why + " Choose " + choice.arg("") + ".";
+    const QString refusedFor = "The report cannot be laid out on " + name + " (" + c.size + "): " + c.why + " Choose ";
+    const QString refusal = refusedFor + c.choose + ".";
 
     // The preview and Create PDF say so and make nothing.
     const QString pdf = QString::fromStdString((dir / "refused.pdf").string());
@@ -436,7 +441,7 @@ TEST_F(PrinterPaperTest, APageTheReportCannotTakeIsKeptForChartsAndRefusedWhereT
       EXPECT_EQ(doc::PageTwips(print.chosenPage()), doc::PageTwips(page));
       print.cmdOK()->click();
       EXPECT_NE(print.result(), QDialog::Accepted);
-      EXPECT_EQ(seam.messageTexts().back(), refusal);
+      EXPECT_EQ(seam.messageTexts().back(), refusedFor + c.chooseHere + ".");
       EXPECT_TRUE(print.Choose(QString(), "A5", QPageLayout::Portrait));
       print.cmdOK()->click();
       return print.result();
