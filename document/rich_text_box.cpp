@@ -276,6 +276,8 @@ void RichTextBox::hideEvent(QHideEvent* event) {
 
 void RichTextBox::Refuse(std::error_code limit) {
   QApplication::beep();
+  ++refusals_;
+  lastRefusal_ = limit;
   if (refusalSaid_ == limit) return;
   refusalSaid_ = limit;
   if (onKeyRefused) onKeyRefused(limit);
@@ -326,6 +328,7 @@ const QLabel* RichTextBox::Tip() const { return tip_ && tip_->isVisible() ? tip_
 
 void RichTextBox::SetDefaultFormat(const CharFormat& format) {
   default_ = format;
+  refusedKey_.reset();
   QFont font(format.fontName);
   font.setPointSizeF(PointSize(format.pointSize));
   document()->setDefaultFont(font);
@@ -944,6 +947,25 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
     event->setAccepted(held.isAccepted());
     return;
   }
+  // A key held at a limit repeats the edit refused: refused again without
+  // being judged again while the content, the cursor and the format typed
+  // in stay as they were (a key held after the last line of a text of
+  // 32 000 runs was counted whole at every repeat, 0.13 s each).
+  const QTextCursor cursor = textCursor();
+  const RefusedKey key{document()->revision(), cursor.anchor(), cursor.position(), logicalDpiX(), currentCharFormat(),
+                       event->key(), event->modifiers(), event->text()};
+  if (refusedKey_ && refusedKey_->first == key) {
+    Refuse(refusedKey_->second);
+    event->accept();
+    return;
+  }
+  refusedKey_.reset();
+  const std::size_t refusals = refusals_;
+  MakeKey(event);
+  if (refusals_ != refusals && document()->revision() == key.revision) refusedKey_.emplace(key, lastRefusal_);
+}
+
+void RichTextBox::MakeKey(QKeyEvent* event) {
   if (TableKey(event) || EnterBesideTable(event)) return;
   std::error_code limit;
   const Gate gate = GateKey(event, limit);

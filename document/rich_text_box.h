@@ -18,6 +18,7 @@
 
 #include <QLabel>
 #include <QString>
+#include <QTextCharFormat>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -140,7 +141,8 @@ class RichTextBox final : public QTextEdit {
   // kind the data holds).
   QMimeData* createMimeDataFromSelection() const override;
   // A key whose edit would take the content past a limit is refused (a
-  // beep, onKeyRefused): judged before it is made, whatever text it brings.
+  // beep, onKeyRefused): judged before it is made, whatever text it brings;
+  // held, its repeats are refused as it was, not judged again.
   void keyPressEvent(QKeyEvent* event) override;
   // So is an input method's commit (in place of text around the cursor, as
   // the edit it makes), and a preedit text that could not be committed.
@@ -228,6 +230,22 @@ class RichTextBox final : public QTextEdit {
   // redo is made wrapping only between words while the history may bring
   // back a long word, so that it is never laid out broken anywhere.
   void JudgeMade(const std::function<void()>& make, Made made);
+  // A key as keyPressEvent makes it, once its text is what a box holds.
+  void MakeKey(QKeyEvent* event);
+  // A key refused, and where: the content's revision, the cursor, the
+  // screen's dots to the inch and the format typed in, the key and its
+  // text.
+  struct RefusedKey {
+    int revision = 0;
+    int anchor = 0;
+    int position = 0;
+    int dpi = 0;
+    QTextCharFormat format;
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    friend bool operator==(const RefusedKey&, const RefusedKey&) = default;
+  };
   // An edit refused at `limit`: a beep, and onKeyRefused told, unless it
   // was told of this limit since the content last changed.
   void Refuse(std::error_code limit);
@@ -272,6 +290,10 @@ class RichTextBox final : public QTextEdit {
   mutable std::size_t wholeCounts_ = 0;
   // The limit onKeyRefused was last told of, while the content has not changed since.
   std::optional<std::error_code> refusalSaid_;
+  // The edits refused so far, the last one's limit, and the last key refused with its limit.
+  std::size_t refusals_ = 0;
+  std::error_code lastRefusal_;
+  std::optional<std::pair<RefusedKey, std::error_code>> refusedKey_;
   std::unique_ptr<QLabel> tip_;
   QTimer tipTime_;
 };

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QScreen>
@@ -362,6 +363,46 @@ TEST(RefusedKeysTest, ARefusedCommitBesideASelectionLeavesTheText) {
   box.setTextCursor(three);
   Commit(box, "abc");
   EXPECT_TRUE(box.Rich().PlainText().startsWith("abcd word"));
+}
+
+// A key held at a limit is judged once, counting the text whole, and its
+// repeats are refused as it was while the text, the cursor and the format
+// typed in stay; the same key after an edit, elsewhere or in another format
+// is judged anew: after the last line of a text of as many runs as a text
+// may have, a character begins a run and is refused; at the last line's
+// end it joins that line's run and is taken.
+TEST(RefusedKeysTest, AKeyHeldAtALimitIsJudgedOnceWhereItStands) {
+  App();
+  const std::vector<AtLimit> limits = Limits();
+  const AtLimit& runs = limits[3];
+  ASSERT_EQ(runs.limit, std::error_code(RichTextError::TooManyRuns));
+  RichTextBox box;
+  box.show();
+  QApplication::processEvents();
+  ASSERT_FALSE(box.TakeFileBytes(WriteRtf(WithLineEnd(runs.text), 1252), 1252));
+  box.moveCursor(QTextCursor::End);
+  const RichText before = box.Rich();
+  const std::size_t counted = box.WholeCounts();
+  for (int i = 0; i < 10; ++i) SendKey(box, 'x', Qt::NoModifier, "x", i > 0);
+  EXPECT_EQ(box.WholeCounts(), counted + 1);
+  EXPECT_EQ(box.Rich(), before);
+
+  // In another format: judged again, and refused.
+  QTextCharFormat bold;
+  bold.setFontWeight(QFont::Bold);
+  box.mergeCurrentCharFormat(bold);
+  SendKey(box, 'x', Qt::NoModifier, "x");
+  EXPECT_EQ(box.WholeCounts(), counted + 2);
+  EXPECT_EQ(box.Rich(), before);
+  // At the last line's end, taken.
+  box.moveCursor(QTextCursor::Left);
+  SendKey(box, 'x', Qt::NoModifier, "x");
+  EXPECT_EQ(box.Rich().paragraphs[box.Rich().paragraphs.size() - 2].PlainText(), "abx");
+  // After the edit, the key after the last line is judged anew.
+  box.moveCursor(QTextCursor::End);
+  SendKey(box, 'x', Qt::NoModifier, "x");
+  EXPECT_EQ(box.WholeCounts(), counted + 3);
+  EXPECT_TRUE(box.Rich().paragraphs.back().runs.empty());
 }
 
 // A refusal is told once for each limit met: not again for a key held, a
