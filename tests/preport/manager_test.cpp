@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPrinter>
@@ -853,6 +854,44 @@ TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
   static_assert(kMaxFileRuns >= kMaxFileParagraphs);
   EXPECT_TRUE(read.paragraphs.back().runs.size() == 1 && !read.paragraphs.back().runs.front().format.bold);
   EXPECT_EQ(read.PlainText().size(), qsizetype(kMaxFileCharacters + kMaxFileParagraphs - 1));
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
+}
+
+// A key refused at a limit says which, in a tip by the caret of the text
+// it was typed into, once: a zero-width non-joiner typed and held at the
+// end of a preface of the most characters a text may have (read by Get Text
+// from File), in a note too; no message to dismiss, the text as it was.
+TEST_F(ManagerTest, AKeyRefusedAtALimitSaysWhichInATip) {
+  std::string lines;
+  for (std::size_t i = 0; i < doc::kMaxFileCharacters / 100; ++i) lines += (i ? "\r\n" : "") + std::string(100, 'w');
+  WriteFile(dir_ / "full.txt", lines);
+  FrmPReportManager manager;
+  AddImage(1);
+  manager.show();
+  QApplication::processEvents();
+  const QString said =
+      "The text was not changed (it has more than 300000 characters: shorten it, or split it between the preface and "
+      "the summary).";
+  for (const bool note : {false, true}) {
+    SCOPED_TRACE(note ? "a note" : "the preface");
+    note ? manager.cmdTile_Click(1) : manager.cmdPreSum_Click(1);
+    doc::RichTextBox* box = note ? manager.txtTile(1) : manager.txtRTF(1);
+    seam_.ChooseFilesAnswer(QStringList{File("full.txt")});
+    manager.cmdOpenRTF_Click();
+    const doc::RichText read = box->Rich();
+    ASSERT_EQ(read.PlainText().size(), qsizetype(doc::kMaxFileCharacters + doc::kMaxFileCharacters / 100 - 1));
+    box->moveCursor(QTextCursor::End);
+    for (int i = 0; i < 5; ++i) {
+      QKeyEvent key(QEvent::KeyPress, 0x200C, Qt::NoModifier, QString(QChar(0x200C)), i > 0);
+      QApplication::sendEvent(box, &key);
+    }
+    ASSERT_TRUE(box->Tip());
+    EXPECT_EQ(box->Tip()->text(), said);
+    EXPECT_EQ(box->Rich(), read);
+    EXPECT_TRUE(seam_.messageTexts().isEmpty());
+    manager.cmdEditComplete_Click();  // the text closed, its tip goes
+    EXPECT_FALSE(box->Tip());
+  }
   EXPECT_EQ(seam_.pendingSteps(), 0u);
 }
 
