@@ -349,6 +349,15 @@ void RichTextBox::SetRich(const RichText& text) {
   QTextCursor cursor(document());
   InsertParagraphs(cursor, held, true, PixelsPerTwip(), TableWidth());
   moveCursor(QTextCursor::Start);
+  EndUndoStep();
+}
+
+void RichTextBox::EndUndoStep() {
+  // Qt joins an insertion to the step before it only in a document modified
+  // since it was last said unmodified: said so, a letter typed after a text
+  // came in begins a step of its own, and Ctrl+Z takes back the letter, not
+  // the letter and the whole text before it.
+  document()->setModified(false);
 }
 
 bool RichTextBox::IsBlank() const { return toPlainText().trimmed().isEmpty(); }
@@ -705,6 +714,7 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
     const QScopedValueRollback<bool> gated(gated_, true);
     insert(cursor);
   }
+  EndUndoStep();
   setTextCursor(cursor);
   ensureCursorVisible();
   if (taken) *taken = std::move(text);

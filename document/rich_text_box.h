@@ -266,6 +266,9 @@ class RichTextBox final : public QTextEdit {
   void FollowWrapRuleAt(const QString& before, const QStringList& after);
   // Never narrower than the lines a text's length is measured in.
   void KeepMeasuredWidth();
+  // After a text that came in (a file, a paste, a drop, SetRich): what is
+  // typed next is an undo step of its own, not part of the text's.
+  void EndUndoStep();
   // Qt's layout lets a cursor stop between the two halves of a character
   // written as a pair of surrogates that follows letters of a shaped script
   // (Devanagari, Thai, Khmer, Tibetan...) in one run of text; a letter typed

@@ -255,6 +255,36 @@ TEST(RefusedKeysTest, AFormatCharacterAtALimitLeavesTheTextAndItsHistory) {
   }
 }
 
+// Letters typed after a text came in (a file's, a paste's) are an undo step
+// of their own: Ctrl+Z takes back the letters and leaves the text that came
+// in, and only the next Ctrl+Z takes that away (Qt joined the letters to the
+// text's own step, and one Ctrl+Z took both).
+TEST(RefusedKeysTest, LettersTypedAfterATextCameInAreUndoneAlone) {
+  App();
+  const RichText came = PlainToRich(QStringLiteral("A preface\nof two lines"));
+  for (const bool file : {true, false}) {
+    SCOPED_TRACE(file ? "Get Text from File" : "a paste");
+    RichTextBox box;
+    box.show();
+    QApplication::processEvents();
+    if (file) {
+      ASSERT_FALSE(box.TakeFileBytes(std::string(kUtf8Mark) + came.PlainText().toStdString(), 1252));
+    } else {
+      auto data = std::make_unique<QMimeData>();
+      data->setText(came.PlainText());
+      testing_support::Paste(box, std::move(data));
+    }
+    ASSERT_EQ(box.Rich().PlainText(), came.PlainText());
+    box.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&box, QStringLiteral("xy"));
+    ASSERT_EQ(box.Rich().PlainText(), came.PlainText() + "xy");
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box.Rich().PlainText(), came.PlainText());
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(box.Rich().IsBlank());
+  }
+}
+
 // A text of 300 000 characters, the most a text may have.
 RichText FullText() { return PlainToRich(InLines(QString("word ").repeated(kMaxFileCharacters / 5), 100)); }
 
