@@ -85,7 +85,8 @@ class RichTextBox final : public QTextEdit {
   // Told why a paste or drop was refused (the content stays as it was).
   std::function<void(std::error_code, Road)> onInsertRefused;
   // Writes the content: plain text (UTF-8 with a byte-order mark) when the
-  // name ends in ".txt", RTF otherwise; the old file stays whole on failure
+  // name ends in ".txt", as a copy gives it (CopiedText: a table's row a
+  // line, its cells apart by tabs), RTF otherwise; the old file stays whole on failure
   // (see atomic_file.h). Only a regular file or a new name in an existing
   // folder is written (CheckOutputFile).
   platform::WriteResult SaveFile(const QString& path, int codePage, std::error_code& error) const;
