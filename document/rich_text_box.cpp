@@ -1216,9 +1216,10 @@ platform::WriteResult RichTextBox::SaveFile(const QString& path, int codePage, s
   if (error) return platform::WriteResult::Failed;
   std::string bytes;
   if (path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
-    // A line break within a paragraph is a line of a plain-text file.
-    QString plain = Rich().PlainText();
-    plain.replace(QChar::LineSeparator, QLatin1Char('\n')).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    // The text as a copy gives it: a line break within a paragraph a line,
+    // a table's row a line of its cells apart by tabs.
+    QString plain = CopiedText(Rich());
+    plain.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     bytes = std::string(kUtf8Mark) + plain.toStdString();
   } else {
     bytes = WriteRtf(Rich(), codePage);

@@ -101,7 +101,8 @@ class RichTextBox final : public QTextEdit {
   // The tip shown, when it is up.
   const QLabel* Tip() const;
   // Writes the content: plain text (UTF-8 with a byte-order mark) when the
-  // name ends in ".txt", RTF otherwise; the old file stays whole on failure
+  // name ends in ".txt", as a copy gives it (CopiedText: a table's row a
+  // line, its cells apart by tabs), RTF otherwise; the old file stays whole on failure
   // (see atomic_file.h). Only a regular file or a new name in an existing
   // folder is written (CheckOutputFile).
   platform::WriteResult SaveFile(const QString& path, int codePage, std::error_code& error) const;

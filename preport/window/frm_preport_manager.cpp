@@ -67,12 +67,17 @@ int StoredTextPaneHeight() {
 }
 QRect Px(const QRect& twips) { return {Px(twips.left()), Px(twips.top()), Px(twips.width()), Px(twips.height())}; }
 
-// The file dialogs of the text pane.
+// The file dialogs of the text pane: Get Text from File reads either kind
+// of file; Save Text to File names each kind on its own, so that a plain
+// text file is chosen knowing it keeps no formatting (texts 2019, 2020).
 platform::ui::FileRequest TextFileRequest(platform::ui::FileRequest::Mode mode, int caption, const char* extension) {
+  const bool save = mode == platform::ui::FileRequest::Mode::Save;
   return {.mode = mode,
           .caption = GetUIString(caption),
           .directory = {},
-          .filter = GetUIString(2018) + QStringLiteral("(*.txt;*.rtf) (*.txt *.rtf)"),
+          .filter = save ? GetUIString(2019) + QStringLiteral("(*.rtf) (*.rtf);;") + GetUIString(2020) +
+                               QStringLiteral("(*.txt) (*.txt)")
+                         : GetUIString(2018) + QStringLiteral("(*.txt;*.rtf) (*.txt *.rtf)"),
           .defaultExtension = QString::fromLatin1(extension)};
 }
 

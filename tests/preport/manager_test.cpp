@@ -637,7 +637,9 @@ TEST_F(ManagerTest, TextsGoToAndComeFromFiles) {
   manager.cmdSaveRTF_Click();
   ASSERT_FALSE(seam_.calls().empty());
   EXPECT_EQ(seam_.calls().back().file.caption, "Save Text to File");
-  EXPECT_EQ(seam_.calls().back().file.filter, "All Text Files(*.txt;*.rtf) (*.txt *.rtf)");
+  // Each kind of file on its own, the plain text's saying what it loses.
+  EXPECT_EQ(seam_.calls().back().file.filter,
+            "Rich Text Files(*.rtf) (*.rtf);;Plain Text Files, Formatting Not Kept(*.txt) (*.txt)");
   EXPECT_TRUE(doc::LooksLikeRtf(ReadFile(dir_ / "summary.rtf")));
   seam_.ChooseFilesAnswer(QStringList{File("summary.txt")});
   manager.cmdSaveRTF_Click();
@@ -648,8 +650,23 @@ TEST_F(ManagerTest, TextsGoToAndComeFromFiles) {
     EXPECT_TRUE(manager.txtRTF(2)->IsBlank());
     seam_.ChooseFilesAnswer(QStringList{File(name)});
     manager.cmdOpenRTF_Click();
+    EXPECT_EQ(seam_.calls().back().file.filter, "All Text Files(*.txt;*.rtf) (*.txt *.rtf)");
     EXPECT_EQ(manager.PrefaceSummary(2).PlainText(), "Line one\nLine two") << name;
   }
+
+  // A table in ".txt": a row a line, its cells apart by tabs (an empty one
+  // too), as a copy gives it; read back as those lines.
+  manager.txtRTF(2)->SetRich(doc::ReadRtf(
+      "{\\rtf1\\ansi Before\\par \\trowd\\trgaph108\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl Link\\cell Loss %\\cell"
+      " Delay\\cell\\row \\trowd\\trgaph108\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl Boston\\cell\\cell 12.5\\cell"
+      "\\row \\pard After\\par}"));
+  seam_.ChooseFilesAnswer(QStringList{File("table.txt")});
+  manager.cmdSaveRTF_Click();
+  EXPECT_EQ(ReadFile(dir_ / "table.txt"), "\xEF\xBB\xBF" "Before\r\nLink\tLoss %\tDelay\r\nBoston\t\t12.5\r\nAfter");
+  seam_.ChooseFilesAnswer(QStringList{File("table.txt")});
+  manager.cmdOpenRTF_Click();
+  EXPECT_EQ(manager.PrefaceSummary(2).PlainText(), "Before\nLink\tLoss %\tDelay\nBoston\t\t12.5\nAfter");
+  manager.txtRTF(2)->setPlainText("Line one\nLine two");
 
   // A file that cannot be written is reported; a cancelled dialog does nothing.
   WriteFile(dir_ / "plain", "not a folder");
