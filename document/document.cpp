@@ -93,17 +93,35 @@ Twips AlignOffset(Align align, Twips free) {
   return 0;
 }
 
-// The spaces between the words of the text that `font` adds its word
-// spacing to (not every white space: a tab, say, is none), measured, so
-// that they are the places the text stretches at when drawn so.
-int StretchingSpaces(const QString& text, const QFont& font) {
-  if (text.isEmpty()) return 0;
-  constexpr qreal kProbe = 1000;
-  QFont spaced = font;
-  spaced.setWordSpacing(kProbe);
-  const qreal added = QFontMetricsF(spaced).horizontalAdvance(text) - QFontMetricsF(font).horizontalAdvance(text);
-  return std::max(0, static_cast<int>(std::lround(added / kProbe)));
-}
+// The spaces between the words of a text that a font adds its word spacing
+// to (not every white space: a tab, say, is none), measured, so that they
+// are the places the text stretches at when drawn so; each format's fonts
+// made once.
+class StretchingSpaces {
+ public:
+  explicit StretchingSpaces(int scale) : scale_(scale) {}
+  int operator()(const QString& text, const CharFormat& format) {
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSpace() && c != QLatin1Char('\t'); })) return 0;
+    auto known = std::find_if(measures_.begin(), measures_.end(), [&](const Measure& m) { return m.format == format; });
+    if (known == measures_.end()) {
+      QFont spaced = TwipFont(format, scale_);
+      spaced.setWordSpacing(kProbe);
+      known = measures_.insert(measures_.end(), {format, QFontMetricsF(TwipFont(format, scale_)), QFontMetricsF(spaced)});
+    }
+    const qreal added = known->spaced.horizontalAdvance(text) - known->plain.horizontalAdvance(text);
+    return std::max(0, static_cast<int>(std::lround(added / kProbe)));
+  }
+
+ private:
+  static constexpr qreal kProbe = 1000;
+  struct Measure {
+    CharFormat format;
+    QFontMetricsF plain;
+    QFontMetricsF spaced;
+  };
+  int scale_;
+  std::vector<Measure> measures_;
+};
 
 // The letters of the text: characters with their marks.
 int Letters(const QString& text) {
@@ -670,6 +688,7 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
   // counted here, from where it begins in the text (`starts`).
   const bool justified = paragraph.align == Align::Justify;
   std::vector<qsizetype> starts;
+  StretchingSpaces stretchingSpaces(scale);
   // `laidOut` is the line as laid out of the text from `origin` on.
   const auto countStretches = [&](Line& line, const QTextLine& laidOut, qsizetype origin, qsizetype start,
                                   qsizetype end) {
@@ -684,7 +703,7 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
     };
     int spaces = 0;
     for (std::size_t i = 0; i < line.fragments.size(); ++i) {
-      line.fragments[i].spaces = StretchingSpaces(counted(i), TwipFont(line.fragments[i].format, scale));
+      line.fragments[i].spaces = stretchingSpaces(counted(i), line.fragments[i].format);
       spaces += line.fragments[i].spaces;
     }
     if (spaces > 0 || bidirectional) return;

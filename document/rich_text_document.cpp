@@ -64,12 +64,12 @@ Align FromQt(Qt::Alignment a) {
 constexpr int kTabStopsProperty = QTextFormat::UserProperty + 1;
 
 // A box shows a paragraph as the page prints it, between its text's edges
-// (IndentedRoom): Qt's layout keeps a negative left or right margin at the
-// edge, but takes a first line's indent past it, where it was cut off, and
-// an indent past the box's lines out of sight. Its lines are the width a
-// text is measured in at least: a paragraph indented further is shown
-// within them. The indents the text gives are kept beside those shown, and
-// are what the box gives back while the block shows what they show.
+// and half its text wide at least (IndentedRoom, in the width of the box's
+// lines as the text comes in): Qt's layout keeps a negative left or right
+// margin at the edge, but takes a first line's indent past it, where it was
+// cut off, and an indent past the box's lines out of sight. The indents the
+// text gives are kept beside those shown, and are what the box gives back
+// while the block shows what they show.
 constexpr int kIndentsProperty = QTextFormat::UserProperty + 2;
 
 struct Indents {
