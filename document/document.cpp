@@ -106,7 +106,8 @@ class StretchingSpaces {
     if (known == measures_.end()) {
       QFont spaced = TwipFont(format, scale_);
       spaced.setWordSpacing(kProbe);
-      known = measures_.insert(measures_.end(), {format, QFontMetricsF(TwipFont(format, scale_)), QFontMetricsF(spaced)});
+      const QFontMetricsF plain(TwipFont(format, scale_));
+      known = measures_.insert(measures_.end(), {format, plain, QFontMetricsF(spaced)});
     }
     const qreal added = known->spaced.horizontalAdvance(text) - known->plain.horizontalAdvance(text);
     return std::max(0, static_cast<int>(std::lround(added / kProbe)));

@@ -718,7 +718,8 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
     // Paragraphs put in at a paragraph's start keep their own formats, the
     // first too, as whole paragraphs taken away from there take theirs: so
     // a cut and a paste back leave the text as it was.
-    InsertParagraphs(cursor, text, cursor.atBlockStart() && text.paragraphs.size() > 1, PixelsPerTwip(), ShownWidths{LineWidth(), TableWidth()});
+    InsertParagraphs(cursor, text, cursor.atBlockStart() && text.paragraphs.size() > 1, PixelsPerTwip(),
+                     ShownWidths{LineWidth(), TableWidth()});
     cursor.endEditBlock();
   };
   if (const std::error_code error = Admit(insert)) return error;

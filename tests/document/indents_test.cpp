@@ -441,15 +441,15 @@ struct LineEdges {
   const auto nearBoth = [&](const std::optional<double>& a, const std::optional<double>& b) {
     return a.has_value() == b.has_value() && (!a || near(*a, *b));
   };
-  if (near(box.firstLeft, paper.firstLeft) && near(box.firstRight, paper.firstRight) && nearBoth(box.left, paper.left) &&
-      nearBoth(box.right, paper.right)) {
+  if (near(box.firstLeft, paper.firstLeft) && near(box.firstRight, paper.firstRight) &&
+      nearBoth(box.left, paper.left) && nearBoth(box.right, paper.right)) {
     return ::testing::AssertionSuccess();
   }
   const auto pt = [](const std::optional<double>& v) { return v ? std::to_string(*v * 72) : std::string("none"); };
-  return ::testing::AssertionFailure() << "box: first line " << box.firstLeft * 72 << ".." << box.firstRight * 72
-                                       << "pt, others " << pt(box.left) << ".." << pt(box.right) << "pt; paper: first line "
-                                       << paper.firstLeft * 72 << ".." << paper.firstRight * 72 << "pt, others "
-                                       << pt(paper.left) << ".." << pt(paper.right) << "pt";
+  return ::testing::AssertionFailure()
+         << "box: first line " << box.firstLeft * 72 << ".." << box.firstRight * 72 << "pt, others " << pt(box.left)
+         << ".." << pt(box.right) << "pt; paper: first line " << paper.firstLeft * 72 << ".." << paper.firstRight * 72
+         << "pt, others " << pt(paper.left) << ".." << pt(paper.right) << "pt";
 }
 
 // Adds a line's edges: the first as the first line's, the others checked
@@ -536,7 +536,8 @@ TEST(IndentsTest, ABoxAsWideAsThePapersTextShowsIndentsGivingWayAsPrinted) {
   const std::string filling =
       "words that run on across the whole width of the page until they wrap at its edge and carry on below ";
   std::string hebrew;
-  for (int i = 0; i < 40; ++i) hebrew += RtfEscaped(QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd "));
+  const QString words = QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd ");
+  for (int i = 0; i < 40; ++i) hebrew += RtfEscaped(words);
   const struct {
     const char* name;
     std::string format;

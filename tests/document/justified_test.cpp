@@ -59,8 +59,8 @@ std::vector<Align> Alignments(const RichTextBox& box) {
 // paragraph aligned left: its lines break at the same words.
 TEST(JustifiedTest, AJustifiedParagraphStaysJustified) {
   App();
-  const std::string rtf = PrefaceRtf("\\pard\\qj Justified " + kFilling + "\\par\\pard\\rtlpar\\qj " +
-                                     RtfEscaped(QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd")) +
+  const std::string hebrew = RtfEscaped(QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd"));
+  const std::string rtf = PrefaceRtf("\\pard\\qj Justified " + kFilling + "\\par\\pard\\rtlpar\\qj " + hebrew +
                                      "\\par\\pard\\qc Centred\\par\\pard\\qr Right\\par\\pard Left\\par ");
   const std::vector<Align> aligns = {Align::Justify, Align::Justify, Align::Center, Align::Right, Align::Left};
   RichTextBox box;
@@ -158,8 +158,8 @@ std::string Described(const std::vector<testing_support::PlacedWord>& line) {
 // stretches after it; a line of Japanese, which has no spaces, stretches
 // between its letters.
 TEST(JustifiedTest, JustifiedLinesReachFromEdgeToEdgeOnPaper) {
-  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation, testing_support::NeededFont::NotoHebrew,
-                                         testing_support::NeededFont::NotoCjk}));
+  using testing_support::NeededFont;
+  ASSERT_TRUE(testing_support::HasFonts({NeededFont::Liberation, NeededFont::NotoHebrew, NeededFont::NotoCjk}));
   App();
   std::string hebrew;
   for (int i = 0; i < 16; ++i) {
