@@ -390,6 +390,7 @@ Twips RichTextBox::TableWidth() const {
 
 std::error_code RichTextBox::TakeFileBytes(std::string_view bytes, int plainCodePage, RichText* taken) {
   RichText text;
+  const bool plain = !LooksLikeRtf(bytes.starts_with(kUtf8Mark) ? bytes.substr(kUtf8Mark.size()) : bytes);
   if (LayoutProbeInstalled()) {
     LayoutRequest request;
     request.fileBytes = std::string(bytes);
@@ -407,10 +408,7 @@ std::error_code RichTextBox::TakeFileBytes(std::string_view bytes, int plainCode
           layout = height.Add(p);
           return layout == LayoutLimit::None;
         });
-    if (!read) {
-      const bool plain = !LooksLikeRtf(bytes.starts_with(kUtf8Mark) ? bytes.substr(kUtf8Mark.size()) : bytes);
-      return ErrorOf(exceeded, layout, plain);
-    }
+    if (!read) return exceeded == TextLimit::None ? RichTextError::NotOneEncoding : ErrorOf(exceeded, layout, plain);
     // With a table's row that ends the text, measured once it is whole.
     layout = ExceededLayoutLimit(height.height(), height.glyphs(), height.fallbackFonts(), height.shapedCharacters());
     if (layout != LayoutLimit::None) return ErrorOf(layout);

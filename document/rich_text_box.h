@@ -53,9 +53,10 @@ class RichTextBox final : public QTextEdit {
   // out (longer than kMaxTextPages pages, more than kMaxTextGlyphs
   // characters in its fonts; errors of RichTextErrorCategory, whose messages
   // say which) and anything but a regular file are not read, nor a file that
-  // holds no text (NoText: nothing a box holds, such as NULs and U+FFFC, or
-  // nothing at all). False (the content unchanged, the reason in `error`)
-  // when the file cannot be read.
+  // holds no text (NoText: nothing a box holds, such as NULs, control
+  // characters and U+FFFC, or nothing at all), nor plain text without a mark
+  // that is not of one encoding throughout (NotOneEncoding). False (the
+  // content unchanged, the reason in `error`) when the file cannot be read.
   bool LoadFile(const QString& path, int plainCodePage, std::error_code& error);
 
   // The roads of outside text into the box, from bytes already read: with

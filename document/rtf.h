@@ -53,7 +53,9 @@ using LengthCheck = std::function<bool(const RichParagraph&)>;
 // read as U+FFFD.
 // Adjacent runs of one format are merged. nullopt for a text past one of
 // the limits above or that `length` finds too long (reading stops there),
-// the limit in `exceeded`.
+// the limit in `exceeded`; and, no limit passed (None), for plain text
+// without a mark that is not of one encoding throughout
+// (PlainReading::ChangesEncoding).
 std::optional<RichText> ReadRichTextFile(std::string_view bytes, int plainCodePage, const CharFormat& plainFormat = {},
                                          const AnsiCodec& codec = DefaultAnsiCodec(), TextLimit* exceeded = nullptr,
                                          const LengthCheck& length = {});

@@ -770,9 +770,12 @@ TEST_F(LayoutProbeTest, TheChildReadsAPlainTextFileAsItsEditorWroteIt) {
 }
 
 // A file of nothing a box holds (nothing at all, zero bytes, U+FFFC in
-// any encoding and in RTF) is refused as holding no text, by the box itself
-// and through the child alike, and the box keeps what it held: taken, it
-// would have emptied the box unsaid. Empty lines are what a file holds.
+// any encoding and in RTF, control characters) is refused as holding no
+// text on a machine of either code page, by the box itself and through
+// the child alike, and the box keeps what it held: taken, it would have
+// emptied the box unsaid, or shown as characters what the bytes read as
+// in another encoding (U+FFFC and a NUL as "뿯¼", control bytes as "ȁЃ").
+// Empty lines are what a file holds.
 TEST_F(LayoutProbeTest, AFileThatHoldsNoTextIsRefusedAndTheBoxKeepsItsText) {
   App();
   const struct {
@@ -785,21 +788,31 @@ TEST_F(LayoutProbeTest, AFileThatHoldsNoTextIsRefusedAndTheBoxKeepsItsText) {
       {"U+FFFC after the UTF-8 mark", "\xEF\xBB\xBF\xEF\xBF\xBC"},
       {"U+FFFC in UTF-16 LE", "\xFF\xFE\xFC\xFF\xFC\xFF"},
       {"RTF of U+FFFC", "{\\rtf1 \\u-4?}"},
+      {"U+FFFC each followed by a NUL in UTF-8", Repeat(std::string("\xEF\xBF\xBC\0", 4), 100)},
+      {"U+FFFC in UTF-16 LE without a mark", Repeat("\xFC\xFF", 100)},
+      {"U+FFFC in UTF-16 BE without a mark", Repeat("\xFF\xFC", 3)},
+      {"control bytes 01 to 08", Repeat("\x01\x02\x03\x04\x05\x06\x07\x08", 100)},
+      {"a control byte", "\x03"},
   };
   for (const bool child : {false, true}) {
     std::optional<ScopedLayoutProbe> probe;
     if (child) probe.emplace(Child({}, true));
-    for (const auto& f : files) {
-      SCOPED_TRACE(std::string(f.name) + (child ? " through the child" : " in the box"));
-      RichTextBox box;
-      box.setPlainText("Kept.");
-      EXPECT_EQ(box.TakeFileBytes(f.bytes, 1252), std::error_code(RichTextError::NoText));
-      EXPECT_EQ(box.toPlainText(), "Kept.");
+    for (const int codePage : {1252, 932}) {
+      for (const auto& f : files) {
+        SCOPED_TRACE(std::string(f.name) + (child ? " with the layout check" : " in the box") + " on a machine of " +
+                     std::to_string(codePage));
+        RichTextBox box;
+        box.setPlainText("Kept.");
+        EXPECT_EQ(box.TakeFileBytes(f.bytes, codePage), std::error_code(RichTextError::NoText));
+        EXPECT_EQ(box.toPlainText(), "Kept.");
+      }
+      for (const std::string& lines : {std::string("\0\r\n\0", 4), std::string("\x01\x02\r\n\x03\x04")}) {
+        RichTextBox box;
+        box.setPlainText("Replaced.");
+        EXPECT_FALSE(box.TakeFileBytes(lines, codePage));
+        EXPECT_EQ(box.toPlainText(), "\n");
+      }
     }
-    RichTextBox box;
-    box.setPlainText("Replaced.");
-    EXPECT_FALSE(box.TakeFileBytes(std::string("\0\r\n\0", 4), 1252));
-    EXPECT_EQ(box.toPlainText(), "\n");
   }
 }
 
