@@ -66,6 +66,9 @@ class RichTextBox final : public QTextEdit {
   // here. The text taken (the file's text, the paste's paragraphs) in
   // `taken`, when asked.
   // A file's bytes (RTF, or plain text in the code page) replace the content.
+  // Plain text is counted first as it is read (CountPlainFile): past a
+  // limit, of no text or not of one encoding, it is refused without the
+  // child.
   std::error_code TakeFileBytes(std::string_view bytes, int plainCodePage, RichText* taken = nullptr);
   // A paste's or drop's text is inserted at the cursor; `moveFrom` (a
   // stretch of the content), when given, is taken away in the same edit.

@@ -1058,6 +1058,18 @@ std::optional<RichText> ReadRichTextFile(std::string_view bytes, int plainCodePa
   return text;
 }
 
+PlainFileCount CountPlainFile(std::string_view bytes, int codePage, const CharFormat& format, const AnsiCodec& codec) {
+  PlainFileCount count;
+  PlainTally tally(format);
+  const PlainReading read = DecodePlainTextInPieces(bytes, codePage, codec, [&tally, &count](QStringView piece) {
+    count.holdsText = count.holdsText || !HeldText(piece.toString()).isEmpty();
+    return tally.Add(piece) == TextLimit::None;
+  });
+  count.oneEncoding = read != PlainReading::ChangesEncoding;
+  count.exceeded = read == PlainReading::Whole ? tally.End() : tally.exceeded();
+  return count;
+}
+
 std::string WriteRtf(const RichText& text, int codePage, const AnsiCodec& codec) {
   return Writer(codePage, codec).Write(text);
 }

@@ -60,6 +60,19 @@ std::optional<RichText> ReadRichTextFile(std::string_view bytes, int plainCodePa
                                          const AnsiCodec& codec = DefaultAnsiCodec(), TextLimit* exceeded = nullptr,
                                          const LengthCheck& length = {});
 
+// What a plain-text file holds, counted as ReadRichTextFile counts it as it
+// reads it, its text not kept (a box with a layout check counts a file so
+// before it asks the check to read it): the first limit it passes (the
+// rest then unread), whether it is of one encoding throughout, and whether
+// a box holds anything of it (a character, or a line's end).
+struct PlainFileCount {
+  TextLimit exceeded = TextLimit::None;
+  bool oneEncoding = true;
+  bool holdsText = false;
+};
+PlainFileCount CountPlainFile(std::string_view bytes, int codePage, const CharFormat& format,
+                              const AnsiCodec& codec = DefaultAnsiCodec());
+
 // RTF for the text, as a text box holds it (a character a box ends a
 // paragraph at is written \par, a line separator \line). Characters the code
 // page holds, in the text and in font names, are written as its bytes
