@@ -265,6 +265,72 @@ BENCHMARK(BM_ProbeLargestPlainFile)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// Get Text from File of a plain-text file of about 31.5 MB (argument 0: lines of
+// English in code page 1252, 1: of Japanese in 932, 2: Japanese in UTF-16
+// without a mark) into a shown box with the layout check installed, on a
+// machine of the file's code page (932 for UTF-16), the program's way:
+// refused by its count as the window reads it (`refused`), no child asked
+// (`children`, per load); `peak_MB` the process's peak (run one shape
+// alone). Target: as fast as the count refuses it (BM_RefuseLargestPlainFile),
+// the window no larger than the file and the box. Before the window counted
+// a file, it went whole to the child (a request of 33 MB) to be refused
+// there, the child's processor time `child_cpu_s`.
+void BM_GetLargestPlainFile(benchmark::State& state) {
+  App();
+  std::string line = "Caf\xE9 line utilization stayed below 40 % all day.\r\n";
+  const QString japanese = QString::fromUtf8("回線の使用率は昼の間ずっと高いままでしたが、夜には元に戻りました。\r\n");
+  int codePage = 1252;
+  if (state.range(0) == 1) {
+    DefaultAnsiCodec().Encode(japanese, 932, line);
+    codePage = 932;
+  } else if (state.range(0) == 2) {
+    line.clear();
+    for (const QChar c : japanese) {
+      line += static_cast<char>(c.unicode() & 0xFF);
+      line += static_cast<char>(c.unicode() >> 8);
+    }
+    codePage = 932;
+  }
+  // Written half a megabyte at a time, so that the peak is the load's.
+  std::string half;
+  while (half.size() + line.size() <= (std::size_t{1} << 19)) half += line;
+  QTemporaryDir folder;
+  const QString path = folder.filePath("largest.txt");
+  QFile file(path);
+  bool written = file.open(QIODevice::WriteOnly);
+  for (int i = 0; i < 63 && written; ++i) {
+    written = file.write(half.data(), static_cast<qint64>(half.size())) == static_cast<qint64>(half.size());
+  }
+  file.close();
+  if (!written) {
+    state.SkipWithError("no file");
+    return;
+  }
+  LayoutProbeProgram program{.executable = QCoreApplication::applicationFilePath(), .arguments = {kLayoutProbeArgument}};
+  const ChildCost cost(program);
+  int children = 0;
+  program.onVerdict = [&children, told = program.onVerdict](const LayoutVerdict& verdict) {
+    ++children;
+    told(verdict);
+  };
+  const ScopedLayoutProbe probe(program);
+  RichTextBox box;
+  ShowAsThePreface(box);
+  box.setPlainText("Preface.");
+  int refused = 0;
+  for (auto _ : state) {
+    std::error_code error;
+    if (!box.LoadFile(path, codePage, error)) ++refused;
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  state.SetLabel(state.range(0) == 0 ? "1252" : state.range(0) == 1 ? "932" : "UTF-16");
+  state.counters["refused"] = refused / iterations;
+  state.counters["children"] = children / iterations;
+  state.counters["peak_MB"] = bench::PeakMegabytes();
+  cost.Report(state);
+}
+BENCHMARK(BM_GetLargestPlainFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Get Text from File of each largest text as the program does it: through
 // the child with the program's processor time, into a shown box laid out
 // whole. Target: taken every time (`refused` none), opening in about a

@@ -7,6 +7,9 @@
 // hands them as they came (a file's bytes and the code page for plain
 // text; a paste's or drop's HTML, Markdown or plain text) to a disposable
 // process, the program itself started again with kLayoutProbeArgument.
+// (A plain-text file it counts first as it decodes it, keeping none of its
+// text, and refuses one past a limit, of no text or not of one encoding
+// without asking the child.)
 // There the program's own readers make the box's content exactly as the box
 // will hold it (a box of the same width, default format, content and
 // cursor), count it against every limit, lay it out whole in the box and as

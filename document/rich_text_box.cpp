@@ -491,7 +491,18 @@ Twips RichTextBox::TableWidth() const {
 
 std::error_code RichTextBox::TakeFileBytes(std::string_view bytes, int plainCodePage, RichText* taken) {
   RichText text;
+  const bool plain = !LooksLikeRtf(bytes.starts_with(kUtf8Mark) ? bytes.substr(kUtf8Mark.size()) : bytes);
   if (LayoutProbeInstalled()) {
+    // Plain text is counted here first as it is read, as the child counts
+    // it, its text not kept: a file past a limit, not of one encoding or of
+    // no text is refused without the child (which was sent a file of 32 MB
+    // whole, the request as large again here, to refuse it a second later).
+    if (plain) {
+      const PlainFileCount count = CountPlainFile(bytes, plainCodePage, default_);
+      if (!count.oneEncoding) return RichTextError::NotOneEncoding;
+      if (count.exceeded != TextLimit::None) return ErrorOf(count.exceeded, LayoutLimit::Length, true);
+      if (!count.holdsText) return RichTextError::NoText;
+    }
     LayoutRequest request;
     request.fileBytes = std::string(bytes);
     request.plainCodePage = plainCodePage;
@@ -508,10 +519,7 @@ std::error_code RichTextBox::TakeFileBytes(std::string_view bytes, int plainCode
           layout = height.Add(p);
           return layout == LayoutLimit::None;
         });
-    if (!read) {
-      const bool plain = !LooksLikeRtf(bytes.starts_with(kUtf8Mark) ? bytes.substr(kUtf8Mark.size()) : bytes);
-      return ErrorOf(exceeded, layout, plain);
-    }
+    if (!read) return exceeded == TextLimit::None ? RichTextError::NotOneEncoding : ErrorOf(exceeded, layout, plain);
     // With a table's row that ends the text, measured once it is whole.
     layout = ExceededLayoutLimit(height.height(), height.glyphs(), height.fallbackFonts(), height.shapedCharacters());
     if (layout != LayoutLimit::None) return ErrorOf(layout);

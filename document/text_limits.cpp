@@ -75,6 +75,7 @@ class ErrorCategory final : public std::error_category {
                " characters of scripts whose letters are shaped together (such as Arabic, Devanagari, Thai or Tibetan)" +
                kSplitIt;
       case RichTextError::NoText: return "it holds no text";
+      case RichTextError::NotOneEncoding: return "it is not written in one encoding throughout";
     }
     return "unreadable text";
   }

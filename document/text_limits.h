@@ -99,7 +99,10 @@ inline constexpr int kMaxHtmlDepth = 64;
 // (text_extent.h), pasted HTML too large or nested too deep, or a paste
 // that brought nothing a box reads but a box's own copy that does not read
 // (Unreadable), or a file that holds no text (NoText: nothing but
-// characters a box leaves out, such as NULs and U+FFFC, or nothing at all).
+// characters a box leaves out, such as NULs, control characters and
+// U+FFFC, or nothing at all), or plain text without a byte-order mark that
+// is not of one encoding throughout (NotOneEncoding: read in one, part of
+// it would show as garbage).
 enum class RichTextError {
   TooLarge = 1,
   TooManyParagraphs,
@@ -123,7 +126,8 @@ enum class RichTextError {
   // Of plain text, whose paragraphs are its lines.
   TooManyLines,
   TooManyLineTabs,
-  TooManyParagraphRuns
+  TooManyParagraphRuns,
+  NotOneEncoding
 };
 const std::error_category& RichTextErrorCategory();
 std::error_code make_error_code(RichTextError e);

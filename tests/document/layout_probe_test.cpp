@@ -815,9 +815,13 @@ TEST_F(LayoutProbeTest, TheChildReadsAPlainTextFileAsItsEditorWroteIt) {
 }
 
 // A file of nothing a box holds (nothing at all, zero bytes, U+FFFC in
-// any encoding and in RTF) is refused as holding no text, by the box itself
-// and through the child alike, and the box keeps what it held: taken, it
-// would have emptied the box unsaid. Empty lines are what a file holds.
+// any encoding and in RTF, control characters) is refused as holding no
+// text on a machine of either code page, by the box itself and with the
+// layout check installed alike (plain text before the child is asked, RTF
+// by the child), and the box keeps what it held: taken, it would have
+// emptied the box unsaid, or shown as characters what the bytes read as
+// in another encoding (U+FFFC and a NUL as "뿯¼", control bytes as "ȁЃ").
+// Empty lines are what a file holds.
 TEST_F(LayoutProbeTest, AFileThatHoldsNoTextIsRefusedAndTheBoxKeepsItsText) {
   App();
   const struct {
@@ -830,22 +834,78 @@ TEST_F(LayoutProbeTest, AFileThatHoldsNoTextIsRefusedAndTheBoxKeepsItsText) {
       {"U+FFFC after the UTF-8 mark", "\xEF\xBB\xBF\xEF\xBF\xBC"},
       {"U+FFFC in UTF-16 LE", "\xFF\xFE\xFC\xFF\xFC\xFF"},
       {"RTF of U+FFFC", "{\\rtf1 \\u-4?}"},
+      {"U+FFFC each followed by a NUL in UTF-8", Repeat(std::string("\xEF\xBF\xBC\0", 4), 100)},
+      {"U+FFFC in UTF-16 LE without a mark", Repeat("\xFC\xFF", 100)},
+      {"U+FFFC in UTF-16 BE without a mark", Repeat("\xFF\xFC", 3)},
+      {"control bytes 01 to 08", Repeat("\x01\x02\x03\x04\x05\x06\x07\x08", 100)},
+      {"a control byte", "\x03"},
   };
   for (const bool child : {false, true}) {
     std::optional<ScopedLayoutProbe> probe;
     if (child) probe.emplace(Child({}, true));
-    for (const auto& f : files) {
-      SCOPED_TRACE(std::string(f.name) + (child ? " through the child" : " in the box"));
-      RichTextBox box;
-      box.setPlainText("Kept.");
-      EXPECT_EQ(box.TakeFileBytes(f.bytes, 1252), std::error_code(RichTextError::NoText));
-      EXPECT_EQ(box.toPlainText(), "Kept.");
+    for (const int codePage : {1252, 932}) {
+      for (const auto& f : files) {
+        SCOPED_TRACE(std::string(f.name) + (child ? " with the layout check" : " in the box") + " on a machine of " +
+                     std::to_string(codePage));
+        RichTextBox box;
+        box.setPlainText("Kept.");
+        EXPECT_EQ(box.TakeFileBytes(f.bytes, codePage), std::error_code(RichTextError::NoText));
+        EXPECT_EQ(box.toPlainText(), "Kept.");
+      }
+      for (const std::string& lines : {std::string("\0\r\n\0", 4), std::string("\x01\x02\r\n\x03\x04")}) {
+        RichTextBox box;
+        box.setPlainText("Replaced.");
+        EXPECT_FALSE(box.TakeFileBytes(lines, codePage));
+        EXPECT_EQ(box.toPlainText(), "\n");
+      }
     }
-    RichTextBox box;
-    box.setPlainText("Replaced.");
-    EXPECT_FALSE(box.TakeFileBytes(std::string("\0\r\n\0", 4), 1252));
-    EXPECT_EQ(box.toPlainText(), "\n");
   }
+}
+
+// A plain-text file is counted in the window as it is read, as the child
+// would count it, its text not kept: one past a limit (31 MB of lines, the
+// largest a box reads being 32 MB), not of one encoding throughout, or of
+// no text is refused for the reason the child would give without the child
+// being asked (which was sent such a file whole, the request as large
+// again in the window), and the box keeps what it held; an ordinary one
+// goes to the child.
+TEST_F(LayoutProbeTest, APlainFileIsCountedBeforeTheChildIsAsked) {
+  std::string japanese;
+  ASSERT_TRUE(DefaultAnsiCodec().Encode(
+      QString::fromUtf8("回線の使用率は昼の間ずっと高いままでしたが、夜には元の値に戻りました。\r\n"), 932, japanese));
+  const std::string latin = "Caf\xE9 line utilization stayed below 40 % all day.\r\n";
+  const auto largest = [](const std::string& line) {
+    return Repeat(line, (std::size_t{31} << 20) / line.size());
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    int codePage;
+    RichTextError refused;
+  } files[] = {
+      {"31 MB of lines of code page 1252", largest(latin), 1252, RichTextError::TooManyCharacters},
+      {"31 MB of lines of code page 932", largest(japanese), 932, RichTextError::TooManyCharacters},
+      {"31 MB of empty lines", Repeat("\r\n", std::size_t{31} << 19), 1252, RichTextError::TooManyLines},
+      {"lines of 1252 and then of Japanese in UTF-16",
+       Repeat(latin, 100) + testing_support::Utf16Bytes(QString::fromUtf8("回線品質測定の結果です。\r\n"), false, false),
+       1252, RichTextError::NotOneEncoding},
+      {"control bytes", Repeat("\x01\x02\x03\x04\x05\x06\x07\x08", 1000), 932, RichTextError::NoText},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    WatchedBox watched;
+    watched.box.setPlainText("Kept.");
+    EXPECT_EQ(watched.box.TakeFileBytes(f.bytes, f.codePage), std::error_code(f.refused));
+    EXPECT_EQ(watched.box.toPlainText(), "Kept.");
+    EXPECT_EQ(watched.children, 0);
+    // The box without the check refuses it alike.
+    RichTextBox alone;
+    EXPECT_EQ(alone.TakeFileBytes(f.bytes, f.codePage), std::error_code(f.refused));
+  }
+  WatchedBox watched;
+  EXPECT_FALSE(watched.box.TakeFileBytes(Repeat(latin, 100), 1252));
+  EXPECT_EQ(watched.children, 1);
+  EXPECT_EQ(watched.box.document()->blockCount(), 101);
 }
 
 // What crosses between the box and its child keeps every character and font
