@@ -68,6 +68,8 @@ std::error_code ErrorOf(TextLimit limit, LayoutLimit layout = LayoutLimit::Lengt
     case TextLimit::ParagraphTabs: return plain ? RichTextError::TooManyLineTabs : RichTextError::TooManyParagraphTabs;
     case TextLimit::TabSquares: return RichTextError::TooManyTabsTogether;
     case TextLimit::ParagraphRuns: return RichTextError::TooManyParagraphRuns;
+    case TextLimit::Cost: return RichTextError::TooCostly;
+    case TextLimit::KeyCost: return RichTextError::TooCostlyToEdit;
     case TextLimit::None: break;
   }
   return {};

@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "document_fixture.h"
+#include "document/document.h"
 #include "document/layout_probe.h"
 #include "document/layout_probe_child.h"
 #include "document/rich_text_box.h"
@@ -50,6 +51,7 @@
 #include "document/text_extent.h"
 #include "settings/locale_fonts.h"
 #include "support/clipboard_forms.h"
+#include "support/combined_texts.h"
 #include "support/encoded_texts.h"
 #include "support/mime_into_box.h"
 #include "support/ordinary_preface.h"
@@ -408,6 +410,210 @@ TEST_F(LayoutProbeTest, TextsPastWhatATextLaysOutGetOneVerdictEveryRun) {
     const LayoutVerdict verdict = ProbeLayout(LayoutRequest::OfFile(c.bytes));
     EXPECT_EQ(verdict.error, std::error_code()) << verdict.error.message();
     EXPECT_EQ(verdict.taken, *read);
+  }
+}
+
+// A paragraph of `text` in `format`, `runs` runs of it bold and plain by
+// turns when more than one.
+RichParagraph ParagraphOf(const QString& text, int runs = 1) {
+  RichParagraph p;
+  const qsizetype each = std::max<qsizetype>(text.size() / runs, 1);
+  for (qsizetype at = 0, i = 0; at < text.size(); at += each, ++i) {
+    p.runs.push_back({text.mid(at, each), CharFormat{QStringLiteral("Arial"), 11, i % 2 == 1}});
+  }
+  return p;
+}
+
+// Thirty ordinary short lines, then paragraphs each of which leads by one
+// thing a paint or a key costs by: where the child looks is where these
+// are, never the text's first paragraphs.
+struct Leaders {
+  RichText text;
+  std::size_t longest, cluster, tabs, runs, shaped, unheld;
+};
+Leaders TextOfLeaders() {
+  Leaders l;
+  for (int i = 0; i < 30; ++i) l.text.paragraphs.push_back(ParagraphOf(QStringLiteral("Ordinary line %1.").arg(i)));
+  const auto add = [&l](RichParagraph p) {
+    l.text.paragraphs.push_back(std::move(p));
+    l.text.paragraphs.push_back(ParagraphOf(QStringLiteral("Between.")));
+    return l.text.paragraphs.size() - 2;
+  };
+  l.longest = add(ParagraphOf(RepeatText(QStringLiteral("words of a long paragraph "), 80)));
+  l.cluster = add(ParagraphOf(TibetanStack(40)));
+  l.tabs = add(ParagraphOf(RepeatText(QStringLiteral("a\t"), 100)));
+  l.runs = add(ParagraphOf(RepeatText(QStringLiteral("ab"), 200), 200));
+  l.shaped = add(ParagraphOf(RepeatText(QString::fromUtf16(u"\u0634\u0628\u0643\u0629 "), 60)));
+  l.unheld = add(ParagraphOf(RepeatText(testing_support::UnheldWord(), 50)));
+  return l;
+}
+
+// A box like the child's holding `text`, shown and laid out.
+void ShowHolding(RichTextBox& box, const RichText& text) {
+  box.resize(900, 200);
+  box.show();
+  box.SetRich(text);
+  QApplication::processEvents();
+}
+
+// The child chooses where to measure by what each paragraph holds: it
+// paints the paragraphs that lead by each thing a paint costs by wherever
+// they stand (not the first of the text), estimates every other paragraph
+// by what it holds at the pace the painted ones took (none costs nothing),
+// and types into the paragraph that holds most by its weight, whichever
+// thing makes it heaviest.
+TEST_F(LayoutProbeTest, TheChildPaintsAndTypesWhereTheTextHoldsMost) {
+  ASSERT_TRUE(testing_support::FamiliesHoldingUnheldScript().isEmpty())
+      << testing_support::FamiliesHoldingUnheldScript().join(", ").toStdString();
+  const Leaders leaders = TextOfLeaders();
+  RichTextBox box;
+  ShowHolding(box, leaders.text);
+  const std::vector<std::size_t> painted = PaintedParagraphs(box);
+  for (const auto& [name, index] : {std::pair("longest", leaders.longest), {"longest cluster", leaders.cluster},
+                                    {"most tabs", leaders.tabs}, {"most runs", leaders.runs},
+                                    {"most shaped letters", leaders.shaped}, {"most letters no face holds", leaders.unheld}}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(std::find(painted.begin(), painted.end(), index), painted.end());
+  }
+  EXPECT_LE(painted.size(), ParagraphPaints(box));
+
+  // Each paragraph not painted costs by what it holds: an ordinary line
+  // something, the long paragraph (not painted among them) more.
+  RichText lines;
+  for (int i = 0; i < 40; ++i) lines.paragraphs.push_back(ParagraphOf(QStringLiteral("Ordinary line %1.").arg(i)));
+  lines.paragraphs.push_back(ParagraphOf(RepeatText(QStringLiteral("word "), 200)));
+  for (int i = 0; i < 40; ++i) lines.paragraphs.push_back(ParagraphOf(QStringLiteral("Ordinary line %1.").arg(i)));
+  RichTextBox linesBox;
+  ShowHolding(linesBox, lines);
+  const std::vector<std::size_t> linesPainted = PaintedParagraphs(linesBox);
+  const std::vector<double> seconds = ParagraphSeconds(linesBox);
+  ASSERT_EQ(seconds.size(), lines.paragraphs.size());
+  for (std::size_t k = 0; k < seconds.size(); ++k) {
+    if (std::find(linesPainted.begin(), linesPainted.end(), k) != linesPainted.end()) continue;
+    SCOPED_TRACE(k);
+    EXPECT_GT(seconds[k], 0);
+    EXPECT_LT(seconds[k], seconds[40] * 10);  // not thought dearer than what holds ten times as much
+  }
+
+  // The heaviest, whatever makes it so, ahead of a longer paragraph of words.
+  const QString longer = RepeatText(QStringLiteral("words of a long paragraph "), 200);
+  const struct {
+    const char* name;
+    RichParagraph heaviest;
+  } cases[] = {
+      {"its letters no face holds", ParagraphOf(RepeatText(testing_support::UnheldWord(), 150))},
+      {"its tabs", ParagraphOf(RepeatText(QStringLiteral("a\t"), 200))},
+      {"its cluster", ParagraphOf(TibetanStack(600))},
+      {"its runs", ParagraphOf(RepeatText(QStringLiteral("ab"), 2000), 2000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RichText text;
+    for (int i = 0; i < 10; ++i) text.paragraphs.push_back(ParagraphOf(longer));
+    text.paragraphs.push_back(c.heaviest);
+    for (int i = 0; i < 10; ++i) text.paragraphs.push_back(ParagraphOf(QStringLiteral("Short.")));
+    RichTextBox heavy;
+    ShowHolding(heavy, text);
+    const std::vector<std::size_t> keyed = KeyedParagraphs(heavy);
+    ASSERT_FALSE(keyed.empty());
+    EXPECT_EQ(keyed.front(), 10u);
+  }
+}
+
+// The printed pages the child draws are those that hold most: the pages of
+// full lines in the middle of a text, not its first pages of short lines
+// (which hold as many lines, each a few letters).
+TEST_F(LayoutProbeTest, TheChildDrawsThePrintedPagesThatHoldMost) {
+  RichText text;
+  const auto lines = [&text](const QString& line, int n) {
+    for (int i = 0; i < n; ++i) text.paragraphs.push_back(ParagraphOf(line));
+  };
+  lines(QStringLiteral("a"), 150);
+  lines(RepeatText(QStringLiteral("full "), 17), 150);
+  lines(QStringLiteral("b"), 150);
+  Document document;
+  LayOutAsPreface(document, text, QPageSize(QPageSize::Letter));
+  ASSERT_GE(document.pageCount(), 7);
+  std::vector<std::size_t> letters;
+  for (int page = 1; page <= document.pageCount(); ++page) {
+    std::size_t n = 0;
+    for (const Item& item : document.page(page).items) {
+      if (const auto* t = std::get_if<TextItem>(&item)) n += static_cast<std::size_t>(t->text.size());
+    }
+    letters.push_back(n);
+  }
+  const std::vector<int> drawn = DrawnPages(document);
+  ASSERT_EQ(drawn.size(), 3u);
+  for (const int page : drawn) {
+    SCOPED_TRACE(page);
+    for (int other = 1; other <= document.pageCount(); ++other) {
+      if (std::find(drawn.begin(), drawn.end(), other) != drawn.end()) continue;
+      EXPECT_GE(letters[static_cast<std::size_t>(page - 1)], letters[static_cast<std::size_t>(other - 1)]);
+      EXPECT_GT(PageWeight(document.page(page)), PageWeight(document.page(other)));
+    }
+  }
+}
+
+// Texts that hold several things each near its count take the child as
+// long together as their costs add up to: each is refused by the count of
+// what it costs whole, on every run, whatever the child's paints cost (one
+// whose every paint spins refuses them as soon), and the box keeps its
+// text; so is a paragraph of letters no face holds, which costs a key most,
+// wherever it stands among paragraphs that lead by other things. (What each
+// would cost the child: BM_OpenCountedText.)
+TEST_F(LayoutProbeTest, TextsThatCostTooMuchTogetherAreRefusedByTheirCount) {
+  ASSERT_TRUE(testing_support::FamiliesHoldingUnheldScript().isEmpty())
+      << testing_support::FamiliesHoldingUnheldScript().join(", ").toStdString();
+  struct Case {
+    std::string name;
+    bool html;
+    std::string bytes;
+    std::error_code refused;
+  };
+  std::vector<Case> cases;
+  for (const testing_support::CombinedText& c : testing_support::CombinedTexts()) {
+    cases.push_back({c.name, c.html, c.bytes, RichTextError::TooCostly});
+  }
+  // Twelve thousand letters no face holds, before, among and after long
+  // Greek paragraphs and short ones that lead by clusters, tabs and runs.
+  const QString unheld = RepeatText(testing_support::UnheldWord(), 3000);
+  const QString greek = RepeatText(QString::fromUtf16(u"\u03BB\u03CC\u03B3\u03BF\u03C2 "), 3000);
+  const QStringList decoys = {greek, greek, greek, greek, TibetanStack(40), RepeatText(QStringLiteral("a\t"), 60),
+                              QStringLiteral("Short.")};
+  for (const int at : {0, 3, 7}) {
+    QStringList paragraphs = decoys;
+    paragraphs.insert(at, unheld);
+    cases.push_back({"letters no face holds among decoys, at " + std::to_string(at), false,
+                     "\xEF\xBB\xBF" + paragraphs.join(u'\n').toStdString(), RichTextError::TooCostlyToEdit});
+  }
+  const std::filesystem::path file = dir_ / "combined.rtf";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.html) {
+      WriteFile(file, c.bytes);
+      RichTextBox alone;  // without the check: the count decides alike
+      EXPECT_EQ(alone.TakeFileBytes(c.bytes, 1252), c.refused);
+    }
+    for (const std::string misbehaviour : {"", "every paint spins"}) {
+      SCOPED_TRACE(misbehaviour);
+      const ScopedLayoutProbe probe(Child(misbehaviour));
+      for (int run = 0; run < 3; ++run) {
+        RichTextBox box;
+        box.setPlainText("Kept.");
+        std::vector<std::error_code> said;
+        box.onInsertRefused = [&said](std::error_code e, RichTextBox::Road) { said.push_back(e); };
+        if (c.html) {
+          box.moveCursor(QTextCursor::End);
+          Paste(box, HtmlData(c.bytes));
+          EXPECT_EQ(said, std::vector<std::error_code>{c.refused}) << "run " << run;
+        } else {
+          std::error_code error;
+          EXPECT_FALSE(box.LoadFile(QString::fromStdString(file.string()), 1252, error));
+          EXPECT_EQ(error, c.refused) << "run " << run << ": " << error.message();
+        }
+        EXPECT_EQ(box.toPlainText(), "Kept.");
+      }
+    }
   }
 }
 
