@@ -641,6 +641,11 @@ struct CountedText {
 };
 
 CountedText CountedTextOf(std::int64_t shape) {
+  if (shape == 11) {
+    std::string html = "<html><body><table border=1>";
+    for (int r = 0; r < 4088; ++r) html += "<tr><td>Link utilization stayed high all day " + std::to_string(r) + "</td></tr>";
+    return {"rows of English pasted as HTML", true, html + "</table></body></html>"};
+  }
   if (shape < 6) {
     OrdinaryText text = OrdinaryTextOf(shape);
     return {text.name, text.html, std::move(text.bytes)};
@@ -649,7 +654,7 @@ CountedText CountedTextOf(std::int64_t shape) {
   testing_support::CombinedText& text = combined[static_cast<std::size_t>(std::min<std::int64_t>(shape - 6, std::ssize(combined) - 1))];
   return {text.name, text.html, std::move(text.bytes)};
 }
-constexpr std::int64_t kCountedTexts = 11;
+constexpr std::int64_t kCountedTexts = 12;
 
 // The text as a box without the check takes it (a file, or pasted HTML).
 RichText TakenWithoutTheCheck(const CountedText& text) {

@@ -357,12 +357,14 @@ LayoutVerdict RichTextBox::Probe(LayoutRequest request) const {
   request.boxHeightInches = room.height() / static_cast<double>(std::max(logicalDpiY(), 1));
   request.defaultFormat = default_;
   LayoutVerdict verdict = ProbeLayout(request);
-  // A paste or drop refused as too slow into a box that holds a text: when
-  // the text already there is too slow by itself, it is the reason, not
+  // A paste or drop refused as too slow (or costing too much by the count)
+  // into a box that holds a text: when the text already there is so by
+  // itself, it is the reason, not
   // what came in (one pasted letter was refused as if too slow). (A child
   // that waited past its deadline tells nothing of either.)
   const auto slow = [](const LayoutVerdict& v) {
-    return v.error == LayoutProbeError::TooSlowToEdit || (v.error == LayoutProbeError::TooSlow && v.spentItsTime);
+    return v.error == LayoutProbeError::TooSlowToEdit || v.error == RichTextError::TooCostly ||
+           v.error == RichTextError::TooCostlyToEdit || (v.error == LayoutProbeError::TooSlow && v.spentItsTime);
   };
   if (request.mime && slow(verdict) && !IsBlank()) {
     request.mime = MimeText{MimeText::Kind::Plain, {}};

@@ -162,6 +162,8 @@ class FallbackWidths {
   std::map<QChar::Script, std::size_t> unheld_;
 };
 
+bool IsSpace(char32_t c);
+
 // What a character that no installed face holds takes: the box the font
 // engines draw it as, as wide as an em and as high, on the baseline.
 constexpr FallbackWidths::Ems kUnheldBox{1, 1, 0};
@@ -200,7 +202,8 @@ class FontMeasure {
   // in the font: before any character is measured, so that a text past the
   // bound is refused with no face searched for them.
   // The letters the font lacks: those another face holds (drawn in it) and
-  // those no installed face holds, once counted.
+  // those no installed face holds, once counted (white space and the ends
+  // of lines are not drawn: no letters).
   struct Lacked {
     std::size_t held = 0;
     std::size_t unheld = 0;
@@ -208,7 +211,9 @@ class FontMeasure {
   Lacked CountFallbacks(const QString& text) {
     Lacked lacked;
     ForEachCharacter(text, [this, &lacked](char32_t c) {
-      if (c >= 0x80 && !primary_.supportsCharacter(static_cast<uint>(c))) ++(CountFallback(c) ? lacked.held : lacked.unheld);
+      if (c < 0x80 || primary_.supportsCharacter(static_cast<uint>(c))) return;
+      const bool held = CountFallback(c);
+      if (!IsLineEnd(c) && !IsSpace(c)) ++(held ? lacked.held : lacked.unheld);
     });
     return lacked;
   }
@@ -726,6 +731,7 @@ bool IsMark(char32_t c) {
     case QChar::Mark_NonSpacing:
     case QChar::Mark_SpacingCombining:
     case QChar::Mark_Enclosing:
+    case QChar::Other_NotAssigned:
       return true;
     default:
       return false;

@@ -104,7 +104,9 @@ bool IsShaped(char32_t c);
 
 // True for a mark that a font draws on the character before it, one
 // cluster with it (a vowel sign, a letter joined below another, a variation
-// selector).
+// selector), and for a code point not assigned, which the shaper keeps in
+// the cluster it stands in (a stack of 30 000 Tibetan letters, U+0F98 among
+// them, is one cluster to it).
 bool IsMark(char32_t c);
 
 // What a paragraph holds that a key in it costs by (ParagraphCost), as a

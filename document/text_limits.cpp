@@ -110,14 +110,20 @@ constexpr double kRunSeconds = 20e-6;             // 30 000 runs, 500 a paragrap
 constexpr double kTabSeconds = 13e-6;             // 12 000 tabs, four a paragraph: 0.3 s with their paragraphs
 constexpr double kTabSquareSeconds = 0.083e-6;    // 16 paragraphs of 256 tabs: 0.1 s
 constexpr double kTabStopSeconds = 0.79e-6;       // 30 000 paragraphs of 64 stops: 2.6 s with the paragraphs
-constexpr double kTableParagraphSeconds = 168e-6;  // 8000 cells pasted as HTML: 1.7 s (from a file 1.1 s)
+// A table's cell (besides its paragraph and run): 92 us read from a file,
+// 168 us pasted as HTML (8000 cells: 1.7 s); weighed between, so that as
+// many cells as tables may hold (10 000 of a word: 1.8) keep within the
+// budget, which they cost the child pasted.
+constexpr double kTableParagraphSeconds = 140e-6;
 constexpr double kGlyphSeconds = 167e-6;          // 8000 ideographs: 1.4 s
 constexpr double kShapedSeconds = 4e-6;           // 60 000 letters of Tibetan: 0.5 s with their paragraphs
 constexpr double kUnheldSeconds = 4e-6;           // 12 000 letters no face holds: 0.05 s past their font's search
 constexpr double kFallbackSeconds = 2e-6;         // 100 000 letters of Japanese in paragraphs of 1000: 0.4 s
 // A paragraph that falls back for some of its letters is laid out with the
-// faces it falls back to: 70 us from a file, some 300 us pasted as HTML
-// (4088 rows of a Japanese line: 2.4 s).
+// faces it falls back to: some 190 us read from a file (3846 lines of
+// Japanese cost 0.7 s more than as many of English), 330 us in a table's
+// cell pasted as HTML (4088 rows of a Japanese line: 2.5 s, of an English
+// one 1.2 s).
 constexpr double kFallbackParagraphSeconds = 300e-6;
 // The child measures a key at a few places, each a move, a letter and
 // their repaints, and repaints the costliest screens: a stack of 30 000
@@ -189,9 +195,7 @@ TextLimit TextTally::AddParagraph() {
   paragraphTabs_ = 0;
   paragraphRuns_ = 0;
   if (++paragraphs_ > kMaxFileParagraphs) return Past(TextLimit::Paragraphs);
-  // What it holds so far, each paragraph as it ends: a text whose parts
-  // alone cost more than a text may is refused as it is read.
-  return PastCost();
+  return exceeded_;
 }
 
 TextLimit TextTally::PastTabs() {
@@ -252,7 +256,7 @@ TextLimit TextTally::AddCharacters(QStringView text) {
 
 TextLimit TextTally::AddTableParagraph() {
   if (++tableParagraphs_ > kMaxTableParagraphs) return Past(TextLimit::TableParagraphs);
-  return PastCost();
+  return exceeded_;
 }
 
 TabCount CountTabs(const std::vector<RichParagraph>& paragraphs) {

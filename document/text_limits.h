@@ -35,9 +35,9 @@ namespace doc {
 // child (layout_probe.h) 1.6 to 2 s of processor time and open in about
 // 2.5 s on two cores, a log listing of 5000 lines of 59 characters 0.5 to
 // 0.8 s and 0.7 to 1.1 s, at a load of eleven on eight cores
-// (BM_OpenOrdinaryText, BM_ProbeShortLines): within the child's 3 s, so a
-// text within them is taken every time, and one past them refused by its
-// count, every time. (A fifth as many once cost the child as much, when it
+// (BM_OpenOrdinaryText, BM_ProbeShortLines): within the child's 4 s, so a
+// text within them (and within what a text may cost together, TextCost) is
+// taken every time, and one past them refused by its count, every time. (A fifth as many once cost the child as much, when it
 // painted every paragraph, drew every printed page and counted the text
 // twice.) A file of 30 000 lines whose last line ends with a line's end
 // holds an empty paragraph after it, and a table's rows and headings add

@@ -39,6 +39,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "document_fixture.h"
@@ -153,14 +154,15 @@ QString TibetanStack(int n) {
 
 // Ordinary lines of words, a long paragraph of words (longer than the
 // stack), and the stack after them.
-QString WordsThenAStack() {
+QString WordsThenAStack(int stack = 30'000) {
   return RepeatText(QStringLiteral("Some ordinary words in a line of a preface.\n"), 1'000) +
-         RepeatText(QStringLiteral("word "), 8'000) + "\n" + TibetanStack(30'000);
+         RepeatText(QStringLiteral("word "), 8'000) + "\n" + TibetanStack(stack);
 }
 
 // Texts that read and lay out within the child's processor time, but then
 // cost the box a repaint, a cursor move or a typed letter of 0.2 s to 0.4 s
-// (measured here), each: clusters of thousands of characters.
+// (measured here), each: clusters of thousands of characters, which the
+// count of what a key costs (ParagraphCost) refuses.
 struct CostlyText {
   const char* name;
   QString text;
@@ -1241,7 +1243,11 @@ TEST_F(LayoutProbeTest, TheChildIsStoppedAtItsProcessorTime) {
 // time (it has all it wants here) but whose repaints, cursor moves or
 // typed letters would each cost more than a key's time is refused as too
 // slow to edit, wherever in the text the costly paragraph is, from a file
-// and pasted; an ordinary text costs a key far less, and comes in.
+// and pasted (a stack of 10 000 letters, within what the count lets a key
+// cost, here past the key's time); past what the count lets a key cost
+// (stacks of 30 000 letters and the like), a text is refused by the count
+// before any key is measured. An ordinary text costs a key far less, and
+// comes in.
 TEST_F(LayoutProbeTest, ATextWhoseKeysCostTooMuchIsRefused) {
   // The ideograph's selectors and the stack are costly where fonts shape them.
   ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk, testing_support::NeededFont::NotoTibetan}));
@@ -1252,13 +1258,22 @@ TEST_F(LayoutProbeTest, ATextWhoseKeysCostTooMuchIsRefused) {
   const ScopedLayoutProbe probe(program);
   const std::filesystem::path file = dir_ / "costly.txt";
   // The stack in a table's cell, and the same texts as plain text.
-  std::string stack;
-  for (const QChar c : TibetanStack(30'000)) stack += "\\u" + std::to_string(c.unicode()) + "?";
-  std::vector<std::pair<std::string, std::string>> files = {
-      {"a stack of 30 000 Tibetan letters in a table's cell",
-       "{\\rtf1\\trowd\\cellx3000\\cellx9000\\pard\\intbl Name\\cell " + stack + "\\cell\\row\\pard After\\par}"}};
-  for (const CostlyText& c : TextsCostlyToEdit()) files.emplace_back(c.name, "\xEF\xBB\xBF" + c.text.toStdString());
-  for (const auto& [name, bytes] : files) {
+  const auto inACell = [](int letters) {
+    std::string stack;
+    for (const QChar c : TibetanStack(letters)) stack += "\\u" + std::to_string(c.unicode()) + "?";
+    return "{\\rtf1\\trowd\\cellx3000\\cellx9000\\pard\\intbl Name\\cell " + stack + "\\cell\\row\\pard After\\par}";
+  };
+  const std::error_code slow = LayoutProbeError::TooSlowToEdit;
+  const std::error_code counted = RichTextError::TooCostlyToEdit;
+  std::vector<std::tuple<std::string, std::string, std::error_code>> files = {
+      {"a stack of 30 000 Tibetan letters in a table's cell", inACell(30'000), counted},
+      {"a stack of 10 000 Tibetan letters in a table's cell", inACell(10'000), slow},
+      {"a stack of 10 000 Tibetan letters", "\xEF\xBB\xBF" + TibetanStack(10'000).toStdString(), slow},
+      {"a stack of 10 000 after 28 pages of words", "\xEF\xBB\xBF" + WordsThenAStack(10'000).toStdString(), slow}};
+  for (const CostlyText& c : TextsCostlyToEdit()) {
+    files.emplace_back(c.name, "\xEF\xBB\xBF" + c.text.toStdString(), counted);
+  }
+  for (const auto& [name, bytes, refused] : files) {
     SCOPED_TRACE(name);
     WriteFile(file, bytes);
     RichTextBox box;
@@ -1266,17 +1281,20 @@ TEST_F(LayoutProbeTest, ATextWhoseKeysCostTooMuchIsRefused) {
     box.setPlainText("Kept.");
     std::error_code error;
     EXPECT_FALSE(box.LoadFile(QString::fromStdString(file.string()), 1252, error));
-    EXPECT_EQ(error, std::error_code(LayoutProbeError::TooSlowToEdit)) << error.message();
+    EXPECT_EQ(error, refused) << error.message();
     EXPECT_EQ(box.toPlainText(), "Kept.");
   }
   RichTextBox box;
   std::vector<std::error_code> said;
   box.onInsertRefused = [&said](std::error_code e, RichTextBox::Road) { said.push_back(e); };
-  auto data = std::make_unique<QMimeData>();
-  data->setText(WordsThenAStack());
-  Paste(box, std::move(data));
-  EXPECT_EQ(said, std::vector<std::error_code>{LayoutProbeError::TooSlowToEdit});
-  EXPECT_TRUE(box.IsBlank());
+  for (const auto& [stack, refused] : {std::pair(10'000, slow), std::pair(30'000, counted)}) {
+    said.clear();
+    auto data = std::make_unique<QMimeData>();
+    data->setText(WordsThenAStack(stack));
+    Paste(box, std::move(data));
+    EXPECT_EQ(said, std::vector<std::error_code>{refused}) << stack;
+    EXPECT_TRUE(box.IsBlank());
+  }
 
   WriteFile(file, testing_support::OrdinaryPreface());
   std::error_code error;
@@ -1332,14 +1350,14 @@ TEST_F(LayoutProbeTest, TheChildFindsWhereTheKeysCostMost) {
     EXPECT_EQ(ProbeLayout(request).error, std::error_code());
     return told ? told->cost : LayoutCost{};
   };
-  const LayoutCost alone = cost(TibetanStack(30'000));
+  const LayoutCost alone = cost(TibetanStack(10'000));
   ASSERT_GT(alone.typingSeconds, 0);
   const struct {
     const char* name;
     QString text;
   } cases[] = {
-      {"after pages of words and a longer paragraph", WordsThenAStack()},
-      {"after words in its paragraph", RepeatText(QStringLiteral("word "), 8'000) + TibetanStack(30'000)},
+      {"after pages of words and a longer paragraph", WordsThenAStack(10'000)},
+      {"after words in its paragraph", RepeatText(QStringLiteral("word "), 8'000) + TibetanStack(10'000)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1360,9 +1378,7 @@ TEST_F(LayoutProbeTest, ABoxTooSlowByItselfIsTheReasonAPasteIsRefused) {
   program.keyTime = kTestKeyTime;
   const ScopedLayoutProbe probe(program);
   RichTextBox box;
-  box.SetRich(PlainToRich(TibetanStack(30'000)));  // put in by code, as no road would take it
   box.show();
-  QApplication::processEvents();
   std::vector<std::pair<std::error_code, RichTextBox::Road>> said;
   box.onInsertRefused = [&said](std::error_code e, RichTextBox::Road road) { said.emplace_back(e, road); };
   const auto letter = [] {
@@ -1370,17 +1386,26 @@ TEST_F(LayoutProbeTest, ABoxTooSlowByItselfIsTheReasonAPasteIsRefused) {
     data->setText(QStringLiteral("a"));
     return data;
   };
-  box.moveCursor(QTextCursor::End);
-  Paste(box, letter());
-  Drop(box, letter());
-  const std::error_code content = LayoutProbeError::ContentTooSlow;
-  EXPECT_EQ(said, (std::vector<std::pair<std::error_code, RichTextBox::Road>>{{content, RichTextBox::Road::Paste},
-                                                                             {content, RichTextBox::Road::Drop}}));
+  // Too slow here by the child's measure (a key may take kTestKeyTime),
+  // and past what the count lets a key cost; put in by code, as no road
+  // would take them.
+  for (const int stack : {10'000, 30'000}) {
+    SCOPED_TRACE(stack);
+    said.clear();
+    box.SetRich(PlainToRich(TibetanStack(stack)));
+    QApplication::processEvents();
+    box.moveCursor(QTextCursor::End);
+    Paste(box, letter());
+    Drop(box, letter());
+    const std::error_code content = LayoutProbeError::ContentTooSlow;
+    EXPECT_EQ(said, (std::vector<std::pair<std::error_code, RichTextBox::Road>>{{content, RichTextBox::Road::Paste},
+                                                                               {content, RichTextBox::Road::Drop}}));
+  }
 
   said.clear();
   box.setPlainText("An ordinary line.");
   auto costly = std::make_unique<QMimeData>();
-  costly->setText(TibetanStack(30'000));
+  costly->setText(TibetanStack(10'000));
   Paste(box, std::move(costly));
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said.front().first, std::error_code(LayoutProbeError::TooSlowToEdit));
