@@ -363,10 +363,16 @@ LayoutVerdict RichTextBox::Probe(LayoutRequest request) const {
   // what came in (one pasted letter was refused as if too slow). (A child
   // that waited past its deadline tells nothing of either.)
   const auto slow = [](const LayoutVerdict& v) {
-    return v.error == LayoutProbeError::TooSlowToEdit || v.error == RichTextError::TooCostly ||
-           v.error == RichTextError::TooCostlyToEdit || (v.error == LayoutProbeError::TooSlow && v.spentItsTime);
+    return v.error == LayoutProbeError::TooSlowToEdit || (v.error == LayoutProbeError::TooSlow && v.spentItsTime);
   };
-  if (request.mime && slow(verdict) && !IsBlank()) {
+  // So with a paste refused by the count of what it costs: the text in the
+  // box, counted alone, costs too much by itself.
+  const auto costly = [](std::error_code e) {
+    return e == RichTextError::TooCostly || e == RichTextError::TooCostlyToEdit;
+  };
+  if (request.mime && costly(verdict.error) && !IsBlank()) {
+    if (costly(CheckText(Rich()))) verdict.error = LayoutProbeError::ContentTooSlow;
+  } else if (request.mime && slow(verdict) && !IsBlank()) {
     request.mime = MimeText{MimeText::Kind::Plain, {}};
     request.moveFrom.reset();
     if (slow(ProbeLayout(request))) verdict.error = LayoutProbeError::ContentTooSlow;

@@ -122,10 +122,10 @@ struct TextCost {
 
 // The most a text may cost by the count, in seconds of the child's
 // processor time on a busy core. What people bring at the capacity of a
-// text costs at most 1.7 (a spreadsheet range of 8000 cells pasted as an
-// HTML table; 30 000 short lines 1.5, a log listing of 5000 lines of 59
-// characters 0.5, the same range as tabbed text 0.2), the texts that hold
-// several things near their counts together 2.3 to 3.2
+// text costs at most 1.5 (30 000 short lines, and a spreadsheet range of
+// 8000 cells pasted as an HTML table; a log listing of 5000 lines of 59
+// characters 0.5, the range as tabbed text 0.2), the texts that hold
+// several things near their counts together 2.2 to 3.1
 // (tests/support/combined_texts.h; BM_CountText): the child's processor
 // time (LayoutProbeProgram::processorTime, 4 s) is twice this, so that no
 // text within it comes near that time, and a text within it opens within

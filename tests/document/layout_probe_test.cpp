@@ -617,6 +617,22 @@ TEST_F(LayoutProbeTest, TextsThatCostTooMuchTogetherAreRefusedByTheirCount) {
       }
     }
   }
+
+  // In the box's own form, a text whose paragraphs, runs, characters and
+  // cells alone cost more than a text may (the largest table and lines) is
+  // refused by the window's count as it reads the form, no child asked.
+  const std::optional<RichText> tableAndLines = ReadRichTextFile(testing_support::CombinedTexts()[3].bytes, 1252);
+  ASSERT_TRUE(tableAndLines);
+  WatchedBox watched;
+  for (int run = 0; run < 3; ++run) {
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QStringLiteral("application/x-lumivar-rich-text"),
+                  QByteArray::fromStdString(wire::WriteForm(*tableAndLines)));
+    Paste(watched.box, std::move(data));
+  }
+  EXPECT_EQ(watched.said, std::vector<std::error_code>(3, RichTextError::TooCostly));
+  EXPECT_EQ(watched.children, 0);
+  EXPECT_TRUE(watched.box.IsBlank());
 }
 
 // Texts come into the box through the child exactly as the box reads them
