@@ -96,14 +96,17 @@ struct LayoutProbeProgram {
   // RLIMIT_CPU behind it): what reading and laying the text out and
   // measuring its keys cost, however busy the machine is. A backstop for
   // what no count knows: a text within what a text may cost by the count
-  // (kMaxTextSeconds, 2 s of a busy core) costs the child at most about
-  // that and its start (0.2 s), half this; an ordinary preface takes it
-  // about a fifth of a second, what people bring at the capacity of a text
-  // (30 000 short lines, a log listing of 300 000 characters, a spreadsheet
-  // range of 8000 cells) 0.3 to 1.9 s at a load of thirty on eight cores
-  // (bench/layout_probe_bench.cpp), so that what passes the time is a text
-  // no count knows, and nothing within the counts is refused by chance.
-  std::chrono::milliseconds processorTime{4000};
+  // (kMaxTextSeconds, 1.8 s of a busy core) costs the child at most about
+  // that and its start (0.2 s), two thirds of this on one core at a load
+  // of thirty, less than half on two; an ordinary preface takes it about a
+  // fifth of a second, what people bring at the capacity of a text (30 000
+  // short lines, a log listing of 300 000 characters, a spreadsheet range of
+  // 8000 cells) 0.2 to 1 s on two cores, up to 1.9 s on one core at a load
+  // of thirty (bench/layout_probe_bench.cpp), so that what passes the time
+  // is a text no count knows, and nothing within the counts is refused by
+  // chance. (A script no face holds in four fonts, which searches every
+  // face for each, 3.7 s on a machine of 436 faces, is refused by it.)
+  std::chrono::milliseconds processorTime{3000};
   // The processor time a key may cost once the text is in (see kKeyTime).
   std::chrono::milliseconds keyTime = kKeyTime;
   // From its start to its answer, for a child that waits instead of working.

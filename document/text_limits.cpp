@@ -112,9 +112,9 @@ constexpr double kTabSquareSeconds = 0.083e-6;    // 16 paragraphs of 256 tabs: 
 constexpr double kTabStopSeconds = 0.79e-6;       // 30 000 paragraphs of 64 stops: 2.6 s with the paragraphs
 // A table's cell (besides its paragraph and run): 92 us read from a file,
 // 168 us pasted as HTML (8000 cells: 1.7 s); weighed between, so that as
-// many cells as tables may hold (10 000 of a word: 1.8) keep within the
-// budget, which they cost the child pasted.
-constexpr double kTableParagraphSeconds = 140e-6;
+// many cells as tables may hold (10 000 of a word: 1.6) keep within what a
+// text may cost.
+constexpr double kTableParagraphSeconds = 120e-6;
 constexpr double kGlyphSeconds = 167e-6;          // 8000 ideographs: 1.4 s
 constexpr double kShapedSeconds = 4e-6;           // 60 000 letters of Tibetan: 0.5 s with their paragraphs
 constexpr double kUnheldSeconds = 4e-6;           // 12 000 letters no face holds: 0.05 s past their font's search

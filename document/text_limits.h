@@ -122,15 +122,18 @@ struct TextCost {
 
 // The most a text may cost by the count, in seconds of the child's
 // processor time on a busy core. What people bring at the capacity of a
-// text costs at most 1.5 (30 000 short lines, and a spreadsheet range of
-// 8000 cells pasted as an HTML table; a log listing of 5000 lines of 59
+// text costs at most 1.5 (30 000 short lines; a spreadsheet range of 8000
+// cells pasted as an HTML table 1.3, a log listing of 5000 lines of 59
 // characters 0.5, the range as tabbed text 0.2), the texts that hold
-// several things near their counts together 2.2 to 3.1
-// (tests/support/combined_texts.h; BM_CountText): the child's processor
-// time (LayoutProbeProgram::processorTime, 4 s) is twice this, so that no
-// text within it comes near that time, and a text within it opens within
-// 3 s on two cores.
-inline constexpr double kMaxTextSeconds = 2.0;
+// several things near their counts together 2.1 to 3.1
+// (tests/support/combined_texts.h; BM_CountText): a fifth above the one,
+// an eighth below the others. A text within it costs the child at most about
+// 2 s with its start, on one core of a machine at a load of thirty (1.4 s on
+// two cores at a load of ten): the child's processor time
+// (LayoutProbeProgram::processorTime, 3 s) stands well above, so that no
+// text within it comes near that time, and it opens within 3 s on two
+// cores.
+inline constexpr double kMaxTextSeconds = 1.8;
 
 // What one paragraph holds that a key typed into it costs by: Qt lays the
 // paragraph out whole again for every key, shaping each of its runs, each
