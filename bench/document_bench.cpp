@@ -372,6 +372,65 @@ void BM_TypeIntoLargestText(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeIntoLargestText)->DenseRange(0, bench::kLargestShapes - 1)->Unit(benchmark::kMillisecond);
 
+// A key held at the end of a text at a limit a character typed passes,
+// each key refused: 0 300 000 characters (a zero-width non-joiner),
+// 1 8000 different ideographs (the same), 2 1000 marks of direction (a
+// right-to-left mark), 3 32 000 runs, typed after the last line's end (the
+// same), each brought in by Get Text from File. The first key is judged
+// (the characters from the count the box keeps, the others by counting the
+// text with the key whole); its repeats are refused as it was. Target: a
+// repeat costs no judgement (judged again, a repeat cost 127 ms at 32 000
+// runs).
+constexpr std::int64_t kRefusedKeyShapes = 4;
+void BM_RefuseKeyAtLimit(benchmark::State& state) {
+  static const char* const kNames[] = {"characters", "different_characters", "marks_of_direction", "runs"};
+  App();
+  const std::int64_t shape = std::clamp<std::int64_t>(state.range(0), 0, kRefusedKeyShapes - 1);
+  const auto inLines = [](const QString& text) {
+    QStringList lines;
+    for (qsizetype at = 0; at < text.size(); at += 100) lines << text.mid(at, 100);
+    return lines.join('\n');
+  };
+  RichText text;
+  QChar typed(0x200C);
+  if (shape == 0) text = PlainToRich(inLines(QString("word ").repeated(kMaxFileCharacters / 5)));
+  if (shape == 1) {
+    QString ideographs;
+    for (std::size_t i = 0; i < kMaxTextGlyphs; ++i) ideographs += QChar(static_cast<char16_t>(0x4E00 + i));
+    text = PlainToRich(inLines(ideographs));
+  }
+  if (shape == 2) {
+    text = PlainToRich(inLines(QString("w\u200F").repeated(kMaxBidiControls)));
+    typed = QChar(0x200F);
+  }
+  if (shape == 3) {
+    std::string rtf = "{\\rtf1 ";
+    for (std::size_t i = 0; i < kMaxFileRuns / 2; ++i) rtf += (i ? "\\par " : "") + std::string("{\\b a}b");
+    text = ReadRtf(rtf + "}");
+    text.paragraphs.push_back({});
+  }
+  // By Get Text from File, as a person brings such a text in.
+  TextPane pane;
+  if (pane.box->TakeFileBytes(WriteRtf(text, 1252), 1252)) {
+    state.SkipWithError("refused");
+    return;
+  }
+  pane.box->moveCursor(QTextCursor::End);
+  const QString before = pane.box->toPlainText();
+  int said = 0;
+  pane.box->onKeyRefused = [&said](std::error_code) { ++said; };
+  const auto press = [&pane, typed](bool repeat) {
+    QKeyEvent key(QEvent::KeyPress, typed.unicode(), Qt::NoModifier, QString(typed), repeat);
+    QApplication::sendEvent(pane.box, &key);
+  };
+  // The key pressed is judged; its repeats are measured.
+  press(false);
+  for (auto _ : state) press(true);
+  if (said != 1 || pane.box->toPlainText() != before) state.SkipWithError("not refused");
+  state.SetLabel(kNames[shape]);
+}
+BENCHMARK(BM_RefuseKeyAtLimit)->DenseRange(0, kRefusedKeyShapes - 1)->Unit(benchmark::kMillisecond);
+
 // Plain text without a byte-order mark, as large as a file may be (32 MB):
 // the judge of its encoding looks at its start only, so each costs about
 // what decoding it costs, whatever the judge's verdict.

@@ -17,12 +17,17 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "peak_memory.h"
 #include "charting/chart_builders.h"
 #include "core/report_model.h"
 #include "core/text_lookup.h"
 #include "platform/ui_seam.h"
+#include "document/program_printer.h"
+#include "document/rtf.h"
+#include "preport/paper_check.h"
 #include "preport/preport_main.h"
 #include "preport/preport_state.h"
 #include "preport/preview.h"
@@ -252,5 +257,52 @@ BENCHMARK(BM_LargestTitleAndHeaders)
     ->ArgsProduct({{0, 1}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// A report whose preface prints on about as many Letter pages as a text
+// may (words at 72 points: 22 000 words, some 1 050 pages; the argument is
+// the words), saved as PDF on Letter. Before it is laid out, each of the
+// report's texts is laid out on the page alone, so that one that would
+// print on more pages than a text may is refused instead of written out:
+// `check_s` is that check (TextsTooLongFor), `wall_s` the whole build with
+// it, `pages` the preface's.
+class PrefaceOnly final : public preport::ReportManager {
+ public:
+  explicit PrefaceOnly(doc::RichText preface) : preface_(std::move(preface)) {}
+  void AddPRElement(std::int32_t, std::int32_t) override {}
+  QString GetUserImageFromFile() override { return {}; }
+  doc::RichText Note(std::int32_t) const override { return {}; }
+  doc::RichText PrefaceSummary(std::int16_t type) const override { return type == 1 ? preface_ : doc::RichText(); }
+
+ private:
+  doc::RichText preface_;
+};
+
+void BM_LongPrefaceToPdf(benchmark::State& state) {
+  platform::ui::DefaultSeam seam;
+  platform::ui::ScopedSeam installed(seam);
+  SetUp();
+  preport::ClearPReport();
+  std::string words;
+  for (std::int64_t i = 0; i < state.range(0); ++i) words += "word ";
+  PrefaceOnly manager(doc::ReadRtf("{\\rtf1\\fs144 " + words + "}"));
+  preport::InstallReportManager(&manager);
+  const QPageLayout letter = doc::PageOf(QPageSize(QPageSize::Letter), QPageLayout::Portrait);
+  double check = 0;
+  double wall = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    if (!preport::TextsTooLongFor(letter).empty()) state.SkipWithError("the preface is too long for Letter");
+    check += SecondsSince(start);
+    start = std::chrono::steady_clock::now();
+    if (!preport::BuildPReport(preport::Output::Pdf, PdfPath())) state.SkipWithError("PDF not written");
+    wall += SecondsSince(start);
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["check_s"] = check / runs;
+  state.counters["wall_s"] = wall / runs;
+  state.counters["pages"] = preport::PrintedPages(manager.PrefaceSummary(1), QPageSize(QPageSize::Letter));
+  preport::InstallReportManager(nullptr);
+}
+BENCHMARK(BM_LongPrefaceToPdf)->Arg(22'000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -136,4 +136,6 @@ QString GeneralDateText(double date) {
   return locale.toString(at.date(), QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(at.time(), timeFormat);
 }
 
+QString CountText(qint64 count) { return QLocale(QLocale::English).toString(count); }
+
 }  // namespace core

@@ -74,4 +74,8 @@ inline constexpr double kUnixEpochDate = 25569.0;
 // zone and are shown as they are.
 QString GeneralDateText(double date);
 
+// A count as a message says it, its thousands apart: "300,000", as both the
+// program's locales (English and Japanese) write one.
+QString CountText(qint64 count);
+
 }  // namespace core

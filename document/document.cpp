@@ -824,7 +824,7 @@ void Document::PrintTable(const std::vector<RichParagraph>& paragraphs, std::siz
   std::vector<LaidOutRow> rows;
   for (std::size_t at = first; at < end && rows.size() < placed.rows.size();) {
     const std::size_t rowEnd = RowEnd(paragraphs, at);
-    rows.push_back(LayOutRow(paragraphs, at, rowEnd, placed.rows[rows.size()], placed.narrowed, origin));
+    rows.push_back(LayOutRow(paragraphs, at, rowEnd, placed.rows[rows.size()], placed, origin));
     at = rowEnd;
   }
   // The first row kept with the next.
@@ -833,10 +833,14 @@ void Document::PrintTable(const std::vector<RichParagraph>& paragraphs, std::siz
 }
 
 Document::LaidOutRow Document::LayOutRow(const std::vector<RichParagraph>& paragraphs, std::size_t first,
-                                         std::size_t end, const std::vector<TableCell>& cells, bool narrowed,
-                                         Twips origin) const {
+                                         std::size_t end, const std::vector<TableCell>& cells,
+                                         const PlacedTable& table, Twips origin) const {
   // Each cell's paragraphs laid out between its gaps, spaced as a text's
-  // paragraphs are; the lines' tops from the cell's top.
+  // paragraphs are; the lines' tops from the cell's top. A table drawn
+  // smaller has each cell's paragraphs laid out at their own size in the
+  // cell as wide at it (ZoomedCell), and drawn, with their spacing, at the
+  // table's scale.
+  const double zoom = std::min(table.scale, 1.0);
   LaidOutRow row;
   const RichParagraph* previous = nullptr;
   for (std::size_t k = first; k < end; ++k) {
@@ -847,30 +851,32 @@ Document::LaidOutRow Document::LayOutRow(const std::vector<RichParagraph>& parag
     }
     LaidOutRow::Cell& cell = row.cells.back();
     if (previous) {
-      cell.height += std::max(previous->spaceAfter, p.spaceBefore);
+      cell.height += Round(std::max(previous->spaceAfter, p.spaceBefore) * zoom);
     } else {
       cell.height = kCellTextPadding;  // the room above the cell's text
     }
     previous = &p;
     const TableCell& c = cell.place;
-    const ParagraphRoom room = CellParagraphRoom(c, p);
-    const Twips left = origin + c.left + c.gap + room.offset;
+    const TableCell zoomed = ZoomedCell(c, zoom);
+    const ParagraphRoom room = CellParagraphRoom(zoomed, p);
+    const Twips left = origin + c.left + c.gap + Round(room.offset * zoom);
     // A narrowed cell's letters drawn smaller where the widest would not fit it.
-    const LetterFit letters = narrowed ? FitLetters(room.width, WidestLetter(p)) : LetterFit{1, room.width};
-    std::vector<Line> lines = WithIndentsOf(room, std::max(c.TextWidth(), 1), p, [&](const RichParagraph& laid) {
+    const LetterFit letters = table.narrowed ? FitLetters(room.width, WidestLetter(p)) : LetterFit{1, room.width};
+    std::vector<Line> lines = WithIndentsOf(room, std::max(zoomed.TextWidth(), 1), p, [&](const RichParagraph& laid) {
       if (letters.scale >= 1) return LayoutParagraph(laid, letters.width);
       // Its first line's indent at the letters' own size.
       RichParagraph scaled = laid;
       scaled.firstLineIndent = Round(laid.firstLineIndent / letters.scale);
       return LayoutParagraph(scaled, letters.width);
     });
+    const double drawn = zoom * letters.scale;
     for (Line& line : lines) {
-      if (letters.scale < 1) {
-        ScaleLine(line, letters.scale);
-        line.x = Round(line.x * letters.scale);
+      if (drawn < 1) {
+        ScaleLine(line, drawn);
+        line.x = Round(line.x * drawn);
       }
-      const double scale = letters.scale * FitTextArea(line);
-      cell.lines.push_back({line, &p, cell.height, left, room.width, scale});
+      const double scale = drawn * FitTextArea(line);
+      cell.lines.push_back({line, &p, cell.height, left, Round(room.width * zoom), scale});
       cell.height += line.height;
     }
   }

@@ -35,6 +35,8 @@
 
 namespace doc {
 
+struct PlacedTable;  // table_layout.h
+
 enum class TableBorder {
   None,     // no lines
   Grid,     // a frame round every cell
@@ -313,12 +315,13 @@ class Document {
   void PrintTable(const std::vector<RichParagraph>& paragraphs, std::size_t first, std::size_t end,
                   const Settings& base);
   // The table's row [first, end) of `paragraphs` laid out in its cells
-  // (placed from `origin`, the text's left edge): each cell's paragraphs
-  // wrapped between its gaps, drawn smaller where `narrowed` leaves a cell
+  // (placed from `origin`, the text's left edge, as the table is placed):
+  // each cell's paragraphs wrapped between its gaps, drawn at the table's
+  // scale, and smaller where the table is narrowed and leaves a cell
   // narrower than a letter.
   struct LaidOutRow;
   LaidOutRow LayOutRow(const std::vector<RichParagraph>& paragraphs, std::size_t first, std::size_t end,
-                       const std::vector<TableCell>& cells, bool narrowed, Twips origin) const;
+                       const std::vector<TableCell>& cells, const PlacedTable& table, Twips origin) const;
   // Prints the row at the current y: its cells side by side, and the sides
   // of each cell's frame it has; a row that does not fit below the text
   // begins a new page, one taller than a page goes on over pages.

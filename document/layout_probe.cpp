@@ -78,7 +78,7 @@ class ErrorCategory final : public std::error_category {
       case LayoutProbeError::TooMuchMemory: return "reading and laying it out takes too much memory";
       case LayoutProbeError::Failed: return "it could not be laid out";
       case LayoutProbeError::TooManyPrintedPages:
-        return "it would print on more than " + std::to_string(kMaxPrintedPages) + " pages of the paper in use";
+        return "it would print on more than " + CountText(kMaxPrintedPages) + " pages of the paper in use";
       case LayoutProbeError::TooSlowToEdit:
         return "showing and editing it would take more than " + Seconds(kKeyTime) + " a key";
       case LayoutProbeError::ContentTooSlow:

@@ -230,19 +230,25 @@ void KeepTables(RichText& text) {
   std::vector<RichParagraph> kept;
   bool rebuilt = false;
   int rows = 0;
+  std::optional<int> before;  // the number the text gave the row kept just before, if any
   for (std::size_t i = 0; i < ps.size();) {
     const std::size_t end = RowEnd(ps, i);
     const auto from = ps.begin() + static_cast<std::ptrdiff_t>(i);
     const auto to = ps.begin() + static_cast<std::ptrdiff_t>(end);
     bool asText = false;
+    std::optional<int> given;
     if (ps[i].cell) {
       HoldRowCells(ps, i, end);
       asText = !RowWellFormed(ps, i, end);
       if (!asText) {
+        given = ps[i].cell->row;
+        // A table right after another begins a number further on.
+        if (before && !FollowsInTable(*before, *given)) ++rows;
         for (std::size_t k = i; k < end; ++k) ps[k].cell->row = rows;
         ++rows;
       }
     }
+    before = given;
     if (asText && !rebuilt) {
       rebuilt = true;
       kept.reserve(ps.size());

@@ -102,7 +102,10 @@ struct CellBorders {
 
 // Where a paragraph stands in a table.
 struct TableCell {
-  int row = 0;     // the same for every paragraph of one row, another for the next row
+  // The same for every paragraph of one row; the next number for the next
+  // row of its table, another for the first row of a table that follows
+  // another with nothing between them (FollowsInTable).
+  int row = 0;
   int column = 0;  // the cell's place in its row, from 0
   // The cell's edges, from the text's left edge (RTF's \trleft and \cellx).
   Twips left = 0;
@@ -182,6 +185,11 @@ struct TextPlace {
   friend bool operator==(const TextPlace&, const TextPlace&) = default;
 };
 
+// True when a row numbered `row` right after the row numbered `before` is
+// of the same table: it is numbered next. (Two tables one after the other
+// with nothing between them stay two tables so.)
+inline bool FollowsInTable(int before, int row) { return static_cast<long long>(before) + 1 == row; }
+
 // The paragraphs [first, end) of the row that begins at `first` (a
 // paragraph in a table): those after it in the same row.
 std::size_t RowEnd(const std::vector<RichParagraph>& paragraphs, std::size_t first);
@@ -193,7 +201,8 @@ bool TablesWellFormed(const RichText& text);
 // (its cells out of order, too many, an edge out of range) is read as text
 // (RowAsText); a cell's paragraphs take the first one's edges, gap and
 // frame, and a gap or a frame too wide is narrowed. Rows are numbered from
-// 0 in order.
+// 0 in order, a table that follows another with nothing between them from
+// one number further on (FollowsInTable).
 void KeepTables(RichText& text);
 // A table's row read as text, out of the table: its cells side by side on
 // one line, apart by tabs (a tab in the format of the text before it), each

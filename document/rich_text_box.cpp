@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
@@ -19,6 +20,7 @@
 #include <QTextDocumentWriter>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -131,6 +133,24 @@ class SelectionData : public QMimeData {
 
 bool HasLineEnd(const QString& text) { return HasParagraphEnd(text) || text.contains(QChar::LineSeparator); }
 
+// True when Qt's box types the text a key brings at the cursor (once no
+// command has taken the key): a letter, a space, a tab, a character of
+// private use or of another plane, and a format character (a zero-width
+// joiner or non-joiner, a mark of direction, a soft hyphen), this even
+// with Ctrl held, as Windows types a zero-width non-joiner at Ctrl+Shift+2.
+// Any other character with Ctrl alone or Ctrl+Shift makes a command (AltGr
+// is Ctrl+Alt); unassigned characters and half a pair are not typed.
+bool TypesText(const QKeyEvent& event) {
+  const QString text = event.text();
+  if (text.isEmpty()) return false;
+  const QChar first = text.front();
+  if (first.category() == QChar::Other_Format) return true;
+  const Qt::KeyboardModifiers modifiers = event.modifiers();
+  if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) return false;
+  return first.isPrint() || first.category() == QChar::Other_PrivateUse || first == QLatin1Char('\t') ||
+         (first.isHighSurrogate() && text.size() > 1 && text[1].isLowSurrogate());
+}
+
 // True when a text as a box holds it is nothing at all: no paragraph, or
 // one without a character outside a table.
 bool HoldsNothing(const RichText& text) {
@@ -196,10 +216,13 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
   SetDefaultFormat(default_);
   KeepMeasuredWidth();
   connect(this, &QTextEdit::cursorPositionChanged, this, [this] { KeepCursorOffPairs(); });
+  tipTime_.setSingleShot(true);
+  connect(&tipTime_, &QTimer::timeout, this, [this] { HideTip(); });
   // An edit the gate judged keeps the count it made; any other change is
   // counted again. Emptied (Clear Text), the box holds no word.
   connect(document(), &QTextDocument::contentsChanged, this, [this] {
     if (gated_) return;
+    Changed();
     counted_.reset();
     if (document()->isEmpty()) WrapOnlyBetweenWords(false);
     // Begun anew (Clear Text, a file), no undo brings back a word held before.
@@ -243,8 +266,71 @@ void RichTextBox::changeEvent(QEvent* event) {
   if (event->type() == QEvent::StyleChange) KeepMeasuredWidth();
 }
 
+void RichTextBox::focusOutEvent(QFocusEvent* event) {
+  QTextEdit::focusOutEvent(event);
+  HideTip();
+}
+
+void RichTextBox::hideEvent(QHideEvent* event) {
+  QTextEdit::hideEvent(event);
+  HideTip();
+}
+
+void RichTextBox::Refuse(std::error_code limit) {
+  QApplication::beep();
+  ++refusals_;
+  lastRefusal_ = limit;
+  if (refusalSaid_ == limit) return;
+  refusalSaid_ = limit;
+  if (onKeyRefused) onKeyRefused(limit);
+}
+
+void RichTextBox::ShowTip(const QString& text) {
+  if (!isVisible()) return;
+  if (!tip_) {
+    tip_ = std::make_unique<QLabel>(this, Qt::ToolTip);
+    tip_->setObjectName(QStringLiteral("KeyTip"));
+    tip_->setForegroundRole(QPalette::ToolTipText);
+    tip_->setBackgroundRole(QPalette::ToolTipBase);
+    tip_->setPalette(QToolTip::palette());
+    tip_->setFont(QToolTip::font());
+    tip_->setAutoFillBackground(true);
+    tip_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    tip_->setMargin(4);
+    tip_->setTextFormat(Qt::PlainText);
+    tip_->setWordWrap(true);
+  }
+  tip_->setText(text);
+  // On one line where that fits the box (and 60 characters), else wrapped there.
+  const QFontMetrics metrics = tip_->fontMetrics();
+  const int edges = 2 * (tip_->margin() + tip_->frameWidth());
+  const int widest = std::max(std::min(width(), 60 * metrics.averageCharWidth()), 20 * metrics.averageCharWidth());
+  tip_->setFixedWidth(std::min(metrics.horizontalAdvance(text) + edges + 1, widest));
+  tip_->setFixedHeight(tip_->heightForWidth(tip_->width()));
+  // Below the caret, from its left as far as the box's right edge allows.
+  const QRect caret(viewport()->mapToGlobal(cursorRect().topLeft()), cursorRect().size());
+  const QRect box(mapToGlobal(QPoint(0, 0)), size());
+  QPoint at(std::max(std::min(caret.left(), box.right() - tip_->width()), box.left()), caret.bottom() + 4);
+  if (const QScreen* shown = screen()) {
+    const QRect room = shown->availableGeometry();
+    if (at.y() + tip_->height() > room.bottom()) at.setY(caret.top() - 4 - tip_->height());
+    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - tip_->width())));
+  }
+  tip_->move(at);
+  tip_->show();
+  tipTime_.start(10'000 + 40 * static_cast<int>(text.size()));
+}
+
+void RichTextBox::HideTip() {
+  tipTime_.stop();
+  if (tip_) tip_->hide();
+}
+
+const QLabel* RichTextBox::Tip() const { return tip_ && tip_->isVisible() ? tip_.get() : nullptr; }
+
 void RichTextBox::SetDefaultFormat(const CharFormat& format) {
   default_ = format;
+  refusedKey_.reset();
   QFont font(format.fontName);
   font.setPointSizeF(PointSize(format.pointSize));
   document()->setDefaultFont(font);
@@ -265,6 +351,15 @@ void RichTextBox::SetRich(const RichText& text) {
   QTextCursor cursor(document());
   InsertParagraphs(cursor, held, true, PixelsPerTwip(), TableWidth());
   moveCursor(QTextCursor::Start);
+  EndUndoStep();
+}
+
+void RichTextBox::EndUndoStep() {
+  // Qt joins an insertion to the step before it only in a document modified
+  // since it was last said unmodified: said so, a letter typed after a text
+  // came in begins a step of its own, and Ctrl+Z takes back the letter, not
+  // the letter and the whole text before it.
+  document()->setModified(false);
 }
 
 bool RichTextBox::IsBlank() const { return toPlainText().trimmed().isEmpty(); }
@@ -277,7 +372,13 @@ void RichTextBox::WrapOnlyBetweenWords(bool only) {
 
 void RichTextBox::FollowWrapRule(const RichText& text) { WrapOnlyBetweenWords(LongWordParagraphs(text) > 0); }
 
+void RichTextBox::Changed() {
+  refusalSaid_.reset();
+  HideTip();
+}
+
 void RichTextBox::Keep(const RichText& content, TextTally tally) {
+  Changed();
   counted_ = Counted{std::move(tally), LongWordParagraphs(content)};
   WrapOnlyBetweenWords(counted_->longWords > 0);
 }
@@ -623,6 +724,7 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
     const QScopedValueRollback<bool> gated(gated_, true);
     insert(cursor);
   }
+  EndUndoStep();
   setTextCursor(cursor);
   ensureCursorVisible();
   if (taken) *taken = std::move(text);
@@ -721,7 +823,7 @@ bool RichTextBox::MoveSelection(const QMimeData* dragged, const QPoint& at) {
   return false;
 }
 
-bool RichTextBox::AdmitTyping(const QString& text, bool paragraph) {
+std::error_code RichTextBox::AdmitTyping(const QString& text, bool paragraph) {
   const QTextCursor cursor = textCursor();
   const auto type = [&](QTextCursor& c) {
     if (paragraph) {
@@ -743,6 +845,7 @@ bool RichTextBox::AdmitTyping(const QString& text, bool paragraph) {
         paragraph ? next.AddTypedParagraph(format, FromQt(cursor.blockFormat(), PixelsPerTwip()))
                   : next.AddTyped(text, format, joins, cursor.positionInBlock() > 0 && !cursor.atBlockEnd());
     if (limit == TextLimit::None) {
+      Changed();
       counted_->tally = std::move(next);
       // The word typed into may grow past the longest a line breaks, or a
       // space or Enter split one.
@@ -750,40 +853,47 @@ bool RichTextBox::AdmitTyping(const QString& text, bool paragraph) {
       const int at = cursor.positionInBlock();
       FollowWrapRuleAt(block, paragraph ? QStringList{block.left(at), block.mid(at)}
                                         : QStringList{QString(block).insert(at, text)});
-      return true;
+      return {};
     }
     // Past the characters or paragraphs a text may have, which the count
     // holds exactly and a key adds exactly: refused without counting the
     // text again (a text at the most characters cost every letter typed
     // into it 0.07 to 0.3 s, counted whole to be refused).
-    if (limit == TextLimit::Characters || limit == TextLimit::Paragraphs) return false;
+    if (limit == TextLimit::Characters || limit == TextLimit::Paragraphs) return ErrorOf(limit);
   }
   // Near a limit: the content after the edit, counted whole.
-  return !Admit(type);
+  return Admit(type);
 }
 
-RichTextBox::Gate RichTextBox::GateKey(QKeyEvent* event) {
-  const auto admitted = [](bool taken) { return taken ? Gate::Admitted : Gate::Refused; };
+RichTextBox::Gate RichTextBox::GateKey(QKeyEvent* event, std::error_code& limit) {
+  const auto judged = [&limit](std::error_code error) {
+    limit = error;
+    return error ? Gate::Refused : Gate::Admitted;
+  };
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  // Undo and redo are judged once made, whatever their keys: Alt+Backspace
+  // undoes, it deletes nothing. A paste passes the gate on its own road
+  // (insertFromMimeData).
+  if (isReadOnly() || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) return Gate::Unjudged;
+  if (event->matches(QKeySequence::Paste)) return Gate::Admitted;
+  // The keys that set the paragraph's direction.
+  if (event->key() == Qt::Key_Direction_L || event->key() == Qt::Key_Direction_R) {
+    const Qt::LayoutDirection direction = event->key() == Qt::Key_Direction_L ? Qt::LeftToRight : Qt::RightToLeft;
+    return judged(Admit([direction](QTextCursor& c) {
+      QTextBlockFormat format;
+      format.setLayoutDirection(direction);
+      c.mergeBlockFormat(format);
+    }));
+  }
   const bool newParagraph = event->matches(QKeySequence::InsertParagraphSeparator);
   const bool newLine = event->matches(QKeySequence::InsertLineSeparator);
-  // A key with Ctrl (not AltGr, which some systems send as Ctrl and Alt) is
-  // a command, not a character.
-  const Qt::KeyboardModifiers modifiers = event->modifiers();
-  const bool command = (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !(modifiers & Qt::AltModifier);
-  const QString typed = event->text();
-  // Undo and redo are judged once made, whatever their keys: Alt+Backspace
-  // undoes, it deletes nothing.
-  if (isReadOnly() || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) return Gate::Unjudged;
   if (newParagraph || newLine) {
-    return admitted(AdmitTyping(newLine ? QString(QChar::LineSeparator) : QString(), newParagraph));
+    return judged(AdmitTyping(newLine ? QString(QChar::LineSeparator) : QString(), newParagraph));
   }
-  if (!command && !typed.isEmpty() && (typed.front().isPrint() || typed.front() == QLatin1Char('\t'))) {
-    return admitted(AdmitTyping(typed, false));
-  }
-  // Deletes: taking away letters within a word adds nothing (it may only
-  // shorten the word); anything else (a selection, white space, an
-  // ideograph, a paragraph's end) may join words or paragraphs into a
-  // longer text, and is judged whole.
+  // Deletes, each the edit Qt makes: taking away letters within a word
+  // adds nothing (it may only shorten the word); anything else (a
+  // selection, white space, an ideograph, a paragraph's end) may join words
+  // or paragraphs into a longer text, and is judged whole.
   const QTextCursor cursor = textCursor();
   const QString block = cursor.block().text();
   const int at = cursor.positionInBlock();
@@ -810,6 +920,7 @@ RichTextBox::Gate RichTextBox::GateKey(QKeyEvent* event) {
       to = at + static_cast<int>(std::max<qsizetype>(1, cluster.toNextBoundary()));
     }
     if (counted_ && !cursor.hasSelection() && inWord(from, to)) {
+      Changed();
       for (int i = from; i < to; ++i) counted_->tally.RemoveCharacter();
       FollowWrapRuleAt(block, {QString(block).remove(from, to - from)});
       return Gate::Admitted;
@@ -821,22 +932,28 @@ RichTextBox::Gate RichTextBox::GateKey(QKeyEvent* event) {
         back ? c.deletePreviousChar() : c.deleteChar();
       }
     };
-  } else if (event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord) ||
-             event->matches(QKeySequence::DeleteEndOfLine)) {
+  } else if (event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord)) {
     const bool back = event->matches(QKeySequence::DeleteStartOfWord);
-    const bool line = event->matches(QKeySequence::DeleteEndOfLine);
-    edit = [back, line](QTextCursor& c) {
-      if (!c.hasSelection()) {
-        c.movePosition(back ? QTextCursor::PreviousWord : line ? QTextCursor::EndOfBlock : QTextCursor::NextWord,
-                       QTextCursor::KeepAnchor);
-        if (!c.hasSelection()) c.movePosition(back ? QTextCursor::Left : QTextCursor::Right, QTextCursor::KeepAnchor);
-      }
+    edit = [back](QTextCursor& c) {
+      if (!c.hasSelection()) c.movePosition(back ? QTextCursor::PreviousWord : QTextCursor::NextWord, QTextCursor::KeepAnchor);
       c.removeSelectedText();
     };
+  } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
+    // To the paragraph's end from the selection's anchor, or its end itself
+    // from just before it.
+    edit = [](QTextCursor& c) {
+      const QTextBlock b = c.block();
+      c.movePosition(c.position() == b.position() + b.length() - 2 ? QTextCursor::Right : QTextCursor::EndOfBlock,
+                     QTextCursor::KeepAnchor);
+      c.removeSelectedText();
+    };
+  } else if (TypesText(*event)) {
+    // Whatever it brings: a letter, a format character, several (a key held).
+    return judged(AdmitTyping(event->text(), false));
   } else {
     return Gate::Unjudged;
   }
-  return admitted(!Admit(edit));
+  return judged(Admit(edit));
 }
 
 void RichTextBox::keyPressEvent(QKeyEvent* event) {
@@ -850,10 +967,30 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
     event->setAccepted(held.isAccepted());
     return;
   }
+  // A key held at a limit repeats the edit refused: refused again without
+  // being judged again while the content, the cursor and the format typed
+  // in stay as they were (a key held after the last line of a text of
+  // 32 000 runs was counted whole at every repeat, 0.13 s each).
+  const QTextCursor cursor = textCursor();
+  const RefusedKey key{document()->revision(), cursor.anchor(), cursor.position(), logicalDpiX(), currentCharFormat(),
+                       event->key(), event->modifiers(), event->text()};
+  if (refusedKey_ && refusedKey_->first == key) {
+    Refuse(refusedKey_->second);
+    event->accept();
+    return;
+  }
+  refusedKey_.reset();
+  const std::size_t refusals = refusals_;
+  MakeKey(event);
+  if (refusals_ != refusals && document()->revision() == key.revision) refusedKey_.emplace(key, lastRefusal_);
+}
+
+void RichTextBox::MakeKey(QKeyEvent* event) {
   if (TableKey(event) || EnterBesideTable(event)) return;
-  const Gate gate = GateKey(event);
+  std::error_code limit;
+  const Gate gate = GateKey(event, limit);
   if (gate == Gate::Refused) {
-    QApplication::beep();
+    Refuse(limit);
     event->accept();
     return;
   }
@@ -862,12 +999,12 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
     QTextEdit::keyPressEvent(event);
     return;
   }
-  // Undo, redo and the rest bring back content the box held before, or
-  // change nothing.
-  const bool undo = event->matches(QKeySequence::Undo);
-  JudgeMade([this, event] { QTextEdit::keyPressEvent(event); },
-            [this, undo] { undo ? document()->redo() : document()->undo(); },
-            undo || event->matches(QKeySequence::Redo));
+  // Undo and redo bring back content the box held before; the rest change
+  // nothing (a read-only box undoes nothing).
+  Made made = Made::Key;
+  if (!isReadOnly() && event->matches(QKeySequence::Undo)) made = Made::Undo;
+  if (!isReadOnly() && event->matches(QKeySequence::Redo)) made = Made::Redo;
+  JudgeMade([this, event] { QTextEdit::keyPressEvent(event); }, made);
 }
 
 bool RichTextBox::EnterBesideTable(QKeyEvent* event) {
@@ -876,8 +1013,8 @@ bool RichTextBox::EnterBesideTable(QKeyEvent* event) {
   const BesideTable beside = WhereBesideTable(cursor);
   if (beside == BesideTable::No) return false;
   event->accept();
-  if (!AdmitTyping({}, true)) {
-    QApplication::beep();
+  if (const std::error_code limit = AdmitTyping({}, true)) {
+    Refuse(limit);
     return true;
   }
   const QScopedValueRollback<bool> gated(gated_, true);
@@ -899,8 +1036,8 @@ bool RichTextBox::TableKey(QKeyEvent* event) {
   event->accept();
   if (typed) {
     // A tab typed, judged as any letter is.
-    if (!AdmitTyping(QStringLiteral("\t"), false)) {
-      QApplication::beep();
+    if (const std::error_code limit = AdmitTyping(QStringLiteral("\t"), false)) {
+      Refuse(limit);
       return true;
     }
     const QScopedValueRollback<bool> gated(gated_, true);
@@ -918,32 +1055,57 @@ bool RichTextBox::TableKey(QKeyEvent* event) {
   return true;
 }
 
-void RichTextBox::JudgeMade(const std::function<void()>& make, const std::function<void()>& reverse, bool history) {
+void RichTextBox::JudgeMade(const std::function<void()>& make, Made made) {
   const int revision = document()->revision();
   const QTextOption::WrapMode mode = wordWrapMode();
   // What the history brings back is laid out as it is made: a long word
   // the box held, only between words.
-  if (history && longWordsHeld_) WrapOnlyBetweenWords(true);
+  if (made != Made::Key && longWordsHeld_) WrapOnlyBetweenWords(true);
+  // A key's change is kept in undo steps of its own: Qt joins an edit to
+  // the step before it only in a document modified since it was last said
+  // unmodified (a letter typed after a text came in joined the text's step,
+  // and undoing it took the text away as well).
+  const bool modified = document()->isModified();
+  int steps = 0;
+  QMetaObject::Connection counting;
+  if (made == Made::Key) {
+    document()->setModified(false);
+    counting = connect(document(), &QTextDocument::undoCommandAdded, this, [&steps] { ++steps; });
+  }
   make();
+  if (counting) {
+    disconnect(counting);
+    document()->setModified(modified || document()->revision() != revision);
+  }
   if (document()->revision() == revision) {
     if (wordWrapMode() != mode) setWordWrapMode(mode);
     return;
   }
   const RichText now = Rich();
   ++wholeCounts_;
-  if (TextTally tally; !Count(now, tally)) {
+  TextTally tally;
+  const std::error_code limit = Count(now, tally);
+  if (!limit) {
     Keep(now, std::move(tally));
     return;
   }
-  QApplication::beep();
-  reverse();
+  switch (made) {
+    case Made::Undo: document()->redo(); break;
+    case Made::Redo: document()->undo(); break;
+    case Made::Key:
+      for (int i = 0; i < steps; ++i) document()->undo();
+      // Nothing of it is left to redo.
+      document()->clearUndoRedoStacks(QTextDocument::RedoStack);
+      break;
+  }
   if (wordWrapMode() != mode) setWordWrapMode(mode);
+  Refuse(limit);
 }
 
 void RichTextBox::RemoveSelection(bool cut) {
   if (isReadOnly() || !textCursor().hasSelection()) return;
-  if (Admit([](QTextCursor& c) { c.removeSelectedText(); })) {
-    QApplication::beep();
+  if (const std::error_code limit = Admit([](QTextCursor& c) { c.removeSelectedText(); })) {
+    Refuse(limit);
     return;
   }
   if (cut) copy();
@@ -965,8 +1127,8 @@ void RichTextBox::contextMenuEvent(QContextMenuEvent* event) {
   };
   reroute("edit-cut", [this] { RemoveSelection(true); });
   reroute("edit-delete", [this] { RemoveSelection(false); });
-  reroute("edit-undo", [this] { JudgeMade([this] { undo(); }, [this] { redo(); }, true); });
-  reroute("edit-redo", [this] { JudgeMade([this] { redo(); }, [this] { undo(); }, true); });
+  reroute("edit-undo", [this] { JudgeMade([this] { undo(); }, Made::Undo); });
+  reroute("edit-redo", [this] { JudgeMade([this] { redo(); }, Made::Redo); });
   menu->exec(event->globalPos());
 }
 
@@ -1013,38 +1175,50 @@ void RichTextBox::inputMethodEvent(QInputMethodEvent* event) {
     c.setPosition(c.position() + replaced, QTextCursor::KeepAnchor);
     c.insertText(commit);
   };
-  bool taken = true;
+  std::error_code limit;
   if (replaceFrom != 0 || replaced > 0 || (input && cursor.hasSelection())) {
-    taken = !Admit(edit);
+    limit = Admit(edit);
   } else if (!commit.isEmpty()) {
-    taken = AdmitTyping(commit, false);
+    limit = AdmitTyping(commit, false);
   }
+  const bool taken = !limit;
   // The text being composed is laid out in the box as well: a long one is
   // judged as if it were committed after the commit (and not counted).
-  bool composing = true;
   if (taken && !preedit.isEmpty() && (preedit.size() > kLongestPreedit || HasLineEnd(preedit))) {
     RichText after;
     TextTally tally;
-    composing = !CheckEdit(
+    limit = CheckEdit(
         [&](QTextCursor& c) {
           edit(c);
           c.insertText(preedit);
         },
         after, tally);
-    if (composing) FollowWrapRule(after);  // a long word composed is laid out as one typed
+    if (!limit) FollowWrapRule(after);  // a long word composed is laid out as one typed
   }
-  if (taken && composing) {
+  if (!limit) {
     const QScopedValueRollback<bool> gated(gated_, true);
     QTextEdit::inputMethodEvent(event);
     return;
   }
-  QApplication::beep();
   // What is taken comes in; what is refused, commit or composed text, not.
+  // (Refused whole while a text is composed beside a selection, the event
+  // that takes the text composed away would take the selection's text
+  // with it: the selection goes, its text stays.)
   QInputMethodEvent kept;
-  if (taken) kept.setCommitString(commit, replaceFrom, replaced);
-  const QScopedValueRollback<bool> gated(gated_, taken);
-  QTextEdit::inputMethodEvent(&kept);
+  if (taken) {
+    kept.setCommitString(commit, replaceFrom, replaced);
+  } else if (cursor.hasSelection() && layout && !layout->preeditAreaText().isEmpty()) {
+    QTextCursor at = cursor;
+    at.clearSelection();
+    setTextCursor(at);
+  }
+  {
+    // Nothing but the commit taken (judged) changes the text.
+    const QScopedValueRollback<bool> gated(gated_, true);
+    QTextEdit::inputMethodEvent(&kept);
+  }
   event->accept();
+  Refuse(limit);
 }
 
 platform::WriteResult RichTextBox::SaveFile(const QString& path, int codePage, std::error_code& error) const {
@@ -1052,9 +1226,10 @@ platform::WriteResult RichTextBox::SaveFile(const QString& path, int codePage, s
   if (error) return platform::WriteResult::Failed;
   std::string bytes;
   if (path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
-    // A line break within a paragraph is a line of a plain-text file.
-    QString plain = Rich().PlainText();
-    plain.replace(QChar::LineSeparator, QLatin1Char('\n')).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    // The text as a copy gives it: a line break within a paragraph a line,
+    // a table's row a line of its cells apart by tabs.
+    QString plain = CopiedText(Rich());
+    plain.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     bytes = std::string(kUtf8Mark) + plain.toStdString();
   } else {
     bytes = WriteRtf(Rich(), codePage);

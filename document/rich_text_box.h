@@ -16,10 +16,14 @@
 // than kLongestBrokenWord.
 #pragma once
 
+#include <QLabel>
 #include <QString>
+#include <QTextCharFormat>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -84,8 +88,21 @@ class RichTextBox final : public QTextEdit {
   bool MoveSelection(const QMimeData* dragged, const QPoint& at);
   // Told why a paste or drop was refused (the content stays as it was).
   std::function<void(std::error_code, Road)> onInsertRefused;
+  // Told which limit an edit made in the box met when it was refused (a
+  // key, an input method's commit, the menu's Cut, Delete, Undo and Redo;
+  // the content and its undo history stay as they were), once: a key held
+  // or typed on at that limit is refused with a beep alone, until an edit
+  // is taken or another limit is met.
+  std::function<void(std::error_code)> onKeyRefused;
+  // Shows `text` in a tip below the caret (above it at the screen's
+  // foot), until the text changes, the box loses the keys or is hidden,
+  // or 10 s and 40 ms a character have passed; keys leave it up.
+  void ShowTip(const QString& text);
+  // The tip shown, when it is up.
+  const QLabel* Tip() const;
   // Writes the content: plain text (UTF-8 with a byte-order mark) when the
-  // name ends in ".txt", RTF otherwise; the old file stays whole on failure
+  // name ends in ".txt", as a copy gives it (CopiedText: a table's row a
+  // line, its cells apart by tabs), RTF otherwise; the old file stays whole on failure
   // (see atomic_file.h). Only a regular file or a new name in an existing
   // folder is written (CheckOutputFile).
   platform::WriteResult SaveFile(const QString& path, int codePage, std::error_code& error) const;
@@ -124,7 +141,9 @@ class RichTextBox final : public QTextEdit {
   // selection, with its text exactly (which a box takes before any other
   // kind the data holds).
   QMimeData* createMimeDataFromSelection() const override;
-  // A key whose edit would take the content past a limit is refused (a beep).
+  // A key whose edit would take the content past a limit is refused (a
+  // beep, onKeyRefused): judged before it is made, whatever text it brings;
+  // held, its repeats are refused as it was, not judged again.
   void keyPressEvent(QKeyEvent* event) override;
   // So is an input method's commit (in place of text around the cursor, as
   // the edit it makes), and a preedit text that could not be committed.
@@ -133,6 +152,8 @@ class RichTextBox final : public QTextEdit {
   // once made.
   void contextMenuEvent(QContextMenuEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   // The content's count against every limit (text_limits.h) when it was
@@ -179,8 +200,8 @@ class RichTextBox final : public QTextEdit {
   std::error_code Admit(const std::function<void(QTextCursor&)>& edit);
   // The gate for text typed or committed at the cursor (`paragraph`: Enter):
   // from the count known so far (TextTally::AddTyped) when that stays
-  // within the limits, else through Admit. False (a beep) when refused.
-  bool AdmitTyping(const QString& text, bool paragraph);
+  // within the limits, else through Admit. The limit it would pass.
+  std::error_code AdmitTyping(const QString& text, bool paragraph);
   // Tab in a table's cell goes to the next cell and Shift+Tab to the one
   // before, as in a word processor (a move: nothing is typed or counted);
   // Ctrl+Tab types a tab there, judged as any letter. True when the key was
@@ -191,19 +212,48 @@ class RichTextBox final : public QTextEdit {
   // begins it in the empty paragraph it keeps there and hides), judged as
   // any Enter. True when the key was such an Enter, and taken.
   bool EnterBesideTable(QKeyEvent* event);
-  // The gate for a key: typing, Enter and deletes are judged before they
-  // are made; other keys once made.
+  // The gate for a key: every key that edits the content (whatever text
+  // it brings, Enter, deletes, a paragraph's direction) is judged before
+  // it is made (refused: the limit it would pass in `limit`); a paste on
+  // its own road; undo, redo and keys that change no content once made.
   enum class Gate { Refused, Admitted, Unjudged };
-  Gate GateKey(QKeyEvent* event);
+  Gate GateKey(QKeyEvent* event, std::error_code& limit);
   // Removes the selection (copied first for a cut) when the content after
-  // it keeps within the limits; a beep when not.
+  // it keeps within the limits; refused when not.
   void RemoveSelection(bool cut);
-  // After a change the gate did not judge (`make`, undone by `reverse`):
-  // judged now, and taken back with a beep should it pass a limit. An undo
-  // or redo (`history`) is made wrapping only between words while the
-  // history may bring back a long word, so that it is never laid out
-  // broken anywhere.
-  void JudgeMade(const std::function<void()>& make, const std::function<void()>& reverse, bool history = false);
+  // What JudgeMade is given: an undo, a redo, or a key the gate did not
+  // judge (which changes no content as Qt makes keys).
+  enum class Made { Undo, Redo, Key };
+  // After `make`, a change the gate did not judge: judged now, and taken
+  // back exactly should it pass a limit (refused): an undo by the redo, a
+  // redo by the undo, a key's change (its own undo steps, joined to none
+  // before it) by undoing those steps, never one it was not. An undo or
+  // redo is made wrapping only between words while the history may bring
+  // back a long word, so that it is never laid out broken anywhere.
+  void JudgeMade(const std::function<void()>& make, Made made);
+  // A key as keyPressEvent makes it, once its text is what a box holds.
+  void MakeKey(QKeyEvent* event);
+  // A key refused, and where: the content's revision, the cursor, the
+  // screen's dots to the inch and the format typed in, the key and its
+  // text.
+  struct RefusedKey {
+    int revision = 0;
+    int anchor = 0;
+    int position = 0;
+    int dpi = 0;
+    QTextCharFormat format;
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    friend bool operator==(const RefusedKey&, const RefusedKey&) = default;
+  };
+  // An edit refused at `limit`: a beep, and onKeyRefused told, unless it
+  // was told of this limit since the content last changed.
+  void Refuse(std::error_code limit);
+  // The content changes (an edit the gate took, or content set by code): a
+  // limit met is told again, and the tip goes.
+  void Changed();
+  void HideTip();
   // Text being composed longer than this is judged as if it were committed.
   static constexpr qsizetype kLongestPreedit = 64;
   // Wraps only between words while a word is longer than kLongestBrokenWord.
@@ -217,6 +267,9 @@ class RichTextBox final : public QTextEdit {
   void FollowWrapRuleAt(const QString& before, const QStringList& after);
   // Never narrower than the lines a text's length is measured in.
   void KeepMeasuredWidth();
+  // After a text that came in (a file, a paste, a drop, SetRich): what is
+  // typed next is an undo step of its own, not part of the text's.
+  void EndUndoStep();
   // Qt's layout lets a cursor stop between the two halves of a character
   // written as a pair of surrogates that follows letters of a shaped script
   // (Devanagari, Thai, Khmer, Tibetan...) in one run of text; a letter typed
@@ -239,6 +292,14 @@ class RichTextBox final : public QTextEdit {
   bool dropping_ = false;  // a drop is being taken in
   int lastPosition_ = 0;  // where the cursor stood before it last moved
   mutable std::size_t wholeCounts_ = 0;
+  // The limit onKeyRefused was last told of, while the content has not changed since.
+  std::optional<std::error_code> refusalSaid_;
+  // The edits refused so far, the last one's limit, and the last key refused with its limit.
+  std::size_t refusals_ = 0;
+  std::error_code lastRefusal_;
+  std::optional<std::pair<RefusedKey, std::error_code>> refusedKey_;
+  std::unique_ptr<QLabel> tip_;
+  QTimer tipTime_;
 };
 
 }  // namespace doc

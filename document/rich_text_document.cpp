@@ -113,6 +113,12 @@ void AppendRuns(const QTextBlock& block, const CharFormat& fallback, std::vector
 constexpr int kCellProperty = QTextFormat::UserProperty + 2;  // and the seven after it
 constexpr int kCellProperties = 8;
 
+// A QTextTable that shows rows of the same table as the one before it (a
+// long table, or rows of other edges) says so; one that does not begins a
+// table, as a pasted one does: two tables with nothing between them stay
+// two tables.
+constexpr int kContinuesTableProperty = QTextFormat::UserProperty + 10;
+
 // What Word leaves between a cell's edge and its text by default: the gap
 // of a pasted table's cells.
 constexpr Twips kPastedCellGap = 108;
@@ -268,6 +274,7 @@ std::size_t InsertTable(QTextCursor& cursor, const std::vector<RichParagraph>& p
   format.setCellPadding(0);
   format.setMargin(0);
   format.setLeftMargin(edges.front().first);
+  if (row > 0) format.setProperty(kContinuesTableProperty, true);
   QList<QTextLength> widths;
   for (const auto& [left, right] : edges) widths << QTextLength(QTextLength::FixedLength, right - left);
   format.setColumnWidthConstraints(widths);
@@ -449,8 +456,9 @@ struct LaidCell {
 // Markdown), from its left edge: laid out as the box lays out a table whose
 // widths follow its text (PlaceTable), in the width a text is measured in,
 // else (its longest words wider together) each column as wide as its
-// longest word at least. A width the table gives a column (`given`) is
-// kept, at least its longest word. No wider together than a text may be.
+// longest word (up to the widest a text may be, where the box narrows the
+// widest). A width the table gives a column (`given`) is kept, at least
+// its longest word. No wider together than a text may be.
 // Its columns are those its rows fill (ColumnsOf).
 std::vector<Twips> PastedColumnEdges(const QTextTable& table, const TableColumns& columns, const GivenWidths& given,
                                      const CharFormat& fallback, double pixelsPerTwip) {
@@ -497,8 +505,7 @@ std::vector<Twips> PastedColumnEdges(const QTextTable& table, const TableColumns
     p.cell->left = provisional[static_cast<std::size_t>(p.cell->left)];
     p.cell->right = provisional[static_cast<std::size_t>(p.cell->right)];
   }
-  PlacedTable placed = PlaceTable(laid, kMeasureWidth, TableRoom::Box, measure);
-  if (placed.narrowed) placed = PlaceTable(laid, kMaxIndent, TableRoom::Box, measure);
+  const PlacedTable placed = PlaceTable(laid, kMeasureWidth, TableRoom::Box, measure);
   // Each column's edge where the layout placed it (every edge a cell of the
   // table has: its rows begin at the text's left edge, so the layout's grid
   // holds them as they are), else as far from the one before as before.
@@ -582,11 +589,15 @@ TableColumns ColumnsOf(const QTextTable& table, bool pasted) {
 }
 
 // The rows `firstRow` to `lastRow` of a table as RichText's rows, numbered
-// from `row` on: each cell's paragraphs (those of tables within it too),
-// a cell that a span from above covers empty, a cell that spans columns as
-// wide as they are together. A pasted table is as wide as its rows fill.
+// from `row` on (a number further on where the table begins a table right
+// after another's rows, FollowsInTable): each cell's paragraphs (those of
+// tables within it too), a cell that a span from above covers empty, a
+// cell that spans columns as wide as they are together. A pasted table is
+// as wide as its rows fill.
 void AppendRows(const QTextTable& table, int firstRow, int lastRow, const CharFormat& fallback, double pixelsPerTwip,
                 RichText& text, int& row) {
+  const bool begins = firstRow == 0 && !table.format().boolProperty(kContinuesTableProperty);
+  if (begins && !text.paragraphs.empty() && text.paragraphs.back().cell) ++row;
   // A table a box made keeps every cell's place (KeptCell).
   const bool pasted = !KeptCell(table.cellAt(0, 0));
   const TableColumns columns = ColumnsOf(table, pasted);

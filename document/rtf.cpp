@@ -331,11 +331,17 @@ class Reader {
     KeepTables(row);
     cellIndex_ = 0;
     if (!row.paragraphs.front().cell && !Within(tally_.Rejoin(read, CountTabs(row.paragraphs)))) return;
+    // A table that follows one ended (\lastrow) with nothing between them
+    // is a table of its own: its rows begin a number further on.
+    const bool apart = tableEnded_ && row.paragraphs.front().cell && !out_.paragraphs.empty() &&
+                       out_.paragraphs.back().cell;
+    if (apart && rowNumber_ < std::numeric_limits<int>::max()) ++rowNumber_;
     for (RichParagraph& p : row.paragraphs) {
       if (p.cell) p.cell->row = rowNumber_;
       Emit(std::move(p));
     }
-    ++rowNumber_;
+    if (rowNumber_ < std::numeric_limits<int>::max()) ++rowNumber_;
+    tableEnded_ = rowLast_;
   }
 
   // A font's name is bytes in its code page and characters written \uN, in
@@ -564,9 +570,12 @@ class Reader {
         r.rowGap_ = 0;
         r.frame_ = {};
         r.rowAutoFit_ = false;
+        r.rowLast_ = false;
         r.cellAutoWidths_.clear();
         r.cellAutoWidth_ = false;
       };
+      // The last row of its table: a row after it begins another.
+      t["lastrow"] = [](Reader& r, const Param&) { r.rowLast_ = true; };
       // A row fitted to its cells' texts, and a cell whose preferred width
       // is automatic (\clftsWidth1): its width follows its text.
       t["trautofit"] = [](Reader& r, const Param& p) { r.rowAutoFit_ = p.value != 0; };
@@ -730,7 +739,8 @@ class Reader {
   // it defines too many cells; the frame of the cell being defined.
   // Whether the row fits its cells to their texts (\trautofit1), and
   // which of its cells' widths are theirs to follow (\clftsWidth1, of the
-  // cell being defined too).
+  // cell being defined too). Whether it is the last of its table
+  // (\lastrow), and whether the row read before it was.
   bool inTable_ = false;
   std::vector<RichParagraph> row_;
   int cellIndex_ = 0;
@@ -742,6 +752,8 @@ class Reader {
   Twips rowGap_ = 0;
   CellFrame frame_;
   bool rowAutoFit_ = false;
+  bool rowLast_ = false;
+  bool tableEnded_ = false;
   std::vector<bool> cellAutoWidths_;
   bool cellAutoWidth_ = false;
   RichParagraph paragraph_;
@@ -857,8 +869,9 @@ class Writer {
 
   // The definition of the row [first, end): its left edge and gap (the
   // widest of its cells'), whether it fits cells to their texts (where any
-  // cell's width follows its text), each cell's frame, whether its width
-  // follows its text, and its right edge.
+  // cell's width follows its text), whether it is the last row of its
+  // table (so that a table right after it stays a table of its own), each
+  // cell's frame, whether its width follows its text, and its right edge.
   static void RowDefinition(std::string& out, const std::vector<RichParagraph>& paragraphs, std::size_t first,
                             std::size_t end) {
     Twips gap = 0;
@@ -871,6 +884,9 @@ class Writer {
     AppendNumber(out, "trgaph", gap);
     AppendNumber(out, "trleft", paragraphs[first].cell->left);
     if (autoFit) out += "\\trautofit1";
+    const bool last = end == paragraphs.size() || !paragraphs[end].cell ||
+                      !FollowsInTable(paragraphs[first].cell->row, paragraphs[end].cell->row);
+    if (last) out += "\\lastrow";
     for (std::size_t k = first; k < end; ++k) {
       const TableCell& cell = *paragraphs[k].cell;
       if (k > first && cell.column == paragraphs[k - 1].cell->column) continue;

@@ -66,16 +66,45 @@ void MoveOntoTheText(std::vector<Row>& rows) {
 // place in a laid-out line, and against the box's fonts, drawn in pixels.
 Twips WithSlack(double measured) { return static_cast<Twips>(std::ceil(measured * 1.01)) + 2; }
 
-// The width of a cell whose text is `text` wide, with its gaps: its text
-// kMinCellTextWidth at least.
-Twips LeastWidth(double text, Twips gaps) { return std::max(WithSlack(text), kMinCellTextWidth) + gaps; }
+// How a table is fitted to its room on paper: its cells' gaps at most
+// `gap` (none narrower than its least, LeastGap), its text drawn `scale`
+// times its size.
+struct Fit {
+  Twips gap = kMaxCellGap;
+  double scale = 1;
+};
+
+// The least a cell's gap is narrowed to, its text drawn `scale` times its
+// size: kLeastCellGap at the text's size, clear of the side of its frame
+// drawn over it.
+Twips LeastGap(const TableCell& c, double scale) {
+  const Twips side = std::max(std::max(c.borders.left, c.borders.right), 0) / 2;
+  const auto gap = static_cast<Twips>(std::ceil(kLeastCellGap * std::min(scale, 1.0)));
+  return std::min(std::max(c.gap, 0), gap + side);
+}
+
+// The cell's gap where the fit allows no more.
+Twips FittedGap(const TableCell& c, const Fit& fit) {
+  return std::min(std::max(c.gap, 0), std::max(fit.gap, LeastGap(c, fit.scale)));
+}
+
+// The width of a cell whose text is `text` wide (at its own size), with its
+// gaps, drawn `scale` times its size: its text kMinCellTextWidth at least
+// (at its own size).
+Twips LeastWidth(double text, Twips gaps, double scale = 1) {
+  const Twips own = std::max(WithSlack(text), kMinCellTextWidth);
+  if (scale >= 1) return own + gaps;
+  return static_cast<Twips>(std::ceil(own * scale)) + gaps;
+}
 
 // What each of the table's columns needs across (its longest word), takes
-// for its widest line (no more than its most), and would like.
+// for its widest line (no more than its most), and would like; and the
+// gaps of its cells (the widest of its own cells').
 struct Columns {
   std::vector<double> least;
   std::vector<double> line;
   std::vector<double> most;
+  std::vector<double> gaps;
 };
 
 // Where a cell stands among the grid's columns (of two edges at least):
@@ -108,14 +137,29 @@ void Spread(std::vector<double>& values, std::size_t first, std::size_t end, dou
   }
 }
 
-// Each column's least, line's and most width, from its cells: a cell of
-// one column gives it its own; a cell across several gives them what they
-// lack together, narrower spans first. A column any cell whose width its
-// edges give covers would like its width in the grid, and its widest line
-// no wider than the cell.
-Columns MeasureColumns(const std::vector<Row>& rows, const std::vector<Twips>& grid, const CellMeasure& measure) {
+// Each cell's text as measured, row by row.
+using Measures = std::vector<std::vector<CellText>>;
+Measures MeasureCells(const std::vector<Row>& rows, const CellMeasure& measure) {
+  Measures measures;
+  measures.reserve(rows.size());
+  for (const Row& row : rows) {
+    std::vector<CellText>& texts = measures.emplace_back();
+    texts.reserve(row.paragraphs.size());
+    for (const std::span<const RichParagraph> cell : row.paragraphs) texts.push_back(measure(cell));
+  }
+  return measures;
+}
+
+// Each column's least, line's and most width, from its cells (their
+// texts measured, fitted so): a cell of one column gives it its own; a
+// cell across several gives them what they lack together, narrower spans
+// first. A column any cell whose width its edges give covers would like
+// its width in the grid, and its widest line no wider than the cell.
+Columns MeasureColumns(const std::vector<Row>& rows, const std::vector<Twips>& grid, const Measures& measures,
+                       const Fit& fit) {
   const std::size_t n = grid.size() - 1;
-  Columns columns{std::vector<double>(n, 0), std::vector<double>(n, 0), std::vector<double>(n, 0)};
+  Columns columns{std::vector<double>(n, 0), std::vector<double>(n, 0), std::vector<double>(n, 0),
+                  std::vector<double>(n, 0)};
   struct Wide {
     std::size_t first;
     std::size_t end;
@@ -124,14 +168,15 @@ Columns MeasureColumns(const std::vector<Row>& rows, const std::vector<Twips>& g
     double most;
   };
   std::vector<Wide> wide;
-  for (const Row& row : rows) {
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const Row& row = rows[r];
     for (std::size_t k = 0; k < row.cells.size(); ++k) {
       const TableCell& c = row.cells[k];
       const auto [first, end] = Span(c, grid);
-      const CellText text = measure(row.paragraphs[k]);
-      const Twips gaps = 2 * std::max(c.gap, 0);
-      double least = LeastWidth(text.word, gaps);
-      double line = LeastWidth(text.line, gaps);
+      const CellText& text = measures[r][k];
+      const Twips gaps = 2 * FittedGap(c, fit);
+      double least = LeastWidth(text.word, gaps, fit.scale);
+      double line = LeastWidth(text.line, gaps, fit.scale);
       double most = line;
       if (!c.autoWidth) {
         const auto width = static_cast<double>(c.right) - c.left;
@@ -143,6 +188,7 @@ Columns MeasureColumns(const std::vector<Row>& rows, const std::vector<Twips>& g
         }
       }
       if (end - first == 1) {
+        columns.gaps[first] = std::max(columns.gaps[first], static_cast<double>(gaps));
         columns.least[first] = std::max(columns.least[first], least);
         columns.line[first] = std::max(columns.line[first], line);
         columns.most[first] = std::max(columns.most[first], most);
@@ -209,32 +255,93 @@ std::vector<double> ShareBeyondWords(const Columns& columns, double room) {
   return ShareBeyond(columns.least, columns.line, room - Sum(columns.least));
 }
 
-// Where the least widths do not fit `room`: the widest narrowed first,
-// each column the least of its least width and one level.
-std::vector<double> NarrowWidestFirst(const std::vector<double>& least, double room) {
-  std::vector<double> sorted = least;
+// The level to which the widest of `widths` are narrowed so that they
+// take `room` together: those narrower stay whole.
+double Level(const std::vector<double>& widths, double room) {
+  std::vector<double> sorted = widths;
   std::sort(sorted.begin(), sorted.end());
   const std::size_t n = sorted.size();
   double below = 0;  // the columns narrower than the level, whole
-  double level = room / static_cast<double>(n);
   for (std::size_t k = 0; k < n; ++k) {
     const double candidate = (room - below) / static_cast<double>(n - k);
-    if (sorted[k] >= candidate) {
-      level = candidate;
-      break;
-    }
+    if (sorted[k] >= candidate) return candidate;
     below += sorted[k];
   }
+  return room / static_cast<double>(n);
+}
+
+// Where the least widths do not fit `room`: the widest texts narrowed
+// first, each column's text the least of its longest word and one level,
+// with its gaps; so a column's words break only where every longer one's
+// do. (Where not even the gaps fit, each column its least width and one
+// level.)
+std::vector<double> NarrowWidestFirst(const Columns& columns, double room) {
+  const std::size_t n = columns.least.size();
   std::vector<double> widths(n);
-  for (std::size_t j = 0; j < n; ++j) widths[j] = std::min(least[j], level);
+  const double gaps = Sum(columns.gaps);
+  if (room - gaps < static_cast<double>(n)) {
+    const double level = Level(columns.least, room);
+    for (std::size_t j = 0; j < n; ++j) widths[j] = std::min(columns.least[j], level);
+    return widths;
+  }
+  std::vector<double> texts(n);
+  for (std::size_t j = 0; j < n; ++j) texts[j] = std::max(columns.least[j] - columns.gaps[j], 0.0);
+  const double level = Level(texts, room - gaps);
+  for (std::size_t j = 0; j < n; ++j) widths[j] = std::min(texts[j], level) + columns.gaps[j];
   return widths;
 }
 
+// The least a table's text may be drawn at: no letter of it smaller than
+// kLeastTablePoints (1 where it has such letters already, or none).
+double LeastScale(std::span<const RichParagraph> table) {
+  double smallest = 0;
+  for (const RichParagraph& p : table) {
+    for (const TextRun& run : p.runs) {
+      const bool letters = std::any_of(run.text.begin(), run.text.end(), [](QChar c) { return !c.isSpace(); });
+      if (letters && run.format.pointSize > 0 && (smallest == 0 || run.format.pointSize < smallest)) {
+        smallest = run.format.pointSize;
+      }
+    }
+  }
+  return smallest > kLeastTablePoints ? kLeastTablePoints / smallest : 1.0;
+}
+
+// The fit at which the table's longest words take `room` (on paper): its
+// cells' gaps narrowed first, as little as will do, down to their least;
+// then its text drawn smaller, as little as will do, down to `leastScale`
+// (where even that does not hold them, at `leastScale`).
+Fit FitToRoom(const std::vector<Row>& rows, const std::vector<Twips>& grid, const Measures& measures, double room,
+              double leastScale) {
+  const auto fits = [&](const Fit& fit) { return Sum(MeasureColumns(rows, grid, measures, fit).least) <= room; };
+  Fit fit{0, 1};
+  if (fits(fit)) {
+    // The widest gaps that fit: [fits, does not).
+    Twips low = 0;
+    Twips high = kMaxCellGap;
+    while (high - low > 1) {
+      const Twips middle = low + (high - low) / 2;
+      (fits(Fit{middle, 1}) ? low : high) = middle;
+    }
+    return Fit{low, 1};
+  }
+  fit.scale = leastScale;
+  if (leastScale >= 1 || !fits(fit)) return fit;
+  // The largest scale that fits, to within a thousandth.
+  double low = leastScale;
+  double high = 1;
+  while (high - low > 1e-3) {
+    const double middle = (low + high) / 2;
+    (fits(Fit{0, middle}) ? low : high) = middle;
+  }
+  return Fit{0, low};
+}
+
 // The rows' cells placed on the columns, from `start`, each column as wide
-// as given; each cell's gap narrowed where it would leave its text too
-// little. The columns' edges.
+// as given; each cell's gap as the fit narrows it, and further where it
+// would leave its text too little. The columns' edges.
 std::vector<Twips> PlaceOnColumns(std::vector<Row>& rows, const std::vector<Twips>& grid, double start,
-                                  const std::vector<double>& widths) {
+                                  const std::vector<double>& widths, const Fit& fit) {
+  const auto leastText = static_cast<Twips>(std::ceil(kMinCellTextWidth * std::min(fit.scale, 1.0)));
   std::vector<Twips> edges(grid.size());
   double at = start;
   for (std::size_t j = 0; j < edges.size(); ++j) {
@@ -248,7 +355,7 @@ std::vector<Twips> PlaceOnColumns(std::vector<Row>& rows, const std::vector<Twip
       c.left = edges[first];
       c.right = edges[end];
       const Twips cell = c.right - c.left;
-      c.gap = std::clamp(c.gap, 0, std::max((cell - kMinCellTextWidth) / 2, cell / 8));
+      c.gap = std::clamp(FittedGap(c, fit), 0, std::max((cell - leastText) / 2, cell / 8));
     }
   }
   return edges;
@@ -312,6 +419,7 @@ Measured MeasureParagraph(const RichParagraph& p) {
 }  // namespace
 
 bool TableGrid::Join(std::span<const TableCell> row) {
+  if (!edges_.empty() && !row.empty() && !FollowsInTable(lastRow_, row.front().row)) return false;
   const long long shift = ShiftOntoTheText(row);
   std::vector<Twips> mine;
   for (const TableCell& c : row) {
@@ -324,6 +432,7 @@ bool TableGrid::Join(std::span<const TableCell> row) {
   joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
   if (!edges_.empty() && joined.size() > kMaxTableColumns + 1) return false;
   edges_ = std::move(joined);
+  if (!row.empty()) lastRow_ = row.front().row;
   return true;
 }
 
@@ -350,6 +459,15 @@ CellText MeasureCellText(std::span<const RichParagraph> cell) {
 
 Twips LeastCellWidth(const CellText& text, Twips gap) { return LeastWidth(text.word, 2 * std::max(gap, 0)); }
 
+TableCell ZoomedCell(const TableCell& cell, double scale) {
+  if (scale >= 1 || scale <= 0) return cell;
+  TableCell zoomed = cell;
+  zoomed.gap = static_cast<Twips>(std::lround(std::max(cell.gap, 0) / scale));
+  zoomed.left = 0;
+  zoomed.right = static_cast<Twips>(std::floor(std::max(cell.TextWidth(), 0) / scale)) + 2 * zoomed.gap;
+  return zoomed;
+}
+
 PlacedTable PlaceTable(std::span<const RichParagraph> table, Twips width, TableRoom room, const CellMeasure& measure) {
   std::vector<Row> rows = RowsOf(table);
   MoveOntoTheText(rows);
@@ -367,8 +485,10 @@ PlacedTable PlaceTable(std::span<const RichParagraph> table, Twips width, TableR
   PlacedTable placed;
   placed.edges = grid;
   if (grid.size() >= 2 && (automatic || (room == TableRoom::Page && grid.back() > width))) {
-    const Columns columns = MeasureColumns(rows, grid, measure);
-    const double least = Sum(columns.least);
+    const Measures measures = MeasureCells(rows, measure);
+    Fit fit;
+    Columns columns = MeasureColumns(rows, grid, measures, fit);
+    double least = Sum(columns.least);
     const double most = Sum(columns.most);
     double start = grid.front();
     std::vector<double> widths = columns.most;
@@ -376,11 +496,22 @@ PlacedTable PlaceTable(std::span<const RichParagraph> table, Twips width, TableR
       // Indented too far for its words: further left, no further than the text's left edge.
       if (width - start < least) start = std::max(std::min(start, 0.0), width - least);
       // A twip for each column at least, on a page narrower than any paper.
-      const double space = std::max(width - start, static_cast<double>(columns.least.size()));
+      double space = std::max(width - start, static_cast<double>(columns.least.size()));
+      if (space < least && room == TableRoom::Page) {
+        // On paper its gaps narrowed, then its text drawn smaller, before a word is broken.
+        placed.fitted = true;
+        fit = FitToRoom(rows, grid, measures, space, LeastScale(table));
+        columns = MeasureColumns(rows, grid, measures, fit);
+        least = Sum(columns.least);
+      } else if (space < least) {
+        // The box is as wide as the words (it scrolls sideways), up to the widest a table may be.
+        space = std::max(space, std::min(least, kMaxIndent - start));
+      }
       placed.narrowed = space < least;
-      widths = placed.narrowed ? NarrowWidestFirst(columns.least, space) : ShareBeyondWords(columns, space);
+      widths = placed.narrowed ? NarrowWidestFirst(columns, space) : ShareBeyondWords(columns, space);
     }
-    placed.edges = PlaceOnColumns(rows, grid, start, widths);
+    placed.edges = PlaceOnColumns(rows, grid, start, widths, fit);
+    placed.scale = fit.scale;
   }
   placed.grid = std::move(grid);
   for (Row& row : rows) placed.rows.push_back(std::move(row.cells));

@@ -4,10 +4,12 @@
 // same columns where the others do, and breaks a cell's lines at the same
 // words.
 //
-// A table is rows one after another (no paragraph between them) whose
-// cells' edges together make at most kMaxTableColumns columns (TableGrid):
-// a column of the table is the room between two of those edges, and a cell
-// spans the columns between its own.
+// A table is rows one after another (no paragraph between them), numbered
+// one after another (TableCell::row: a row numbered otherwise begins a
+// table of its own, as the second of two tables with nothing between
+// them), whose cells' edges together make at most kMaxTableColumns columns
+// (TableGrid): a column of the table is the room between two of those
+// edges, and a cell spans the columns between its own.
 //
 // Where it stands. No cell's text begins left of the text's left edge: a
 // row that would (of a Word table dragged into the margin, \trleft-1000)
@@ -29,12 +31,23 @@
 // room left, a column that needs no more than an even share all it needs,
 // the others the rest in proportion to what each needs beyond its longest
 // word, up to its widest line (so a column of numbers stays whole and the
-// column of sentences wraps more). Where even the least widths do not fit,
-// the widest are narrowed first, each column to the least of its own least
-// width and one level, the longest words broken inside (and the table
-// begins further left, no further than the text's left edge, where it was
-// indented). A cell keeps its gap while the gap leaves its text
-// kMinCellTextWidth, then narrows it, to an eighth of its width at least.
+// column of sentences wraps more); a table indented too far for its
+// words begins further left, no further than the text's left edge.
+//
+// Where even the least widths do not fit, paper fits the table as a
+// browser shrinks a page to its paper: first its cells' gaps are narrowed
+// (the widest first, as little as will do, none below kLeastCellGap clear
+// of its frame), then its text is drawn smaller, and those gaps with it
+// (all of it alike, as little as will do, no letter below
+// kLeastTablePoints), each time the
+// columns shared out as above; only where even that does not hold its
+// longest words are the widest texts narrowed first, each column's to the
+// least of its longest word and one level, the longest words broken inside
+// (a shorter word never breaks while a longer one stays whole). A box keeps
+// such a table as wide as its words (it scrolls sideways), up to kMaxIndent,
+// and narrows it so only past that. A cell keeps its gap while the gap
+// leaves its text kMinCellTextWidth (at its size), then narrows it, to an
+// eighth of its width at least.
 #pragma once
 
 #include <cstddef>
@@ -46,9 +59,18 @@
 
 namespace doc {
 
+// The least a cell's gap is narrowed to on paper, clear of the side of its
+// frame, before its table's text is drawn smaller (1.2 points; drawn
+// smaller, the gap is too, with the text).
+inline constexpr Twips kLeastCellGap = 24;
+// The smallest a table's letters are drawn on paper before its longest
+// words are broken.
+inline constexpr double kLeastTablePoints = 6;
+
 // The edges of a table's rows, as they join it (each row moved onto the
-// text, as it is laid out): a row joins while the edges of all the rows so
-// far make at most kMaxTableColumns columns.
+// text, as it is laid out): a row joins while it is numbered next after the
+// row before it (FollowsInTable) and the edges of all the rows so far make
+// at most kMaxTableColumns columns.
 class TableGrid {
  public:
   // True (the row's edges taken) when the row joins the table.
@@ -57,6 +79,7 @@ class TableGrid {
 
  private:
   std::vector<Twips> edges_;  // ascending, each once
+  int lastRow_ = 0;           // the number of the last row joined
 };
 
 // The paragraphs [first, end) of the table that begins at `first` (a
@@ -95,7 +118,21 @@ struct PlacedTable {
   // The longest words did not fit: cells may be narrower than their words
   // (broken inside) or than a letter (drawn smaller, FitLetters).
   bool narrowed = false;
+  // Paper fitted the table past its longest words at its gaps: it narrowed
+  // its gaps, drew its text smaller or narrowed it (a box lays it out as
+  // wide as its words).
+  bool fitted = false;
+  // The size the table's text is drawn at, of its own: less than 1 where
+  // paper draws it smaller to hold its longest words. Each cell's
+  // paragraphs are laid out in the cell as wide, at their own size, as it
+  // is at this one (ZoomedCell), and drawn at it.
+  double scale = 1;
 };
+
+// The cell, of a table drawn `scale` times its size, as its text is laid
+// out at its own size: its text and gaps that much wider (its left edge
+// at 0).
+TableCell ZoomedCell(const TableCell& cell, double scale);
 
 // The table [paragraphs, of TableEnd) laid out `width` twips wide, from the
 // text's left edge.

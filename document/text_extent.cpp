@@ -605,8 +605,12 @@ void TextHeight::EndRow() const {
   rowStart_ = table_.size();
 }
 
-std::vector<double> TextHeight::RowHeights(const std::vector<std::vector<TableCell>>& rows, bool narrowed) const {
-  // A table's row is as tall as its tallest cell, each cell's text wrapped between its gaps.
+std::vector<double> TextHeight::RowHeights(const std::vector<std::vector<TableCell>>& rows, bool narrowed,
+                                           double scale) const {
+  // A table's row is as tall as its tallest cell, each cell's text wrapped
+  // between its gaps (at its own size, in the cell as wide at it, where the
+  // table is drawn smaller).
+  const double zoom = std::min(scale, 1.0);
   std::vector<double> heights;
   std::size_t first = 0;
   for (const std::vector<TableCell>& cells : rows) {
@@ -616,8 +620,8 @@ std::vector<double> TextHeight::RowHeights(const std::vector<std::vector<TableCe
     for (std::size_t k = first; k < end; ++k) {
       const RichParagraph& p = table_[k];
       if (k > first && p.cell->column != table_[k - 1].cell->column) ++cell;
-      const ParagraphRoom room = CellParagraphRoom(cells[cell], p);
-      tall[cell] += ParagraphHeight(p, room.width, narrowed, fonts_->table, fonts_->last);
+      const ParagraphRoom room = CellParagraphRoom(ZoomedCell(cells[cell], zoom), p);
+      tall[cell] += zoom * ParagraphHeight(p, room.width, narrowed, fonts_->table, fonts_->last);
       if (!p.runs.empty()) fonts_->last = p.runs.back().format;
     }
     double tallest = 0;
@@ -631,20 +635,23 @@ std::vector<double> TextHeight::RowHeights(const std::vector<std::vector<TableCe
 void TextHeight::MeasureTable() const {
   EndRow();
   if (table_.empty()) return;
-  // Laid out as the page lays it out; a table whose edges give its widths
-  // also as the box shows it (as its edges give it), where the page
-  // narrows it: each row the taller of the two.
-  const PlacedTable page = PlaceTable(table_, width_, TableRoom::Page, [this](std::span<const RichParagraph> cell) {
+  // Laid out as the page lays it out; also as the box shows it, where the
+  // page lays it out otherwise (a table whose edges give its widths, as
+  // they give it, where the page narrows it; one whose words the page fits
+  // to it past its gaps, as wide as its words): each row the taller of the
+  // two.
+  const CellMeasure measure = [this](std::span<const RichParagraph> cell) {
     return EstimateCellText(cell, fonts_->table);
-  });
+  };
+  const PlacedTable page = PlaceTable(table_, width_, TableRoom::Page, measure);
   const bool automatic =
       std::any_of(table_.begin(), table_.end(), [](const RichParagraph& p) { return p.cell->autoWidth; });
-  const PlacedTable box = automatic ? page : PlaceTable(table_, width_, TableRoom::Box);
+  const PlacedTable box = automatic && !page.fitted ? page : PlaceTable(table_, width_, TableRoom::Box, measure);
   const CharFormat before = fonts_->last;
-  std::vector<double> heights = RowHeights(page.rows, page.narrowed);
-  if (box.rows != page.rows) {
+  std::vector<double> heights = RowHeights(page.rows, page.narrowed, page.scale);
+  if (box.rows != page.rows || box.scale != page.scale) {
     fonts_->last = before;
-    const std::vector<double> shown = RowHeights(box.rows, false);
+    const std::vector<double> shown = RowHeights(box.rows, false, 1);
     for (std::size_t r = 0; r < heights.size(); ++r) heights[r] = std::max(heights[r], shown[r]);
   }
   for (const double h : heights) height_ += h;

@@ -131,9 +131,11 @@ class ParagraphCostCounter {
 // The height of a text laid out in lines `width` wide, in twips: its
 // paragraphs' spacing and lines (a table's row as tall as its tallest cell,
 // each cell's paragraphs in lines as wide as its text, the table laid out
-// in the width as the page lays it out, PlaceTable; a row of a table whose
-// edges give its widths and that this narrows as the taller of it so and
-// as the text gives it, as a box shows it), added up a paragraph at a time
+// in the width as the page lays it out, PlaceTable; a row of a table that
+// the page lays out otherwise than a box shows it as the taller of the two:
+// one whose edges give its widths and that the page narrows, as the text
+// gives it; one whose words the page fits past its gaps, as wide as its
+// words), added up a paragraph at a time
 // (as a file is read, so that reading can stop where the text grows too
 // long). A table is measured once it has ended (its columns follow all its
 // rows): when a paragraph outside it, or of a row that does not join it,
@@ -182,8 +184,9 @@ class TextHeight {
   // back until its rows are all in, it is a measure still to be taken:
   // asking for what was added takes it.)
   void MeasureTable() const;
-  // The height of the table's rows placed so, each as tall as its tallest cell.
-  std::vector<double> RowHeights(const std::vector<std::vector<TableCell>>& rows, bool narrowed) const;
+  // The height of the table's rows placed so (narrowed past their longest
+  // words, drawn at `scale`), each as tall as its tallest cell.
+  std::vector<double> RowHeights(const std::vector<std::vector<TableCell>>& rows, bool narrowed, double scale) const;
 
   struct Fonts;  // each font measured once
   std::unique_ptr<Fonts> fonts_;

@@ -1,5 +1,6 @@
 #include "text_limits.h"
 
+#include <QLocale>
 #include <QString>
 
 #include <algorithm>
@@ -12,6 +13,11 @@
 #include "document/text_extent.h"
 
 namespace doc {
+
+std::string CountText(std::size_t count) {
+  return QLocale(QLocale::English).toString(static_cast<qulonglong>(count)).toStdString();
+}
+
 namespace {
 
 // What to do with a text past a limit of its size.
@@ -25,28 +31,28 @@ class ErrorCategory final : public std::error_category {
       case RichTextError::TooLarge:
         return "it is larger than " + std::to_string(kMaxTextFileBytes >> 20) + " MB";
       case RichTextError::TooManyParagraphs:
-        return "it has more than " + std::to_string(kMaxFileParagraphs) + " paragraphs" + kSplitIt;
+        return "it has more than " + CountText(kMaxFileParagraphs) + " paragraphs" + kSplitIt;
       case RichTextError::TooManyLines:
-        return "it has more than " + std::to_string(kMaxFileParagraphs) + " lines" + kSplitIt;
+        return "it has more than " + CountText(kMaxFileParagraphs) + " lines" + kSplitIt;
       case RichTextError::TooManyRuns:
-        return "it changes format more than " + std::to_string(kMaxFileRuns) + " times" + kSplitIt;
+        return "it changes format more than " + CountText(kMaxFileRuns) + " times" + kSplitIt;
       case RichTextError::TooManyParagraphRuns:
-        return "a paragraph of it changes format more than " + std::to_string(kMaxParagraphRuns) +
+        return "a paragraph of it changes format more than " + CountText(kMaxParagraphRuns) +
                " times: split it into paragraphs";
       case RichTextError::TooManyCharacters:
-        return "it has more than " + std::to_string(kMaxFileCharacters) + " characters" + kSplitIt;
+        return "it has more than " + CountText(kMaxFileCharacters) + " characters" + kSplitIt;
       case RichTextError::TooManyFonts:
-        return "it uses more than " + std::to_string(kMaxFileFonts) + " fonts and sizes";
+        return "it uses more than " + CountText(kMaxFileFonts) + " fonts and sizes";
       case RichTextError::TooLong:
-        return "it would be more than " + std::to_string(kMaxTextPages) + " pages long";
+        return "it would be more than " + CountText(kMaxTextPages) + " pages long";
       case RichTextError::TooManyGlyphs:
-        return "it has more than " + std::to_string(kMaxTextGlyphs) + " different characters in its fonts and sizes";
+        return "it has more than " + CountText(kMaxTextGlyphs) + " different characters in its fonts and sizes";
       case RichTextError::FontNameTooLong:
-        return "it names a font longer than " + std::to_string(kMaxFontNameLength) + " characters";
+        return "it names a font longer than " + CountText(kMaxFontNameLength) + " characters";
       case RichTextError::TooManyBidiControls:
-        return "it has more than " + std::to_string(kMaxBidiControls) + " marks of writing direction";
+        return "it has more than " + CountText(kMaxBidiControls) + " marks of writing direction";
       case RichTextError::TooManyFallbackFonts:
-        return "it writes scripts that no installed font holds in more than " + std::to_string(kMaxFallbackFonts) +
+        return "it writes scripts that no installed font holds in more than " + CountText(kMaxFallbackFonts) +
                " fonts and sizes";
       case RichTextError::HtmlTooLarge:
         return "its HTML is larger than " + std::to_string(kMaxPastedHtml >> 20) + " MB";
@@ -54,17 +60,18 @@ class ErrorCategory final : public std::error_category {
         return "its HTML nests more than " + std::to_string(kMaxHtmlDepth) + " elements deep";
       case RichTextError::Unreadable: return "it could not be read";
       case RichTextError::TooManyTableParagraphs:
-        return "its tables hold more than " + std::to_string(kMaxTableParagraphs) + " paragraphs in their cells" +
-               kSplitIt;
-      case RichTextError::TooManyTabs: return "it has more than " + std::to_string(kMaxTabs) + " tabs" + kSplitIt;
+        // What is counted is the paragraphs in the cells, one at least in each.
+        return "its tables have more than " + CountText(kMaxTableParagraphs) +
+               " cells (a cell of several paragraphs counts as several)" + kSplitIt;
+      case RichTextError::TooManyTabs: return "it has more than " + CountText(kMaxTabs) + " tabs" + kSplitIt;
       case RichTextError::TooManyParagraphTabs:
-        return "a paragraph of it holds more than " + std::to_string(kMaxParagraphTabs) + " tabs";
+        return "a paragraph of it holds more than " + CountText(kMaxParagraphTabs) + " tabs";
       case RichTextError::TooManyLineTabs:
-        return "a line of it holds more than " + std::to_string(kMaxParagraphTabs) + " tabs";
+        return "a line of it holds more than " + CountText(kMaxParagraphTabs) + " tabs";
       case RichTextError::TooManyTabsTogether:
         return "it has too many lines of many tabs to be laid out in time" + std::string(kSplitIt);
       case RichTextError::TooManyShapedCharacters:
-        return "it has more than " + std::to_string(kMaxShapedCharacters) +
+        return "it has more than " + CountText(kMaxShapedCharacters) +
                " characters of scripts whose letters are shaped together (such as Arabic, Devanagari, Thai or Tibetan)" +
                kSplitIt;
       case RichTextError::NoText: return "it holds no text";

@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <set>
+#include <string>
 #include <system_error>
 #include <tuple>
 #include <vector>
@@ -208,6 +209,10 @@ enum class RichTextError {
 };
 const std::error_category& RichTextErrorCategory();
 std::error_code make_error_code(RichTextError e);
+
+// A count as the refusals write it, its thousands apart ("300,000"), as
+// both locales of the program write a number.
+std::string CountText(std::size_t count);
 
 // The limit a refused text went past. Length, Glyphs, FallbackFonts and
 // ShapedCharacters are what it lays out (text_extent.h): the caller of

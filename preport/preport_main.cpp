@@ -22,6 +22,7 @@
 #include "platform/file_calls.h"
 #include "platform/graph_export.h"
 #include "platform/ui_seam.h"
+#include "preport/paper_check.h"
 #include "preport/preport_state.h"
 #include "preport/printer_dialog.h"
 #include "preport/preview.h"
@@ -290,9 +291,11 @@ namespace {
 
 // Lays the report out in the preview's document, on the preview's page.
 // False when the page cannot take the report (said, naming the paper and
-// why) or the document could not be started.
-bool LayOutReport(FrmPReportPreview& preview) {
-  if (SayPageRefused(preview.page())) {
+// why: too small for the report, or for a text that would print on more
+// pages than the report prints of one) or the document could not be
+// started. `judged`: the Print dialog refused such a page already.
+bool LayOutReport(FrmPReportPreview& preview, bool judged = false) {
+  if (!judged && (SayPageRefused(preview.page()) || SayTextsRefused(preview.page()))) {
     gCancelled = -1;
     return false;
   }
@@ -345,7 +348,7 @@ bool PrintPReport(FrmPReportPreview& preview) {
   const QPageLayout chosen =
       doc::PageOf(printer.pageLayout().pageSize(), printer.pageLayout().orientation());
   FrmPReportPreview printed(chosen);
-  if (!LayOutReport(printed)) return false;
+  if (!LayOutReport(printed, true)) return false;
   if (!doc::EnsurePrintTarget(printer, &preview)) return false;
   doc::DescribePdfPrint(printer, gPReportLayout.Title, PdfCreator());
   if (!doc::PrintDocument(printed.document(), printer)) {

@@ -13,6 +13,7 @@
 
 #include "core/text_lookup.h"
 #include "document/program_printer.h"
+#include "preport/paper_check.h"
 #include "preport/report_page.h"
 #include "settings/locale_fonts.h"
 
@@ -122,8 +123,12 @@ void PrinterDialog::accept() {
   const QPageLayout page = chosenPage();
   if (!page.pageSize().isValid()) return;
   // Printer Setup's page is every print's, a chart's too: one the report
-  // cannot take is the caller's to speak of.
-  if (purpose_ == Purpose::Print && SayPageRefused(page, this)) return;
+  // cannot take is the caller's to speak of. The report's Print refuses a
+  // page too small for the report, or for one of its texts.
+  if (purpose_ == Purpose::Print &&
+      (SayPageRefused(page, ChooseIn::PrintDialog, this) || SayTextsRefused(page, ChooseIn::PrintDialog, this))) {
+    return;
+  }
   const QString name = chosenPrinter();
   if (name.isEmpty()) {
     // Its file, where one was named already, else the one the print asks for.

@@ -5,9 +5,9 @@
 // the dialog names no file and so asks nothing about one), the papers of
 // the printer chosen (under the program's names for them), and the
 // orientation: nothing that would not take effect. The report's Print
-// refuses at OK a page the report cannot be laid out on, naming the paper
-// and why, and the dialog stays open; Printer Setup takes it, as a chart
-// prints on any page.
+// refuses at OK a page the report cannot be laid out on, or on which one
+// of its texts would print too long, naming the paper and why, and the
+// dialog stays open; Printer Setup takes it, as a chart prints on any page.
 //
 // Like Qt's print dialog it works on a printer: it opens on the printer's
 // printer and page, and OK writes the choice into it.
@@ -49,7 +49,7 @@ class PrinterDialog : public QDialog {
   QPushButton* cmdOK() const { return ok_; }
 
   // Writes the choice into the printer and closes; the report's Print
-  // refuses a page the report cannot be laid out on instead.
+  // refuses a page the report cannot be laid out on (or its texts) instead.
   void accept() override;
 
  private:

@@ -72,16 +72,31 @@ std::optional<QPageSize> StoredPaper(const QString& key, std::int32_t width, std
 }
 
 // What the report lacks on `page`: the page's size, why it cannot be laid
-// out on it, and what will do instead: the same paper turned where the
-// report can be laid out on that ("A6 portrait" for A6 landscape), and a
-// page more than `need` high (or wide: `low` false); nothing when it can.
+// out on it (which says the height or width it needs), and what will do
+// instead of a larger paper: the same paper turned where the report can be
+// laid out on that ("A6 portrait" for A6 landscape), or another paper high
+// enough (wide enough: `low` false); nothing when it can.
 struct Shortfall {
   QString size;
   QString why;
   std::optional<QString> turned;
   bool low = false;
-  QString need;
 };
+
+// The texts that say a refusal: the plain one, which asks for a larger
+// paper, and those that name the paper turned, where the report needs a
+// page higher or wider.
+struct RefusalTexts {
+  std::int32_t plain;
+  std::int32_t turnedLow;
+  std::int32_t turnedNarrow;
+};
+// Where the report is to print: choose in File > Printer Setup.
+constexpr RefusalTexts kRefusedForReport{2720, 2800, 2801};
+// In the report's Print dialog: choose there.
+constexpr RefusalTexts kRefusedForPrint{2804, 2805, 2806};
+// Printer Setup kept the page for the charts.
+constexpr RefusalTexts kOnlyForCharts{2732, 2802, 2803};
 
 std::optional<PageFit> FaultOn(const QPageLayout& page) {
   const QSize size = doc::PageTwips(page);
@@ -102,21 +117,19 @@ std::optional<Shortfall> ShortfallOn(const QPageLayout& page) {
     case PageFit::Fault::TooLowToRead: why = GetUIString(2771); break;
   }
   Shortfall shortfall{SizeText(doc::PageTwips(page)), why.arg(Length(fit->have), Length(fit->need)), std::nullopt,
-                      fit->fault == PageFit::Fault::TooLow || fit->fault == PageFit::Fault::TooLowToRead,
-                      Length(fit->need)};
+                      fit->fault == PageFit::Fault::TooLow || fit->fault == PageFit::Fault::TooLowToRead};
   const QPageLayout turned = doc::PageOf(
       page.pageSize(), page.orientation() == QPageLayout::Landscape ? QPageLayout::Portrait : QPageLayout::Landscape);
   if (!FaultOn(turned)) shortfall.turned = PageName(turned);
   return shortfall;
 }
 
-// The refusal's text `plain` ("... choose a larger paper"), or where the
-// paper turned will do, `turnedLow` or `turnedNarrow`, which name it.
-QString Refusal(const QPageLayout& page, const Shortfall& shortfall, std::int32_t plain, std::int32_t turnedLow,
-                std::int32_t turnedNarrow) {
-  if (!shortfall.turned) return GetUIString(plain).arg(PageName(page), shortfall.size, shortfall.why);
-  return GetUIString(shortfall.low ? turnedLow : turnedNarrow)
-      .arg(PageName(page), shortfall.size, shortfall.why, *shortfall.turned, shortfall.need);
+// The refusal in `texts`: the plain one ("... choose a larger paper"), or
+// where the paper turned will do, the one that names it.
+QString Refusal(const QPageLayout& page, const Shortfall& shortfall, const RefusalTexts& texts) {
+  if (!shortfall.turned) return GetUIString(texts.plain).arg(PageName(page), shortfall.size, shortfall.why);
+  return GetUIString(shortfall.low ? texts.turnedLow : texts.turnedNarrow)
+      .arg(PageName(page), shortfall.size, shortfall.why, *shortfall.turned);
 }
 
 }  // namespace
@@ -134,14 +147,14 @@ QString PageName(const QPageLayout& page) {
          GetUIString(page.orientation() == QPageLayout::Landscape ? 2724 : 2723);
 }
 
-std::optional<QString> PageRefusal(const QPageLayout& page) {
+std::optional<QString> PageRefusal(const QPageLayout& page, ChooseIn where) {
   const std::optional<Shortfall> shortfall = ShortfallOn(page);
   if (!shortfall) return std::nullopt;
-  return Refusal(page, *shortfall, 2720, 2800, 2801);
+  return Refusal(page, *shortfall, where == ChooseIn::PrintDialog ? kRefusedForPrint : kRefusedForReport);
 }
 
-bool SayPageRefused(const QPageLayout& page, QWidget* parent) {
-  const std::optional<QString> refusal = PageRefusal(page);
+bool SayPageRefused(const QPageLayout& page, ChooseIn where, QWidget* parent) {
+  const std::optional<QString> refusal = PageRefusal(page, where);
   if (!refusal) return false;
   platform::ui::MsgBox(*refusal, platform::ui::kOkOnly | platform::ui::kExclamation, {}, parent);
   return true;
@@ -150,7 +163,8 @@ bool SayPageRefused(const QPageLayout& page, QWidget* parent) {
 bool SayPageOnlyForCharts(const QPageLayout& page, QWidget* parent) {
   const std::optional<Shortfall> shortfall = ShortfallOn(page);
   if (!shortfall) return false;
-  platform::ui::MsgBox(Refusal(page, *shortfall, 2732, 2802, 2803), platform::ui::kOkOnly | platform::ui::kExclamation, {}, parent);
+  platform::ui::MsgBox(Refusal(page, *shortfall, kOnlyForCharts), platform::ui::kOkOnly | platform::ui::kExclamation, {},
+                       parent);
   return true;
 }
 

@@ -31,12 +31,17 @@ QPageLayout TextsPage();
 // "A4 portrait", "Letter / ANSI A landscape".
 QString PageName(const QPageLayout& page);
 
+// Where a refusal sends the person to choose another page: File > Printer
+// Setup, whose page the report's Print Preview and Create PDF print on, or
+// the report's Print dialog, which is open.
+enum class ChooseIn { PrinterSetup, PrintDialog };
+
 // Why the report (with the layout in force) cannot be laid out on `page`,
-// as a message naming the paper, its size and what the report needs;
-// nothing when it can.
-std::optional<QString> PageRefusal(const QPageLayout& page);
+// as a message naming the paper, its size, what the report needs and where
+// to choose one; nothing when it can.
+std::optional<QString> PageRefusal(const QPageLayout& page, ChooseIn where = ChooseIn::PrinterSetup);
 // Says the refusal, if any, in a message box; true when it did.
-bool SayPageRefused(const QPageLayout& page, QWidget* parent = nullptr);
+bool SayPageRefused(const QPageLayout& page, ChooseIn where = ChooseIn::PrinterSetup, QWidget* parent = nullptr);
 // Printer Setup chose `page`: when the report cannot be laid out on it, says
 // so, and that the page is kept for the charts, which print on it; true
 // when it did.

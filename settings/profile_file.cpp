@@ -16,10 +16,14 @@
 
 #include "platform/byte_cursor.h"
 #include "core/code_page.h"
+#include "core/conversions.h"
 #include "profiles.h"
 
 namespace settings {
 namespace {
+
+// A count in a message: "65,536".
+QString Count(std::size_t count) { return core::CountText(static_cast<qint64>(count)); }
 
 class BadProfileData : public std::runtime_error {
  public:
@@ -104,8 +108,8 @@ class Writer {
     if (text.size() > kMaxProfileTextBytes) {
       throw ProfileDoesNotFit(QStringLiteral("the %1 of %2 takes %3 bytes in code page %4, more than the %5 a text "
                                              "of a profile file holds")
-                                  .arg(QLatin1String(field), Where(), QString::number(text.size()),
-                                       QString::number(core::AnsiCodePage()), QString::number(kMaxProfileTextBytes)));
+                                  .arg(QLatin1String(field), Where(), Count(text.size()),
+                                       QString::number(core::AnsiCodePage()), Count(kMaxProfileTextBytes)));
     }
     U16(static_cast<std::uint16_t>(text.size()));
     Bytes(text);
@@ -125,7 +129,7 @@ class Writer {
     }
     if (items.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
       throw ProfileDoesNotFit(QStringLiteral("%1 holds %2 %3 entries, more than a profile file holds")
-                                  .arg(Where(), QString::number(items.size()), QLatin1String(element)));
+                                  .arg(Where(), Count(items.size()), QLatin1String(element)));
     }
     I16(1);
     I32(static_cast<std::int32_t>(items.size()));
@@ -457,7 +461,7 @@ void WriteList(Writer& out, std::int16_t kind, const std::vector<T>& list) {
   const auto stem = QLatin1String(ProfileStem(kind));
   if (list.size() > kMaxProfileRecords) {
     throw ProfileDoesNotFit(QStringLiteral("the %1 profiles number %2, more than the %3 a profile file holds")
-                                .arg(stem, QString::number(list.size()), QString::number(kMaxProfileRecords)));
+                                .arg(stem, Count(list.size()), Count(kMaxProfileRecords)));
   }
   out.I16(static_cast<std::int16_t>(list.size()));
   for (std::size_t i = 0; i < list.size(); ++i) {

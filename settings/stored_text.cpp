@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "core/code_page.h"
+#include "core/conversions.h"
 #include "core/text_lookup.h"
 #include "platform/ui_seam.h"
 #include "settings/profiles.h"
@@ -109,13 +110,13 @@ QString BoundMarkRuns(const QString& text, qsizetype before, int* position = nul
 // What a box says, once the paste or drop that it refused has been taken
 // back, when `inserted` characters would have joined the `kept` it holds.
 void SayInsertRefused(QWidget* box, qsizetype inserted, qsizetype kept) {
-  const QString limit = QString::number(kRecordTextLength);
+  const QString limit = core::CountText(kRecordTextLength);
   // "The text was not inserted: it has %1 characters, and a text can have at most %2."
   // "... it has %1 characters, and with the %2 kept in the box the text would have %3, more than the %4 ..."
   const QString refusal =
-      kept == 0 ? GetUIString(2600).arg(QString::number(inserted), limit)
-                : GetUIString(2601).arg(QString::number(inserted), QString::number(kept),
-                                        QString::number(inserted + kept), limit);
+      kept == 0 ? GetUIString(2600).arg(core::CountText(inserted), limit)
+                : GetUIString(2601).arg(core::CountText(inserted), core::CountText(kept),
+                                        core::CountText(inserted + kept), limit);
   // Said once the box has finished with the refused text, not in the middle
   // of its paste or drop.
   QTimer::singleShot(0, box, [box, refusal] {
@@ -426,8 +427,8 @@ QString UnstorableTextMessage(const QString& field, const QString& text) {
   if (bytes <= kMaxProfileTextBytes) return {};
   // "The text of "%1" is too long to be stored: it takes %2 bytes in the code
   // page of this computer's locale (%3), and a text can take at most %4."
-  return GetUIString(2341).arg(FieldName(field), QString::number(bytes), codePage,
-                               QString::number(kMaxProfileTextBytes));
+  return GetUIString(2341).arg(FieldName(field), core::CountText(static_cast<qint64>(bytes)), codePage,
+                               core::CountText(static_cast<qint64>(kMaxProfileTextBytes)));
 }
 
 QLineEdit* NewStoredTextBox(const QString& text) {
@@ -474,7 +475,7 @@ QString TooLongTextMessage(const QString& field, const QString& text) {
   if (text.size() <= kRecordTextLength) return {};
   // "The text of "%1" is too long: it has %2 characters, and a text can have
   // at most %3."
-  return GetUIString(2342).arg(FieldName(field), QString::number(text.size()), QString::number(kRecordTextLength));
+  return GetUIString(2342).arg(FieldName(field), core::CountText(text.size()), core::CountText(kRecordTextLength));
 }
 
 bool TextsFit(std::initializer_list<TypedText> texts, QWidget* dialog) {

@@ -67,12 +67,17 @@ int StoredTextPaneHeight() {
 }
 QRect Px(const QRect& twips) { return {Px(twips.left()), Px(twips.top()), Px(twips.width()), Px(twips.height())}; }
 
-// The file dialogs of the text pane.
+// The file dialogs of the text pane: Get Text from File reads either kind
+// of file; Save Text to File names each kind on its own, so that a plain
+// text file is chosen knowing it keeps no formatting (texts 2019, 2020).
 platform::ui::FileRequest TextFileRequest(platform::ui::FileRequest::Mode mode, int caption, const char* extension) {
+  const bool save = mode == platform::ui::FileRequest::Mode::Save;
   return {.mode = mode,
           .caption = GetUIString(caption),
           .directory = {},
-          .filter = GetUIString(2018) + QStringLiteral("(*.txt;*.rtf) (*.txt *.rtf)"),
+          .filter = save ? GetUIString(2019) + QStringLiteral("(*.rtf) (*.rtf);;") + GetUIString(2020) +
+                               QStringLiteral("(*.txt) (*.txt)")
+                         : GetUIString(2018) + QStringLiteral("(*.txt;*.rtf) (*.txt *.rtf)"),
           .defaultExtension = QString::fromLatin1(extension)};
 }
 
@@ -262,6 +267,7 @@ FrmPReportManager::FrmPReportManager(QWidget* parent) : QWidget(parent, Qt::Tool
     auto* box = new doc::RichTextBox;
     box->setObjectName(QStringLiteral("txtRTF%1").arg(k));
     SayWhyInsertRefused(*box);
+    SayWhyKeyRefused(*box);
     box->SetDefaultFormat(boxFormat);
     box->hide();
     boxes->addWidget(box);
@@ -333,6 +339,7 @@ void FrmPReportManager::CreateTile() {
   tile.note = std::make_unique<doc::RichTextBox>(textBoxes_);
   tile.note->setObjectName(QStringLiteral("txtTile%1").arg(n));
   SayWhyInsertRefused(*tile.note);
+  SayWhyKeyRefused(*tile.note);
   textBoxes_->layout()->addWidget(tile.note.get());
   if (!tiles_.empty()) tile.note->SetDefaultFormat(tiles_.front().note->DefaultFormat());
   HideTile(tile);
@@ -600,6 +607,14 @@ void FrmPReportManager::SayWhyInsertRefused(doc::RichTextBox& box) {
                   .arg(QString::number(std::chrono::duration<double>(doc::kKeyTime).count()) + " s")
             : GetUIString(dropped ? 2641 : 2640).arg(QString::fromStdString(error.message()));
     platform::ui::MsgBox(said, platform::ui::kOkOnly | platform::ui::kExclamation, {}, this);
+  };
+}
+
+void FrmPReportManager::SayWhyKeyRefused(doc::RichTextBox& box) {
+  // Beside where the person types, not in a message to dismiss: the box
+  // tells it once for a key held or typed on at the same limit.
+  box.onKeyRefused = [&box](std::error_code error) {
+    box.ShowTip(GetUIString(2650).arg(QString::fromStdString(error.message())));
   };
 }
 

@@ -147,6 +147,9 @@ class FrmPReportManager final : public QWidget, public ReportManager {
   doc::RichTextBox* OpenText() const;
   void ShowText(doc::RichTextBox* box);
   void SayWhyInsertRefused(doc::RichTextBox& box);
+  // A key refused at a limit names the limit in a tip by the caret, once
+  // for a key held or typed on at it (text 2650).
+  static void SayWhyKeyRefused(doc::RichTextBox& box);
   // After a dialog opened from here closes, the keys come back to this
   // window and to `box` (to the widget that had the focus when null),
   // wherever the window system put the focus when the dialog went.

@@ -197,7 +197,7 @@ void MainWindow::PrinterSetup() {
   // A chart prints on any page; the report may need a larger one, and the
   // person learns it now. Else the report's texts, let in on the page
   // before, may print on too many pages of a smaller one: each is kept,
-  // and the person is told.
+  // and the person is told that the report refuses the page until it fits.
   if (!preport::SayPageOnlyForCharts(page, this)) preport::SayTextsTooLongFor(page, this);
 }
 

@@ -986,10 +986,10 @@ std::vector<LengthCase> LengthCases() {
 
 QString TooLongText(const char* field, const char* bytes, const char* codePage) {
   return QStringLiteral("The text of \"%1\" is too long to be stored: it takes %2 bytes in the code page of this "
-                        "computer's locale (%3), and a text can take at most 65535.")
+                        "computer's locale (%3), and a text can take at most 65,535.")
       .arg(QLatin1String(field), QLatin1String(bytes), QLatin1String(codePage));
 }
-QString TooLongText(const char* field, const LengthCase& c) { return TooLongText(field, "65536", c.codePage); }
+QString TooLongText(const char* field, const LengthCase& c) { return TooLongText(field, "65,536", c.codePage); }
 
 // Replaces a box's text as a person does: everything selected and deleted,
 // then the new text typed.

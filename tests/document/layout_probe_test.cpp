@@ -12,6 +12,8 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QProcess>
 #include <QMouseEvent>
@@ -975,6 +977,49 @@ TEST_F(LayoutProbeTest, TextsOfManyPartsAreTakenOrRefusedByTheirCounts) {
   const RichText taken = box.Rich();
   EXPECT_EQ(std::count_if(taken.paragraphs.begin(), taken.paragraphs.end(), [](const RichParagraph& p) { return p.cell; }),
             8000);
+}
+
+// A text at the most characters a text may have, taken through the child
+// (Get Text from File, a paste into an empty box), keeps its text and undo
+// history when a zero-width non-joiner is typed at its end, by a key or an
+// input method: Ctrl+Z then takes away the text that came in, and Ctrl+Y
+// brings it back.
+TEST_F(LayoutProbeTest, AKeyAtALimitOfATextTheChildTookLeavesTheTextAndItsHistory) {
+  const ScopedLayoutProbe probe(Child());
+  QString lines;
+  for (std::size_t i = 0; i < kMaxFileCharacters / 100; ++i) lines += (i ? "\n" : "") + QString(100, 'w');
+  const std::filesystem::path file = dir_ / "full.txt";
+  WriteFile(file, lines.toStdString());
+  for (const bool pasted : {false, true}) {
+    SCOPED_TRACE(pasted ? "pasted" : "from a file");
+    RichTextBox box;
+    box.show();
+    QApplication::processEvents();
+    if (pasted) {
+      auto data = std::make_unique<QMimeData>();
+      data->setText(lines);
+      Paste(box, std::move(data));
+    } else {
+      std::error_code error;
+      ASSERT_TRUE(box.LoadFile(QString::fromStdString(file.string()), 1252, error)) << error.message();
+    }
+    const RichText taken = box.Rich();
+    ASSERT_EQ(taken.PlainText(), lines);
+    box.moveCursor(QTextCursor::End);
+    const int steps = box.document()->availableUndoSteps();
+    QKeyEvent key(QEvent::KeyPress, 0x200C, Qt::NoModifier, QString(QChar(0x200C)));
+    QApplication::sendEvent(&box, &key);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString(QChar(0x200C)));
+    QApplication::sendEvent(&box, &commit);
+    EXPECT_EQ(box.Rich(), taken);
+    EXPECT_EQ(box.document()->availableUndoSteps(), steps);
+    EXPECT_FALSE(box.document()->isRedoAvailable());
+    box.document()->undo();
+    EXPECT_TRUE(box.Rich().IsBlank());
+    box.document()->redo();
+    EXPECT_EQ(box.Rich(), taken);
+  }
 }
 
 // The child reads a plain-text file as the box reads it: marked or UTF-8

@@ -282,4 +282,116 @@ TEST(PastedTablesTest, ColumnsGivenTooMuchLeaveTheOthersTheirRoom) {
   }
 }
 
+// A spreadsheet range whose numbers together are wider than the box's
+// lines keeps every number whole on a line of its own cell, and the box
+// scrolls sideways to it (paper draws such a table smaller,
+// tables_on_paper_test.cpp); narrower, the same range fits the lines.
+TEST(PastedTablesTest, ARangeWiderThanTheBoxKeepsItsNumbersWholeAndScrolls) {
+  App();
+  ASSERT_TRUE(HasTheFonts());
+  QString html = "<table>";
+  for (int r = 0; r < 3; ++r) html += "<tr>" + QString("<td>12.5</td>").repeated(20) + "</tr>";
+  html += "</table>";
+  for (const int columns : {20, 8}) {
+    SCOPED_TRACE(columns);
+    RichTextBox box;
+    box.SetDefaultFormat(CharFormat{"Arial", 11});
+    box.resize(800, 400);
+    auto data = std::make_unique<QMimeData>();
+    data->setHtml(columns == 20 ? html : QString(html).replace(QString("<td>12.5</td>").repeated(20),
+                                                                  QString("<td>12.5</td>").repeated(8)));
+    testing_support::Paste(box, std::move(data));
+    const auto lines = testing_support::BoxCellLines(box);
+    ASSERT_EQ(lines.size(), std::size_t(3 * columns));
+    for (const auto& [cell, cellLines] : lines) {
+      EXPECT_EQ(cellLines, QStringList{"12.5"}) << cell.first << "," << cell.second << ": " << cellLines.join('|').toStdString();
+    }
+    EXPECT_EQ(box.horizontalScrollBar()->maximum() > 0, columns == 20);
+  }
+}
+
+// Two tables pasted one after the other, nothing between them, stay two
+// tables, each with its own columns: in the box, through Save Text to File
+// and Get Text from File (RTF), and on paper, where each is laid out as it
+// is alone (the long cell of the second once narrowed the first's columns
+// on their joined grid, and on A6 stood 11 lines high).
+TEST(PastedTablesTest, TwoTablesPastedOneAfterTheOtherKeepTheirOwnColumns) {
+  App();
+  const QString first = "<table border=1><tr><th>Link</th><th>Loss %</th></tr><tr><td>Boston</td><td>64</td></tr></table>";
+  const QString second =
+      "<table border=1><tr><td>Leased line between the head office and the data centre, backed up by a second "
+      "carrier over the weekends</td><td>x</td><td>12.5</td></tr></table>";
+  RichTextBox box;
+  box.SetDefaultFormat(CharFormat{"Arial", 11});
+  box.resize(1000, 600);
+  for (const QString& html : {first, second}) {
+    auto data = std::make_unique<QMimeData>();
+    data->setHtml(html);
+    testing_support::Paste(box, std::move(data));
+  }
+  const RichText held = box.Rich();
+  ASSERT_EQ(held.paragraphs.size(), 7u);
+  ASSERT_TRUE(std::all_of(held.paragraphs.begin(), held.paragraphs.end(), [](const RichParagraph& p) { return p.cell; }));
+  // Each table alone, as pasted into a box of its own.
+  const auto alone = [](const QString& html) {
+    RichTextBox own;
+    own.SetDefaultFormat(CharFormat{"Arial", 11});
+    own.resize(1000, 600);
+    auto data = std::make_unique<QMimeData>();
+    data->setHtml(html);
+    testing_support::Paste(own, std::move(data));
+    return own.Rich();
+  };
+  const std::vector<RichText> tables = {alone(first), alone(second)};
+
+  RichTextBox again;
+  again.SetDefaultFormat(CharFormat{"Arial", 11});
+  const testing_support::TempDir dir;
+  const QString saved = QString::fromStdString((dir.path() / "two.rtf").string());
+  std::error_code error;
+  ASSERT_EQ(box.SaveFile(saved, 1252, error), platform::WriteResult::Written);
+  ASSERT_TRUE(again.LoadFile(saved, 1252, error)) << error.message();
+  for (const auto& [where, text] : {std::pair{"pasted", held}, std::pair{"saved and read back", again.Rich()}}) {
+    SCOPED_TRACE(where);
+    EXPECT_EQ(text, held);
+    ASSERT_EQ(TableEnd(text.paragraphs, 0), 4u);
+    EXPECT_EQ(TableEnd(text.paragraphs, 4), 7u);
+    for (const QPageSize::PageSizeId paper : {QPageSize::A6, QPageSize::Letter}) {
+      SCOPED_TRACE(QPageSize::name(paper).toStdString());
+      Document doc;
+      LayOutAsPreface(doc, text, QPageSize(paper));
+      const std::vector<ExpectedCell> both = testing_support::PlacedCells(text, doc.textWidth());
+      std::vector<ExpectedCell> each = testing_support::PlacedCells(tables[0], doc.textWidth());
+      for (ExpectedCell cell : testing_support::PlacedCells(tables[1], doc.textWidth())) {
+        cell.row += 3;  // numbered after the first table's, one further on
+        each.push_back(cell);
+      }
+      ASSERT_EQ(both.size(), each.size());
+      for (std::size_t k = 0; k < both.size(); ++k) {
+        EXPECT_EQ(both[k].text, each[k].text);
+        EXPECT_NEAR(both[k].left, each[k].left, 1e-9) << k;
+        EXPECT_NEAR(both[k].right, each[k].right, 1e-9) << k;
+      }
+    }
+  }
+  // The box shows the first table read back where it shows it read back alone.
+  again.resize(1000, 600);
+  RichTextBox firstAlone;
+  firstAlone.SetDefaultFormat(CharFormat{"Arial", 11});
+  firstAlone.resize(1000, 600);
+  ASSERT_FALSE(firstAlone.TakeFileBytes(WriteRtf(tables[0], 1252), 1252));
+  const auto shown = testing_support::BoxCellWords(again);
+  const auto shownAlone = testing_support::BoxCellWords(firstAlone);
+  ASSERT_EQ(shownAlone.size(), 4u);
+  for (const auto& [cell, words] : shownAlone) {
+    SCOPED_TRACE(std::to_string(cell.first) + "," + std::to_string(cell.second));
+    ASSERT_EQ(shown.at(cell).size(), words.size());
+    for (std::size_t k = 0; k < words.size(); ++k) {
+      EXPECT_EQ(shown.at(cell)[k].text, words[k].text);
+      EXPECT_NEAR(shown.at(cell)[k].left, words[k].left, 1.0 / 96);
+      EXPECT_NEAR(shown.at(cell)[k].top - shown.at({0, 0})[0].top, words[k].top - shownAlone.at({0, 0})[0].top, 1.0 / 96);
+    }
+  }
+}
+
 }  // namespace

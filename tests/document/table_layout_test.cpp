@@ -5,11 +5,14 @@
 // every row alike; a table too wide gives from the room beyond its words,
 // a column of numbers staying whole; columns that follow their texts take
 // their widest lines where they fit and share the room by what each needs
-// beyond its longest word; where the longest words do not fit, the widest
-// are narrowed first; rows join a table while their edges make 64 columns.
+// beyond its longest word; where the longest words do not fit, paper
+// narrows the gaps, then draws the text smaller, then narrows the widest
+// first; rows join a table while numbered one after another and their
+// edges make 64 columns.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <span>
 #include <string>
@@ -44,14 +47,17 @@ std::vector<TestCell> Edges(Twips left, const std::vector<Twips>& rights, Twips 
   return row;
 }
 
-// The rows as a text's paragraphs, each cell's measures as its text.
-std::vector<RichParagraph> TableText(const std::vector<std::vector<TestCell>>& rows) {
+// The rows as a text's paragraphs, each cell's measures as its text (of
+// `points`, measured at that size).
+std::vector<RichParagraph> TableText(const std::vector<std::vector<TestCell>>& rows, double points = 10) {
   std::vector<RichParagraph> paragraphs;
+  CharFormat format;
+  format.pointSize = points;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     for (std::size_t c = 0; c < rows[r].size(); ++c) {
       const TestCell& t = rows[r][c];
       RichParagraph p;
-      p.runs.push_back({QString::number(t.word) + "/" + QString::number(t.line), {}});
+      p.runs.push_back({QString::number(t.word) + "/" + QString::number(t.line), format});
       p.cell = TableCell{static_cast<int>(r), static_cast<int>(c), t.left, t.right, t.gap, {}, t.autoWidth};
       paragraphs.push_back(p);
     }
@@ -289,22 +295,91 @@ TEST(TableLayoutTest, ColumnsThatFollowTheirTextsShareTheRoomByWhatTheyNeed) {
   EXPECT_EQ(spanned.rows[0][0].right, spanned.rows[1][2].right);
 }
 
-// Where even the longest words do not fit, the widest columns are
-// narrowed first, each to one level, and the narrower keep their words
-// whole; the table is said narrowed (words broken, letters perhaps drawn
-// smaller).
-TEST(TableLayoutTest, WhereTheWordsDoNotFitTheWidestAreNarrowedFirst) {
-  std::vector<TestCell> row = Edges(0, {1000, 2000, 3000}, 0, true);
+// Where the longest words do not fit, paper fits the table first by its
+// gaps (as little as will do, none below the least), then by drawing its
+// text smaller (gaps with it, as little as will do, not below 6 points),
+// and only then narrows the widest columns, each to one level, the
+// narrower keeping their words whole: it is said narrowed (words broken,
+// letters perhaps drawn smaller). Text of 6 points is not drawn smaller.
+// The box keeps the words whole and scrolls, up to 22 inches.
+TEST(TableLayoutTest, WhereTheWordsDoNotFitTheGapsGiveThenTheTextThenTheWidestWords) {
+  // Three columns following their texts, gaps of 108, words of 3000, 1000
+  // and 500 twips at 10 points: 5199 twips at the least.
+  std::vector<TestCell> row = Edges(0, {1000, 2000, 3000}, 108, true);
   const double words[] = {3000, 1000, 500};
   for (std::size_t k = 0; k < 3; ++k) row[k].word = row[k].line = words[k];
-  const PlacedTable placed = Place({row}, 3000);
-  EXPECT_TRUE(placed.narrowed);
-  const std::vector<TableCell>& cells = placed.rows[0];
-  EXPECT_EQ(cells.back().right, 3000);
-  EXPECT_GE(Width(cells[1]), 1000);
-  EXPECT_GE(Width(cells[2]), 500);
-  EXPECT_LT(Width(cells[0]), 3000);
-  EXPECT_GT(Width(cells[0]), Width(cells[1]));
+  enum class Fitted { AsItIs, Gaps, Smaller, Narrowed };
+  const struct {
+    const char* name;
+    Twips width;
+    double points;
+    Fitted fitted;
+  } cases[] = {
+      {"the words fit", 5199, 10, Fitted::AsItIs},
+      {"narrower gaps fit", 4800, 10, Fitted::Gaps},
+      {"smaller text fits", 3500, 10, Fitted::Smaller},
+      {"not even 6 points fit", 2000, 10, Fitted::Narrowed},
+      {"6 points already", 3500, 6, Fitted::Narrowed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<RichParagraph> text = TableText({row}, c.points);
+    const PlacedTable placed = PlaceTable(text, c.width, TableRoom::Page, FromText);
+    const std::vector<TableCell>& cells = placed.rows[0];
+    EXPECT_LE(cells.back().right, c.width);
+    EXPECT_GT(cells.back().right, c.width - 10);  // as much of the room as will do
+    EXPECT_EQ(placed.fitted, c.fitted != Fitted::AsItIs);
+    EXPECT_EQ(placed.narrowed, c.fitted == Fitted::Narrowed);
+    // Drawn smaller only where narrower gaps do not do, never below 6 points.
+    const double least = std::min(6 / c.points, 1.0);
+    EXPECT_GE(placed.scale, least);
+    if (c.fitted == Fitted::AsItIs || c.fitted == Fitted::Gaps) {
+      EXPECT_EQ(placed.scale, 1);
+    } else if (c.fitted == Fitted::Smaller) {
+      EXPECT_LT(placed.scale, 1);
+      EXPECT_GT(placed.scale, least);
+    } else {
+      EXPECT_EQ(placed.scale, least);
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+      SCOPED_TRACE(k);
+      const TableCell& cell = cells[k];
+      // The gaps: kept where the words fit, else as wide as will do and no narrower than the least.
+      const auto leastGap = static_cast<Twips>(std::ceil(kLeastCellGap * placed.scale));
+      if (c.fitted == Fitted::AsItIs) {
+        EXPECT_EQ(cell.gap, 108);
+      } else if (c.fitted == Fitted::Gaps) {
+        EXPECT_LT(cell.gap, 108);
+        EXPECT_GT(cell.gap, kLeastCellGap);
+      } else {
+        EXPECT_EQ(cell.gap, leastGap);
+      }
+      // Every word whole at the size it is drawn, but the widest where narrowed.
+      const double word = words[k] * placed.scale;
+      if (c.fitted == Fitted::Narrowed && k == 0) {
+        EXPECT_LT(cell.TextWidth(), word);
+        EXPECT_GT(cell.TextWidth(), words[1] * placed.scale);
+      } else {
+        EXPECT_GE(cell.TextWidth(), word);
+      }
+    }
+    // The box keeps the words whole at their size and its gaps, and scrolls.
+    const PlacedTable box = PlaceTable(text, c.width, TableRoom::Box, FromText);
+    EXPECT_FALSE(box.narrowed);
+    EXPECT_EQ(box.scale, 1);
+    for (std::size_t k = 0; k < 3; ++k) {
+      EXPECT_EQ(box.rows[0][k].gap, 108);
+      EXPECT_GE(box.rows[0][k].TextWidth(), words[k]);
+    }
+    EXPECT_EQ(box.rows[0].back().right, std::max<Twips>(c.width, 5199));
+  }
+  // Past 22 inches the box narrows the widest.
+  std::vector<TestCell> wide = row;
+  wide[0].word = wide[0].line = 40000;
+  const PlacedTable box = Place({wide}, 10080, TableRoom::Box);
+  EXPECT_TRUE(box.narrowed);
+  EXPECT_EQ(box.rows[0].back().right, kMaxIndent);
+  EXPECT_GE(box.rows[0][1].TextWidth(), 1000);
 }
 
 // 64 columns of 400 twips on A6 are each about 70 twips wide, with a gap
@@ -449,6 +524,22 @@ TEST(TableLayoutTest, RowsJoinATableWhileTheirEdgesMakeSixtyFourColumns) {
   EXPECT_TRUE(onTheText.Join(RowCells(std::span(moved).subspan(0, 1))));
   EXPECT_TRUE(onTheText.Join(RowCells(std::span(moved).subspan(1, 1))));
   EXPECT_EQ(onTheText.edges(), (std::vector<Twips>{-500, 0, 1500, 2000}));
+}
+
+// Two tables with nothing between them stay two: a row numbered otherwise
+// than next after the row before it begins a table of its own, whatever
+// its edges (the same ones too).
+TEST(TableLayoutTest, ARowNumberedApartBeginsATableOfItsOwn) {
+  std::vector<RichParagraph> text =
+      TableText({Edges(0, {1000, 2000}), Edges(0, {1000, 2000}), Edges(0, {1000, 2000}), Edges(0, {3000})});
+  EXPECT_EQ(TableEnd(text, 0), text.size());
+  for (std::size_t k = 4; k < text.size(); ++k) ++text[k].cell->row;  // 0, 1, 3, 4
+  EXPECT_EQ(TableEnd(text, 0), 4u);
+  EXPECT_EQ(TableEnd(text, 4), text.size());
+  TableGrid grid;
+  EXPECT_TRUE(grid.Join(RowCells(std::span(text).subspan(0, 2))));
+  EXPECT_TRUE(grid.Join(RowCells(std::span(text).subspan(2, 2))));
+  EXPECT_FALSE(grid.Join(RowCells(std::span(text).subspan(4, 2))));
 }
 
 }  // namespace

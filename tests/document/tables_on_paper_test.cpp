@@ -5,13 +5,17 @@
 // inside; a row of 64 columns on A6 keeps every letter on the page, drawn
 // smaller. A table that fits prints as it always did, and the estimate of
 // a text's length follows the rows as the page fits them.
+#include <QMimeData>
 #include <QPageSize>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <variant>
@@ -25,6 +29,7 @@
 #include "document/text_extent.h"
 #include "document/twip_layout.h"
 #include "document_fixture.h"
+#include "support/mime_into_box.h"
 #include "support/needed_fonts.h"
 #include "support/printed_pdfs.h"
 #include "support/pdf_info.h"
@@ -246,11 +251,11 @@ TEST(TablesOnPaperTest, ATableThatFitsPrintsAsBefore) {
 }
 
 // The height of the text's lines as LayOutAsPreface prints them on a page
-// `width` inches wide, tall enough for all of them; and the page's text
-// width.
-std::pair<double, Twips> PrintedHeight(const RichText& text, double width) {
+// `width` inches wide, tall enough for all of them (`height` inches); and
+// the page's text width.
+std::pair<double, Twips> PrintedHeight(const RichText& text, double width, double height = 40) {
   Document doc;
-  LayOutAsPreface(doc, text, QPageSize(QSizeF(width, 40), QPageSize::Inch, QString(), QPageSize::ExactMatch));
+  LayOutAsPreface(doc, text, QPageSize(QSizeF(width, height), QPageSize::Inch, QString(), QPageSize::ExactMatch));
   EXPECT_EQ(doc.pageCount(), 1);
   return {testing_support::PrintedTextHeight(doc.page(1)), doc.textWidth()};
 }
@@ -371,6 +376,132 @@ TEST(TablesOnPaperTest, AJapaneseTableKeepsItsHeadingWholeOnA6) {
   EXPECT_LT((cells[3].right - cells[3].left) * 72, 45);
   const double textRight = doc.textWidth() / static_cast<double>(kTwipsPerInch);
   EXPECT_LE(cells.back().right, textRight + 1e-9);
+}
+
+// A spreadsheet range as a spreadsheet puts it on the clipboard: an HTML
+// table of `rows` rows, each of a label ("R1" ...) where asked and
+// `columns` values.
+struct Range {
+  const char* name;
+  int rows;
+  int columns;
+  bool labels;
+  std::function<QString(int row, int column)> value;
+};
+
+QString RangeHtml(const Range& range) {
+  QString html = QStringLiteral("<table>");
+  for (int r = 1; r <= range.rows; ++r) {
+    html += QStringLiteral("<tr>");
+    if (range.labels) html += QStringLiteral("<td>R%1</td>").arg(r);
+    for (int c = 0; c < range.columns; ++c) html += "<td>" + range.value(r, c) + "</td>";
+    html += QStringLiteral("</tr>");
+  }
+  return html + QStringLiteral("</table>");
+}
+
+RichText PastedRange(const Range& range) {
+  RichTextBox box;
+  box.SetDefaultFormat(CharFormat{"Arial", 11});
+  box.resize(1000, 600);
+  auto data = std::make_unique<QMimeData>();
+  data->setHtml(RangeHtml(range));
+  testing_support::Paste(box, std::move(data));
+  return box.Rich();
+}
+
+// A spreadsheet range pasted into a box (and saved and read back as RTF)
+// prints on Letter with every value whole where it can: 400 rows of 20
+// values "12.5" (every one of which once broke over two lines) each one
+// word of the PDF, inside its column, the table's text drawn smaller but
+// not below 6 points; a range of 20 values of eight figures and a label
+// of each row, too wide for its words even at 6 points, keeps every label
+// ("R1" ... "R400", its shortest words, once broken too) whole, and breaks
+// a value only where it is the longest word of its column (a column whose
+// values are all whole keeps the width of its longest). The estimate of
+// its length is no shorter than it prints.
+TEST(TablesOnPaperTest, ASpreadsheetRangeShrinksBeforeItsNumbersBreak) {
+  App();
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
+  const Range twelve{"400 x 20 of 12.5", 400, 20, false, [](int, int) { return QStringLiteral("12.5"); }};
+  const Range wide{"400 x 20 of eight figures and labels", 400, 20, true, [](int r, int c) {
+                     return QStringLiteral("%1.%2").arg(10000 + (r * 37 + c * 101) % 90000).arg((r + c) % 90 + 10);
+                   }};
+  const struct {
+    const char* name;
+    Range range;
+    bool throughRtf;
+    bool valuesWhole;
+  } cases[] = {
+      {"pasted", twelve, false, true},
+      {"saved and read back", twelve, true, true},
+      {"with labels", wide, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.range.name) + " " + c.name);
+    RichText text = PastedRange(c.range);
+    ASSERT_EQ(text.paragraphs.size(), std::size_t(c.range.rows * (c.range.columns + (c.range.labels ? 1 : 0))));
+    if (c.throughRtf) text = ReadRtf(WriteRtf(text, 1252));
+    Document doc;
+    LayOutAsPreface(doc, text, QPageSize(QPageSize::Letter));
+    const Twips width = doc.textWidth();
+    // The table's text drawn smaller, to 6 points at the least.
+    for (int page = 1; page <= doc.pageCount(); ++page) {
+      for (const Item& item : doc.page(page).items) {
+        if (const auto* t = std::get_if<TextItem>(&item)) {
+          ASSERT_GE(t->format.pointSize * t->scale, 6 - 1e-9);
+        }
+      }
+    }
+    const std::vector<ExpectedCell> cells = testing_support::PlacedCells(text, width);
+    const testing_support::TempDir dir;
+    const QString pdf = QString::fromStdString((dir.path() / "range.pdf").string());
+    ASSERT_EQ(WritePdf(doc, pdf.toStdString(), {"Lumivar", "Range"}), platform::WriteResult::Written);
+    const double textLeft = doc.settings().marginLeft / static_cast<double>(kTwipsPerInch);
+    const std::vector<PlacedWord> words =
+        AllPages(doc, [&](int page) { return testing_support::PdfWordsPlaced(pdf, page, textLeft); });
+    EXPECT_TRUE(InsideTheText(words, width));
+    // Each word of the PDF inside a column of the first row (every row has them).
+    const int perRow = c.range.columns + (c.range.labels ? 1 : 0);
+    std::multiset<QString> read;
+    for (const PlacedWord& w : words) {
+      read.insert(w.text);
+      const bool inAColumn = std::any_of(cells.begin(), cells.begin() + perRow, [&w](const ExpectedCell& cell) {
+        return w.left >= cell.left - kHalfPoint && w.right <= cell.right + kHalfPoint;
+      });
+      EXPECT_TRUE(inAColumn) << w.text.toStdString() << " at " << w.left * 72 << ".." << w.right * 72 << "pt";
+    }
+    std::map<int, int> broken;  // of each column, its values not printed whole
+    for (const ExpectedCell& cell : cells) {
+      const auto found = read.find(cell.text);
+      if (found != read.end()) {
+        read.erase(found);
+      } else {
+        ++broken[cell.column];
+      }
+    }
+    if (c.valuesWhole) {
+      EXPECT_TRUE(broken.empty()) << broken.size() << " columns hold broken values";
+    } else {
+      EXPECT_EQ(broken.count(0), 0u) << broken[0] << " labels broken";
+    }
+    // No column breaks a word shorter than the longest of a column kept whole.
+    std::map<int, double> longest;  // each column's longest word
+    for (const RichParagraph& p : text.paragraphs) {
+      double& word = longest[p.cell->column];
+      word = std::max(word, MeasureCellText(std::span(&p, 1)).word);
+    }
+    for (const auto& [column, count] : broken) {
+      for (const auto& [other, word] : longest) {
+        if (!broken.count(other)) {
+          EXPECT_GE(longest[column], word) << column << " broken, " << other << " whole";
+        }
+      }
+    }
+    // Printed on a page long enough for it, no longer than the estimate.
+    const double printed = PrintedHeight(text, QPageSize(QPageSize::Letter).size(QPageSize::Inch).width(), 120).first;
+    EXPECT_GE(EstimateTextHeight(text, width), printed);
+  }
 }
 
 }  // namespace

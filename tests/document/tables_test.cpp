@@ -198,6 +198,71 @@ TEST(TablesTest, SaveTextToFileWritesTheTableBack) {
   EXPECT_EQ(cell->cell->gap, 108);
 }
 
+// Rows one after another in a file are one table, as Word reads them,
+// unless a row ends its table (\lastrow, as Word writes a table's last
+// row): the rows after it are a table of their own, with its own columns.
+// Save Text to File writes \lastrow on each table's last row, so two
+// tables with nothing between them come back as two; the layout check's
+// form carries them as two, and a row read as text between tables leaves
+// each as it was.
+TEST(TablesTest, TwoTablesWithNothingBetweenThemStayTwo) {
+  const std::string first = "\\trowd\\trgaph108\\cellx1000\\cellx2000";
+  const std::string second = "\\trowd\\trgaph108\\cellx6000\\cellx6500\\cellx7000";
+  const auto row = [](const std::string& definition, const std::string& cells) {
+    return definition + "\\pard\\intbl " + cells + "\\row ";
+  };
+  const struct {
+    const char* name;
+    std::string body;
+    std::size_t firstTable;  // its paragraphs
+  } cases[] = {
+      {"one after another: one table",
+       row(first, "a\\cell b\\cell") + row(first, "c\\cell d\\cell") + row(second, "e\\cell f\\cell g\\cell"), 7},
+      {"the first ended by \\lastrow: two",
+       row(first, "a\\cell b\\cell") + row(first + "\\lastrow", "c\\cell d\\cell") +
+           row(second, "e\\cell f\\cell g\\cell"),
+       4},
+      {"\\lastrow given again after the cells, as Word does: two",
+       row(first, "a\\cell b\\cell") + first + "\\pard\\intbl c\\cell d\\cell" + first + "\\lastrow\\row " +
+           row(second, "e\\cell f\\cell g\\cell"),
+       4},
+      {"two tables of the same edges: two",
+       row(first + "\\lastrow", "a\\cell b\\cell") + row(first, "c\\cell d\\cell"), 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RichText text = ReadRtf(PrefaceRtf(c.body + "\\pard After\\par "));
+    ASSERT_EQ(CellParagraphs(text), c.firstTable == 2 ? 4u : 7u);
+    EXPECT_EQ(TableEnd(text.paragraphs, 0), c.firstTable);
+    // Written and read back, through the layout check's form, and kept to a table's rules: the same.
+    const std::string saved = WriteRtf(text, 1252);
+    EXPECT_EQ(ReadRtf(saved), text);
+    wire::Writer out;
+    out.Text(text);
+    const std::string bytes = out.Take();
+    wire::Reader in(bytes);
+    RichText carried;
+    ASSERT_TRUE(in.Text(carried) && in.AtEnd());
+    EXPECT_EQ(carried, text);
+    RichText kept = text;
+    KeepTables(kept);
+    EXPECT_EQ(kept, text);
+    // Each table ends its last row with \lastrow.
+    std::size_t ends = 0;
+    for (std::size_t at = saved.find("\\lastrow"); at != std::string::npos; at = saved.find("\\lastrow", at + 1)) ++ends;
+    EXPECT_EQ(ends, c.firstTable == 7 ? 1u : 2u);
+  }
+  // A row read as text between two tables: each table as before, apart.
+  RichText text = ReadRtf(PrefaceRtf(row(first + "\\lastrow", "a\\cell b\\cell") + row(first, "c\\cell d\\cell") +
+                                     row(second, "e\\cell f\\cell g\\cell")));
+  RichText broken = text;
+  broken.paragraphs[2].cell->column = 5;  // the second table's first row breaks the rules
+  KeepTables(broken);
+  ASSERT_FALSE(broken.paragraphs[2].cell);
+  EXPECT_EQ(TableEnd(broken.paragraphs, 0), 2u);
+  EXPECT_EQ(TableEnd(broken.paragraphs, 3), 6u);
+}
+
 // A box's own form may stand a row's cells left of the margin (down to 22
 // inches): the box takes it as a table, shown on the text (its first
 // cell's text at the text's edge), and Save Text to File writes it back

@@ -383,8 +383,8 @@ TEST_F(LayoutDialogTest, TextsLongerThanALayoutHoldsAreRefusedOnOk) {
       seam.AnswerMessage(platform::ui::kOk);
       dialog.cmdOK().click();
       EXPECT_EQ(seam.messageTexts().mid(said + 1),
-                QStringList{QStringLiteral("The text of \"%1\" is too long: it has 65536 characters, and a text can have "
-                                           "at most 65535.")
+                QStringList{QStringLiteral("The text of \"%1\" is too long: it has 65,536 characters, and a text can "
+                                           "have at most 65,535.")
                                 .arg(QLatin1String(b.field))});
       EXPECT_TRUE(dialog.isVisible());
       EXPECT_EQ(dialog.focusWidget(), box);

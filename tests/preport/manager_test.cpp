@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPrinter>
@@ -636,7 +637,9 @@ TEST_F(ManagerTest, TextsGoToAndComeFromFiles) {
   manager.cmdSaveRTF_Click();
   ASSERT_FALSE(seam_.calls().empty());
   EXPECT_EQ(seam_.calls().back().file.caption, "Save Text to File");
-  EXPECT_EQ(seam_.calls().back().file.filter, "All Text Files(*.txt;*.rtf) (*.txt *.rtf)");
+  // Each kind of file on its own, the plain text's saying what it loses.
+  EXPECT_EQ(seam_.calls().back().file.filter,
+            "Rich Text Files(*.rtf) (*.rtf);;Plain Text Files, Formatting Not Kept(*.txt) (*.txt)");
   EXPECT_TRUE(doc::LooksLikeRtf(ReadFile(dir_ / "summary.rtf")));
   seam_.ChooseFilesAnswer(QStringList{File("summary.txt")});
   manager.cmdSaveRTF_Click();
@@ -647,8 +650,23 @@ TEST_F(ManagerTest, TextsGoToAndComeFromFiles) {
     EXPECT_TRUE(manager.txtRTF(2)->IsBlank());
     seam_.ChooseFilesAnswer(QStringList{File(name)});
     manager.cmdOpenRTF_Click();
+    EXPECT_EQ(seam_.calls().back().file.filter, "All Text Files(*.txt;*.rtf) (*.txt *.rtf)");
     EXPECT_EQ(manager.PrefaceSummary(2).PlainText(), "Line one\nLine two") << name;
   }
+
+  // A table in ".txt": a row a line, its cells apart by tabs (an empty one
+  // too), as a copy gives it; read back as those lines.
+  manager.txtRTF(2)->SetRich(doc::ReadRtf(
+      "{\\rtf1\\ansi Before\\par \\trowd\\trgaph108\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl Link\\cell Loss %\\cell"
+      " Delay\\cell\\row \\trowd\\trgaph108\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl Boston\\cell\\cell 12.5\\cell"
+      "\\row \\pard After\\par}"));
+  seam_.ChooseFilesAnswer(QStringList{File("table.txt")});
+  manager.cmdSaveRTF_Click();
+  EXPECT_EQ(ReadFile(dir_ / "table.txt"), "\xEF\xBB\xBF" "Before\r\nLink\tLoss %\tDelay\r\nBoston\t\t12.5\r\nAfter");
+  seam_.ChooseFilesAnswer(QStringList{File("table.txt")});
+  manager.cmdOpenRTF_Click();
+  EXPECT_EQ(manager.PrefaceSummary(2).PlainText(), "Before\nLink\tLoss %\tDelay\nBoston\t\t12.5\nAfter");
+  manager.txtRTF(2)->setPlainText("Line one\nLine two");
 
   // A file that cannot be written is reported; a cancelled dialog does nothing.
   WriteFile(dir_ / "plain", "not a folder");
@@ -768,6 +786,21 @@ TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
   for (std::size_t i = 0; i <= kMaxTabs; ++i) tabs += i % 4 == 0 ? "\nw\t" : "w\t";
   std::string pars = "{\\rtf1 ";
   for (std::size_t i = 0; i <= kMaxFileParagraphs; ++i) pars += "a\\par ";
+  // Tables in rows of ten cells, each cell `cell`.
+  const auto table = [](std::size_t cells, const std::string& cell) {
+    std::string rtf = "{\\rtf1 ";
+    for (std::size_t i = 0; i < cells; i += 10) {
+      rtf += "\\trowd";
+      for (int c = 1; c <= 10; ++c) rtf += "\\cellx" + std::to_string(c * 800);
+      for (int c = 0; c < 10; ++c) rtf += "\\pard\\intbl " + cell + "\\cell ";
+      rtf += "\\row ";
+    }
+    return rtf + "}";
+  };
+  // Said in cells, as a person counts them; a cell of two paragraphs counts twice.
+  const char* const tooManyCells =
+      "its tables have more than 10,000 cells (a cell of several paragraphs counts as several): shorten it, or split "
+      "it between the preface and the summary";
   pars += "}";
   std::string rows;
   for (std::size_t i = 0; i <= doc::kMaxTabSquares / (kMaxParagraphTabs * kMaxParagraphTabs); ++i) {
@@ -779,11 +812,11 @@ TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
     const char* reason;
   } cases[] = {
       {"breaks.txt", std::string(kMaxFileParagraphs, '\n'),
-       "it has more than 32000 lines: shorten it, or split it between the preface and the summary"},
+       "it has more than 32,000 lines: shorten it, or split it between the preface and the summary"},
       {"breaks.rtf", pars,
-       "it has more than 32000 paragraphs: shorten it, or split it between the preface and the summary"},
+       "it has more than 32,000 paragraphs: shorten it, or split it between the preface and the summary"},
       {"switches.rtf", switches(doc::kMaxParagraphRuns + 2),
-       "a paragraph of it changes format more than 10000 times: split it into paragraphs"},
+       "a paragraph of it changes format more than 10,000 times: split it into paragraphs"},
       {"switches over paragraphs.rtf", [&switches] {
          std::string rtf = switches(kMaxFileRuns + 2);
          for (std::size_t at = rtf.find("\\b a", 4000); at != std::string::npos; at = rtf.find("\\b a", at + 4000)) {
@@ -791,16 +824,18 @@ TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
          }
          return rtf;
        }(),
-       "it changes format more than 32000 times: shorten it, or split it between the preface and the summary"},
+       "it changes format more than 32,000 times: shorten it, or split it between the preface and the summary"},
       {"word.rtf", "{\\rtf1 " + std::string(kMaxFileCharacters + 1, 'w') + "}",
-       "it has more than 300000 characters: shorten it, or split it between the preface and the summary"},
-      {"tabs.txt", tabs, "it has more than 12000 tabs: shorten it, or split it between the preface and the summary"},
+       "it has more than 300,000 characters: shorten it, or split it between the preface and the summary"},
+      {"tabs.txt", tabs, "it has more than 12,000 tabs: shorten it, or split it between the preface and the summary"},
+      {"cells.rtf", table(doc::kMaxTableParagraphs + 10, "a"), tooManyCells},
+      {"cells of two paragraphs.rtf", table(doc::kMaxTableParagraphs / 2 + 10, "a\\par b"), tooManyCells},
       {"row.txt", std::string(kMaxParagraphTabs + 1, '\t'), "a line of it holds more than 256 tabs"},
       {"rows.txt", rows,
        "it has too many lines of many tabs to be laid out in time: shorten it, or split it between the preface and "
        "the summary"},
       {"sizes.rtf", sizes + "}", "it uses more than 200 fonts and sizes"},
-      {"ideographs.rtf", ideographs + "}", "it has more than 8000 different characters in its fonts and sizes"},
+      {"ideographs.rtf", ideographs + "}", "it has more than 8,000 different characters in its fonts and sizes"},
       {"large.rtf", "{\\rtf1 {\\*\\blob " + std::string(32 << 20, 'x') + "}}", "it is larger than 32 MB"},
   };
   FrmPReportManager manager;
@@ -836,6 +871,44 @@ TEST_F(ManagerTest, ATextPastALimitIsRefusedWithAMessage) {
   static_assert(kMaxFileRuns >= kMaxFileParagraphs);
   EXPECT_TRUE(read.paragraphs.back().runs.size() == 1 && !read.paragraphs.back().runs.front().format.bold);
   EXPECT_EQ(read.PlainText().size(), qsizetype(kMaxFileCharacters + kMaxFileParagraphs - 1));
+  EXPECT_EQ(seam_.pendingSteps(), 0u);
+}
+
+// A key refused at a limit says which, in a tip by the caret of the text
+// it was typed into, once: a zero-width non-joiner typed and held at the
+// end of a preface of the most characters a text may have (read by Get Text
+// from File), in a note too; no message to dismiss, the text as it was.
+TEST_F(ManagerTest, AKeyRefusedAtALimitSaysWhichInATip) {
+  std::string lines;
+  for (std::size_t i = 0; i < doc::kMaxFileCharacters / 100; ++i) lines += (i ? "\r\n" : "") + std::string(100, 'w');
+  WriteFile(dir_ / "full.txt", lines);
+  FrmPReportManager manager;
+  AddImage(1);
+  manager.show();
+  QApplication::processEvents();
+  const QString said =
+      "The text was not changed (it has more than 300000 characters: shorten it, or split it between the preface and "
+      "the summary).";
+  for (const bool note : {false, true}) {
+    SCOPED_TRACE(note ? "a note" : "the preface");
+    note ? manager.cmdTile_Click(1) : manager.cmdPreSum_Click(1);
+    doc::RichTextBox* box = note ? manager.txtTile(1) : manager.txtRTF(1);
+    seam_.ChooseFilesAnswer(QStringList{File("full.txt")});
+    manager.cmdOpenRTF_Click();
+    const doc::RichText read = box->Rich();
+    ASSERT_EQ(read.PlainText().size(), qsizetype(doc::kMaxFileCharacters + doc::kMaxFileCharacters / 100 - 1));
+    box->moveCursor(QTextCursor::End);
+    for (int i = 0; i < 5; ++i) {
+      QKeyEvent key(QEvent::KeyPress, 0x200C, Qt::NoModifier, QString(QChar(0x200C)), i > 0);
+      QApplication::sendEvent(box, &key);
+    }
+    ASSERT_TRUE(box->Tip());
+    EXPECT_EQ(box->Tip()->text(), said);
+    EXPECT_EQ(box->Rich(), read);
+    EXPECT_TRUE(seam_.messageTexts().isEmpty());
+    manager.cmdEditComplete_Click();  // the text closed, its tip goes
+    EXPECT_FALSE(box->Tip());
+  }
   EXPECT_EQ(seam_.pendingSteps(), 0u);
 }
 
@@ -875,7 +948,7 @@ TEST_F(ManagerTest, HostileTextsAreRefusedOrLoadAndPrintBoundedPages) {
   const std::size_t spacedParagraphs = most(spacedHead, spaced);
   EXPECT_TRUE(tallLines >= 300 && tallLines <= 340) << tallLines;
   EXPECT_TRUE(spacedParagraphs >= 190 && spacedParagraphs <= 200) << spacedParagraphs;
-  const std::string tooLong = "it would be more than 1000 pages long";
+  const std::string tooLong = "it would be more than 1,000 pages long";
   const struct {
     const char* file;
     std::string bytes;
@@ -885,7 +958,7 @@ TEST_F(ManagerTest, HostileTextsAreRefusedOrLoadAndPrintBoundedPages) {
       {"tall-within.rtf", repeated(tallHead, tall, tallLines, "}"), "", tallLines},
       {"tall-past.rtf", repeated(tallHead, tall, tallLines + 1, "}"), tooLong, 0},
       {"tall-6.7kB.rtf", repeated(tallHead, tall, 3340, "}"), tooLong, 0},
-      {"tall-1MB.rtf", repeated(tallHead, tall, 500'000, "}"), "it has more than 300000 characters: shorten it, or split it between the preface and the summary", 0},
+      {"tall-1MB.rtf", repeated(tallHead, tall, 500'000, "}"), "it has more than 300,000 characters: shorten it, or split it between the preface and the summary", 0},
       {"spaced-within.rtf", repeated(spacedHead, spaced, spacedParagraphs, "}"), "", spacedParagraphs},
       {"spaced-past.rtf", repeated(spacedHead, spaced, spacedParagraphs + 1, "}"), tooLong, 0},
       {"spaced-168kB.rtf", repeated(spacedHead, spaced, 5999, "a}"), tooLong, 0},
@@ -950,7 +1023,7 @@ TEST_F(ManagerTest, ShapesThatCostWithoutLengthAreRefusedOnEveryRoad) {
   std::string unheld;  // a script no installed font holds
   for (int size = 2; size <= 200; ++size) unheld += "\\fs" + std::to_string(size) + " " + testing_support::UnheldRtf(3) + " ";
   const std::string name(100'000, 'n');
-  const std::string tooLong = "it would be more than 1000 pages long";
+  const std::string tooLong = "it would be more than 1,000 pages long";
   const struct {
     const char* file;
     std::string rtf;
@@ -964,7 +1037,7 @@ TEST_F(ManagerTest, ShapesThatCostWithoutLengthAreRefusedOnEveryRoad) {
       {"unheld-script.rtf", "{\\rtf1 " + unheld + "}",
        "it writes scripts that no installed font holds in more than 4 fonts and sizes"},
       {"embeddings.rtf", "{\\rtf1 " + repeated("\\u8235?\\u8236?", 70'000) + "}",
-       "it has more than 1000 marks of writing direction"},
+       "it has more than 1,000 marks of writing direction"},
   };
   FrmPReportManager manager;
   manager.cmdPreSum_Click(1);
@@ -1045,7 +1118,7 @@ TEST_F(ManagerTest, NoBreakSpacesLoadAndPrintWithinTheLengthOrAreRefused) {
     if (n == past) {
       ASSERT_FALSE(seam_.messageTexts().isEmpty());
       EXPECT_EQ(seam_.messageTexts().back(),
-                "The text could not be read from " + file + " (it would be more than 1000 pages long).");
+                "The text could not be read from " + file + " (it would be more than 1,000 pages long).");
       EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Preface.");
       continue;
     }
@@ -1097,7 +1170,7 @@ TEST_F(ManagerTest, OrdinaryPrefacesLoadAndATooLongPasteIsRefused) {
   const QString before = manager.PrefaceSummary(1).PlainText();
   seam_.AnswerMessage(platform::ui::kOk);
   manager.txtRTF(1)->paste();
-  EXPECT_EQ(seam_.messageTexts(), QStringList{"The pasted text could not be inserted (it would be more than 1000 pages long)."});
+  EXPECT_EQ(seam_.messageTexts(), QStringList{"The pasted text could not be inserted (it would be more than 1,000 pages long)."});
   EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), before);
   // Dropped, it is named as dropped.
   QMimeData dropped;
@@ -1111,7 +1184,7 @@ TEST_F(ManagerTest, OrdinaryPrefacesLoadAndATooLongPasteIsRefused) {
   seam_.AnswerMessage(platform::ui::kOk);
   QApplication::sendEvent(target, &drop);
   ASSERT_FALSE(seam_.messageTexts().isEmpty());
-  EXPECT_EQ(seam_.messageTexts().last(), "The dropped text could not be inserted (it would be more than 1000 pages long).");
+  EXPECT_EQ(seam_.messageTexts().last(), "The dropped text could not be inserted (it would be more than 1,000 pages long).");
   EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), before);
   EXPECT_EQ(seam_.pendingSteps(), 0u);
 }

@@ -667,14 +667,14 @@ struct LengthCase {
 };
 std::vector<LengthCase> LengthCases() {
   const QString kanji = QString::fromUtf8("表");
-  return {{1033, QString(65535, u'x'), QString(65536, u'x'), "65536 bytes in the code page of this computer's locale (1252)",
+  return {{1033, QString(65535, u'x'), QString(65536, u'x'), "65,536 bytes in the code page of this computer's locale (1252)",
            u'x'},
           {1041, kanji.repeated(32767) + u'x', kanji.repeated(32768),
-           "65536 bytes in the code page of this computer's locale (932)", kanji.front()}};
+           "65,536 bytes in the code page of this computer's locale (932)", kanji.front()}};
 }
 
 QString TooLongText(const char* field, const char* figures) {
-  return QStringLiteral("The text of \"%1\" is too long to be stored: it takes %2, and a text can take at most 65535.")
+  return QStringLiteral("The text of \"%1\" is too long to be stored: it takes %2, and a text can take at most 65,535.")
       .arg(QLatin1String(field), QLatin1String(figures));
 }
 QString TooLongText(const char* field, const LengthCase& c) { return TooLongText(field, c.bytesPast); }

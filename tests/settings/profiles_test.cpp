@@ -803,9 +803,9 @@ TEST_F(ProfileStoreTest, ATextLongerThanAFileHoldsIsRefusedNotCut) {
       const QString where = field.where != nullptr
                                 ? QString::fromUtf8(field.where)
                                 : "the Name of ChartStyles profile 1 (\"" + locale.pastLimit.left(40) + "...\")";
-      const QString says = " was not saved: " + where + " takes 65536 bytes in code page " +
+      const QString says = " was not saved: " + where + " takes 65,536 bytes in code page " +
                            (locale.lcid == 1041 ? "932" : "1252") +
-                           ", more than the 65535 a text of a profile file holds.";
+                           ", more than the 65,535 a text of a profile file holds.";
       EXPECT_EQ(seam.messageTexts(), QStringList{QString::fromStdString(Own(field.kind).string()) + says});
       EXPECT_TRUE(ReadFile(Own(field.kind)) == saved) << "the file was written";
       EXPECT_FALSE(fs::exists(ProfileBackupFile(field.kind, 2)));
@@ -832,7 +832,7 @@ TEST_F(ProfileStoreTest, AListLongerThanAFileHoldsIsRefusedNotCut) {
   EXPECT_FALSE(SaveProfiles(kLayouts, false));
   EXPECT_EQ(seam_.messageTexts(),
             QStringList{QString::fromStdString(Own(kLayouts).string()) +
-                        " was not saved: the Layouts profiles number 32768, more than the 32767 a profile file holds."});
+                        " was not saved: the Layouts profiles number 32,768, more than the 32,767 a profile file holds."});
   EXPECT_TRUE(ReadFile(Own(kLayouts)) == saved) << "the file was written";
 }
 

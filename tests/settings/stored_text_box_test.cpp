@@ -14,6 +14,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -85,16 +86,16 @@ void BindEnglishTexts() {
   BindStringLibraries();
 }
 
+// Its counts with their thousands apart: "70,000 characters".
 QString Refused(qsizetype inserted, qsizetype kept) {
+  const QLocale english(QLocale::English);
   if (kept == 0) {
-    return QStringLiteral("The text was not inserted: it has %1 characters, and a text can have at most 65535.")
-        .arg(inserted);
+    return QStringLiteral("The text was not inserted: it has %1 characters, and a text can have at most 65,535.")
+        .arg(english.toString(inserted));
   }
   return QStringLiteral("The text was not inserted: it has %1 characters, and with the %2 kept in the box the text "
-                        "would have %3, more than the 65535 a text can have.")
-      .arg(inserted)
-      .arg(kept)
-      .arg(inserted + kept);
+                        "would have %3, more than the 65,535 a text can have.")
+      .arg(english.toString(inserted), english.toString(kept), english.toString(inserted + kept));
 }
 
 TEST(StoredMultiLineBox, HoldsAtMostOneCharacterMoreThanAFileHolds) {

@@ -5,7 +5,9 @@
 // every road the report takes (preview, Create PDF, Print), and still after
 // a restart; a cancelled choice changes nothing; a page the report cannot
 // be laid out on is kept for the charts and refused for the report, naming
-// the paper and why; the Print dialog's page is the page that prints.
+// the paper and why, and so is one on which a text of the report would
+// print too long, naming the text; the Print dialog's page is the page
+// that prints.
 #include <QComboBox>
 #include <QFileInfo>
 #include <QPrinter>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLocale>
 
 #include <filesystem>
 #include <functional>
@@ -178,57 +181,68 @@ TEST_F(PrinterPaperTest, APaperChosenInPrinterSetupIsThePaperOfTheNextPdf) {
 }
 
 // A text let into the report on Letter may print on far more pages of a
-// smaller paper. When Printer Setup chooses another paper, the preface,
-// the summary and the notes are laid out on it, and those that would print
-// on more than kMaxPrintedPages pages are named; every text is kept as it
-// was, and the paper chosen stays chosen.
-TEST_F(PrinterPaperTest, ASmallerPaperNamesTheTextsThatWouldPrintTooLongAndKeepsThem) {
+// smaller paper. When Printer Setup chooses another paper, the texts the
+// report prints (the preface, the summary, the notes of the charts it
+// prints) are laid out on it, and those that would print on more than
+// kMaxPrintedPages pages are named with their pages; every text is kept as
+// it was, and the paper chosen stays chosen. The report is then not laid
+// out on that paper, as the message says: Print Preview and Create PDF
+// refuse it naming the same texts and make nothing, and the Print dialog
+// refuses it at OK. Once the person shortens a text, or chooses a larger
+// paper, Create PDF makes the report, each text on no more pages than that.
+TEST_F(PrinterPaperTest, ATextTooLongForThePaperChosenStopsTheReportUntilItIsShortenedOrThePaperLarger) {
   SetLocale(1033);
-  gMeasPages.resize(1);
-  gMeasPages[0].Name = "Vitals";
-  QImage image(40, 20, QImage::Format_RGB32);
-  image.fill(Qt::blue);
-  const QString picture = QString::fromStdString((dir / "picture.bmp").string());
-  ASSERT_TRUE(image.save(picture, "BMP"));
   shell::MainWindow w;
   preport::FrmPReportManager manager;
-  gSelPage = 1;
-  for (int i = 0; i < 2; ++i) {
-    seam.ChooseFilesAnswer(QStringList{picture});
-    ASSERT_TRUE(preport::AddToPReport(preport::AddKind::Image));
-  }
+  AddPictures(3);
   // 5 000 words at 72 points: some 240 pages of Letter, seven times as many of A6.
   std::string words;
   for (int i = 0; i < 5'000; ++i) words += "word ";
   const doc::RichText longText = doc::ReadRtf("{\\rtf1\\fs144 " + words + "}");
   const doc::RichText shortText = doc::ReadRtf("{\\rtf1\\fs144 A few words.}");
-  const int letterPages = preport::PrintedPages(longText, QPageSize(QPageSize::Letter));
-  ASSERT_GT(letterPages, 100);
-  ASSERT_LE(letterPages, doc::kMaxPrintedPages);
-  ASSERT_GT(preport::PrintedPages(longText, QPageSize(QPageSize::A6)), doc::kMaxPrintedPages);
-  manager.txtRTF(1)->SetRich(longText);
-  manager.txtRTF(2)->SetRich(shortText);
-  manager.txtTile(1)->SetRich(shortText);
-  manager.txtTile(2)->SetRich(longText);
-  const QString note = "Note on: " + gPReportSections.at(0).Elements.at(1).Caption.simplified();
-  const auto choose = [&](QPageSize::PageSizeId paper, bool told = false) {
-    seam.HandleModal([paper](QDialog& dialog) {
-      auto& setup = dynamic_cast<preport::PrinterDialog&>(dialog);
-      EXPECT_TRUE(setup.Choose(QString(), QPageSize(paper).name(), QPageLayout::Portrait));
-      setup.cmdOK()->click();
-      return setup.result();
-    });
-    if (told) seam.AnswerMessage(platform::ui::kOk);
-    w.Item("MnuPrintSetup")->trigger();
+  ASSERT_LE(preport::PrintedPages(longText, QPageSize(QPageSize::Letter)), doc::kMaxPrintedPages);
+  ASSERT_LE(preport::PrintedPages(longText, QPageSize(QPageSize::A5)), doc::kMaxPrintedPages);
+  const int onA6 = preport::PrintedPages(longText, QPageSize(QPageSize::A6));
+  ASSERT_GT(onA6, doc::kMaxPrintedPages);
+  // The person writes the texts: a long preface, a short summary, a short
+  // note on the first chart, long ones on the second and on the third,
+  // which the report leaves out.
+  const auto write = [&](const std::function<void()>& open, const doc::RichText& text) {
+    open();
+    manager.cmdClearRTF_Click();
+    (manager.EditType() == 0 ? manager.txtTile(manager.EditTile()) : manager.txtRTF(manager.EditType()))
+        ->SetRich(text);
+    manager.cmdEditComplete_Click();
+  };
+  const auto preface = [&] { manager.cmdPreSum_Click(1); };
+  const auto note = [&](int tile) { return [&manager, tile] { manager.cmdTile_Click(tile); }; };
+  write(preface, longText);
+  write([&] { manager.cmdPreSum_Click(2); }, shortText);
+  write(note(1), shortText);
+  write(note(2), longText);
+  write(note(3), longText);
+  manager.PVPicture1_Click(3);
+  ASSERT_EQ(gPReportSections.at(0).Elements.at(2).Excluded, 1);
+  const QString noteName = "Note on: " + gPReportSections.at(0).Elements.at(1).Caption.simplified();
+  const QString pages = " (" + QLocale(QLocale::English).toString(onA6) + " pages)";
+  const QString pdf = QString::fromStdString((dir / "report.pdf").string());
+  const auto createPdf = [&](bool made) {
+    std::filesystem::remove(pdf.toStdString());
+    if (made) seam.ChooseFilesAnswer(QStringList{pdf});
+    manager.cmdPDF_Click();
+    EXPECT_EQ(QFileInfo::exists(pdf), made);
   };
 
-  // A6: the preface and the long note, named with the paper; all kept.
-  choose(QPageSize::A6, true);
+  // A6 chosen: the preface and the long note are named, with their pages,
+  // and what becomes of the report; all kept.
+  Choose(w, QPageSize::A6, QPageLayout::Portrait, true);
   ASSERT_EQ(seam.messageTexts().size(), 1);
-  const QString said = seam.messageTexts().front();
-  EXPECT_TRUE(said.startsWith("On the paper now chosen (A6 portrait) these texts of the report would print on more than 1100 "
-                              "pages, more than a report prints:\r\n\r\nPreface\r\n" + note + "\r\n\r\nEach is kept as it is."))
-      << said.toStdString();
+  EXPECT_EQ(seam.messageTexts().back(),
+            "On the paper now chosen (A6 portrait), each of these texts of the report would print on more than 1,100 "
+            "pages, more than the report prints of a text:\r\n\r\nPreface" + pages + "\r\n" + noteName + pages +
+                "\r\n\r\nEach is kept as it is. Until each is shortened, or a larger paper is chosen in File > "
+                "Printer Setup, the report's Print Preview and Create PDF refuse this paper; its Print lets you "
+                "choose a larger one for each print.");
   EXPECT_EQ(seam.calls().back().message.style, platform::ui::kOkOnly | platform::ui::kExclamation);
   EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), longText.PlainText());
   EXPECT_EQ(manager.PrefaceSummary(2).PlainText(), shortText.PlainText());
@@ -236,13 +250,58 @@ TEST_F(PrinterPaperTest, ASmallerPaperNamesTheTextsThatWouldPrintTooLongAndKeeps
   EXPECT_EQ(manager.Note(2).PlainText(), longText.PlainText());
   EXPECT_EQ(doc::ProgramPrinterPage(QPageSize(QPageSize::Letter)).pageSize().id(), QPageSize::A6);
 
-  // The same paper again changes nothing and says nothing; back to Letter
-  // everything fits and nothing is said either.
-  choose(QPageSize::A6);
-  choose(QPageSize::Letter);
-  EXPECT_EQ(seam.messageTexts().size(), 1);
+  // Create PDF and Print Preview refuse the paper, naming the same texts,
+  // and make nothing.
+  const QString refused = "The report cannot be laid out on A6 portrait: on it, each of these texts would print on "
+                          "more than 1,100 pages, more than the report prints of a text:\r\n\r\n";
+  const QString both = "Preface" + pages + "\r\n" + noteName + pages;
+  const QString whatToDo = "\r\n\r\nShorten each, or choose a larger paper in File > Printer Setup.";
+  seam.AnswerMessage(platform::ui::kOk);
+  createPdf(false);
+  EXPECT_EQ(seam.messageTexts().back(), refused + both + whatToDo);
+  seam.AnswerMessage(platform::ui::kOk);
+  manager.cmdPrintPreview_Click();  // no preview is shown
+  EXPECT_EQ(seam.messageTexts().back(), refused + both + whatToDo);
+
+  // Print: its dialog opens on A6 and refuses it at OK; the person cancels.
+  seam.HandleModal([&](QDialog& dialog) {
+    auto& print = dynamic_cast<preport::PrinterDialog&>(dialog);
+    EXPECT_EQ(print.chosenPage().pageSize().id(), QPageSize::A6);
+    seam.AnswerMessage(platform::ui::kOk);
+    print.cmdOK()->click();
+    EXPECT_NE(print.result(), QDialog::Accepted);
+    EXPECT_EQ(seam.messageTexts().back(),
+              refused + both + "\r\n\r\nChoose a larger paper here, or cancel and shorten each.");
+    return 0;
+  });
+  manager.cmdPrint_Click();
   EXPECT_EQ(seam.pendingSteps(), 0u);
-  gMeasPages.clear();
+
+  // The preface shortened: the note alone is named.
+  write(preface, shortText);
+  seam.AnswerMessage(platform::ui::kOk);
+  createPdf(false);
+  EXPECT_EQ(seam.messageTexts().back(), refused + noteName + pages + whatToDo);
+
+  // A5, a larger paper, chosen: nothing is said, and the report is made
+  // with the long note on it.
+  const qsizetype said = seam.messageTexts().size();
+  Choose(w, QPageSize::A5);
+  EXPECT_EQ(seam.messageTexts().size(), said);
+  createPdf(true);
+  EXPECT_GT(testing_support::PdfPageSizes(pdf).size(),
+            preport::PrintedPages(longText, QPageSize(QPageSize::A5)));
+
+  // Back to A6, the note named again; shortened, the report is made on A6.
+  Choose(w, QPageSize::A6, QPageLayout::Portrait, true);
+  EXPECT_TRUE(seam.messageTexts().back().contains("\r\n\r\n" + noteName + pages + "\r\n\r\nEach is kept as it is."))
+      << seam.messageTexts().back().toStdString();
+  write(note(2), shortText);
+  createPdf(true);
+  const QStringList sizes = testing_support::PdfPageSizes(pdf);
+  EXPECT_LT(sizes.size(), 20);
+  EXPECT_EQ(sizes.filter("297.65 x 419.55 pts").size(), sizes.size()) << sizes.join(", ").toStdString();
+  EXPECT_EQ(seam.pendingSteps(), 0u);
 }
 
 // A4 landscape, Letter landscape and A6 portrait chosen in Printer Setup are
@@ -360,10 +419,12 @@ TEST_F(PrinterPaperTest, ThePrintDialogsPageIsThePageThatPrints) {
 // it. Where the report would print on it, it is refused with the same words:
 // the preview and Create PDF make nothing, and the report's Print dialog,
 // which opens on it, refuses it at OK and prints on a page chosen there
-// instead. A6 across prints its charts too small to read and is among
-// them: the words name A6 upright, which will do, where the others can
-// only ask for a larger paper; A6, the smallest paper the report takes
-// upright, and A5 across are kept and nothing is said.
+// instead. Each says where to choose another page: File > Printer Setup,
+// or, in the Print dialog, there. A6 across prints its charts too small to
+// read and is among them: the words name A6 portrait, which will do, where
+// the others can only ask for a larger paper, and say the height the report
+// needs once; A6, the smallest paper the report takes portrait, and A5
+// across are kept and nothing is said.
 TEST_F(PrinterPaperTest, APageTheReportCannotTakeIsKeptForChartsAndRefusedWhereTheReportPrints) {
   SetLocale(1033);
   shell::MainWindow w;
@@ -377,7 +438,10 @@ TEST_F(PrinterPaperTest, APageTheReportCannotTakeIsKeptForChartsAndRefusedWhereT
     QPageLayout::Orientation orientation;
     QString size;  // empty: taken
     QString why;
-    QString turned = {};  // what will do instead of a larger paper, where one page will
+    // What to choose, in File > Printer Setup and in the Print dialog:
+    // the paper turned, where it will do, else a larger paper.
+    QString choose = "a larger paper in File > Printer Setup";
+    QString chooseHere = "a larger paper here";
   } cases[] = {
       {QPageSize::A9, QPageLayout::Portrait, "1.46 x 2.05 in", QString(narrow).arg("1.46", "37")},
       {QPageSize::A7, QPageLayout::Portrait, "2.91 x 4.13 in", QString(narrow).arg("2.91", "74")},
@@ -386,8 +450,9 @@ TEST_F(PrinterPaperTest, APageTheReportCannotTakeIsKeptForChartsAndRefusedWhereT
        "page more than 4.29 in (109 mm) high."},
       {QPageSize::A6, QPageLayout::Landscape, "5.83 x 4.13 in",
        "a page 4.13 in (105 mm) high prints its charts too small to read, even one to a page: smaller than on A6 "
-       "upright, the smallest paper the report takes; the report needs a page more than 4.29 in (109 mm) high.",
-       "A6 portrait%1, or a page more than 4.29 in (109 mm) high"},
+       "portrait, the smallest paper the report takes; the report needs a page more than 4.29 in (109 mm) high.",
+       "A6 portrait, or another paper high enough, in File > Printer Setup",
+       "A6 portrait here, or another paper high enough"},
       {QPageSize::A6, QPageLayout::Portrait, {}, {}},
       {QPageSize::A5, QPageLayout::Landscape, {}, {}},
   };
@@ -411,14 +476,13 @@ TEST_F(PrinterPaperTest, APageTheReportCannotTakeIsKeptForChartsAndRefusedWhereT
       continue;
     }
     ASSERT_EQ(seam.messageTexts().size(), said + 1);
-    const QString choice = c.turned.isEmpty() ? QStringLiteral("a larger paper%1") : c.turned;
     EXPECT_EQ(seam.messageTexts().back(),
               "Charts print on " + name + " (" + c.size + "), but the report cannot be laid out on it: " + c.why +
                   "\r\n\r\nThe page is kept for Chart > Print. For the report's Print Preview and Create PDF, choose " +
-                  choice.arg(" here") + "; its Print lets you choose one for each print.");
+                  c.choose + "; its Print lets you choose one for each print.");
     EXPECT_EQ(seam.calls().back().message.style, platform::ui::kOkOnly | platform::ui::kExclamation);
-    const QString refusal =
-        "The report cannot be laid out on " + name + " (" + c.size + "): " + c.why + " Choose " + choice.arg("") + ".";
+    const QString refusedFor = "The report cannot be laid out on " + name + " (" + c.size + "): " + c.why + " Choose ";
+    const QString refusal = refusedFor + c.choose + ".";
 
     // The preview and Create PDF say so and make nothing.
     const QString pdf = QString::fromStdString((dir / "refused.pdf").string());
@@ -436,7 +500,7 @@ TEST_F(PrinterPaperTest, APageTheReportCannotTakeIsKeptForChartsAndRefusedWhereT
       EXPECT_EQ(doc::PageTwips(print.chosenPage()), doc::PageTwips(page));
       print.cmdOK()->click();
       EXPECT_NE(print.result(), QDialog::Accepted);
-      EXPECT_EQ(seam.messageTexts().back(), refusal);
+      EXPECT_EQ(seam.messageTexts().back(), refusedFor + c.chooseHere + ".");
       EXPECT_TRUE(print.Choose(QString(), "A5", QPageLayout::Portrait));
       print.cmdOK()->click();
       return print.result();

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QTest>
@@ -27,8 +28,8 @@ inline void PasteOver(QWidget& box, const QString& text) {
 // What a box for a stored text says when it refuses a paste of `pasted`
 // characters over its whole text.
 inline QString PasteRefusal(qsizetype pasted) {
-  return QStringLiteral("The text was not inserted: it has %1 characters, and a text can have at most 65535.")
-      .arg(pasted);
+  return QStringLiteral("The text was not inserted: it has %1 characters, and a text can have at most 65,535.")
+      .arg(QLocale(QLocale::English).toString(pasted));
 }
 
 // The text a line box or a multi-line box holds.

@@ -628,7 +628,7 @@ TEST(LvreportTest, APageIsRefusedBeforeAnyLogfileIsReadOrChartDrawn) {
   const QString refusal =
       "lvreport: The report cannot be laid out on A9 portrait (1.46 x 2.05 in): a page 1.46 in (37 mm) wide leaves no "
       "room for the lines of its contents and the table of its cover; the report needs a page more than 3.04 in (77 "
-      "mm) wide. Choose a larger paper.\n";
+      "mm) wide. Choose a larger paper in File > Printer Setup.\n";
   const QString ports = Sample("wan-8port-t1-frame-relay.dat");
   // The three peaks this logfile lacks would be named as left out.
   const Result made = RunTool(Lvreport(), {"-o", pdf, "--pages", "2", "--stats", "12", ports}, data);
