@@ -887,7 +887,7 @@ TEST_F(ManagerTest, AKeyRefusedAtALimitSaysWhichInATip) {
   manager.show();
   QApplication::processEvents();
   const QString said =
-      "The text was not changed (it has more than 300000 characters: shorten it, or split it between the preface and "
+      "The text was not changed (it has more than 300,000 characters: shorten it, or split it between the preface and "
       "the summary).";
   for (const bool note : {false, true}) {
     SCOPED_TRACE(note ? "a note" : "the preface");
