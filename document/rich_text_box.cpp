@@ -70,6 +70,8 @@ std::error_code ErrorOf(TextLimit limit, LayoutLimit layout = LayoutLimit::Lengt
     case TextLimit::ParagraphTabs: return plain ? RichTextError::TooManyLineTabs : RichTextError::TooManyParagraphTabs;
     case TextLimit::TabSquares: return RichTextError::TooManyTabsTogether;
     case TextLimit::ParagraphRuns: return RichTextError::TooManyParagraphRuns;
+    case TextLimit::Cost: return RichTextError::TooCostly;
+    case TextLimit::KeyCost: return RichTextError::TooCostlyToEdit;
     case TextLimit::None: break;
   }
   return {};
@@ -456,14 +458,22 @@ LayoutVerdict RichTextBox::Probe(LayoutRequest request) const {
   request.boxHeightInches = room.height() / static_cast<double>(std::max(logicalDpiY(), 1));
   request.defaultFormat = default_;
   LayoutVerdict verdict = ProbeLayout(request);
-  // A paste or drop refused as too slow into a box that holds a text: when
-  // the text already there is too slow by itself, it is the reason, not
+  // A paste or drop refused as too slow (or costing too much by the count)
+  // into a box that holds a text: when the text already there is so by
+  // itself, it is the reason, not
   // what came in (one pasted letter was refused as if too slow). (A child
   // that waited past its deadline tells nothing of either.)
   const auto slow = [](const LayoutVerdict& v) {
     return v.error == LayoutProbeError::TooSlowToEdit || (v.error == LayoutProbeError::TooSlow && v.spentItsTime);
   };
-  if (request.mime && slow(verdict) && !IsBlank()) {
+  // So with a paste refused by the count of what it costs: the text in the
+  // box, counted alone, costs too much by itself.
+  const auto costly = [](std::error_code e) {
+    return e == RichTextError::TooCostly || e == RichTextError::TooCostlyToEdit;
+  };
+  if (request.mime && costly(verdict.error) && !IsBlank()) {
+    if (costly(CheckText(Rich()))) verdict.error = LayoutProbeError::ContentTooSlow;
+  } else if (request.mime && slow(verdict) && !IsBlank()) {
     request.mime = MimeText{MimeText::Kind::Plain, {}};
     request.moveFrom.reset();
     if (slow(ProbeLayout(request))) verdict.error = LayoutProbeError::ContentTooSlow;
