@@ -76,7 +76,10 @@ namespace bench {
 //      (support/unheld_script.h, shaped) in one size,
 //      doc::kMaxShapedCharacters letters
 // Shapes 4, 5, 8 and 9 are the texts that once froze the box, as long as a
-// text may be.
+// text may be. Texts that hold several things near their counts together,
+// each within every count but past what a text may cost together, are
+// tests/support/combined_texts.h (BM_CountText, BM_OpenCountedText in
+// layout_probe_bench.cpp).
 inline constexpr std::int64_t kLargestShapes = 26;
 
 // The characters of shaped scripts (doc::IsShaped) in `rtf`'s \uN escapes.

@@ -36,6 +36,7 @@
 #include "document/rtf.h"
 #include "settings/locale_fonts.h"
 #include "support/clipboard_forms.h"
+#include "support/combined_texts.h"
 #include "support/ordinary_preface.h"
 
 namespace {
@@ -192,6 +193,230 @@ void BM_ProbeLargestText(benchmark::State& state) {
 }
 BENCHMARK(BM_ProbeLargestText)->DenseRange(0, kProbedShapes - 1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// What each thing a text holds costs the child, alone: `count` of one
+// thing (first argument, PureShape) in a text of little else, read and laid
+// out in the child with time to finish (second argument: the count).
+// `child_cpu_s` against the count, at two counts, gives what one costs;
+// `typing_s` and `screen_s` what a paragraph of them costs a key. Run on
+// one core (taskset -c N), a few times: the text's cost count
+// (text_limits.h, TextCost) weighs each thing by what this measures.
+enum class PureShape : std::int64_t {
+  Paragraphs,       // short lines
+  Characters,       // words in paragraphs of about 1000 characters
+  Runs,             // one-letter words, bold and plain by turns, 500 a paragraph
+  Tabs,             // four tabs a paragraph
+  TabSquares,       // 256 tabs a paragraph
+  TabStops,         // paragraphs of 64 tab stops and a word
+  TableCells,       // cells of a number in rows of 20
+  TableRows,        // rows of one cell
+  Glyphs,           // different ideographs in paragraphs of 1000
+  Shaped,           // Tibetan stacks in paragraphs of 1000 characters
+  Unheld,           // letters no face holds in paragraphs of 1000
+  Length,           // lines at 1638 points
+  LongParagraph,    // one paragraph of words
+  Cluster,          // one Tibetan stack
+  UnheldParagraph,  // one paragraph of letters no face holds
+  ShapedParagraph,  // one paragraph of Tibetan
+  RunsParagraph,    // one paragraph of one-letter runs
+  TabsParagraph,    // one paragraph of tabs
+  StopsPastTheEdge, // paragraphs of 64 stops past the paper's edge and four tabs
+  UnheldLetters,    // one paragraph of letters no face holds, no space between them
+  UnheldFonts,      // a word of letters no face holds in as many sizes
+  FallbackLetters,  // Japanese (which the font falls back for) in lines of 25
+  FallbackRows,     // the same lines each a table's row of one cell
+  FallbackParagraphs,  // the same lines in paragraphs of 40
+};
+
+std::string PureShapeRtf(PureShape shape, std::int64_t count) {
+  const auto n = static_cast<std::size_t>(std::max<std::int64_t>(count, 1));
+  std::string rtf = "{\\rtf1 ";
+  const auto repeat = [](const std::string& piece, std::size_t times) {
+    std::string s;
+    for (std::size_t i = 0; i < times; ++i) s += piece;
+    return s;
+  };
+  const std::string stack = bench::Escaped({0x0F66, 0x0F90, 0x0FB1, 0x0F7A, 0x0F0B});
+  switch (shape) {
+    case PureShape::Paragraphs: rtf += repeat("Short line\\par ", n); break;
+    case PureShape::Characters: {
+      const std::string paragraph = repeat("wwwwwwwww ", 100) + "\\par ";
+      rtf += repeat(paragraph, n / 1000);
+      break;
+    }
+    case PureShape::Runs:
+      for (std::size_t i = 0; i < n; ++i) rtf += std::string(i % 2 ? "\\b0 " : "\\b ") + "a " + (i % 500 == 499 ? "\\par " : "");
+      break;
+    case PureShape::Tabs: rtf += repeat("a\\tab a\\tab a\\tab a\\tab a\\par ", n / 4); break;
+    case PureShape::TabSquares: rtf += repeat(repeat("a\\tab ", 256) + "\\par ", n / (256 * 256)); break;
+    case PureShape::TabStops:
+    case PureShape::StopsPastTheEdge: {
+      std::string stops = "\\pard";
+      const std::size_t from = shape == PureShape::TabStops ? 150 : 15'000;
+      for (std::size_t s = 0; s < kMaxTabStops; ++s) stops += "\\tx" + std::to_string(from + s * 150);
+      const std::string text = shape == PureShape::TabStops ? "a" : "a\\tab a\\tab a\\tab a\\tab a";
+      rtf += repeat(stops + " " + text + "\\par ", n);
+      break;
+    }
+    case PureShape::TableCells: rtf += repeat(bench::FramedTableRow(20, 500, "123"), n / 20); break;
+    case PureShape::TableRows: rtf += repeat(bench::FramedTableRow(1, 3000, "123"), n); break;
+    case PureShape::Glyphs: rtf += bench::Ideographs(1, static_cast<int>(n), 1000); break;
+    case PureShape::Shaped:
+      for (std::size_t i = 0; i < n / 5; ++i) rtf += stack + (i % 200 == 199 ? "\\par " : "");
+      break;
+    case PureShape::Unheld:
+      for (std::size_t i = 0; i < n / 4; ++i) rtf += testing_support::UnheldRtf() + (i % 250 == 249 ? "\\par " : " ");
+      break;
+    case PureShape::Length: rtf = "{\\rtf1\\fs3276 " + repeat("a\\line ", n); break;
+    case PureShape::LongParagraph: rtf += repeat("wwwwwwwww ", n / 10); break;
+    case PureShape::Cluster:
+      rtf += "\\u3904?";
+      for (std::size_t i = 0; i < n; ++i) rtf += "\\u" + std::to_string(0x0F90 + i % 40) + "?";
+      break;
+    case PureShape::UnheldParagraph: rtf += repeat(testing_support::UnheldRtf() + " ", n / 4); break;
+    case PureShape::ShapedParagraph: rtf += repeat(stack, n / 5); break;
+    case PureShape::RunsParagraph:
+      for (std::size_t i = 0; i < n; ++i) rtf += std::string(i % 2 ? "\\b0 " : "\\b ") + "a ";
+      break;
+    case PureShape::TabsParagraph: rtf += repeat("a\\tab ", n); break;
+    case PureShape::UnheldLetters:
+      // Syriac Supplement letters, which no face holds on most machines.
+      for (std::size_t i = 0; i < n; ++i) rtf += "\\u" + std::to_string(0x0860 + i % 11) + "?";
+      break;
+    case PureShape::FallbackLetters:
+    case PureShape::FallbackRows:
+    case PureShape::FallbackParagraphs: {
+      // 回線の使用率は昼の間高いままでした
+      const std::string line = bench::Escaped({0x56DE, 0x7DDA, 0x306E, 0x4F7F, 0x7528, 0x7387, 0x306F, 0x663C, 0x306E,
+                                               0x9593, 0x9AD8, 0x3044, 0x307E, 0x307E, 0x3067, 0x3057, 0x305F}) +
+                               " 12345678";
+      if (shape == PureShape::FallbackParagraphs) {
+        for (std::size_t i = 0; i < n / 26; ++i) rtf += line + (i % 40 == 39 ? "\\par " : " ");
+      } else {
+        rtf += repeat(shape == PureShape::FallbackLetters ? line + "\\par " : bench::FramedTableRow(1, 6000, line), n / 26);
+      }
+      break;
+    }
+    case PureShape::UnheldFonts:
+      for (std::size_t i = 0; i < n; ++i) rtf += "\\fs" + std::to_string(20 + 2 * i) + " " + testing_support::UnheldRtf() + " ";
+      break;
+  }
+  return rtf + "}";
+}
+
+// What the count finds in a text, whole.
+TextCost CountedCost(const RichText& text) {
+  TextTally tally;
+  for (const RichParagraph& p : text.paragraphs) tally.Add(p);
+  TextHeight height;
+  for (const RichParagraph& p : text.paragraphs) height.Add(p);
+  tally.SetLayout(height);
+  return tally.cost();
+}
+
+// What the count weighs a text at (TextCost) and a key in its costliest
+// paragraph, in seconds, as `counted_s` and `counted_key_s`; with
+// `things`, what it finds of each thing too.
+void ReportCounted(benchmark::State& state, const RichText& text, bool things = false) {
+  const TextCost c = CountedCost(text);
+  state.counters["counted_s"] = c.Seconds();
+  state.counters["counted_key_s"] = c.costliestKey;
+  if (!things) return;
+  state.counters["paragraphs"] = static_cast<double>(c.paragraphs);
+  state.counters["characters"] = static_cast<double>(c.characters);
+  state.counters["runs"] = static_cast<double>(c.runs);
+  state.counters["tabs"] = static_cast<double>(c.tabs);
+  state.counters["squares"] = static_cast<double>(c.tabSquares);
+  state.counters["stops"] = static_cast<double>(c.tabStops);
+  state.counters["cells"] = static_cast<double>(c.tableParagraphs);
+  state.counters["glyphs"] = static_cast<double>(c.glyphs);
+  state.counters["shaped"] = static_cast<double>(c.shaped);
+  state.counters["unheld"] = static_cast<double>(c.unheld);
+  state.counters["fallback"] = static_cast<double>(c.fallback);
+  state.counters["fallback_paragraphs"] = static_cast<double>(c.fallbackParagraphs);
+}
+
+// What the count finds in each text of BM_ProbeCostOf, thing by thing
+// (to weigh each thing by what the child spent on the text).
+void BM_CountCostOf(benchmark::State& state) {
+  const std::optional<RichText> text =
+      ReadRichTextFile(PureShapeRtf(static_cast<PureShape>(state.range(0)), state.range(1)), 1252);
+  if (!text) {
+    state.SkipWithError("unread");
+    return;
+  }
+  for (auto _ : state) ReportCounted(state, *text, true);
+}
+
+void BM_ProbeCostOf(benchmark::State& state) {
+  App();
+  const std::string rtf = PureShapeRtf(static_cast<PureShape>(state.range(0)), state.range(1));
+  if (const std::optional<RichText> text = ReadRichTextFile(rtf, 1252)) ReportCounted(state, *text);
+  LayoutProbeProgram program = GenerousChild();
+  const ChildCost cost(program);
+  const ScopedLayoutProbe probe(program);
+  const LayoutRequest request = AsPreface(LayoutRequest::OfFile(rtf));
+  for (auto _ : state) {
+    if (const std::error_code error = ProbeLayout(request).error) {
+      state.SkipWithError(error.message().c_str());
+      return;
+    }
+  }
+  cost.Report(state);
+}
+BENCHMARK(BM_ProbeCostOf)
+    ->ArgsProduct({{0}, {1, 10'000, 30'000}})
+    ->ArgsProduct({{1}, {100'000, 300'000}})
+    ->ArgsProduct({{2}, {10'000, 30'000}})
+    ->ArgsProduct({{3}, {4'000, 12'000}})
+    ->ArgsProduct({{4}, {65'536, 16 * 65'536}})
+    ->ArgsProduct({{5}, {10'000, 30'000}})
+    ->ArgsProduct({{6}, {2'000, 10'000}})
+    ->ArgsProduct({{7}, {1'000, 4'000}})
+    ->ArgsProduct({{8}, {2'000, 8'000}})
+    ->ArgsProduct({{9}, {20'000, 60'000}})
+    ->ArgsProduct({{10}, {4'000, 12'000}})
+    ->ArgsProduct({{11}, {100, 400}})
+    ->ArgsProduct({{12}, {30'000, 150'000, 300'000}})
+    ->ArgsProduct({{13}, {3'000, 10'000, 30'000}})
+    ->ArgsProduct({{14}, {2'000, 6'000, 12'000}})
+    ->ArgsProduct({{15}, {20'000, 60'000}})
+    ->ArgsProduct({{16}, {3'000, 10'000}})
+    ->ArgsProduct({{17}, {64, 256}})
+    ->ArgsProduct({{18}, {1'000, 3'000}})
+    ->ArgsProduct({{19}, {4'000, 12'000}})
+    ->ArgsProduct({{20}, {1, 2, 4}})
+    ->ArgsProduct({{21}, {30'000, 100'000}})
+    ->ArgsProduct({{22}, {30'000, 100'000}})
+    ->ArgsProduct({{23}, {30'000, 100'000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_CountCostOf)
+    ->ArgsProduct({{0}, {1, 10'000, 30'000}})
+    ->ArgsProduct({{1}, {100'000, 300'000}})
+    ->ArgsProduct({{2}, {10'000, 30'000}})
+    ->ArgsProduct({{3}, {4'000, 12'000}})
+    ->ArgsProduct({{4}, {65'536, 16 * 65'536}})
+    ->ArgsProduct({{5}, {10'000, 30'000}})
+    ->ArgsProduct({{6}, {2'000, 10'000}})
+    ->ArgsProduct({{7}, {1'000, 4'000}})
+    ->ArgsProduct({{8}, {2'000, 8'000}})
+    ->ArgsProduct({{9}, {20'000, 60'000}})
+    ->ArgsProduct({{10}, {4'000, 12'000}})
+    ->ArgsProduct({{11}, {100, 400}})
+    ->ArgsProduct({{12}, {30'000, 150'000, 300'000}})
+    ->ArgsProduct({{13}, {3'000, 10'000, 30'000}})
+    ->ArgsProduct({{14}, {2'000, 6'000, 12'000}})
+    ->ArgsProduct({{15}, {20'000, 60'000}})
+    ->ArgsProduct({{16}, {3'000, 10'000}})
+    ->ArgsProduct({{17}, {64, 256}})
+    ->ArgsProduct({{18}, {1'000, 3'000}})
+    ->ArgsProduct({{19}, {4'000, 12'000}})
+    ->ArgsProduct({{20}, {1, 2, 4}})
+    ->ArgsProduct({{21}, {30'000, 100'000}})
+    ->ArgsProduct({{22}, {30'000, 100'000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // `lines` paragraphs of a short line each, as a log file or a list gives
 // them: a text whose cost grows with its number of paragraphs.
 std::string ShortLines(std::int64_t lines) {
@@ -265,6 +490,72 @@ BENCHMARK(BM_ProbeLargestPlainFile)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// Get Text from File of a plain-text file of about 31.5 MB (argument 0: lines of
+// English in code page 1252, 1: of Japanese in 932, 2: Japanese in UTF-16
+// without a mark) into a shown box with the layout check installed, on a
+// machine of the file's code page (932 for UTF-16), the program's way:
+// refused by its count as the window reads it (`refused`), no child asked
+// (`children`, per load); `peak_MB` the process's peak (run one shape
+// alone). Target: as fast as the count refuses it (BM_RefuseLargestPlainFile),
+// the window no larger than the file and the box. Before the window counted
+// a file, it went whole to the child (a request of 33 MB) to be refused
+// there, the child's processor time `child_cpu_s`.
+void BM_GetLargestPlainFile(benchmark::State& state) {
+  App();
+  std::string line = "Caf\xE9 line utilization stayed below 40 % all day.\r\n";
+  const QString japanese = QString::fromUtf8("回線の使用率は昼の間ずっと高いままでしたが、夜には元に戻りました。\r\n");
+  int codePage = 1252;
+  if (state.range(0) == 1) {
+    DefaultAnsiCodec().Encode(japanese, 932, line);
+    codePage = 932;
+  } else if (state.range(0) == 2) {
+    line.clear();
+    for (const QChar c : japanese) {
+      line += static_cast<char>(c.unicode() & 0xFF);
+      line += static_cast<char>(c.unicode() >> 8);
+    }
+    codePage = 932;
+  }
+  // Written half a megabyte at a time, so that the peak is the load's.
+  std::string half;
+  while (half.size() + line.size() <= (std::size_t{1} << 19)) half += line;
+  QTemporaryDir folder;
+  const QString path = folder.filePath("largest.txt");
+  QFile file(path);
+  bool written = file.open(QIODevice::WriteOnly);
+  for (int i = 0; i < 63 && written; ++i) {
+    written = file.write(half.data(), static_cast<qint64>(half.size())) == static_cast<qint64>(half.size());
+  }
+  file.close();
+  if (!written) {
+    state.SkipWithError("no file");
+    return;
+  }
+  LayoutProbeProgram program{.executable = QCoreApplication::applicationFilePath(), .arguments = {kLayoutProbeArgument}};
+  const ChildCost cost(program);
+  int children = 0;
+  program.onVerdict = [&children, told = program.onVerdict](const LayoutVerdict& verdict) {
+    ++children;
+    told(verdict);
+  };
+  const ScopedLayoutProbe probe(program);
+  RichTextBox box;
+  ShowAsThePreface(box);
+  box.setPlainText("Preface.");
+  int refused = 0;
+  for (auto _ : state) {
+    std::error_code error;
+    if (!box.LoadFile(path, codePage, error)) ++refused;
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  state.SetLabel(state.range(0) == 0 ? "1252" : state.range(0) == 1 ? "932" : "UTF-16");
+  state.counters["refused"] = refused / iterations;
+  state.counters["children"] = children / iterations;
+  state.counters["peak_MB"] = bench::PeakMegabytes();
+  cost.Report(state);
+}
+BENCHMARK(BM_GetLargestPlainFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Get Text from File of each largest text as the program does it: through
 // the child with the program's processor time, into a shown box laid out
 // whole. Target: taken every time (`refused` none), opening in about a
@@ -328,7 +619,9 @@ OrdinaryText OrdinaryTextOf(std::int64_t shape) {
     }
     case 1: {
       std::string lines;
-      for (std::size_t i = 0; i < kMaxFileParagraphs; ++i) lines += i ? "\nShort line" : "Short line";
+      // 30 000: as many as a text may have (kMaxFileParagraphs) were refused
+      // for their lines, with the empty paragraph after the last.
+      for (std::size_t i = 0; i < 30'000; ++i) lines += i ? "\nShort line" : "Short line";
       return {"short lines", false, lines};
     }
     case 2: return {"range 400 x 20", false, TabbedRange(400, 20)};
@@ -403,6 +696,104 @@ void BM_OpenOrdinaryText(benchmark::State& state) {
   cost.Report(state);
 }
 BENCHMARK(BM_OpenOrdinaryText)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The texts counted: what people bring at the capacity (OrdinaryTextOf,
+// 0 to 5) and the texts that hold several things near their counts together
+// (support/combined_texts.h, 6 on).
+struct CountedText {
+  const char* name;
+  bool html = false;
+  std::string bytes;
+};
+
+CountedText CountedTextOf(std::int64_t shape) {
+  if (shape == 11) {
+    std::string html = "<html><body><table border=1>";
+    for (int r = 0; r < 4088; ++r) html += "<tr><td>Link utilization stayed high all day " + std::to_string(r) + "</td></tr>";
+    return {"rows of English pasted as HTML", true, html + "</table></body></html>"};
+  }
+  if (shape < 6) {
+    OrdinaryText text = OrdinaryTextOf(shape);
+    return {text.name, text.html, std::move(text.bytes)};
+  }
+  std::vector<testing_support::CombinedText> combined = testing_support::CombinedTexts();
+  testing_support::CombinedText& text = combined[static_cast<std::size_t>(std::min<std::int64_t>(shape - 6, std::ssize(combined) - 1))];
+  return {text.name, text.html, std::move(text.bytes)};
+}
+constexpr std::int64_t kCountedTexts = 12;
+
+// The text as a box without the check takes it (a file, or pasted HTML).
+RichText TakenWithoutTheCheck(const CountedText& text) {
+  RichTextBox box;
+  if (text.html) {
+    // Qt's reading of it, as the box reads a paste, before any count.
+    QTextDocument document;
+    document.setHtml(QString::fromStdString(text.bytes));
+    box.setDocument(&document);
+    RichText read = box.Rich();
+    box.setDocument(nullptr);
+    return read;
+  }
+  const std::optional<RichText> read = ReadRichTextFile(text.bytes, 1252);
+  return read ? *read : RichText{};
+}
+
+// What the count weighs each text at (`counted_s`, with `counted_key_s` for
+// a key in its costliest paragraph) against what a text may cost
+// (kMaxTextSeconds, kMaxKeySeconds): the texts people bring within it with
+// room, the combined texts past it.
+void BM_CountText(benchmark::State& state) {
+  App();
+  const CountedText text = CountedTextOf(state.range(0));
+  const RichText taken = TakenWithoutTheCheck(text);
+  for (auto _ : state) ReportCounted(state, taken, true);
+  state.SetLabel(text.name);
+}
+BENCHMARK(BM_CountText)->DenseRange(0, kCountedTexts - 1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The texts counted (BM_CountText) read and laid out in the child given
+// time to finish (second argument 0: `child_cpu_s` what each would cost
+// it), and opened the program's way into a shown empty box (1: the time is
+// the open's, `refused` the share refused: the texts people bring never,
+// the combined texts every time, by the count).
+void BM_OpenCountedText(benchmark::State& state) {
+  App();
+  const CountedText text = CountedTextOf(state.range(0));
+  QTemporaryDir folder;
+  const QString path = folder.filePath("combined.rtf");
+  if (!WriteBytes(path, text.bytes)) {
+    state.SkipWithError("no file");
+    return;
+  }
+  LayoutProbeProgram program = state.range(1) == 1 ? LayoutProbeProgram{.executable = QCoreApplication::applicationFilePath(),
+                                                                        .arguments = {kLayoutProbeArgument}}
+                                                   : GenerousChild();
+  const ChildCost cost(program);
+  const ScopedLayoutProbe probe(program);
+  int refused = 0;
+  for (auto _ : state) {
+    RichTextBox box;
+    ShowAsThePreface(box);
+    box.onInsertRefused = [&refused](std::error_code, RichTextBox::Road) { ++refused; };
+    if (text.html) {
+      auto* data = new QMimeData;  // the clipboard's
+      data->setHtml(QString::fromStdString(text.bytes));
+      QGuiApplication::clipboard()->setMimeData(data);
+      box.paste();
+    } else if (std::error_code error; !box.LoadFile(path, 1252, error)) {
+      ++refused;
+    }
+    QCoreApplication::processEvents();
+  }
+  state.SetLabel(text.name);
+  state.counters["refused"] = refused / static_cast<double>(state.iterations());
+  cost.Report(state);
+}
+BENCHMARK(BM_OpenCountedText)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kCountedTexts - 1, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 // A table in the box's own form: `rows` rows of `columns` cells (an inch
 // and a half wide, narrower where 22 inches do not hold them), each cell

@@ -7,6 +7,9 @@
 // hands them as they came (a file's bytes and the code page for plain
 // text; a paste's or drop's HTML, Markdown or plain text) to a disposable
 // process, the program itself started again with kLayoutProbeArgument.
+// (A plain-text file it counts first as it decodes it, keeping none of its
+// text, and refuses one past a limit, of no text or not of one encoding
+// without asking the child.)
 // There the program's own readers make the box's content exactly as the box
 // will hold it (a box of the same width, default format, content and
 // cursor), count it against every limit, lay it out whole in the box and as
@@ -62,7 +65,8 @@ inline constexpr char kLayoutProbeArgument[] = "--lumivar-layout-probe";
 inline constexpr int kMaxPrintedPages = 1100;
 
 // The most processor time a key may cost in a box once the text is in: a
-// repaint, a cursor move, a typed letter.
+// repaint, a cursor move, a typed letter. A backstop twice what the count
+// lets a key cost (kMaxKeySeconds), for what no count knows.
 inline constexpr std::chrono::milliseconds kKeyTime{300};
 
 // Why the layout check refused a text (other than its length in the box,
@@ -93,15 +97,18 @@ struct LayoutProbeProgram {
   QStringList arguments;
   // The processor time the child may take (a profiling timer, with
   // RLIMIT_CPU behind it): what reading and laying the text out and
-  // measuring its keys cost, however busy the machine is. A text is to open
-  // within about two and a half seconds, three for the most short lines,
-  // the child's time and the box's own layout of the text (at most about
-  // 0.7 s) together; an ordinary preface takes the child about a fifth of a
-  // second, what people bring at the capacity of a text (30 000 short
-  // lines, a log listing of 300 000 characters, a spreadsheet range of 8000
-  // cells) 0.3 to 2 s at a load of eleven on eight cores
-  // (bench/layout_probe_bench.cpp), so that what passes the time is a text
-  // no limit counts, and nothing people bring is refused by chance.
+  // measuring its keys cost, however busy the machine is. A backstop for
+  // what no count knows: a text within what a text may cost by the count
+  // (kMaxTextSeconds, 1.8 s of a busy core) costs the child at most about
+  // that and its start (0.2 s), two thirds of this on one core at a load
+  // of thirty, less than half on two; an ordinary preface takes it about a
+  // fifth of a second, what people bring at the capacity of a text (30 000
+  // short lines, a log listing of 300 000 characters, a spreadsheet range of
+  // 8000 cells) 0.2 to 1 s on two cores, up to 1.9 s on one core at a load
+  // of thirty (bench/layout_probe_bench.cpp), so that what passes the time
+  // is a text no count knows, and nothing within the counts is refused by
+  // chance. (A script no face holds in four fonts, which searches every
+  // face for each, 3.7 s on a machine of 436 faces, is refused by it.)
   std::chrono::milliseconds processorTime{3000};
   // The processor time a key may cost once the text is in (see kKeyTime).
   std::chrono::milliseconds keyTime = kKeyTime;

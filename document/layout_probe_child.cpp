@@ -53,8 +53,8 @@ class Discard final : public QIODevice {
 // The most printed pages drawn to learn what printing costs.
 constexpr std::size_t kDrawnPages = 3;
 
-// What drawing a printed page costs, by what it holds: its items, and the
-// letters of its text, each shaped and drawn.
+}  // namespace
+
 std::size_t PageWeight(const Page& page) {
   std::size_t weight = 0;
   for (const Item& item : page.items) {
@@ -64,11 +64,7 @@ std::size_t PageWeight(const Page& page) {
   return weight;
 }
 
-// The pages of the document that hold most, drawn into a PDF that is thrown
-// away: what printing the text costs where it costs most, in the time of a
-// few pages, however many it prints on (drawing each page of 30 000 lines
-// cost more than laying them all out).
-void DrawCostliestPages(const Document& document) {
+std::vector<int> DrawnPages(const Document& document) {
   std::vector<int> pages(static_cast<std::size_t>(document.pageCount()));
   std::vector<std::size_t> weights(pages.size());
   for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -76,10 +72,24 @@ void DrawCostliestPages(const Document& document) {
     weights[i] = PageWeight(document.page(pages[i]));
   }
   const std::size_t drawn = std::min(kDrawnPages, pages.size());
+  // The heaviest, the first of those that weigh the same.
   std::partial_sort(pages.begin(), pages.begin() + static_cast<std::ptrdiff_t>(drawn), pages.end(), [&weights](int a, int b) {
-    return weights[static_cast<std::size_t>(a - 1)] > weights[static_cast<std::size_t>(b - 1)];
+    const std::size_t wa = weights[static_cast<std::size_t>(a - 1)];
+    const std::size_t wb = weights[static_cast<std::size_t>(b - 1)];
+    return wa != wb ? wa > wb : a < b;
   });
   pages.resize(drawn);
+  return pages;
+}
+
+namespace {
+
+// The pages of the document that hold most (DrawnPages), drawn into a PDF
+// that is thrown away: what printing the text costs where it costs most, in
+// the time of a few pages, however many it prints on (drawing each page of
+// 30 000 lines cost more than laying them all out).
+void DrawCostliestPages(const Document& document) {
+  const std::vector<int> pages = DrawnPages(document);
   Discard sink;
   QPdfWriter writer(&sink);
   writer.setResolution(kTwipsPerInch);
@@ -212,13 +222,9 @@ struct Paragraph {
   int length = 0;
   int caret = 0;
   qreal caretY = 0;
-  // Its longest cluster's characters, its tabs, its stretches of one format
-  // and its letters of scripts beyond Latin (shaped, or drawn in a font
-  // that falls back).
-  int cluster = 0;
-  int tabs = 0;
-  int fragments = 0;
-  int shaped = 0;
+  // What it holds that a paint and a key cost by, as the text's count
+  // weighs it (its runs the box's fragments of one format).
+  ParagraphCost holds;
   double seconds = 0;
   // In a table's cell: its table and row (a key there lays the table out
   // again, a paint draws the row).
@@ -226,15 +232,13 @@ struct Paragraph {
   int row = -1;
 };
 
-// What a paragraph costs a paint and a key, by what it holds, in letters
-// of a plain line: each line's text is shaped again for every paint, each
-// fragment on its own; Qt places each tab from the items around it, the
-// square of a paragraph's tabs; the caret's place is sought among a
-// cluster's characters, the square of its length.
-double Weight(const Paragraph& p) {
-  const auto square = [](int n) { return static_cast<double>(n) * n; };
-  return p.length + 16.0 * p.fragments + 4.0 * p.shaped + square(p.tabs) + square(p.cluster) / 64;
-}
+// What a paragraph costs a paint and a key, by what it holds, each thing at
+// what it costs (ParagraphCost::KeySeconds, the count's own weights): each
+// line's text is shaped again for every paint, each fragment on its own,
+// each letter no face holds asked of the faces again; Qt places each tab
+// from the items around it, the square of a paragraph's tabs; the caret's
+// place is sought among a cluster's characters.
+double Weight(const Paragraph& p) { return p.holds.KeySeconds(); }
 
 // The longest cluster of a paragraph's text (a letter with its marks, a
 // stack of letters): where it begins and its characters.
@@ -277,6 +281,9 @@ int CostliestCaret(const QTextBlock& block, std::pair<qsizetype, qsizetype> clus
 // The paragraphs of the box, where each is, what it holds and where its
 // caret costs most.
 std::vector<Paragraph> ParagraphsOf(const RichTextBox& box) {
+  // Letters no face holds are found as the text's count finds them (a
+  // paragraph's text in the box's default font: no face holds them in any).
+  ParagraphCostCounter counter;
   std::vector<Paragraph> paragraphs;
   paragraphs.reserve(static_cast<std::size_t>(box.document()->blockCount()));
   QAbstractTextDocumentLayout* layout = box.document()->documentLayout();
@@ -286,13 +293,12 @@ std::vector<Paragraph> ParagraphsOf(const RichTextBox& box) {
     const QRectF where = layout->blockBoundingRect(block);
     const QString text = block.text();
     const std::pair<qsizetype, qsizetype> cluster = LongestCluster(text);
-    Paragraph p{where.top(), where.bottom(), block.position(), block.length(), CostliestCaret(block, cluster), where.top()};
-    p.cluster = static_cast<int>(cluster.second);
-    for (const QChar c : text) {
-      if (c == QLatin1Char('\t')) ++p.tabs;
-      if (c.unicode() >= 0x0370) ++p.shaped;
-    }
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) ++p.fragments;
+    Paragraph p{where.top(), where.bottom(), block.position(), block.length(), CostliestCaret(block, cluster), where.top(), {}};
+    RichParagraph held;
+    held.runs.push_back({text, {}});
+    p.holds = counter.Of(held);
+    p.holds.runs = 0;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) ++p.holds.runs;
     if (const QTextTable* table = tables ? QTextCursor(block).currentTable() : nullptr) {
       p.table = table;
       p.row = table->cellAt(block.position()).row();
@@ -343,7 +349,8 @@ constexpr std::size_t kLeadersOfEach = 4;
 
 // The stretches worth painting to learn where a paint costs most: those of
 // the kLeadersOfEach paragraphs that hold the most letters, the longest
-// cluster, the most tabs, fragments, letters beyond Latin, and weigh most
+// cluster, the most tabs, fragments, letters of shaped scripts and letters
+// no face holds (each where some paragraph holds any), and weigh most
 // together, in the order of the text. However long the text, a few
 // paragraphs are painted: what a paragraph costs follows from what it
 // holds (painting each of 30 000 short lines cost the child 0.6 s).
@@ -355,10 +362,11 @@ std::vector<std::size_t> CandidateStretches(const std::vector<Paragraph>& paragr
   }
   const std::function<double(const Paragraph&)> measures[] = {
       [](const Paragraph& p) { return static_cast<double>(p.length); },
-      [](const Paragraph& p) { return static_cast<double>(p.cluster); },
-      [](const Paragraph& p) { return static_cast<double>(p.tabs); },
-      [](const Paragraph& p) { return static_cast<double>(p.fragments); },
-      [](const Paragraph& p) { return static_cast<double>(p.shaped); },
+      [](const Paragraph& p) { return static_cast<double>(p.holds.cluster); },
+      [](const Paragraph& p) { return static_cast<double>(p.holds.tabs); },
+      [](const Paragraph& p) { return static_cast<double>(p.holds.runs); },
+      [](const Paragraph& p) { return static_cast<double>(p.holds.shaped); },
+      [](const Paragraph& p) { return static_cast<double>(p.holds.unheld); },
       Weight,
   };
   std::vector<std::size_t> chosen;
@@ -368,7 +376,7 @@ std::vector<std::size_t> CandidateStretches(const std::vector<Paragraph>& paragr
     const std::size_t lead = std::min(kLeadersOfEach, order.size());
     std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(lead), order.end(),
                       [&](std::size_t a, std::size_t b) { return measure(paragraphs[a]) > measure(paragraphs[b]); });
-    for (std::size_t i = 0; i < lead; ++i) chosen.push_back(stretchOf[order[i]]);
+    for (std::size_t i = 0; i < lead && measure(paragraphs[order[i]]) > 0; ++i) chosen.push_back(stretchOf[order[i]]);
   }
   std::sort(chosen.begin(), chosen.end());
   chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
@@ -410,9 +418,12 @@ void PaintStretch(const RichTextBox& box, QPainter& painter, std::vector<Paragra
 
 // What each paragraph of the box costs a repaint: the candidates
 // (CandidateStretches) painted once each onto `canvas` (the size of the
-// box), the others estimated from what they hold, at the lowest cost a
-// letter's weight had among those painted (so that none is thought dearer
-// than a painted one that holds as much).
+// box), the others estimated from what they hold: their weight, in seconds
+// as the count weighs them, at the pace this machine painted the painted
+// ones at (the middle of what a unit of weight cost them: one paint slowed
+// by the machine, or one cheaper than its weight says, moves it little;
+// the cheapest, once taken, put a paragraph of 12 000 letters no face holds
+// below the words painted, and no key was measured in it).
 std::vector<Paragraph> CostOfEachParagraph(const RichTextBox& box, QImage& canvas) {
   std::vector<Paragraph> paragraphs = ParagraphsOf(box);
   // One paragraph is the costliest without a paint.
@@ -420,7 +431,7 @@ std::vector<Paragraph> CostOfEachParagraph(const RichTextBox& box, QImage& canva
   QPainter painter(&canvas);
   const std::vector<Stretch> stretches = PaintStretches(paragraphs);
   std::vector<bool> painted(paragraphs.size(), false);
-  double perWeight = -1;
+  std::vector<double> paces;
   for (const std::size_t s : CandidateStretches(paragraphs, stretches)) {
     const Stretch stretch = stretches[s];
     PaintStretch(box, painter, paragraphs, stretch);
@@ -431,10 +442,17 @@ std::vector<Paragraph> CostOfEachParagraph(const RichTextBox& box, QImage& canva
       weight += Weight(paragraphs[k]);
       seconds += paragraphs[k].seconds;
     }
-    if (weight > 0 && (perWeight < 0 || seconds / weight < perWeight)) perWeight = seconds / weight;
+    if (weight > 0) paces.push_back(seconds / weight);
+  }
+  double pace = 1;
+  if (!paces.empty()) {
+    const auto middle = paces.begin() + static_cast<std::ptrdiff_t>(paces.size() / 2);
+    std::nth_element(paces.begin(), middle, paces.end());
+    // (A paint quicker than the clock's tick measures nothing.)
+    if (*middle > 0) pace = *middle;
   }
   for (std::size_t k = 0; k < paragraphs.size(); ++k) {
-    if (!painted[k]) paragraphs[k].seconds = std::max(perWeight, 0.0) * Weight(paragraphs[k]);
+    if (!painted[k]) paragraphs[k].seconds = pace * Weight(paragraphs[k]);
   }
   return paragraphs;
 }
@@ -442,6 +460,29 @@ std::vector<Paragraph> CostOfEachParagraph(const RichTextBox& box, QImage& canva
 const Paragraph& Costliest(const std::vector<Paragraph>& paragraphs) {
   return *std::max_element(paragraphs.begin(), paragraphs.end(),
                            [](const Paragraph& a, const Paragraph& b) { return a.seconds < b.seconds; });
+}
+
+// The paragraphs a key is measured in besides the costliest as painted:
+// the one that holds most by its weight (a paint's time on a busy machine
+// may put a paragraph of words above a stack of letters that costs a key
+// far more: what a paragraph holds says so every time), the longest, and,
+// as a key in a table's cell lays its table out again, the longest cell's
+// paragraph; each once, the first of those that weigh the same.
+std::vector<std::size_t> KeyedOf(const std::vector<Paragraph>& paragraphs) {
+  if (paragraphs.empty()) return {};
+  std::size_t heaviest = 0;
+  std::size_t longest = 0;
+  std::optional<std::size_t> cell;
+  for (std::size_t k = 0; k < paragraphs.size(); ++k) {
+    const Paragraph& p = paragraphs[k];
+    if (Weight(p) > Weight(paragraphs[heaviest])) heaviest = k;
+    if (p.length > paragraphs[longest].length) longest = k;
+    if (p.table && (!cell || p.length > paragraphs[*cell].length)) cell = k;
+  }
+  std::vector<std::size_t> keyed{heaviest};
+  if (longest != heaviest) keyed.push_back(longest);
+  if (cell && *cell != heaviest && *cell != longest) keyed.push_back(*cell);
+  return keyed;
 }
 
 // A screen of the box (from `top`, as high as the box) and the caret's
@@ -551,28 +592,14 @@ void MeasureKeys(RichTextBox& box, int height, double budget, LayoutCost& cost) 
     });
   };
   // The places, taken before a letter is typed: a letter typed at one
-  // moves the places after it on by one.
-  // The costliest paragraph as painted, the one that holds most by its
-  // weight (a paint's time on a busy machine may put a paragraph of words
-  // above a stack of letters that costs a key far more: what a paragraph
-  // holds says so every time) and the longest; a key in a table's cell lays
-  // its table out again: the longest cell's paragraph too.
-  const Paragraph* cell = nullptr;
-  for (const Paragraph& p : paragraphs) {
-    if (p.table && (!cell || p.length > cell->length)) cell = &p;
+  // moves the places after it on by one. The costliest paragraph as
+  // painted, then those that hold most (KeyedParagraphs).
+  std::vector<std::size_t> measured{static_cast<std::size_t>(&Costliest(paragraphs) - paragraphs.data())};
+  for (const std::size_t k : KeyedOf(paragraphs)) {
+    if (std::find(measured.begin(), measured.end(), k) == measured.end()) measured.push_back(k);
   }
-  const auto most = [&paragraphs](const auto& less) { return &*std::max_element(paragraphs.begin(), paragraphs.end(), less); };
-  std::vector<const Paragraph*> measured{
-      &Costliest(paragraphs),
-      most([](const Paragraph& a, const Paragraph& b) { return Weight(a) < Weight(b); }),
-      most([](const Paragraph& a, const Paragraph& b) { return a.length < b.length; }), cell};
   std::vector<int> places;
-  for (std::size_t i = 0; i < measured.size(); ++i) {
-    if (measured[i] && std::find(measured.begin(), measured.begin() + static_cast<std::ptrdiff_t>(i), measured[i]) ==
-                           measured.begin() + static_cast<std::ptrdiff_t>(i)) {
-      places.push_back(measured[i]->caret);
-    }
-  }
+  for (const std::size_t k : measured) places.push_back(paragraphs[k].caret);
   for (std::size_t i = 0; i < places.size(); ++i) {
     // Moved on by the letters typed before it at the places before it.
     const int at = places[i] + static_cast<int>(std::count_if(places.begin(), places.begin() + static_cast<std::ptrdiff_t>(i),
@@ -594,6 +621,26 @@ std::size_t ParagraphPaints(const RichTextBox& box) {
   const std::vector<Paragraph> paragraphs = ParagraphsOf(box);
   if (paragraphs.size() < 2) return 0;
   return CandidateStretches(paragraphs, PaintStretches(paragraphs)).size();
+}
+
+std::vector<std::size_t> PaintedParagraphs(const RichTextBox& box) {
+  const std::vector<Paragraph> paragraphs = ParagraphsOf(box);
+  if (paragraphs.size() < 2) return {};
+  const std::vector<Stretch> stretches = PaintStretches(paragraphs);
+  std::vector<std::size_t> painted;
+  for (const std::size_t s : CandidateStretches(paragraphs, stretches)) {
+    for (std::size_t k = stretches[s].first; k < stretches[s].second; ++k) painted.push_back(k);
+  }
+  return painted;
+}
+
+std::vector<std::size_t> KeyedParagraphs(const RichTextBox& box) { return KeyedOf(ParagraphsOf(box)); }
+
+std::vector<double> ParagraphSeconds(const RichTextBox& box) {
+  QImage canvas(box.viewport()->size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+  std::vector<double> seconds;
+  for (const Paragraph& p : CostOfEachParagraph(box, canvas)) seconds.push_back(p.seconds);
+  return seconds;
 }
 
 LayoutCost MeasureLayout(const RichText& text, double boxWidthInches, const QPageSize& paper) {

@@ -70,6 +70,8 @@ std::error_code ErrorOf(TextLimit limit, LayoutLimit layout = LayoutLimit::Lengt
     case TextLimit::ParagraphTabs: return plain ? RichTextError::TooManyLineTabs : RichTextError::TooManyParagraphTabs;
     case TextLimit::TabSquares: return RichTextError::TooManyTabsTogether;
     case TextLimit::ParagraphRuns: return RichTextError::TooManyParagraphRuns;
+    case TextLimit::Cost: return RichTextError::TooCostly;
+    case TextLimit::KeyCost: return RichTextError::TooCostlyToEdit;
     case TextLimit::None: break;
   }
   return {};
@@ -463,14 +465,22 @@ LayoutVerdict RichTextBox::Probe(LayoutRequest request) const {
   request.boxHeightInches = room.height() / static_cast<double>(std::max(logicalDpiY(), 1));
   request.defaultFormat = default_;
   LayoutVerdict verdict = ProbeLayout(request);
-  // A paste or drop refused as too slow into a box that holds a text: when
-  // the text already there is too slow by itself, it is the reason, not
+  // A paste or drop refused as too slow (or costing too much by the count)
+  // into a box that holds a text: when the text already there is so by
+  // itself, it is the reason, not
   // what came in (one pasted letter was refused as if too slow). (A child
   // that waited past its deadline tells nothing of either.)
   const auto slow = [](const LayoutVerdict& v) {
     return v.error == LayoutProbeError::TooSlowToEdit || (v.error == LayoutProbeError::TooSlow && v.spentItsTime);
   };
-  if (request.mime && slow(verdict) && !IsBlank()) {
+  // So with a paste refused by the count of what it costs: the text in the
+  // box, counted alone, costs too much by itself.
+  const auto costly = [](std::error_code e) {
+    return e == RichTextError::TooCostly || e == RichTextError::TooCostlyToEdit;
+  };
+  if (request.mime && costly(verdict.error) && !IsBlank()) {
+    if (costly(CheckText(Rich()))) verdict.error = LayoutProbeError::ContentTooSlow;
+  } else if (request.mime && slow(verdict) && !IsBlank()) {
     request.mime = MimeText{MimeText::Kind::Plain, {}};
     request.moveFrom.reset();
     if (slow(ProbeLayout(request))) verdict.error = LayoutProbeError::ContentTooSlow;
@@ -503,7 +513,18 @@ Twips RichTextBox::LineWidth() const { return KeptWidth(LinesTwips()); }
 
 std::error_code RichTextBox::TakeFileBytes(std::string_view bytes, int plainCodePage, RichText* taken) {
   RichText text;
+  const bool plain = !LooksLikeRtf(bytes.starts_with(kUtf8Mark) ? bytes.substr(kUtf8Mark.size()) : bytes);
   if (LayoutProbeInstalled()) {
+    // Plain text is counted here first as it is read, as the child counts
+    // it, its text not kept: a file past a limit, not of one encoding or of
+    // no text is refused without the child (which was sent a file of 32 MB
+    // whole, the request as large again here, to refuse it a second later).
+    if (plain) {
+      const PlainFileCount count = CountPlainFile(bytes, plainCodePage, default_);
+      if (!count.oneEncoding) return RichTextError::NotOneEncoding;
+      if (count.exceeded != TextLimit::None) return ErrorOf(count.exceeded, LayoutLimit::Length, true);
+      if (!count.holdsText) return RichTextError::NoText;
+    }
     LayoutRequest request;
     request.fileBytes = std::string(bytes);
     request.plainCodePage = plainCodePage;
@@ -520,10 +541,7 @@ std::error_code RichTextBox::TakeFileBytes(std::string_view bytes, int plainCode
           layout = height.Add(p);
           return layout == LayoutLimit::None;
         });
-    if (!read) {
-      const bool plain = !LooksLikeRtf(bytes.starts_with(kUtf8Mark) ? bytes.substr(kUtf8Mark.size()) : bytes);
-      return ErrorOf(exceeded, layout, plain);
-    }
+    if (!read) return exceeded == TextLimit::None ? RichTextError::NotOneEncoding : ErrorOf(exceeded, layout, plain);
     // With a table's row that ends the text, measured once it is whole.
     layout = ExceededLayoutLimit(height.height(), height.glyphs(), height.fallbackFonts(), height.shapedCharacters());
     if (layout != LayoutLimit::None) return ErrorOf(layout);

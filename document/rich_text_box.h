@@ -57,9 +57,10 @@ class RichTextBox final : public QTextEdit {
   // out (longer than kMaxTextPages pages, more than kMaxTextGlyphs
   // characters in its fonts; errors of RichTextErrorCategory, whose messages
   // say which) and anything but a regular file are not read, nor a file that
-  // holds no text (NoText: nothing a box holds, such as NULs and U+FFFC, or
-  // nothing at all). False (the content unchanged, the reason in `error`)
-  // when the file cannot be read.
+  // holds no text (NoText: nothing a box holds, such as NULs, control
+  // characters and U+FFFC, or nothing at all), nor plain text without a mark
+  // that is not of one encoding throughout (NotOneEncoding). False (the
+  // content unchanged, the reason in `error`) when the file cannot be read.
   bool LoadFile(const QString& path, int plainCodePage, std::error_code& error);
 
   // The roads of outside text into the box, from bytes already read: with
@@ -69,6 +70,9 @@ class RichTextBox final : public QTextEdit {
   // here. The text taken (the file's text, the paste's paragraphs) in
   // `taken`, when asked.
   // A file's bytes (RTF, or plain text in the code page) replace the content.
+  // Plain text is counted first as it is read (CountPlainFile): past a
+  // limit, of no text or not of one encoding, it is refused without the
+  // child.
   std::error_code TakeFileBytes(std::string_view bytes, int plainCodePage, RichText* taken = nullptr);
   // A paste's or drop's text is inserted at the cursor; `moveFrom` (a
   // stretch of the content), when given, is taken away in the same edit.

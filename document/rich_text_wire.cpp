@@ -276,6 +276,15 @@ bool Reader::ReadText(RichText& t, Within* within) {
     read.paragraphs.push_back(std::move(p));
   }
   if (!ReadCells(read, within)) return false;
+  if (within) {
+    // What it holds costs at least this much together (its glyphs, letters
+    // of shaped scripts and the like are not known here): past what a text
+    // may cost, it is refused at once, as the box would refuse it.
+    TextCost least = within->tally.cost();
+    least.tableParagraphs = static_cast<std::size_t>(
+        std::count_if(read.paragraphs.begin(), read.paragraphs.end(), [](const RichParagraph& p) { return p.cell; }));
+    if (least.Seconds() > kMaxTextSeconds) return Past(*within, TextLimit::Cost);
+  }
   t = std::move(read);
   return true;
 }

@@ -1029,17 +1029,18 @@ class Writer {
 // A plain-text file: one paragraph per line in the given format. Counted
 // as it is read, before the paragraphs are made: "\r\n", "\r" and "\n"
 // each end a line, and a file past a limit is refused by its count once
-// the part of it read so far passes the limit, the rest unread.
+// the part of it read so far passes the limit, the rest unread. A file not
+// of one encoding throughout is refused where that shows, no limit passed.
 std::optional<RichText> ReadPlainText(std::string_view bytes, int codePage, const CharFormat& format,
                                       const AnsiCodec& codec, const LengthCheck& length, TextLimit& exceeded) {
   PlainTally tally(format);
   QString text;
-  const bool whole = DecodePlainTextInPieces(bytes, codePage, codec, [&tally, &text](QStringView piece) {
+  const PlainReading read = DecodePlainTextInPieces(bytes, codePage, codec, [&tally, &text](QStringView piece) {
     text += piece;
     return tally.Add(piece) == TextLimit::None;
   });
-  exceeded = whole ? tally.End() : tally.exceeded();
-  if (exceeded != TextLimit::None) return std::nullopt;
+  exceeded = read == PlainReading::Whole ? tally.End() : tally.exceeded();
+  if (read == PlainReading::ChangesEncoding || exceeded != TextLimit::None) return std::nullopt;
   RichText rich = PlainToRich(text, format);
   if (length) {
     for (const RichParagraph& p : rich.paragraphs) {
@@ -1077,6 +1078,18 @@ std::optional<RichText> ReadRichTextFile(std::string_view bytes, int plainCodePa
   }
   if (exceeded) *exceeded = limit;
   return text;
+}
+
+PlainFileCount CountPlainFile(std::string_view bytes, int codePage, const CharFormat& format, const AnsiCodec& codec) {
+  PlainFileCount count;
+  PlainTally tally(format);
+  const PlainReading read = DecodePlainTextInPieces(bytes, codePage, codec, [&tally, &count](QStringView piece) {
+    count.holdsText = count.holdsText || !HeldText(piece.toString()).isEmpty();
+    return tally.Add(piece) == TextLimit::None;
+  });
+  count.oneEncoding = read != PlainReading::ChangesEncoding;
+  count.exceeded = read == PlainReading::Whole ? tally.End() : tally.exceeded();
+  return count;
 }
 
 std::string WriteRtf(const RichText& text, int codePage, const AnsiCodec& codec) {

@@ -53,10 +53,25 @@ using LengthCheck = std::function<bool(const RichParagraph&)>;
 // read as U+FFFD.
 // Adjacent runs of one format are merged. nullopt for a text past one of
 // the limits above or that `length` finds too long (reading stops there),
-// the limit in `exceeded`.
+// the limit in `exceeded`; and, no limit passed (None), for plain text
+// without a mark that is not of one encoding throughout
+// (PlainReading::ChangesEncoding).
 std::optional<RichText> ReadRichTextFile(std::string_view bytes, int plainCodePage, const CharFormat& plainFormat = {},
                                          const AnsiCodec& codec = DefaultAnsiCodec(), TextLimit* exceeded = nullptr,
                                          const LengthCheck& length = {});
+
+// What a plain-text file holds, counted as ReadRichTextFile counts it as it
+// reads it, its text not kept (a box with a layout check counts a file so
+// before it asks the check to read it): the first limit it passes (the
+// rest then unread), whether it is of one encoding throughout, and whether
+// a box holds anything of it (a character, or a line's end).
+struct PlainFileCount {
+  TextLimit exceeded = TextLimit::None;
+  bool oneEncoding = true;
+  bool holdsText = false;
+};
+PlainFileCount CountPlainFile(std::string_view bytes, int codePage, const CharFormat& format,
+                              const AnsiCodec& codec = DefaultAnsiCodec());
 
 // RTF for the text, as a text box holds it (a character a box ends a
 // paragraph at is written \par, a line separator \line). Characters the code

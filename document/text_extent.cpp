@@ -162,6 +162,8 @@ class FallbackWidths {
   std::map<QChar::Script, std::size_t> unheld_;
 };
 
+bool IsSpace(char32_t c);
+
 // What a character that no installed face holds takes: the box the font
 // engines draw it as, as wide as an em and as high, on the baseline.
 constexpr FallbackWidths::Ems kUnheldBox{1, 1, 0};
@@ -199,10 +201,21 @@ class FontMeasure {
   // Counts the scripts that no installed face holds which the text writes
   // in the font: before any character is measured, so that a text past the
   // bound is refused with no face searched for them.
-  void CountFallbacks(const QString& text) {
-    ForEachCharacter(text, [this](char32_t c) {
-      if (c >= 0x80 && !primary_.supportsCharacter(static_cast<uint>(c))) CountFallback(c);
+  // The letters the font lacks: those another face holds (drawn in it) and
+  // those no installed face holds, once counted (white space and the ends
+  // of lines are not drawn: no letters).
+  struct Lacked {
+    std::size_t held = 0;
+    std::size_t unheld = 0;
+  };
+  Lacked CountFallbacks(const QString& text) {
+    Lacked lacked;
+    ForEachCharacter(text, [this, &lacked](char32_t c) {
+      if (c < 0x80 || primary_.supportsCharacter(static_cast<uint>(c))) return;
+      const bool held = CountFallback(c);
+      if (!IsLineEnd(c) && !IsSpace(c)) ++(held ? lacked.held : lacked.unheld);
     });
+    return lacked;
   }
 
   Glyph Measure(char32_t c) {
@@ -394,6 +407,30 @@ bool FallbacksCounted(const RichParagraph& p, FontTable& fonts) {
   return fonts.counts().fallbackFonts <= kMaxFallbackFonts;
 }
 
+// What the paragraph holds that a key in it costs by; its letters no face
+// holds counted with the fonts that fall back for them, none once those are
+// past their bound (the text is refused, and no face is searched again).
+ParagraphCost CostOf(const RichParagraph& p, FontTable& fonts) {
+  ParagraphCost cost;
+  cost.runs = p.runs.size();
+  std::size_t cluster = 0;
+  for (const TextRun& run : p.runs) {
+    cost.characters += static_cast<std::size_t>(run.text.size());
+    ForEachCharacter(run.text, [&](char32_t c) {
+      if (c == '\t') ++cost.tabs;
+      if (IsShaped(c)) ++cost.shaped;
+      cluster = IsMark(c) ? cluster + 1 : 1;
+      cost.cluster = std::max(cost.cluster, cluster);
+    });
+    if (fonts.counts().fallbackFonts <= kMaxFallbackFonts) {
+      const FontMeasure::Lacked lacked = fonts.Of(run.format).CountFallbacks(run.text);
+      cost.fallback += lacked.held;
+      cost.unheld += lacked.unheld;
+    }
+  }
+  return cost;
+}
+
 // The paragraph's height in lines `available` wide (its indents taken).
 // `fitLetters`: a paragraph of a narrowed table's cell, drawn smaller where
 // its widest letter does not fit (FitLetters). `empty`: the format an empty
@@ -504,11 +541,26 @@ struct TextHeight::Fonts {
   CharFormat last;  // of the last run so far
 };
 
+struct ParagraphCostCounter::Fonts {
+  FontTable table;
+};
+
+ParagraphCostCounter::ParagraphCostCounter() : fonts_(std::make_unique<Fonts>()) {}
+ParagraphCostCounter::~ParagraphCostCounter() = default;
+
+ParagraphCost ParagraphCostCounter::Of(const RichParagraph& paragraph) { return CostOf(paragraph, fonts_->table); }
+
 TextHeight::TextHeight(Twips width) : fonts_(std::make_unique<Fonts>()), width_(width) {}
 TextHeight::~TextHeight() = default;
 
 LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
   const auto add = [this](const RichParagraph& p) {
+    const ParagraphCost cost = CostOf(p, fonts_->table);
+    unheld_ += cost.unheld;
+    fallbackLetters_ += cost.fallback;
+    if (cost.fallback > 0) ++fallbackParagraphs_;
+    costliestKey_ = std::max(costliestKey_, cost.KeySeconds());
+    tabStops_ += p.tabStops.size();
     if (InTable(p)) {
       // A table is measured once its rows are all in: its columns follow them all.
       if (table_.size() > rowStart_ && table_.back().cell->row != p.cell->row) EndRow();
@@ -681,6 +733,18 @@ bool IsShaped(char32_t c) {
       return false;
     default:
       return true;
+  }
+}
+
+bool IsMark(char32_t c) {
+  switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_NotAssigned:
+      return true;
+    default:
+      return false;
   }
 }
 

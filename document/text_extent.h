@@ -27,6 +27,7 @@
 
 #include "document/rich_text.h"
 #include "document/table_layout.h"
+#include "document/text_limits.h"
 #include "document/twip_layout.h"
 
 namespace doc {
@@ -101,6 +102,32 @@ LayoutLimit ExceededLayoutLimit(double length, std::size_t glyphs, std::size_t f
 // characters stand each for itself.
 bool IsShaped(char32_t c);
 
+// True for a mark that a font draws on the character before it, one
+// cluster with it (a vowel sign, a letter joined below another, a variation
+// selector), and for a code point not assigned, which the shaper keeps in
+// the cluster it stands in (a stack of 30 000 Tibetan letters, U+0F98 among
+// them, is one cluster to it).
+bool IsMark(char32_t c);
+
+// What a paragraph holds that a key in it costs by (ParagraphCost), as a
+// text box holds it, its letters no installed face holds found as the
+// program's font look-ups find them: each face searched once, a script of
+// which many letters are held by none taken as held by none.
+class ParagraphCostCounter {
+ public:
+  ParagraphCostCounter();
+  ~ParagraphCostCounter();
+  ParagraphCostCounter(const ParagraphCostCounter&) = delete;
+  ParagraphCostCounter& operator=(const ParagraphCostCounter&) = delete;
+
+  // Of a paragraph's text (in runs of the formats given, or one run).
+  ParagraphCost Of(const RichParagraph& paragraph);
+
+ private:
+  struct Fonts;
+  std::unique_ptr<Fonts> fonts_;
+};
+
 // The height of a text laid out in lines `width` wide, in twips: its
 // paragraphs' spacing and lines (a table's row as tall as its tallest cell,
 // each cell's paragraphs in lines as wide as its text, the table laid out
@@ -134,6 +161,20 @@ class TextHeight {
   std::size_t shapedCharacters() const { return shaped_; }
   // The tallest line a character of the fonts so far may take.
   double tallestLine() const;
+  // Each paragraph's own tab stops, added up.
+  std::size_t tabStops() const { return tabStops_; }
+  // The letters no installed face holds (each found so before it is
+  // measured; none counted once the fonts falling back for them are past
+  // their bound).
+  std::size_t unheldLetters() const { return unheld_; }
+  // The letters drawn in a face their font falls back to (found so before
+  // they are measured, as the letters no face holds).
+  std::size_t fallbackLetters() const { return fallbackLetters_; }
+  // The paragraphs that hold any such letter.
+  std::size_t fallbackParagraphs() const { return fallbackParagraphs_; }
+  // What a key costs in the paragraph where it costs most
+  // (ParagraphCost::KeySeconds).
+  double costliestKey() const { return costliestKey_; }
 
  private:
   // The last row added is whole: it joins the table so far, or the table
@@ -152,6 +193,11 @@ class TextHeight {
   Twips width_;
   mutable double height_ = 0;
   std::size_t shaped_ = 0;
+  std::size_t tabStops_ = 0;
+  std::size_t unheld_ = 0;
+  std::size_t fallbackLetters_ = 0;
+  std::size_t fallbackParagraphs_ = 0;
+  double costliestKey_ = 0;
   // The paragraphs of the table being added, not measured yet; those of
   // its rows from `rowStart_` on not yet joined to its grid.
   mutable std::vector<RichParagraph> table_;

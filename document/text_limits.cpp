@@ -75,6 +75,11 @@ class ErrorCategory final : public std::error_category {
                " characters of scripts whose letters are shaped together (such as Arabic, Devanagari, Thai or Tibetan)" +
                kSplitIt;
       case RichTextError::NoText: return "it holds no text";
+      case RichTextError::NotOneEncoding: return "it is not written in one encoding throughout";
+      case RichTextError::TooCostly:
+        return "it holds too much together to be laid out and shown in time" + std::string(kSplitIt);
+      case RichTextError::TooCostlyToEdit:
+        return "a paragraph of it holds too much to be edited in time: split it into paragraphs";
     }
     return "unreadable text";
   }
@@ -97,6 +102,96 @@ FontKey FontKeyOf(const CharFormat& format) { return {format.fontName, format.po
 
 bool IsBidiControl(char16_t c) {
   return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+namespace {
+
+// What each thing a text holds costs the layout check's child, in seconds
+// of processor time, as BM_ProbeCostOf measures each alone on one core of a
+// busy machine (a load of thirty on eight cores): the child reads, lays out
+// in its box, paints where it costs most and prints the text, each of these
+// for each thing. Where a road costs more (a table pasted as HTML is read
+// by Qt, put into a copy and read back), at the dearer road's cost.
+constexpr double kParagraphSeconds = 19e-6;       // 30 000 short lines: 1.2 s with their runs
+constexpr double kCharacterSeconds = 0.95e-6;     // 300 000 letters in words: 0.25 s
+constexpr double kRunSeconds = 20e-6;             // 30 000 runs, 500 a paragraph: 0.7 s
+constexpr double kTabSeconds = 13e-6;             // 12 000 tabs, four a paragraph: 0.3 s with their paragraphs
+constexpr double kTabSquareSeconds = 0.083e-6;    // 16 paragraphs of 256 tabs: 0.1 s
+constexpr double kTabStopSeconds = 0.79e-6;       // 30 000 paragraphs of 64 stops: 2.6 s with the paragraphs
+// A table's cell (besides its paragraph and run): 92 us read from a file,
+// 168 us pasted as HTML (8000 cells: 1.7 s); weighed between, so that as
+// many cells as tables may hold (10 000 of a word: 1.6) keep within what a
+// text may cost.
+constexpr double kTableParagraphSeconds = 120e-6;
+constexpr double kGlyphSeconds = 167e-6;          // 8000 ideographs: 1.4 s
+constexpr double kShapedSeconds = 4e-6;           // 60 000 letters of Tibetan: 0.5 s with their paragraphs
+constexpr double kUnheldSeconds = 4e-6;           // 12 000 letters no face holds: 0.05 s past their font's search
+constexpr double kFallbackSeconds = 2e-6;         // 100 000 letters of Japanese in paragraphs of 1000: 0.4 s
+// A paragraph that falls back for some of its letters is laid out with the
+// faces it falls back to: some 190 us read from a file (3846 lines of
+// Japanese cost 0.7 s more than as many of English), 330 us in a table's
+// cell pasted as HTML (4088 rows of a Japanese line: 2.5 s, of an English
+// one 1.2 s).
+constexpr double kFallbackParagraphSeconds = 300e-6;
+// The child measures a key at a few places, each a move, a letter and
+// their repaints, and repaints the costliest screens: a stack of 30 000
+// Tibetan letters, 0.3 s a key, cost it 1.1 s.
+constexpr double kMeasuredKeys = 4;
+
+// What a key costs, with its repaint, for each thing its paragraph holds
+// (typed letters, moves and repaints as the child measures them, on a busy
+// core).
+constexpr double kKeyCharacterSeconds = 0.15e-6;  // 150 000 letters in words: 22 ms
+constexpr double kKeyRunSeconds = 2.8e-6;         // 10 000 runs: 28 ms
+constexpr double kKeyTabSquareSeconds = 0.09e-6;  // 2000 tabs: 0.36 s
+constexpr double kKeyClusterSeconds = 10e-6;      // a stack of 10 000 Tibetan letters: 0.13 s, of 30 000 0.26 s
+constexpr double kKeyShapedSeconds = 1.7e-6;      // 60 000 letters of Tibetan: 0.1 s
+// Every face asked again for each: 12 000 letters no face holds behind
+// long Greek paragraphs cost a typed letter 0.36 to 0.46 s on two quiet
+// cores (alone in a box, a few milliseconds: the faces' answers kept).
+constexpr double kKeyUnheldSeconds = 33e-6;
+
+double Times(std::size_t n, double seconds) { return static_cast<double>(n) * seconds; }
+
+}  // namespace
+
+double TextCost::Seconds() const {
+  return Times(paragraphs, kParagraphSeconds) + Times(characters, kCharacterSeconds) + Times(runs, kRunSeconds) +
+         Times(tabs, kTabSeconds) + Times(tabSquares, kTabSquareSeconds) + Times(tabStops, kTabStopSeconds) +
+         Times(tableParagraphs, kTableParagraphSeconds) + Times(glyphs, kGlyphSeconds) +
+         Times(shaped, kShapedSeconds) + Times(unheld, kUnheldSeconds) + Times(fallback, kFallbackSeconds) +
+         Times(fallbackParagraphs, kFallbackParagraphSeconds) +
+         kMeasuredKeys * costliestKey;
+}
+
+double ParagraphCost::KeySeconds() const {
+  return Times(characters, kKeyCharacterSeconds) + Times(runs, kKeyRunSeconds) +
+         Times(tabs * tabs, kKeyTabSquareSeconds) + Times(cluster, kKeyClusterSeconds) +
+         Times(shaped, kKeyShapedSeconds) + Times(unheld, kKeyUnheldSeconds);
+}
+
+TextCost TextTally::cost() const {
+  TextCost cost;
+  cost.paragraphs = paragraphs_;
+  cost.characters = characters_;
+  cost.runs = runs_;
+  cost.tabs = tabs_;
+  cost.tabSquares = tabSquares_;
+  cost.tabStops = tabStops_;
+  cost.tableParagraphs = tableParagraphs_;
+  cost.glyphs = glyphs_;
+  cost.shaped = shaped_;
+  cost.unheld = unheld_;
+  cost.fallback = fallbackLetters_;
+  cost.fallbackParagraphs = fallbackParagraphs_;
+  cost.costliestKey = costliestKey_;
+  return cost;
+}
+
+TextLimit TextTally::PastCost() {
+  if (costliestKey_ > kMaxKeySeconds) return Past(TextLimit::KeyCost);
+  if (cost().Seconds() > kMaxTextSeconds) return Past(TextLimit::Cost);
+  return exceeded_;
 }
 
 TextLimit TextTally::Past(TextLimit limit) {
@@ -221,7 +316,13 @@ TextLimit TextTally::SetLayout(const TextHeight& height) {
   fallbackFonts_ = height.fallbackFonts();
   shaped_ = height.shapedCharacters();
   tallestLine_ = height.tallestLine();
-  return PastLayout();
+  tabStops_ = height.tabStops();
+  unheld_ = height.unheldLetters();
+  fallbackLetters_ = height.fallbackLetters();
+  fallbackParagraphs_ = height.fallbackParagraphs();
+  costliestKey_ = height.costliestKey();
+  PastLayout();
+  return PastCost();
 }
 
 TextLimit TextTally::AddLines(const CharFormat& format, std::size_t lines, double spacing) {
@@ -235,6 +336,7 @@ TextLimit TextTally::AddTyped(QStringView text, const CharFormat& format, bool j
   // tabs: they go on from there.
   paragraphRuns_ = mostParagraphRuns_;
   paragraphTabs_ = mostParagraphTabs_;
+  const std::size_t tabsBefore = paragraphTabs_;
   if (!joinsRun) {
     AddRun(format);
     if (splitsRun) AddRun(format);  // the other half of the run typed into
@@ -243,21 +345,43 @@ TextLimit TextTally::AddTyped(QStringView text, const CharFormat& format, bool j
   const auto n = static_cast<std::size_t>(text.size());
   glyphs_ += n;
   // ASCII in a font the text uses is a script it draws; every other script
-  // typed may be one no face holds, each a font to fall back to.
+  // typed may be one no face holds, each a font to fall back to, each
+  // letter one no face holds.
   std::set<QChar::Script> scripts;
+  // What it adds to a key in the paragraph that costs a key most, as if
+  // typed there: its characters, runs, marks (each lengthening the longest
+  // cluster), letters of shaped scripts, letters beyond ASCII, and its tabs
+  // as more of the most a paragraph holds.
+  ParagraphCost added;
+  added.runs = joinsRun ? 0 : (splitsRun ? 2 : 1);
   for (qsizetype i = 0, length = 0; i < text.size(); i += length) {
     const char32_t c = CodePointAt(text, i, length);
-    if (c >= 0x80) scripts.insert(QChar::script(c));
-    if (IsShaped(c)) ++shaped_;
+    ++added.characters;
+    if (c >= 0x80) {
+      scripts.insert(QChar::script(c));
+      ++added.unheld;
+    }
+    if (IsShaped(c)) ++added.shaped;
+    if (IsMark(c)) ++added.cluster;
   }
+  shaped_ += added.shaped;
+  unheld_ += added.unheld;
   if (!joinsRun || !scripts.empty()) fallbackFonts_ += std::max<std::size_t>(scripts.size(), 1);
-  return AddLines(format, n, 0);
+  if (!scripts.empty()) {
+    fallbackLetters_ += added.unheld;
+    ++fallbackParagraphs_;
+  }
+  costliestKey_ += added.KeySeconds() + ParagraphCost{.tabs = paragraphTabs_}.KeySeconds() -
+                   ParagraphCost{.tabs = tabsBefore}.KeySeconds();
+  AddLines(format, n, 0);
+  return PastCost();
 }
 
 TextLimit TextTally::AddTypedParagraph(const CharFormat& format, const RichParagraph& paragraph) {
   AddParagraph();
   AddRun(format);
-  return AddLines(format, 1, static_cast<double>(paragraph.spaceBefore) + static_cast<double>(paragraph.spaceAfter));
+  AddLines(format, 1, static_cast<double>(paragraph.spaceBefore) + static_cast<double>(paragraph.spaceAfter));
+  return PastCost();
 }
 
 void TextTally::RemoveCharacter() {

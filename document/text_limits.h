@@ -36,9 +36,9 @@ namespace doc {
 // child (layout_probe.h) 1.6 to 2 s of processor time and open in about
 // 2.5 s on two cores, a log listing of 5000 lines of 59 characters 0.5 to
 // 0.8 s and 0.7 to 1.1 s, at a load of eleven on eight cores
-// (BM_OpenOrdinaryText, BM_ProbeShortLines): within the child's 3 s, so a
-// text within them is taken every time, and one past them refused by its
-// count, every time. (A fifth as many once cost the child as much, when it
+// (BM_OpenOrdinaryText, BM_ProbeShortLines): within the child's 4 s, so a
+// text within them (and within what a text may cost together, TextCost) is
+// taken every time, and one past them refused by its count, every time. (A fifth as many once cost the child as much, when it
 // painted every paragraph, drew every printed page and counted the text
 // twice.) A file of 30 000 lines whose last line ends with a line's end
 // holds an empty paragraph after it, and a table's rows and headings add
@@ -85,6 +85,84 @@ inline constexpr std::size_t kMaxBidiControls = 1000;
 // table is refused by it, before anything is built.
 inline constexpr std::size_t kMaxTableParagraphs = 10'000;
 
+// What a text costs, counted: every count above bounds one thing a text
+// holds, each where it alone costs the layout check's child about half its
+// time, but a text may hold many such things together, and their costs add
+// up (a Tibetan line of 60 000 letters and 32 000 short lines, each within
+// its count, took the child past its time together). So what a text holds
+// is also weighed whole, each thing at what it costs the child to read, lay
+// out, paint and print (BM_ProbeCostOf in bench/layout_probe_bench.cpp
+// measures each alone, on one core): the sum, in seconds of processor time
+// on a quiet core, is the text's cost, and a text whose cost is past
+// kMaxTextSeconds is refused by this count, at once, whatever mix of things
+// adds up to it.
+struct TextCost {
+  std::size_t paragraphs = 0;
+  std::size_t characters = 0;
+  std::size_t runs = 0;
+  std::size_t tabs = 0;
+  std::size_t tabSquares = 0;  // each paragraph's tabs squared, added up
+  std::size_t tabStops = 0;    // each paragraph's own stops, added up
+  std::size_t tableParagraphs = 0;
+  std::size_t glyphs = 0;  // different characters in each font (TextHeight)
+  std::size_t shaped = 0;  // characters of shaped scripts (IsShaped)
+  std::size_t unheld = 0;  // letters that no installed face holds
+  std::size_t fallback = 0;  // letters drawn in a face their font falls back to
+  std::size_t fallbackParagraphs = 0;  // paragraphs that hold any such letter
+  // (Its length costs nothing past its lines' letters: the child draws
+  // three printed pages. The fonts that fall back for a script no face
+  // holds are bounded by their own count, kMaxFallbackFonts: each searches
+  // every installed face, 1 to 2 s a font once a process on a machine of
+  // 436 faces, whatever the text holds besides, and the child's time stands
+  // behind that count.)
+  double costliestKey = 0;  // what a key costs in its costliest paragraph (ParagraphCost)
+
+  // What it all costs the child, in seconds.
+  double Seconds() const;
+};
+
+// The most a text may cost by the count, in seconds of the child's
+// processor time on a busy core. What people bring at the capacity of a
+// text costs at most 1.5 (30 000 short lines; a spreadsheet range of 8000
+// cells pasted as an HTML table 1.3, a log listing of 5000 lines of 59
+// characters 0.5, the range as tabbed text 0.2), the texts that hold
+// several things near their counts together 2.1 to 3.1
+// (tests/support/combined_texts.h; BM_CountText): a fifth above the one,
+// an eighth below the others. A text within it costs the child at most about
+// 2 s with its start, on one core of a machine at a load of thirty (1.4 s on
+// two cores at a load of ten): the child's processor time
+// (LayoutProbeProgram::processorTime, 3 s) stands well above, so that no
+// text within it comes near that time, and it opens within 3 s on two
+// cores.
+inline constexpr double kMaxTextSeconds = 1.8;
+
+// What one paragraph holds that a key typed into it costs by: Qt lays the
+// paragraph out whole again for every key, shaping each of its runs, each
+// of its letters of a shaped script, and each letter no installed face
+// holds (which every face is asked for again), placing each tab from the
+// items around it (the square of its tabs), and seeking the caret's place
+// among the characters of its cluster (the square of its length).
+struct ParagraphCost {
+  std::size_t characters = 0;
+  std::size_t runs = 0;
+  std::size_t tabs = 0;
+  std::size_t cluster = 0;  // the longest: a letter and the marks on it
+  std::size_t shaped = 0;
+  std::size_t unheld = 0;
+  std::size_t fallback = 0;  // letters drawn in a face their font falls back to (not weighed)
+
+  // What a key typed into it costs, with the repaint it brings, in seconds
+  // of processor time on a busy core.
+  double KeySeconds() const;
+};
+
+// The most a key may cost by the count, in its costliest paragraph: half
+// the time a key may take in the layout check (kKeyTime), which stands
+// behind it for what no count knows. A Tibetan line of 60 000 letters
+// costs 0.1; a stack of 30 000 Tibetan letters 0.3 and a paragraph of
+// 12 000 letters no face holds 0.4 are refused, wherever they stand.
+inline constexpr double kMaxKeySeconds = 0.15;
+
 // The largest text file a box reads.
 inline constexpr qint64 kMaxTextFileBytes = 32 * 1024 * 1024;
 // Pasted or dropped HTML (or Markdown) is parsed whole before anything
@@ -99,7 +177,10 @@ inline constexpr int kMaxHtmlDepth = 64;
 // (text_extent.h), pasted HTML too large or nested too deep, or a paste
 // that brought nothing a box reads but a box's own copy that does not read
 // (Unreadable), or a file that holds no text (NoText: nothing but
-// characters a box leaves out, such as NULs and U+FFFC, or nothing at all).
+// characters a box leaves out, such as NULs, control characters and
+// U+FFFC, or nothing at all), or plain text without a byte-order mark that
+// is not of one encoding throughout (NotOneEncoding: read in one, part of
+// it would show as garbage).
 enum class RichTextError {
   TooLarge = 1,
   TooManyParagraphs,
@@ -123,7 +204,12 @@ enum class RichTextError {
   // Of plain text, whose paragraphs are its lines.
   TooManyLines,
   TooManyLineTabs,
-  TooManyParagraphRuns
+  TooManyParagraphRuns,
+  NotOneEncoding,
+  // Of its cost counted whole (TextCost), and of a key in its costliest
+  // paragraph (ParagraphCost).
+  TooCostly,
+  TooCostlyToEdit
 };
 const std::error_category& RichTextErrorCategory();
 std::error_code make_error_code(RichTextError e);
@@ -151,7 +237,9 @@ enum class TextLimit {
   ParagraphTabs,
   TabSquares,
   ShapedCharacters,
-  ParagraphRuns
+  ParagraphRuns,
+  Cost,
+  KeyCost
 };
 
 // What counts as one font: a name at a size, bold or not, italic or not
@@ -208,7 +296,9 @@ class TextTally {
   TextLimit Add(const RichParagraph& paragraph);
   // What the text lays out, as `height` has measured it so far: its length,
   // its characters in their fonts, the fonts that fall back for one script
-  // and its tallest line (in place of what an earlier call gave).
+  // and its tallest line, its paragraphs' tab stops, its letters no face
+  // holds and its costliest paragraph (in place of what an earlier call
+  // gave); and the text's cost, counted whole, judged.
   TextLimit SetLayout(const TextHeight& height);
 
   // Keys typed into a text counted whole, judged without counting it again:
@@ -218,7 +308,9 @@ class TextTally {
   // before it, in its format), its tabs in the paragraph holding the most,
   // each character a glyph, a font falling back (none for ASCII joining its
   // run), and two of the tallest lines a character may take for each
-  // character.
+  // character; in the paragraph that costs a key most, each character as a
+  // letter no face holds (a letter beyond ASCII may be one), a mark as
+  // lengthening its longest cluster, a tab as one more of the most it holds.
   // (Not joining a run, the text splits the run it is typed into only where
   // it `splitsRun`: not in an empty paragraph, nor at a paragraph's ends.)
   TextLimit AddTyped(QStringView text, const CharFormat& format, bool joinsRun, bool splitsRun = true);
@@ -250,6 +342,8 @@ class TextTally {
   std::size_t fallbackFonts() const { return fallbackFonts_; }
   std::size_t shapedCharacters() const { return shaped_; }
   double length() const { return length_; }  // in twips, laid out kMeasureWidth wide
+  // What the text holds, weighed whole (or, after keys, at most).
+  TextCost cost() const;
 
  private:
   TextLimit Past(TextLimit limit);
@@ -257,6 +351,8 @@ class TextTally {
   TextLimit PastTabs();
   // The limit of what the text lays out that it has gone past.
   TextLimit PastLayout();
+  // The limit of what it costs counted whole, and a key, it has gone past.
+  TextLimit PastCost();
   // `lines` of the tallest a character in `format` may take, and `spacing`.
   TextLimit AddLines(const CharFormat& format, std::size_t lines, double spacing);
 
@@ -275,6 +371,11 @@ class TextTally {
   std::size_t glyphs_ = 0;
   std::size_t fallbackFonts_ = 0;
   std::size_t shaped_ = 0;  // characters of shaped scripts (IsShaped)
+  std::size_t tabStops_ = 0;
+  std::size_t unheld_ = 0;
+  std::size_t fallbackLetters_ = 0;
+  std::size_t fallbackParagraphs_ = 0;
+  double costliestKey_ = 0;
   double length_ = 0;
   double tallestLine_ = 0;
   TextLimit exceeded_ = TextLimit::None;

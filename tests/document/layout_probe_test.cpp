@@ -41,9 +41,11 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "document_fixture.h"
+#include "document/document.h"
 #include "document/layout_probe.h"
 #include "document/layout_probe_child.h"
 #include "document/rich_text_box.h"
@@ -52,6 +54,7 @@
 #include "document/text_extent.h"
 #include "settings/locale_fonts.h"
 #include "support/clipboard_forms.h"
+#include "support/combined_texts.h"
 #include "support/encoded_texts.h"
 #include "support/mime_into_box.h"
 #include "support/ordinary_preface.h"
@@ -153,14 +156,15 @@ QString TibetanStack(int n) {
 
 // Ordinary lines of words, a long paragraph of words (longer than the
 // stack), and the stack after them.
-QString WordsThenAStack() {
+QString WordsThenAStack(int stack = 30'000) {
   return RepeatText(QStringLiteral("Some ordinary words in a line of a preface.\n"), 1'000) +
-         RepeatText(QStringLiteral("word "), 8'000) + "\n" + TibetanStack(30'000);
+         RepeatText(QStringLiteral("word "), 8'000) + "\n" + TibetanStack(stack);
 }
 
 // Texts that read and lay out within the child's processor time, but then
 // cost the box a repaint, a cursor move or a typed letter of 0.2 s to 0.4 s
-// (measured here), each: clusters of thousands of characters.
+// (measured here), each: clusters of thousands of characters, which the
+// count of what a key costs (ParagraphCost) refuses.
 struct CostlyText {
   const char* name;
   QString text;
@@ -411,6 +415,226 @@ TEST_F(LayoutProbeTest, TextsPastWhatATextLaysOutGetOneVerdictEveryRun) {
     EXPECT_EQ(verdict.error, std::error_code()) << verdict.error.message();
     EXPECT_EQ(verdict.taken, *read);
   }
+}
+
+// A paragraph of `text` in `format`, `runs` runs of it bold and plain by
+// turns when more than one.
+RichParagraph ParagraphOf(const QString& text, int runs = 1) {
+  RichParagraph p;
+  const qsizetype each = std::max<qsizetype>(text.size() / runs, 1);
+  for (qsizetype at = 0, i = 0; at < text.size(); at += each, ++i) {
+    p.runs.push_back({text.mid(at, each), CharFormat{QStringLiteral("Arial"), 11, i % 2 == 1}});
+  }
+  return p;
+}
+
+// Thirty ordinary short lines, then paragraphs each of which leads by one
+// thing a paint or a key costs by: where the child looks is where these
+// are, never the text's first paragraphs.
+struct Leaders {
+  RichText text;
+  std::size_t longest, cluster, tabs, runs, shaped, unheld;
+};
+Leaders TextOfLeaders() {
+  Leaders l;
+  for (int i = 0; i < 30; ++i) l.text.paragraphs.push_back(ParagraphOf(QStringLiteral("Ordinary line %1.").arg(i)));
+  const auto add = [&l](RichParagraph p) {
+    l.text.paragraphs.push_back(std::move(p));
+    l.text.paragraphs.push_back(ParagraphOf(QStringLiteral("Between.")));
+    return l.text.paragraphs.size() - 2;
+  };
+  l.longest = add(ParagraphOf(RepeatText(QStringLiteral("words of a long paragraph "), 80)));
+  l.cluster = add(ParagraphOf(TibetanStack(40)));
+  l.tabs = add(ParagraphOf(RepeatText(QStringLiteral("a\t"), 100)));
+  l.runs = add(ParagraphOf(RepeatText(QStringLiteral("ab"), 200), 200));
+  l.shaped = add(ParagraphOf(RepeatText(QString::fromUtf16(u"\u0634\u0628\u0643\u0629 "), 60)));
+  l.unheld = add(ParagraphOf(RepeatText(testing_support::UnheldWord(), 50)));
+  return l;
+}
+
+// A box like the child's holding `text`, shown and laid out.
+void ShowHolding(RichTextBox& box, const RichText& text) {
+  box.resize(900, 200);
+  box.show();
+  box.SetRich(text);
+  QApplication::processEvents();
+}
+
+// The child chooses where to measure by what each paragraph holds: it
+// paints the paragraphs that lead by each thing a paint costs by wherever
+// they stand (not the first of the text), estimates every other paragraph
+// by what it holds at the pace the painted ones took (none costs nothing),
+// and types into the paragraph that holds most by its weight, whichever
+// thing makes it heaviest.
+TEST_F(LayoutProbeTest, TheChildPaintsAndTypesWhereTheTextHoldsMost) {
+  ASSERT_TRUE(testing_support::FamiliesHoldingUnheldScript().isEmpty())
+      << testing_support::FamiliesHoldingUnheldScript().join(", ").toStdString();
+  const Leaders leaders = TextOfLeaders();
+  RichTextBox box;
+  ShowHolding(box, leaders.text);
+  const std::vector<std::size_t> painted = PaintedParagraphs(box);
+  for (const auto& [name, index] : {std::pair("longest", leaders.longest), {"longest cluster", leaders.cluster},
+                                    {"most tabs", leaders.tabs}, {"most runs", leaders.runs},
+                                    {"most shaped letters", leaders.shaped}, {"most letters no face holds", leaders.unheld}}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(std::find(painted.begin(), painted.end(), index), painted.end());
+  }
+  EXPECT_LE(painted.size(), ParagraphPaints(box));
+
+  // Each paragraph not painted costs by what it holds: an ordinary line
+  // something, the long paragraph (not painted among them) more.
+  RichText lines;
+  for (int i = 0; i < 40; ++i) lines.paragraphs.push_back(ParagraphOf(QStringLiteral("Ordinary line %1.").arg(i)));
+  lines.paragraphs.push_back(ParagraphOf(RepeatText(QStringLiteral("word "), 200)));
+  for (int i = 0; i < 40; ++i) lines.paragraphs.push_back(ParagraphOf(QStringLiteral("Ordinary line %1.").arg(i)));
+  RichTextBox linesBox;
+  ShowHolding(linesBox, lines);
+  const std::vector<std::size_t> linesPainted = PaintedParagraphs(linesBox);
+  const std::vector<double> seconds = ParagraphSeconds(linesBox);
+  ASSERT_EQ(seconds.size(), lines.paragraphs.size());
+  for (std::size_t k = 0; k < seconds.size(); ++k) {
+    if (std::find(linesPainted.begin(), linesPainted.end(), k) != linesPainted.end()) continue;
+    SCOPED_TRACE(k);
+    EXPECT_GT(seconds[k], 0);
+    EXPECT_LT(seconds[k], seconds[40] * 10);  // not thought dearer than what holds ten times as much
+  }
+
+  // The heaviest, whatever makes it so, ahead of a longer paragraph of words.
+  const QString longer = RepeatText(QStringLiteral("words of a long paragraph "), 200);
+  const struct {
+    const char* name;
+    RichParagraph heaviest;
+  } cases[] = {
+      {"its letters no face holds", ParagraphOf(RepeatText(testing_support::UnheldWord(), 150))},
+      {"its tabs", ParagraphOf(RepeatText(QStringLiteral("a\t"), 200))},
+      {"its cluster", ParagraphOf(TibetanStack(600))},
+      {"its runs", ParagraphOf(RepeatText(QStringLiteral("ab"), 2000), 2000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RichText text;
+    for (int i = 0; i < 10; ++i) text.paragraphs.push_back(ParagraphOf(longer));
+    text.paragraphs.push_back(c.heaviest);
+    for (int i = 0; i < 10; ++i) text.paragraphs.push_back(ParagraphOf(QStringLiteral("Short.")));
+    RichTextBox heavy;
+    ShowHolding(heavy, text);
+    const std::vector<std::size_t> keyed = KeyedParagraphs(heavy);
+    ASSERT_FALSE(keyed.empty());
+    EXPECT_EQ(keyed.front(), 10u);
+  }
+}
+
+// The printed pages the child draws are those that hold most: the pages of
+// full lines in the middle of a text, not its first pages of short lines
+// (which hold as many lines, each a few letters).
+TEST_F(LayoutProbeTest, TheChildDrawsThePrintedPagesThatHoldMost) {
+  RichText text;
+  const auto lines = [&text](const QString& line, int n) {
+    for (int i = 0; i < n; ++i) text.paragraphs.push_back(ParagraphOf(line));
+  };
+  lines(QStringLiteral("a"), 150);
+  lines(RepeatText(QStringLiteral("full "), 17), 150);
+  lines(QStringLiteral("b"), 150);
+  Document document;
+  LayOutAsPreface(document, text, QPageSize(QPageSize::Letter));
+  ASSERT_GE(document.pageCount(), 7);
+  std::vector<std::size_t> letters;
+  for (int page = 1; page <= document.pageCount(); ++page) {
+    std::size_t n = 0;
+    for (const Item& item : document.page(page).items) {
+      if (const auto* t = std::get_if<TextItem>(&item)) n += static_cast<std::size_t>(t->text.size());
+    }
+    letters.push_back(n);
+  }
+  const std::vector<int> drawn = DrawnPages(document);
+  ASSERT_EQ(drawn.size(), 3u);
+  for (const int page : drawn) {
+    SCOPED_TRACE(page);
+    for (int other = 1; other <= document.pageCount(); ++other) {
+      if (std::find(drawn.begin(), drawn.end(), other) != drawn.end()) continue;
+      EXPECT_GE(letters[static_cast<std::size_t>(page - 1)], letters[static_cast<std::size_t>(other - 1)]);
+      EXPECT_GT(PageWeight(document.page(page)), PageWeight(document.page(other)));
+    }
+  }
+}
+
+// Texts that hold several things each near its count take the child as
+// long together as their costs add up to: each is refused by the count of
+// what it costs whole, on every run, whatever the child's paints cost (one
+// whose every paint spins refuses them as soon), and the box keeps its
+// text; so is a paragraph of letters no face holds, which costs a key most,
+// wherever it stands among paragraphs that lead by other things. (What each
+// would cost the child: BM_OpenCountedText.)
+TEST_F(LayoutProbeTest, TextsThatCostTooMuchTogetherAreRefusedByTheirCount) {
+  ASSERT_TRUE(testing_support::FamiliesHoldingUnheldScript().isEmpty())
+      << testing_support::FamiliesHoldingUnheldScript().join(", ").toStdString();
+  struct Case {
+    std::string name;
+    bool html;
+    std::string bytes;
+    std::error_code refused;
+  };
+  std::vector<Case> cases;
+  for (const testing_support::CombinedText& c : testing_support::CombinedTexts()) {
+    cases.push_back({c.name, c.html, c.bytes, RichTextError::TooCostly});
+  }
+  // Twelve thousand letters no face holds, before, among and after long
+  // Greek paragraphs and short ones that lead by clusters, tabs and runs.
+  const QString unheld = RepeatText(testing_support::UnheldWord(), 3000);
+  const QString greek = RepeatText(QString::fromUtf16(u"\u03BB\u03CC\u03B3\u03BF\u03C2 "), 3000);
+  const QStringList decoys = {greek, greek, greek, greek, TibetanStack(40), RepeatText(QStringLiteral("a\t"), 60),
+                              QStringLiteral("Short.")};
+  for (const int at : {0, 3, 7}) {
+    QStringList paragraphs = decoys;
+    paragraphs.insert(at, unheld);
+    cases.push_back({"letters no face holds among decoys, at " + std::to_string(at), false,
+                     "\xEF\xBB\xBF" + paragraphs.join(u'\n').toStdString(), RichTextError::TooCostlyToEdit});
+  }
+  const std::filesystem::path file = dir_ / "combined.rtf";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.html) {
+      WriteFile(file, c.bytes);
+      RichTextBox alone;  // without the check: the count decides alike
+      EXPECT_EQ(alone.TakeFileBytes(c.bytes, 1252), c.refused);
+    }
+    for (const std::string misbehaviour : {"", "every paint spins"}) {
+      SCOPED_TRACE(misbehaviour);
+      const ScopedLayoutProbe probe(Child(misbehaviour));
+      for (int run = 0; run < 3; ++run) {
+        RichTextBox box;
+        box.setPlainText("Kept.");
+        std::vector<std::error_code> said;
+        box.onInsertRefused = [&said](std::error_code e, RichTextBox::Road) { said.push_back(e); };
+        if (c.html) {
+          box.moveCursor(QTextCursor::End);
+          Paste(box, HtmlData(c.bytes));
+          EXPECT_EQ(said, std::vector<std::error_code>{c.refused}) << "run " << run;
+        } else {
+          std::error_code error;
+          EXPECT_FALSE(box.LoadFile(QString::fromStdString(file.string()), 1252, error));
+          EXPECT_EQ(error, c.refused) << "run " << run << ": " << error.message();
+        }
+        EXPECT_EQ(box.toPlainText(), "Kept.");
+      }
+    }
+  }
+
+  // In the box's own form, a text whose paragraphs, runs, characters and
+  // cells alone cost more than a text may (the largest table and lines) is
+  // refused by the window's count as it reads the form, no child asked.
+  const std::optional<RichText> tableAndLines = ReadRichTextFile(testing_support::CombinedTexts()[3].bytes, 1252);
+  ASSERT_TRUE(tableAndLines);
+  WatchedBox watched;
+  for (int run = 0; run < 3; ++run) {
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QStringLiteral("application/x-lumivar-rich-text"),
+                  QByteArray::fromStdString(wire::WriteForm(*tableAndLines)));
+    Paste(watched.box, std::move(data));
+  }
+  EXPECT_EQ(watched.said, std::vector<std::error_code>(3, RichTextError::TooCostly));
+  EXPECT_EQ(watched.children, 0);
+  EXPECT_TRUE(watched.box.IsBlank());
 }
 
 // Texts come into the box through the child exactly as the box reads them
@@ -815,9 +1039,13 @@ TEST_F(LayoutProbeTest, TheChildReadsAPlainTextFileAsItsEditorWroteIt) {
 }
 
 // A file of nothing a box holds (nothing at all, zero bytes, U+FFFC in
-// any encoding and in RTF) is refused as holding no text, by the box itself
-// and through the child alike, and the box keeps what it held: taken, it
-// would have emptied the box unsaid. Empty lines are what a file holds.
+// any encoding and in RTF, control characters) is refused as holding no
+// text on a machine of either code page, by the box itself and with the
+// layout check installed alike (plain text before the child is asked, RTF
+// by the child), and the box keeps what it held: taken, it would have
+// emptied the box unsaid, or shown as characters what the bytes read as
+// in another encoding (U+FFFC and a NUL as "뿯¼", control bytes as "ȁЃ").
+// Empty lines are what a file holds.
 TEST_F(LayoutProbeTest, AFileThatHoldsNoTextIsRefusedAndTheBoxKeepsItsText) {
   App();
   const struct {
@@ -830,22 +1058,78 @@ TEST_F(LayoutProbeTest, AFileThatHoldsNoTextIsRefusedAndTheBoxKeepsItsText) {
       {"U+FFFC after the UTF-8 mark", "\xEF\xBB\xBF\xEF\xBF\xBC"},
       {"U+FFFC in UTF-16 LE", "\xFF\xFE\xFC\xFF\xFC\xFF"},
       {"RTF of U+FFFC", "{\\rtf1 \\u-4?}"},
+      {"U+FFFC each followed by a NUL in UTF-8", Repeat(std::string("\xEF\xBF\xBC\0", 4), 100)},
+      {"U+FFFC in UTF-16 LE without a mark", Repeat("\xFC\xFF", 100)},
+      {"U+FFFC in UTF-16 BE without a mark", Repeat("\xFF\xFC", 3)},
+      {"control bytes 01 to 08", Repeat("\x01\x02\x03\x04\x05\x06\x07\x08", 100)},
+      {"a control byte", "\x03"},
   };
   for (const bool child : {false, true}) {
     std::optional<ScopedLayoutProbe> probe;
     if (child) probe.emplace(Child({}, true));
-    for (const auto& f : files) {
-      SCOPED_TRACE(std::string(f.name) + (child ? " through the child" : " in the box"));
-      RichTextBox box;
-      box.setPlainText("Kept.");
-      EXPECT_EQ(box.TakeFileBytes(f.bytes, 1252), std::error_code(RichTextError::NoText));
-      EXPECT_EQ(box.toPlainText(), "Kept.");
+    for (const int codePage : {1252, 932}) {
+      for (const auto& f : files) {
+        SCOPED_TRACE(std::string(f.name) + (child ? " with the layout check" : " in the box") + " on a machine of " +
+                     std::to_string(codePage));
+        RichTextBox box;
+        box.setPlainText("Kept.");
+        EXPECT_EQ(box.TakeFileBytes(f.bytes, codePage), std::error_code(RichTextError::NoText));
+        EXPECT_EQ(box.toPlainText(), "Kept.");
+      }
+      for (const std::string& lines : {std::string("\0\r\n\0", 4), std::string("\x01\x02\r\n\x03\x04")}) {
+        RichTextBox box;
+        box.setPlainText("Replaced.");
+        EXPECT_FALSE(box.TakeFileBytes(lines, codePage));
+        EXPECT_EQ(box.toPlainText(), "\n");
+      }
     }
-    RichTextBox box;
-    box.setPlainText("Replaced.");
-    EXPECT_FALSE(box.TakeFileBytes(std::string("\0\r\n\0", 4), 1252));
-    EXPECT_EQ(box.toPlainText(), "\n");
   }
+}
+
+// A plain-text file is counted in the window as it is read, as the child
+// would count it, its text not kept: one past a limit (31 MB of lines, the
+// largest a box reads being 32 MB), not of one encoding throughout, or of
+// no text is refused for the reason the child would give without the child
+// being asked (which was sent such a file whole, the request as large
+// again in the window), and the box keeps what it held; an ordinary one
+// goes to the child.
+TEST_F(LayoutProbeTest, APlainFileIsCountedBeforeTheChildIsAsked) {
+  std::string japanese;
+  ASSERT_TRUE(DefaultAnsiCodec().Encode(
+      QString::fromUtf8("回線の使用率は昼の間ずっと高いままでしたが、夜には元の値に戻りました。\r\n"), 932, japanese));
+  const std::string latin = "Caf\xE9 line utilization stayed below 40 % all day.\r\n";
+  const auto largest = [](const std::string& line) {
+    return Repeat(line, (std::size_t{31} << 20) / line.size());
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    int codePage;
+    RichTextError refused;
+  } files[] = {
+      {"31 MB of lines of code page 1252", largest(latin), 1252, RichTextError::TooManyCharacters},
+      {"31 MB of lines of code page 932", largest(japanese), 932, RichTextError::TooManyCharacters},
+      {"31 MB of empty lines", Repeat("\r\n", std::size_t{31} << 19), 1252, RichTextError::TooManyLines},
+      {"lines of 1252 and then of Japanese in UTF-16",
+       Repeat(latin, 100) + testing_support::Utf16Bytes(QString::fromUtf8("回線品質測定の結果です。\r\n"), false, false),
+       1252, RichTextError::NotOneEncoding},
+      {"control bytes", Repeat("\x01\x02\x03\x04\x05\x06\x07\x08", 1000), 932, RichTextError::NoText},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    WatchedBox watched;
+    watched.box.setPlainText("Kept.");
+    EXPECT_EQ(watched.box.TakeFileBytes(f.bytes, f.codePage), std::error_code(f.refused));
+    EXPECT_EQ(watched.box.toPlainText(), "Kept.");
+    EXPECT_EQ(watched.children, 0);
+    // The box without the check refuses it alike.
+    RichTextBox alone;
+    EXPECT_EQ(alone.TakeFileBytes(f.bytes, f.codePage), std::error_code(f.refused));
+  }
+  WatchedBox watched;
+  EXPECT_FALSE(watched.box.TakeFileBytes(Repeat(latin, 100), 1252));
+  EXPECT_EQ(watched.children, 1);
+  EXPECT_EQ(watched.box.document()->blockCount(), 101);
 }
 
 // What crosses between the box and its child keeps every character and font
@@ -1080,7 +1364,11 @@ TEST_F(LayoutProbeTest, TheChildIsStoppedAtItsProcessorTime) {
 // time (it has all it wants here) but whose repaints, cursor moves or
 // typed letters would each cost more than a key's time is refused as too
 // slow to edit, wherever in the text the costly paragraph is, from a file
-// and pasted; an ordinary text costs a key far less, and comes in.
+// and pasted (a stack of 10 000 letters, within what the count lets a key
+// cost, here past the key's time); past what the count lets a key cost
+// (stacks of 30 000 letters and the like), a text is refused by the count
+// before any key is measured. An ordinary text costs a key far less, and
+// comes in.
 TEST_F(LayoutProbeTest, ATextWhoseKeysCostTooMuchIsRefused) {
   // The ideograph's selectors and the stack are costly where fonts shape them.
   ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk, testing_support::NeededFont::NotoTibetan}));
@@ -1091,13 +1379,22 @@ TEST_F(LayoutProbeTest, ATextWhoseKeysCostTooMuchIsRefused) {
   const ScopedLayoutProbe probe(program);
   const std::filesystem::path file = dir_ / "costly.txt";
   // The stack in a table's cell, and the same texts as plain text.
-  std::string stack;
-  for (const QChar c : TibetanStack(30'000)) stack += "\\u" + std::to_string(c.unicode()) + "?";
-  std::vector<std::pair<std::string, std::string>> files = {
-      {"a stack of 30 000 Tibetan letters in a table's cell",
-       "{\\rtf1\\trowd\\cellx3000\\cellx9000\\pard\\intbl Name\\cell " + stack + "\\cell\\row\\pard After\\par}"}};
-  for (const CostlyText& c : TextsCostlyToEdit()) files.emplace_back(c.name, "\xEF\xBB\xBF" + c.text.toStdString());
-  for (const auto& [name, bytes] : files) {
+  const auto inACell = [](int letters) {
+    std::string stack;
+    for (const QChar c : TibetanStack(letters)) stack += "\\u" + std::to_string(c.unicode()) + "?";
+    return "{\\rtf1\\trowd\\cellx3000\\cellx9000\\pard\\intbl Name\\cell " + stack + "\\cell\\row\\pard After\\par}";
+  };
+  const std::error_code slow = LayoutProbeError::TooSlowToEdit;
+  const std::error_code counted = RichTextError::TooCostlyToEdit;
+  std::vector<std::tuple<std::string, std::string, std::error_code>> files = {
+      {"a stack of 30 000 Tibetan letters in a table's cell", inACell(30'000), counted},
+      {"a stack of 10 000 Tibetan letters in a table's cell", inACell(10'000), slow},
+      {"a stack of 10 000 Tibetan letters", "\xEF\xBB\xBF" + TibetanStack(10'000).toStdString(), slow},
+      {"a stack of 10 000 after 28 pages of words", "\xEF\xBB\xBF" + WordsThenAStack(10'000).toStdString(), slow}};
+  for (const CostlyText& c : TextsCostlyToEdit()) {
+    files.emplace_back(c.name, "\xEF\xBB\xBF" + c.text.toStdString(), counted);
+  }
+  for (const auto& [name, bytes, refused] : files) {
     SCOPED_TRACE(name);
     WriteFile(file, bytes);
     RichTextBox box;
@@ -1105,17 +1402,20 @@ TEST_F(LayoutProbeTest, ATextWhoseKeysCostTooMuchIsRefused) {
     box.setPlainText("Kept.");
     std::error_code error;
     EXPECT_FALSE(box.LoadFile(QString::fromStdString(file.string()), 1252, error));
-    EXPECT_EQ(error, std::error_code(LayoutProbeError::TooSlowToEdit)) << error.message();
+    EXPECT_EQ(error, refused) << error.message();
     EXPECT_EQ(box.toPlainText(), "Kept.");
   }
   RichTextBox box;
   std::vector<std::error_code> said;
   box.onInsertRefused = [&said](std::error_code e, RichTextBox::Road) { said.push_back(e); };
-  auto data = std::make_unique<QMimeData>();
-  data->setText(WordsThenAStack());
-  Paste(box, std::move(data));
-  EXPECT_EQ(said, std::vector<std::error_code>{LayoutProbeError::TooSlowToEdit});
-  EXPECT_TRUE(box.IsBlank());
+  for (const auto& [stack, refused] : {std::pair(10'000, slow), std::pair(30'000, counted)}) {
+    said.clear();
+    auto data = std::make_unique<QMimeData>();
+    data->setText(WordsThenAStack(stack));
+    Paste(box, std::move(data));
+    EXPECT_EQ(said, std::vector<std::error_code>{refused}) << stack;
+    EXPECT_TRUE(box.IsBlank());
+  }
 
   WriteFile(file, testing_support::OrdinaryPreface());
   std::error_code error;
@@ -1171,14 +1471,14 @@ TEST_F(LayoutProbeTest, TheChildFindsWhereTheKeysCostMost) {
     EXPECT_EQ(ProbeLayout(request).error, std::error_code());
     return told ? told->cost : LayoutCost{};
   };
-  const LayoutCost alone = cost(TibetanStack(30'000));
+  const LayoutCost alone = cost(TibetanStack(10'000));
   ASSERT_GT(alone.typingSeconds, 0);
   const struct {
     const char* name;
     QString text;
   } cases[] = {
-      {"after pages of words and a longer paragraph", WordsThenAStack()},
-      {"after words in its paragraph", RepeatText(QStringLiteral("word "), 8'000) + TibetanStack(30'000)},
+      {"after pages of words and a longer paragraph", WordsThenAStack(10'000)},
+      {"after words in its paragraph", RepeatText(QStringLiteral("word "), 8'000) + TibetanStack(10'000)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1199,9 +1499,7 @@ TEST_F(LayoutProbeTest, ABoxTooSlowByItselfIsTheReasonAPasteIsRefused) {
   program.keyTime = kTestKeyTime;
   const ScopedLayoutProbe probe(program);
   RichTextBox box;
-  box.SetRich(PlainToRich(TibetanStack(30'000)));  // put in by code, as no road would take it
   box.show();
-  QApplication::processEvents();
   std::vector<std::pair<std::error_code, RichTextBox::Road>> said;
   box.onInsertRefused = [&said](std::error_code e, RichTextBox::Road road) { said.emplace_back(e, road); };
   const auto letter = [] {
@@ -1209,17 +1507,26 @@ TEST_F(LayoutProbeTest, ABoxTooSlowByItselfIsTheReasonAPasteIsRefused) {
     data->setText(QStringLiteral("a"));
     return data;
   };
-  box.moveCursor(QTextCursor::End);
-  Paste(box, letter());
-  Drop(box, letter());
-  const std::error_code content = LayoutProbeError::ContentTooSlow;
-  EXPECT_EQ(said, (std::vector<std::pair<std::error_code, RichTextBox::Road>>{{content, RichTextBox::Road::Paste},
-                                                                             {content, RichTextBox::Road::Drop}}));
+  // Too slow here by the child's measure (a key may take kTestKeyTime),
+  // and past what the count lets a key cost; put in by code, as no road
+  // would take them.
+  for (const int stack : {10'000, 30'000}) {
+    SCOPED_TRACE(stack);
+    said.clear();
+    box.SetRich(PlainToRich(TibetanStack(stack)));
+    QApplication::processEvents();
+    box.moveCursor(QTextCursor::End);
+    Paste(box, letter());
+    Drop(box, letter());
+    const std::error_code content = LayoutProbeError::ContentTooSlow;
+    EXPECT_EQ(said, (std::vector<std::pair<std::error_code, RichTextBox::Road>>{{content, RichTextBox::Road::Paste},
+                                                                               {content, RichTextBox::Road::Drop}}));
+  }
 
   said.clear();
   box.setPlainText("An ordinary line.");
   auto costly = std::make_unique<QMimeData>();
-  costly->setText(TibetanStack(30'000));
+  costly->setText(TibetanStack(10'000));
   Paste(box, std::move(costly));
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said.front().first, std::error_code(LayoutProbeError::TooSlowToEdit));

@@ -12,7 +12,10 @@
 #include "document/rich_text.h"
 #include "document/text_extent.h"
 #include "document/text_limits.h"
+#include "document/rtf.h"
 #include "document_fixture.h"
+#include "support/combined_texts.h"
+#include "support/unheld_script.h"
 
 namespace {
 
@@ -33,7 +36,7 @@ TextTally Counted(const RichText& text) {
 
 // Whatever is typed at a text's end, in whatever format, the count kept
 // through it is never below the count of the text after it: no limit is
-// passed unseen.
+// passed unseen, nor what the text costs whole or a key in it.
 TEST(TextLimitsTest, TypingKeepsEveryCountAnUpperBound) {
   App();
   CharFormat bold;
@@ -58,6 +61,8 @@ TEST(TextLimitsTest, TypingKeepsEveryCountAnUpperBound) {
       {"words at 1638 points", "W W W", tall, false, {}},
       {"marks of direction", QString(QChar(0x202B)).repeated(3), {}, true, {}},
       {"tabs", "\t\t\t", {}, true, {}},
+      {"letters no face holds", testing_support::UnheldWord(), {}, true, {}},
+      {"marks on the letter before them", QString::fromUtf16(u"\u0F90\u0F91\u0F92"), {}, true, {}},
       {"Enter in a paragraph spaced 22 inches", {}, {}, false, spaced},
       {"Enter at 1638 points", {}, tall, false, {}},
   };
@@ -89,6 +94,50 @@ TEST(TextLimitsTest, TypingKeepsEveryCountAnUpperBound) {
     EXPECT_GE(kept.fallbackFonts(), whole.fallbackFonts());
     EXPECT_GE(kept.shapedCharacters(), whole.shapedCharacters());
     EXPECT_GE(kept.length(), whole.length());
+    EXPECT_GE(kept.cost().Seconds(), whole.cost().Seconds());
+    EXPECT_GE(kept.cost().costliestKey, whole.cost().costliestKey);
+  }
+}
+
+// What a text holds is weighed whole: things each within its count, and
+// within what a text may cost alone, are refused together by the count of
+// what they cost (a Tibetan line and as many short lines as a text may
+// have; tab stops and tabs; the largest table and lines); and a key is
+// weighed by what its paragraph holds, wherever it stands (a stack of
+// Tibetan letters, letters no face holds).
+TEST(TextLimitsTest, WhatATextHoldsIsWeighedWhole) {
+  App();
+  ASSERT_TRUE(testing_support::FamiliesHoldingUnheldScript().isEmpty());
+  const auto lines = [](int n) { return QStringLiteral("A line\n").repeated(n); };
+  const auto stack = [](int n) {
+    QString s(QChar(0x0F40));
+    for (int i = 0; i < n; ++i) s += QChar(0x0F90 + i % 40);
+    return s;
+  };
+  const auto tibetan = [](int n) { return QString::fromUtf16(u"\u0F66\u0F90\u0FB1\u0F7A\u0F0B").repeated(n / 5); };
+  const QString unheld = testing_support::UnheldWord();
+  const struct {
+    const char* name;
+    RichText text;
+    TextLimit exceeded;
+  } cases[] = {
+      {"31 990 short lines", PlainToRich(lines(31'990)), TextLimit::None},
+      {"a Tibetan line of 59 990 letters", PlainToRich(tibetan(59'990)), TextLimit::None},
+      {"both", *ReadRichTextFile(testing_support::CombinedTexts()[0].bytes, 1252), TextLimit::Cost},
+      {"tab stops and tabs", *ReadRichTextFile(testing_support::CombinedTexts()[1].bytes, 1252), TextLimit::Cost},
+      {"the largest table and lines", *ReadRichTextFile(testing_support::CombinedTexts()[3].bytes, 1252),
+       TextLimit::Cost},
+      {"a stack of 10 000 Tibetan letters after lines", PlainToRich(lines(100) + stack(10'000)), TextLimit::None},
+      {"a stack of 30 000 Tibetan letters after lines", PlainToRich(lines(100) + stack(30'000)), TextLimit::KeyCost},
+      {"3000 letters no face holds before lines", PlainToRich(unheld.repeated(750) + "\n" + lines(100)),
+       TextLimit::None},
+      {"12 000 letters no face holds before lines", PlainToRich(unheld.repeated(3000) + "\n" + lines(100)),
+       TextLimit::KeyCost},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextTally counted = Counted(c.text);
+    EXPECT_EQ(counted.exceeded(), c.exceeded) << counted.cost().Seconds() << " s, a key " << counted.cost().costliestKey;
   }
 }
 

@@ -724,8 +724,9 @@ TEST_F(ManagerTest, TextFilesThatCannotBeReadOrConfirmedAreNamedWithTheReason) {
   EXPECT_TRUE(doc::LooksLikeRtf(ReadFile(dir_ / "preface.rtf")));
 }
 
-// A text file that holds no text (zero bytes alone, U+FFFC alone, or
-// nothing) is named with that reason, and the open text stays.
+// A text file that holds no text (zero bytes alone, U+FFFC alone in any
+// encoding, control characters, or nothing) is named with that reason, and
+// the open text stays.
 TEST_F(ManagerTest, ATextFileThatHoldsNoTextIsSaidSo) {
   FrmPReportManager manager;
   manager.cmdPreSum_Click(1);
@@ -736,6 +737,8 @@ TEST_F(ManagerTest, ATextFileThatHoldsNoTextIsSaidSo) {
   } files[] = {
       {"zeros.txt", std::string(64, '\0')},
       {"object.txt", "\xEF\xBB\xBF\xEF\xBF\xBC"},
+      {"objects.txt", "\xFC\xFF\xFC\xFF\xFC\xFF\xFC\xFF"},
+      {"controls.txt", "\x01\x02\x03\x04\x05\x06\x07\x08"},
       {"empty.txt", ""},
   };
   QStringList expected;
@@ -749,6 +752,29 @@ TEST_F(ManagerTest, ATextFileThatHoldsNoTextIsSaidSo) {
     EXPECT_EQ(seam_.messageTexts(), expected);
     EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Kept.");
   }
+}
+
+// A text file without a byte-order mark that is not of one encoding
+// throughout (lines of code page 1252, then a line of Japanese in UTF-16)
+// is named with that reason, and the open text stays.
+TEST_F(ManagerTest, ATextFileNotOfOneEncodingIsSaidSo) {
+  FrmPReportManager manager;
+  manager.cmdPreSum_Click(1);
+  manager.txtRTF(1)->setPlainText("Kept.");
+  std::string bytes;
+  for (int i = 0; i < 100; ++i) bytes += "Caf\xE9 line utilization stayed below 40 %.\r\n";
+  for (const QChar c : QString::fromUtf8("回線品質測定の結果です。\r\n")) {
+    bytes += static_cast<char>(c.unicode() & 0xFF);
+    bytes += static_cast<char>(c.unicode() >> 8);
+  }
+  WriteFile(dir_ / "mixed.txt", bytes);
+  seam_.ChooseFilesAnswer(QStringList{File("mixed.txt")});
+  seam_.AnswerMessage(platform::ui::kOk);
+  manager.cmdOpenRTF_Click();
+  EXPECT_EQ(seam_.messageTexts(),
+            QStringList{QString("The text could not be read from %1 (it is not written in one encoding throughout).")
+                            .arg(File("mixed.txt"))});
+  EXPECT_EQ(manager.PrefaceSummary(1).PlainText(), "Kept.");
 }
 
 // A text past what a note may cost (more paragraphs than a note may have
