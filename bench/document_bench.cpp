@@ -160,12 +160,16 @@ BENCHMARK(BM_LoadLargestText)->DenseRange(0, bench::kLargestShapes - 1)->Unit(be
 
 // The same texts printed: laid out into a document (they flow over pages)
 // and made into a PDF, as Create PDF does with a preface. Target: 3 s.
-void BM_PrintLargestText(benchmark::State& state) {
+// `justified`: every paragraph justified, its lines stretched edge to edge.
+void PrintLargestText(benchmark::State& state, bool justified) {
   App();
-  const std::optional<RichText> text = ReadRichTextFile(bench::LargestRtf(state.range(0)), 1252);
+  std::optional<RichText> text = ReadRichTextFile(bench::LargestRtf(state.range(0)), 1252);
   if (!text) {
     state.SkipWithError("refused");
     return;
+  }
+  if (justified) {
+    for (RichParagraph& p : text->paragraphs) p.align = Align::Justify;
   }
   int pages = 0;
   qsizetype bytes = 0;
@@ -182,7 +186,10 @@ void BM_PrintLargestText(benchmark::State& state) {
   state.counters["pdf_MB"] = static_cast<double>(bytes) / (1 << 20);
   state.counters["peak_MB"] = bench::PeakMegabytes();
 }
+void BM_PrintLargestText(benchmark::State& state) { PrintLargestText(state, false); }
 BENCHMARK(BM_PrintLargestText)->DenseRange(0, bench::kLargestShapes - 1)->Unit(benchmark::kMillisecond);
+void BM_PrintLargestTextJustified(benchmark::State& state) { PrintLargestText(state, true); }
+BENCHMARK(BM_PrintLargestTextJustified)->DenseRange(0, bench::kLargestShapes - 1)->Unit(benchmark::kMillisecond);
 
 // Files just past a limit, through Get Text from File into the shown box:
 // refused before anything is laid out, the box as it was. Target: 0.1 s.

@@ -77,6 +77,8 @@ void ForEachBetweenTabs(const QString& text, qsizetype start, qsizetype end, Eac
   }
 }
 
+// Where a line stands in room `free` wider than it; a justified line that
+// is not stretched begins where a left-aligned one does.
 Twips AlignOffset(Align align, Twips free) {
   if (free <= 0) return 0;
   switch (align) {
@@ -85,9 +87,49 @@ Twips AlignOffset(Align align, Twips free) {
     case Align::Right:
       return free;
     case Align::Left:
+    case Align::Justify:
       break;
   }
   return 0;
+}
+
+// The spaces between the words of a text that a font adds its word spacing
+// to (not every white space: a tab, say, is none), measured, so that they
+// are the places the text stretches at when drawn so; each format's fonts
+// made once.
+class StretchingSpaces {
+ public:
+  explicit StretchingSpaces(int scale) : scale_(scale) {}
+  int operator()(const QString& text, const CharFormat& format) {
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSpace() && c != QLatin1Char('\t'); })) return 0;
+    auto known = std::find_if(measures_.begin(), measures_.end(), [&](const Measure& m) { return m.format == format; });
+    if (known == measures_.end()) {
+      QFont spaced = TwipFont(format, scale_);
+      spaced.setWordSpacing(kProbe);
+      const QFontMetricsF plain(TwipFont(format, scale_));
+      known = measures_.insert(measures_.end(), {format, plain, QFontMetricsF(spaced)});
+    }
+    const qreal added = known->spaced.horizontalAdvance(text) - known->plain.horizontalAdvance(text);
+    return std::max(0, static_cast<int>(std::lround(added / kProbe)));
+  }
+
+ private:
+  static constexpr qreal kProbe = 1000;
+  struct Measure {
+    CharFormat format;
+    QFontMetricsF plain;
+    QFontMetricsF spaced;
+  };
+  int scale_;
+  std::vector<Measure> measures_;
+};
+
+// The letters of the text: characters with their marks.
+int Letters(const QString& text) {
+  QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+  int count = 0;
+  while (letters.toNextBoundary() > 0) ++count;
+  return count;
 }
 
 // The longest beginning of the text that fits the width, ending where a
@@ -455,12 +497,22 @@ struct Document::Line {
     Twips x;
     Twips width;
     bool rightToLeft;
+    // Where a justified line stretches in it (LayoutParagraph): the spaces
+    // between its words that its font widens, and its letters, counted
+    // where the line has no such spaces; then where each letter begins in
+    // its text and stands from its left, as laid out.
+    int spaces = 0;
+    int letters = 0;
+    std::vector<std::pair<qsizetype, Twips>> letterPlaces = {};
   };
   Twips x = 0;  // first-line indent, at the side where the line begins
   Twips height = 0;
   Twips ascent = 0;
   Twips width = 0;  // natural width
   bool rightToLeft = false;  // the paragraph runs right to left
+  // A line of a justified paragraph stretched from edge to edge: any but
+  // its last, and one that ends in a line break.
+  bool stretches = false;
   std::vector<Fragment> fragments;
 };
 
@@ -628,6 +680,45 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
   option.setTabs(TabPositions(paragraph, 1.0 / scale));
   option.setTabStopDistance(static_cast<qreal>(kTabStop) / scale);
   const QFont baseFont = TwipFont(base, scale);
+  // A justified paragraph's lines, but its last and one that ends in a
+  // line break, stretch from edge to edge when placed (PlaceLine): at the
+  // spaces between their words after their last tab, never at the white
+  // space where they break; a line without such spaces (Japanese, or a
+  // word longer than the line) at its letters, unless it holds
+  // right-to-left text, whose letters may join. Each fragment's share is
+  // counted here, from where it begins in the text (`starts`).
+  const bool justified = paragraph.align == Align::Justify;
+  std::vector<qsizetype> starts;
+  StretchingSpaces stretchingSpaces(scale);
+  // `laidOut` is the line as laid out of the text from `origin` on.
+  const auto countStretches = [&](Line& line, const QTextLine& laidOut, qsizetype origin, qsizetype start,
+                                  qsizetype end) {
+    qsizetype stop = end;
+    while (stop > start && (text[stop - 1].isSpace() || text[stop - 1] == QChar(QChar::LineSeparator))) --stop;
+    const qsizetype tab = QStringView(text).sliced(start, stop - start).lastIndexOf(QLatin1Char('\t'));
+    const qsizetype lastTab = tab < 0 ? start - 1 : start + tab;
+    const auto counted = [&](std::size_t i) {
+      const qsizetype a = std::max(starts[i], lastTab + 1);
+      const qsizetype b = std::min(starts[i] + line.fragments[i].text.size(), stop);
+      return b > a ? text.mid(a, b - a) : QString();
+    };
+    int spaces = 0;
+    for (std::size_t i = 0; i < line.fragments.size(); ++i) {
+      line.fragments[i].spaces = stretchingSpaces(counted(i), line.fragments[i].format);
+      spaces += line.fragments[i].spaces;
+    }
+    if (spaces > 0 || bidirectional) return;
+    for (std::size_t i = 0; i < line.fragments.size(); ++i) {
+      Line::Fragment& f = line.fragments[i];
+      f.letters = Letters(counted(i));
+      if (f.letters == 0) continue;
+      QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, f.text);
+      for (qsizetype at = 0; at >= 0 && at < f.text.size(); at = letters.toNextBoundary()) {
+        const qreal x = laidOut.cursorToX(static_cast<int>(starts[i] + at - origin));
+        f.letterPlaces.emplace_back(at, Round(x * scale) - f.x);
+      }
+    }
+  };
   qsizetype window = kLayoutWindow;
   qsizetype from = 0;          // where the next line begins
   std::size_t windowRun = 0;   // the run that holds `from`
@@ -663,6 +754,7 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
       Line line;
       line.x = indent;
       line.rightToLeft = rightToLeft;
+      starts.clear();
       // The height rounded up to a whole pixel of the font laid out at its size.
       line.height = static_cast<Twips>(std::ceil((tl.ascent() + tl.descent()) * scale));
       line.ascent = Round(tl.ascent() * scale);
@@ -689,6 +781,7 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
           line.fragments.push_back({text.mid(from + stretch.start, stretch.end - stretch.start), *format,
                                     Round((stretch.left - left) * scale), Round((stretch.right - stretch.left) * scale),
                                     stretch.rightToLeft});
+          starts.push_back(from + stretch.start);
         }
       } else {
         // A line without tabs is placed at the layout's cursor positions,
@@ -701,7 +794,12 @@ std::vector<Document::Line> Document::LayoutParagraph(const RichParagraph& parag
         for (const Placement& p : *placed) {
           line.fragments.push_back({text.mid(p.start, p.end - p.start), *runs[p.run].format, Round(p.left * scale),
                                     Round((p.right - p.left) * scale), false});
+          starts.push_back(p.start);
         }
+      }
+      if (justified && end < text.size() && text[end - 1] != QChar(QChar::LineSeparator)) {
+        line.stretches = true;
+        countStretches(line, tl, from, start, end);
       }
       lines.push_back(std::move(line));
       next = end;
@@ -723,6 +821,7 @@ void Document::ScaleLine(Line& line, double scale) {
   for (Line::Fragment& f : line.fragments) {
     f.x = Round(f.x * scale);
     f.width = Round(f.width * scale);
+    for (auto& place : f.letterPlaces) place.second = Round(place.second * scale);
   }
 }
 
@@ -740,11 +839,57 @@ void Document::PlaceLine(const Line& line, const RichParagraph& p, Twips left, T
   // A paragraph running right to left begins at the right: its first
   // line's indent is there, and Left and Right are the other way round.
   const Twips free = width - line.x - line.width;
-  const Twips x =
-      line.rightToLeft ? left + AlignOffset(Mirrored(p.align), free) : left + line.x + AlignOffset(p.align, free);
-  for (const Line::Fragment& f : line.fragments) {
-    Add(TextItem{QRect(x + f.x, y, std::max<Twips>(f.width, 1), line.height), y + line.ascent, f.text, f.format, scale,
-                 f.rightToLeft});
+  // A justified line that stretches takes the room left over at the places
+  // counted in its fragments: between its words, else between its letters
+  // (its last letter ending at the edge). Each fragment is moved along by
+  // what those left of it took, and takes its own share.
+  const bool byLetters = std::none_of(line.fragments.begin(), line.fragments.end(),
+                                      [](const Line::Fragment& f) { return f.spaces > 0; });
+  const auto points = [byLetters](const Line::Fragment& f) { return byLetters ? f.letters : f.spaces; };
+  int gaps = 0;
+  for (const Line::Fragment& f : line.fragments) gaps += points(f);
+  if (byLetters) --gaps;
+  const double share = line.stretches && free > 0 && gaps > 0 ? static_cast<double>(free) / gaps : 0;
+  const Align align = p.align == Align::Justify ? Align::Left : p.align;
+  const Twips x = share > 0          ? left + (line.rightToLeft ? 0 : line.x)
+                  : line.rightToLeft ? left + AlignOffset(Mirrored(align), free)
+                                     : left + line.x + AlignOffset(align, free);
+  // What the fragments left of each took, in the order the line shows them.
+  std::vector<double> moved(line.fragments.size(), 0);
+  if (share > 0) {
+    std::vector<std::size_t> shown(line.fragments.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) shown[i] = i;
+    std::stable_sort(shown.begin(), shown.end(),
+                     [&](std::size_t a, std::size_t b) { return line.fragments[a].x < line.fragments[b].x; });
+    double taken = 0;
+    for (const std::size_t i : shown) {
+      moved[i] = taken;
+      taken += share * points(line.fragments[i]);
+    }
+  }
+  for (std::size_t i = 0; i < line.fragments.size(); ++i) {
+    const Line::Fragment& f = line.fragments[i];
+    const double own = share * points(f);
+    const Twips from = x + f.x + Round(moved[i]);
+    if (own > 0 && byLetters) {
+      // A letter at a time where the layout put it, each moved along by
+      // the room after those before it (Qt's PDF writer takes a font's
+      // letter spacing in pixels of 96 to the inch, whatever the page's).
+      const std::vector<std::pair<qsizetype, Twips>>& places = f.letterPlaces;
+      for (std::size_t k = 0; k < places.size(); ++k) {
+        const bool last = k + 1 == places.size();
+        const qsizetype end = last ? f.text.size() : places[k + 1].first;
+        const Twips wide = (last ? f.width : places[k + 1].second) - places[k].second;
+        Add(TextItem{QRect(from + places[k].second + Round(share * static_cast<double>(k)), y, std::max<Twips>(wide, 1),
+                           line.height),
+                     y + line.ascent, f.text.mid(places[k].first, end - places[k].first), f.format, scale, false});
+      }
+      continue;
+    }
+    TextItem item{QRect(from, y, std::max<Twips>(f.width + Round(own), 1), line.height), y + line.ascent, f.text,
+                  f.format, scale, f.rightToLeft};
+    if (own > 0) item.wordSpacing = share;
+    Add(std::move(item));
   }
   if (line.fragments.empty()) Extend(QRect(x, y, 1, line.height));
 }
@@ -779,7 +924,7 @@ void Document::PrintLines(const std::vector<RichParagraph>& paragraphs, const Se
     // the box shows it, every word on the paper.
     const Twips textLeft = base.marginLeft + base.indent;
     const Twips text = pageWidth_ - base.marginRight - textLeft;
-    const ParagraphRoom room = IndentedRoom(p, text, 0, kMinTextWidth);
+    const ParagraphRoom room = IndentedRoom(p, text, 0);
     std::vector<Line> lines =
         WithIndentsOf(room, text, p, [&](const RichParagraph& laid) { return LayoutParagraph(laid, room.width); });
     for (Line& line : lines) {

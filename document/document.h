@@ -115,6 +115,10 @@ struct TextItem {
   // layout placed it; a run that another's text splits, as its stretches
   // that each run one way.
   bool rightToLeft = false;
+  // A justified line's text is stretched: each space between its words
+  // drawn this many twips wider (those the font's word spacing widens). A
+  // justified line without such spaces is drawn a letter at a time.
+  double wordSpacing = 0;
 
   friend bool operator==(const TextItem&, const TextItem&) = default;
 };

@@ -166,11 +166,14 @@ struct ItemPainter {
   // The text is drawn from its box's left, the way it runs.
   void operator()(const TextItem& t) const {
     const int fontScale = TwipFontScale(t.format);
-    painter.setFont(TwipFont(t.format, fontScale));
+    const qreal scale = fontScale * t.scale;
+    QFont font = TwipFont(t.format, fontScale);
+    // A justified line's spacing, in the font's own units.
+    if (t.wordSpacing != 0) font.setWordSpacing(t.wordSpacing / scale);
+    painter.setFont(font);
     painter.setPen(t.format.color);
     const Qt::LayoutDirection direction = painter.layoutDirection();
     painter.setLayoutDirection(t.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    const qreal scale = fontScale * t.scale;
     if (scale == 1) {
       DrawText(painter, QPointF(t.box.left(), t.baseline), t.text);
     } else {

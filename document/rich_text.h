@@ -42,9 +42,11 @@ inline constexpr std::size_t kMaxTabStops = 64;
 
 // A paragraph's alignment as a text box shows it: Left is the side where
 // its lines begin (the right one for a paragraph running right to left).
-enum class Align { Left, Center, Right };
+// Justify: every line but the paragraph's last, and one that ends in a
+// line break, stretched from edge to edge; those begin at Left's side.
+enum class Align { Left, Center, Right, Justify };
 
-// Left and right swapped, centre kept.
+// Left and right swapped, centre and justified kept.
 constexpr Align Mirrored(Align align) {
   return align == Align::Left ? Align::Right : align == Align::Right ? Align::Left : align;
 }

@@ -209,6 +209,13 @@ void BeginParagraph(QTextCursor& cursor, BesideTable beside) {
   cursor.endEditBlock();
 }
 
+// A width of the box's lines in twips, never narrower than a text is
+// measured in.
+Twips KeptWidth(double twips) {
+  return std::isfinite(twips) ? std::clamp(static_cast<Twips>(std::floor(twips)), kMeasureWidth, kMaxIndent)
+                              : kMeasureWidth;
+}
+
 }  // namespace
 
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
@@ -349,7 +356,7 @@ void RichTextBox::SetRich(const RichText& text) {
   // One edit: the document lays out each paragraph once at the end, not
   // after every run (which costs the square of a paragraph's runs).
   QTextCursor cursor(document());
-  InsertParagraphs(cursor, held, true, PixelsPerTwip(), TableWidth());
+  InsertParagraphs(cursor, held, true, PixelsPerTwip(), ShownWidths{LineWidth(), TableWidth()});
   moveCursor(QTextCursor::Start);
   EndUndoStep();
 }
@@ -489,15 +496,20 @@ int RichTextBox::ScrollBarRoom() const {
   return barTakesRoom ? std::max(barWidth, 0) : 0;
 }
 
-Twips RichTextBox::TableWidth() const {
+double RichTextBox::LinesTwips() const {
   const int lines = lineWrapMode() == QTextEdit::FixedPixelWidth ? lineWrapColumnOrWidth()
                                                                   : maximumViewportSize().width() - ScrollBarRoom();
+  return (lines - 2 * document()->documentMargin()) / PixelsPerTwip();
+}
+
+Twips RichTextBox::TableWidth() const {
   // Less what a text of the box's own format takes beyond the page's
   // width there: a cell's column is widened by as much.
   const double scale = std::max(BoxTextScale(default_, PixelsPerTwip()), 1.0);
-  const double text = (lines - 2 * document()->documentMargin()) / PixelsPerTwip() / scale;
-  return std::isfinite(text) ? std::clamp(static_cast<Twips>(std::floor(text)), kMeasureWidth, kMaxIndent) : kMeasureWidth;
+  return KeptWidth(LinesTwips() / scale);
 }
+
+Twips RichTextBox::LineWidth() const { return KeptWidth(LinesTwips()); }
 
 std::error_code RichTextBox::TakeFileBytes(std::string_view bytes, int plainCodePage, RichText* taken) {
   RichText text;
@@ -649,9 +661,10 @@ std::optional<RichText> RichTextBox::ReadMime(const MimeText& mime, std::error_c
   switch (mime.kind) {
     case MimeText::Kind::Markdown: rich.setMarkdown(mime.text); break;
     case MimeText::Kind::QRichText:
-      rich.setHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") + WithBoundedSpans(mime.text));
+      rich.setHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") +
+                   WithJustifiedBlocks(WithBoundedSpans(mime.text)));
       break;
-    case MimeText::Kind::Html: rich.setHtml(WithBoundedSpans(mime.text)); break;
+    case MimeText::Kind::Html: rich.setHtml(WithJustifiedBlocks(WithBoundedSpans(mime.text))); break;
     case MimeText::Kind::Rich: {
       // Counted as it is read, here too: the child trusts the form no more
       // than the clipboard's.
@@ -723,7 +736,8 @@ std::error_code RichTextBox::TakeMime(const MimeText& mime, const std::optional<
     // Paragraphs put in at a paragraph's start keep their own formats, the
     // first too, as whole paragraphs taken away from there take theirs: so
     // a cut and a paste back leave the text as it was.
-    InsertParagraphs(cursor, text, cursor.atBlockStart() && text.paragraphs.size() > 1, PixelsPerTwip(), TableWidth());
+    InsertParagraphs(cursor, text, cursor.atBlockStart() && text.paragraphs.size() > 1, PixelsPerTwip(),
+                     ShownWidths{LineWidth(), TableWidth()});
     cursor.endEditBlock();
   };
   if (const std::error_code error = Admit(insert)) return error;

@@ -129,6 +129,11 @@ class RichTextBox final : public QTextEdit {
   // page's width in it (BoxTextScale: a cell's column is widened by as
   // much), never narrower than a text is measured in.
   Twips TableWidth() const;
+  // The width, in twips, of the box's lines (as above, without the scale
+  // of its format), in which a paragraph's indents give way as the page's
+  // do in its text (IndentedRoom) as it comes in, never narrower than a
+  // text is measured in.
+  Twips LineWidth() const;
 
  protected:
   // A paste or drop: the text it brings (its HTML read without fetching
@@ -191,6 +196,8 @@ class RichTextBox final : public QTextEdit {
   // The pixels the vertical scroll bar takes of the viewport's width, where
   // it takes room when shown.
   int ScrollBarRoom() const;
+  // The box's lines' width in twips, unbounded.
+  double LinesTwips() const;
   // Counts the text whole; the limit it goes past (then `tally` is partial).
   static std::error_code Count(const RichText& text, TextTally& tally);
   // The gate's judgement: the limit the content would go past after `edit`

@@ -43,12 +43,14 @@ Qt::Alignment ToQt(Align a) {
   switch (a) {
     case Align::Center: return Qt::AlignHCenter;
     case Align::Right: return Qt::AlignRight;
+    case Align::Justify: return Qt::AlignJustify;
     case Align::Left: break;
   }
   return Qt::AlignLeft;
 }
 
 Align FromQt(Qt::Alignment a) {
+  if (a & Qt::AlignJustify) return Align::Justify;
   if (a & Qt::AlignHCenter) return Align::Center;
   if (a & Qt::AlignRight) return Align::Right;
   return Align::Left;
@@ -62,12 +64,12 @@ Align FromQt(Qt::Alignment a) {
 constexpr int kTabStopsProperty = QTextFormat::UserProperty + 1;
 
 // A box shows a paragraph as the page prints it, between its text's edges
-// (IndentedRoom): Qt's layout keeps a negative left or right margin at the
-// edge, but takes a first line's indent past it, where it was cut off, and
-// an indent past the box's lines out of sight. Its lines are the width a
-// text is measured in at least: a paragraph indented further is shown
-// within them. The indents the text gives are kept beside those shown, and
-// are what the box gives back while the block shows what they show.
+// and half its text wide at least (IndentedRoom, in the width of the box's
+// lines as the text comes in): Qt's layout keeps a negative left or right
+// margin at the edge, but takes a first line's indent past it, where it was
+// cut off, and an indent past the box's lines out of sight. The indents the
+// text gives are kept beside those shown, and are what the box gives back
+// while the block shows what they show.
 constexpr int kIndentsProperty = QTextFormat::UserProperty + 2;
 
 struct Indents {
@@ -95,6 +97,35 @@ void AppendRuns(const QTextBlock& block, const CharFormat& fallback, std::vector
     if (start >= end) continue;
     runs.push_back({fragment.text().mid(start - fragment.position(), end - start), FromQt(fragment.charFormat(), fallback)});
   }
+}
+
+// The paragraph's format shown in `room` of a room `text` wide: its
+// indents those the room takes, the text's own kept beside them.
+QTextBlockFormat ShownFormat(const RichParagraph& p, double pixelsPerTwip, const ParagraphRoom& room, Twips text) {
+  QTextBlockFormat bf;
+  bf.setAlignment(ToQt(p.align));
+  // Said only where the text says it: otherwise the box takes the way the
+  // first letter runs, as it does for what is typed.
+  if (p.direction != Direction::Auto) {
+    bf.setLayoutDirection(p.direction == Direction::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+  }
+  const Indents given{p.leftIndent, p.rightIndent, p.firstLineIndent};
+  const Indents shown{room.offset, text - room.offset - room.width, room.firstLine};
+  bf.setLeftMargin(ToPixels(shown.left, pixelsPerTwip));
+  bf.setRightMargin(ToPixels(shown.right, pixelsPerTwip));
+  bf.setTextIndent(ToPixels(shown.firstLine, pixelsPerTwip));
+  if (shown != given) {
+    bf.setProperty(kIndentsProperty, QVariant::fromValue(QList<int>{given.left, given.right, given.firstLine,
+                                                                    shown.left, shown.right, shown.firstLine}));
+  }
+  bf.setTopMargin(ToPixels(p.spaceBefore, pixelsPerTwip));
+  bf.setBottomMargin(ToPixels(p.spaceAfter, pixelsPerTwip));
+  const std::vector<Twips> stops = KeptTabStops(p.tabStops);
+  // Its stops where the text puts them, from where its lines begin as shown.
+  bf.setTabPositions(WithIndentsOf(room, text, p,
+                                   [&](const RichParagraph& shownAs) { return TabPositions(shownAs, pixelsPerTwip); }));
+  if (!stops.empty()) bf.setProperty(kTabStopsProperty, QVariant::fromValue(QList<int>(stops.begin(), stops.end())));
+  return bf;
 }
 
 // ---- tables ----
@@ -291,16 +322,22 @@ std::size_t InsertTable(QTextCursor& cursor, const std::vector<RichParagraph>& p
   };
   for (std::size_t r = 0; r < rows.size(); ++r) {
     QTextCursor in;
+    const TableCell* place = nullptr;
     for (std::size_t k = rows[r].first; k < rows[r].second; ++k) {
       const RichParagraph& p = paragraphs[k];
-      if (k == rows[r].first || p.cell->column != paragraphs[k - 1].cell->column) {
-        const auto c = static_cast<std::size_t>(p.cell->column);
+      const bool begins = k == rows[r].first || p.cell->column != paragraphs[k - 1].cell->column;
+      const auto c = static_cast<std::size_t>(p.cell->column);
+      if (begins) place = &grid[r][c].place;
+      // Its indents as the page takes them in the cell.
+      const QTextBlockFormat shownAs =
+          ShownFormat(p, pixelsPerTwip, CellParagraphRoom(*place, p), std::max(place->TextWidth(), 1));
+      if (begins) {
         QTextTableCell cell = table->cellAt(static_cast<int>(r), p.cell->column);
         cell.setFormat(ToQt(*p.cell, grid[r][c], drawn(r, c), pixelsPerTwip));
         in = cell.firstCursorPosition();
-        in.setBlockFormat(doc::ToQt(p, pixelsPerTwip));
+        in.setBlockFormat(shownAs);
       } else {
-        in.insertBlock(doc::ToQt(p, pixelsPerTwip));
+        in.insertBlock(shownAs);
       }
       for (const TextRun& run : p.runs) in.insertText(run.text, ToQt(run.format));
     }
@@ -662,20 +699,16 @@ bool WithinOneCell(const QTextTable& table, int from, int to) {
 
 }  // namespace
 
-QString WithBoundedSpans(const QString& html) {
-  constexpr int kMost = static_cast<int>(kMaxTableColumns) + 1;
-  const QStringView all(html);
+namespace {
+
+// Calls `each(at, end)` for each tag of the HTML, from its '<' to its '>',
+// once: a quoted value may hold a '>' (a quote opens a value only where it
+// is the value's first character, as Qt's reader takes it; within an
+// unquoted value, as in title=don't, it is a letter); where a tag is not
+// closed, the rest is in it.
+template <typename Each>
+void ForEachTag(QStringView all, Each each) {
   const qsizetype n = all.size();
-  const auto skipSpaces = [&all, n](qsizetype at) {
-    while (at < n && all[at].isSpace()) ++at;
-    return at;
-  };
-  QString out;
-  qsizetype copied = 0;  // what of the HTML is in `out`
-  // Each tag once, from its '<' to its '>' (a quoted value may hold one: a
-  // quote opens a value only where it is the value's first character, as
-  // Qt's reader takes it; within an unquoted value, as in title=don't, it is
-  // a letter); where a tag is not closed, the rest is in it.
   for (qsizetype at = all.indexOf(u'<'); at >= 0 && at + 1 < n; at = all.indexOf(u'<', at + 1)) {
     if (!all[at + 1].isLetter()) continue;
     qsizetype end = at + 1;
@@ -691,15 +724,33 @@ QString WithBoundedSpans(const QString& html) {
         valueNext = false;
       }
     }
+    each(at, end);
+    at = end;
+  }
+}
+
+qsizetype SkipSpaces(QStringView all, qsizetype at) {
+  while (at < all.size() && all[at].isSpace()) ++at;
+  return at;
+}
+
+}  // namespace
+
+QString WithBoundedSpans(const QString& html) {
+  constexpr int kMost = static_cast<int>(kMaxTableColumns) + 1;
+  const QStringView all(html);
+  QString out;
+  qsizetype copied = 0;  // what of the HTML is in `out`
+  ForEachTag(all, [&](qsizetype at, qsizetype end) {
     // Each "colspan=N" in the tag, N a number Qt reads (one past an int it reads as none, a span of 1).
     const QStringView tag = all.mid(at, end - at);
     for (qsizetype found = tag.indexOf(u"colspan", 0, Qt::CaseInsensitive); found >= 0;
          found = tag.indexOf(u"colspan", found + 1, Qt::CaseInsensitive)) {
       const qsizetype name = at + found;
-      qsizetype value = skipSpaces(name + 7);
+      qsizetype value = SkipSpaces(all, name + 7);
       if (value >= end || all[value] != u'=') continue;
-      value = skipSpaces(value + 1);
-      if (value < end && (all[value] == u'"' || all[value] == u'\'')) value = skipSpaces(value + 1);
+      value = SkipSpaces(all, value + 1);
+      if (value < end && (all[value] == u'"' || all[value] == u'\'')) value = SkipSpaces(all, value + 1);
       if (value < end && all[value] == u'+') ++value;
       qsizetype digits = value;
       while (digits < end && all[digits].isDigit()) ++digits;
@@ -709,8 +760,38 @@ QString WithBoundedSpans(const QString& html) {
       out += QString::number(kMost);
       copied = digits;
     }
-    at = end;
-  }
+  });
+  if (copied == 0) return html;
+  out += all.mid(copied);
+  return out;
+}
+
+QString WithJustifiedBlocks(const QString& html) {
+  static const QStringList kBlocks = {QStringLiteral("p"),  QStringLiteral("div"), QStringLiteral("li"),
+                                      QStringLiteral("td"), QStringLiteral("th"),  QStringLiteral("blockquote"),
+                                      QStringLiteral("h1"), QStringLiteral("h2"),  QStringLiteral("h3"),
+                                      QStringLiteral("h4"), QStringLiteral("h5"),  QStringLiteral("h6")};
+  const QStringView all(html);
+  QString out;
+  qsizetype copied = 0;  // what of the HTML is in `out`
+  ForEachTag(all, [&](qsizetype at, qsizetype end) {
+    qsizetype name = at + 1;
+    while (name < end && all[name].isLetterOrNumber()) ++name;
+    if (!kBlocks.contains(all.mid(at + 1, name - at - 1).toString(), Qt::CaseInsensitive)) return;
+    // "text-align" then ':' and "justify", in its style.
+    const QStringView tag = all.mid(at, end - at);
+    for (qsizetype found = tag.indexOf(u"text-align", 0, Qt::CaseInsensitive); found >= 0;
+         found = tag.indexOf(u"text-align", found + 1, Qt::CaseInsensitive)) {
+      qsizetype value = SkipSpaces(all, at + found + 10);
+      if (value >= end || all[value] != u':') continue;
+      value = SkipSpaces(all, value + 1);
+      if (!all.mid(value, std::min<qsizetype>(7, end - value)).startsWith(u"justify", Qt::CaseInsensitive)) continue;
+      out += all.mid(copied, name - copied);
+      out += QStringLiteral(" align=\"justify\"");
+      copied = name;
+      return;
+    }
+  });
   if (copied == 0) return html;
   out += all.mid(copied);
   return out;
@@ -757,32 +838,8 @@ CharFormat FromQt(const QTextCharFormat& q, const CharFormat& fallback) {
   return f;
 }
 
-QTextBlockFormat ToQt(const RichParagraph& p, double pixelsPerTwip) {
-  QTextBlockFormat bf;
-  bf.setAlignment(ToQt(p.align));
-  // Said only where the text says it: otherwise the box takes the way the
-  // first letter runs, as it does for what is typed.
-  if (p.direction != Direction::Auto) {
-    bf.setLayoutDirection(p.direction == Direction::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-  }
-  const Indents given{p.leftIndent, p.rightIndent, p.firstLineIndent};
-  const ParagraphRoom room = IndentedRoom(p, kMeasureWidth, 0, kMinTextWidth);
-  const Indents shown{room.offset, kMeasureWidth - room.offset - room.width, room.firstLine};
-  bf.setLeftMargin(ToPixels(shown.left, pixelsPerTwip));
-  bf.setRightMargin(ToPixels(shown.right, pixelsPerTwip));
-  bf.setTextIndent(ToPixels(shown.firstLine, pixelsPerTwip));
-  if (shown != given) {
-    bf.setProperty(kIndentsProperty, QVariant::fromValue(QList<int>{given.left, given.right, given.firstLine,
-                                                                    shown.left, shown.right, shown.firstLine}));
-  }
-  bf.setTopMargin(ToPixels(p.spaceBefore, pixelsPerTwip));
-  bf.setBottomMargin(ToPixels(p.spaceAfter, pixelsPerTwip));
-  const std::vector<Twips> stops = KeptTabStops(p.tabStops);
-  // Its stops where the text puts them, from where its lines begin as shown.
-  bf.setTabPositions(WithIndentsOf(room, kMeasureWidth, p,
-                                   [&](const RichParagraph& shownAs) { return TabPositions(shownAs, pixelsPerTwip); }));
-  if (!stops.empty()) bf.setProperty(kTabStopsProperty, QVariant::fromValue(QList<int>(stops.begin(), stops.end())));
-  return bf;
+QTextBlockFormat ToQt(const RichParagraph& p, double pixelsPerTwip, Twips text) {
+  return ShownFormat(p, pixelsPerTwip, IndentedRoom(p, text, 0), text);
 }
 
 RichParagraph FromQt(const QTextBlockFormat& bf, double pixelsPerTwip) {
@@ -895,7 +952,7 @@ QTextTable* TableEndingBefore(const QTextBlock& block) {
 }
 
 void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo, double pixelsPerTwip,
-                      Twips tableWidth) {
+                      ShownWidths widths) {
   cursor.beginEditBlock();
   // Tables do not nest: in a table's cell, a table's paragraphs are paragraphs.
   const bool tables = cursor.currentTable() == nullptr;
@@ -911,17 +968,17 @@ void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstForma
     if (tables && p.cell) {
       const bool emptyBefore = i > 0 && !paragraphs[i - 1].cell && paragraphs[i - 1].runs.empty();
       if (emptyBefore && cursor.block().length() == 1) cursor.insertBlock(QTextBlockFormat());
-      i = InsertTables(cursor, paragraphs, i, tableWidth, pixelsPerTwip) - 1;
+      i = InsertTables(cursor, paragraphs, i, widths.tables, pixelsPerTwip) - 1;
       first = false;
       afterTable = true;
       continue;
     }
     if (afterTable && !empty) {
-      cursor.setBlockFormat(ToQt(p, pixelsPerTwip));
+      cursor.setBlockFormat(ToQt(p, pixelsPerTwip, widths.text));
     } else if (afterTable || !first) {
-      cursor.insertBlock(ToQt(p, pixelsPerTwip));
+      cursor.insertBlock(ToQt(p, pixelsPerTwip, widths.text));
     } else if (firstFormatToo) {
-      cursor.setBlockFormat(ToQt(p, pixelsPerTwip));
+      cursor.setBlockFormat(ToQt(p, pixelsPerTwip, widths.text));
     }
     first = false;
     afterTable = false;

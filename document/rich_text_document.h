@@ -43,8 +43,10 @@ QTextCharFormat ToQt(const CharFormat& f);
 // The format of a document's character format; what it does not say, from `fallback`.
 CharFormat FromQt(const QTextCharFormat& q, const CharFormat& fallback);
 
-// The paragraph's format in a document of `pixelsPerTwip`.
-QTextBlockFormat ToQt(const RichParagraph& p, double pixelsPerTwip);
+// The paragraph's format in a document of `pixelsPerTwip` whose lines are
+// `text` twips wide: its indents as the page takes them in a text that wide
+// (IndentedRoom), the text's own kept beside them for FromQt.
+QTextBlockFormat ToQt(const RichParagraph& p, double pixelsPerTwip, Twips text = kMeasureWidth);
 // A paragraph without runs in the paragraph format of a document of `pixelsPerTwip`.
 RichParagraph FromQt(const QTextBlockFormat& bf, double pixelsPerTwip);
 
@@ -61,15 +63,24 @@ RichParagraph FromQt(const QTextBlockFormat& bf, double pixelsPerTwip);
 RichText RichOf(const QTextDocument& document, const CharFormat& fallback, double pixelsPerTwip, int from = 0,
                 int to = std::numeric_limits<int>::max());
 
+// The widths, in twips, a document shows a text in: its lines' (where a
+// paragraph's indents give way, IndentedRoom) and its tables' (PlaceTable).
+struct ShownWidths {
+  Twips text = kMeasureWidth;
+  Twips tables = kMeasureWidth;
+};
+
 // Inserts the paragraphs (held as a box holds text: HoldText) at the
 // cursor, in one edit: the first one's runs join the cursor's paragraph,
 // which keeps its format unless `firstFormatToo`; each other one begins a
-// paragraph of its own. A table's rows become QTextTables (see the .cpp),
-// laid out in lines `tableWidth` twips wide (PlaceTable), but in a table's
-// cell, where tables do not nest, paragraphs. An empty paragraph beside a
-// table stays a paragraph the box shows: RichOf gives back the text put in.
+// paragraph of its own, its indents taken in lines `widths.text` wide. A
+// table's rows become QTextTables (see the .cpp), laid out in lines
+// `widths.tables` wide (PlaceTable), their cells' paragraphs indented as
+// the page indents them in the cell, but in a table's cell, where tables
+// do not nest, paragraphs. An empty paragraph beside a table stays a
+// paragraph the box shows: RichOf gives back the text put in.
 void InsertParagraphs(QTextCursor& cursor, const RichText& text, bool firstFormatToo, double pixelsPerTwip,
-                      Twips tableWidth = kMeasureWidth);
+                      ShownWidths widths = {});
 
 // A position of a box's document as a place in its text as RichOf gives
 // it, and back: so a place means the same in two documents that hold one
@@ -98,6 +109,13 @@ QTextTable* TableEndingBefore(const QTextBlock& block);
 // cell after such a span are no columns of it (only a span covers them),
 // so the text read is the same.
 QString WithBoundedSpans(const QString& html);
+
+// The HTML with every paragraph, division, list item, heading, quotation
+// and table cell whose own style says "text-align: justify" saying so as
+// Qt's reader takes it (align="justify"): Qt reads that alignment only
+// from the attribute, so a paragraph justified by its style, as word
+// processors and browsers copy it, came in aligned left.
+QString WithJustifiedBlocks(const QString& html);
 
 // A document that fetches nothing: a style sheet or picture that pasted
 // HTML names (a device, a pipe, a huge file) is never read.

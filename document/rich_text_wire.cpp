@@ -198,7 +198,7 @@ bool Reader::ReadParagraph(RichParagraph& p, Within* within) {
       !I32(read.spaceBefore) || !I32(read.spaceAfter) || !U64(runs)) {
     return false;
   }
-  if (align > static_cast<std::uint8_t>(Align::Right) || !InRange(read.leftIndent, -kMaxIndent, kMaxIndent) ||
+  if (align > static_cast<std::uint8_t>(Align::Justify) || !InRange(read.leftIndent, -kMaxIndent, kMaxIndent) ||
       !InRange(read.rightIndent, -kMaxIndent, kMaxIndent) || !InRange(read.firstLineIndent, -kMaxIndent, kMaxIndent) ||
       !InRange(read.spaceBefore, 0, kMaxIndent) || !InRange(read.spaceAfter, 0, kMaxIndent) ||
       runs > remaining() / kRunBytes) {

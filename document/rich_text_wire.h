@@ -128,7 +128,10 @@ class Reader {
 // A box's own copy of a text, as it puts it on the clipboard for a paste
 // in any box: a header that names the form and its version, then the text.
 // Outside input like any other (any program may put such bytes there):
-// read within the limits of a text.
+// read within the limits of a text. A justified paragraph's alignment (3)
+// came within version 2: no form an earlier build wrote holds it, and such
+// a build finds it out of range and pastes the kinds beside the form
+// instead, while every form without it reads there as before.
 inline constexpr std::string_view kFormHeader = "Lumivar rich text 2\n";
 // The form an earlier build put there (Reader::Cells::Version1).
 inline constexpr std::string_view kFormHeaderVersion1 = "Lumivar rich text 1\n";

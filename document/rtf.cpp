@@ -609,7 +609,8 @@ class Reader {
       for (const char* none : {"brdrnone", "brdrnil", "brdrtbl"}) {
         t[none] = [](Reader& r, const Param&) { r.frame_.Style(false); };
       }
-      t["ql"] = t["qj"] = [](Reader& r, const Param&) { r.paraProps_.align = Align::Left; };
+      t["ql"] = [](Reader& r, const Param&) { r.paraProps_.align = Align::Left; };
+      t["qj"] = [](Reader& r, const Param&) { r.paraProps_.align = Align::Justify; };
       t["qc"] = [](Reader& r, const Param&) { r.paraProps_.align = Align::Center; };
       t["qr"] = [](Reader& r, const Param&) { r.paraProps_.align = Align::Right; };
       t["li"] = [](Reader& r, const Param& p) { r.paraProps_.leftIndent = ClampIndent(p.value); };
@@ -837,7 +838,12 @@ class Writer {
     if (p.direction != Direction::Auto) out += p.direction == Direction::RightToLeft ? "\\rtlpar" : "\\ltrpar";
     // RTF aligns to the page's sides, whichever way the paragraph runs.
     const Align align = p.direction == Direction::RightToLeft ? Mirrored(p.align) : p.align;
-    out += align == Align::Center ? "\\qc" : align == Align::Right ? "\\qr" : "\\ql";
+    switch (align) {
+      case Align::Center: out += "\\qc"; break;
+      case Align::Right: out += "\\qr"; break;
+      case Align::Justify: out += "\\qj"; break;
+      case Align::Left: out += "\\ql"; break;
+    }
     AppendNumber(out, "li", p.leftIndent);
     AppendNumber(out, "ri", p.rightIndent);
     AppendNumber(out, "fi", p.firstLineIndent);

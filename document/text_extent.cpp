@@ -569,7 +569,7 @@ LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
     }
     MeasureTable();
     // Between the text's edges, as the page and the box lay it out.
-    const ParagraphRoom room = IndentedRoom(p, width_, 0, kMinTextWidth);
+    const ParagraphRoom room = IndentedRoom(p, width_, 0);
     height_ += WithIndentsOf(room, width_, p, [&](const RichParagraph& laid) {
       return ParagraphHeight(laid, room.width, false, fonts_->table, fonts_->last);
     });
@@ -620,8 +620,11 @@ std::vector<double> TextHeight::RowHeights(const std::vector<std::vector<TableCe
     for (std::size_t k = first; k < end; ++k) {
       const RichParagraph& p = table_[k];
       if (k > first && p.cell->column != table_[k - 1].cell->column) ++cell;
-      const ParagraphRoom room = CellParagraphRoom(ZoomedCell(cells[cell], zoom), p);
-      tall[cell] += zoom * ParagraphHeight(p, room.width, narrowed, fonts_->table, fonts_->last);
+      const TableCell zoomed = ZoomedCell(cells[cell], zoom);
+      const ParagraphRoom room = CellParagraphRoom(zoomed, p);
+      tall[cell] += zoom * WithIndentsOf(room, std::max(zoomed.TextWidth(), 1), p, [&](const RichParagraph& laid) {
+        return ParagraphHeight(laid, room.width, narrowed, fonts_->table, fonts_->last);
+      });
       if (!p.runs.empty()) fonts_->last = p.runs.back().format;
     }
     double tallest = 0;

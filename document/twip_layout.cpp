@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace doc {
 
@@ -120,33 +121,43 @@ bool RunsRightToLeft(const RichParagraph& paragraph) {
   return paragraph.PlainText().isRightToLeft();
 }
 
-ParagraphRoom IndentedRoom(const RichParagraph& paragraph, Twips text, Twips reach, Twips least) {
-  // Every edge within [lo, hi]: the room and `reach` round it.
+ParagraphRoom IndentedRoom(const RichParagraph& paragraph, Twips text, Twips reach) {
+  const Twips room = std::max(text, 0);
   const Twips lo = -std::max(reach, 0);
-  const Twips hi = std::max(text, 0) + std::max(reach, 0);
-  const Twips left = std::clamp(paragraph.leftIndent, lo, hi);
-  const Twips right = std::clamp(paragraph.rightIndent, lo, hi);
-  const Twips width = std::min(std::max(text - left - right, least), std::max(hi - lo, least));
-  const Twips offset = std::max(lo, std::min(left, hi - width));
-  // The first line begins at the side where the lines begin, `near` in
-  // from the bound there and `far` from the other; it keeps `least` of
-  // its width within the room.
-  const auto firstLine = [&](bool rightToLeft) {
-    const Twips near = rightToLeft ? hi - (offset + width) : offset - lo;
-    const Twips far = rightToLeft ? offset + width - lo : hi - offset;
-    return std::max(-near, std::min(paragraph.firstLineIndent, far - least));
+  const Twips least = std::max((room + 1) / 2, std::min(room, kMinTextWidth));
+  // The paragraph laid out the one way or the other: its first line begins
+  // at the side where its lines begin.
+  const auto laid = [&](bool rightToLeft) -> ParagraphRoom {
+    // The edges first: no indent takes a line past `reach` outside the room.
+    const Twips left = std::max(paragraph.leftIndent, lo);
+    const Twips right = std::max(paragraph.rightIndent, lo);
+    const Twips near = rightToLeft ? right : left;
+    const Twips first = std::max(paragraph.firstLineIndent, lo - near);
+    // Then the width: every line, the first too, keeps `least`. Indents
+    // that would take more all give way in proportion, so that the
+    // paragraph keeps its shape.
+    const Twips taken = std::max(left + right, left + right + first);
+    if (room - taken >= least) return {left, room - left - right, first};
+    // Rounded down: the lines keep `least`, and an edge in the reach
+    // outside the room stays within it.
+    const auto shared = [&](Twips indent) {
+      const std::int64_t n = std::int64_t{indent} * (room - least);
+      return static_cast<Twips>(n >= 0 ? n / taken : -((-n + taken - 1) / taken));
+    };
+    const Twips l = shared(left);
+    const Twips r = shared(right);
+    const Twips begins = shared(near + first);
+    return {l, room - l - r, begins - (rightToLeft ? r : l)};
   };
   // The way the paragraph runs is looked for only where it matters.
-  const Twips fromLeft = firstLine(false);
-  const Twips fromRight = firstLine(true);
-  const Twips first = fromLeft == fromRight || !RunsRightToLeft(paragraph) ? fromLeft : fromRight;
-  return {offset, width, first};
+  const ParagraphRoom fromLeft = laid(false);
+  const ParagraphRoom fromRight = laid(true);
+  return fromLeft == fromRight || !RunsRightToLeft(paragraph) ? fromLeft : fromRight;
 }
 
 ParagraphRoom CellParagraphRoom(const TableCell& cell, const RichParagraph& paragraph) {
   // From the left edge of the cell's text; the cell's own edges a gap either side.
-  const Twips text = std::max(cell.TextWidth(), 1);
-  return IndentedRoom(paragraph, text, std::max(cell.gap, 0), std::min(text, kMinTextWidth));
+  return IndentedRoom(paragraph, std::max(cell.TextWidth(), 1), std::max(cell.gap, 0));
 }
 
 LetterFit FitLetters(Twips width, double widestLetter) {

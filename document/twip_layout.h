@@ -23,7 +23,8 @@ namespace doc {
 // US Letter.
 inline constexpr Twips kLetterWidth = 12240;
 inline constexpr Twips kLetterHeight = 15840;
-// The narrowest a paragraph's lines are laid out, whatever its indents.
+// The narrowest a paragraph's lines are laid out, whatever its indents,
+// where its room is as wide (IndentedRoom keeps half the room besides).
 inline constexpr Twips kMinTextWidth = 200;
 // The room above and below the text of a table's cell (its gap is to
 // either side of it).
@@ -103,13 +104,19 @@ bool RunsRightToLeft(const RichParagraph& paragraph);
 // indents are taken as far as `reach` past either edge of the room and no
 // further, so that none of its lines leaves the room and what lies round it
 // (a paragraph dragged left of the page's margin, \li-2000, printed its
-// first words off the paper), and its lines are `least` wide at least.
+// first words off the paper). Every line, the first too, keeps half the
+// room at least (and kMinTextWidth where the room is that wide): indents
+// that would leave less (Word's closing block at the middle of a Letter
+// page, \li5040, on A6) all give way in proportion, so that the paragraph
+// keeps its shape and its lines stay readable; indents that leave half the
+// room are taken as they are.
 struct ParagraphRoom {
   Twips offset = 0;
   Twips width = 0;
   Twips firstLine = 0;
+  friend bool operator==(const ParagraphRoom&, const ParagraphRoom&) = default;
 };
-ParagraphRoom IndentedRoom(const RichParagraph& paragraph, Twips text, Twips reach, Twips least);
+ParagraphRoom IndentedRoom(const RichParagraph& paragraph, Twips text, Twips reach);
 
 // Calls `use` with the paragraph as it is laid out in `room` of a room
 // `text` wide: its indents those the room takes (its tab stops stay where
@@ -129,9 +136,9 @@ decltype(auto) WithIndentsOf(const ParagraphRoom& room, Twips text, const RichPa
 }
 
 // Where a cell's paragraph wraps, from the left edge of the cell's text:
-// between its indents, its lines kMinTextWidth wide at least (or as wide as
-// the cell's text, where that is less: a narrowed cell), none past the
-// cell's edges (an indent that would take a line there gives way).
+// between its indents as IndentedRoom takes them in the cell's text, its
+// lines half the cell's text wide at least, reaching into the cell's gaps
+// and no further.
 ParagraphRoom CellParagraphRoom(const TableCell& cell, const RichParagraph& paragraph);
 
 // In a table narrowed past its longest words a cell may be narrower than a

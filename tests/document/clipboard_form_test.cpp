@@ -359,7 +359,7 @@ TEST_F(ClipboardFormTest, AFormThatDoesNotReadGivesWayToTheKindsBesideIt) {
       {.name = "fewer paragraphs than it holds", .paragraphs = 0},
       {.name = "a run longer than its characters", .length = 10},
       {.name = "bytes after it", .after = "x"},
-      {.name = "an alignment past Right", .align = 3},
+      {.name = "an alignment past Justify", .align = 4},
       {.name = "a size past the most", .size = kMaxPointSize + 1},
       {.name = "a tab stop past the most", .stops = {kMaxIndent + 1}},
       {.name = "tab stops out of order", .stops = {2880, 1440}},
@@ -490,7 +490,7 @@ TEST_F(ClipboardFormTest, RandomFormsNeverCrashOrAreBuiltPastTheirCount) {
     } else {
       t.paragraphs.resize(static_cast<std::size_t>(pick(0, 6)));
       for (RichParagraph& p : t.paragraphs) {
-        p.align = static_cast<Align>(pick(0, 2));
+        p.align = static_cast<Align>(pick(0, 3));
         p.direction = static_cast<Direction>(pick(0, 2));
         p.leftIndent = pick(-kMaxIndent, kMaxIndent);
         p.spaceAfter = pick(0, kMaxIndent);

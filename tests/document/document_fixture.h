@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -203,6 +204,16 @@ inline void BuildSample(doc::Document& doc) {
 // RTF of `body` in code page 1252.
 inline std::string PrefaceRtf(const std::string& body) {
   return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22 " + body + "}";
+}
+
+// A text of letters beyond ASCII as RTF writes it (\uN?).
+inline std::string RtfEscaped(const QString& text) {
+  std::string out;
+  for (const QChar c : text) {
+    out += c.unicode() < 0x80 ? std::string(1, static_cast<char>(c.unicode()))
+                              : "\\u" + std::to_string(static_cast<std::int16_t>(c.unicode())) + "?";
+  }
+  return out;
 }
 
 // A paragraph's indents and spacing, in twips.

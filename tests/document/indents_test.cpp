@@ -7,20 +7,27 @@
 // box shows it.
 #include <QMimeData>
 #include <QPageSize>
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/document.h"
 #include "document/rich_text_box.h"
 #include "document/rtf.h"
 #include "document/text_extent.h"
+#include "document/twip_layout.h"
 #include "document_fixture.h"
 #include "support/mime_into_box.h"
 #include "support/needed_fonts.h"
@@ -34,6 +41,7 @@ namespace {
 using namespace doc;
 using document_fixture::App;
 using document_fixture::PrefaceRtf;
+using document_fixture::RtfEscaped;
 using document_fixture::Margins;
 using document_fixture::MarginsOf;
 using testing_support::ExpectPrintedAsInTheBox;
@@ -177,6 +185,50 @@ TEST(IndentsTest, PastedHtmlMarginsAreCssPixels) {
   EXPECT_EQ(MarginsOf(held.paragraphs[2]), (Margins{kMaxIndent, 0, -kMaxIndent, 180, kMaxIndent}));
 }
 
+// A paragraph's indents give way where they would leave a line less than
+// half its room: all of them (left, right, first line, either sign) in
+// the same proportion, so that its widest taker, the first line or the
+// others, keeps half the room exactly; its lines stay within the room and
+// the reach round it. Indents that leave half the room are kept as they
+// are.
+TEST(IndentsTest, IndentsGiveWayInProportionToKeepHalfTheRoom) {
+  const auto paragraph = [](Twips left, Twips right, Twips first, Direction direction = Direction::Auto) {
+    RichParagraph p;
+    p.leftIndent = left;
+    p.rightIndent = right;
+    p.firstLineIndent = first;
+    p.direction = direction;
+    return p;
+  };
+  const struct {
+    const char* name;
+    RichParagraph paragraph;
+    Twips text;
+    Twips reach;
+    ParagraphRoom room;  // offset, width, first line
+  } cases[] = {
+      {"leaving half the room: kept", paragraph(1000, 500, 500), 4000, 0, {1000, 2500, 500}},
+      {"far in from the left", paragraph(6000, 0, 0), 4000, 0, {2000, 2000, 0}},
+      {"the middle of Letter's text on A6's", paragraph(5040, 0, 0), 4513, 0, {2256, 2257, 0}},
+      {"far in from the right", paragraph(0, 6000, 0), 4000, 0, {0, 2000, 0}},
+      {"far in from both sides", paragraph(3000, 3000, 0), 4000, 0, {1000, 2000, 0}},
+      {"a first line far in", paragraph(0, 0, 8000), 4000, 0, {0, 4000, 2000}},
+      {"a hanging first line at the edge", paragraph(3000, 0, -3000), 4000, 0, {2000, 2000, -2000}},
+      {"left past the edge, far in from the right", paragraph(-2000, 6000, 0), 4000, 0, {0, 2000, 0}},
+      {"into a cell's gap, its first line far in", paragraph(-500, 0, 6000), 4000, 100, {-34, 4034, 2034}},
+      {"right to left, its first line far in", paragraph(0, 1000, 5000, Direction::RightToLeft), 4000, 0,
+       {0, 3667, 1667}},
+      {"a room narrower than the narrowest line", paragraph(500, 0, 0), 150, 0, {0, 150, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ParagraphRoom room = IndentedRoom(c.paragraph, c.text, c.reach);
+    EXPECT_EQ(room.offset, c.room.offset);
+    EXPECT_EQ(room.width, c.room.width);
+    EXPECT_EQ(room.firstLine, c.room.firstLine);
+  }
+}
+
 // The text's letters, white space left out, in order of their code.
 QString SortedLetters(QString text) {
   text.remove(QRegularExpression(QStringLiteral("\\s")));
@@ -184,24 +236,19 @@ QString SortedLetters(QString text) {
   return text;
 }
 
-// A text of letters beyond Latin-1 as RTF writes it (\uN?).
-std::string RtfEscaped(const QString& text) {
-  std::string out;
-  for (const QChar c : text) {
-    out += c.unicode() < 0x80 ? std::string(1, static_cast<char>(c.unicode()))
-                              : "\\u" + std::to_string(static_cast<std::int16_t>(c.unicode())) + "?";
-  }
-  return out;
-}
 
 // A paragraph indented past the text's edges (Word writes negative indents
 // for a paragraph dragged into its margin; the RTF reader and the box's own
-// form take them to 22 inches either way) prints every word on the paper,
-// on Letter and on A6, in Create PDF's PDF and in Print's (into a PDF
-// file): each inside the text's edges (the paragraph's edge kept at the
-// text's, as the box keeps it), its first words where the box shows them,
-// the side it begins at (the left, the right for \qr and for a paragraph
-// running right to left) at the text's edge. Its letters are all there.
+// form take them to 22 inches either way), or so far in that its lines
+// would be a letter or two wide (Word's closing block at the middle of a
+// Letter page, \li5040, on A6), prints every word on the paper, whole, on
+// Letter and on A6, in Create PDF's PDF and in Print's (into a PDF file):
+// each inside the text's edges (the paragraph's edge kept at the text's, as
+// the box keeps it), its first words where the box shows them, the side it
+// begins at (the left, the right for \qr and for a paragraph running right
+// to left) at the text's edge, or, indented far in, no further in than
+// half the text. Its letters are all there, and a few short paragraphs
+// take a page.
 // The box shows each line within its text's edges too, and what Save Text
 // to File writes from it Get Text from File reads back as it was
 // (IndentsAndSpacingComeBackAsWritten: the twips the text gave).
@@ -212,13 +259,19 @@ TEST(IndentsTest, AParagraphIndentedPastTheTextPrintsOnThePaper) {
   const QString hebrew = QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd \u05d8\u05d5\u05d1 ");
   const QString filling = QStringLiteral(
       "words that run on across the whole width of the page until they wrap at its edge and carry on below ");
-  enum class Begins { Left, Right };
+  // Where its first word begins: at the text's left or right edge, or
+  // `far` in from the left, on Letter and on A6 (the paper's text 10 800
+  // and 4 513 twips wide: its indents give way to keep half of it).
+  enum class Begins { Left, Right, Far };
   const struct {
     const char* name;
     std::string format;
     QString text;
     Begins begins;
     std::string end = "\\par ";
+    std::pair<Twips, Twips> far = {};
+    int paragraphs = 1;         // the paragraph so many times, one after the other
+    bool endsByMiddle = false;  // its words end by the middle of the text
   } cases[] = {
       {"left of the margin", "\\li-2000", "Leftmost " + filling, Begins::Left},
       {"a first line left of the margin", "\\fi-2000", "Firstline " + filling + filling, Begins::Left},
@@ -229,14 +282,57 @@ TEST(IndentsTest, AParagraphIndentedPastTheTextPrintsOnThePaper) {
       {"right to left, its first line past it", "\\rtlpar\\qr\\fi-2000", hebrew + hebrew + hebrew, Begins::Right},
       {"22 inches out on both sides", "\\li-31680\\ri-31680\\fi-31680", "Widest " + filling + filling,
        Begins::Left},
-      {"22 inches in from the left", "\\li31680", QStringLiteral("Far"), Begins::Right},
+      {"22 inches in from the left", "\\li31680", QStringLiteral("Far"), Begins::Far, "\\par ", {5400, 2256}},
       {"22 inches in, its first line back out", "\\li31680\\fi-31680", "Back " + filling, Begins::Left},
       {"a cell's first line left of the margin", "\\trowd\\trgaph108\\cellx3000\\cellx6000\\pard\\intbl\\fi-3000",
        "Cellfirst " + filling, Begins::Left, "\\cell \\cell\\row "},
+      {.name = "a closing block at the middle of a Letter page",
+       .format = "\\li5040",
+       .text = QStringLiteral("Yours sincerely,"),
+       .begins = Begins::Far,
+       .far = {5040, 2256}},
+      {.name = "short paragraphs far in from the left",
+       .format = "\\li6000",
+       .text = QStringLiteral("Kind regards from the team"),
+       .begins = Begins::Far,
+       .far = {5400, 2256},
+       .paragraphs = 6},
+      {.name = "short paragraphs far in from the right",
+       .format = "\\ri6000",
+       .text = QStringLiteral("Kind regards from the team"),
+       .begins = Begins::Left,
+       .paragraphs = 6,
+       .endsByMiddle = true},
+      {.name = "short paragraphs whose first lines are far in",
+       .format = "\\fi8000",
+       .text = QStringLiteral("Kind regards from the team"),
+       .begins = Begins::Far,
+       .far = {5400, 2256},
+       .paragraphs = 6},
+      {.name = "a first line far in", .format = "\\fi8000", .text = "Firstfar " + filling, .begins = Begins::Far,
+       .far = {5400, 2256}},
+      {.name = "full lines far in from both sides",
+       .format = "\\li6000\\ri6000",
+       .text = "Narrowed " + filling,
+       .begins = Begins::Far,
+       .far = {2700, 1128}},
+      // Half the cell's text (1 784 twips) from its gap (108) on.
+      {.name = "a cell's paragraph far in",
+       .format = "\\trowd\\trgaph108\\cellx2000\\cellx4000\\pard\\intbl\\li5000",
+       .text = "Cellfar " + filling,
+       .begins = Begins::Far,
+       .end = "\\cell \\cell\\row ",
+       .far = {1000, 1000}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string rtf = PrefaceRtf("\\pard" + c.format + " " + RtfEscaped(c.text.trimmed()) + c.end);
+    std::string body;
+    QString written;
+    for (int k = 0; k < c.paragraphs; ++k) {
+      body += "\\pard" + c.format + " " + RtfEscaped(c.text.trimmed()) + c.end;
+      written += c.text + u' ';
+    }
+    const std::string rtf = PrefaceRtf(body);
     RichTextBox box;
     box.SetDefaultFormat(CharFormat{"Arial", 11});
     ASSERT_FALSE(box.TakeFileBytes(rtf, 1252));
@@ -257,11 +353,17 @@ TEST(IndentsTest, AParagraphIndentedPastTheTextPrintsOnThePaper) {
       EXPECT_LE(line.columns.front().inches, boxWidth);
     }
 
+    // Its words, each whole (pdftotext parts the letters of Hebrew).
+    const bool latin = !written.isRightToLeft();
+    QStringList wholeWords = written.split(u' ', Qt::SkipEmptyParts);
+    wholeWords.sort();
     for (const QPageSize::PageSizeId paper : {QPageSize::Letter, QPageSize::A6}) {
       SCOPED_TRACE(QPageSize::name(paper).toStdString());
       Document doc;
       LayOutAsPreface(doc, text, QPageSize(paper));
+      EXPECT_EQ(doc.pageCount(), 1);
       const double width = doc.textWidth() / static_cast<double>(kTwipsPerInch);
+      const double far = (paper == QPageSize::Letter ? c.far.first : c.far.second) / static_cast<double>(kTwipsPerInch);
       // Its length is estimated as it prints (it was measured in lines as
       // wide as its indents made them, and seemed one line long).
       if (doc.pageCount() == 1 && !inCell) {
@@ -279,6 +381,7 @@ TEST(IndentsTest, AParagraphIndentedPastTheTextPrintsOnThePaper) {
           }
         }
         EXPECT_FALSE(words.empty());
+        QStringList printedWords;
         QString letters;
         double leftmost = width;
         double rightmost = 0;
@@ -287,11 +390,26 @@ TEST(IndentsTest, AParagraphIndentedPastTheTextPrintsOnThePaper) {
           EXPECT_LE(w.right, width + 0.5 / 72) << "\"" << w.text.toStdString() << "\" to " << w.right * 72
                                                << "pt of the text's " << width * 72;
           letters += w.text;
+          printedWords << w.text;
           leftmost = std::min(leftmost, w.left);
           rightmost = std::max(rightmost, w.right);
         }
-        EXPECT_EQ(SortedLetters(letters), SortedLetters(c.text));
-        if (c.begins == Begins::Left) {
+        EXPECT_EQ(SortedLetters(letters), SortedLetters(written));
+        if (latin) {
+          printedWords.sort();
+          EXPECT_EQ(printedWords, wholeWords);
+        }
+        if (c.endsByMiddle) {
+          EXPECT_LE(rightmost, width / 2 + 0.5 / 72);
+        }
+        if (c.begins == Begins::Far) {
+          // The first word, where its paragraph begins.
+          const QString first = written.section(u' ', 0, 0);
+          const auto at = std::find_if(words.begin(), words.end(),
+                                       [&](const testing_support::PlacedWord& w) { return w.text == first; });
+          ASSERT_NE(at, words.end());
+          EXPECT_NEAR(at->left, far, 1.0 / 72);
+        } else if (c.begins == Begins::Left) {
           EXPECT_NEAR(leftmost, 0, 1.0 / 72);
           // Where the box shows the first line's first word (a cell's
           // paragraph may stand in the cell's gap on paper, not in the box).
@@ -302,6 +420,162 @@ TEST(IndentsTest, AParagraphIndentedPastTheTextPrintsOnThePaper) {
           EXPECT_NEAR(rightmost, width, 1.0 / 72);
         }
       }
+    }
+  }
+}
+
+// Where the lines of a paragraph (all but its last) begin and end, in
+// inches from the text's left edge: the first line's, and the others'
+// (none where it has no other), each the same for every line that it
+// stands for. Where its lines are ragged at the left, their right ends
+// alone (the left ones 0).
+struct LineEdges {
+  double firstLeft = 0;
+  double firstRight = 0;
+  std::optional<double> left;
+  std::optional<double> right;
+};
+
+::testing::AssertionResult SameEdges(const LineEdges& box, const LineEdges& paper) {
+  const auto near = [](double a, double b) { return std::abs(a - b) <= 1.0 / 72; };
+  const auto nearBoth = [&](const std::optional<double>& a, const std::optional<double>& b) {
+    return a.has_value() == b.has_value() && (!a || near(*a, *b));
+  };
+  if (near(box.firstLeft, paper.firstLeft) && near(box.firstRight, paper.firstRight) &&
+      nearBoth(box.left, paper.left) && nearBoth(box.right, paper.right)) {
+    return ::testing::AssertionSuccess();
+  }
+  const auto pt = [](const std::optional<double>& v) { return v ? std::to_string(*v * 72) : std::string("none"); };
+  return ::testing::AssertionFailure()
+         << "box: first line " << box.firstLeft * 72 << ".." << box.firstRight * 72 << "pt, others " << pt(box.left)
+         << ".." << pt(box.right) << "pt; paper: first line " << paper.firstLeft * 72 << ".." << paper.firstRight * 72
+         << "pt, others " << pt(paper.left) << ".." << pt(paper.right) << "pt";
+}
+
+// Adds a line's edges: the first as the first line's, the others checked
+// against those before them; its left edge only where `lefts`.
+void AddEdges(LineEdges& edges, bool first, double left, double right, bool lefts) {
+  if (!lefts) left = 0;
+  if (first) {
+    edges.firstLeft = left;
+    edges.firstRight = right;
+    return;
+  }
+  if (!edges.left) {
+    edges.left = left;
+    edges.right = right;
+    return;
+  }
+  EXPECT_NEAR(*edges.left, left, 0.5 / 72);
+  EXPECT_NEAR(*edges.right, right, 0.5 / 72);
+}
+
+// The edges of the lines of the box's one paragraph, as its layout places
+// their first and last letters.
+LineEdges BoxLineEdges(RichTextBox& box, bool lefts) {
+  box.window()->show();
+  QApplication::processEvents();
+  QTextDocument& document = *box.document();
+  document.documentLayout()->documentSize();
+  const QTextBlock block = document.begin();
+  const QTextLayout& layout = *block.layout();
+  const QString text = block.text();
+  const double dpi = box.logicalDpiX();
+  LineEdges edges;
+  for (int l = 0; l + 1 < layout.lineCount(); ++l) {
+    const QTextLine line = layout.lineAt(l);
+    const int start = line.textStart();
+    int stop = start + line.textLength();
+    while (stop > start && text[stop - 1].isSpace()) --stop;
+    double left = std::numeric_limits<double>::max();
+    double right = std::numeric_limits<double>::lowest();
+    for (int i = start; i <= stop; ++i) {
+      const double x = (layout.position().x() + line.cursorToX(i) - document.documentMargin()) / dpi;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+    AddEdges(edges, l == 0, left, right, lefts);
+  }
+  return edges;
+}
+
+// The edges of a PDF page's lines of words but the last, in inches from
+// the text's left edge, `textLeft` from the page's.
+LineEdges PdfLineEdges(const QString& pdf, double textLeft, bool lefts) {
+  std::vector<testing_support::PlacedWord> words = testing_support::PdfWordsPlaced(pdf, 1, textLeft);
+  std::stable_sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return a.top < b.top; });
+  std::vector<std::pair<double, double>> lines;
+  double top = -1;
+  for (const testing_support::PlacedWord& w : words) {
+    if (lines.empty() || w.top - top > 2.0 / 72) {
+      lines.emplace_back(w.left, w.right);
+      top = w.top;
+    }
+    lines.back().first = std::min(lines.back().first, w.left);
+    lines.back().second = std::max(lines.back().second, w.right);
+  }
+  LineEdges edges;
+  for (std::size_t l = 0; l + 1 < lines.size(); ++l) {
+    AddEdges(edges, l == 0, lines[l].first, lines[l].second, lefts);
+  }
+  return edges;
+}
+
+// A box whose lines are as wide as the paper's text shows a paragraph
+// indented far in as the paper prints it: its indents giving way alike, so
+// that its lines are as wide as the paper's and stand where they do. A
+// justified paragraph's lines (all but its last) reach from edge to edge
+// of its room, in the box and on paper, so their edges show the room; a
+// paragraph running right to left, aligned to where its lines begin,
+// shows where they begin. (Qt's box ends a justified line running right
+// to left a space short of its room's right edge.)
+TEST(IndentsTest, ABoxAsWideAsThePapersTextShowsIndentsGivingWayAsPrinted) {
+  ASSERT_TRUE(testing_support::HasFonts(
+      {testing_support::NeededFont::Liberation, testing_support::NeededFont::NotoHebrew}));
+  App();
+  const std::string filling =
+      "words that run on across the whole width of the page until they wrap at its edge and carry on below ";
+  std::string hebrew;
+  const QString words = QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd ");
+  for (int i = 0; i < 40; ++i) hebrew += RtfEscaped(words);
+  const struct {
+    const char* name;
+    std::string format;
+    std::string text;
+    bool lefts = true;  // false: ragged at the left, its right ends compared
+  } cases[] = {
+      {"kept as written", "\\li1440\\ri720\\fi360", filling + filling},
+      {"far in from the left", "\\li6000", filling + filling + filling},
+      {"far in from the right", "\\ri6000", filling + filling + filling},
+      {"a first line far in", "\\fi8000", filling + filling},
+      {"far in from both sides", "\\li6000\\ri6000", filling + filling + filling + filling},
+      {"a hanging first line far out", "\\li9000\\fi-9000", filling + filling + filling},
+      {"right to left, its first line far in", "\\rtlpar\\qr\\ri2000\\fi8000", hebrew, false},
+  };
+  Document letter;
+  LayOutAsPreface(letter, RichText{}, QPageSize(QPageSize::Letter));
+  const double textInches = letter.textWidth() / static_cast<double>(kTwipsPerInch);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RichTextBox box;
+    box.SetDefaultFormat(CharFormat{"Arial", 11});
+    box.setLineWrapMode(QTextEdit::FixedPixelWidth);
+    box.setLineWrapColumnOrWidth(
+        static_cast<int>(std::lround(textInches * box.logicalDpiX() + 2 * box.document()->documentMargin())));
+    box.resize(1000, 600);
+    ASSERT_EQ(box.LineWidth(), letter.textWidth());
+    const std::string aligned = c.lefts ? "\\qj" : "";
+    ASSERT_FALSE(box.TakeFileBytes(PrefaceRtf("\\pard" + aligned + c.format + " " + c.text + "\\par "), 1252));
+    const LineEdges shown = BoxLineEdges(box, c.lefts);
+    ASSERT_TRUE(shown.left.has_value());
+
+    Document doc;
+    LayOutAsPreface(doc, box.Rich(), QPageSize(QPageSize::Letter));
+    const testing_support::TempDir dir;
+    const double textLeft = doc.settings().marginLeft / static_cast<double>(kTwipsPerInch);
+    for (const QString& pdf : testing_support::CreatedAndPrintedPdfs(doc, dir.path())) {
+      SCOPED_TRACE(pdf.toStdString());
+      EXPECT_TRUE(SameEdges(shown, PdfLineEdges(pdf, textLeft, c.lefts)));
     }
   }
 }

@@ -1234,7 +1234,7 @@ TEST_F(LayoutProbeTest, TheWireRefusesLengthsAndValuesOutOfRange) {
   const Written refused[] = {
       {.name = "a string of 2^63 characters", .length = std::uint64_t{1} << 63},
       {.name = "a string longer than its bytes", .length = 2},
-      {.name = "an alignment past Right", .align = static_cast<std::uint8_t>(Align::Right) + 1},
+      {.name = "an alignment past Justify", .align = static_cast<std::uint8_t>(Align::Justify) + 1},
       {.name = "a left indent past the most", .leftIndent = kMaxIndent + 1},
       {.name = "a right indent past the least", .rightIndent = -kMaxIndent - 1},
       {.name = "a first line's indent past the most", .firstLineIndent = kMaxIndent + 1},

@@ -72,9 +72,13 @@ using testing_support::Drop;
 using testing_support::Paste;
 
 // A text whose paragraph break, once taken away, joins a long paragraph to
-// one indented 22 inches: a longer text, though shorter.
+// one indented 22 inches: a longer text, though shorter. (The indent gives
+// way to keep half the text: 100 000 words at 40 points, 10 to a line of
+// the text's whole width, take 20 000 lines of its half, more than a text
+// may.)
 RichText JoinedByRemovingItsBreak() {
-  RichText joined = PlainToRich(QString("W ").repeated(2000) + "\n" + QString("W ").repeated(70'000));
+  RichText joined =
+      PlainToRich(QString("W ").repeated(2000) + "\n" + QString("W ").repeated(100'000), CharFormat{"Arial", 40});
   joined.paragraphs[0].leftIndent = kMaxIndent;
   return joined;
 }
@@ -593,8 +597,8 @@ TEST(RichTextBoxTest, KeysKeepWithinEveryLimit) {
   QTest::keyClick(&box, Qt::Key_Return, Qt::ShiftModifier);  // a line break counts as a paragraph
   EXPECT_EQ(box.Rich().PlainText().count('\n'), qsizetype(kMaxFileParagraphs - 1));
 
-  // A paragraph indented 22 inches, where each word takes a line of its
-  // own, then 140 000 characters of words: joined, all of them are indented.
+  // A paragraph indented 22 inches, its lines half the text's width, then
+  // 200 000 characters of words: joined, all of them are indented.
   const RichText joined = JoinedByRemovingItsBreak();
   ASSERT_FALSE(RichTextBox::CheckText(joined));
   RichText merged = joined;
@@ -611,7 +615,7 @@ TEST(RichTextBoxTest, KeysKeepWithinEveryLimit) {
   box.moveCursor(QTextCursor::End);
   QTest::keyClick(&box, Qt::Key_Backspace);
   QTest::keyClick(&box, Qt::Key_Backspace);
-  EXPECT_EQ(box.Rich().paragraphs[1].PlainText().size(), 139'998);
+  EXPECT_EQ(box.Rich().paragraphs[1].PlainText().size(), 199'998);
 
   // Undo and redo of what was typed.
   box.clear();

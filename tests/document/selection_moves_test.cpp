@@ -140,7 +140,7 @@ class TextMaker {
     const int paragraphs = Pick(1, 4);
     for (int i = 0; i < paragraphs; ++i) {
       RichParagraph p;
-      p.align = static_cast<Align>(Pick(0, 2));
+      p.align = static_cast<Align>(Pick(0, 3));
       p.direction = static_cast<Direction>(Pick(0, 2));
       // Indents and spacing in twips, some of them no whole number of
       // points or pixels, negative and at the bounds.

@@ -7,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFont>
 #include <QFontMetricsF>
 #include <QRectF>
 #include <QScrollBar>
@@ -308,7 +309,10 @@ inline std::vector<PlacedWord> PreviewWordsPlaced(const doc::Document& doc, int 
   for (const doc::Item& item : doc.page(page).items) {
     const auto* t = std::get_if<doc::TextItem>(&item);
     if (!t || t->text.trimmed().isEmpty()) continue;
-    const QFontMetricsF metrics(doc::TwipFont(t->format));
+    // A justified line's spacing too, in the font's units at its size.
+    QFont font = doc::TwipFont(t->format);
+    if (t->wordSpacing != 0) font.setWordSpacing(t->wordSpacing / t->scale);
+    const QFontMetricsF metrics(font);
     const QString& text = t->text;
     ForEachWord(text, [&](int i, int end) {
       // (Drawn at its scale: a line shrunk to the page, letters to a narrowed cell.)
