@@ -1009,6 +1009,14 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
 
 void RichTextBox::MakeKey(QKeyEvent* event) {
   if (TableKey(event) || EnterBesideTable(event)) return;
+  // Ctrl+Y redoes wherever the program runs, as the box's users know it,
+  // beside the platform's own redo key (Ctrl+Shift+Z on X11).
+  if (!isReadOnly() && event->key() == Qt::Key_Y &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier && !event->matches(QKeySequence::Redo)) {
+    event->accept();
+    JudgeMade([this] { redo(); }, Made::Redo);
+    return;
+  }
   std::error_code limit;
   const Gate gate = GateKey(event, limit);
   if (gate == Gate::Refused) {
