@@ -1449,11 +1449,13 @@ TEST_F(LayoutProbeTest, AKeysCostIsTheProcessorTimeOfARepaintAfterTheFirstPaint)
   }
 }
 
-// The child finds where the keys cost most, wherever that is: the screen,
-// cursor move and typed letter it measures for a stack after pages of
-// words and a longer paragraph, or after words in one paragraph, cost about
-// what they cost for the stack alone (a key in the middle of the stack
-// costs seven times one between words).
+// The child finds where the keys cost most, wherever that is: the typed
+// letter it measures for a stack after pages of words and a longer
+// paragraph, or after words in one paragraph, costs about what it costs for
+// the stack alone (a key in the middle of the stack costs seven times one
+// between words). (Its screen and cursor move, a few of the clock's 4 ms
+// steps each, are too short to compare by a clock; where it paints and
+// moves is tested by its choices, above.)
 TEST_F(LayoutProbeTest, TheChildFindsWhereTheKeysCostMost) {
   ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoTibetan}));
   std::optional<LayoutVerdict> told;
@@ -1483,8 +1485,6 @@ TEST_F(LayoutProbeTest, TheChildFindsWhereTheKeysCostMost) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const LayoutCost found = cost(c.text);
-    EXPECT_GT(found.screenSeconds, alone.screenSeconds / 4);
-    EXPECT_GT(found.cursorSeconds, alone.cursorSeconds / 4);
     EXPECT_GT(found.typingSeconds, alone.typingSeconds / 4);
   }
 }
