@@ -314,8 +314,21 @@ class Lines {
     }
   }
   void Letter(Glyph g) {
-    word_.push_back(g);
     wordWidth_ += g.advance;
+    if (broken_) {
+      PlaceBroken(g);
+      return;
+    }
+    word_.push_back(g);
+    // A word wider than every line is broken anywhere: placed as it comes,
+    // the rest of it never held (a word of 300 000 letters, held whole,
+    // took a count of the text most of its time).
+    if (wordWidth_ > std::max(width_, nextWidth_)) {
+      if (x_ > 0) EndLine();
+      for (const Glyph& held : word_) PlaceBroken(held);
+      word_.clear();
+      broken_ = true;
+    }
   }
   void Ideograph(Glyph g) {
     PlaceWord();
@@ -335,6 +348,11 @@ class Lines {
 
  private:
   void PlaceWord() {
+    if (broken_) {
+      broken_ = false;
+      wordWidth_ = 0;
+      return;
+    }
     if (word_.empty()) return;
     if (x_ > 0 && x_ + wordWidth_ > width_) EndLine();
     for (const Glyph& g : word_) {
@@ -344,6 +362,12 @@ class Lines {
     }
     word_.clear();
     wordWidth_ = 0;
+  }
+  // A letter of a word broken anywhere.
+  void PlaceBroken(Glyph g) {
+    if (x_ > 0 && x_ + g.advance > width_) EndLine();
+    x_ += g.advance;
+    Hold(g);
   }
   void Hold(Glyph g) {
     ascent_ = std::max(ascent_, g.ascent);
@@ -366,6 +390,7 @@ class Lines {
   double height_ = 0;
   std::vector<Glyph> word_;
   double wordWidth_ = 0;
+  bool broken_ = false;  // the word being placed is wider than every line
 };
 
 // The fonts of a text, each measured once.
