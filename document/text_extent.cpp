@@ -15,6 +15,7 @@
 #include <utility>
 #include <set>
 #include <span>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -79,6 +80,30 @@ std::optional<QString> FamilyHolding(char32_t c) {
   if (FcPatternGetString(found->fonts[0], FC_FAMILY, 0, &family) != FcResultMatch || !family) return QString();
   return QString::fromUtf8(reinterpret_cast<const char*>(family));
 }
+
+}  // namespace
+
+std::size_t InstalledFontFamilies() {
+  static const std::size_t families = [] {
+    const std::unique_ptr<FcPattern, FcPatternFree> pattern(FcPatternCreate());
+    const std::unique_ptr<FcObjectSet, FcObjectSetFree> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
+    if (!pattern || !objects) return std::size_t{0};
+    const std::unique_ptr<FcFontSet, FcFontSetFree> found(FcFontList(nullptr, pattern.get(), objects.get()));
+    std::set<std::string> names;
+    for (int i = 0; found && i < found->nfont; ++i) {
+      FcChar8* family = nullptr;
+      if (FcPatternGetString(found->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family) {
+        names.insert(reinterpret_cast<const char*>(family));
+      }
+    }
+    return names.size();
+  }();
+  return families;
+}
+
+bool AnyFaceHolds(char32_t c) { return FamilyHolding(c).has_value(); }
+
+namespace {
 
 // The widths of the characters a face lacks, as the faces it falls back to
 // draw them, in ems, and whether any installed face holds them; measured
@@ -425,11 +450,12 @@ double WidestLetter(const RichParagraph& p, FontTable& fonts) {
 // Counts the fallback fonts the paragraph's runs take; false once the text
 // has passed their bound: it is refused, and nothing more is measured.
 bool FallbacksCounted(const RichParagraph& p, FontTable& fonts) {
+  const std::size_t most = MostFallbackFonts();
   for (const TextRun& run : p.runs) {
-    if (fonts.counts().fallbackFonts > kMaxFallbackFonts) return false;
+    if (fonts.counts().fallbackFonts > most) return false;
     fonts.Of(run.format).CountFallbacks(run.text);
   }
-  return fonts.counts().fallbackFonts <= kMaxFallbackFonts;
+  return fonts.counts().fallbackFonts <= most;
 }
 
 // What the paragraph holds that a key in it costs by; its letters no face
@@ -439,6 +465,8 @@ ParagraphCost CostOf(const RichParagraph& p, FontTable& fonts) {
   ParagraphCost cost;
   cost.runs = p.runs.size();
   std::size_t cluster = 0;
+  std::size_t word = 0;
+  std::size_t longest = 0;
   for (const TextRun& run : p.runs) {
     cost.characters += static_cast<std::size_t>(run.text.size());
     ForEachCharacter(run.text, [&](char32_t c) {
@@ -446,13 +474,17 @@ ParagraphCost CostOf(const RichParagraph& p, FontTable& fonts) {
       if (IsShaped(c)) ++cost.shaped;
       cluster = IsMark(c) ? cluster + 1 : 1;
       cost.cluster = std::max(cost.cluster, cluster);
+      word = BreaksWords(c) ? 0 : word + 1;
+      longest = std::max(longest, word);
     });
-    if (fonts.counts().fallbackFonts <= kMaxFallbackFonts) {
+    if (fonts.counts().fallbackFonts <= MostFallbackFonts()) {
       const FontMeasure::Lacked lacked = fonts.Of(run.format).CountFallbacks(run.text);
       cost.fallback += lacked.held;
       cost.unheld += lacked.unheld;
     }
   }
+  const auto brokenAnywhere = static_cast<std::size_t>(kLongestBrokenWord);
+  cost.unbroken = longest > brokenAnywhere ? longest - brokenAnywhere : 0;
   return cost;
 }
 
@@ -583,7 +615,11 @@ LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
     const ParagraphCost cost = CostOf(p, fonts_->table);
     unheld_ += cost.unheld;
     fallbackLetters_ += cost.fallback;
-    if (cost.fallback > 0) ++fallbackParagraphs_;
+    if (cost.fallback > 0) {
+      ++fallbackParagraphs_;
+      if (p.cell) ++fallbackCellParagraphs_;
+    }
+    unbroken_ += cost.unbroken;
     costliestKey_ = std::max(costliestKey_, cost.KeySeconds());
     tabStops_ += p.tabStops.size();
     if (InTable(p)) {
@@ -732,7 +768,7 @@ LayoutLimit ExceededLayoutLimit(double length, std::size_t glyphs, std::size_t f
                                 std::size_t shapedCharacters) {
   if (length > kMaxTextLength) return LayoutLimit::Length;
   if (glyphs > kMaxTextGlyphs) return LayoutLimit::Glyphs;
-  if (fallbackFonts > kMaxFallbackFonts) return LayoutLimit::FallbackFonts;
+  if (fallbackFonts > MostFallbackFonts()) return LayoutLimit::FallbackFonts;
   if (shapedCharacters > kMaxShapedCharacters) return LayoutLimit::ShapedCharacters;
   return LayoutLimit::None;
 }
