@@ -193,6 +193,7 @@ void BM_ProbeLargestText(benchmark::State& state) {
 }
 BENCHMARK(BM_ProbeLargestText)->DenseRange(0, kProbedShapes - 1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+
 // What each thing a text holds costs the child, alone: `count` of one
 // thing (first argument, PureShape) in a text of little else, read and laid
 // out in the child with time to finish (second argument: the count).
@@ -225,7 +226,26 @@ enum class PureShape : std::int64_t {
   FallbackLetters,  // Japanese (which the font falls back for) in lines of 25
   FallbackRows,     // the same lines each a table's row of one cell
   FallbackParagraphs,  // the same lines in paragraphs of 40
+  JoinedParagraph,  // one paragraph of words joined by no-break spaces, at 43 points
+  JoinedSmall,      // the same at 11 points
+  FallbackPlainLines,   // the Japanese lines as a plain-text file
+  FallbackPastedLines,  // the Japanese lines pasted as plain text
+  FallbackHtmlLines,    // the Japanese lines pasted as HTML, a paragraph each
+  FallbackHtmlRows,     // the Japanese lines pasted as an HTML table's rows of one cell
+  EnglishLines,         // lines of as many English letters as the Japanese lines (beside them)
+  EnglishRows,          // the same lines each a table's row of one cell
+  EnglishHtmlRows,      // the same lines pasted as an HTML table's rows of one cell
+  EnglishPlainLines,    // the same lines as a plain-text file
 };
+
+// 回線の使用率は昼の間高いままでした 12345678, a line of 26 characters.
+QString JapaneseLine() {
+  return QString::fromUtf16(u"\u56DE\u7DDA\u306E\u4F7F\u7528\u7387\u306F\u663C\u306E\u9593\u9AD8\u3044\u307E\u307E\u3067"
+                            u"\u3057\u305F 12345678");
+}
+
+// Link use stayed high 12345, as many characters in English.
+QString EnglishLine() { return QStringLiteral("Link use stayed high 12345"); }
 
 std::string PureShapeRtf(PureShape shape, std::int64_t count) {
   const auto n = static_cast<std::size_t>(std::max<std::int64_t>(count, 1));
@@ -299,8 +319,73 @@ std::string PureShapeRtf(PureShape shape, std::int64_t count) {
     case PureShape::UnheldFonts:
       for (std::size_t i = 0; i < n; ++i) rtf += "\\fs" + std::to_string(20 + 2 * i) + " " + testing_support::UnheldRtf() + " ";
       break;
+    case PureShape::JoinedParagraph:
+    case PureShape::JoinedSmall:
+      rtf += (shape == PureShape::JoinedParagraph ? "\\fs86 " : "\\fs22 ") + repeat("word\\~", n / 5);
+      break;
+    case PureShape::EnglishLines: rtf += repeat(EnglishLine().toStdString() + "\\par ", n / 26); break;
+    case PureShape::EnglishRows: rtf += repeat(bench::FramedTableRow(1, 6000, EnglishLine().toStdString()), n / 26); break;
+    case PureShape::FallbackPlainLines:
+    case PureShape::FallbackPastedLines:
+    case PureShape::FallbackHtmlLines:
+    case PureShape::FallbackHtmlRows:
+    case PureShape::EnglishHtmlRows:
+    case PureShape::EnglishPlainLines:
+      break;  // not RTF (PureShapeRequest)
   }
   return rtf + "}";
+}
+
+// The request of a text of one thing alone (PureShapeRtf), by the road it
+// comes by: a file, or pasted as plain text or HTML into an empty box.
+LayoutRequest PureShapeRequest(PureShape shape, std::int64_t count) {
+  const auto lines = static_cast<int>(std::max<std::int64_t>(count, 26) / 26);
+  switch (shape) {
+    case PureShape::FallbackPlainLines:
+    case PureShape::EnglishPlainLines: {
+      const QString line = shape == PureShape::EnglishPlainLines ? EnglishLine() : JapaneseLine();
+      return LayoutRequest::OfFile("\xEF\xBB\xBF" + QStringList(lines, line).join(u'\n').toStdString());
+    }
+    case PureShape::FallbackPastedLines:
+    case PureShape::FallbackHtmlLines:
+    case PureShape::FallbackHtmlRows:
+    case PureShape::EnglishHtmlRows: {
+      const QString line = shape == PureShape::EnglishHtmlRows ? EnglishLine() : JapaneseLine();
+      LayoutRequest request;
+      if (shape == PureShape::FallbackPastedLines) {
+        request.mime = MimeText{MimeText::Kind::Plain, QStringList(lines, JapaneseLine()).join(u'\n')};
+      } else {
+        const bool rows = shape != PureShape::FallbackHtmlLines;
+        QString html = rows ? "<html><body><table border=1>" : "<html><body>";
+        for (int i = 0; i < lines; ++i) html += (rows ? "<tr><td>" : "<p>") + line + (rows ? "</td></tr>" : "</p>");
+        request.mime = MimeText{MimeText::Kind::Html, html + (rows ? "</table></body></html>" : "</body></html>")};
+      }
+      return request;
+    }
+    default: return LayoutRequest::OfFile(PureShapeRtf(shape, count));
+  }
+}
+
+// The text of the request as a box without the check takes it (a file, or
+// a paste into an empty box).
+std::optional<RichText> TakenFrom(const LayoutRequest& request) {
+  if (!request.mime) {
+    if (request.fileBytes.starts_with("{\\rtf")) return ReadRichTextFile(request.fileBytes, request.plainCodePage);
+    // A plain-text file here is UTF-8 with its mark.
+    return PlainToRich(QString::fromUtf8(request.fileBytes.substr(3)), request.defaultFormat);
+  }
+  if (request.mime->kind == MimeText::Kind::Html) {
+    // Qt's reading of it, as the box reads a paste, before any count.
+    RichTextBox box;
+    box.SetDefaultFormat(request.defaultFormat);
+    QTextDocument document;
+    document.setHtml(request.mime->text);
+    box.setDocument(&document);
+    RichText read = box.Rich();
+    box.setDocument(nullptr);
+    return read;
+  }
+  return PlainToRich(request.mime->text, request.defaultFormat);
 }
 
 // What the count finds in a text, whole.
@@ -333,13 +418,18 @@ void ReportCounted(benchmark::State& state, const RichText& text, bool things = 
   state.counters["unheld"] = static_cast<double>(c.unheld);
   state.counters["fallback"] = static_cast<double>(c.fallback);
   state.counters["fallback_paragraphs"] = static_cast<double>(c.fallbackParagraphs);
+  state.counters["fallback_cells"] = static_cast<double>(c.fallbackCellParagraphs);
+  state.counters["fallback_fonts"] = static_cast<double>(c.fallbackFonts);
+  state.counters["font_families"] = static_cast<double>(c.fontFamilies);
+  state.counters["unbroken"] = static_cast<double>(c.unbroken);
 }
 
 // What the count finds in each text of BM_ProbeCostOf, thing by thing
 // (to weigh each thing by what the child spent on the text).
 void BM_CountCostOf(benchmark::State& state) {
+  App();
   const std::optional<RichText> text =
-      ReadRichTextFile(PureShapeRtf(static_cast<PureShape>(state.range(0)), state.range(1)), 1252);
+      TakenFrom(AsPreface(PureShapeRequest(static_cast<PureShape>(state.range(0)), state.range(1))));
   if (!text) {
     state.SkipWithError("unread");
     return;
@@ -349,12 +439,11 @@ void BM_CountCostOf(benchmark::State& state) {
 
 void BM_ProbeCostOf(benchmark::State& state) {
   App();
-  const std::string rtf = PureShapeRtf(static_cast<PureShape>(state.range(0)), state.range(1));
-  if (const std::optional<RichText> text = ReadRichTextFile(rtf, 1252)) ReportCounted(state, *text);
+  const LayoutRequest request = AsPreface(PureShapeRequest(static_cast<PureShape>(state.range(0)), state.range(1)));
+  if (const std::optional<RichText> text = TakenFrom(request)) ReportCounted(state, *text);
   LayoutProbeProgram program = GenerousChild();
   const ChildCost cost(program);
   const ScopedLayoutProbe probe(program);
-  const LayoutRequest request = AsPreface(LayoutRequest::OfFile(rtf));
   for (auto _ : state) {
     if (const std::error_code error = ProbeLayout(request).error) {
       state.SkipWithError(error.message().c_str());
@@ -386,8 +475,11 @@ BENCHMARK(BM_ProbeCostOf)
     ->ArgsProduct({{19}, {4'000, 12'000}})
     ->ArgsProduct({{20}, {1, 2, 4}})
     ->ArgsProduct({{21}, {30'000, 100'000}})
-    ->ArgsProduct({{22}, {30'000, 100'000}})
+    ->ArgsProduct({{22}, {30'000, 60'000}})
     ->ArgsProduct({{23}, {30'000, 100'000}})
+    ->ArgsProduct({{24}, {100'000, 200'000, 295'000, 297'290}})
+    ->ArgsProduct({{25}, {100'000, 295'000}})
+    ->ArgsProduct({{26, 27, 28, 29, 30, 31, 32, 33}, {30'000, 60'000, 100'000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 BENCHMARK(BM_CountCostOf)
@@ -413,9 +505,32 @@ BENCHMARK(BM_CountCostOf)
     ->ArgsProduct({{19}, {4'000, 12'000}})
     ->ArgsProduct({{20}, {1, 2, 4}})
     ->ArgsProduct({{21}, {30'000, 100'000}})
-    ->ArgsProduct({{22}, {30'000, 100'000}})
+    ->ArgsProduct({{22, 23}, {30'000, 100'000}})
+    ->ArgsProduct({{24}, {100'000, 200'000, 295'000, 297'290}})
+    ->ArgsProduct({{25}, {100'000, 295'000}})
+    ->ArgsProduct({{26, 27, 28, 29, 30, 31, 32, 33}, {30'000, 60'000, 100'000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// What the count weighs each largest text at, thing by thing, and its
+// verdict (`refused`: 1 where the count refuses it, which limit in the
+// label): the same on any machine but for the fonts that fall back for a
+// script no installed face holds, which cost by the font families
+// installed (`font_families`).
+void BM_CountLargestText(benchmark::State& state) {
+  App();
+  const std::optional<RichText> text = ReadRichTextFile(ProbedRtf(state.range(0)), 1252);
+  if (!text) {
+    state.SkipWithError("unread");
+    return;
+  }
+  std::error_code refused;
+  for (auto _ : state) refused = RichTextBox::CheckText(*text);
+  ReportCounted(state, *text, true);
+  state.counters["refused"] = refused ? 1 : 0;
+  state.SetLabel(std::string(ProbedName(state.range(0))) + (refused ? ": " + refused.message() : std::string()));
+}
+BENCHMARK(BM_CountLargestText)->DenseRange(0, kProbedShapes - 1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // `lines` paragraphs of a short line each, as a log file or a list gives
 // them: a text whose cost grows with its number of paragraphs.

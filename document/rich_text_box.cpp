@@ -865,7 +865,8 @@ std::error_code RichTextBox::AdmitTyping(const QString& text, bool paragraph) {
     if (paragraph && cursor.currentTable()) next.AddTableParagraph();  // a cell's paragraph
     const TextLimit limit =
         paragraph ? next.AddTypedParagraph(format, FromQt(cursor.blockFormat(), PixelsPerTwip()))
-                  : next.AddTyped(text, format, joins, cursor.positionInBlock() > 0 && !cursor.atBlockEnd());
+                  : next.AddTyped(text, format, joins, cursor.positionInBlock() > 0 && !cursor.atBlockEnd(),
+                                  cursor.currentTable() != nullptr);
     if (limit == TextLimit::None) {
       Changed();
       counted_->tally = std::move(next);

@@ -31,6 +31,7 @@
 
 #include "document/layout_probe.h"
 #include "document/rich_text.h"
+#include "document/text_extent.h"
 #include "document/text_limits.h"
 #include "platform/atomic_file.h"
 
@@ -115,7 +116,7 @@ class RichTextBox final : public QTextEdit {
   // wraps only between words: breaking a word anywhere makes Qt measure the
   // rest of the word again for every line, which costs the square of its
   // length. Such a word runs past the box's edge; the printed text breaks it.
-  static constexpr qsizetype kLongestBrokenWord = 1000;
+  static constexpr qsizetype kLongestBrokenWord = doc::kLongestBrokenWord;
 
   // How many times the box has counted its whole content against the
   // limits (a text taken, an edit near a limit, an undo): a key typed far

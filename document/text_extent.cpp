@@ -15,6 +15,7 @@
 #include <utility>
 #include <set>
 #include <span>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -79,6 +80,30 @@ std::optional<QString> FamilyHolding(char32_t c) {
   if (FcPatternGetString(found->fonts[0], FC_FAMILY, 0, &family) != FcResultMatch || !family) return QString();
   return QString::fromUtf8(reinterpret_cast<const char*>(family));
 }
+
+}  // namespace
+
+std::size_t InstalledFontFamilies() {
+  static const std::size_t families = [] {
+    const std::unique_ptr<FcPattern, FcPatternFree> pattern(FcPatternCreate());
+    const std::unique_ptr<FcObjectSet, FcObjectSetFree> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
+    if (!pattern || !objects) return std::size_t{0};
+    const std::unique_ptr<FcFontSet, FcFontSetFree> found(FcFontList(nullptr, pattern.get(), objects.get()));
+    std::set<std::string> names;
+    for (int i = 0; found && i < found->nfont; ++i) {
+      FcChar8* family = nullptr;
+      if (FcPatternGetString(found->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family) {
+        names.insert(reinterpret_cast<const char*>(family));
+      }
+    }
+    return names.size();
+  }();
+  return families;
+}
+
+bool AnyFaceHolds(char32_t c) { return FamilyHolding(c).has_value(); }
+
+namespace {
 
 // The widths of the characters a face lacks, as the faces it falls back to
 // draw them, in ems, and whether any installed face holds them; measured
@@ -314,8 +339,21 @@ class Lines {
     }
   }
   void Letter(Glyph g) {
-    word_.push_back(g);
     wordWidth_ += g.advance;
+    if (broken_) {
+      PlaceBroken(g);
+      return;
+    }
+    word_.push_back(g);
+    // A word wider than every line is broken anywhere: placed as it comes,
+    // the rest of it never held (a word of 300 000 letters, held whole,
+    // took a count of the text most of its time).
+    if (wordWidth_ > std::max(width_, nextWidth_)) {
+      if (x_ > 0) EndLine();
+      for (const Glyph& held : word_) PlaceBroken(held);
+      word_.clear();
+      broken_ = true;
+    }
   }
   void Ideograph(Glyph g) {
     PlaceWord();
@@ -335,6 +373,11 @@ class Lines {
 
  private:
   void PlaceWord() {
+    if (broken_) {
+      broken_ = false;
+      wordWidth_ = 0;
+      return;
+    }
     if (word_.empty()) return;
     if (x_ > 0 && x_ + wordWidth_ > width_) EndLine();
     for (const Glyph& g : word_) {
@@ -344,6 +387,12 @@ class Lines {
     }
     word_.clear();
     wordWidth_ = 0;
+  }
+  // A letter of a word broken anywhere.
+  void PlaceBroken(Glyph g) {
+    if (x_ > 0 && x_ + g.advance > width_) EndLine();
+    x_ += g.advance;
+    Hold(g);
   }
   void Hold(Glyph g) {
     ascent_ = std::max(ascent_, g.ascent);
@@ -366,6 +415,7 @@ class Lines {
   double height_ = 0;
   std::vector<Glyph> word_;
   double wordWidth_ = 0;
+  bool broken_ = false;  // the word being placed is wider than every line
 };
 
 // The fonts of a text, each measured once.
@@ -400,11 +450,12 @@ double WidestLetter(const RichParagraph& p, FontTable& fonts) {
 // Counts the fallback fonts the paragraph's runs take; false once the text
 // has passed their bound: it is refused, and nothing more is measured.
 bool FallbacksCounted(const RichParagraph& p, FontTable& fonts) {
+  const std::size_t most = MostFallbackFonts();
   for (const TextRun& run : p.runs) {
-    if (fonts.counts().fallbackFonts > kMaxFallbackFonts) return false;
+    if (fonts.counts().fallbackFonts > most) return false;
     fonts.Of(run.format).CountFallbacks(run.text);
   }
-  return fonts.counts().fallbackFonts <= kMaxFallbackFonts;
+  return fonts.counts().fallbackFonts <= most;
 }
 
 // What the paragraph holds that a key in it costs by; its letters no face
@@ -414,6 +465,8 @@ ParagraphCost CostOf(const RichParagraph& p, FontTable& fonts) {
   ParagraphCost cost;
   cost.runs = p.runs.size();
   std::size_t cluster = 0;
+  std::size_t word = 0;
+  std::size_t longest = 0;
   for (const TextRun& run : p.runs) {
     cost.characters += static_cast<std::size_t>(run.text.size());
     ForEachCharacter(run.text, [&](char32_t c) {
@@ -421,13 +474,17 @@ ParagraphCost CostOf(const RichParagraph& p, FontTable& fonts) {
       if (IsShaped(c)) ++cost.shaped;
       cluster = IsMark(c) ? cluster + 1 : 1;
       cost.cluster = std::max(cost.cluster, cluster);
+      word = BreaksWords(c) ? 0 : word + 1;
+      longest = std::max(longest, word);
     });
-    if (fonts.counts().fallbackFonts <= kMaxFallbackFonts) {
+    if (fonts.counts().fallbackFonts <= MostFallbackFonts()) {
       const FontMeasure::Lacked lacked = fonts.Of(run.format).CountFallbacks(run.text);
       cost.fallback += lacked.held;
       cost.unheld += lacked.unheld;
     }
   }
+  const auto brokenAnywhere = static_cast<std::size_t>(kLongestBrokenWord);
+  cost.unbroken = longest > brokenAnywhere ? longest - brokenAnywhere : 0;
   return cost;
 }
 
@@ -558,7 +615,11 @@ LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
     const ParagraphCost cost = CostOf(p, fonts_->table);
     unheld_ += cost.unheld;
     fallbackLetters_ += cost.fallback;
-    if (cost.fallback > 0) ++fallbackParagraphs_;
+    if (cost.fallback > 0) {
+      ++fallbackParagraphs_;
+      if (p.cell) ++fallbackCellParagraphs_;
+    }
+    unbroken_ += cost.unbroken;
     costliestKey_ = std::max(costliestKey_, cost.KeySeconds());
     tabStops_ += p.tabStops.size();
     if (InTable(p)) {
@@ -710,7 +771,7 @@ LayoutLimit ExceededLayoutLimit(double length, std::size_t glyphs, std::size_t f
                                 std::size_t shapedCharacters) {
   if (length > kMaxTextLength) return LayoutLimit::Length;
   if (glyphs > kMaxTextGlyphs) return LayoutLimit::Glyphs;
-  if (fallbackFonts > kMaxFallbackFonts) return LayoutLimit::FallbackFonts;
+  if (fallbackFonts > MostFallbackFonts()) return LayoutLimit::FallbackFonts;
   if (shapedCharacters > kMaxShapedCharacters) return LayoutLimit::ShapedCharacters;
   return LayoutLimit::None;
 }

@@ -74,24 +74,39 @@ inline constexpr std::size_t kMaxShapedCharacters = 60'000;
 
 // The most fonts (a name at a size, bold or not, italic or not) that may
 // fall back for scripts that no installed face holds, a font counted once
-// for each such script it writes. Each looks the script up among every
-// installed face again: a quarter of a second and more each, on the screen
-// and again in print. On a machine of 437 fonts the layout check's child
-// takes 1.25 s of its 2 on a busy core for the first such font and about
-// 1.05 s more for each further one (BM_ProbeLargestText shape 12, four
-// sizes: 4.3 to 4.6 s): in more than two sizes such a text is refused by
-// the child's time rather than by this count, in two by chance. (A script
-// some face holds is found at once.) A paragraph's are counted before any
-// of its characters is measured, and a paragraph past the bound is not
-// measured.
+// for each such script it writes, wherever few font families are
+// installed. Each looks the script up among every installed family again,
+// on the screen and again in print, so that what each costs follows from
+// how many are installed (InstalledFontFamilies): the most a text may have
+// is as many as keep within what a text may cost (MostFallbackFonts,
+// text_limits.h), never more than this. (A script some face holds is found
+// at once.) A paragraph's are counted before any of its characters is
+// measured, and a paragraph past the bound is not measured.
 inline constexpr std::size_t kMaxFallbackFonts = 4;
+
+// The font families fontconfig lists, counted once a process: for each
+// font that falls back for a script no installed face holds, Qt looks the
+// script up in a face of every one of them.
+std::size_t InstalledFontFamilies();
+
+// True when some installed face holds the character, as fontconfig's
+// character maps of every face tell it (none opened); a character it
+// cannot tell of is taken as held.
+bool AnyFaceHolds(char32_t c);
+
+// The longest word a text box breaks anywhere to fit its lines: a box
+// holding a longer one (characters no line may break, LongestWord) wraps
+// only between words and lays that word out as one line, however long
+// (RichTextBox).
+inline constexpr qsizetype kLongestBrokenWord = 1000;
 
 // The limit of what a text lays out that it goes past.
 enum class LayoutLimit { None, Length, Glyphs, FallbackFonts, ShapedCharacters };
 
 // The limit a text of this length (in twips), these characters in their
-// fonts, these fonts falling back for one script and these characters of
-// shaped scripts goes past (TextHeight and TextTally both judge by it).
+// fonts, these fonts falling back for a script no face holds
+// (MostFallbackFonts) and these characters of shaped scripts goes past
+// (TextHeight and TextTally both judge by it).
 LayoutLimit ExceededLayoutLimit(double length, std::size_t glyphs, std::size_t fallbackFonts,
                                 std::size_t shapedCharacters);
 
@@ -170,8 +185,13 @@ class TextHeight {
   // The letters drawn in a face their font falls back to (found so before
   // they are measured, as the letters no face holds).
   std::size_t fallbackLetters() const { return fallbackLetters_; }
-  // The paragraphs that hold any such letter.
+  // The paragraphs that hold any such letter, and those of them in a
+  // table's cell.
   std::size_t fallbackParagraphs() const { return fallbackParagraphs_; }
+  std::size_t fallbackCellParagraphs() const { return fallbackCellParagraphs_; }
+  // The characters of each paragraph's longest word past the longest a box
+  // breaks (ParagraphCost::unbroken), added up.
+  std::size_t unbrokenCharacters() const { return unbroken_; }
   // What a key costs in the paragraph where it costs most
   // (ParagraphCost::KeySeconds).
   double costliestKey() const { return costliestKey_; }
@@ -197,6 +217,8 @@ class TextHeight {
   std::size_t unheld_ = 0;
   std::size_t fallbackLetters_ = 0;
   std::size_t fallbackParagraphs_ = 0;
+  std::size_t fallbackCellParagraphs_ = 0;
+  std::size_t unbroken_ = 0;
   double costliestKey_ = 0;
   // The paragraphs of the table being added, not measured yet; those of
   // its rows from `rowStart_` on not yet joined to its grid.
@@ -225,7 +247,7 @@ qsizetype LongestWord(const RichParagraph& paragraph);
 // The limit the text goes past: longer than kMaxTextPages pages of
 // kMeasurePageHeight, laid out kMeasureWidth wide, more than
 // kMaxTextGlyphs characters in its fonts, a script no installed face
-// holds in more than kMaxFallbackFonts fonts (each once for each script),
+// holds in more than MostFallbackFonts fonts (each once for each script),
 // or more than kMaxShapedCharacters characters of shaped scripts.
 LayoutLimit ExceededLayoutLimit(const RichText& text);
 

@@ -51,9 +51,16 @@ class ErrorCategory final : public std::error_category {
         return "it names a font longer than " + CountText(kMaxFontNameLength) + " characters";
       case RichTextError::TooManyBidiControls:
         return "it has more than " + CountText(kMaxBidiControls) + " marks of writing direction";
-      case RichTextError::TooManyFallbackFonts:
-        return "it writes scripts that no installed font holds in more than " + CountText(kMaxFallbackFonts) +
-               " fonts and sizes";
+      case RichTextError::TooManyFallbackFonts: {
+        // What each such font costs follows from the font families installed.
+        const std::size_t most = MostFallbackFonts();
+        const std::string searched =
+            "all " + CountText(InstalledFontFamilies()) + " font families installed here are searched for them";
+        if (most == 0) return "it writes letters that no installed font holds: " + searched + ", which takes too long";
+        return "it writes letters that no installed font holds in more than " + CountText(most) +
+               (most == 1 ? " font and size" : " fonts and sizes") + ": for each, " + searched +
+               ", which takes too long";
+      }
       case RichTextError::HtmlTooLarge:
         return "its HTML is larger than " + std::to_string(kMaxPastedHtml >> 20) + " MB";
       case RichTextError::HtmlTooDeep:
@@ -128,11 +135,27 @@ constexpr double kShapedSeconds = 4e-6;           // 60 000 letters of Tibetan: 
 constexpr double kUnheldSeconds = 4e-6;           // 12 000 letters no face holds: 0.05 s past their font's search
 constexpr double kFallbackSeconds = 2e-6;         // 100 000 letters of Japanese in paragraphs of 1000: 0.4 s
 // A paragraph that falls back for some of its letters is laid out with the
-// faces it falls back to: some 190 us read from a file (3846 lines of
-// Japanese cost 0.7 s more than as many of English), 330 us in a table's
-// cell pasted as HTML (4088 rows of a Japanese line: 2.5 s, of an English
-// one 1.2 s).
-constexpr double kFallbackParagraphSeconds = 300e-6;
+// faces it falls back to: some 190 us read from a file or pasted as plain
+// text or HTML paragraphs (3846 lines of Japanese cost 0.7 s more than as
+// many of English), 330 us in a table's cell pasted as HTML (4088 rows of a
+// Japanese line: 2.5 s, of an English one 1.2 s). On one quiet core, 2307
+// lines of Japanese cost the child 0.12 s more than as many of English by
+// every road that makes them paragraphs, 0.2 s more as an RTF table's rows
+// and 0.43 s more as an HTML table's: a cell is weighed apart.
+constexpr double kFallbackParagraphSeconds = 190e-6;
+constexpr double kFallbackCellSeconds = 300e-6;
+// A font that falls back for a script no installed face holds has every
+// installed font family searched for the script (InstalledFontFamilies):
+// on one quiet core each further size of such a word cost the child 0.22 s
+// among 25 families, 0.26 s among 37 and 0.61 s among 225 (about 1.05 s on
+// a busy core), so some 0.17 s a font and 1.95 ms a family, weighed as on a
+// busy core.
+constexpr double kFallbackFontSeconds = 0.3;
+constexpr double kFallbackFamilySeconds = 3.4e-3;
+// A letter of a word a box lays out as one line, past kLongestBrokenWord:
+// one paragraph of 295 000 characters of words joined by no-break spaces
+// cost the child 0.79 s on one quiet core, as many in words 0.38 s.
+constexpr double kUnbrokenSeconds = 2e-6;
 // The child measures a key at a few places, each a move, a letter and
 // their repaints, and repaints the costliest screens: a stack of 30 000
 // Tibetan letters, 0.3 s a key, cost it 1.1 s.
@@ -150,24 +173,39 @@ constexpr double kKeyShapedSeconds = 1.7e-6;      // 60 000 letters of Tibetan: 
 // long Greek paragraphs cost a typed letter 0.36 to 0.46 s on two quiet
 // cores (alone in a box, a few milliseconds: the faces' answers kept).
 constexpr double kKeyUnheldSeconds = 33e-6;
+// The line of such a word laid out and drawn again: a letter typed into
+// that paragraph cost 70 to 94 ms, into as many characters of words 6 to
+// 20 ms.
+constexpr double kKeyUnbrokenSeconds = 0.25e-6;
 
 double Times(std::size_t n, double seconds) { return static_cast<double>(n) * seconds; }
 
 }  // namespace
 
 double TextCost::Seconds() const {
+  const std::size_t cells = std::min(fallbackCellParagraphs, fallbackParagraphs);
   return Times(paragraphs, kParagraphSeconds) + Times(characters, kCharacterSeconds) + Times(runs, kRunSeconds) +
          Times(tabs, kTabSeconds) + Times(tabSquares, kTabSquareSeconds) + Times(tabStops, kTabStopSeconds) +
          Times(tableParagraphs, kTableParagraphSeconds) + Times(glyphs, kGlyphSeconds) +
          Times(shaped, kShapedSeconds) + Times(unheld, kUnheldSeconds) + Times(fallback, kFallbackSeconds) +
-         Times(fallbackParagraphs, kFallbackParagraphSeconds) +
+         Times(fallbackParagraphs - cells, kFallbackParagraphSeconds) + Times(cells, kFallbackCellSeconds) +
+         Times(fallbackFonts, kFallbackFontSeconds) + Times(fallbackFonts * fontFamilies, kFallbackFamilySeconds) +
+         Times(unbroken, kUnbrokenSeconds) +
          kMeasuredKeys * costliestKey;
 }
 
 double ParagraphCost::KeySeconds() const {
   return Times(characters, kKeyCharacterSeconds) + Times(runs, kKeyRunSeconds) +
          Times(tabs * tabs, kKeyTabSquareSeconds) + Times(cluster, kKeyClusterSeconds) +
-         Times(shaped, kKeyShapedSeconds) + Times(unheld, kKeyUnheldSeconds);
+         Times(shaped, kKeyShapedSeconds) + Times(unheld, kKeyUnheldSeconds) + Times(unbroken, kKeyUnbrokenSeconds);
+}
+
+double FallbackFontSeconds() {
+  return kFallbackFontSeconds + Times(InstalledFontFamilies(), kFallbackFamilySeconds);
+}
+
+std::size_t MostFallbackFonts() {
+  return std::min(kMaxFallbackFonts, static_cast<std::size_t>(kMaxTextSeconds / FallbackFontSeconds()));
 }
 
 TextCost TextTally::cost() const {
@@ -184,6 +222,10 @@ TextCost TextTally::cost() const {
   cost.unheld = unheld_;
   cost.fallback = fallbackLetters_;
   cost.fallbackParagraphs = fallbackParagraphs_;
+  cost.fallbackCellParagraphs = fallbackCellParagraphs_;
+  cost.fallbackFonts = fallbackFonts_;
+  cost.fontFamilies = InstalledFontFamilies();
+  cost.unbroken = unbroken_;
   cost.costliestKey = costliestKey_;
   return cost;
 }
@@ -320,6 +362,8 @@ TextLimit TextTally::SetLayout(const TextHeight& height) {
   unheld_ = height.unheldLetters();
   fallbackLetters_ = height.fallbackLetters();
   fallbackParagraphs_ = height.fallbackParagraphs();
+  fallbackCellParagraphs_ = height.fallbackCellParagraphs();
+  unbroken_ = height.unbrokenCharacters();
   costliestKey_ = height.costliestKey();
   PastLayout();
   return PastCost();
@@ -331,7 +375,8 @@ TextLimit TextTally::AddLines(const CharFormat& format, std::size_t lines, doubl
   return PastLayout();
 }
 
-TextLimit TextTally::AddTyped(QStringView text, const CharFormat& format, bool joinsRun, bool splitsRun) {
+TextLimit TextTally::AddTyped(QStringView text, const CharFormat& format, bool joinsRun, bool splitsRun,
+                              bool inCell) {
   // The paragraph typed into may be the one holding the most runs and
   // tabs: they go on from there.
   paragraphRuns_ = mostParagraphRuns_;
@@ -344,13 +389,18 @@ TextLimit TextTally::AddTyped(QStringView text, const CharFormat& format, bool j
   AddCharacters(text);
   const auto n = static_cast<std::size_t>(text.size());
   glyphs_ += n;
-  // ASCII in a font the text uses is a script it draws; every other script
-  // typed may be one no face holds, each a font to fall back to, each
-  // letter one no face holds.
+  // ASCII is a script some face holds. A letter beyond it that some face
+  // holds may be drawn in a face `format` falls back to; one that none holds
+  // writes a script `format` may not yet fall back for, each script a font
+  // more. Whether any face holds it is asked of fontconfig, for the first 64
+  // different ones: the rest are taken as held by none.
+  constexpr std::size_t kAsked = 64;
+  std::map<char32_t, bool> asked;
   std::set<QChar::Script> scripts;
   // What it adds to a key in the paragraph that costs a key most, as if
   // typed there: its characters, runs, marks (each lengthening the longest
-  // cluster), letters of shaped scripts, letters beyond ASCII, and its tabs
+  // cluster), letters of shaped scripts, letters no face holds, letters
+  // that break no word (each lengthening its longest word), and its tabs
   // as more of the most a paragraph holds.
   ParagraphCost added;
   added.runs = joinsRun ? 0 : (splitsRun ? 2 : 1);
@@ -358,19 +408,28 @@ TextLimit TextTally::AddTyped(QStringView text, const CharFormat& format, bool j
     const char32_t c = CodePointAt(text, i, length);
     ++added.characters;
     if (c >= 0x80) {
-      scripts.insert(QChar::script(c));
-      ++added.unheld;
+      auto known = asked.find(c);
+      if (known == asked.end() && asked.size() < kAsked) known = asked.emplace(c, AnyFaceHolds(c)).first;
+      if (known != asked.end() && known->second) {
+        ++added.fallback;
+      } else {
+        scripts.insert(QChar::script(c));
+        ++added.unheld;
+      }
     }
     if (IsShaped(c)) ++added.shaped;
     if (IsMark(c)) ++added.cluster;
+    if (!BreaksWords(c)) ++added.unbroken;
   }
   shaped_ += added.shaped;
   unheld_ += added.unheld;
-  if (!joinsRun || !scripts.empty()) fallbackFonts_ += std::max<std::size_t>(scripts.size(), 1);
-  if (!scripts.empty()) {
-    fallbackLetters_ += added.unheld;
+  fallbackFonts_ += scripts.size();
+  fallbackLetters_ += added.fallback;
+  if (added.fallback > 0) {
     ++fallbackParagraphs_;
+    if (inCell) ++fallbackCellParagraphs_;
   }
+  unbroken_ += added.unbroken;
   costliestKey_ += added.KeySeconds() + ParagraphCost{.tabs = paragraphTabs_}.KeySeconds() -
                    ParagraphCost{.tabs = tabsBefore}.KeySeconds();
   AddLines(format, n, 0);

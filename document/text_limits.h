@@ -109,12 +109,17 @@ struct TextCost {
   std::size_t unheld = 0;  // letters that no installed face holds
   std::size_t fallback = 0;  // letters drawn in a face their font falls back to
   std::size_t fallbackParagraphs = 0;  // paragraphs that hold any such letter
+  std::size_t fallbackCellParagraphs = 0;  // those of them in a table's cell
+  // Fonts that fall back for a script no installed face holds (each once
+  // for each such script), each of which has every installed font family
+  // searched for the script (InstalledFontFamilies) on the screen and again
+  // in print: what a font costs follows from how many are installed.
+  std::size_t fallbackFonts = 0;
+  std::size_t fontFamilies = 0;
+  // Characters of words a box lays out as one line (ParagraphCost), added up.
+  std::size_t unbroken = 0;
   // (Its length costs nothing past its lines' letters: the child draws
-  // three printed pages. The fonts that fall back for a script no face
-  // holds are bounded by their own count, kMaxFallbackFonts: each searches
-  // every installed face, 1 to 2 s a font once a process on a machine of
-  // 436 faces, whatever the text holds besides, and the child's time stands
-  // behind that count.)
+  // three printed pages.)
   double costliestKey = 0;  // what a key costs in its costliest paragraph (ParagraphCost)
 
   // What it all costs the child, in seconds.
@@ -140,8 +145,12 @@ inline constexpr double kMaxTextSeconds = 1.8;
 // paragraph out whole again for every key, shaping each of its runs, each
 // of its letters of a shaped script, and each letter no installed face
 // holds (which every face is asked for again), placing each tab from the
-// items around it (the square of its tabs), and seeking the caret's place
-// among the characters of its cluster (the square of its length).
+// items around it (the square of its tabs), seeking the caret's place
+// among the characters of its cluster (the square of its length), and
+// laying out and drawing again the line of a word the box does not break
+// (a word longer than kLongestBrokenWord, words joined by no-break spaces
+// counted as one: each letter of it past that length costs a key more again
+// than a letter in words costs it).
 struct ParagraphCost {
   std::size_t characters = 0;
   std::size_t runs = 0;
@@ -150,11 +159,27 @@ struct ParagraphCost {
   std::size_t shaped = 0;
   std::size_t unheld = 0;
   std::size_t fallback = 0;  // letters drawn in a face their font falls back to (not weighed)
+  std::size_t unbroken = 0;  // letters of its longest word past kLongestBrokenWord
 
   // What a key typed into it costs, with the repaint it brings, in seconds
   // of processor time on a busy core.
   double KeySeconds() const;
 };
+
+// What one font that falls back for a script no installed face holds costs
+// the layout check's child, in seconds of a busy core: its own share and a
+// search of every installed font family (InstalledFontFamilies) on the
+// screen and again in print, at what each family costs (1.07 s among 225
+// families).
+double FallbackFontSeconds();
+
+// The most fonts a text may write scripts no installed face holds in: as
+// many as their searches keep within what a text may cost
+// (kMaxTextSeconds), never more than kMaxFallbackFonts (text_extent.h):
+// four where at most 44 font families are installed, three up to 88, two
+// up to 176, one up to 441 (a machine of some 440 fonts has about 230); none past that, where
+// the search of one costs more than a text may.
+std::size_t MostFallbackFonts();
 
 // The most a key may cost by the count, in its costliest paragraph: half
 // the time a key may take in the layout check (kKeyTime), which stands
@@ -306,14 +331,19 @@ class TextTally {
   // Text typed in `format` (no line's end): its characters, a run of its own
   // and the run typed into split in two unless it `joinsRun` (the run
   // before it, in its format), its tabs in the paragraph holding the most,
-  // each character a glyph, a font falling back (none for ASCII joining its
-  // run), and two of the tallest lines a character may take for each
-  // character; in the paragraph that costs a key most, each character as a
-  // letter no face holds (a letter beyond ASCII may be one), a mark as
-  // lengthening its longest cluster, a tab as one more of the most it holds.
-  // (Not joining a run, the text splits the run it is typed into only where
-  // it `splitsRun`: not in an empty paragraph, nor at a paragraph's ends.)
-  TextLimit AddTyped(QStringView text, const CharFormat& format, bool joinsRun, bool splitsRun = true);
+  // each character a glyph, and two of the tallest lines a character may
+  // take for each character; each letter beyond ASCII that some installed
+  // face holds as drawn in a face its font falls back to, its paragraph
+  // (in a table's cell where `inCell`) as one more that falls back, and each
+  // that no face holds as one no face holds, its script in `format` as one
+  // more font falling back for it; in the paragraph that costs a key most,
+  // each letter no face holds as one more there, a mark as lengthening its
+  // longest cluster, a tab as one more of the most it holds, a letter that
+  // breaks no word as lengthening its longest word. (Not joining a run, the
+  // text splits the run it is typed into only where it `splitsRun`: not in
+  // an empty paragraph, nor at a paragraph's ends.)
+  TextLimit AddTyped(QStringView text, const CharFormat& format, bool joinsRun, bool splitsRun = true,
+                     bool inCell = false);
   // A paragraph begun at a key, in `format` and spaced as `paragraph`: the
   // run it splits, two of the tallest lines and the paragraph's spacing.
   TextLimit AddTypedParagraph(const CharFormat& format, const RichParagraph& paragraph);
@@ -375,6 +405,8 @@ class TextTally {
   std::size_t unheld_ = 0;
   std::size_t fallbackLetters_ = 0;
   std::size_t fallbackParagraphs_ = 0;
+  std::size_t fallbackCellParagraphs_ = 0;
+  std::size_t unbroken_ = 0;
   double costliestKey_ = 0;
   double length_ = 0;
   double tallestLine_ = 0;

@@ -584,11 +584,17 @@ TEST_F(LayoutProbeTest, TextsThatCostTooMuchTogetherAreRefusedByTheirCount) {
   const QString greek = RepeatText(QString::fromUtf16(u"\u03BB\u03CC\u03B3\u03BF\u03C2 "), 3000);
   const QStringList decoys = {greek, greek, greek, greek, TibetanStack(40), RepeatText(QStringLiteral("a\t"), 60),
                               QStringLiteral("Short.")};
+  // (Where the fonts falling back for them and for what else no face holds
+  // here, each a search of every installed font family, are more than a
+  // text may have, they are refused by that count first.)
   for (const int at : {0, 3, 7}) {
     QStringList paragraphs = decoys;
     paragraphs.insert(at, unheld);
+    const QString text = paragraphs.join(u'\n');
+    const bool searches = ExceededLayoutLimit(PlainToRich(text)) == LayoutLimit::FallbackFonts;
     cases.push_back({"letters no face holds among decoys, at " + std::to_string(at), false,
-                     "\xEF\xBB\xBF" + paragraphs.join(u'\n').toStdString(), RichTextError::TooCostlyToEdit});
+                     "\xEF\xBB\xBF" + text.toStdString(),
+                     searches ? RichTextError::TooManyFallbackFonts : RichTextError::TooCostlyToEdit});
   }
   const std::filesystem::path file = dir_ / "combined.rtf";
   for (const Case& c : cases) {
@@ -876,7 +882,7 @@ std::unique_ptr<QMimeData> OwnFormLines(std::size_t lines) {
 // is painted: the child refuses it as it reads), and pasted in the box's
 // own form in the window, no child asked. As many as the counts allow come
 // in, and so do what people bring at that capacity: a log listing of 5000
-// lines of 59 characters, 30 000 short lines, spreadsheet ranges of 8000
+// lines of 59 characters, in English or Japanese, 30 000 short lines, spreadsheet ranges of 8000
 // cells as tabbed text (once refused for their tabs), and of 4000 in rows
 // of 40. (What each costs the child: BM_ProbeLargestText,
 // BM_ProbeShortLines, BM_OpenOrdinaryText.)
@@ -901,6 +907,12 @@ TEST_F(LayoutProbeTest, TextsOfManyPartsAreTakenOrRefusedByTheirCounts) {
     line.resize(59, ' ');
     listing += line + "\r\n";
   }
+  // The same in Japanese, which Arial falls back for on every line.
+  std::string japanese = "\xEF\xBB\xBF";
+  for (int i = 0; i < 5000; ++i) {
+    japanese += "2026-12-16 11:19:16 WAN1 \u53D7\u4FE1 1234567 \u9001\u4FE1 7654321 \u30A8\u30E9\u30FC " +
+                std::to_string(i) + "\r\n";
+  }
   const std::size_t squares = kMaxTabSquares / (kMaxParagraphTabs * kMaxParagraphTabs);
   const struct {
     const char* name;
@@ -916,6 +928,7 @@ TEST_F(LayoutProbeTest, TextsOfManyPartsAreTakenOrRefusedByTheirCounts) {
       {"30 000 short lines, each ended as a file's lines are", Repeat("Short line\n", 30'000), {}},
       {"30 000 short lines of RTF", "{\\rtf1 " + Repeat("Short line\\par ", 30'000) + "}", {}},
       {"a log listing of 5000 lines of 59 characters", listing, {}},
+      {"a log listing of 5000 lines in Japanese", japanese, {}},
       {"a range of 400 rows of 20 cells as tabbed text", range(400, 20), {}},
       {"a range of 200 rows of 40 cells as tabbed text", range(200, 40), {}},
       {"a range of 100 rows of 40 cells as tabbed text", range(100, 40), {}},

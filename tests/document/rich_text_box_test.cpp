@@ -705,17 +705,19 @@ TEST(RichTextBoxTest, AnInputMethodsReplacementPassesTheGate) {
   EXPECT_EQ(box.wordWrapMode(), QTextOption::WordWrap);
 }
 
-// A script no installed font holds may be written in at most
-// kMaxFallbackFonts fonts and sizes, typed or pasted: in a box holding it
-// in as many, a letter of it typed or pasted in another size is refused,
-// and one in a size the box holds comes in.
+// A script no installed font holds may be written in at most as many fonts
+// and sizes as this machine's font families allow (MostFallbackFonts),
+// typed or pasted: in a box holding it in as many, a letter of it typed or
+// pasted in another size is refused, and one in a size the box holds comes
+// in (where none may be, none comes in).
 TEST(RichTextBoxTest, FontsThatFallBackAreCountedWhenTypedOrPasted) {
   App();
   ASSERT_TRUE(testing_support::FamiliesHoldingUnheldScript().isEmpty())
       << testing_support::FamiliesHoldingUnheldScript().join(", ").toStdString();
   const QString letter(QChar(testing_support::kUnheldLetters[0]));
+  const std::size_t most = MostFallbackFonts();
   RichText held;
-  for (std::size_t i = 0; i < kMaxFallbackFonts; ++i) {
+  for (std::size_t i = 0; i < most; ++i) {
     held.paragraphs.push_back(PlainToRich(testing_support::UnheldWord(), CharFormat{"Arial", 10.0 + double(i)}).paragraphs[0]);
   }
   ASSERT_FALSE(RichTextBox::CheckText(held));
@@ -738,9 +740,9 @@ TEST(RichTextBoxTest, FontsThatFallBackAreCountedWhenTypedOrPasted) {
        }},
   };
   for (const auto& road : roads) {
-    for (const double size : {10.0 + double(kMaxFallbackFonts), 10.0}) {
+    for (const double size : {10.0 + double(most), 10.0}) {
       SCOPED_TRACE(std::string(road.name) + " at " + std::to_string(size) + " points");
-      const bool taken = size == 10;
+      const bool taken = most > 0 && size == 10;
       RichTextBox box;
       box.show();
       QApplication::processEvents();

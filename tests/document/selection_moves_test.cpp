@@ -22,6 +22,7 @@
 
 #include "document/rich_text_box.h"
 #include "document/rtf.h"
+#include "document/text_extent.h"
 #include "document_fixture.h"
 #include "support/mime_into_box.h"
 
@@ -286,11 +287,20 @@ TEST(SelectionMovesTest, MovesCutsCopiesAndPastesCarryExactlyTheSelection) {
   const auto pick = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
   for (int n = 0; n < kTexts; ++n) {
     // A text a box may hold on this machine. Which scripts no installed font
-    // holds, and so how many of a text's fonts fall back for them, depends
-    // on the machine's fonts: a text past that limit is never in a box (every
-    // road in refuses it), and another is made in its place.
+    // holds, and so how many of a text's fonts fall back for them and what
+    // each costs, depends on the machine's fonts: a text past that limit, or
+    // past what a text may cost with them, is never in a box (every road in
+    // refuses it), and another is made in its place.
+    const auto heldHere = [](const RichText& text) {
+      const std::error_code error = RichTextBox::CheckText(text);
+      if (error == RichTextError::TooManyFallbackFonts) return false;
+      if (error != RichTextError::TooCostly) return true;
+      TextHeight height;
+      for (const RichParagraph& p : text.paragraphs) height.Add(p);
+      return height.fallbackFonts() == 0;
+    };
     RichText made = maker.Make();
-    while (RichTextBox::CheckText(made) == RichTextError::TooManyFallbackFonts) made = maker.Make();
+    while (!heldHere(made)) made = maker.Make();
     ASSERT_FALSE(RichTextBox::CheckText(made)) << Shown(made);
     RichTextBox box;
     box.resize(900, 400);

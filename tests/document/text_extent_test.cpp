@@ -214,13 +214,15 @@ TEST(TextExtentTest, OrdinaryTextsAreWithinTheLimitsAndHostileOnesPastThem) {
 }
 
 // A script that no installed face holds (the tests' fonts leave one out)
-// may be written in kMaxFallbackFonts fonts; one more is refused.
-// Scripts count apart, and a script that some face holds (kana, in the CJK
-// fonts) or the text's own font holds not at all.
+// may be written in as many fonts as this machine's font families let a text
+// have (MostFallbackFonts); one more is refused. Scripts count apart, and a
+// script that some face holds (kana, in the CJK fonts) or the text's own font
+// holds not at all.
 TEST(TextExtentTest, AScriptDrawnByFallbackIsBoundedInFontsAndSizes) {
   ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk}));
   App();
   ASSERT_EQ(testing_support::FamiliesHoldingUnheldScript(), QStringList());
+  const std::size_t most = MostFallbackFonts();
   const std::string unheld = testing_support::UnheldRtf() + " ";
   const std::string kana = "\\u12354?\\u12356?\\u12358? ";
   const auto sizes = [](const std::string& text, std::size_t n) {
@@ -228,19 +230,47 @@ TEST(TextExtentTest, AScriptDrawnByFallbackIsBoundedInFontsAndSizes) {
     for (std::size_t i = 0; i < n; ++i) rtf += "\\fs" + std::to_string(20 + i) + " " + text;
     return Rtf(rtf);
   };
-  EXPECT_EQ(ExceededLayoutLimit(sizes(unheld, kMaxFallbackFonts)), LayoutLimit::None);
-  EXPECT_EQ(ExceededLayoutLimit(sizes(unheld, kMaxFallbackFonts + 1)), LayoutLimit::FallbackFonts);
-  EXPECT_EQ(ExceededLayoutLimit(sizes(unheld + kana, kMaxFallbackFonts)), LayoutLimit::None);
+  const auto limit = [most](std::size_t fonts) { return fonts > most ? LayoutLimit::FallbackFonts : LayoutLimit::None; };
+  EXPECT_EQ(ExceededLayoutLimit(sizes(unheld, most)), LayoutLimit::None);
+  EXPECT_EQ(ExceededLayoutLimit(sizes(unheld, most + 1)), LayoutLimit::FallbackFonts);
+  EXPECT_EQ(ExceededLayoutLimit(sizes(unheld + kana, most)), LayoutLimit::None);
   EXPECT_EQ(ExceededLayoutLimit(sizes("Latin words ", 4 * kMaxFallbackFonts)), LayoutLimit::None);
   EXPECT_EQ(ExceededLayoutLimit(sizes(kana, 4 * kMaxFallbackFonts)), LayoutLimit::None);
   // Bold and italic are fonts of their own.
-  EXPECT_EQ(ExceededLayoutLimit(Rtf(Repeat("\\b " + unheld + "\\b0 " + unheld, 9))), LayoutLimit::None);
+  EXPECT_EQ(ExceededLayoutLimit(Rtf(Repeat("\\b " + unheld + "\\b0 " + unheld, 9))), limit(2));
   std::string styled;
-  for (std::size_t i = 0; i < kMaxFallbackFonts / 2; ++i) {
+  for (std::size_t i = 0; i < std::max<std::size_t>(most / 2, 1); ++i) {
     styled += "\\fs" + std::to_string(20 + i) + "\\b " + unheld + "\\b0 " + unheld;
   }
-  EXPECT_EQ(ExceededLayoutLimit(Rtf(styled)), LayoutLimit::None);
-  EXPECT_EQ(ExceededLayoutLimit(Rtf(styled + "\\i " + unheld)), LayoutLimit::FallbackFonts);
+  const std::size_t styledFonts = 2 * std::max<std::size_t>(most / 2, 1);
+  EXPECT_EQ(ExceededLayoutLimit(Rtf(styled)), limit(styledFonts));
+  EXPECT_EQ(ExceededLayoutLimit(Rtf(styled + "\\i " + unheld)), limit(styledFonts + 1));
+}
+
+// Each font that falls back for such a script has every installed family
+// searched (InstalledFontFamilies, here by the tests' fonts): the more there
+// are, the fewer such fonts a text may have, never more than
+// kMaxFallbackFonts; and as many as it may have cost the text no more than
+// it may cost.
+TEST(TextExtentTest, FontsThatFallBackAreAsManyAsTheFamiliesInstalledAllow) {
+  App();
+  ASSERT_GT(InstalledFontFamilies(), 0u);
+  const std::size_t most = MostFallbackFonts();
+  EXPECT_LE(most, kMaxFallbackFonts);
+  EXPECT_LE(static_cast<double>(most) * FallbackFontSeconds(), kMaxTextSeconds);
+  if (most < kMaxFallbackFonts) {
+    EXPECT_GT(static_cast<double>(most + 1) * FallbackFontSeconds(), kMaxTextSeconds);
+  }
+  TextCost fonts;
+  fonts.fallbackFonts = most;
+  fonts.fontFamilies = InstalledFontFamilies();
+  EXPECT_NEAR(fonts.Seconds(), static_cast<double>(most) * FallbackFontSeconds(), 1e-9);
+  // The refusal says how many such fonts a text may have here, and why.
+  const std::string said = make_error_code(RichTextError::TooManyFallbackFonts).message();
+  EXPECT_NE(said.find(CountText(InstalledFontFamilies()) + " font families"), std::string::npos) << said;
+  if (most > 0) {
+    EXPECT_NE(said.find("more than " + CountText(most) + " font"), std::string::npos) << said;
+  }
 }
 
 // `letters` written over and over, a space after each round of them, until
@@ -335,7 +365,7 @@ std::vector<CharFormat> Sizes(std::size_t n, const QString& name = "Arial") {
 }  // namespace
 
 // Scripts that no installed face holds (found among this machine's fonts)
-// may be written in kMaxFallbackFonts fonts in all, a font counting once for
+// may be written in MostFallbackFonts fonts in all, a font counting once for
 // each such script; they are counted before they are measured, and nothing
 // is measured past the bound.
 TEST(TextExtentTest, ScriptsNoFontHoldsAreBoundedInFontsBeforeTheyAreMeasured) {
@@ -344,11 +374,12 @@ TEST(TextExtentTest, ScriptsNoFontHoldsAreBoundedInFontsBeforeTheyAreMeasured) {
   const std::vector<char32_t> letters = testing_support::UnheldScriptLetters(2);
   ASSERT_EQ(letters.size(), 2u) << testing_support::TooFewUnheldScripts(2, letters.size());
   const std::vector<char32_t> one = {letters[0]};
-  EXPECT_EQ(ExceededLayoutLimit(ScriptsInFonts(one, Sizes(kMaxFallbackFonts))), LayoutLimit::None);
-  EXPECT_EQ(ExceededLayoutLimit(ScriptsInFonts(one, Sizes(kMaxFallbackFonts + 1))), LayoutLimit::FallbackFonts);
+  const std::size_t most = MostFallbackFonts();
+  EXPECT_EQ(ExceededLayoutLimit(ScriptsInFonts(one, Sizes(most))), LayoutLimit::None);
+  EXPECT_EQ(ExceededLayoutLimit(ScriptsInFonts(one, Sizes(most + 1))), LayoutLimit::FallbackFonts);
   // Two scripts in half the fonts each are as many; in one font more, too many.
-  EXPECT_EQ(ExceededLayoutLimit(ScriptsInFonts(letters, Sizes(kMaxFallbackFonts / 2))), LayoutLimit::None);
-  EXPECT_EQ(ExceededLayoutLimit(ScriptsInFonts(letters, Sizes(kMaxFallbackFonts / 2 + 1))),
+  EXPECT_EQ(ExceededLayoutLimit(ScriptsInFonts(letters, Sizes(most / 2))), LayoutLimit::None);
+  EXPECT_EQ(ExceededLayoutLimit(ScriptsInFonts(letters, Sizes(most / 2 + 1))),
             LayoutLimit::FallbackFonts);
   // Letters some face holds, in as many fonts as a text may have, count nothing.
   RichText held = ScriptsInFonts({U'a', U'\u3042', U'\u4E00'}, Sizes(kMaxFileFonts));
@@ -360,7 +391,7 @@ TEST(TextExtentTest, ScriptsNoFontHoldsAreBoundedInFontsBeforeTheyAreMeasured) {
   for (int i = 0; i < 199; ++i) names.push_back(CharFormat{QString("Face %1").arg(i), 10});
   TextHeight height;
   EXPECT_EQ(height.Add(ScriptsInFonts(one, names).paragraphs.front()), LayoutLimit::FallbackFonts);
-  EXPECT_EQ(height.fallbackFonts(), kMaxFallbackFonts + 1);
+  EXPECT_EQ(height.fallbackFonts(), most + 1);
   EXPECT_EQ(height.glyphs(), 0u);
 }
 

@@ -62,6 +62,7 @@ TEST(TextLimitsTest, TypingKeepsEveryCountAnUpperBound) {
       {"marks of direction", QString(QChar(0x202B)).repeated(3), {}, true, {}},
       {"tabs", "\t\t\t", {}, true, {}},
       {"letters no face holds", testing_support::UnheldWord(), {}, true, {}},
+      {"a word longer than a box breaks", QString(1200, u'w'), {}, true, {}},
       {"marks on the letter before them", QString::fromUtf16(u"\u0F90\u0F91\u0F92"), {}, true, {}},
       {"Enter in a paragraph spaced 22 inches", {}, {}, false, spaced},
       {"Enter at 1638 points", {}, tall, false, {}},
@@ -137,7 +138,21 @@ TEST(TextLimitsTest, WhatATextHoldsIsWeighedWhole) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const TextTally counted = Counted(c.text);
-    EXPECT_EQ(counted.exceeded(), c.exceeded) << counted.cost().Seconds() << " s, a key " << counted.cost().costliestKey;
+    const TextCost cost = counted.cost();
+    // Letters no face holds have every installed font family searched, at
+    // a cost that follows from how many there are: where that search leaves
+    // no room for the rest of the text, it is refused by its cost, though
+    // all else it holds is within; where one such font is more than a text
+    // may have, by the count of such fonts.
+    TextLimit exceeded = c.exceeded;
+    const double search = static_cast<double>(cost.fallbackFonts) * FallbackFontSeconds();
+    if (cost.fallbackFonts > MostFallbackFonts()) {
+      exceeded = TextLimit::FallbackFonts;
+    } else if (exceeded == TextLimit::None && search > 0 && cost.Seconds() > kMaxTextSeconds) {
+      EXPECT_LE(cost.Seconds() - search, kMaxTextSeconds);
+      exceeded = TextLimit::Cost;
+    }
+    EXPECT_EQ(counted.exceeded(), exceeded) << cost.Seconds() << " s, a key " << cost.costliestKey;
   }
 }
 

@@ -1060,8 +1060,10 @@ TEST_F(ManagerTest, ShapesThatCostWithoutLengthAreRefusedOnEveryRoad) {
       {"cells.rtf", "{\\rtf1\\fs3276 " + repeated("\\trowd\\cellx9000\\pard\\intbl a\\cell\\row ", 400) + "}", tooLong},
       {"font-name.rtf", "{\\rtf1{\\fonttbl{\\f1 " + name + ";}}" + repeated("\\f1 a\\f0 b", 7500) + "}",
        "it names a font longer than 128 characters"},
+      // How many such fonts a text may have follows from the font families
+      // installed; the message says so.
       {"unheld-script.rtf", "{\\rtf1 " + unheld + "}",
-       "it writes scripts that no installed font holds in more than 4 fonts and sizes"},
+       make_error_code(doc::RichTextError::TooManyFallbackFonts).message()},
       {"embeddings.rtf", "{\\rtf1 " + repeated("\\u8235?\\u8236?", 70'000) + "}",
        "it has more than 1,000 marks of writing direction"},
   };
