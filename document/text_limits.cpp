@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/html_tag.h"
 #include "document/text_extent.h"
 
 namespace doc {
@@ -529,15 +530,7 @@ bool HtmlNestsDeeper(QStringView html, int most) {
       continue;
     }
     const QString name = html.sliced(nameStart, j - nameStart).toString().toLower();
-    QChar quote;
-    while (j < n && (!quote.isNull() || html[j] != QLatin1Char('>'))) {
-      if (quote.isNull() && (html[j] == QLatin1Char('"') || html[j] == QLatin1Char('\''))) {
-        quote = html[j];
-      } else if (html[j] == quote) {
-        quote = QChar();
-      }
-      ++j;
-    }
+    j = HtmlTagEnd(html, j);
     const bool empty = j > 0 && j < n && html[j - 1] == QLatin1Char('/');
     i = j;
     // A script's or style sheet's text is read as markup too, closed or not.

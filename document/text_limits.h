@@ -428,7 +428,8 @@ class PlainTally {
 
 // True when the HTML nests elements more than `most` deep, as Qt's HTML
 // reader would nest them: a quick scan of its tags before any parser sees
-// it. Comments are skipped and quoted attribute values may hold ">"; a
+// it. Comments are skipped and quoted attribute values may hold ">" (its
+// tags end where Qt's reader ends them, HtmlTagEnd); a
 // closing tag closes the innermost open element of its name and all opened
 // within it, and closes nothing when none is open; the text of a script or a
 // style sheet is markup like any other. Elements whose end a reader infers
