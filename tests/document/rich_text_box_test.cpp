@@ -232,6 +232,13 @@ TEST(RichTextBoxTest, TheFirstLetterAfterATextComesInCountsNothingAgain) {
     std::function<std::error_code(RichTextBox&)> bring;
   } roads[] = {
       {"an RTF file", [](RichTextBox& box) { return box.TakeFileBytes("{\\rtf1 " + Repeat("A line\\par ", 2000) + "}", 1252); }},
+      // Counted as the box holds it once put in, its table's cells fitted to the box.
+      {"an RTF file with a table",
+       [](RichTextBox& box) {
+         return box.TakeFileBytes(
+             "{\\rtf1 \\trowd\\cellx2000\\cellx4000 a\\cell b\\cell\\row\\pard " + Repeat("A line\\par ", 2000) + "}",
+             1252);
+       }},
       {"a plain-text file", [&](RichTextBox& box) { return box.TakeFileBytes(lines, 1252); }},
       {"a plain paste",
        [&](RichTextBox& box) {
