@@ -251,7 +251,7 @@ TextLimit TextTally::AddCharacters(QStringView text) {
       i += end - 1;
     } else if (c == QChar::LineSeparator) {
       ++paragraphs_;
-    } else if (c == QLatin1Char('\t')) {
+    } else if (IsTab(c.unicode())) {
       ++tabs_;
       mostParagraphTabs_ = std::max(mostParagraphTabs_, ++paragraphTabs_);
       tabSquares_ += 2 * paragraphTabs_ - 1;  // n squared is (n - 1) squared and 2n - 1
@@ -268,11 +268,19 @@ TextLimit TextTally::AddTableParagraph() {
   return exceeded_;
 }
 
+std::size_t ParagraphTabs(const RichParagraph& paragraph) {
+  std::size_t tabs = 0;
+  for (const TextRun& run : paragraph.runs) {
+    tabs += static_cast<std::size_t>(
+        std::count_if(run.text.begin(), run.text.end(), [](QChar c) { return IsTab(c.unicode()); }));
+  }
+  return tabs;
+}
+
 TabCount CountTabs(const std::vector<RichParagraph>& paragraphs) {
   TabCount count;
   for (const RichParagraph& p : paragraphs) {
-    std::size_t tabs = 0;
-    for (const TextRun& run : p.runs) tabs += static_cast<std::size_t>(run.text.count(QLatin1Char('\t')));
+    const std::size_t tabs = ParagraphTabs(p);
     count.tabs += tabs;
     count.most = std::max(count.most, tabs);
     count.squares += tabs * tabs;

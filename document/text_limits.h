@@ -262,6 +262,11 @@ bool IsBidiControl(char16_t c);
 
 class TextHeight;
 
+// A tab, as every count of a paragraph's tabs takes it.
+constexpr bool IsTab(char32_t c) { return c == u'\t'; }
+// The tabs the paragraph holds.
+std::size_t ParagraphTabs(const RichParagraph& paragraph);
+
 // The tabs of paragraphs: in all, in the one holding the most, and each
 // paragraph's number squared, added up.
 struct TabCount {

@@ -141,6 +141,41 @@ TEST(TextLimitsTest, WhatATextHoldsIsWeighedWhole) {
   }
 }
 
+// A paragraph's tabs are counted alike by every count that takes them: the
+// text's count (in all, in a paragraph, their squares), the cost of a key
+// in the paragraph, and the tabs of a table's row read as text.
+TEST(TextLimitsTest, AParagraphsTabsAreCountedAlikeByEveryCount) {
+  App();
+  const CharFormat bold{"Arial", 10, true};
+  const struct {
+    const char* name;
+    QStringList runs;
+    std::size_t tabs;
+  } cases[] = {
+      {"no tab", {"a b"}, 0},
+      {"tabs in runs of two formats", {"a\tb\t", "\t\tc"}, 4},
+      {"tabs beside pairs of surrogates", {QString::fromUtf8("\U0001F600\t\U0001F600\t")}, 2},
+      {"tabs alone", {QString(300, '\t')}, 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RichParagraph p;
+    for (const QString& run : c.runs) p.runs.push_back({run, p.runs.empty() ? CharFormat{} : bold});
+    EXPECT_EQ(ParagraphTabs(p), c.tabs);
+    TextTally tally;
+    tally.Add(p);
+    EXPECT_EQ(tally.tabs(), c.tabs);
+    EXPECT_EQ(tally.paragraphTabs(), c.tabs);
+    EXPECT_EQ(tally.tabSquares(), c.tabs * c.tabs);
+    ParagraphCostCounter cost;
+    EXPECT_EQ(cost.Of(p).tabs, c.tabs);
+    const TabCount row = CountTabs({p, p});
+    EXPECT_EQ(row.tabs, 2 * c.tabs);
+    EXPECT_EQ(row.most, c.tabs);
+    EXPECT_EQ(row.squares, 2 * c.tabs * c.tabs);
+  }
+}
+
 // Typing says the limit it would pass, as a whole count would: characters,
 // paragraphs, marks of direction, tabs (in all, and in a paragraph: any
 // might be the one typed into), characters of shaped scripts and length.
