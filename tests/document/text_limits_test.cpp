@@ -7,9 +7,11 @@
 #include <QString>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "document/rich_text.h"
+#include "document/text_encoding.h"
 #include "document/text_extent.h"
 #include "document/text_limits.h"
 #include "document/rtf.h"
@@ -173,6 +175,38 @@ TEST(TextLimitsTest, AParagraphsTabsAreCountedAlikeByEveryCount) {
     EXPECT_EQ(row.tabs, 2 * c.tabs);
     EXPECT_EQ(row.most, c.tabs);
     EXPECT_EQ(row.squares, 2 * c.tabs * c.tabs);
+  }
+}
+
+// A file of code page 932 is counted as it is read, a piece of its bytes at
+// a time: a character of two bytes that a piece's end would part is read
+// whole (a line of such characters after one of a byte, so that one
+// straddles each piece's end, and no byte of ASCII near to cut at). At as
+// many characters as a text may have, it is taken, its text as written; a
+// character more is refused.
+TEST(TextLimitsTest, AFileOfCodePage932CountedInPiecesKeepsItsCharactersWhole) {
+  const QString sentence = QString::fromUtf8("回線の使用率は昼の間ずっと高いままでしたが、夜には元の値に戻りました。");
+  const CharFormat format{"MS Gothic", 10};
+  for (const std::size_t characters : {kMaxFileCharacters, kMaxFileCharacters + 1}) {
+    SCOPED_TRACE(characters);
+    QString text = QStringLiteral("a");
+    while (static_cast<std::size_t>(text.size()) < characters) text += sentence;
+    text.truncate(static_cast<qsizetype>(characters));
+    std::string bytes;
+    ASSERT_TRUE(DefaultAnsiCodec().Encode(text, 932, bytes));
+    ASSERT_EQ(bytes.size(), 2 * characters - 1);
+    ASSERT_GT(bytes.size(), 4 * kPieceBytes);
+    const TextLimit limit = characters > kMaxFileCharacters ? TextLimit::Characters : TextLimit::None;
+    const PlainFileCount count = CountPlainFile(bytes, 932, format);
+    EXPECT_TRUE(count.oneEncoding);
+    EXPECT_EQ(count.exceeded, limit);
+    TextLimit exceeded = TextLimit::None;
+    const std::optional<RichText> read = ReadRichTextFile(bytes, 932, format, DefaultAnsiCodec(), &exceeded);
+    EXPECT_EQ(exceeded, limit);
+    if (limit == TextLimit::None) {
+      ASSERT_TRUE(read);
+      EXPECT_TRUE(read->PlainText() == text);
+    }
   }
 }
 
