@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "document/rtf.h"
 #include "document_fixture.h"
 #include "support/combined_texts.h"
+#include "support/encoded_texts.h"
 #include "support/unheld_script.h"
 
 namespace {
@@ -178,34 +180,52 @@ TEST(TextLimitsTest, AParagraphsTabsAreCountedAlikeByEveryCount) {
   }
 }
 
-// A file of code page 932 is counted as it is read, a piece of its bytes at
-// a time: a character of two bytes that a piece's end would part is read
-// whole (a line of such characters after one of a byte, so that one
-// straddles each piece's end, and no byte of ASCII near to cut at). At as
-// many characters as a text may have, it is taken, its text as written; a
-// character more is refused.
-TEST(TextLimitsTest, AFileOfCodePage932CountedInPiecesKeepsItsCharactersWhole) {
-  const QString sentence = QString::fromUtf8("回線の使用率は昼の間ずっと高いままでしたが、夜には元の値に戻りました。");
-  const CharFormat format{"MS Gothic", 10};
-  for (const std::size_t characters : {kMaxFileCharacters, kMaxFileCharacters + 1}) {
-    SCOPED_TRACE(characters);
-    QString text = QStringLiteral("a");
-    while (static_cast<std::size_t>(text.size()) < characters) text += sentence;
-    text.truncate(static_cast<qsizetype>(characters));
+// A plain-text file is counted as it is read, a piece of its bytes at a
+// time: a character that a piece's end would part is read whole, so that a
+// file at as many characters as a text may have is taken, its text as
+// written, and one of a character more is refused. Each file is a letter
+// and then characters of several bytes (code page 932's two, a pair of
+// surrogates in UTF-16 or UTF-8), so that one stands across each piece's
+// end, with no byte of ASCII near to cut at.
+TEST(TextLimitsTest, AFileCountedInPiecesKeepsItsCharactersWhole) {
+  const QString japanese = QString::fromUtf8("回線の使用率は昼の間ずっと高いままでしたが、夜には元の値に戻りました。");
+  const QString faces = QString::fromUtf8("\U0001F600\U0001F4C8\U00020BB7");
+  const auto in932 = [](const QString& text) {
     std::string bytes;
-    ASSERT_TRUE(DefaultAnsiCodec().Encode(text, 932, bytes));
-    ASSERT_EQ(bytes.size(), 2 * characters - 1);
-    ASSERT_GT(bytes.size(), 4 * kPieceBytes);
-    const TextLimit limit = characters > kMaxFileCharacters ? TextLimit::Characters : TextLimit::None;
-    const PlainFileCount count = CountPlainFile(bytes, 932, format);
-    EXPECT_TRUE(count.oneEncoding);
-    EXPECT_EQ(count.exceeded, limit);
-    TextLimit exceeded = TextLimit::None;
-    const std::optional<RichText> read = ReadRichTextFile(bytes, 932, format, DefaultAnsiCodec(), &exceeded);
-    EXPECT_EQ(exceeded, limit);
-    if (limit == TextLimit::None) {
-      ASSERT_TRUE(read);
-      EXPECT_TRUE(read->PlainText() == text);
+    EXPECT_TRUE(DefaultAnsiCodec().Encode(text, 932, bytes));
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    QString characters;
+    std::function<std::string(const QString&)> bytes;
+    int codePage;
+  } files[] = {
+      {"code page 932", japanese, in932, 932},
+      {"UTF-16", faces, [](const QString& text) { return testing_support::Utf16Bytes(text, false); }, 1252},
+      {"UTF-8", faces, [](const QString& text) { return std::string(kUtf8Mark) + text.toStdString(); }, 1252},
+  };
+  const CharFormat format{"MS Gothic", 10};
+  for (const auto& f : files) {
+    for (const std::size_t characters : {kMaxFileCharacters, kMaxFileCharacters + 1}) {
+      SCOPED_TRACE(std::string(f.name) + ", " + std::to_string(characters) + " characters");
+      QString text = QStringLiteral("a");
+      while (static_cast<std::size_t>(text.size()) < characters) text += f.characters;
+      text.truncate(static_cast<qsizetype>(characters));
+      if (text.back().isHighSurrogate()) text.back() = u'w';
+      const std::string bytes = f.bytes(text);
+      ASSERT_GT(bytes.size(), 4 * kPieceBytes);
+      const TextLimit limit = characters > kMaxFileCharacters ? TextLimit::Characters : TextLimit::None;
+      const PlainFileCount count = CountPlainFile(bytes, f.codePage, format);
+      EXPECT_TRUE(count.oneEncoding);
+      EXPECT_EQ(count.exceeded, limit);
+      TextLimit exceeded = TextLimit::None;
+      const std::optional<RichText> read = ReadRichTextFile(bytes, f.codePage, format, DefaultAnsiCodec(), &exceeded);
+      EXPECT_EQ(exceeded, limit);
+      if (limit == TextLimit::None) {
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(read->PlainText() == text);
+      }
     }
   }
 }
@@ -277,7 +297,8 @@ TEST(TextLimitsTest, TypingPastALimitSaysWhich) {
 // limit it passes counted whole, whatever the pieces' size: a line's end
 // ("\r\n" one end even where the pieces part its halves, "\r" alone one),
 // a long line's characters, characters a box leaves out (not counted; a
-// pair of surrogates is read whole wherever the pieces part it), tabs, and
+// pair of surrogates is read whole wherever the pieces part it, and after a
+// letter a pair stands across each piece of an even size), tabs, and
 // line separators before a line long enough to pass a second limit.
 TEST(TextLimitsTest, PlainTextCountedInPiecesPassesTheLimitItPassesWhole) {
   const QString line = QStringLiteral("A line\r\n");
@@ -295,6 +316,10 @@ TEST(TextLimitsTest, PlainTextCountedInPiecesPassesTheLimitItPassesWhole) {
       {"a character more", QString(kMaxFileCharacters + 1, 'w'), TextLimit::Characters},
       {"pairs of surrogates", face.repeated(kMaxFileCharacters / 2), TextLimit::None},
       {"pairs of surrogates and a character more", face.repeated(kMaxFileCharacters / 2) + "w",
+       TextLimit::Characters},
+      // After a letter: a pair stands across every stretch a long line is counted in.
+      {"pairs of surrogates after a letter", "w" + face.repeated(kMaxFileCharacters / 2 - 1) + "w", TextLimit::None},
+      {"pairs of surrogates after a letter and a character more", "w" + face.repeated(kMaxFileCharacters / 2),
        TextLimit::Characters},
       {"NULs and U+FFFC", QString(kMaxFileCharacters, 'w') + QString(1000, QChar(0)) + QString(1000, QChar(0xFFFC)),
        TextLimit::None},
