@@ -561,24 +561,26 @@ std::error_code RichTextBox::TakeFileBytes(std::string_view bytes, int plainCode
   const bool heldAsItIs = std::none_of(text.paragraphs.begin(), text.paragraphs.end(), [](const RichParagraph& p) {
     return p.cell || std::any_of(p.runs.begin(), p.runs.end(), [](const TextRun& run) { return HasLineEnd(run.text); });
   });
+  TextTally tally;
+  RichText held;  // as the box holds it, where it is not held as it is
   if (heldAsItIs) {
-    TextTally tally;
     ++wholeCounts_;
     if (const std::error_code error = Count(text, tally)) return error;
-    Keep(text, std::move(tally));
-  } else if (const std::error_code error = Admit([this, &text](QTextCursor& cursor) {
-               cursor.select(QTextCursor::Document);
-               cursor.removeSelectedText();
-               InsertParagraphs(cursor, text, true, PixelsPerTwip());
-             })) {
+  } else if (const std::error_code error = CheckEdit(
+                 [this, &text](QTextCursor& cursor) {
+                   cursor.select(QTextCursor::Document);
+                   cursor.removeSelectedText();
+                   InsertParagraphs(cursor, text, true, PixelsPerTwip());
+                 },
+                 held, tally)) {
     return error;
   }
-  // The count the text was taken with is kept: the first key typed into it
-  // adds to that count as every key after it does, and counts nothing again
-  // (counted again, it cost 46 ms at 5000 lines, growing with the text).
-  std::optional<Counted> counted = std::move(counted_);
+  // The count the text was taken with is kept once it is in: the first key
+  // typed into it adds to that count as every key after it does, and counts
+  // nothing again (counted again, it cost 46 ms at 5000 lines, growing with
+  // the text).
   SetRich(text);
-  counted_ = std::move(counted);
+  Keep(heldAsItIs ? text : held, std::move(tally));
   if (taken) *taken = std::move(text);
   return {};
 }

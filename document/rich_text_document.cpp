@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/html_tag.h"
 #include "document/table_layout.h"
 #include "document/text_extent.h"
 #include "document/text_limits.h"
@@ -701,29 +702,14 @@ bool WithinOneCell(const QTextTable& table, int from, int to) {
 
 namespace {
 
-// Calls `each(at, end)` for each tag of the HTML, from its '<' to its '>',
-// once: a quoted value may hold a '>' (a quote opens a value only where it
-// is the value's first character, as Qt's reader takes it; within an
-// unquoted value, as in title=don't, it is a letter); where a tag is not
-// closed, the rest is in it.
+// Calls `each(at, end)` for each tag of the HTML, from its '<' to its '>'
+// (HtmlTagEnd), once; where a tag is not closed, the rest is in it.
 template <typename Each>
 void ForEachTag(QStringView all, Each each) {
   const qsizetype n = all.size();
   for (qsizetype at = all.indexOf(u'<'); at >= 0 && at + 1 < n; at = all.indexOf(u'<', at + 1)) {
     if (!all[at + 1].isLetter()) continue;
-    qsizetype end = at + 1;
-    bool valueNext = false;  // after a '=', before the value's first character
-    for (QChar quote; end < n && (!quote.isNull() || all[end] != u'>'); ++end) {
-      const QChar c = all[end];
-      if (!quote.isNull()) {
-        if (c == quote) quote = QChar();
-      } else if (c == u'=') {
-        valueNext = true;
-      } else if (valueNext && !c.isSpace()) {
-        if (c == u'"' || c == u'\'') quote = c;
-        valueNext = false;
-      }
-    }
+    const qsizetype end = HtmlTagEnd(all, at + 1);
     each(at, end);
     at = end;
   }

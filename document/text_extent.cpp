@@ -470,7 +470,7 @@ ParagraphCost CostOf(const RichParagraph& p, FontTable& fonts) {
   for (const TextRun& run : p.runs) {
     cost.characters += static_cast<std::size_t>(run.text.size());
     ForEachCharacter(run.text, [&](char32_t c) {
-      if (c == '\t') ++cost.tabs;
+      if (IsTab(c)) ++cost.tabs;
       if (IsShaped(c)) ++cost.shaped;
       cluster = IsMark(c) ? cluster + 1 : 1;
       cost.cluster = std::max(cost.cluster, cluster);

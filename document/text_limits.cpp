@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/html_tag.h"
 #include "document/text_extent.h"
 
 namespace doc {
@@ -292,7 +293,7 @@ TextLimit TextTally::AddCharacters(QStringView text) {
       i += end - 1;
     } else if (c == QChar::LineSeparator) {
       ++paragraphs_;
-    } else if (c == QLatin1Char('\t')) {
+    } else if (IsTab(c.unicode())) {
       ++tabs_;
       mostParagraphTabs_ = std::max(mostParagraphTabs_, ++paragraphTabs_);
       tabSquares_ += 2 * paragraphTabs_ - 1;  // n squared is (n - 1) squared and 2n - 1
@@ -309,11 +310,19 @@ TextLimit TextTally::AddTableParagraph() {
   return exceeded_;
 }
 
+std::size_t ParagraphTabs(const RichParagraph& paragraph) {
+  std::size_t tabs = 0;
+  for (const TextRun& run : paragraph.runs) {
+    tabs += static_cast<std::size_t>(
+        std::count_if(run.text.begin(), run.text.end(), [](QChar c) { return IsTab(c.unicode()); }));
+  }
+  return tabs;
+}
+
 TabCount CountTabs(const std::vector<RichParagraph>& paragraphs) {
   TabCount count;
   for (const RichParagraph& p : paragraphs) {
-    std::size_t tabs = 0;
-    for (const TextRun& run : p.runs) tabs += static_cast<std::size_t>(run.text.count(QLatin1Char('\t')));
+    const std::size_t tabs = ParagraphTabs(p);
     count.tabs += tabs;
     count.most = std::max(count.most, tabs);
     count.squares += tabs * tabs;
@@ -588,15 +597,7 @@ bool HtmlNestsDeeper(QStringView html, int most) {
       continue;
     }
     const QString name = html.sliced(nameStart, j - nameStart).toString().toLower();
-    QChar quote;
-    while (j < n && (!quote.isNull() || html[j] != QLatin1Char('>'))) {
-      if (quote.isNull() && (html[j] == QLatin1Char('"') || html[j] == QLatin1Char('\''))) {
-        quote = html[j];
-      } else if (html[j] == quote) {
-        quote = QChar();
-      }
-      ++j;
-    }
+    j = HtmlTagEnd(html, j);
     const bool empty = j > 0 && j < n && html[j - 1] == QLatin1Char('/');
     i = j;
     // A script's or style sheet's text is read as markup too, closed or not.

@@ -287,6 +287,11 @@ bool IsBidiControl(char16_t c);
 
 class TextHeight;
 
+// A tab, as every count of a paragraph's tabs takes it.
+constexpr bool IsTab(char32_t c) { return c == u'\t'; }
+// The tabs the paragraph holds.
+std::size_t ParagraphTabs(const RichParagraph& paragraph);
+
 // The tabs of paragraphs: in all, in the one holding the most, and each
 // paragraph's number squared, added up.
 struct TabCount {
@@ -460,7 +465,8 @@ class PlainTally {
 
 // True when the HTML nests elements more than `most` deep, as Qt's HTML
 // reader would nest them: a quick scan of its tags before any parser sees
-// it. Comments are skipped and quoted attribute values may hold ">"; a
+// it. Comments are skipped and quoted attribute values may hold ">" (its
+// tags end where Qt's reader ends them, HtmlTagEnd); a
 // closing tag closes the innermost open element of its name and all opened
 // within it, and closes nothing when none is open; the text of a script or a
 // style sheet is markup like any other. Elements whose end a reader infers

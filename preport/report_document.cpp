@@ -698,6 +698,22 @@ void ReportDocument::AddCover(const CoverData& cover, const CoverScale& scale) {
   coverPages_ = doc_.pageCount() - first + 1;
 }
 
+std::size_t ChosenCoverSize(std::size_t sizes, const std::function<CoverTrial(std::size_t)>& trial) {
+  std::size_t best = 0;
+  std::tuple<bool, int> bestCost{true, INT_MAX};
+  for (std::size_t i = 0; i < sizes; ++i) {
+    const CoverTrial tried = trial(i);
+    if (tried.pages == 1 && tried.wordsWhole) return i;
+    // Strictly fewer: of sizes alike, the first tried, the largest, stays.
+    const std::tuple<bool, int> cost{!tried.wordsWhole, tried.pages};
+    if (cost < bestCost) {
+      best = i;
+      bestCost = cost;
+    }
+  }
+  return best;
+}
+
 ReportDocument::CoverScale ReportDocument::CoverScaleFor(const CoverData& cover) const {
   // Each size is tried on a page of its own, in a document of this one's
   // page and settings. The first that keeps the cover on one page with
@@ -720,21 +736,13 @@ ReportDocument::CoverScale ReportDocument::CoverScaleFor(const CoverData& cover)
     trial.PrintParagraph(gPReportLayout.Title);
     if (trial.pageCount() > 1) return kCoverScales.front();
   }
-  std::size_t best = 0;
-  std::tuple<bool, int> bestCost{true, INT_MAX};
-  for (std::size_t i = 0; i < kCoverScales.size(); ++i) {
+  return kCoverScales[ChosenCoverSize(kCoverScales.size(), [&](std::size_t i) {
     doc::Document trial;
     ReportDocument builder(trial);
     trialDocument(trial, builder);
     builder.AddCover(cover, kCoverScales[i]);
-    if (builder.coverPages_ == 1 && builder.coverWordsWhole_) return kCoverScales[i];
-    const std::tuple<bool, int> cost{!builder.coverWordsWhole_, builder.coverPages_};
-    if (cost < bestCost) {
-      best = i;
-      bestCost = cost;
-    }
-  }
-  return kCoverScales[best];
+    return CoverTrial{builder.coverPages_, builder.coverWordsWhole_};
+  })];
 }
 
 int ReportDocument::frontPages() const { return coverPages_ + gPReportFrontPages; }

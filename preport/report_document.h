@@ -12,7 +12,9 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -46,6 +48,18 @@ struct CoverData {
 // The cover data of the report in force (interfaces, trim window, the
 // AutoReport's name, the logo of the layout).
 CoverData CurrentCoverData();
+
+// How the cover printed at a size tried: on how many pages, its words whole or not.
+struct CoverTrial {
+  int pages = 1;
+  bool wordsWhole = true;
+};
+// Of `sizes` sizes tried largest first (`trial(i)` prints the cover at the
+// i-th), the one the cover takes: the first that keeps it to one page with
+// its words whole, no smaller one tried; where none does, the one with its
+// words whole on the fewest pages (else, with words broken, on the fewest),
+// the largest of those.
+std::size_t ChosenCoverSize(std::size_t sizes, const std::function<CoverTrial(std::size_t)>& trial);
 
 // A date value (days since 1899-12-30) in the locale's general date form
 // (yyyy/MM/dd under 1041); "" for 0.

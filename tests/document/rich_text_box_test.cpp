@@ -232,6 +232,13 @@ TEST(RichTextBoxTest, TheFirstLetterAfterATextComesInCountsNothingAgain) {
     std::function<std::error_code(RichTextBox&)> bring;
   } roads[] = {
       {"an RTF file", [](RichTextBox& box) { return box.TakeFileBytes("{\\rtf1 " + Repeat("A line\\par ", 2000) + "}", 1252); }},
+      // Counted as the box holds it once put in, its table's cells fitted to the box.
+      {"an RTF file with a table",
+       [](RichTextBox& box) {
+         return box.TakeFileBytes(
+             "{\\rtf1 \\trowd\\cellx2000\\cellx4000 a\\cell b\\cell\\row\\pard " + Repeat("A line\\par ", 2000) + "}",
+             1252);
+       }},
       {"a plain-text file", [&](RichTextBox& box) { return box.TakeFileBytes(lines, 1252); }},
       {"a plain paste",
        [&](RichTextBox& box) {
@@ -357,7 +364,8 @@ int QtTableDepth(const QString& html) {
 // as it nests them, found by setting the same HTML into a document): a
 // closing tag closes the innermost element of its name and everything
 // opened in it, and nothing when none is open; a script's or a style
-// sheet's text, closed or not, is read as markup, and costs as such.
+// sheet's text, closed or not, is read as markup, and costs as such; a
+// quote opens an attribute's value only as its first character.
 TEST(RichTextBoxTest, TheScanOfPastedHtmlNestsAsQtsReaderNests) {
   App();
   const int most = doc::kMaxHtmlDepth;
@@ -379,6 +387,11 @@ TEST(RichTextBoxTest, TheScanOfPastedHtmlNestsAsQtsReaderNests) {
       {"as deep as they may be", Html(Repeat("<table><tr><td></x>", static_cast<std::size_t>(most))), false, true},
       {"a comment's closing tags", Html(deep("<table><tr><td><!-- </table> -->")), true, true},
       {"a quoted \">\"", Html(deep("<table title=\"</table>\"><tr><td>")), true, true},
+      // A quote opens a value only as its first character: within one, it is a letter.
+      {"a quote within an unquoted value", Html("<p title=don't>" + deep("<table><tr><td>")), true, true},
+      {"a quoted \">\" after a quote within a value", Html("<p title=don't>a</p>" + deep("<table title='>'><tr><td>")),
+       true, true},
+      {"tags in a quoted value", Html("<p title=\"" + deep("<table><tr><td>") + "\">a</p>"), false, true},
       {"after an open script", Html("<script>x" + deep("<table><tr><td>")), true, false},
       {"after an open style sheet", Html("<style>x" + deep("<table><tr><td>")), true, false},
       {"within a script", Html("<script>" + deep("<table><tr><td>") + "</script>"), true, false},

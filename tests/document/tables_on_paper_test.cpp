@@ -62,6 +62,19 @@ std::string SixtyFourColumnsRtf() {
   return rtf + "\\row \\pard After\\par}";
 }
 
+// Rows of a cell of short paragraphs, each on one line where its first
+// line's indent gives way to keep half the cell's room (a line 200 twips
+// wide, as the indent asks, would hold a word).
+std::string IndentedFirstLinesRtf() {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 ";
+  for (int row = 0; row < 8; ++row) {
+    rtf += "\\trowd\\trgaph108\\cellx4200";
+    for (int k = 0; k < 4; ++k) rtf += "\\pard\\intbl\\fi3900 Loss of frame" + std::string(k < 3 ? "\\par " : "\\cell");
+    rtf += "\\row ";
+  }
+  return rtf + "\\pard After\\par}";
+}
+
 // A Japanese Word table (MS Gothic 11, edges 1800, 6000, 7800 and 9360 as
 // Word gives a table of 6.5 inches): "回線品質" and two lines of links, a
 // long description, the loss and the delay ("12.5" in a column of 78 pt).
@@ -268,7 +281,9 @@ std::pair<double, Twips> PrintedHeight(const RichText& text, double width, doubl
 // letters drawn smaller and shorter on paper than in the box, as tall as
 // the box shows them (as they print on a page wide enough for them), and
 // no taller: their narrowed cells are measured at the size they print, not
-// a letter to a line.
+// a letter to a line; a cell's paragraphs whose first lines' indents give
+// way to keep half the cell's room, as they print (measured as the indents
+// ask, twice as tall).
 TEST(TablesOnPaperTest, TheEstimateFollowsTheFittedRows) {
   App();
   ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::Liberation}));
@@ -281,6 +296,7 @@ TEST(TablesOnPaperTest, TheEstimateFollowsTheFittedRows) {
       {"the wide table on A6", testing_support::WordTableRtf(kWideEdges), QPageSize::A6, false},
       {"the wide table on Letter", testing_support::WordTableRtf(kWideEdges), QPageSize::Letter, false},
       {"64 columns on A6", SixtyFourColumnsRtf(), QPageSize::A6, true},
+      {"first lines indented past half their cells' room", IndentedFirstLinesRtf(), QPageSize::Letter, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

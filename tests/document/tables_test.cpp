@@ -696,6 +696,7 @@ TEST(TablesTest, ColumnSpansAreBoundedBeforeQtReadsThem) {
       {"<td class=\"x\" colspan=\"300", "<td class=\"x\" colspan=\"65"},
       // A quote within an unquoted value opens nothing.
       {"<p title=don't>a</p><td colspan=5000>", "<p title=don't>a</p><td colspan=65>"},
+      {"<p title=don't>a</p><td title='>' colspan=5000>", "<p title=don't>a</p><td title='>' colspan=65>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.html);

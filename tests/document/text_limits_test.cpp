@@ -7,14 +7,18 @@
 #include <QString>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "document/rich_text.h"
+#include "document/text_encoding.h"
 #include "document/text_extent.h"
 #include "document/text_limits.h"
 #include "document/rtf.h"
 #include "document_fixture.h"
 #include "support/combined_texts.h"
+#include "support/encoded_texts.h"
 #include "support/unheld_script.h"
 
 namespace {
@@ -156,6 +160,91 @@ TEST(TextLimitsTest, WhatATextHoldsIsWeighedWhole) {
   }
 }
 
+// A paragraph's tabs are counted alike by every count that takes them: the
+// text's count (in all, in a paragraph, their squares), the cost of a key
+// in the paragraph, and the tabs of a table's row read as text.
+TEST(TextLimitsTest, AParagraphsTabsAreCountedAlikeByEveryCount) {
+  App();
+  const CharFormat bold{"Arial", 10, true};
+  const struct {
+    const char* name;
+    QStringList runs;
+    std::size_t tabs;
+  } cases[] = {
+      {"no tab", {"a b"}, 0},
+      {"tabs in runs of two formats", {"a\tb\t", "\t\tc"}, 4},
+      {"tabs beside pairs of surrogates", {QString::fromUtf8("\U0001F600\t\U0001F600\t")}, 2},
+      {"tabs alone", {QString(300, '\t')}, 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RichParagraph p;
+    for (const QString& run : c.runs) p.runs.push_back({run, p.runs.empty() ? CharFormat{} : bold});
+    EXPECT_EQ(ParagraphTabs(p), c.tabs);
+    TextTally tally;
+    tally.Add(p);
+    EXPECT_EQ(tally.tabs(), c.tabs);
+    EXPECT_EQ(tally.paragraphTabs(), c.tabs);
+    EXPECT_EQ(tally.tabSquares(), c.tabs * c.tabs);
+    ParagraphCostCounter cost;
+    EXPECT_EQ(cost.Of(p).tabs, c.tabs);
+    const TabCount row = CountTabs({p, p});
+    EXPECT_EQ(row.tabs, 2 * c.tabs);
+    EXPECT_EQ(row.most, c.tabs);
+    EXPECT_EQ(row.squares, 2 * c.tabs * c.tabs);
+  }
+}
+
+// A plain-text file is counted as it is read, a piece of its bytes at a
+// time: a character that a piece's end would part is read whole, so that a
+// file at as many characters as a text may have is taken, its text as
+// written, and one of a character more is refused. Each file is a letter
+// and then characters of several bytes (code page 932's two, a pair of
+// surrogates in UTF-16 or UTF-8), so that one stands across each piece's
+// end, with no byte of ASCII near to cut at.
+TEST(TextLimitsTest, AFileCountedInPiecesKeepsItsCharactersWhole) {
+  const QString japanese = QString::fromUtf8("回線の使用率は昼の間ずっと高いままでしたが、夜には元の値に戻りました。");
+  const QString faces = QString::fromUtf8("\U0001F600\U0001F4C8\U00020BB7");
+  const auto in932 = [](const QString& text) {
+    std::string bytes;
+    EXPECT_TRUE(DefaultAnsiCodec().Encode(text, 932, bytes));
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    QString characters;
+    std::function<std::string(const QString&)> bytes;
+    int codePage;
+  } files[] = {
+      {"code page 932", japanese, in932, 932},
+      {"UTF-16", faces, [](const QString& text) { return testing_support::Utf16Bytes(text, false); }, 1252},
+      {"UTF-8", faces, [](const QString& text) { return std::string(kUtf8Mark) + text.toStdString(); }, 1252},
+  };
+  const CharFormat format{"MS Gothic", 10};
+  for (const auto& f : files) {
+    for (const std::size_t characters : {kMaxFileCharacters, kMaxFileCharacters + 1}) {
+      SCOPED_TRACE(std::string(f.name) + ", " + std::to_string(characters) + " characters");
+      QString text = QStringLiteral("a");
+      while (static_cast<std::size_t>(text.size()) < characters) text += f.characters;
+      text.truncate(static_cast<qsizetype>(characters));
+      if (text.back().isHighSurrogate()) text.back() = u'w';
+      const std::string bytes = f.bytes(text);
+      ASSERT_GT(bytes.size(), 4 * kPieceBytes);
+      const TextLimit limit = characters > kMaxFileCharacters ? TextLimit::Characters : TextLimit::None;
+      const PlainFileCount count = CountPlainFile(bytes, f.codePage, format);
+      EXPECT_TRUE(count.oneEncoding);
+      EXPECT_EQ(count.exceeded, limit);
+      TextLimit exceeded = TextLimit::None;
+      const std::optional<RichText> read = ReadRichTextFile(bytes, f.codePage, format, DefaultAnsiCodec(), &exceeded);
+      EXPECT_EQ(exceeded, limit);
+      if (limit == TextLimit::None) {
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(read->PlainText() == text);
+      }
+    }
+  }
+}
+
 // Typing says the limit it would pass, as a whole count would: characters,
 // paragraphs, marks of direction, tabs (in all, and in a paragraph: any
 // might be the one typed into), characters of shaped scripts and length.
@@ -223,7 +312,8 @@ TEST(TextLimitsTest, TypingPastALimitSaysWhich) {
 // limit it passes counted whole, whatever the pieces' size: a line's end
 // ("\r\n" one end even where the pieces part its halves, "\r" alone one),
 // a long line's characters, characters a box leaves out (not counted; a
-// pair of surrogates is read whole wherever the pieces part it), tabs, and
+// pair of surrogates is read whole wherever the pieces part it, and after a
+// letter a pair stands across each piece of an even size), tabs, and
 // line separators before a line long enough to pass a second limit.
 TEST(TextLimitsTest, PlainTextCountedInPiecesPassesTheLimitItPassesWhole) {
   const QString line = QStringLiteral("A line\r\n");
@@ -241,6 +331,10 @@ TEST(TextLimitsTest, PlainTextCountedInPiecesPassesTheLimitItPassesWhole) {
       {"a character more", QString(kMaxFileCharacters + 1, 'w'), TextLimit::Characters},
       {"pairs of surrogates", face.repeated(kMaxFileCharacters / 2), TextLimit::None},
       {"pairs of surrogates and a character more", face.repeated(kMaxFileCharacters / 2) + "w",
+       TextLimit::Characters},
+      // After a letter: a pair stands across every stretch a long line is counted in.
+      {"pairs of surrogates after a letter", "w" + face.repeated(kMaxFileCharacters / 2 - 1) + "w", TextLimit::None},
+      {"pairs of surrogates after a letter and a character more", "w" + face.repeated(kMaxFileCharacters / 2),
        TextLimit::Characters},
       {"NULs and U+FFFC", QString(kMaxFileCharacters, 'w') + QString(1000, QChar(0)) + QString(1000, QChar(0xFFFC)),
        TextLimit::None},

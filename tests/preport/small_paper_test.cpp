@@ -13,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "document/program_printer.h"
 #include "document/table_fit.h"
@@ -681,6 +682,44 @@ TEST_F(SmallPaperTest, ACoverNoSizeHoldsTakesTheFewestPages) {
   EXPECT_GT(tableSize, 0);
   EXPECT_LT(tableSize, 10);
   EXPECT_EQ(cover, 2);
+}
+
+// Of the sizes tried, largest first, the cover takes the first that keeps
+// it to one page with its words whole, and tries none after it; where none
+// does, the largest of those that print it on the fewest pages (thirty
+// interfaces on A6 print on 6 pages at the cover's own size, then 4, 3, and
+// 2 at the last five sizes), its words whole before fewer pages with words
+// broken.
+TEST(CoverSizeTest, TheCoverTakesTheLargestSizeOfTheFewestPages) {
+  using preport::CoverTrial;
+  const auto pages = [](std::initializer_list<int> counts) {
+    std::vector<CoverTrial> trials;
+    for (const int n : counts) trials.push_back({n, true});
+    return trials;
+  };
+  const struct {
+    const char* name;
+    std::vector<CoverTrial> trials;
+    std::size_t chosen;
+    std::size_t tried;
+  } cases[] = {
+      {"one page at the fourth size", pages({3, 2, 2, 1, 1}), 3, 4},
+      {"thirty interfaces on A6", pages({6, 4, 4, 4, 4, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2}), 11, 16},
+      {"the fewest pages at the cover's own size", pages({2, 2, 3}), 0, 3},
+      {"one page with words broken", {{1, false}, {2, true}, {2, true}}, 1, 3},
+      {"words broken at every size", {{3, false}, {2, false}, {2, false}}, 1, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::size_t tried = 0;
+    EXPECT_EQ(preport::ChosenCoverSize(c.trials.size(),
+                                       [&](std::size_t i) {
+                                         ++tried;
+                                         return c.trials.at(i);
+                                       }),
+              c.chosen);
+    EXPECT_EQ(tried, c.tried);
+  }
 }
 
 // The report's PDF prints on its paper at the paper's own size, within a
