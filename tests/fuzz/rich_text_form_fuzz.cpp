@@ -24,6 +24,12 @@ void Check(bool condition) {
 
 }  // namespace
 
+// The count of a text asks fontconfig which faces hold its letters and how
+// many families are installed; fontconfig keeps what it loaded for that
+// until the process ends, and never frees some of it: not a leak of the
+// code under test.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   for (const std::string& form :
