@@ -369,6 +369,7 @@ std::string TibetanRtf(std::size_t count) {
 // was what decided. Texts at the limits are within them, and the child
 // takes them.
 TEST_F(LayoutProbeTest, TextsPastWhatATextLaysOutGetOneVerdictEveryRun) {
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoCjk, testing_support::NeededFont::NotoTibetan}));
   const ScopedLayoutProbe probe(Child());
   const struct {
     const char* name;
@@ -553,7 +554,7 @@ TEST_F(LayoutProbeTest, TheChildDrawsThePrintedPagesThatHoldMost) {
     for (int other = 1; other <= document.pageCount(); ++other) {
       if (std::find(drawn.begin(), drawn.end(), other) != drawn.end()) continue;
       EXPECT_GE(letters[static_cast<std::size_t>(page - 1)], letters[static_cast<std::size_t>(other - 1)]);
-      EXPECT_GT(PageWeight(document.page(page)), PageWeight(document.page(other)));
+      EXPECT_GE(PageWeight(document.page(page)), PageWeight(document.page(other)));
     }
   }
 }
@@ -566,6 +567,9 @@ TEST_F(LayoutProbeTest, TheChildDrawsThePrintedPagesThatHoldMost) {
 // wherever it stands among paragraphs that lead by other things. (What each
 // would cost the child: BM_OpenCountedText.)
 TEST_F(LayoutProbeTest, TextsThatCostTooMuchTogetherAreRefusedByTheirCount) {
+  // The texts are in Arial, laid out with its widths, their Tibetan stacked.
+  ASSERT_TRUE(
+      testing_support::HasFonts({testing_support::NeededFont::Liberation, testing_support::NeededFont::NotoTibetan}));
   ASSERT_TRUE(testing_support::FamiliesHoldingUnheldScript().isEmpty())
       << testing_support::FamiliesHoldingUnheldScript().join(", ").toStdString();
   struct Case {

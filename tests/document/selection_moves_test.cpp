@@ -309,10 +309,15 @@ TEST(SelectionMovesTest, MovesCutsCopiesAndPastesCarryExactlyTheSelection) {
     switch (n % 3) {
       case 0: box.SetRich(made); break;
       case 1: {
-        // A file of nothing at all holds no text, and leaves the box empty.
-        const bool nothing = made.paragraphs.size() == 1 && made.paragraphs.front().runs.empty();
+        // A file of nothing a box holds (nothing at all, or only U+FFFC,
+        // which a box leaves out) holds no text, and leaves the box empty.
+        RichText held = made;
+        HoldText(held);
+        const bool nothing = held.paragraphs.size() == 1 && held.paragraphs.front().runs.empty() &&
+                             !held.paragraphs.front().cell;
         ASSERT_EQ(box.TakeFileBytes(WriteRtf(made, 1252), 1252),
-                  nothing ? std::error_code(RichTextError::NoText) : std::error_code());
+                  nothing ? std::error_code(RichTextError::NoText) : std::error_code())
+            << Shown(made);
         break;
       }
       case 2: {

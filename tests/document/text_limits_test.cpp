@@ -19,6 +19,7 @@
 #include "document_fixture.h"
 #include "support/combined_texts.h"
 #include "support/encoded_texts.h"
+#include "support/needed_fonts.h"
 #include "support/unheld_script.h"
 
 namespace {
@@ -112,6 +113,8 @@ TEST(TextLimitsTest, TypingKeepsEveryCountAnUpperBound) {
 // Tibetan letters, letters no face holds).
 TEST(TextLimitsTest, WhatATextHoldsIsWeighedWhole) {
   App();
+  // Tibetan costs what a font that stacks it makes it cost.
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoTibetan}));
   ASSERT_TRUE(testing_support::FamiliesHoldingUnheldScript().isEmpty());
   const auto lines = [](int n) { return QStringLiteral("A line\n").repeated(n); };
   const auto stack = [](int n) {
@@ -250,6 +253,8 @@ TEST(TextLimitsTest, AFileCountedInPiecesKeepsItsCharactersWhole) {
 // might be the one typed into), characters of shaped scripts and length.
 TEST(TextLimitsTest, TypingPastALimitSaysWhich) {
   App();
+  // A Tibetan letter typed is a shaped one where a font stacks it.
+  ASSERT_TRUE(testing_support::HasFonts({testing_support::NeededFont::NotoTibetan}));
   CharFormat tall;
   tall.pointSize = kMaxPointSize;
   const auto near = [](const QString& text) { return Counted(PlainToRich(text)); };
