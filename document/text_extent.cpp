@@ -613,15 +613,9 @@ TextHeight::~TextHeight() = default;
 LayoutLimit TextHeight::Add(const RichParagraph& paragraph) {
   const auto add = [this](const RichParagraph& p) {
     const ParagraphCost cost = CostOf(p, fonts_->table);
-    unheld_ += cost.unheld;
-    fallbackLetters_ += cost.fallback;
-    if (cost.fallback > 0) {
-      ++fallbackParagraphs_;
-      if (p.cell) ++fallbackCellParagraphs_;
-    }
-    unbroken_ += cost.unbroken;
-    costliestKey_ = std::max(costliestKey_, cost.KeySeconds());
-    tabStops_ += p.tabStops.size();
+    weights_.AddLetters(cost, p.cell.has_value());
+    weights_.costliestKey = std::max(weights_.costliestKey, cost.KeySeconds());
+    weights_.tabStops += p.tabStops.size();
     if (InTable(p)) {
       // A table is measured once its rows are all in: its columns follow them all.
       if (table_.size() > rowStart_ && table_.back().cell->row != p.cell->row) EndRow();

@@ -176,25 +176,11 @@ class TextHeight {
   std::size_t shapedCharacters() const { return shaped_; }
   // The tallest line a character of the fonts so far may take.
   double tallestLine() const;
-  // Each paragraph's own tab stops, added up.
-  std::size_t tabStops() const { return tabStops_; }
-  // The letters no installed face holds (each found so before it is
-  // measured; none counted once the fonts falling back for them are past
-  // their bound).
-  std::size_t unheldLetters() const { return unheld_; }
-  // The letters drawn in a face their font falls back to (found so before
-  // they are measured, as the letters no face holds).
-  std::size_t fallbackLetters() const { return fallbackLetters_; }
-  // The paragraphs that hold any such letter, and those of them in a
-  // table's cell.
-  std::size_t fallbackParagraphs() const { return fallbackParagraphs_; }
-  std::size_t fallbackCellParagraphs() const { return fallbackCellParagraphs_; }
-  // The characters of each paragraph's longest word past the longest a box
-  // breaks (ParagraphCost::unbroken), added up.
-  std::size_t unbrokenCharacters() const { return unbroken_; }
-  // What a key costs in the paragraph where it costs most
-  // (ParagraphCost::KeySeconds).
-  double costliestKey() const { return costliestKey_; }
+  // What its paragraphs weigh by so far: the letters no installed face
+  // holds and those drawn in a face their font falls back to are each found
+  // so before they are measured (none counted once the fonts falling back
+  // for them are past their bound).
+  const LayoutWeights& weights() const { return weights_; }
 
  private:
   // The last row added is whole: it joins the table so far, or the table
@@ -213,13 +199,7 @@ class TextHeight {
   Twips width_;
   mutable double height_ = 0;
   std::size_t shaped_ = 0;
-  std::size_t tabStops_ = 0;
-  std::size_t unheld_ = 0;
-  std::size_t fallbackLetters_ = 0;
-  std::size_t fallbackParagraphs_ = 0;
-  std::size_t fallbackCellParagraphs_ = 0;
-  std::size_t unbroken_ = 0;
-  double costliestKey_ = 0;
+  LayoutWeights weights_;
   // The paragraphs of the table being added, not measured yet; those of
   // its rows from `rowStart_` on not yet joined to its grid.
   mutable std::vector<RichParagraph> table_;

@@ -201,6 +201,16 @@ double ParagraphCost::KeySeconds() const {
          Times(shaped, kKeyShapedSeconds) + Times(unheld, kKeyUnheldSeconds) + Times(unbroken, kKeyUnbrokenSeconds);
 }
 
+void LayoutWeights::AddLetters(const ParagraphCost& cost, bool inCell) {
+  unheld += cost.unheld;
+  fallbackLetters += cost.fallback;
+  if (cost.fallback > 0) {
+    ++fallbackParagraphs;
+    if (inCell) ++fallbackCellParagraphs;
+  }
+  unbroken += cost.unbroken;
+}
+
 double FallbackFontSeconds() {
   return kFallbackFontSeconds + Times(InstalledFontFamilies(), kFallbackFamilySeconds);
 }
@@ -216,23 +226,23 @@ TextCost TextTally::cost() const {
   cost.runs = runs_;
   cost.tabs = tabs_;
   cost.tabSquares = tabSquares_;
-  cost.tabStops = tabStops_;
+  cost.tabStops = weights_.tabStops;
   cost.tableParagraphs = tableParagraphs_;
   cost.glyphs = glyphs_;
   cost.shaped = shaped_;
-  cost.unheld = unheld_;
-  cost.fallback = fallbackLetters_;
-  cost.fallbackParagraphs = fallbackParagraphs_;
-  cost.fallbackCellParagraphs = fallbackCellParagraphs_;
+  cost.unheld = weights_.unheld;
+  cost.fallback = weights_.fallbackLetters;
+  cost.fallbackParagraphs = weights_.fallbackParagraphs;
+  cost.fallbackCellParagraphs = weights_.fallbackCellParagraphs;
   cost.fallbackFonts = fallbackFonts_;
   cost.fontFamilies = InstalledFontFamilies();
-  cost.unbroken = unbroken_;
-  cost.costliestKey = costliestKey_;
+  cost.unbroken = weights_.unbroken;
+  cost.costliestKey = weights_.costliestKey;
   return cost;
 }
 
 TextLimit TextTally::PastCost() {
-  if (costliestKey_ > kMaxKeySeconds) return Past(TextLimit::KeyCost);
+  if (weights_.costliestKey > kMaxKeySeconds) return Past(TextLimit::KeyCost);
   if (cost().Seconds() > kMaxTextSeconds) return Past(TextLimit::Cost);
   return exceeded_;
 }
@@ -367,13 +377,7 @@ TextLimit TextTally::SetLayout(const TextHeight& height) {
   fallbackFonts_ = height.fallbackFonts();
   shaped_ = height.shapedCharacters();
   tallestLine_ = height.tallestLine();
-  tabStops_ = height.tabStops();
-  unheld_ = height.unheldLetters();
-  fallbackLetters_ = height.fallbackLetters();
-  fallbackParagraphs_ = height.fallbackParagraphs();
-  fallbackCellParagraphs_ = height.fallbackCellParagraphs();
-  unbroken_ = height.unbrokenCharacters();
-  costliestKey_ = height.costliestKey();
+  weights_ = height.weights();
   PastLayout();
   return PastCost();
 }
@@ -431,15 +435,9 @@ TextLimit TextTally::AddTyped(QStringView text, const CharFormat& format, bool j
     if (!BreaksWords(c)) ++added.unbroken;
   }
   shaped_ += added.shaped;
-  unheld_ += added.unheld;
   fallbackFonts_ += scripts.size();
-  fallbackLetters_ += added.fallback;
-  if (added.fallback > 0) {
-    ++fallbackParagraphs_;
-    if (inCell) ++fallbackCellParagraphs_;
-  }
-  unbroken_ += added.unbroken;
-  costliestKey_ += added.KeySeconds() + ParagraphCost{.tabs = paragraphTabs_}.KeySeconds() -
+  weights_.AddLetters(added, inCell);
+  weights_.costliestKey += added.KeySeconds() + ParagraphCost{.tabs = paragraphTabs_}.KeySeconds() -
                    ParagraphCost{.tabs = tabsBefore}.KeySeconds();
   AddLines(format, n, 0);
   return PastCost();

@@ -166,6 +166,26 @@ struct ParagraphCost {
   double KeySeconds() const;
 };
 
+// What a text's paragraphs weigh by as they are measured (TextHeight) and
+// as a count keeps them (TextTally), added up paragraph by paragraph.
+struct LayoutWeights {
+  std::size_t tabStops = 0;  // each paragraph's own tab stops
+  std::size_t unheld = 0;    // letters no installed face holds
+  // Letters drawn in a face their font falls back to, the paragraphs that
+  // hold any, and those of them in a table's cell.
+  std::size_t fallbackLetters = 0;
+  std::size_t fallbackParagraphs = 0;
+  std::size_t fallbackCellParagraphs = 0;
+  std::size_t unbroken = 0;  // letters of each paragraph's longest word past kLongestBrokenWord
+  // What a key costs in the paragraph where it costs most
+  // (ParagraphCost::KeySeconds).
+  double costliestKey = 0;
+
+  // Adds a paragraph's letters no face holds, those that fall back and
+  // those of its longest word.
+  void AddLetters(const ParagraphCost& cost, bool inCell);
+};
+
 // What one font that falls back for a script no installed face holds costs
 // the layout check's child, in seconds of a busy core: its own share and a
 // search of every installed font family (InstalledFontFamilies) on the
@@ -406,13 +426,7 @@ class TextTally {
   std::size_t glyphs_ = 0;
   std::size_t fallbackFonts_ = 0;
   std::size_t shaped_ = 0;  // characters of shaped scripts (IsShaped)
-  std::size_t tabStops_ = 0;
-  std::size_t unheld_ = 0;
-  std::size_t fallbackLetters_ = 0;
-  std::size_t fallbackParagraphs_ = 0;
-  std::size_t fallbackCellParagraphs_ = 0;
-  std::size_t unbroken_ = 0;
-  double costliestKey_ = 0;
+  LayoutWeights weights_;
   double length_ = 0;
   double tallestLine_ = 0;
   TextLimit exceeded_ = TextLimit::None;
