@@ -17,7 +17,7 @@
 #include "document/text_extent.h"
 #include "document/text_limits.h"
 #include "support/unheld_script.h"
-#include "table_rtf.h"
+#include "support/table_rtf.h"
 
 namespace bench {
 
@@ -246,7 +246,7 @@ inline std::string LargestRtf(std::int64_t shape) {
     }
     case 19: {
       const std::size_t rows = doc::kMaxTableParagraphs / doc::kMaxTableColumns;
-      const std::string row = FramedTableRow(doc::kMaxTableColumns, 480, "w");
+      const std::string row = testing_support::FramedTableRow(doc::kMaxTableColumns, 480, "w");
       for (std::size_t r = 0; r < rows; ++r) rtf += row;
       const std::size_t cells = rows * doc::kMaxTableColumns;
       const std::size_t lines = doc::kMaxFileParagraphs - cells - 1;
@@ -259,7 +259,7 @@ inline std::string LargestRtf(std::int64_t shape) {
     case 17: {
       const std::size_t columns = shape == 16 ? doc::kMaxTableColumns : 4;
       const std::string row =
-          FramedTableRow(columns, shape == 16 ? 480 : 2500, shape == 16 ? "w" : "WAN link");
+          testing_support::FramedTableRow(columns, shape == 16 ? 480 : 2500, shape == 16 ? "w" : "WAN link");
       for (std::size_t r = 0; r < doc::kMaxTableParagraphs / columns; ++r) rtf += row;
       break;
     }

@@ -136,7 +136,7 @@ std::string ProbedRtf(std::int64_t shape) {
   if (shape < bench::kLargestShapes) return bench::LargestRtf(shape);
   const std::size_t rows = shape == bench::kLargestShapes ? 100 : 400;
   std::string rtf = "{\\rtf1 ";
-  for (std::size_t r = 0; r < rows; ++r) rtf += bench::FramedTableRow(5, 1800, "Link 12");
+  for (std::size_t r = 0; r < rows; ++r) rtf += testing_support::FramedTableRow(5, 1800, "Link 12");
   return rtf + "}";
 }
 
@@ -277,8 +277,8 @@ std::string PureShapeRtf(PureShape shape, std::int64_t count) {
       rtf += repeat(stops + " " + text + "\\par ", n);
       break;
     }
-    case PureShape::TableCells: rtf += repeat(bench::FramedTableRow(20, 500, "123"), n / 20); break;
-    case PureShape::TableRows: rtf += repeat(bench::FramedTableRow(1, 3000, "123"), n); break;
+    case PureShape::TableCells: rtf += repeat(testing_support::FramedTableRow(20, 500, "123"), n / 20); break;
+    case PureShape::TableRows: rtf += repeat(testing_support::FramedTableRow(1, 3000, "123"), n); break;
     case PureShape::Glyphs: rtf += bench::Ideographs(1, static_cast<int>(n), 1000); break;
     case PureShape::Shaped:
       for (std::size_t i = 0; i < n / 5; ++i) rtf += stack + (i % 200 == 199 ? "\\par " : "");
@@ -312,7 +312,7 @@ std::string PureShapeRtf(PureShape shape, std::int64_t count) {
       if (shape == PureShape::FallbackParagraphs) {
         for (std::size_t i = 0; i < n / 26; ++i) rtf += line + (i % 40 == 39 ? "\\par " : " ");
       } else {
-        rtf += repeat(shape == PureShape::FallbackLetters ? line + "\\par " : bench::FramedTableRow(1, 6000, line), n / 26);
+        rtf += repeat(shape == PureShape::FallbackLetters ? line + "\\par " : testing_support::FramedTableRow(1, 6000, line), n / 26);
       }
       break;
     }
@@ -324,7 +324,7 @@ std::string PureShapeRtf(PureShape shape, std::int64_t count) {
       rtf += (shape == PureShape::JoinedParagraph ? "\\fs86 " : "\\fs22 ") + repeat("word\\~", n / 5);
       break;
     case PureShape::EnglishLines: rtf += repeat(EnglishLine().toStdString() + "\\par ", n / 26); break;
-    case PureShape::EnglishRows: rtf += repeat(bench::FramedTableRow(1, 6000, EnglishLine().toStdString()), n / 26); break;
+    case PureShape::EnglishRows: rtf += repeat(testing_support::FramedTableRow(1, 6000, EnglishLine().toStdString()), n / 26); break;
     case PureShape::FallbackPlainLines:
     case PureShape::FallbackPastedLines:
     case PureShape::FallbackHtmlLines:
@@ -452,65 +452,38 @@ void BM_ProbeCostOf(benchmark::State& state) {
   }
   cost.Report(state);
 }
-BENCHMARK(BM_ProbeCostOf)
-    ->ArgsProduct({{0}, {1, 10'000, 30'000}})
-    ->ArgsProduct({{1}, {100'000, 300'000}})
-    ->ArgsProduct({{2}, {10'000, 30'000}})
-    ->ArgsProduct({{3}, {4'000, 12'000}})
-    ->ArgsProduct({{4}, {65'536, 16 * 65'536}})
-    ->ArgsProduct({{5}, {10'000, 30'000}})
-    ->ArgsProduct({{6}, {2'000, 10'000}})
-    ->ArgsProduct({{7}, {1'000, 4'000}})
-    ->ArgsProduct({{8}, {2'000, 8'000}})
-    ->ArgsProduct({{9}, {20'000, 60'000}})
-    ->ArgsProduct({{10}, {4'000, 12'000}})
-    ->ArgsProduct({{11}, {100, 400}})
-    ->ArgsProduct({{12}, {30'000, 150'000, 300'000}})
-    ->ArgsProduct({{13}, {3'000, 10'000, 30'000}})
-    ->ArgsProduct({{14}, {2'000, 6'000, 12'000}})
-    ->ArgsProduct({{15}, {20'000, 60'000}})
-    ->ArgsProduct({{16}, {3'000, 10'000}})
-    ->ArgsProduct({{17}, {64, 256}})
-    ->ArgsProduct({{18}, {1'000, 3'000}})
-    ->ArgsProduct({{19}, {4'000, 12'000}})
-    ->ArgsProduct({{20}, {1, 2, 4}})
-    ->ArgsProduct({{21}, {30'000, 100'000}})
-    ->ArgsProduct({{22}, {30'000, 60'000}})
-    ->ArgsProduct({{23}, {30'000, 100'000}})
-    ->ArgsProduct({{24}, {100'000, 200'000, 295'000, 297'290}})
-    ->ArgsProduct({{25}, {100'000, 295'000}})
-    ->ArgsProduct({{26, 27, 28, 29, 30, 31, 32, 33}, {30'000, 60'000, 100'000}})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK(BM_CountCostOf)
-    ->ArgsProduct({{0}, {1, 10'000, 30'000}})
-    ->ArgsProduct({{1}, {100'000, 300'000}})
-    ->ArgsProduct({{2}, {10'000, 30'000}})
-    ->ArgsProduct({{3}, {4'000, 12'000}})
-    ->ArgsProduct({{4}, {65'536, 16 * 65'536}})
-    ->ArgsProduct({{5}, {10'000, 30'000}})
-    ->ArgsProduct({{6}, {2'000, 10'000}})
-    ->ArgsProduct({{7}, {1'000, 4'000}})
-    ->ArgsProduct({{8}, {2'000, 8'000}})
-    ->ArgsProduct({{9}, {20'000, 60'000}})
-    ->ArgsProduct({{10}, {4'000, 12'000}})
-    ->ArgsProduct({{11}, {100, 400}})
-    ->ArgsProduct({{12}, {30'000, 150'000, 300'000}})
-    ->ArgsProduct({{13}, {3'000, 10'000, 30'000}})
-    ->ArgsProduct({{14}, {2'000, 6'000, 12'000}})
-    ->ArgsProduct({{15}, {20'000, 60'000}})
-    ->ArgsProduct({{16}, {3'000, 10'000}})
-    ->ArgsProduct({{17}, {64, 256}})
-    ->ArgsProduct({{18}, {1'000, 3'000}})
-    ->ArgsProduct({{19}, {4'000, 12'000}})
-    ->ArgsProduct({{20}, {1, 2, 4}})
-    ->ArgsProduct({{21}, {30'000, 100'000}})
-    ->ArgsProduct({{22, 23}, {30'000, 100'000}})
-    ->ArgsProduct({{24}, {100'000, 200'000, 295'000, 297'290}})
-    ->ArgsProduct({{25}, {100'000, 295'000}})
-    ->ArgsProduct({{26, 27, 28, 29, 30, 31, 32, 33}, {30'000, 60'000, 100'000}})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+// The sizes each costly shape is measured at, by the child and by the count.
+void CostShapes(benchmark::internal::Benchmark* b) {
+  b->ArgsProduct({{0}, {1, 10'000, 30'000}})
+      ->ArgsProduct({{1}, {100'000, 300'000}})
+      ->ArgsProduct({{2}, {10'000, 30'000}})
+      ->ArgsProduct({{3}, {4'000, 12'000}})
+      ->ArgsProduct({{4}, {65'536, 16 * 65'536}})
+      ->ArgsProduct({{5}, {10'000, 30'000}})
+      ->ArgsProduct({{6}, {2'000, 10'000}})
+      ->ArgsProduct({{7}, {1'000, 4'000}})
+      ->ArgsProduct({{8}, {2'000, 8'000}})
+      ->ArgsProduct({{9}, {20'000, 60'000}})
+      ->ArgsProduct({{10}, {4'000, 12'000}})
+      ->ArgsProduct({{11}, {100, 400}})
+      ->ArgsProduct({{12}, {30'000, 150'000, 300'000}})
+      ->ArgsProduct({{13}, {3'000, 10'000, 30'000}})
+      ->ArgsProduct({{14}, {2'000, 6'000, 12'000}})
+      ->ArgsProduct({{15}, {20'000, 60'000}})
+      ->ArgsProduct({{16}, {3'000, 10'000}})
+      ->ArgsProduct({{17}, {64, 256}})
+      ->ArgsProduct({{18}, {1'000, 3'000}})
+      ->ArgsProduct({{19}, {4'000, 12'000}})
+      ->ArgsProduct({{20}, {1, 2, 4}})
+      ->ArgsProduct({{21}, {30'000, 100'000}})
+      ->ArgsProduct({{22}, {30'000, 60'000}})
+      ->ArgsProduct({{23}, {30'000, 100'000}})
+      ->ArgsProduct({{24}, {100'000, 200'000, 295'000, 297'290}})
+      ->ArgsProduct({{25}, {100'000, 295'000}})
+      ->ArgsProduct({{26, 27, 28, 29, 30, 31, 32, 33}, {30'000, 60'000, 100'000}});
+}
+BENCHMARK(BM_ProbeCostOf)->Apply(CostShapes)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CountCostOf)->Apply(CostShapes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // What the count weighs each largest text at, thing by thing, and its
 // verdict (`refused`: 1 where the count refuses it, which limit in the
@@ -754,6 +727,21 @@ OrdinaryText OrdinaryTextOf(std::int64_t shape) {
   }
 }
 
+// Brings a text into the box as a person does: HTML pasted from the
+// clipboard, any other a file got by Get Text from File. False where the
+// file is refused (a refused paste is told to onInsertRefused).
+bool BringIn(RichTextBox& box, bool html, const std::string& bytes, const QString& path) {
+  if (html) {
+    auto* data = new QMimeData;  // the clipboard's
+    data->setHtml(QString::fromStdString(bytes));
+    QGuiApplication::clipboard()->setMimeData(data);
+    box.paste();
+    return true;
+  }
+  std::error_code error;
+  return box.LoadFile(path, 1252, error);
+}
+
 // Each ordinary text at the capacity opened the program's way (the child
 // with the program's caps, then the box), into a shown empty box, and a
 // letter typed at its end: the time is what the open takes (run on two
@@ -781,14 +769,7 @@ void BM_OpenOrdinaryText(benchmark::State& state) {
     RichTextBox box;
     ShowAsThePreface(box);
     box.onInsertRefused = [&refused](std::error_code, RichTextBox::Road) { ++refused; };
-    if (text.html) {
-      auto* data = new QMimeData;  // the clipboard's
-      data->setHtml(QString::fromStdString(text.bytes));
-      QGuiApplication::clipboard()->setMimeData(data);
-      box.paste();
-    } else if (std::error_code error; !box.LoadFile(path, 1252, error)) {
-      ++refused;
-    }
+    if (!BringIn(box, text.html, text.bytes, path)) ++refused;
     QCoreApplication::processEvents();
     state.PauseTiming();
     box.moveCursor(QTextCursor::End);
@@ -890,14 +871,7 @@ void BM_OpenCountedText(benchmark::State& state) {
     RichTextBox box;
     ShowAsThePreface(box);
     box.onInsertRefused = [&refused](std::error_code, RichTextBox::Road) { ++refused; };
-    if (text.html) {
-      auto* data = new QMimeData;  // the clipboard's
-      data->setHtml(QString::fromStdString(text.bytes));
-      QGuiApplication::clipboard()->setMimeData(data);
-      box.paste();
-    } else if (std::error_code error; !box.LoadFile(path, 1252, error)) {
-      ++refused;
-    }
+    if (!BringIn(box, text.html, text.bytes, path)) ++refused;
     QCoreApplication::processEvents();
   }
   state.SetLabel(text.name);

@@ -12,6 +12,7 @@
 
 #include "document/rich_text.h"
 #include "document/text_limits.h"
+#include "support/table_rtf.h"
 
 namespace testing_support {
 
@@ -46,17 +47,6 @@ inline std::string Tibetan(std::size_t count) {
   return rtf;
 }
 
-// A table's row of `columns` framed cells, each holding `cell`.
-inline std::string TableRow(std::size_t columns, std::size_t width, const std::string& cell) {
-  std::string row = "\\trowd\\trgaph60";
-  for (std::size_t c = 1; c <= columns; ++c) {
-    row += "\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\cellx" + std::to_string(c * width);
-  }
-  row += "\\pard\\intbl ";
-  for (std::size_t c = 0; c < columns; ++c) row += cell + "\\cell ";
-  return row + "\\row ";
-}
-
 }  // namespace combined
 
 // The texts:
@@ -84,7 +74,7 @@ inline std::vector<CombinedText> CombinedTexts() {
     const std::size_t tabbed = doc::kMaxTabs / 4;
     const std::size_t lines = doc::kMaxFileParagraphs - cells - tabbed - 2;
     texts.push_back({"largest table and lines", false,
-                     "{\\rtf1 " + Repeat(TableRow(doc::kMaxTableColumns, 480, "w"), rows) + "\\pard " +
+                     "{\\rtf1 " + Repeat(FramedTableRow(doc::kMaxTableColumns, 480, "w"), rows) + "\\pard " +
                          Repeat("a\\tab b\\tab c\\tab d\\tab e\\par ", tabbed) + Repeat("A line\\par ", lines) + "}"});
   }
   {

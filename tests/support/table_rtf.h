@@ -1,11 +1,11 @@
 #pragma once
-// The RTF of a large table the text benchmarks load and check: a row of
-// framed cells, repeated.
+// The RTF of a large table the text benchmarks and the tests of combined
+// texts load and check: a row of framed cells, repeated.
 
 #include <cstddef>
 #include <string>
 
-namespace bench {
+namespace testing_support {
 
 // A table's row of `columns` framed cells `width` twips wide, each holding `cell`.
 inline std::string FramedTableRow(std::size_t columns, std::size_t width, const std::string& cell) {
@@ -18,4 +18,4 @@ inline std::string FramedTableRow(std::size_t columns, std::size_t width, const 
   return row + "\\row ";
 }
 
-}  // namespace bench
+}  // namespace testing_support
